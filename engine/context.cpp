@@ -1,0 +1,58 @@
+#include "engine/context.h"
+
+#include <cstring>
+
+remote_global xEcrGP;
+remote_global xOrdGP;
+
+namespace {
+
+itemz_tbl xItemzTblECR, xVxItemzECR, xItemzTblORD, xVxItemzORD;
+ram_file_entry axRamFileTabECR[kFileCount];
+ram_file_entry axRamFileTabORD[kFileCount];
+
+// Work buffers of one context, fixed for the maximum of 1161 lines.
+struct WorkBuffers {
+  uint8_t aulTransSave[kMaxTransLines * kItemzRecSize];
+  uint8_t aulTransAux[kMaxTransLines * kItemzAuxSize];
+  uint8_t aulVxSave[kMaxTransLines * kItemzRecSize];
+  uint8_t aulVxAux[kMaxTransLines * kItemzAuxSize];
+  uint8_t aulVxSaveOld[kMaxTransLines * kItemzRecSize];
+  uint8_t aulVxAuxOld[kMaxTransLines * kItemzAuxSize];
+  uint8_t aulKpItem[kMaxTransLines * kKpItemSize];
+  uint8_t aulPbalPtr[kCheckBufSize];
+  uint8_t aulClkPtr[kCheckBufSize];
+};
+WorkBuffers xBuffersECR;
+WorkBuffers xBuffersORD;
+
+}  // namespace
+
+remote_global* GetECRpxgp() { return &xEcrGP; }
+remote_global* GetORDpxgp() { return &xOrdGP; }
+
+void InitContexts() {
+  for (auto* t : {&xItemzTblECR, &xVxItemzECR, &xItemzTblORD, &xVxItemzORD}) *t = itemz_tbl{};
+  std::memset(axRamFileTabECR, 0, sizeof axRamFileTabECR);
+  std::memset(axRamFileTabORD, 0, sizeof axRamFileTabORD);
+  xEcrGP.pxItemzTbl = &xItemzTblECR;
+  xEcrGP.pxVxItemz = &xVxItemzECR;
+  xEcrGP.paxRamFileTab = axRamFileTabECR;
+  xOrdGP.pxItemzTbl = &xItemzTblORD;
+  xOrdGP.pxVxItemz = &xVxItemzORD;
+  xOrdGP.paxRamFileTab = axRamFileTabORD;
+}
+
+void WireContextBuffers(remote_global* ctx, bool clear) {
+  WorkBuffers& b = ctx == &xOrdGP ? xBuffersORD : xBuffersECR;
+  if (clear) std::memset(&b, 0, sizeof b);
+  ctx->pxItemzTbl->items = b.aulTransSave;
+  ctx->pxItemzTbl->aux = b.aulTransAux;
+  ctx->pxVxItemz->items = b.aulVxSave;
+  ctx->pxVxItemz->aux = b.aulVxAux;
+  ctx->pubVxSaveOld = b.aulVxSaveOld;
+  ctx->pubVxAuxOld = b.aulVxAuxOld;
+  ctx->pubKpItem = b.aulKpItem;
+  ctx->pubPbal = b.aulPbalPtr;
+  ctx->pubClk = b.aulClkPtr;
+}

@@ -1,0 +1,11 @@
+// Sending PLU changes to other terminals. The network layer installs the
+// sender; until it does, changes stay on this terminal and nothing is sent.
+#pragma once
+
+// operation 1/2 add or change, 3 delete; reg the terminal number; records of
+// record_size bytes (codes of 9 bytes for a delete). >= 0 success.
+using PluSender = int (*)(int operation, int reg, int count, const void* records, int record_size, int zero,
+                          int mode);
+
+void SetPluSender(PluSender sender);
+int PluPro(int operation, int reg, int count, const void* records, int record_size, int zero, int mode);

@@ -1,0 +1,34 @@
+#include "platform/data_root.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+std::string& Root() {
+  static std::string root = "/opt/zoq900";
+  return root;
+}
+
+}  // namespace
+
+void SetDataRoot(const std::string& root) { Root() = root; }
+const std::string& DataRoot() { return Root(); }
+
+std::string ProgramDir() { return Root() + "/bin"; }
+std::string ImageDir() { return Root() + "/image"; }
+std::string EtcDir() { return Root() + "/etc"; }
+std::string CaptureDir() { return Root() + "/capture"; }
+std::string BackupDir() { return Root() + "/backup"; }
+std::string LibDir() { return Root() + "/lib"; }
+std::string SdDir() { return Root() + "/sd"; }
+
+bool MakeDataRootDirs() {
+  for (const std::string& dir :
+       {ProgramDir(), ImageDir(), EtcDir(), CaptureDir(), BackupDir(), LibDir(), SdDir()}) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec || !std::filesystem::is_directory(dir, ec)) return false;
+  }
+  return true;
+}
