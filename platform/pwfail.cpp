@@ -23,7 +23,8 @@
 // leaves every changed byte's original in a complete record; a record cut off
 // by the kill never had its range touched and fails its length or check.
 // No fsync: a killed process's completed write() and its MAP_SHARED stores
-// both stay in the page cache and reach the files.
+// both stay in the page cache and reach the files. (A crash of the host
+// itself may write them back out of order; that is not guarded against.)
 //
 // The log is clean when it is empty or its header says so. The commit of the
 // outermost bracket first marks the header clean (one small write, whole or

@@ -1,6 +1,7 @@
 #include "platform/sram.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +17,31 @@ uint8_t* pubSram = nullptr;
 uint8_t* pubNor = nullptr;
 
 namespace {
+
+int g_lockFd = -1;
+
+// One process at a time owns a data root: a second terminal or key-script
+// run on the same images would interleave their updates.
+bool LockRoot(const std::string& root) {
+  const std::string path = root + "/sram.lock";
+  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    ConsolePrintf("sram: cannot open %s: %s\n\r", path.c_str(), std::strerror(errno));
+    return false;
+  }
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ConsolePrintf("sram: the data root %s is in use by another process\n\r", root.c_str());
+    close(fd);
+    return false;
+  }
+  g_lockFd = fd;
+  return true;
+}
+
+void UnlockRoot() {
+  if (g_lockFd >= 0) close(g_lockFd);
+  g_lockFd = -1;
+}
 
 // Made under a temporary name and renamed, so a killed process never leaves
 // a short image that the next start would move aside.
@@ -81,13 +107,18 @@ uint8_t* MapImage(const std::string& path, size_t size, bool* made) {
 
 int SramMap(const std::string& root) {
   SramUnmap();
+  if (!LockRoot(root)) return -1;
   bool sram_made = false;
   bool nor_made = false;
   uint8_t* sram = MapImage(root + "/sram.img", kSramSize, &sram_made);
-  if (!sram) return -1;
+  if (!sram) {
+    UnlockRoot();
+    return -1;
+  }
   uint8_t* nor = MapImage(root + "/nor.img", kNorSize, &nor_made);
   if (!nor) {
     munmap(sram, kSramSize);
+    UnlockRoot();
     return -1;
   }
   pubSram = sram;
@@ -106,6 +137,7 @@ void SramUnmap() {
   if (pubNor) munmap(pubNor, kNorSize);
   pubSram = nullptr;
   pubNor = nullptr;
+  UnlockRoot();
 }
 
 bool SramInitialised() {

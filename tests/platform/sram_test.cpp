@@ -1,6 +1,9 @@
 #include "platform/sram.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <fstream>
@@ -102,3 +105,28 @@ TEST_F(Sram, OffsetsAndBounds) {
 }
 
 }  // namespace
+
+TEST_F(Sram, ADataRootIsOwnedByOneProcessAtATime) {
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t pid = fork();
+  if (pid == 0) {
+    char c = SramMap(root_.path()) == 0 ? 'y' : 'n';
+    (void)!write(ready[1], &c, 1);
+    pause();
+    _exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  ASSERT_EQ(c, 'y');
+  {
+    ConsoleCapture console;
+    EXPECT_EQ(SramMap(root_.path()), -1);
+    EXPECT_NE(console.text().find("in use by another process"), std::string::npos);
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  EXPECT_EQ(SramMap(root_.path()), 0);
+  close(ready[0]);
+  close(ready[1]);
+}

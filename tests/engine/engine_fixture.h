@@ -1,0 +1,42 @@
+// A terminal laid out from scratch in a temporary data root, as after a
+// first start, for engine tests. Each test runs in its own process.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/mem_alloc.h"
+#include "engine/reg_num.h"
+#include "engine/startup.h"
+#include "platform/data_root.h"
+#include "platform/sram.h"
+#include "platform/test_support.h"
+
+class EngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetDataRoot(root_.path());
+    ASSERT_TRUE(MakeDataRootDirs());
+    bool first = false;
+    ASSERT_EQ(StartMemory(root_.path(), &first), 0);
+    ASSERT_TRUE(first);
+    LoadProgrammedData(1);
+    ASSERT_EQ(SetRegNum(1), 0);
+    MarkSramInitialised();
+  }
+  void TearDown() override { SramUnmap(); }
+
+  // Starts again on the same data root, as after a power failure.
+  bool Restart() {
+    SramUnmap();
+    bool first = false;
+    EXPECT_EQ(StartMemory(root_.path(), &first), 0);
+    LoadProgrammedData(first ? 1 : 0);
+    return first;
+  }
+
+  // Applies a new memory allocation as the allocation dialog does.
+  int Apply(const alloc_para& a) { return SetMemAllocOnProc(&a); }
+
+  TempRoot root_;
+};
