@@ -32,6 +32,10 @@ remote_global* GetECRpxgp() { return &xEcrGP; }
 remote_global* GetORDpxgp() { return &xOrdGP; }
 
 void InitContexts() {
+  for (remote_global* ctx : {&xEcrGP, &xOrdGP}) {
+    delete[] ctx->pubTempRpt;
+    *ctx = remote_global{};
+  }
   for (auto* t : {&xItemzTblECR, &xVxItemzECR, &xItemzTblORD, &xVxItemzORD}) *t = itemz_tbl{};
   std::memset(axRamFileTabECR, 0, sizeof axRamFileTabECR);
   std::memset(axRamFileTabORD, 0, sizeof axRamFileTabORD);

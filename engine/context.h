@@ -1,6 +1,7 @@
 // The register context: everything one terminal keeps about the sale it is
 // running. Two instances live for the life of the process: xEcrGP for the
-// terminal's own keys and xOrdGP for handheld orders.
+// terminal's own keys and xOrdGP for handheld orders. Every engine function
+// takes the context first and never reaches for an instance by name.
 #pragma once
 #include <cstdint>
 
@@ -12,6 +13,22 @@ inline constexpr int kItemzAuxSize = 204;
 inline constexpr int kKpItemSize = 24;
 inline constexpr int kCheckBufSize = kCheckHeadSize + kMaxTransLines * kItemRecSize;
 inline constexpr int kFuncListLevels = 200;  // list stack levels 0..199
+inline constexpr int kEntryLen = 50;         // the entry buffer of keyed digits
+inline constexpr int kTendPrnSize = 3364;    // last tender print block
+inline constexpr int kTransOptSize = 608;    // transaction-option block
+inline constexpr int kTaxBlkSize = 392;      // transaction tax block
+inline constexpr int kDispBlkSize = 80;      // display and sale-progress block
+inline constexpr int kKitchenBlkSize = 400;
+inline constexpr int kMaxPizzaPairs = 50;
+
+// Sale states: index into the state tables.
+enum SaleState : uint8_t {
+  ST_NULL = 0, ST_READY, ST_START, ST_MODI, ST_RETURN, ST_TAX, ST_EXMPT, ST_MULTI, ST_SCALE, ST_VOID,
+  ST_COUPON, ST_SPLTEND, ST_CHARGE, ST_PROMO, ST_WASTE, ST_XREADY, ST_XCLERK, ST_ADDCHK, ST_TRSCHK,
+  ST_SEPCHK, ST_LISTCHK, ST_PAIDRECALL, ST_RAPO, ST_PRIINQ,
+  ST_COUNT,
+  ST_SAME = 24,  // next-state byte: keep the current state
+};
 
 // Header of one item table of a context.
 struct itemz_tbl {
@@ -25,16 +42,54 @@ struct itemz_tbl {
   uint8_t* aux;        // 204-byte auxiliary records
 };
 
+// Transaction-option block: the options of the open check and the pizza
+// pairing; cleared when a sale ends.
+struct trans_opt {
+  uint8_t ubFlags;          // kTransOpt* bits
+  uint8_t ubCombinedCnt;    // combined-check count
+  uint16_t uwPizzaCnt;      // pizza pairs pending
+  uint16_t auwPizzaIdx[kMaxPizzaPairs];
+  int32_t aslPizzaAmt[kMaxPizzaPairs];
+  uint8_t ubDestination;    // the sale's destination
+  uint8_t ubSeatMark;
+  uint8_t aubRest[kTransOptSize - 8 - kMaxPizzaPairs * 6];
+};
+static_assert(sizeof(trans_opt) == kTransOptSize);
+
+inline constexpr uint8_t kTransOptTableReq = 0x01;   // table number compulsory
+inline constexpr uint8_t kTransOptGuestReq = 0x02;   // guest count compulsory
+inline constexpr uint8_t kTransOptNonAdd = 0x04;     // non-add number entered
+inline constexpr uint8_t kTransOptCombined = 0x08;   // combined checks
+inline constexpr uint8_t kTransOptSeat = 0x20;       // seat bit cleared by CLEAR in Null/Ready
+
+// Employee flags set at sign-on.
+inline constexpr uint8_t kEmpTimeInReq = 0x01;
+inline constexpr uint8_t kEmpCheckReq = 0x02;
+
 struct remote_global {
-  uint8_t ubFlags;  // 0x01 a handheld order is being replayed
-  uint8_t ubKbdLevel;  // keyboard level 1..5 of the physical keyboard map
+  // Kind and mode.
+  uint8_t ubFlags;       // 0x01 a handheld order is being replayed
+  uint8_t ubOffMode;     // the mode lock stands at OFF
+  uint8_t ubVoidMode;
+  uint8_t ubTrainMode;
+  uint8_t ubKbdLevel;    // keyboard level 1..5 of the physical keyboard map
+  uint8_t ubPriceLevel;  // price level 1..5
 
-  // Employee signed on (0 = none).
-  int16_t swEmpNo;
+  // Sale state.
+  uint8_t ubState;       // SaleState
+  uint8_t ubPreState;    // saved by SavePreStatus
+  uint8_t ubAddChkStep;
 
-  // Sale flags read by the list stack.
-  uint8_t ubRedispatch;     // the dispatcher should run the rewritten key again
-  uint8_t ubTablePayMark;   // table-payment view: touch keys are not redrawn
+  // Key entry.
+  char acEntry[kEntryLen + 1];
+  uint8_t ubEntryCnt;
+  char acMultText[kEntryLen + 1];  // digits last keyed on the numeric pad (direct multiplication)
+  uint16_t uwPendingKey;           // hardware key waiting for dispatch (0 none)
+  uint16_t uwLastCode;             // last function code accepted
+  uint16_t uwLastCodeInState;      // the same, cleared whenever the state changes
+  uint8_t ubEjFullShown;
+  uint8_t ubClearPressed;
+  uint8_t ubListSelMark;           // sale-list selection mark
 
   // Function-list stack: list number by level, the list record's byte 962
   // kept per level, a flag byte per level and the change request.
@@ -44,6 +99,40 @@ struct remote_global {
   uint16_t uwFuncListLevel;
   uint8_t ubFuncListChange;
 
+  // Employee signed on (0 = none).
+  int16_t swEmpNo;
+  char acEmpName[12];
+  uint8_t ubEmpFlags;  // kEmp* bits
+
+  // Sale flags.
+  uint8_t ubSaleEnd;          // sale finished
+  uint8_t ubChkOpen1;         // a check is open
+  uint8_t ubChkOpen2;
+  uint8_t ubEndorsePending;   // cheque endorsement pending
+  uint8_t ubRedispatch;       // the dispatcher should run the rewritten key again
+  uint8_t ubSeatPayView;
+  uint8_t ubTablePayMark;     // payment-by-seat screen open: touch keys are not redrawn
+  uint8_t ubPizzaPending;     // pending-sequence flag of the pizza pairing
+  uint8_t ubDispOffTrans;     // display suppressed for the transaction
+  uint8_t ubDispOffKey;       // display suppressed for one key
+  uint8_t ubItemzOneKey;      // the itemizer's one-key mark
+  uint8_t ubSaleDispOneKey;   // the sale display's one-key mark
+  uint8_t ubTableOpened;      // table map opened by the dispatcher
+  uint8_t ubPlayback;         // a macro or report key sequence is being played
+  uint8_t ubSplitCleared;
+  uint8_t ubNotifyKept;       // a kept notification stands
+  uint8_t ubDisplayOff;       // the display is switched off
+  uint8_t ubRcptItemsPrinted; // receipt items already printed
+
+  // Check and split data.
+  uint8_t aubTableNo[2];
+  uint16_t uwGuests;
+  uint8_t ubSplitCnt;
+  uint8_t ubSplitIdx;
+  int32_t aslSplitAmt[3];
+
+  trans_opt xTransOpt;
+
   // Item tables and work buffers (wired by CheckMemAlloc).
   itemz_tbl* pxItemzTbl;   // main table
   itemz_tbl* pxVxItemz;    // promotion table
@@ -52,6 +141,34 @@ struct remote_global {
   uint8_t* pubKpItem;      // kitchen items
   uint8_t* pubPbal;        // previous balance check buffer
   uint8_t* pubClk;         // clerk interrupt check buffer
+  uint32_t ulItemCounter;  // item-related counter cleared with the tables
+  uint16_t uwItemCnt;      // current 16-bit item counter
+  uint16_t uwPrevItemCnt;
+
+  uint8_t aubTaxBlk[kTaxBlkSize];
+
+  // Mix and match.
+  uint8_t ubMnmBackup;     // 0 none, 1 held, 2 done
+  uint8_t ubMnmSettled;
+  uint8_t ubMnmFinal;
+  uint8_t ubMnmLink;
+
+  // Print.
+  uint8_t aubTendPrn[kTendPrnSize];
+  uint8_t aubTendPrnPrev[kTendPrnSize];
+  uint8_t ubTendSetAside;  // the last tender print block was set aside
+  uint8_t ubPrnState;
+  uint16_t uwPrnLineCnt;
+  uint32_t ulTransKind;    // kind bits written with every journal record
+  uint16_t uwTransKindMask;
+
+  // Display.
+  uint8_t aubDispState[2];
+  char acDeferredNote[31];
+  uint8_t ubDeferredNote;
+  uint8_t aubDispBlk[kDispBlkSize];
+  uint8_t aubKitchen[kKitchenBlkSize];
+  uint16_t uwDispCounter;
 
   // Report side: own record file table over the temporary report block.
   ram_file_entry* paxRamFileTab;

@@ -176,7 +176,7 @@ void SetDefaultOption() {
     r[60] |= 0x02;
     r[63] |= 0x01 | 0x02;
     r[38] = 5;
-    r[59] = 10;
+    r[59] = 0x10;  // screen saver minutes, packed BCD
     for (int n = 1; n <= 10 && n <= employees; ++n) PutBcd(r + 13 + 2 * (n - 1), 2, uint64_t(n));
     // Rounding: last digit 0-2 -> 0, 3-7 -> 5, 8-9 -> 10.
     const uint8_t ranges[3][4] = {{0x00, 0x02, 0x00, 0x00}, {0x03, 0x07, 0x00, 0x05}, {0x08, 0x09, 0x00, 0x10}};

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -57,6 +56,15 @@ int PushList(remote_global* ctx, int n) {
   ctx->ubFuncListChange = 1;
   ctx->ubRedispatch = 0;
   return 0;
+}
+
+// The keyed digits as a list number; any number past the last list stays
+// past it, however many digits were keyed.
+int KeyedListNumber(const key_event& ev) {
+  int n = 0;
+  for (size_t i = 0; i < sizeof ev.acDigits && ev.acDigits[i] >= '0' && ev.acDigits[i] <= '9'; ++i)
+    n = std::min(n * 10 + (ev.acDigits[i] - '0'), kMaxList + 1);
+  return n;
 }
 
 void ClearLevel(remote_global* ctx, int level) {
@@ -197,7 +205,7 @@ int FillFuncList(remote_global* ctx, int list, char* captions, int stride, uint8
   return 0;
 }
 
-int RegFuncFuncList(remote_global* ctx, key_event* ev) { return PushList(ctx, std::atoi(ev->acDigits)); }
+int RegFuncFuncList(remote_global* ctx, key_event* ev) { return PushList(ctx, KeyedListNumber(*ev)); }
 
 int RegFuncPrevList(remote_global* ctx, key_event*) {
   int n = CurrentFuncList(ctx) - 1;

@@ -1,5 +1,7 @@
 #include "engine/mem_alloc.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -11,6 +13,8 @@
 namespace {
 
 ReinitHook g_reinit = nullptr;
+
+constexpr uint32_t kPaidRecallHeadSize = 606;
 
 // Totals file numbers of each report kind at levels 1..5 and C (0: none).
 constexpr int kRepFileTab[RK_COUNT][6] = {
@@ -366,6 +370,13 @@ int CheckAllocRanges(const alloc_para& a, int* field) {
     if (field) *field = 16;
     return -51;
   }
+  // A paid recall record of 1160 or 1161 lines would not fit the table's
+  // 16-bit record size; without paid recall the size is never used.
+  if (a.uwPaidRecall != 0 && a.uwTransLines <= kMaxTransLines &&
+      kPaidRecallHeadSize + uint32_t(kItemRecSize) * a.uwTransLines > 0xFFFF) {
+    if (field) *field = 58;
+    return -51;
+  }
   const struct {
     int offset;
     uint8_t value;
@@ -437,7 +448,7 @@ int CheckMemAlloc(remote_global* ctx, const alloc_para* alloc, int apply, uint32
   if (a.uwTransLines > kMaxTransLines) return -109;
 
   {
-    uint32_t size = 606 + kItemRecSize * a.uwTransLines;
+    uint32_t size = kPaidRecallHeadSize + kItemRecSize * a.uwTransLines;
     if (!place(F_PD_RECAL, a.uwPaidRecall, size, 0, uint64_t(a.uwPaidRecall) * size)) return -34;
   }
   const uint32_t stock_bytes = GetEvenAdd(n * a.ulPlus);
@@ -494,7 +505,8 @@ int CheckMemAlloc(remote_global* ctx, const alloc_para* alloc, int apply, uint32
   }
   SetPgmU32(sysvar::kSerDataAddr, 0);
   if (apply) SetPgmU16(sysvar::kLinesPerTrans, a.uwTransLines);
-  return int(room - total);
+  // With the fit test skipped the shortfall may be beyond an int.
+  return int(std::max<int64_t>(room - total, INT32_MIN));
 }
 
 namespace {

@@ -139,13 +139,35 @@ void StMngBtbl(int from, int to, int count) {
   std::memmove(inx + size_t(to) * 4, inx + size_t(from) * 4, size_t(count) * 4);
 }
 
-int AddPLU(const void* record, int position) {
-  SemLock plud(PludSem());
+namespace {
+
+// AddPLU without taking "PLUD"; the caller holds it.
+int AddLocked(const void* record, int position) {
   uint8_t* inx = Index();
-  if (inx == nullptr || FileAddr(F_PLU) == nullptr) return -69;
+  uint8_t* plu = FileAddr(F_PLU);
+  if (inx == nullptr || plu == nullptr) return -69;
   file_entry& ie = paxFileTab[F_PLU_INX];
   if (ie.used >= ie.max) return -34;
   if (position < 0 || position > ie.used) return -51;
+  {
+    // A position found before another task changed the index would break
+    // the order for good: the code must sort between its neighbours.
+    std::shared_lock lock(PluMemLock());
+    const file_entry& pe = paxFileTab[F_PLU];
+    const uint8_t* code = static_cast<const uint8_t*>(record);
+    auto code_at = [&](int pos) -> const uint8_t* {
+      const uint16_t rec = IndexAt(inx, pos);
+      return rec < pe.max ? plu + size_t(rec) * pe.size : nullptr;  // nullptr: damaged index
+    };
+    if (position > 0) {
+      const uint8_t* prev = code_at(position - 1);
+      if (prev == nullptr || std::memcmp(prev, code, 9) >= 0) return -51;
+    }
+    if (position < ie.used) {
+      const uint8_t* next = code_at(position);
+      if (next == nullptr || std::memcmp(code, next, 9) >= 0) return -51;
+    }
+  }
 
   int number;
   const uint16_t head = FreeHead();
@@ -157,7 +179,7 @@ int AddPLU(const void* record, int position) {
     uint8_t link[2];
     {
       std::shared_lock lock(PluMemLock());
-      std::memcpy(link, FileAddr(F_PLU) + size_t(head) * paxFileTab[F_PLU].size, 2);
+      std::memcpy(link, plu + size_t(head) * paxFileTab[F_PLU].size, 2);
     }
     if (int rc = PutFileRec(F_PLU, head, 1, record); rc < 0) return rc;
     number = head;
@@ -175,23 +197,20 @@ int AddPLU(const void* record, int position) {
   return number;
 }
 
-int RevPLU(const void* record, int number) { return PutFileRec(F_PLU, uint16_t(number), 1, record); }
-
-int StUpDel(int position, int number) {
-  SemLock plud(PludSem());
+// StUpDel without taking "PLUD"; the caller holds it.
+int DelLocked(int position, int number) {
   uint8_t* inx = Index();
   uint8_t* plu = FileAddr(F_PLU);
   if (inx == nullptr || plu == nullptr) return -69;
   file_entry& pe = paxFileTab[F_PLU];
   file_entry& ie = paxFileTab[F_PLU_INX];
   if (position < 0 || position >= ie.used || number < 0 || number >= pe.used) return -51;
-  uint8_t rec[kPluMaxRecSize];
+  if (IndexAt(inx, position) != number) return -51;
 
   const uint16_t head = FreeHead();
-  if (head == kFreeChainEnd) {
-    SetFreeHead(uint16_t(number));
-  } else {
-    uint16_t last = head;
+  uint16_t last = kFreeChainEnd;
+  if (head != kFreeChainEnd) {
+    last = head;
     for (int guard = 0;; ++guard) {
       if (last >= pe.used || guard > pe.used) return -34;  // broken chain
       uint16_t next;
@@ -199,24 +218,52 @@ int StUpDel(int position, int number) {
       if (next == kFreeChainEnd) break;
       last = next;
     }
-    GetFileRec(F_PLU, last, 1, rec);
-    uint16_t n = uint16_t(number);
-    std::memcpy(rec, &n, 2);
-    if (int rc = PutFileRec(F_PLU, last, 1, rec); rc < 0) return rc;
   }
-  GetFileRec(F_PLU, uint16_t(number), 1, rec);
-  uint16_t end = kFreeChainEnd;
-  std::memcpy(rec, &end, 2);
-  PutFileRec(F_PLU, uint16_t(number), 1, rec);
 
-  std::unique_lock lock(PluMemLock());
-  StMngBtbl(position + 1, position, ie.used - position - 1);
-  --ie.used;
-  SetIndexAt(inx, ie.used, 0);
+  // Out of the index before its code is overwritten by the link: lookups
+  // take no "PLUD" and must never meet a half-freed record.
+  auto unlink = [&] {
+    std::unique_lock lock(PluMemLock());
+    StMngBtbl(position + 1, position, ie.used - position - 1);
+    --ie.used;
+    SetIndexAt(inx, ie.used, 0);
+  };
+  auto relink = [&] {
+    std::unique_lock lock(PluMemLock());
+    StMngBtbl(position, position + 1, ie.used - position);
+    SetIndexAt(inx, position, uint16_t(number));
+    ++ie.used;
+  };
+  uint8_t freed[kPluMaxRecSize];
+  GetFileRec(F_PLU, uint16_t(number), 1, freed);
+  unlink();
+
+  uint8_t rec[kPluMaxRecSize];
+  std::memcpy(rec, freed, pe.size);
+  const uint16_t end = kFreeChainEnd;
+  std::memcpy(rec, &end, 2);
+  if (int rc = PutFileRec(F_PLU, uint16_t(number), 1, rec); rc < 0) {
+    relink();
+    return rc;
+  }
+  if (last == kFreeChainEnd) {
+    SetFreeHead(uint16_t(number));
+    return 1;
+  }
+  GetFileRec(F_PLU, last, 1, rec);
+  const uint16_t n = uint16_t(number);
+  std::memcpy(rec, &n, 2);
+  if (int rc = PutFileRec(F_PLU, last, 1, rec); rc < 0) {
+    // Back as it was; a record whose code cannot be restored stays out of
+    // the index, where it cannot break the order.
+    if (PutFileRec(F_PLU, uint16_t(number), 1, freed) == 0) relink();
+    return rc;
+  }
   return 1;
 }
 
-int DelPLU(const uint8_t code[9]) {
+// Deletes a code; the caller holds "PLUD".
+int DelCodeLocked(const uint8_t code[9]) {
   int position, record;
   int rc = BinSrh(code, &position, &record);
   if (rc < 0) return rc;
@@ -224,7 +271,28 @@ int DelPLU(const uint8_t code[9]) {
   if (a != nullptr)
     for (int level = 0; level < 5; ++level)
       if ((a->ubPluLvl & kLevelBit[level]) && !TotalsRecordZero(kPluTotalsFiles[level], record)) return -46;
-  return StUpDel(position, record);
+  return DelLocked(position, record);
+}
+
+}  // namespace
+
+int AddPLU(const void* record, int position) {
+  SemLock plud(PludSem());
+  return AddLocked(record, position);
+}
+
+int RevPLU(const void* record, int number) { return PutFileRec(F_PLU, uint16_t(number), 1, record); }
+
+int StUpDel(int position, int number) {
+  SemLock plud(PludSem());
+  return DelLocked(position, number);
+}
+
+// The search and the change it leads to happen under one hold of "PLUD", so
+// another task's change cannot move the position in between.
+int DelPLU(const uint8_t code[9]) {
+  SemLock plud(PludSem());
+  return DelCodeLocked(code);
 }
 
 void GetRegRange(int first, int last, int* from, int* to) {
@@ -245,14 +313,15 @@ int stMngPLU(int operation, int count, const void* data, int first, int last, in
   const uint8_t* p = static_cast<const uint8_t*>(data);
   int result = 0;
   for (int i = 0; i < count; ++i, p += step) {
+    SemLock plud(PludSem());
     int rc;
     if (operation == kPluOpDelete) {
-      rc = DelPLU(p);
+      rc = DelCodeLocked(p);
     } else {
       int position, record;
       rc = BinSrh(p, &position, &record);
       if (rc == 1) rc = RevPLU(p, record);
-      else if (rc == -37) rc = AddPLU(p, position);
+      else if (rc == -37) rc = AddLocked(p, position);
     }
     if (rc < 0) result = rc;
   }

@@ -222,7 +222,11 @@ int PutFileRec(int file, uint16_t first, uint16_t count, const void* buffer) {
   // "plu.pgm" never disagree.
   if (file == F_PLU) {
     int rc = WriteThrough(kPluFile, off, buffer, n);
-    if (rc < 0) return rc;
+    if (rc < 0) {
+      // A short write may have left part of the new records: put the old ones back.
+      if (rc == kErrFileWrite) WriteThrough(kPluFile, off, base + off, n);
+      return rc;
+    }
     std::unique_lock lock(g_pluLock);
     std::memcpy(base + off, buffer, n);
   } else if (file == F_ORDERMAN) {
@@ -431,7 +435,7 @@ int LoadPluMemory() {
   ConsolePrintf("%s missing or damaged: the PLU file starts empty\n\r", kPluFile);
   SetAsideBadFile(kPluFile);
   CreatePluMemory(records, size);
-  for (int f : {int(F_PLU_INX), int(F_PLU_MLVL), int(F_PLU_STK)}) paxFileTab[f].used = 0;
+  for (int f : {int(F_PLU_INX), int(F_PLU_MLVL), int(F_PLU_STK), 114, 157, 193, 226, 259}) paxFileTab[f].used = 0;
   SetPgmU16(sysvar::kPluFreeHead, 0xFFFF);
   return -202;
 }

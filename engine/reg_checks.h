@@ -1,0 +1,22 @@
+// Shared checks of the function-key handlers and the SUBTOTAL key.
+#pragma once
+#include <cstdint>
+
+struct remote_global;
+struct key_event;
+
+int ChkInput(key_event* ev, uint8_t sizes[2], int32_t* value, int no_value);
+int ChkFuncStatus(remote_global* ctx, int code, uint32_t* amount, int mode);
+int FuncKeyHaloChk(int32_t halo, int32_t amount);
+int ChkClerkDrw(remote_global* ctx);
+void MakeAmtSym(int32_t amount, char* text, int size, int currency, int decimals);
+int PowerN(int base, int n);
+int IsDeposit(remote_global* ctx);
+int GetRealPluCnt(remote_global* ctx);
+int32_t GetNetTax(const int32_t taxes[6]);
+void ChkGrillMacMark(remote_global* ctx, char* marks);
+void ShowSplitPayAmt(remote_global* ctx);
+void InitTendEnd(remote_global* ctx, int code);
+void CheckTendEnd(remote_global* ctx, int code);
+int RegFuncSubTtl(remote_global* ctx, key_event* ev);
+int CheckPizzaLink(remote_global* ctx);

@@ -1,0 +1,18 @@
+// Sale lifecycle of a register context.
+#pragma once
+
+struct remote_global;
+struct key_event;
+
+void InitRegLCD(remote_global* ctx);
+void InitPrnVars(remote_global* ctx, int save);
+void InitSaleTrans(remote_global* ctx, int mode);
+void SavePreStatus(remote_global* ctx);
+void RestorePreStatus(remote_global* ctx);
+void ClrSplitPay(remote_global* ctx);
+void RegClear(remote_global* ctx, int show);
+void ReturnTendPrn(remote_global* ctx);
+void ClrObrBuf();
+void InitAtStartOfSale(remote_global* ctx, int code);
+void MnmDone(remote_global* ctx);
+int RegFuncIdle(remote_global* ctx, key_event* ev);

@@ -1,0 +1,13 @@
+// Settings of this installation that are not programmed data (device paths,
+// ports, peer addresses, codes that would otherwise be built in). They are
+// "key = value" lines in <data root>/etc/settings.conf; a missing key takes
+// the default its caller gives.
+#pragma once
+#include <string>
+
+// Reads the settings file of the current data root (missing file: none).
+void LoadSettings();
+std::string Setting(const std::string& key, const std::string& dflt);
+long SettingInt(const std::string& key, long dflt);
+// Sets a value for this process (tests, command-line overrides).
+void SetSetting(const std::string& key, const std::string& value);
