@@ -1,36 +1,842 @@
 #include "engine/bridge.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "engine/context.h"
+#include "engine/default_texts.h"
+#include "engine/dispatch.h"
+#include "engine/func_key.h"
+#include "engine/func_list.h"
+#include "engine/key_event.h"
+#include "engine/key_input.h"
+#include "engine/macro.h"
+#include "engine/options.h"
+#include "engine/pending.h"
+#include "engine/record_files.h"
+#include "engine/reg_checks.h"
+#include "engine/sale.h"
+#include "engine/sysvars.h"
+#include "engine/text_fmt.h"
+#include "engine/timer_task.h"
+#include "engine/trace.h"
 #include "platform/console.h"
 
+uint8_t ubBootOK = 0;
+uint8_t ubCurrentMode = 0;
+uint8_t ubModeComp = 0;
+uint16_t uwOrderDlgIdx = 0;
+char aubNotifyBuff[41] = {};
+uint8_t ubOffReg = 0, ubOffPort = 0;
+int16_t swRangeCombo = 0, swRangeCombo2 = 0, swRangeCombo3 = 0;
+
 namespace {
+
 Bridge g_immediate;
 std::atomic<Bridge*> g_bridge{&g_immediate};
+// The printer-status error whose box is open: no box is stacked on it.
+std::atomic<int> g_printerBox{0};
+// Register display lines 1 and 2 as last written (own context).
+std::string g_regLine[2];
+
+constexpr uint8_t kSysDialogOpen = 0x04;  // bit of the system flag byte
+constexpr int kAlphaTextFirst = 290;      // the ten alpha texts are display texts 290..299
+constexpr int kAlphaTextShown = 25;
+constexpr int kAlphaKey = 250;            // ALPHA TEXT
+constexpr int kCashierSaleAreaByte = 48;  // employee record: bit 0x80 sale area on the right
+constexpr int kLastList = kFuncListScreens - 1;
+
+// The handheld-order context never reaches the installed implementation.
+Bridge& For(const remote_global* ctx) { return IsOrdContext(ctx) ? g_immediate : *g_bridge.load(); }
+// Functions without a context serve the touch-screen context.
+Bridge& Screen() { return *g_bridge.load(); }
+
+void Copy(char* out, size_t size, std::string_view text) {
+  if (out == nullptr || size == 0) return;
+  const size_t n = std::min(text.size(), size - 1);
+  std::memcpy(out, text.data(), n);
+  out[n] = '\0';
+}
+
+std::string_view Bounded(const char* text, size_t max) {
+  return text ? std::string_view(text, strnlen(text, max)) : std::string_view();
+}
+
+// Codes the error functions show: -1..-299, -304 and -500.
+bool Shown(int code) {
+  if (code >= 0 || code == -302) return false;
+  const int n = -code;
+  return n < 300 || n == 304 || n == 500;
+}
+
+// Sets the dialog-open flag while a box of the bridge is open; nested boxes
+// leave it as the outer box had it.
+class DialogOpen {
+ public:
+  DialogOpen() {
+    if (pxData == nullptr) return;
+    was_ = pxData[sysvar::kSysFlags] & kSysDialogOpen;
+    pxData[sysvar::kSysFlags] |= kSysDialogOpen;
+  }
+  ~DialogOpen() {
+    if (pxData != nullptr && !was_) pxData[sysvar::kSysFlags] &= uint8_t(~kSysDialogOpen);
+  }
+  DialogOpen(const DialogOpen&) = delete;
+  DialogOpen& operator=(const DialogOpen&) = delete;
+
+ private:
+  uint8_t was_ = 1;
+};
+
+bool DialogIsOpen() { return pxData != nullptr && (pxData[sysvar::kSysFlags] & kSysDialogOpen); }
+
+// The notification line as it shows a text: at most 40 characters, line feeds as blanks.
+std::string NotifyLine(const char* text) {
+  std::string line(Bounded(text, kNotifyLen));
+  std::replace(line.begin(), line.end(), '\n', ' ');
+  return line;
+}
+
+void KeepNotifyCopy(const std::string& line) { Copy(aubNotifyBuff, sizeof aubNotifyBuff, line); }
+
+// Left text from column 0, right text ending at the last column; the left
+// text gives way when both do not fit with a blank between them.
+std::string LeftRight(std::string_view left, std::string_view right, size_t width) {
+  std::string line(width, ' ');
+  right = right.substr(0, width);
+  size_t room = right.empty() ? width : (right.size() + 1 < width ? width - right.size() - 1 : 0);
+  line.replace(0, std::min(left.size(), room), left.substr(0, room));
+  line.replace(width - right.size(), right.size(), right);
+  return line;
+}
+
+// Puts `value` into the first integer field (%d with optional flags and
+// width) of a programmable text; every other character stays literal.
+std::string FillNumber(std::string_view text, int value) {
+  std::string out;
+  bool filled = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%' || i + 1 >= text.size()) {
+      out += text[i];
+      continue;
+    }
+    if (text[i + 1] == '%') {
+      out += '%';
+      ++i;
+      continue;
+    }
+    size_t j = i + 1;
+    while (j < text.size() && (text[j] == '0' || text[j] == '-')) ++j;
+    size_t digits = j;
+    while (j < text.size() && j - digits < 2 && text[j] >= '0' && text[j] <= '9') ++j;
+    if (!filled && j < text.size() && text[j] == 'd') {
+      const std::string spec(text.substr(i, j - i));
+      char buf[32];
+      std::snprintf(buf, sizeof buf, (spec + "d").c_str(), value);
+      out += buf;
+      filled = true;
+      i = j;
+    } else {
+      out += '%';
+    }
+  }
+  return out;
+}
+
+int BcdByte(uint8_t b) { return (b >> 4) * 10 + (b & 0x0F); }
+
+// The list a level shows when asked for `list`: the list itself, the main
+// screen (0 with keep), or the fixed list, the employee's or the system's
+// default list.
+int ChooseList(const remote_global* ctx, int list, uint8_t keep) {
+  if (list > 0) return list;
+  if (keep) return 0;
+  if (const auto fixed = int16_t(GetPgmU16(sysvar::kFixedFuncList)); fixed >= 0) return fixed;
+  if (ctx->ubState != ST_NULL && Opt(level::kUseClerkDefaultScreenLevel)) return BcdByte(ctx->ubEmpDefList);
+  return int(std::max(0L, OptBcdValue(level::kDefaultScreen)));
+}
+
+void ClearLevel(remote_global* ctx, int level) {
+  ctx->aswFuncList[level] = 0;
+  ctx->aubFuncListNum[level] = 0;
+  ctx->aubFuncListFlag[level] = 0;
+}
+
+// The marks a CLEAR key or a sale-list selection left.
+void ClearEntryMarks(remote_global* ctx) {
+  ctx->ubListSelMark = 0;
+  ctx->ubClearPressed = 0;
+}
+
+// Holds the macro level at 1 (no key click) unless a macro level is open.
+class QuietKeys {
+ public:
+  QuietKeys() : idle_(uwMacLevel == 0) {
+    if (idle_) uwMacLevel = 1;
+  }
+  ~QuietKeys() {
+    if (idle_) uwMacLevel = 0;
+  }
+  QuietKeys(const QuietKeys&) = delete;
+  QuietKeys& operator=(const QuietKeys&) = delete;
+
+ private:
+  bool idle_;
+};
+
+// Popup x of the alpha-text menu: beside the sale area of the signed-on employee.
+uint16_t AlphaMenuX(const remote_global* ctx) {
+  if (Opt(smode::kSalesArea) != 0) return kPopupCentre;
+  if (ctx->swEmpNo <= 0 || paxFileTab == nullptr) return 130;
+  uint8_t rec[256];
+  if (paxFileTab[F_CASHIER].size > sizeof rec ||
+      GetFileRec(F_CASHIER, uint16_t(ctx->swEmpNo - 1), 1, rec) != 1)
+    return 130;
+  return (rec[kCashierSaleAreaByte] & 0x80) ? 515 : 130;
+}
+
 }  // namespace
 
-void Bridge::DispErr(remote_global*, int code) {
-  if (code < 0 && code != -302) ConsolePrintf("error %d\n\r", code);
+// ---- Immediate implementation ----
+
+void Bridge::DspNotification(remote_global*, const char*) {}
+
+void Bridge::DispRegErr(remote_global* ctx, int, const char* text) {
+  if (text) DspNotification(ctx, text);
 }
+
+void Bridge::DispErr(remote_global*, int code, const char*, const char* text) {
+  // Nobody sees a box: the console keeps the error.
+  ConsolePrintf("error %d %s\n\r", code, text);
+}
+
+void Bridge::DspMessageBox(remote_global*, const char*, const char*, uint8_t) {}
 
 int Bridge::AreUSure(remote_global*, int, int, uint8_t* answer, int) {
   *answer = 0;
   return 0;
 }
 
+int Bridge::AreUSureWithTitle(const char*, int, int, uint8_t* answer) {
+  *answer = 0;
+  return 0;
+}
+
+int Bridge::AreUSureWithMsg(const char*, uint16_t, uint8_t* answer) {
+  *answer = 0;
+  return 0;
+}
+
+int Bridge::GetNumInput(const char*, char*, size_t, char*, uint32_t, uint32_t, int, uint8_t, uint8_t, uint8_t,
+                        uint8_t) {
+  return -302;
+}
+int Bridge::GetStrInput(const char*, const char*, char*, size_t, int, uint8_t, uint8_t, uint8_t) { return -302; }
+int Bridge::GetItemList(uint16_t, uint16_t, uint16_t, uint16_t) { return -302; }
+int Bridge::DspPopupMenu(uint16_t, const char*, const char* const*, uint8_t, uint8_t, uint8_t, uint16_t, uint16_t,
+                         uint16_t) {
+  return -1;
+}
+int Bridge::GetAlphaText(remote_global*, char*, size_t, int) { return 0; }
+int Bridge::GetDeposit(int32_t*) { return -302; }
+int Bridge::GetChkTransRange() { return -302; }
+int Bridge::ShowListCheck(const char*, const char* const*) { return -1; }
+int Bridge::ShowDeliveryList() { return -1; }
+int Bridge::EditDelivery(remote_global*, uint8_t*, const char*) { return -302; }
+int Bridge::ShowDelivery(remote_global*) { return -187; }
+int Bridge::ReadFingerprint(int) { return 0; }
+int Bridge::ReadTrackData(const char*, const char*, char*, size_t, uint16_t) { return -1; }
+int Bridge::DisplaySeatTtl(remote_global*, key_event*, const int32_t*, const int32_t*, int, int) { return -99; }
+int Bridge::OpenTableInfo(key_event*, int) { return -302; }
+int Bridge::XTimeDisplayMain() { return 0; }
+
+int Bridge::MainDlgHasFocus() { return 0; }
+int Bridge::IsRegMode() { return 0; }
+int Bridge::GetXZReportMode() { return 0; }
+void Bridge::ChangeMode(int) {}
+void Bridge::ChangeModePending() {}
+void Bridge::SetModeCompTimer(int) {}
+void Bridge::DspMainMode(remote_global*) {}
+void Bridge::SetRegModeOnly(remote_global*, uint8_t) {}
+void Bridge::SetVoidModeTurnoff() {}
+
+void Bridge::RegMainClear(remote_global*) {}
+void Bridge::DisplayRegLines(remote_global*, int, const char*) {}
+void Bridge::ShowRegNumericIn(remote_global* ctx, const char* line) { DisplayRegLines(ctx, 2, line); }
+void Bridge::MngDisplayRegString(remote_global*, int, const char*, uint8_t) {}
+void Bridge::RemoveRegItem(remote_global*, int) {}
+int Bridge::GetCount() { return 0; }
+int Bridge::GetListMsg(int, char*, size_t) { return -1; }
+int Bridge::GetFocusedItem() { return -1; }
+void Bridge::SetFocusedItem(int) {}
+void Bridge::SetSelectedItem(int, int) {}
+void Bridge::EnablePaidDisplay(remote_global*) {}
+void Bridge::DoDoneProcess(remote_global*) {}
+void Bridge::ProcessDoneKey(remote_global*) {}
+void Bridge::RegLeftRightHandProc() {}
+void Bridge::RefreshEvents(remote_global*) {}
+
+void Bridge::SetMainKeyDesc(remote_global*, int) {}
+void Bridge::RedrawFuncList(remote_global*, uint16_t, uint8_t) {}
+
+void Bridge::RegNumKeyProc(remote_global* ctx, int button) { RegNumBtnClick(ctx, button); }
+void Bridge::SendKeyEvent(int) {}
+void Bridge::SetObrData(remote_global*, char*) {}
+void Bridge::RunDallasComp() {}
+void Bridge::SetMainTimer() {}
+void Bridge::DisconnectRegMainTimer() {}
+int Bridge::DoSetMainTimer() { return 0; }
+void Bridge::SetManPrtChkTimer() {}
+void Bridge::DoScreenSaverInterval(uint32_t) {}
+void Bridge::CloseScreenSaver() {}
+
 void SetBridge(Bridge* bridge) { g_bridge.store(bridge ? bridge : &g_immediate); }
 
-void DispErr(remote_global* ctx, int code) {
-  if (code >= 0 || code == -302) return;
-  Bridge* b = IsOrdContext(ctx) ? &g_immediate : g_bridge.load();
-  b->DispErr(ctx, code);
+// ---- Texts ----
+
+void ErrorText(remote_global* ctx, int code, char* out, size_t size) {
+  if (code == -500) {
+    Copy(out, size, ctx ? Bounded(ctx->acEftMsg, kErrTextLen) : std::string_view());
+    return;
+  }
+  const int n = code == -304 ? -47 : code;
+  char text[kDescriptorSize] = "";
+  if (n <= -1 && n >= -299 && GetDescriptors(kTblErrMsg, n, text) < 0)
+    Copy(text, sizeof text, Bounded(axErrMsgConst[-n - 1], kErrTextLen));  // no programmed texts yet
+  Copy(out, size, Bounded(text, kErrTextLen));
 }
 
-int AreUSure(remote_global* ctx, int desc, int value, uint8_t* answer, int flag) {
-  if (IsOrdContext(ctx)) {
-    *answer = 0;
-    return 0;
-  }
-  return g_bridge.load()->AreUSure(ctx, desc, value, answer, flag);
+void QuestionTitle(char* out, size_t size) {
+  constexpr int kTitleText = 208;
+  char text[kDescriptorSize] = "";
+  if (GetDescriptors(kTblDispMsg, kTitleText, text) < 0) Copy(text, sizeof text, Bounded(axRegDisMsgConst[kTitleText], 13));
+  Copy(out, size, text);
 }
+
+void QuestionText(int desc, int value, char* out, size_t size) {
+  constexpr int kFormatQuestion = 232;
+  char text[kDescriptorSize] = "";
+  if (GetDescriptors(kTblDesc, desc, text) < 0 && desc >= 0 && desc < 300)
+    Copy(text, sizeof text, Bounded(axDisMsgConst[desc], 41));
+  if (desc == kFormatQuestion && value != 0) {
+    Copy(out, size, FillNumber(text, value));
+    return;
+  }
+  Copy(out, size, text);
+}
+
+// ---- Main-window behaviour ----
+
+void RegNumBtnClick(remote_global* ctx, int button) {
+  key_event ev{};
+  if (button >= 0 && button <= 9) {
+    InputManager(ctx, &ev, IK_NUMPAD, 0, button);
+    CheckTendEnd(ctx, button + 1);
+  } else if (button == 10) {
+    InputManager(ctx, &ev, IK_NUMPAD, 0, 40);
+    CheckTendEnd(ctx, 10);
+  } else if (button == 11) {
+    if (std::strchr(ctx->acEntry, '.')) return;  // one point per entry
+    InputManager(ctx, &ev, IK_NUMPAD, 0, 20);
+    CheckTendEnd(ctx, 11);
+  }
+}
+
+void RegDoneProcess(remote_global* ctx) {
+  key_event ev{};
+  ev.ulSource = 1;
+  ev.swCode = 37;
+  if (!IsMacroPlaying()) doTouchBuzzer();
+  if (ctx->ubState == ST_RAPO) {
+    ProcessKeys(ctx, &ev, 1);
+    return;
+  }
+  SaveSuperMacro(&ev, TK_DONE);
+  func_list list;
+  if (GetFileRec(F_KEYLNK, uint16_t(CurrentFuncList(ctx)), 1, &list) != 1) return;
+  if (!(list.ubListOpt & kListDoneExit)) {
+    DispErr(ctx, -78);
+    return;
+  }
+  if (pxData != nullptr && GetPgmU32(sysvar::kFuncListOverlay) != 0) {
+    RedrawFuncList(ctx, 0, 2);
+    ClrFuncListVars(ctx, Opt(level::kExitToMainAtDoneOnce));
+  }
+}
+
+// ---- Notification line and errors ----
+
+void DspNotificationFn(remote_global* ctx, const char* text) {
+  if (IsOrdContext(ctx)) return;
+  if (ctx->ubNotifyKept) {
+    ctx->ubNotifyKept = 0;
+    return;
+  }
+  if (ctx->ubEjFullShown) return;
+  const std::string line = NotifyLine(text);
+  KeepNotifyCopy(line);
+  ctx->ubNotifyKept = 0;
+  Screen().DspNotification(ctx, line.c_str());
+}
+
+void DspNotification(remote_global* ctx, const char* text) {
+  if (IsOrdContext(ctx)) return;
+  ctx->ubNotifyKept = 0;
+  DspNotificationFn(ctx, text);
+  ctx->ubNotifyKept = 1;
+}
+
+void DispRegErr(remote_global* ctx, int code) {
+  SaveSuperMacro(int32_t(code), TK_ERROR);
+  PutDbgSuperMacro(790);
+  if (!Shown(code)) return;
+  char text[kErrTextLen + 1];
+  ErrorText(ctx, code, text, sizeof text);
+  if (IsOrdContext(ctx)) {
+    g_immediate.DispRegErr(ctx, code, nullptr);
+    return;
+  }
+  // The line is written as DspNotification writes it, with the beep.
+  const bool locked = ctx->ubEjFullShown != 0;
+  const std::string line = NotifyLine(text);
+  if (!locked) KeepNotifyCopy(line);
+  ctx->ubNotifyKept = 1;
+  Screen().DispRegErr(ctx, code, locked ? nullptr : line.c_str());
+}
+
+void DispErr(remote_global* ctx, int code) {
+  SaveSuperMacro(int32_t(code), TK_ERROR);
+  PutDbgSuperMacro(700);
+  if (IsOrdContext(ctx)) {
+    DispRegErr(ctx, code);
+    return;
+  }
+  CloseScreenSaver();
+  if (!Shown(code)) return;
+  if (const int open = g_printerBox.load(); open >= -216 && open <= -211) return;
+  const bool printer = code >= -216 && code <= -211;
+  if (printer) g_printerBox = code;
+
+  char title[kErrTextLen + 1];
+  if (code == -304) Copy(title, sizeof title, "STRING REPORT");
+  else ErrorText(ctx, -23, title, sizeof title);
+  char error[kErrTextLen + 1];
+  ErrorText(ctx, code, error, sizeof error);
+  std::string text = error;
+  char where[40] = "";
+  if (code == -47) std::snprintf(where, sizeof where, " - REG:%d", ubOffReg);
+  if (code == -151) std::snprintf(where, sizeof where, " - REG:%d PORT:%d", ubOffReg, ubOffPort);
+  if (code == -47 || code == -151) {
+    text += where;
+    ubOffReg = ubOffPort = 0;
+  }
+  {
+    DialogOpen open;
+    Screen().DispErr(ctx, code, title, text.c_str());
+  }
+  g_printerBox = 0;
+}
+
+void DspMessageBox(remote_global* ctx, const char* title, const char* text, uint8_t seconds) {
+  if (IsOrdContext(ctx) || ctx->ubNoBox) {
+    DspNotification(ctx, text);
+    return;
+  }
+  CloseScreenSaver();
+  Screen().DspMessageBox(ctx, title ? title : "", text ? text : "", seconds);
+}
+
+// ---- Questions ----
+
+int AreUSure(remote_global* ctx, int desc, int value, uint8_t* answer, int flag) {
+  uint8_t ignored;
+  if (answer == nullptr) answer = &ignored;
+  *answer = 0;
+  if (IsOrdContext(ctx)) return 0;
+  return Screen().AreUSure(ctx, desc, value, answer, flag);
+}
+
+int AreUSureWithTitle(const char* title, int desc, int value, uint8_t* answer) {
+  uint8_t ignored;
+  if (answer == nullptr) answer = &ignored;
+  *answer = 0;
+  return Screen().AreUSureWithTitle(title ? title : "", desc, value, answer);
+}
+
+int AreUSureWithMsg(const char* text, int, uint8_t* answer, uint16_t mode) {
+  uint8_t ignored;
+  if (answer == nullptr) answer = &ignored;
+  *answer = 0;
+  const int rc = Screen().AreUSureWithMsg(text ? text : "", mode, answer);
+  const bool three = mode >= 997 && mode <= 999;
+  if (*answer > (three ? 2 : 1)) *answer = 0;
+  return rc;
+}
+
+// ---- Entry dialogs ----
+
+int GetNumInput(const char* title, char* result, size_t size, char* text, uint32_t min, uint32_t max, int length,
+                uint8_t echo, uint8_t dot, uint8_t scan, uint8_t mode) {
+  if (result == nullptr || size == 0) return -302;
+  char empty[1] = "";
+  const int rc = Screen().GetNumInput(title ? title : "", result, size, text ? text : empty, min, max, length, echo,
+                                      dot, scan, mode);
+  result[size - 1] = '\0';
+  return rc;
+}
+
+int GetStrInput(const char* title, const char* text, char* result, size_t size, int length, uint8_t mode,
+                uint8_t caps, uint8_t double_size) {
+  if (result == nullptr || size == 0) return -302;
+  const int rc = Screen().GetStrInput(title ? title : "", text, result, size, length, mode, caps, double_size);
+  result[size - 1] = '\0';
+  return rc;
+}
+
+int GetItemList(uint16_t kind, uint16_t variant, uint16_t count, uint16_t source) {
+  constexpr uint16_t kKeyBrowser = 40;  // handles its choice itself
+  const int rc = Screen().GetItemList(kind, variant, count, source);
+  if (rc < 0) return rc;
+  return kind == kKeyBrowser ? 0 : rc;
+}
+
+int DspPopupMenu(uint16_t count, const char* title, const char* const* entries, uint8_t page_style,
+                 uint8_t no_close, uint8_t close_caption, uint16_t width, uint16_t x, uint16_t y) {
+  if (entries == nullptr || count == 0) return -1;
+  count = std::min<uint16_t>(count, kMaxPopupEntries);
+  char heading[44];
+  Copy(heading, sizeof heading, Bounded(title, sizeof heading - 1));
+  DialogOpen open;
+  const int rc = Screen().DspPopupMenu(count, heading, entries, page_style, no_close, close_caption, width, x, y);
+  return rc >= 0 && rc < count ? rc : -1;
+}
+
+int GetAlphaText(remote_global* ctx, char* text, size_t size, int length) {
+  if (IsOrdContext(ctx)) return 0;
+  if (text == nullptr || size == 0) return -302;
+  const int rc = Screen().GetAlphaText(ctx, text, size, length);
+  text[size - 1] = '\0';
+  return rc;
+}
+
+int UseFixedAlphaText(remote_global* ctx) {
+  if (IsOrdContext(ctx)) return -302;
+  func_key key{};
+  char name[kFuncNameLen + 1] = "";
+  if (GetFileRec(F_FUNCKEY, kAlphaKey - 1, 1, &key) == 1) Copy(name, sizeof name, Bounded(key.acName, kFuncNameLen));
+  char texts[11][48];
+  std::snprintf(texts[0], sizeof texts[0], "MANUAL %s", name);
+  for (int i = 1; i <= 10; ++i) {
+    char rec[kRegDisMsgLen] = {};
+    GetFileRec(F_DISP_MSG, uint16_t(kAlphaTextFirst + i - 1), 1, rec);
+    const std::string alpha(Bounded(rec, kAlphaTextShown));
+    std::snprintf(texts[i], sizeof texts[i], "#%02d. %-25.25s", i, alpha.c_str());
+  }
+  const char* entries[11];
+  for (int i = 0; i < 11; ++i) entries[i] = texts[i];
+  const int rc = DspPopupMenu(11, name, entries, 0, 0, 2, 280, AlphaMenuX(ctx), 14);
+  return rc < -1 ? -1 : rc;
+}
+
+int GetDeposit(int32_t amounts[3]) { return amounts ? Screen().GetDeposit(amounts) : -302; }
+
+int GetChkTransRange() { return Screen().GetChkTransRange() >= 0 ? 0 : -302; }
+
+int ShowListCheck(const char* heading, const char* const lines[7]) {
+  static const char* const none[7] = {};
+  DialogOpen open;
+  return Screen().ShowListCheck(heading ? heading : "", lines ? lines : none);
+}
+
+int ShowDeliveryList() {
+  DialogOpen open;
+  return Screen().ShowDeliveryList();
+}
+
+int EditDelivery(remote_global* ctx, uint8_t account[5], const char* preset) {
+  if (IsOrdContext(ctx) || account == nullptr) return -302;
+  return Screen().EditDelivery(ctx, account, preset ? preset : "");
+}
+
+int ShowDelivery(remote_global* ctx) { return For(ctx).ShowDelivery(ctx); }
+
+int ReadFingerprint(int code) { return Screen().ReadFingerprint(code); }
+
+int ReadTrackData(const char* title, const char* text, char* track, size_t size, uint16_t which) {
+  if (track == nullptr || size == 0) return -1;
+  return Screen().ReadTrackData(title ? title : "", text ? text : "", track, size, which);
+}
+
+int DisplaySeatTtl(remote_global* ctx, key_event* ev, const int32_t* amounts, const int32_t* taxes, int count,
+                   int last) {
+  return For(ctx).DisplaySeatTtl(ctx, ev, amounts, taxes, count, last);
+}
+
+int OpenTableInfo(key_event* ev, int flag) {
+  InitRegLCD(GetECRpxgp());
+  return Screen().OpenTableInfo(ev, flag);
+}
+
+int XTimeDisplayMain() {
+  ubModeComp = 2;
+  int rc;
+  {
+    DialogOpen open;
+    rc = Screen().XTimeDisplayMain();
+  }
+  ubModeComp = 0;
+  // Keys that waited behind the screen are dropped.
+  xMsgQueue.uwRead = xMsgQueue.uwWrite = 0;
+  return rc;
+}
+
+// ---- Main window and modes ----
+
+int MainDlgHasFocus() { return Screen().MainDlgHasFocus() ? 1 : 0; }
+int IsRegMode() { return Screen().IsRegMode() ? 1 : 0; }
+int GetXZReportMode() { return Screen().GetXZReportMode(); }
+void ChangeMode(int mode) { Screen().ChangeMode(mode); }
+void ChangeModePending() { Screen().ChangeModePending(); }
+void SetModeCompTimer(int mode) { Screen().SetModeCompTimer(mode); }
+void DspMainMode(remote_global* ctx, int) { For(ctx).DspMainMode(ctx); }
+void SetRegModeOnly(remote_global* ctx, uint8_t which) { For(ctx).SetRegModeOnly(ctx, which); }
+
+void SetVoidModeTurnoff() {
+  DispRegErr(GetECRpxgp(), -101);
+  Screen().SetVoidModeTurnoff();
+}
+
+// ---- Register area ----
+
+void RegMainClear(remote_global* ctx) {
+  ctx->ubTrainLogo = 0;
+  if (IsOrdContext(ctx) || ctx->ubNoBox) return;
+  Screen().RegMainClear(ctx);
+}
+
+void DisplayRegLines(remote_global* ctx, int column, uint8_t line, const char* text) {
+  if (IsOrdContext(ctx) || ctx->ubNoBox || text == nullptr) return;
+  const int index = line == 1 ? 0 : 1;
+  const size_t width = index == 0 ? kRegLine1Len : kRegLine2Len;
+  std::string& shown = g_regLine[index];
+  if (column < 2) {
+    shown = Bounded(text, width);
+  } else {
+    // Over the line as shown, from the column on; what stood behind the text goes.
+    shown.resize(width, ' ');
+    const size_t from = std::min(size_t(column - 1), width);
+    shown = shown.substr(0, from) + std::string(Bounded(text, width - from));
+  }
+  Screen().DisplayRegLines(ctx, index + 1, shown.c_str());
+}
+
+void ShowRegNumericIn(remote_global* ctx, const char* digits) {
+  if (IsOrdContext(ctx) || ctx->ubNoBox || digits == nullptr) return;
+  constexpr int kNumberSize = 50;
+  const std::string_view keyed = Bounded(digits, kNumberSize - 1);
+  char number[kNumberSize];
+  if (ctx->swEmpNo == 0 && Opt(gen::kEmployeeSignOn) == 1) {
+    // An operating code keyed to sign on is not shown.
+    Copy(number, sizeof number, std::string(keyed.size(), '*'));
+  } else {
+    const bool has_point = keyed.find('.') != std::string_view::npos;
+    if (has_point ||
+        AdjDecimal(std::string(keyed).c_str(), number, sizeof number, Opt(smode::kDecimalPosition)) < 0)
+      Copy(number, sizeof number, keyed);
+  }
+  g_regLine[1] = LeftRight(Bounded(ctx->acEntryPrompt, kRegLine2Len), number, kRegLine2Len);
+  Screen().ShowRegNumericIn(ctx, g_regLine[1].c_str());
+}
+
+void MngDisplayRegString(remote_global* ctx, int16_t line, const char* text, uint8_t attr) {
+  const int count = GetItemCount(ctx);
+  if (IsOrdContext(ctx)) return;
+  if (!ctx->ubNoBox) {
+    if (text != nullptr) {
+      const std::string cut(Bounded(text, kSaleLineLen));
+      Screen().MngDisplayRegString(ctx, line, cut.c_str(), attr);
+    } else {
+      Screen().MngDisplayRegString(ctx, line, nullptr, attr);
+    }
+  }
+  if (ctx->ubListCountFreeze) return;
+  if (line == -1 || (count != 0 && line >= count - 1)) ctx->swListCount = int16_t(GetItemCount(ctx));
+}
+
+int GetItemCount(remote_global* ctx) {
+  const int n = For(ctx).GetCount();
+  return ctx->ubTrainLogo && n == 1 ? 0 : n;
+}
+
+void RemoveRegItem(remote_global* ctx, uint16_t line) {
+  if (IsOrdContext(ctx)) return;
+  // The training logo keeps the first line.
+  if (!ctx->ubNoBox && !(line == 0 && ctx->ubTrainLogo)) Screen().RemoveRegItem(ctx, line);
+  if (!ctx->ubListCountFreeze) ctx->swListCount = int16_t(GetItemCount(ctx));
+}
+
+int GetListMsg(int16_t line, char* buf, size_t size) {
+  if (buf == nullptr || size == 0) return -1;
+  buf[0] = '\0';
+  const int rc = Screen().GetListMsg(line, buf, size);
+  buf[size - 1] = '\0';
+  return rc;
+}
+
+int GetFocusedItem() { return Screen().GetFocusedItem(); }
+void SetFocusedItem(uint16_t line) { Screen().SetFocusedItem(line); }
+
+void EnablePaidDisplay(remote_global* ctx) { For(ctx).EnablePaidDisplay(ctx); }
+void DoDoneProcess(remote_global* ctx) { For(ctx).DoDoneProcess(ctx); }
+void ProcessDoneKey(remote_global* ctx) { For(ctx).ProcessDoneKey(ctx); }
+void RegLeftRightHandProc() { Screen().RegLeftRightHandProc(); }
+
+void RefreshEvents(remote_global* ctx) {
+  // The event loop it runs must not start a hand-off action in the middle of engine work.
+  if (IsOrdContext(ctx) || ubDelayStart != 0) return;
+  Screen().RefreshEvents(ctx);
+}
+
+// ---- Touch keys and function lists ----
+
+int SetFunclistLevel(remote_global* ctx, int list, uint8_t keep) {
+  if (IsOrdContext(ctx)) return 0;
+  if (pxData == nullptr) return -69;
+  // A negative list resets the level to the default list.
+  const int n = list < 0 ? ChooseList(ctx, 0, 0) : ChooseList(ctx, list, keep);
+  if (n < 0 || n > kLastList) return -51;
+  func_list rec;
+  if (int rc = GetFileRec(F_KEYLNK, uint16_t(n), 1, &rec); rc != 1) return rc < 0 ? rc : -69;
+  std::memcpy(pxData + sysvar::kActiveFuncList, &rec, sizeof rec);
+  SetFuncListNum(&ctx->aswFuncList[ctx->uwFuncListLevel], n);
+  if (!ctx->ubNoBox) Screen().SetMainKeyDesc(ctx, n);
+  return 0;
+}
+
+int ChangeFuncListLevel(remote_global* ctx, int list, uint8_t keep) {
+  if (IsOrdContext(ctx)) return 0;
+  if (pxData == nullptr) return -69;
+  uint16_t& depth = ctx->uwFuncListLevel;
+  depth = std::min<uint16_t>(depth, kFuncListLevels - 1);
+  if (list < 0) {
+    ClearLevel(ctx, depth);
+    if (depth == 0) return SetFunclistLevel(ctx, 0, keep);
+    --depth;
+    const int16_t stored = ctx->aswFuncList[depth];
+    // A level that holds list 0 shows the main screen, not the default list.
+    return SetFunclistLevel(ctx, GetFuncListNum(stored), stored != 0 ? 1 : keep);
+  }
+  if (depth + 1 > kFuncListLevels - 1) return -5;
+  const int n = ChooseList(ctx, list, keep);
+  if (n < 0 || n > kLastList) return -51;
+  ++depth;
+  SetFuncListNum(&ctx->aswFuncList[depth], n);
+  SetPgmU32(sysvar::kFuncListOverlay, 1);
+  return SetFunclistLevel(ctx, list, keep);
+}
+
+void SetKbdOverlay(remote_global* ctx, uint16_t list) {
+  if (IsOrdContext(ctx) || pxData == nullptr) return;
+  if (GetPgmU32(sysvar::kFuncListOverlay) != 0) {
+    SetFunclistLevel(ctx, list, 0);
+  } else if (list != 0) {
+    if (SetFunclistLevel(ctx, list, 0) == 0) SetPgmU32(sysvar::kFuncListOverlay, 1);
+  } else if (!ctx->ubNoBox) {
+    Screen().SetMainKeyDesc(ctx, CurrentFuncList(ctx));
+  }
+}
+
+void RedrawFuncList(remote_global* ctx, uint16_t list, uint8_t mode) {
+  if (IsOrdContext(ctx) || ctx->ubNoBox) return;
+  Screen().RedrawFuncList(ctx, list, mode);
+}
+
+// ---- Handlers ----
+
+int RegNumKeyProc(remote_global* ctx, key_event* ev) {
+  Bridge& b = For(ctx);
+  if (!b.MainDlgHasFocus()) {
+    PutDbgSuperMacro4Ghost(75);
+    return -67;
+  }
+  QuietKeys quiet;
+  switch (ev->swCode) {
+    case 11: b.RegNumKeyProc(ctx, 10); break;
+    case 12:  // "000": the pad has no such button
+      b.RegNumKeyProc(ctx, 10);
+      b.RegNumKeyProc(ctx, 0);
+      break;
+    case 35: b.RegNumKeyProc(ctx, 11); break;
+    default: b.RegNumKeyProc(ctx, ev->swCode >= 1 && ev->swCode <= 9 ? ev->swCode : 0); break;
+  }
+  return 0;
+}
+
+int RegClearKeyProc(remote_global* ctx, key_event* ev) {
+  QuietKeys quiet;
+  InputManager(ctx, ev, IK_NUMPAD, 0, 30);
+  return 0;
+}
+
+int RegFuncCursorUp(remote_global* ctx, key_event*) {
+  Bridge& b = For(ctx);
+  if (const int c = b.GetFocusedItem(); c > 0) b.SetSelectedItem(c - 1, -1);
+  ClearEntryMarks(ctx);
+  return 0;
+}
+
+int RegFuncCursorDown(remote_global* ctx, key_event*) {
+  Bridge& b = For(ctx);
+  if (const int c = b.GetFocusedItem(); c >= 0 && c < b.GetCount() - 1) b.SetSelectedItem(c + 1, 1);
+  ClearEntryMarks(ctx);
+  return 0;
+}
+
+// ---- Keys, data and timers ----
+
+void SendKeyEvent(int code, uint8_t click) {
+  const bool entry_key = (code >= 1 && code <= 12) || code == 24 || code == 35 || code == 90;
+  if (click && entry_key) doTouchBuzzer();
+  Screen().SendKeyEvent(1000 + code);
+}
+
+void SetObrData(remote_global* ctx, char* data) {
+  if (data == nullptr) return;
+  ctx->ubEntryCnt = uint8_t(strnlen(data, 40));
+  // A box of the bridge is open: the data would reach the wrong screen.
+  if (DialogIsOpen()) {
+    ctx->ubEntryCnt = 0;
+    data[0] = '\0';
+    return;
+  }
+  For(ctx).SetObrData(ctx, data);
+}
+
+void RunDallasComp() { Screen().RunDallasComp(); }
+
+void SetMainTimer() {
+  uwTimerWatchdog = 1;
+  Screen().SetMainTimer();
+}
+
+void DisconnectRegMainTimer() { Screen().DisconnectRegMainTimer(); }
+int DoSetMainTimer() { return Screen().DoSetMainTimer() ? 1 : 0; }
+void SetManPrtChkTimer() { Screen().SetManPrtChkTimer(); }
+
+void DoScreenSaverInterval() {
+  const long minutes = pxData != nullptr ? std::max(0L, OptBcdValue(gen::kScreenSaverMinutes)) : 0;
+  Screen().DoScreenSaverInterval(uint32_t(minutes) * 60000u);
+}
+
+void CloseScreenSaver() { Screen().CloseScreenSaver(); }
+
+// ---- Seat numbers ----
+
+void SaveGetSeatNum(uint8_t* seat, uint8_t value, uint8_t mode) {
+  if (seat != nullptr && mode <= 1) *seat = value;
+}
+
+int CompSeatNum(uint8_t a, uint8_t b) { return a == b ? 1 : 0; }

@@ -125,6 +125,8 @@ struct remote_global {
   uint8_t ubRcptItemsPrinted; // receipt items already printed
 
   // Check and split data.
+  uint8_t ubCheckTrack;    // track (0..3) of the open check
+  int32_t aslDeposit[3];   // deposit amounts of a deposit check
   uint8_t aubTableNo[2];
   uint16_t uwGuests;
   uint8_t ubSplitCnt;
@@ -174,6 +176,15 @@ struct remote_global {
   ram_file_entry* paxRamFileTab;
   uint8_t* pubTempRpt;
   uint32_t ulTempRptSize;
+
+  // Screen bridge (engine/bridge.cpp).
+  int16_t swListCount;        // the context's copy of the number of sale-list lines
+  uint8_t ubListCountFreeze;  // the sale-list line count is not updated while set
+  uint8_t ubTrainLogo;        // the sale list holds only the training-mode logo line
+  uint8_t ubNoBox;            // messages go to the notification line instead of boxes (table map open)
+  uint8_t ubEmpDefList;       // the signed-on employee's default touch-key list, 2 packed-BCD digits
+  char acEntryPrompt[41];     // left-hand text of the entry line
+  char acEftMsg[31];          // card-terminal message, shown as error -500
 };
 
 extern remote_global xEcrGP;

@@ -14,6 +14,7 @@
 #include "engine/record_files.h"
 #include "engine/sys_cfg.h"
 #include "engine/sysvars.h"
+#include "platform/settings.h"
 
 uint8_t ubDoNotMakePlu = 0;
 uint8_t ubTimeActFail = 0;
@@ -161,7 +162,7 @@ void SetDefaultOption() {
 
   SetOptionRecord(F_SMODE_OPT, [](uint8_t* r) {
     r[0] = 0x24;
-    PutBcd(r + 28, 2, kFactorySModePassword);
+    PutBcd(r + 28, 2, uint64_t(SettingInt("smode_password_default", kFactorySModePassword)));
     PutBcd(r + 94, 2, 21);
     r[59] = 0x04;
     uint16_t v = 200;

@@ -86,3 +86,6 @@ extern uint16_t uwNoBeep;      // the key came from a USB keyboard or wedge scan
 // keyboard controller stand-in.
 void KeyScanEtc(remote_global* ctx);
 void ProcessModeKey(int mode);
+// The main window's key check: dispatches the hardware key that the key
+// scan left pending (consuming its queue entry). The dispatch result, or 0.
+int DispatchPendingKey(remote_global* ctx);

@@ -1,5 +1,7 @@
 #include "engine/pending.h"
 
+#include "platform/clock.h"
+
 int IsManager(remote_global*, int) { return 0; }
 int ChkClkPop(remote_global*, int, int, int) { return 0; }
 void TrainClkOnOff(remote_global*, int) {}
@@ -25,3 +27,39 @@ void AnsLiquor(uint8_t) {}
 int Drawer_status(remote_global*) { return 0x07; }
 int GetTmioStatus() { return 1; }
 void doTouchBuzzer() {}
+int GetDevice(int, int) { return -1; }
+void SerialDiscardInput(int) {}
+void CheckDonutCnt(remote_global*, tax_able*) {}
+int GetTaxAmt(remote_global*, tax_able*, int32_t taxes[6], int) {
+  for (int i = 0; i < 6; ++i) taxes[i] = 0;
+  return 0;
+}
+int32_t GetExemptedTax(remote_global*, int) { return 0; }
+int32_t TendRoundAmt(remote_global*, int32_t amount) { return amount; }
+void SendSttlKp(remote_global*) {}
+int Itemz2Buffer(remote_global*, const uint8_t*, const uint8_t*) { return -302; }
+int IsUpable(remote_global*, int) { return 1; }
+void InitPizzaVars(remote_global*) {}
+void DspQpdBottom(remote_global*, const char*) {}
+int ValidationPending(remote_global*) { return 0; }
+
+// Trace, macros and timer task.
+int RTCRead(date_time* dt) { return ClockRead(dt); }
+int SerialWrite(int, const uint8_t*, int, int) { return 0; }
+void BuzzerOff() {}
+void doBuzzerSound(int, int, int) {}
+void SetBuzzerSpot() {}
+int DallasExist() { return 1; }
+int getDallasStruct(uint8_t*) { return 1; }
+uint8_t ubDallasOld = 0;
+uint8_t aubDallas[kDallasRecLen] = {};
+uint8_t ubOrdPort = 0;
+date_time xOrderWaitTimer = {};
+void FuncTimeAct(remote_global*) {}
+int GetReplayKey(int, int* plu_index, int* length) {
+  *plu_index = 0;
+  *length = 1;
+  return 0;
+}
+uint8_t ubDispFlag = 0;
+int ScreenSaverShown() { return 0; }

@@ -39,3 +39,44 @@ void AnsLiquor(uint8_t answer);
 int Drawer_status(remote_global* ctx);  // 0x07: every drawer closed
 int GetTmioStatus();                    // 1: clocked in
 void doTouchBuzzer();
+// Serial ports (the lead's key path).
+int GetDevice(int kind, int flags);  // the port of a device kind; -1: none
+void SerialDiscardInput(int port);
+// Subtotal, taxes and the items (the lead's registration checks).
+struct tax_able {
+  int32_t aslTaxable[6];   // taxable amounts of taxes 1..6
+  int32_t aslInTax6[5];    // parts of taxes 1..5 on which tax 6 is charged
+  int32_t slTotal;
+};
+static_assert(sizeof(tax_able) == 48);
+void CheckDonutCnt(remote_global* ctx, tax_able* taxable);      // adds the pending amounts: nothing
+int GetTaxAmt(remote_global* ctx, tax_able* taxable, int32_t taxes[6], int mode);  // no taxes: 0
+int32_t GetExemptedTax(remote_global* ctx, int code);          // 0
+int32_t TendRoundAmt(remote_global* ctx, int32_t amount);      // unrounded
+void SendSttlKp(remote_global* ctx);
+int Itemz2Buffer(remote_global* ctx, const uint8_t* item, const uint8_t* aux);  // -302: no itemizer
+int IsUpable(remote_global* ctx, int index);                   // 1
+void InitPizzaVars(remote_global* ctx);
+void DspQpdBottom(remote_global* ctx, const char* text);
+int ValidationPending(remote_global* ctx);                     // 0
+// Trace, macros and timer task (trace.cpp, macro.cpp, timer_task.cpp).
+struct date_time;
+int RTCRead(date_time* dt);  // the board clock (the terminal clock stand-in)
+int SerialWrite(int port, const uint8_t* bytes, int count, int flag);  // nothing written: 0
+void BuzzerOff();
+void doBuzzerSound(int kind, int tone, int ms);
+void SetBuzzerSpot();
+int DallasExist();                   // 1: no Dallas key record waits
+int getDallasStruct(uint8_t* dest);  // 1: the queue was empty
+inline constexpr int kDallasRecLen = 152;
+extern uint8_t ubDallasOld;
+extern uint8_t aubDallas[kDallasRecLen];
+extern uint8_t ubOrdPort;  // serial port of the handheld base station, 0 none
+extern date_time xOrderWaitTimer;
+void FuncTimeAct(remote_global* ctx);
+// The next key sent by the back-office PC from `position`: 0 when none is left.
+int GetReplayKey(int position, int* plu_index, int* length);
+// Main window: display busy (1 a message box, 2 a cash tender) and the
+// screen saver.
+extern uint8_t ubDispFlag;
+int ScreenSaverShown();  // 0

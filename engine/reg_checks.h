@@ -20,3 +20,9 @@ void InitTendEnd(remote_global* ctx, int code);
 void CheckTendEnd(remote_global* ctx, int code);
 int RegFuncSubTtl(remote_global* ctx, key_event* ev);
 int CheckPizzaLink(remote_global* ctx);
+// The current subtotal through SUBTOTAL's compute-only event; *done is 1
+// when no pizza pairs were pending.
+int GetCurrentTendTotal(remote_global* ctx, int* done);
+
+extern uint8_t ubCompVarInit;  // a sale completion is pending (main window)
+extern uint8_t ubSetMacFlag;   // a macro is being recorded

@@ -50,4 +50,10 @@ inline constexpr uint32_t kDeclaredFloat = 421174;   // 5 BCD: float of the cash
 inline constexpr uint32_t kTimeActKbdLvl = 421430;   // u8: time-activated keyboard level, plain number
 inline constexpr uint32_t kVarFilesStart = 421432;   // first byte of the variable record files
 
+// Operation trace (trace.cpp). These two have no place of their own in the
+// stored layout; they use free bytes between the trace's wrap flag and the
+// PLU free-chain head.
+inline constexpr uint32_t kTraceReplayStart = 421164;  // u16: trace index where macro 99's replay starts
+inline constexpr uint32_t kTraceSysWord = 421166;      // u32: system word; 0x800000 switches the trace off
+
 }  // namespace sysvar

@@ -1,0 +1,76 @@
+// Key handlers of modules that are not built yet. Each refuses its key as a
+// dropped event; a module that builds one deletes its line here.
+#include "engine/handlers.h"
+
+// The name is kept for a breakpoint here.
+int RegNotBuilt([[maybe_unused]] const char* name) { return -302; }
+
+int ChkFuncFire(remote_global*, key_event*) { return RegNotBuilt("ChkFuncFire"); }
+int ChkFuncGuest(remote_global*, key_event*) { return RegNotBuilt("ChkFuncGuest"); }
+int ChkFuncHold(remote_global*, key_event*) { return RegNotBuilt("ChkFuncHold"); }
+int ChkFuncListChk(remote_global*, key_event*) { return RegNotBuilt("ChkFuncListChk"); }
+int ChkFuncPbal(remote_global*, key_event*) { return RegNotBuilt("ChkFuncPbal"); }
+int ChkFuncPrtChk(remote_global*, key_event*) { return RegNotBuilt("ChkFuncPrtChk"); }
+int ChkFuncServ(remote_global*, key_event*) { return RegNotBuilt("ChkFuncServ"); }
+int ChkFuncTable(remote_global*, key_event*) { return RegNotBuilt("ChkFuncTable"); }
+int ChkFuncTrsChk(remote_global*, key_event*) { return RegNotBuilt("ChkFuncTrsChk"); }
+int GrillKeyIn(remote_global*, key_event*) { return RegNotBuilt("GrillKeyIn"); }
+int RcptOnOff(remote_global*, key_event*) { return RegNotBuilt("RcptOnOff"); }
+int RegFuncAddc(remote_global*, key_event*) { return RegNotBuilt("RegFuncAddc"); }
+int RegFuncAlpha(remote_global*, key_event*) { return RegNotBuilt("RegFuncAlpha"); }
+int RegFuncAutoCash(remote_global*, key_event*) { return RegNotBuilt("RegFuncAutoCash"); }
+int RegFuncCancel(remote_global*, key_event*) { return RegNotBuilt("RegFuncCancel"); }
+int RegFuncCash(remote_global*, key_event*) { return RegNotBuilt("RegFuncCash"); }
+int RegFuncCashOut(remote_global*, key_event*) { return RegNotBuilt("RegFuncCashOut"); }
+int RegFuncCashWDraw(remote_global*, key_event*) { return RegNotBuilt("RegFuncCashWDraw"); }
+int RegFuncCharge(remote_global*, key_event*) { return RegNotBuilt("RegFuncCharge"); }
+int RegFuncCheck(remote_global*, key_event*) { return RegNotBuilt("RegFuncCheck"); }
+int RegFuncChgNum(remote_global*, key_event*) { return RegNotBuilt("RegFuncChgNum"); }
+int RegFuncChkCash(remote_global*, key_event*) { return RegNotBuilt("RegFuncChkCash"); }
+int RegFuncChkEndorse(remote_global*, key_event*) { return RegNotBuilt("RegFuncChkEndorse"); }
+int RegFuncClerk(remote_global*, key_event*) { return RegNotBuilt("RegFuncClerk"); }
+int RegFuncConv(remote_global*, key_event*) { return RegNotBuilt("RegFuncConv"); }
+int RegFuncCorr(remote_global*, key_event*) { return RegNotBuilt("RegFuncCorr"); }
+int RegFuncDelivery(remote_global*, key_event*) { return RegNotBuilt("RegFuncDelivery"); }
+int RegFuncDeliveryList(remote_global*, key_event*) { return RegNotBuilt("RegFuncDeliveryList"); }
+int RegFuncDeposit(remote_global*, key_event*) { return RegNotBuilt("RegFuncDeposit"); }
+int RegFuncDest(remote_global*, key_event*) { return RegNotBuilt("RegFuncDest"); }
+int RegFuncExmpt(remote_global*, key_event*) { return RegNotBuilt("RegFuncExmpt"); }
+int RegFuncKPRoute(remote_global*, key_event*) { return RegNotBuilt("RegFuncKPRoute"); }
+int RegFuncKbdLevel(remote_global*, key_event*) { return RegNotBuilt("RegFuncKbdLevel"); }
+int RegFuncModi(remote_global*, key_event*) { return RegNotBuilt("RegFuncModi"); }
+int RegFuncNoSale(remote_global*, key_event*) { return RegNotBuilt("RegFuncNoSale"); }
+int RegFuncPaidRecall(remote_global*, key_event*) { return RegNotBuilt("RegFuncPaidRecall"); }
+int RegFuncParkOrder(remote_global*, key_event*) { return RegNotBuilt("RegFuncParkOrder"); }
+int RegFuncParkServ(remote_global*, key_event*) { return RegNotBuilt("RegFuncParkServ"); }
+int RegFuncPcnt(remote_global*, key_event*) { return RegNotBuilt("RegFuncPcnt"); }
+int RegFuncPlu(remote_global*, key_event*) { return RegNotBuilt("RegFuncPlu"); }
+int RegFuncPriChg(remote_global*, key_event*) { return RegNotBuilt("RegFuncPriChg"); }
+int RegFuncPriInq(remote_global*, key_event*) { return RegNotBuilt("RegFuncPriInq"); }
+int RegFuncPriInqDsp(remote_global*, key_event*) { return RegNotBuilt("RegFuncPriInqDsp"); }
+int RegFuncPriLevel(remote_global*, key_event*) { return RegNotBuilt("RegFuncPriLevel"); }
+int RegFuncPromo(remote_global*, key_event*) { return RegNotBuilt("RegFuncPromo"); }
+int RegFuncQuit(remote_global*, key_event*) { return RegNotBuilt("RegFuncQuit"); }
+int RegFuncRaPo(remote_global*, key_event*) { return RegNotBuilt("RegFuncRaPo"); }
+int RegFuncRapoAdd(remote_global*, key_event*) { return RegNotBuilt("RegFuncRapoAdd"); }
+int RegFuncRapoEnd(remote_global*, key_event*) { return RegNotBuilt("RegFuncRapoEnd"); }
+int RegFuncReceipt(remote_global*, key_event*) { return RegNotBuilt("RegFuncReceipt"); }
+int RegFuncRepeat(remote_global*, key_event*) { return RegNotBuilt("RegFuncRepeat"); }
+int RegFuncReport(remote_global*, key_event*) { return RegNotBuilt("RegFuncReport"); }
+int RegFuncScale(remote_global*, key_event*) { return RegNotBuilt("RegFuncScale"); }
+int RegFuncSeatNo(remote_global*, key_event*) { return RegNotBuilt("RegFuncSeatNo"); }
+int RegFuncServeOrder(remote_global*, key_event*) { return RegNotBuilt("RegFuncServeOrder"); }
+int RegFuncShiftChange(remote_global*, key_event*) { return RegNotBuilt("RegFuncShiftChange"); }
+int RegFuncSplitItem(remote_global*, key_event*) { return RegNotBuilt("RegFuncSplitItem"); }
+int RegFuncSplitPay(remote_global*, key_event*) { return RegNotBuilt("RegFuncSplitPay"); }
+int RegFuncTableDsp(remote_global*, key_event*) { return RegNotBuilt("RegFuncTableDsp"); }
+int RegFuncTax(remote_global*, key_event*) { return RegNotBuilt("RegFuncTax"); }
+int RegFuncTip(remote_global*, key_event*) { return RegNotBuilt("RegFuncTip"); }
+int RegFuncTipDecPaid(remote_global*, key_event*) { return RegNotBuilt("RegFuncTipDecPaid"); }
+int RegFuncTmIO(remote_global*, key_event*) { return RegNotBuilt("RegFuncTmIO"); }
+int RegFuncTrayTtl(remote_global*, key_event*) { return RegNotBuilt("RegFuncTrayTtl"); }
+int RegFuncValid(remote_global*, key_event*) { return RegNotBuilt("RegFuncValid"); }
+int RegFuncVoidMode(remote_global*, key_event*) { return RegNotBuilt("RegFuncVoidMode"); }
+int RegFuncWaste(remote_global*, key_event*) { return RegNotBuilt("RegFuncWaste"); }
+int RegFuncXTime(remote_global*, key_event*) { return RegNotBuilt("RegFuncXTime"); }
+int SelectItem4SplChk(remote_global*, key_event*) { return RegNotBuilt("SelectItem4SplChk"); }

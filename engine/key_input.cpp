@@ -1,0 +1,489 @@
+#include "engine/key_input.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include "engine/bridge.h"
+#include "engine/context.h"
+#include "engine/dispatch.h"
+#include "engine/func_list.h"
+#include "engine/key_event.h"
+#include "engine/macro.h"
+#include "engine/options.h"
+#include "engine/pending.h"
+#include "engine/record_files.h"
+#include "engine/sale.h"
+#include "engine/sysvars.h"
+#include "engine/timer_task.h"
+#include "engine/trace.h"
+#include "platform/console.h"
+#include "platform/micom.h"
+
+msg_queue xMsgQueue;
+event_con xEventCon;
+uint8_t ubDelayStart = 0;
+temp_serial_buff xTempSeialBuff;
+uint8_t ubBlockDallas = 0;
+uint8_t ubObrSm = 0;
+uint8_t ubObrOn = 0;
+uint8_t ubSkipMode = 0;
+uint16_t uwNoBeep = 0;
+
+namespace {
+
+// The rings are written by several tasks: each operation is whole.
+std::mutex g_eventMu;
+std::mutex g_serialMu;
+
+constexpr int kEntryMax = 30;  // a digit key is refused beyond 30 characters
+
+// Key-scan state of the GUI task.
+int g_modeCode = 0;       // mode code remembered for the debounce
+int g_modePasses = 0;     // passes since the last mode change
+uint8_t g_usbScanOpen = 0;
+
+bool MacroPlaying() { return uwMacLevel != 0 && auwMacno[uwMacLevel - 1] != 0; }
+
+void ShowEntry(remote_global* ctx) { ShowRegNumericIn(ctx, ctx->acEntry); }
+
+void ClearEntry(remote_global* ctx) {
+  std::memset(ctx->acEntry, 0, sizeof ctx->acEntry);
+  ctx->ubEntryCnt = 0;
+}
+
+bool Append(remote_global* ctx, const char* s) {
+  size_t n = std::strlen(s);
+  if (ctx->ubEntryCnt + n > size_t(kEntryLen)) return false;
+  std::memcpy(ctx->acEntry + ctx->ubEntryCnt, s, n);
+  ctx->ubEntryCnt = uint8_t(ctx->ubEntryCnt + n);
+  ctx->acEntry[ctx->ubEntryCnt] = '\0';
+  return true;
+}
+
+const char* DigitText(int code) {
+  static const char* const texts[] = {"", "1", "2", "3", "4", "5", "6", "7", "8", "9", "0", "00", "000"};
+  if (code >= 1 && code <= 12) return texts[code];
+  return code == 35 ? "." : "";
+}
+
+bool IsDigitCode(int code) { return (code >= 1 && code <= 12) || code == 35; }
+
+// Moves the entry text into the event, then scans it for a decimal point.
+void TakeEntry(remote_global* ctx, key_event* ev) {
+  std::snprintf(ev->acDigits, sizeof ev->acDigits, "%s", ctx->acEntry);
+  ClearEntry(ctx);
+  ShowEntry(ctx);
+  if (const char* dot = std::strchr(ev->acDigits, '.')) {
+    ev->ubFlags |= kKeyEvDecimalPoint;
+    ev->uwDecimals = uint16_t(std::strlen(dot + 1));
+  }
+}
+
+void ClearPressed(remote_global* ctx) {
+  ClearEntry(ctx);
+  RegClear(ctx, 1);
+  ctx->ubListSelMark = 0;
+  ctx->ubClearPressed = 1;
+  ShowEntry(ctx);
+}
+
+uint16_t MainScreenCode(int position) {
+  if (pxData == nullptr || position < 1 || position > kFuncListKeys) return 0;
+  uint16_t code;
+  std::memcpy(&code, pxData + sysvar::kActiveFuncList + 2 * (position - 1), 2);
+  return code;
+}
+
+int CurrentList(const remote_global* ctx) {
+  int16_t stored = ctx->aswFuncList[ctx->uwFuncListLevel];
+  return stored == 9999 ? 0 : stored;
+}
+
+void ConsumeQueue() {
+  xMsgQueue.auwCode[xMsgQueue.uwRead] = 0;
+  std::memset(xMsgQueue.aubData[xMsgQueue.uwRead], 0, kMsgDataLen);
+  xMsgQueue.uwRead = uint16_t((xMsgQueue.uwRead + 1) % kMsgQueueLen);
+}
+
+void QueueCode(uint16_t code, const uint8_t* data) {
+  uint16_t w = xMsgQueue.uwWrite;
+  xMsgQueue.auwCode[w] = code;
+  if (data) std::memcpy(xMsgQueue.aubData[w], data, kMsgDataLen);
+  else std::memset(xMsgQueue.aubData[w], 0, kMsgDataLen);
+  xMsgQueue.uwWrite = uint16_t((w + 1) % kMsgQueueLen);
+}
+
+}  // namespace
+
+int InputManager(remote_global* ctx, key_event* ev, int kind, int arg, int key) {
+  if (MacroPlaying() && kind != IK_MACRO) return -302;
+  if (uwMacLevel == 0 && !uwNoBeep) doTouchBuzzer();
+  ctx->ubEjFullShown = 0;
+
+  int position = key;
+  if (kind != IK_NUMPAD && kind != IK_CODE && kind != IK_FUNC && kind != IK_MACRO && position == 0) {
+    ctx->ubEntryCnt = 0;
+    return -51;
+  }
+  *ev = key_event{};
+
+  switch (kind) {
+    case IK_FUNC:
+    case IK_MACRO: {
+      ev->ulSource = 1;
+      if (IsDigitCode(key)) {
+        if (ctx->ubEntryCnt > kEntryMax - 1) {
+          ClearEntry(ctx);
+          RegClear(ctx, 0);
+          return -51;
+        }
+        Append(ctx, DigitText(key));
+        ShowEntry(ctx);
+        return 1;
+      }
+      if (key == 24) {
+        ClearPressed(ctx);
+        return 1;
+      }
+      ev->swCode = int16_t(key);
+      TakeEntry(ctx, ev);
+      return 0;
+    }
+    case IK_MAIN_KEY:
+    case IK_CODE: {
+      ev->ulSource = 1;
+      int code = kind == IK_MAIN_KEY ? MainScreenCode(position) : key;
+      ev->swCode = int16_t(code);
+      if (code == 1001) ev->swSubCode = int16_t(CurrentList(ctx) * kFuncListKeys + position);
+      if (code == 1002) ev->swSubCode = int16_t(arg);
+      if ((code >= 1 && code <= 11) || code == 35) return 0;
+      TakeEntry(ctx, ev);
+      return 0;
+    }
+    case IK_LIST_KEY: {
+      if (arg > 40) {
+        ctx->ubEntryCnt = 0;
+        return -51;
+      }
+      ev->ulSource = 1;
+      if (position == 200) {
+        ev->swCode = 37;
+      } else {
+        func_list list;
+        if (GetFileRec(F_KEYLNK, uint16_t(arg), 1, &list) != 1 || position > kFuncListKeys) {
+          ctx->ubEntryCnt = 0;
+          return -51;
+        }
+        ev->swCode = int16_t(list.uwKeyCode[position - 1]);
+        if (ev->swCode == 1001) ev->swSubCode = int16_t(arg * kFuncListKeys + position);
+      }
+      TakeEntry(ctx, ev);
+      return 0;
+    }
+    case IK_NUMPAD: {
+      const int limit = Opt(gen::kGlobalEntryLimit);
+      if (ctx->ubEntryCnt > kEntryMax - 1 || (limit != 0 && ctx->ubEntryCnt >= limit && key != 30)) {
+        ClearEntry(ctx);
+        RegClear(ctx, 1);
+        ctx->ubListSelMark = 0;
+        DispRegErr(ctx, -51);
+        return -51;
+      }
+      const bool direct = Opt(gen::kDirectMultEnable) != 0;
+      if (direct && uwNoBeep && !g_usbScanOpen) {
+        ClearEntry(ctx);
+        g_usbScanOpen = 1;
+      }
+      if (key == 20) {
+        if (ctx->ubEntryCnt == 0) Append(ctx, "0");
+        Append(ctx, ".");
+      } else if (key == 40) {
+        if (ctx->ubEntryCnt + 2 > 38 || !Append(ctx, "00")) {
+          ctx->ubEntryCnt = 0;
+          ctx->acEntry[0] = '\0';
+          return -51;
+        }
+      } else if (key == 30) {
+        ClearPressed(ctx);
+        return 1;
+      } else if (key >= 0 && key <= 9) {
+        char d[2] = {char('0' + key), 0};
+        Append(ctx, d);
+      }
+      if (direct && !uwNoBeep) std::snprintf(ctx->acMultText, sizeof ctx->acMultText, "%s", ctx->acEntry);
+      ShowEntry(ctx);
+      return 1;
+    }
+    default:
+      return -51;
+  }
+}
+
+int GetKeyLoc(int level, int position, char* text) {
+  if (position < 1 || position > 160 || level < 0 || level > 4) return 0;
+  uint16_t codes[160];
+  if (GetFileRec(F_RKBDLNK, uint16_t(level), 1, codes) != 1) return 0;
+  int code = codes[position - 1];
+  if (code == 1001) {
+    if (text) std::sprintf(text, "%d", position);
+    return 1002;
+  }
+  return code;
+}
+
+void PutMsgQueue(int scan, const uint8_t* data, int) {
+  remote_global* ctx = GetECRpxgp();
+  if (ctx->ubOffMode && !(scan >= 0xC1 && scan <= 0xC7)) return;
+  switch (scan) {
+    case 0xE1: QueueCode(0x2001, data); return;
+    case 0xE2: QueueCode(0x2002, data); return;
+    case 0xE3: QueueCode(0x2003, data); return;
+    case 0xE4: ctx->ubEntryCnt = 0; return;  // Dallas keys go to their own queue (device layer)
+    case 0xE7: return;
+    case 0xD3: QueueCode(0x2004, data); return;
+    case 0xD1: QueueCode(0x2005, data); return;
+    case 0xD2: QueueCode(0x2006, data); return;
+    case 0xD4: QueueCode(0x2007, data); return;
+    default: break;
+  }
+  if (scan >= 0xC1 && scan <= 0xC7) {
+    QueueCode(scan == 0xC7 ? 0x200F : uint16_t(0x2008 + scan - 0xC1), nullptr);
+    return;
+  }
+  if (scan == 0) return;
+  char text[8] = {};
+  int code = GetKeyLoc(ctx->ubKbdLevel ? ctx->ubKbdLevel - 1 : 0, scan, text);
+  if (code == 0) return;
+  if (!MainDlgHasFocus()) return;
+  uint8_t d[kMsgDataLen] = {};
+  std::memcpy(d, text, sizeof text);
+  QueueCode(uint16_t(code), d);
+}
+
+int PutEventBuff(uint8_t code) {
+  std::lock_guard lock(g_eventMu);
+  uint8_t next = uint8_t((xEventCon.ubWrite + 1) % kEventRingLen);
+  if (next == xEventCon.ubRead) {
+    ConsolePrintf("hand-off ring full: code %d refused\n\r", code);
+    return -5;
+  }
+  xEventCon.aubCode[xEventCon.ubWrite] = code;
+  xEventCon.ubWrite = next;
+  return 0;
+}
+
+void GetEventBuff() {
+  {
+    std::lock_guard lock(g_eventMu);
+    PutDbgSuperMacro4Ghost(xEventCon.ubRead);
+    PutDbgSuperMacro4Ghost(xEventCon.ubWrite);
+    if (xEventCon.ubRead == xEventCon.ubWrite) {
+      if (xEventCon.ubRead >= kEventRingLen) xEventCon.ubRead = 0;
+      return;
+    }
+    ubDelayStart = xEventCon.aubCode[xEventCon.ubRead];
+    xEventCon.aubCode[xEventCon.ubRead] = 0;
+    xEventCon.ubRead = uint8_t((xEventCon.ubRead + 1) % kEventRingLen);
+    xEventCon.ubFlags |= 0x01;
+  }
+  SetMainTimer();
+}
+
+void ChkEventBuff() {
+  std::lock_guard lock(g_eventMu);
+  xEventCon.ubFlags &= uint8_t(~0x01);
+}
+
+bool EventWaiting() {
+  std::lock_guard lock(g_eventMu);
+  return xEventCon.ubRead != xEventCon.ubWrite;
+}
+
+void ClearEventBuff() {
+  std::lock_guard lock(g_eventMu);
+  std::memset(xEventCon.aubCode, 0, sizeof xEventCon.aubCode);
+  xEventCon.ubRead = xEventCon.ubWrite = 0;
+}
+
+int PutTempSerialBuff(remote_global* ctx, const char* data, int len) {
+  if (len < 0) return -51;
+  // A line must fit the entry buffer it ends up in.
+  if (len > kEntryLen) {
+    ConsolePrintf("scanner line of %d characters refused\n\r", len);
+    DispRegErr(ctx, -51);
+    return -51;
+  }
+  if (ubCurrentMode != 0) {
+    ctx->ubEntryCnt = 0;
+    std::memcpy(ctx->acEntry, data, size_t(len));
+    ctx->acEntry[len] = '\0';
+    ctx->ubEntryCnt = uint8_t(len);
+    ubObrOn = 1;
+    SetObrData(ctx, ctx->acEntry);
+    ubObrOn = 0;
+    return 0;
+  }
+  std::lock_guard lock(g_serialMu);
+  for (int i = 0; i <= len; ++i) {
+    xTempSeialBuff.acData[xTempSeialBuff.uwWrite] = i < len ? data[i] : '\r';
+    xTempSeialBuff.uwWrite = uint16_t((xTempSeialBuff.uwWrite + 1) % kSerialRingLen);
+  }
+  return 0;
+}
+
+void GetTempSerialBuff(remote_global* ctx) {
+  if (ubDelayStart == 1) return;
+  {
+    std::lock_guard lock(g_serialMu);
+    xTempSeialBuff.ubBusy = 1;
+    xTempSeialBuff.uwMark = xTempSeialBuff.uwRead;
+    if (ubCurrentMode != 0) ctx->ubEntryCnt = 0;
+    ConsolePrintf("[%d]*** aubReadBuff [", xTempSeialBuff.uwRead);
+    while (xTempSeialBuff.uwRead != xTempSeialBuff.uwWrite) {
+      char c = xTempSeialBuff.acData[xTempSeialBuff.uwRead];
+      xTempSeialBuff.acData[xTempSeialBuff.uwRead] = 0;
+      xTempSeialBuff.uwRead = uint16_t((xTempSeialBuff.uwRead + 1) % kSerialRingLen);
+      if (c == '\r') break;
+      if (ctx->ubEntryCnt < kEntryLen) ctx->acEntry[ctx->ubEntryCnt++] = c;
+      ConsolePrintf("%c", c);
+    }
+    ConsolePrintf("] ***\n\r");
+    ctx->acEntry[ctx->ubEntryCnt] = '\0';
+  }
+  ubObrOn = 1;
+  SetObrData(ctx, ctx->acEntry);
+  ubObrOn = 0;
+  xTempSeialBuff.ubBusy = 0;
+}
+
+void ChkTempSerialBuff() {
+  std::lock_guard lock(g_serialMu);
+  xTempSeialBuff.uwMark = xTempSeialBuff.uwRead;
+}
+
+void ClearTempSerialBuff() {
+  std::lock_guard lock(g_serialMu);
+  xTempSeialBuff = temp_serial_buff{};
+}
+
+void ProcessModeKey(int mode) { ChangeMode(mode); }
+
+void KeyScanEtc(remote_global* ctx) {
+  ubBootOK = 2;
+  ++g_modePasses;
+  uint8_t scan = 0;
+  uint8_t data[kMicomDataLen] = {};
+  if (MicomReadScan(&scan, data)) {
+    PutDbgSuperMacro4Ghost(30);
+    if (!MainDlgHasFocus() && ubModeComp != 2) {
+      char text[8] = {};
+      int code = GetKeyLoc(ctx->ubKbdLevel ? ctx->ubKbdLevel - 1 : 0, scan, text);
+      if (code) SendKeyEvent(code, scan != 0xE7);
+      return;
+    }
+    PutMsgQueue(scan, data, 0);
+  }
+
+  if (ub_CheckPrtSts) {
+    uint16_t newest = uint16_t((xMsgQueue.uwWrite + kMsgQueueLen - 1) % kMsgQueueLen);
+    if (xMsgQueue.uwRead != xMsgQueue.uwWrite && xMsgQueue.auwCode[newest] >= 0x2008 &&
+        xMsgQueue.auwCode[newest] <= 0x200F)
+      xMsgQueue.uwRead = newest;
+    return;
+  }
+  if (ubModeComp || xTempSeialBuff.ubBusy) return;
+
+  if (xMsgQueue.uwRead == xMsgQueue.uwWrite) {
+    if (g_modeCode && g_modePasses > 3 && ctx->uwPendingKey == 0) {
+      ProcessModeKey(g_modeCode);
+      g_modeCode = 0;
+    }
+    return;
+  }
+  const int behind = (xMsgQueue.uwWrite + kMsgQueueLen - xMsgQueue.uwRead) % kMsgQueueLen;
+  if (behind > 4) {
+    PutDbgSuperMacro4Ghost(46);
+    xMsgQueue.uwRead = xMsgQueue.uwWrite;
+    return;
+  }
+
+  PutDbgSuperMacro4Ghost(31);
+  const uint16_t code = xMsgQueue.auwCode[xMsgQueue.uwRead];
+  if (code >= 0x2008 && code <= 0x200F) {
+    const int mode = 8200 + (code - 0x2008);
+    if (ctx->ubState > ST_READY || !MainDlgHasFocus()) {
+      if (ubSkipMode) {
+        ubSkipMode = 0;
+      } else {
+        SetModeCompTimer(GetXZReportMode());
+        return;
+      }
+    }
+    if (ctx->uwPendingKey) {
+      PutDbgSuperMacro4Ghost(34);
+    } else if (g_modePasses <= 3) {
+      g_modeCode = mode;
+    } else {
+      ProcessModeKey(mode);
+      g_modePasses = 0;
+    }
+    PutDbgSuperMacro4Ghost(35);
+    ConsumeQueue();
+    return;
+  }
+  if (code >= 0x2001 && code <= 0x2007) {
+    PutDbgSuperMacro4Ghost(36);
+    ConsumeQueue();
+    return;
+  }
+  if (IsDigitCode(code) || code == 24) {
+    if (IsRegMode()) {
+      doTouchBuzzer();
+      key_event ev{};
+      ev.ulSource = 1;
+      ev.swCode = int16_t(code);
+      if (code == 24) {
+        PutDbgSuperMacro4Ghost(24);
+        RegClearKeyProc(ctx, &ev);
+      } else {
+        PutDbgSuperMacro4Ghost(25);
+        RegNumKeyProc(ctx, &ev);
+      }
+    } else {
+      doTouchBuzzer();
+    }
+    PutDbgSuperMacro4Ghost(37);
+    ConsumeQueue();
+    return;
+  }
+  if ((code >= 1 && code <= 800) || code == 1002) {
+    if (IsRegMode()) {
+      PutDbgSuperMacro4Ghost(49);
+      if (ctx->uwPendingKey == 0) ctx->uwPendingKey = code;
+      return;  // the main window's key check consumes and dispatches it
+    }
+    doTouchBuzzer();
+    PutDbgSuperMacro4Ghost(38);
+    ConsumeQueue();
+    return;
+  }
+  PutDbgSuperMacro4Ghost(39);
+  ConsumeQueue();
+}
+
+int DispatchPendingKey(remote_global* ctx) {
+  if (ctx->uwPendingKey == 0) return 0;
+  const uint16_t code = ctx->uwPendingKey;
+  int position = 0;
+  if (xMsgQueue.uwRead != xMsgQueue.uwWrite) {
+    position = std::atoi(reinterpret_cast<const char*>(xMsgQueue.aubData[xMsgQueue.uwRead]));
+    ConsumeQueue();
+  }
+  ctx->uwPendingKey = 0;
+  key_event ev{};
+  int rc = InputManager(ctx, &ev, IK_CODE, position, code);
+  if (rc != 0) return rc;
+  return ProcessKeys(ctx, &ev, 1);
+}

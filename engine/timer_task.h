@@ -1,0 +1,62 @@
+// The timer task "TMRT": the terminal's heartbeat, one pass every 10 ms
+// tick. Each pass counts the buzzer down, latches printer errors, scans the
+// parked orders, polls for a Dallas key, moves scanner lines into the own
+// context and feeds the GUI hand-off ring one code at a time; every 50th
+// pass it also runs the slow jobs (handheld keep-alive, pending mode change,
+// hand-off watchdog, order-signal block, time-activated work, projection day
+// roll, open-drawer alarm).
+#pragma once
+#include <atomic>
+#include <cstdint>
+
+#include "platform/kernel.h"
+
+struct date_time;
+struct remote_global;
+
+// Passes until the buzzer is switched off (loaded by the buzzer operation
+// with the sound time in ms / 10).
+extern std::atomic<int32_t> slBuzzerCount;
+// Bit 0x08: the open-drawer alarm is armed; uwTimerCnt: its time in 50-pass steps.
+extern std::atomic<uint8_t> ubTimerJob;
+extern std::atomic<uint16_t> uwTimerCnt;
+inline constexpr uint8_t kTimerJobDrawer = 0x08;
+// Set to 1 when the main window starts its hand-off timer, cleared when the
+// code has been run; counted up by the slow jobs.
+extern std::atomic<uint16_t> uwTimerWatchdog;
+// The error shown by hand-off code 2 (delayed error box).
+extern std::atomic<int32_t> slDelayedErr;
+// 0, or the latched printer error 1..6 (-211..-216).
+extern std::atomic<uint8_t> ub_CheckPrtSts;
+// Last status of the receipt and journal printers: 0x80 a report is
+// present, 0x01..0x20 the error conditions.
+extern std::atomic<uint8_t> ubReceiptSts;
+extern std::atomic<uint8_t> ubJournalSts;
+
+// Counters of one timer task (all 0 at its start).
+struct timer_state {
+  uint16_t uwPass = 0;        // passes since the last 50-pass boundary
+  bool slow_due = false;      // the boundary's drawer and projection work is still to run
+  uint16_t uwHandlerBit = 0;  // passes the key-handler-running bit stood
+  uint16_t uwRetry = 0;       // passes a taken hand-off code waited
+  uint8_t ubOrderBlock = 0;   // slow steps the order-signal block stood
+  uint16_t uwDrawer = 0;      // slow steps a drawer stood open with the alarm armed
+  uint16_t uwParkNext = 0;    // next DELIVERY record the parked-order scan examines
+  uint16_t uwParkAlarm = 0;   // records examined since the last announcement
+  // Device reads of the task; nullptr takes the device layer's (RTCRead,
+  // Drawer_status). Tests give their own clock and drawers.
+  int (*read_clock)(date_time*) = nullptr;
+  int (*drawer_status)(remote_global*) = nullptr;
+};
+
+// One pass of the task.
+void TimerPass(timer_state& st);
+// Body of task "TMRT": a pass every tick, for ever.
+void TimerTask(ULONG, ULONG, ULONG, ULONG);
+
+// One printer status check.
+void CheckPrtSts();
+// One step of the parked-order scan (at most 5 DELIVERY records).
+int CheckParkedOrder(timer_state& st);
+// Rolls the product-mix projection day ring when the calendar day changed.
+void AdjPmixPrj();
