@@ -90,7 +90,9 @@ void CopyOut(char* out, size_t size, const std::string& text) {
 
 ScriptBridge::ScriptBridge(Sink sink) : sink_(std::move(sink)) {}
 
-void ScriptBridge::Emit(const std::string& line) {
+void ScriptBridge::Emit(const std::string& text) {
+  std::string line = text;
+  while (!line.empty() && line.back() == ' ') line.pop_back();
   std::lock_guard lock(out_mu_);
   if (sink_) sink_(line);
   else lines_.push_back(line);

@@ -35,7 +35,7 @@
 //   str TITLE -> TEXT              GetStrInput
 //   alpha TITLE -> TEXT            GetAlphaText
 //   list KIND -> N                 GetItemList
-//   menu TITLE -> N ENTRY          DspPopupMenu (answer the index from 0 or the entry's text)
+//   menu TITLE -> N|ENTRY          DspPopupMenu (the index from 0, or the entry's text)
 //   deposit -> CASH CHEQUE CHARGE  GetDeposit
 //   range -> FROM TO ONE           GetChkTransRange
 //   checks HEADING -> N            ShowListCheck (1..7, 88888 next page, 99999 previous page)

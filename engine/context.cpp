@@ -34,6 +34,7 @@ remote_global* GetORDpxgp() { return &xOrdGP; }
 void InitContexts() {
   for (remote_global* ctx : {&xEcrGP, &xOrdGP}) {
     delete[] ctx->pubTempRpt;
+    delete[] ctx->pubClkPrt;
     *ctx = remote_global{};
   }
   for (auto* t : {&xItemzTblECR, &xVxItemzECR, &xItemzTblORD, &xVxItemzORD}) *t = itemz_tbl{};

@@ -185,6 +185,10 @@ struct remote_global {
   uint8_t ubEmpDefList;       // the signed-on employee's default touch-key list, 2 packed-BCD digits
   char acEntryPrompt[41];     // left-hand text of the entry line
   char acEftMsg[31];          // card-terminal message, shown as error -500
+
+  // Per-employee print store: image of "clk_prt.dat".
+  uint8_t* pubClkPrt;
+  uint32_t ulClkPrtSize;
 };
 
 extern remote_global xEcrGP;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/bridge.h"
 #include "engine/context.h"
 #include "engine/func_list.h"
 #include "engine/key_event.h"
@@ -229,10 +230,16 @@ void ClrFuncListVars(remote_global* ctx, int all) {
   if (target == 0) {
     SetPgmU32(sysvar::kFuncListOverlay, 0);
     if (g_view.change_level) g_view.change_level(ctx, -1, 0);
-  } else if (g_view.set_level) {
-    g_view.set_level(ctx, GetFuncListNum(ctx->aswFuncList[target]));
+    else ChangeFuncListLevel(ctx, -1, 0);
+  } else {
+    const int list = GetFuncListNum(ctx->aswFuncList[target]);
+    if (g_view.set_level) g_view.set_level(ctx, list);
+    else SetFunclistLevel(ctx, list, 0);
   }
-  if (!ctx->ubTablePayMark && g_view.redraw) g_view.redraw(ctx);
+  if (!ctx->ubTablePayMark) {
+    if (g_view.redraw) g_view.redraw(ctx);
+    else RedrawFuncList(ctx, uint16_t(CurrentFuncList(ctx)), 0);
+  }
 }
 
 void SetFuncListView(const FuncListView& view) { g_view = view; }

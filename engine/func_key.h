@@ -52,7 +52,8 @@ void ClrFuncListVars(remote_global* ctx, int all);
 // Current list number of a context's stack (0 at the base).
 int CurrentFuncList(const remote_global* ctx);
 
-// Main-window side of the list stack; the GUI installs them.
+// Main-window side of the list stack: the bridge functions unless a view is
+// installed (tests record the calls).
 struct FuncListView {
   void (*change_level)(remote_global* ctx, int level, int list) = nullptr;  // ChangeFuncListLevel
   void (*set_level)(remote_global* ctx, int list) = nullptr;               // SetFunclistLevel

@@ -8,7 +8,6 @@
 #include "engine/bcd.h"
 #include "engine/bridge.h"
 #include "engine/context.h"
-#include "engine/default_texts.h"
 #include "engine/dispatch.h"
 #include "engine/func_key.h"
 #include "engine/key_event.h"
@@ -61,8 +60,8 @@ void EndLevel() {
 
 void ShowFailedKey(remote_global* ctx, int rc) {
   if (rc <= kShownErrorLimit) return;
-  char text[kErrMsgLen + 1] = {};
-  if (GetFileRec(F_ERRMSG, uint16_t(-rc - 1), 1, text) != 1) std::snprintf(text, sizeof text, "ERROR %d", rc);
+  char text[kErrTextLen + 1] = {};
+  ErrorText(ctx, rc, text, sizeof text);
   DspNotification(ctx, text);
   SetBuzzerSpot();
 }
@@ -90,7 +89,8 @@ void DropDelivery() {
 
 // Registers the first delivery item that has a quantity.
 void PlayDeliveryItem(remote_global* ctx) {
-  const auto found = std::find_if(std::begin(auwDeliveryCnt), std::end(auwDeliveryCnt), [](uint16_t q) { return q != 0; });
+  const auto found =
+      std::find_if(std::begin(auwDeliveryCnt), std::end(auwDeliveryCnt), [](uint16_t q) { return q != 0; });
   if (found == std::end(auwDeliveryCnt)) {  // the count outlived its items
     DropDelivery();
     return;

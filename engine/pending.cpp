@@ -63,3 +63,9 @@ int GetReplayKey(int, int* plu_index, int* length) {
 }
 uint8_t ubDispFlag = 0;
 int ScreenSaverShown() { return 0; }
+void HwTest_Init() {}
+void InitSerialPorts() {}
+void LED_Process(uint8_t) {}
+int OnlFileProc() { return 0; }
+void SetRegister(int) {}
+void RunHandOffLater(remote_global*, int) {}

@@ -80,3 +80,13 @@ int GetReplayKey(int position, int* plu_index, int* length);
 // screen saver.
 extern uint8_t ubDispFlag;
 int ScreenSaverShown();  // 0
+// Start-up (the lead's engine initialisation).
+void HwTest_Init();                    // device layer start-up
+void InitSerialPorts();
+void LED_Process(uint8_t pattern);
+int OnlFileProc();                     // serves one request of another terminal: none yet
+void SetRegister(int reg);             // network set-up for the register number
+// Hand-off codes of later modules: 3 time-activated macros, 4 Dallas key,
+// 5 scanner line, 7 back-office message, 8-11 time-activated levels and
+// string reports (the lead's hand-off slot).
+void RunHandOffLater(remote_global* ctx, int code);

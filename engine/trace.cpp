@@ -202,10 +202,11 @@ std::string StampText(uint16_t date, uint16_t time) {
   uint8_t opt[128] = {};
   GetFileRec(F_PRINT_OPT, 0, 1, opt);
   const int format = (opt[3] >> 2) & 0x03;
+  const int hour = time / 60, minute = time % 60;
   char text[kTraceTextSize];
-  if (format == 1) std::snprintf(text, sizeof text, "%02d/%02d/%04d %02d:%02d", day, month, year, time / 60, time % 60);
-  else if (format == 2) std::snprintf(text, sizeof text, "%04d/%02d/%02d %02d:%02d", year, month, day, time / 60, time % 60);
-  else std::snprintf(text, sizeof text, "%02d/%02d/%04d %02d:%02d", month, day, year, time / 60, time % 60);
+  if (format == 1) std::snprintf(text, sizeof text, "%02d/%02d/%04d %02d:%02d", day, month, year, hour, minute);
+  else if (format == 2) std::snprintf(text, sizeof text, "%04d/%02d/%02d %02d:%02d", year, month, day, hour, minute);
+  else std::snprintf(text, sizeof text, "%02d/%02d/%04d %02d:%02d", month, day, year, hour, minute);
   return text;
 }
 

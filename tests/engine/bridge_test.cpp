@@ -391,7 +391,7 @@ TEST_F(BridgeTest, DoneLeavesAnOverlayListOnlyWhereTheListAllowsIt) {
   Lines();
   DoDoneProcess(ecr_);
   EXPECT_EQ(ecr_->uwFuncListLevel, 0);
-  EXPECT_THAT(Lines(), ElementsAre("done", "keylock off"));
+  EXPECT_THAT(Lines(), ElementsAre("done", "keylock off", "keys 0"));
 }
 
 TEST_F(BridgeTest, NumericKeysGoThroughThePadOnlyWithTheFocus) {
