@@ -1,18 +1,61 @@
 // zoq900: the terminal program.
+//
+// Start order: semaphores, memory, then the engine task "ECRT" (this thread)
+// with the request task "NASR"; once the engine is ready and the screen is
+// up, the timer task "TMRT". Until the terminal has its window, the screen
+// is the headless shell: key-script steps on standard input, what the
+// terminal shows on standard output.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <string>
 
+#include "engine/bridge.h"
+#include "engine/bridge_script.h"
+#include "engine/engine_init.h"
+#include "engine/key_input.h"
+#include "engine/pending.h"
 #include "engine/record_files.h"
 #include "engine/reg_num.h"
+#include "engine/script_runner.h"
 #include "engine/startup.h"
-#include "engine/sysvars.h"
+#include "engine/sys_cfg.h"
+#include "engine/timer_task.h"
+#include "engine/trace.h"
+#include "platform/console.h"
 #include "platform/data_root.h"
+#include "platform/kernel.h"
+#include "platform/settings.h"
 
 namespace {
 
-void Usage() { std::fprintf(stderr, "usage: zoq900 [--root DIR] [--register N]\n"); }
+[[noreturn]] void Usage() {
+  std::fprintf(stderr, "usage: zoq900 [--root DIR] [--register N]\n");
+  std::exit(2);
+}
+
+void StartTask(const char* name, ULONG prio, TaskEntry entry, ULONG* tid, int digit) {
+  const ULONG args[4] = {0, 0, 0, 0};
+  if (t_create(name, prio, 0, 0, 0, tid) != ERR_OK) {
+    ConsolePrintf("Task creation error%d %ld\n\r", digit, long(*tid));
+    return;
+  }
+  if (t_start(*tid, 2, entry, args) != ERR_OK) ConsolePrintf("Task start error%d %ld\n\r", digit, long(*tid));
+}
+
+// The register number of a first start: the command line's, or asked until
+// one from 1 to 32 is given.
+int AskRegister(int reg) {
+  while (reg < 1 || reg > 32) {
+    std::printf("ENTER REGISTER#(1-32): ");
+    std::fflush(stdout);
+    std::string line;
+    if (!std::getline(std::cin, line)) return 0;
+    reg = std::atoi(line.c_str());
+  }
+  return reg;
+}
 
 }  // namespace
 
@@ -20,32 +63,61 @@ int main(int argc, char** argv) {
   std::string root = "/opt/zoq900";
   int reg = 0;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--root") == 0 && i + 1 < argc) {
-      root = argv[++i];
-    } else if (std::strcmp(argv[i], "--register") == 0 && i + 1 < argc) {
-      reg = std::atoi(argv[++i]);
-    } else {
-      Usage();
-      return 2;
-    }
+    if (std::strcmp(argv[i], "--root") == 0 && i + 1 < argc) root = argv[++i];
+    else if (std::strcmp(argv[i], "--register") == 0 && i + 1 < argc) reg = std::atoi(argv[++i]);
+    else Usage();
   }
   SetDataRoot(root);
   if (!MakeDataRootDirs()) {
     std::fprintf(stderr, "zoq900: cannot make the data root %s\n", root.c_str());
     return 1;
   }
+  LoadSettings();
+
+  CreateSemaphore();
   bool first = false;
   if (StartMemory(root, &first) < 0) return 1;
-  LoadProgrammedData(first ? 1 : 0);
+  if (xSysCfg.ubJournal)
+    if (uint8_t* port = FileAddr(F_PORT_TBL)) port[15] |= 0x01;
+  ubObrOnStart = 1;
+
+  // "ECRT" is this thread.
+  t_create("ECRT", 220, 0, 0, 0, &ulInitEcrTid);
+  t_adopt(ulInitEcrTid);
+  StartTask("NASR", 150, IRCTask, &ulIRCTid, 1);
+
+  ClearEventBuff();
+  ClearTempSerialBuff();
+  InitSmsMain(first ? 1 : 0, 1);
+  HwTest_Init();
+  ubObrOnStart = 0;
+
   if (first) {
-    while (SetRegNum(reg) < 0) {
-      std::printf("ENTER REGISTER#(1-32): ");
-      std::fflush(stdout);
-      if (std::scanf("%d", &reg) != 1) return 1;
-    }
-    MarkSramInitialised();
+    reg = AskRegister(reg);
+    if (FirstStartSetup(reg) < 0) return 1;
   }
-  std::printf("register %d, %d PLUs, data root %s\n", GetRegNum(), paxFileTab[F_PLU_INX].used, root.c_str());
-  std::printf("the register screen is not part of this build yet\n");
+  SaveSuperMacro(int32_t(0), first ? 4 : 3);
+  SetRegister(GetRegNum());
+  CountPowerUp();
+
+  ScriptBridge bridge([](const std::string& line) {
+    std::fputs(line.c_str(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+  });
+  SetBridge(&bridge);
+  ubBootOK = 1;
+  tm_wkafter(1);
+  StartTask("TMRT", 50, TimerTask, &ulTimerTid, 6);
+
+  std::fprintf(stderr, "zoq900: register %d ready; key-script steps on standard input\n", GetRegNum());
+  ScriptRunner runner(bridge, false);
+  int n = 0;
+  for (std::string line; std::getline(std::cin, line);) {
+    ++n;
+    std::string error;
+    if (!runner.Step(line, &error)) std::fprintf(stderr, "line %d: %s\n", n, error.c_str());
+  }
+  SetBridge(nullptr);
   return 0;
 }

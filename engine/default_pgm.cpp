@@ -399,6 +399,8 @@ void SetDefaultPGM(int partial) {
     SetDefaultOption();
     SetPgmU16(sysvar::kSuperMacroIdx, 0);
     SetPgmU16(sysvar::kSuperMacroWrap, 0);
+    SetPgmU16(sysvar::kTraceReplayStart, 0);
+    SetPgmU32(sysvar::kTraceSysWord, 0);
     EditRecords(F_GROUP, [](int r, uint8_t* rec) {
       char name[32];
       std::snprintf(name, sizeof name, "GROUP%d", r + 1);

@@ -22,7 +22,6 @@ namespace {
 constexpr ULONG kObrWaitTicks = 2000;  // 20 s
 constexpr uint8_t kNak = 0x15;
 
-bool MacroPlaying() { return uwMacLevel != 0 && auwMacno[uwMacLevel - 1] != 0; }
 bool IsMacroKey(int code) { return code >= 401 && code <= 499; }
 bool IsEngineEvent(const key_event* ev) { return ev->swSubCode == kSubCodeEngine; }
 bool IsReceiptKey(int code) { return code == 206 || code == 191 || code == 240 || code == 23; }
@@ -162,7 +161,7 @@ int ProcessKeysServ(remote_global* ctx, key_event* caller, int mode) {
   SaveSuperMacro(caller, 0);
   const int code = caller->swCode;
   if (ctx->ubState == ST_START || ctx->ubState == ST_RAPO || code == 231) ctx->ubRcptItemsPrinted = 0;
-  if (MacroPlaying() && !ctx->ubTablePayMark && !IsEngineEvent(caller) &&
+  if (IsMacroPlaying() && !ctx->ubTablePayMark && !IsEngineEvent(caller) &&
       !(code == 1001 && auwMacno[uwMacLevel - 1] == 99))
     return -302;
   ctx->ubEjFullShown = 0;
@@ -311,7 +310,7 @@ int ProcessKeysServ(remote_global* ctx, key_event* caller, int mode) {
         ctx->ubDeferredNote = 0;
         DspNotification(ctx, ctx->acDeferredNote);
       }
-      if (MacroPlaying()) InitMacro();
+      if (IsMacroPlaying()) InitMacro();
       RegClear(ctx, 0);
       ChkClkPop(ctx, 0, 0, kcode);
       ctx->ubRedispatch = 0;
@@ -372,7 +371,7 @@ int ProcessKeysServ(remote_global* ctx, key_event* caller, int mode) {
     // 31. Link chains.
     if (int rc = CheckLinks(ctx, &ev); rc < 0) {
       ReturnTendPrn(ctx);
-      if (!MacroPlaying()) DispRegErr(ctx, rc);
+      if (!IsMacroPlaying()) DispRegErr(ctx, rc);
       return rc;
     }
     // 32.-33.

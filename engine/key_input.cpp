@@ -23,7 +23,7 @@
 
 msg_queue xMsgQueue;
 event_con xEventCon;
-uint8_t ubDelayStart = 0;
+std::atomic<uint8_t> ubDelayStart{0};
 temp_serial_buff xTempSeialBuff;
 uint8_t ubBlockDallas = 0;
 uint8_t ubObrSm = 0;
@@ -44,7 +44,6 @@ int g_modeCode = 0;       // mode code remembered for the debounce
 int g_modePasses = 0;     // passes since the last mode change
 uint8_t g_usbScanOpen = 0;
 
-bool MacroPlaying() { return uwMacLevel != 0 && auwMacno[uwMacLevel - 1] != 0; }
 
 void ShowEntry(remote_global* ctx) { ShowRegNumericIn(ctx, ctx->acEntry); }
 
@@ -118,7 +117,7 @@ void QueueCode(uint16_t code, const uint8_t* data) {
 }  // namespace
 
 int InputManager(remote_global* ctx, key_event* ev, int kind, int arg, int key) {
-  if (MacroPlaying() && kind != IK_MACRO) return -302;
+  if (IsMacroPlaying() && kind != IK_MACRO) return -302;
   if (uwMacLevel == 0 && !uwNoBeep) doTouchBuzzer();
   ctx->ubEjFullShown = 0;
 

@@ -1,6 +1,7 @@
 // Key input: turning key presses into key events, the hardware key message
 // queue, the GUI hand-off ring and the serial (scanner) line ring.
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 struct remote_global;
@@ -45,7 +46,7 @@ struct event_con {
   uint8_t ubFlags;  // 0x01 a code was taken and is being run; 0x02 a key handler runs or the screen saver is shown
 };
 extern event_con xEventCon;
-extern uint8_t ubDelayStart;  // the code being run (0 none, 0xF0 while the slot runs it)
+extern std::atomic<uint8_t> ubDelayStart;  // the code being run (0 none, 0xF0 while the slot runs it)
 // Hand-off codes.
 enum HandOff : uint8_t {
   HO_RESET = 0, HO_MACRO = 1, HO_DELAYED_ERR = 2, HO_TIME_MACRO = 3, HO_DALLAS = 4, HO_SCANNER = 5,

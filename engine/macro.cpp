@@ -46,13 +46,11 @@ int StepCode(const uint8_t step[2]) {
   return code;
 }
 
-// Closes the open level; at level 1 all playback stops.
+// Closes the open level. The last level takes the macro playback with it;
+// delivery items that its last key started still play.
 void EndLevel() {
   const uint16_t level = uwMacLevel;
-  if (level <= 1) {
-    InitMacro();
-    return;
-  }
+  if (level == 0) return;
   uwMacLevel = uint16_t(level - 1);
   auwMacno[level - 1] = 0;
   auwMacIdx[level - 1] = 0;

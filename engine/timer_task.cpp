@@ -189,17 +189,18 @@ void CheckPrtSts() {
 }
 
 int CheckParkedOrder(timer_state& st) {
-  date_time dt{};
-  ReadClock(st, &dt);
-  const int now = dt.hour * 100 + dt.minute;
   const alloc_para* alloc = MemAllocRec();
   if (alloc == nullptr || alloc->uwDelivery == 0 || paxFileTab == nullptr) return 0;
-  const int used = paxFileTab[F_DELIVERY].used;
-  if (used == 0) return 0;
+  const file_entry& file = paxFileTab[F_DELIVERY];
+  if (file.used == 0 || file.size != kDeliveryRecLen) return 0;
+  const int used = file.used;
   if (st.uwParkNext >= used) {
     st.uwParkNext = 0;
     return 0;
   }
+  date_time dt{};
+  ReadClock(st, &dt);
+  const int now = dt.hour * 100 + dt.minute;
   int r = st.uwParkNext;
   for (;; ++r) {
     ++st.uwParkAlarm;

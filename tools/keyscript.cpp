@@ -2,46 +2,28 @@
 //
 //   keyscript --root DIR [--register N] SCRIPT      (SCRIPT "-" reads stdin)
 //
-// One step a line:
-//   mode VOID|OFF|REG|X|Z|P|S     turn the mode lock
-//   digits TEXT                   numeric keys: each character a key (0-9 and
-//                                 "."), words "00" and "000" their own keys
-//   key CODE [SUBCODE]            a function key by its code (18 CASH ...);
-//                                 1001/1002 take the sub-code
-//   plu CODE                      a PLU by its code (the digits, then PLU)
-//   answer TEXT|yes|no|cancel     the answer to the next prompt
-//   # comment
-// What the terminal shows is printed one tagged line per event (see the
-// README). A malformed line stops the run with its line number, status 2.
-#include <cctype>
+// The steps are those of engine/script_runner.h. What the terminal shows is
+// printed one tagged line per event (engine/bridge_script.h, the README);
+// diagnostics go to standard error. A malformed line stops the run with its
+// line number and status 2.
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/bridge.h"
 #include "engine/bridge_script.h"
-#include "engine/context.h"
-#include "engine/dispatch.h"
 #include "engine/engine_init.h"
-#include "engine/handoff.h"
-#include "engine/key_event.h"
-#include "engine/key_input.h"
-#include "engine/macro.h"
+#include "engine/script_runner.h"
 #include "engine/startup.h"
-#include "engine/timer_task.h"
 #include "engine/trace.h"
 #include "platform/console.h"
 #include "platform/data_root.h"
 #include "platform/settings.h"
 
 namespace {
-
-constexpr int kSettlePasses = 20000;  // 200 s of terminal time at most per step
 
 struct Options {
   std::string root;
@@ -76,114 +58,6 @@ Options ParseArgs(int argc, char** argv) {
   }
   if (o.root.empty() || o.script.empty()) Usage();
   return o;
-}
-
-bool ParseInt(const std::string& s, long lo, long hi, long* out) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  long n = std::strtol(s.c_str(), &end, 10);
-  if (*end != '\0' || n < lo || n > hi) return false;
-  *out = n;
-  return true;
-}
-
-int ModeCode(const std::string& name) {
-  static const struct {
-    const char* name;
-    int code;
-  } modes[] = {{"VOID", 8200}, {"OFF", 8201}, {"REG", 8202}, {"X", 8203}, {"Z", 8204}, {"P", 8205}, {"S", 8207}};
-  for (const auto& m : modes)
-    if (name == m.name) return m.code;
-  return 0;
-}
-
-class Runner {
- public:
-  explicit Runner(ScriptBridge& bridge) : bridge_(bridge), ctx_(GetECRpxgp()) {}
-
-  // Runs timer passes and hand-offs until the terminal is idle.
-  void Settle() {
-    for (int pass = 0; pass < kSettlePasses; ++pass) {
-      TimerPass(timer_);
-      bool worked = false;
-      if (bridge_.TakeTimer(MainTimer::kHandOff)) {
-        RegLoopHandler(ctx_);
-        worked = true;
-      }
-      if (bridge_.TakeTimer(MainTimer::kPrinterStatus)) worked = true;
-      if (bridge_.TakeTimer(MainTimer::kDallas)) worked = true;
-      if (!worked && !IsMacroPlaying() && uwDeliverCnt == 0 && !EventWaiting() && ubDelayStart == 0) return;
-    }
-  }
-
-  void Key(int code, int sub) {
-    key_event ev{};
-    int rc;
-    if ((code >= 1 && code <= 12) || code == 35 || code == 24) rc = InputManager(ctx_, &ev, IK_FUNC, 0, code);
-    else if (code == 1001 || code == 1002) rc = InputManager(ctx_, &ev, IK_CODE, sub, code);
-    else rc = InputManager(ctx_, &ev, IK_FUNC, 0, code);
-    if (rc == 0) {
-      if (code == 1001) ev.swSubCode = int16_t(sub);
-      ProcessKeys(ctx_, &ev, 1);
-    }
-    Settle();
-  }
-
-  void Pad(int key) {
-    key_event ev{};
-    InputManager(ctx_, &ev, IK_NUMPAD, 0, key);
-    Settle();
-  }
-
-  // Digits as the cashier keys them on the numeric pad.
-  bool Digits(const std::string& text) {
-    std::istringstream words(text);
-    std::string w;
-    bool any = false;
-    while (words >> w) {
-      any = true;
-      if (w == "00") {
-        Pad(40);
-        continue;
-      }
-      if (w == "000") {
-        Key(12, 0);
-        continue;
-      }
-      for (char c : w) {
-        if (c >= '0' && c <= '9') Pad(c - '0');
-        else if (c == '.') Pad(20);
-        else return false;
-      }
-    }
-    return any;
-  }
-
- private:
-  ScriptBridge& bridge_;
-  remote_global* ctx_;
-  timer_state timer_{};
-};
-
-// Splits "word rest" at the first blank.
-void Split(const std::string& line, std::string* word, std::string* rest) {
-  size_t b = line.find_first_not_of(" \t");
-  if (b == std::string::npos) {
-    word->clear();
-    rest->clear();
-    return;
-  }
-  size_t e = line.find_first_of(" \t", b);
-  *word = line.substr(b, e == std::string::npos ? std::string::npos : e - b);
-  size_t r = e == std::string::npos ? std::string::npos : line.find_first_not_of(" \t", e);
-  *rest = r == std::string::npos ? "" : line.substr(r);
-  while (!rest->empty() && (rest->back() == ' ' || rest->back() == '\t' || rest->back() == '\r')) rest->pop_back();
-}
-
-[[noreturn]] void Malformed(int n, const std::string& why) {
-  std::fflush(stdout);
-  std::fprintf(stderr, "keyscript: line %d: %s\n", n, why.c_str());
-  std::exit(2);
 }
 
 }  // namespace
@@ -230,37 +104,14 @@ int main(int argc, char** argv) {
     std::fputc('\n', stdout);
   });
   SetBridge(&bridge);
-  Runner runner(bridge);
-
+  ScriptRunner runner(bridge, true);
   for (size_t i = 0; i < lines.size(); ++i) {
-    const int n = int(i + 1);
-    std::string word, rest;
-    Split(lines[i], &word, &rest);
-    if (word.empty() || word[0] == '#') continue;
-    if (word == "mode") {
-      int code = ModeCode(rest);
-      if (!code) Malformed(n, "mode takes VOID, OFF, REG, X, Z, P or S");
-      ChangeMode(code);
-      runner.Settle();
-    } else if (word == "digits") {
-      if (!runner.Digits(rest)) Malformed(n, "digits takes 0-9, \".\", \"00\" and \"000\"");
-    } else if (word == "key") {
-      std::string c, s;
-      Split(rest, &c, &s);
-      long code = 0, sub = 0;
-      if (!ParseInt(c, 1, 1002, &code)) Malformed(n, "key takes a code from 1 to 1002");
-      if (!s.empty() && !ParseInt(s, -32768, 32767, &sub)) Malformed(n, "the sub-code must be a number");
-      runner.Key(int(code), int(sub));
-    } else if (word == "plu") {
-      if (rest.empty() || rest.size() > 18 || rest.find_first_not_of("0123456789") != std::string::npos)
-        Malformed(n, "plu takes a code of 1 to 18 digits");
-      runner.Digits(rest);
-      runner.Key(167, 0);
-    } else if (word == "answer") {
-      if (rest.empty()) Malformed(n, "answer takes a text, yes, no or cancel");
-      bridge.QueueAnswer(rest);
-    } else {
-      Malformed(n, "unknown step \"" + word + "\"");
+    std::string error;
+    if (!runner.Step(lines[i], &error)) {
+      std::fflush(stdout);
+      std::fprintf(stderr, "keyscript: line %zu: %s\n", i + 1, error.c_str());
+      SetBridge(nullptr);
+      return 2;
     }
     std::fflush(stdout);
   }

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Plays one key-script case on a fresh data root and compares what the
+# terminal showed with the case's expected lines.
+#   run_case.sh KEYSCRIPT CASE_DIR
+set -euo pipefail
+keyscript=$1
+case_dir=$2
+root=$(mktemp -d "${TMPDIR:-/tmp}/zoqks.XXXXXX")
+trap 'rm -rf "$root"' EXIT
+args=()
+if [[ -f "$case_dir/register" ]]; then args+=(--register "$(cat "$case_dir/register")"); fi
+status=0
+"$keyscript" --root "$root" "${args[@]}" "$case_dir/script" >"$root/shown" 2>"$root/console" || status=$?
+expected_status=0
+if [[ -f "$case_dir/status" ]]; then expected_status=$(cat "$case_dir/status"); fi
+if [[ $status != "$expected_status" ]]; then
+  echo "keyscript exited with $status, expected $expected_status"
+  cat "$root/console"
+  exit 1
+fi
+if ! diff -u "$case_dir/expected" "$root/shown"; then
+  echo "--- console:"
+  cat "$root/console"
+  exit 1
+fi
