@@ -1,0 +1,90 @@
+// One key event through ProcessKeys into a sale that holds the most lines a
+// transaction may have (1161): SUBTOTAL, which walks the whole item table.
+// Report the median of the repetitions.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "engine/context.h"
+#include "engine/dispatch.h"
+#include "engine/engine_init.h"
+#include "engine/key_event.h"
+#include "engine/mem_alloc.h"
+#include "engine/startup.h"
+#include "platform/console.h"
+#include "platform/data_root.h"
+#include "platform/sram.h"
+
+namespace {
+
+class LongSale {
+ public:
+  LongSale() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "zoq-dispatch-bench-XXXXXX").string();
+    if (mkdtemp(tmpl.data()) == nullptr) Fail("cannot make a temporary data root");
+    root_ = tmpl;
+    SetConsoleSink([](std::string_view) {});
+    SetDataRoot(root_);
+    bool first = false;
+    if (!MakeDataRootDirs() || StartMemory(root_, &first) != 0) Fail("start-up failed");
+    InitSmsMain(1, 1);
+    FirstStartSetup(1);
+
+    alloc_para a = *MemAllocRec();
+    a.uwTransLines = kMaxTransLines;
+    a.uwPaidRecall = 0;  // a paid-recall record of 1161 lines would not fit its table
+    if (SetMemAllocOnProc(&a) < 0) Fail("allocation of 1161 lines refused");
+
+    ctx_ = GetECRpxgp();
+    ctx_->swEmpNo = 1;
+    ctx_->ubState = ST_START;
+    itemz_tbl* t = ctx_->pxItemzTbl;
+    for (int i = 0; i < kMaxTransLines; ++i) {
+      uint8_t* rec = t->items + size_t(i) * kItemzRecSize;
+      std::memset(rec, 0, kItemzRecSize);
+      rec[4] = 0x04;  // a line standing with its own quantity
+      const int32_t amount = 100 + i, quantity = 100;
+      const uint16_t status = 1;
+      std::memcpy(rec + 8, &amount, 4);
+      std::memcpy(rec + 12, &quantity, 4);
+      std::memcpy(rec + 32, &status, 2);
+    }
+    t->count = t->computed = kMaxTransLines;
+  }
+  ~LongSale() {
+    SramUnmap();
+    std::error_code ec;
+    std::filesystem::remove_all(root_, ec);
+  }
+
+  remote_global* ctx() { return ctx_; }
+
+ private:
+  [[noreturn]] static void Fail(const char* why) {
+    std::fprintf(stderr, "dispatch_bench: %s\n", why);
+    std::exit(1);
+  }
+  std::string root_;
+  remote_global* ctx_ = nullptr;
+};
+
+void BM_SubtotalKeyIn1161LineSale(benchmark::State& state) {
+  static LongSale sale;
+  key_event ev{};
+  for (auto _ : state) {
+    ev = key_event{};
+    ev.ulSource = 1;
+    ev.swCode = 218;
+    benchmark::DoNotOptimize(ProcessKeys(sale.ctx(), &ev, 1));
+  }
+}
+BENCHMARK(BM_SubtotalKeyIn1161LineSale)->Repetitions(9)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+BENCHMARK_MAIN();
