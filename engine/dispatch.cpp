@@ -322,14 +322,14 @@ int ProcessKeysServ(remote_global* ctx, key_event* caller, int mode) {
         ctx->ubState = row->ubNext;
         ctx->uwLastCodeInState = 0;
       }
-      // 23.
-      if (ctx->ubPizzaPending) {
-        const int c = caller->swCode;
-        if (!(c == 18 || c == 21 || c == 218 || c == 16 || (c >= 119 && c <= 134))) {
-          ReturnTendPrn(ctx);
-          DispRegErr(ctx, -67);
-          return -67;
-        }
+    }
+    // 23. A pending pizza sequence admits only the tender keys.
+    if (ctx->ubPizzaPending) {
+      const int c = caller->swCode;
+      if (!(c == 18 || c == 21 || c == 218 || c == 16 || (c >= 119 && c <= 134))) {
+        ReturnTendPrn(ctx);
+        DispRegErr(ctx, -67);
+        return -67;
       }
     }
 

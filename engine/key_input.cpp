@@ -171,7 +171,7 @@ int InputManager(remote_global* ctx, key_event* ev, int kind, int arg, int key) 
         ev->swCode = 37;
       } else {
         func_list list;
-        if (GetFileRec(F_KEYLNK, uint16_t(arg), 1, &list) != 1 || position > kFuncListKeys) {
+        if (position < 1 || position > kFuncListKeys || GetFileRec(F_KEYLNK, uint16_t(arg), 1, &list) != 1) {
           ctx->ubEntryCnt = 0;
           return -51;
         }
@@ -183,7 +183,7 @@ int InputManager(remote_global* ctx, key_event* ev, int kind, int arg, int key) 
     }
     case IK_NUMPAD: {
       const int limit = Opt(gen::kGlobalEntryLimit);
-      if (ctx->ubEntryCnt > kEntryMax - 1 || (limit != 0 && ctx->ubEntryCnt >= limit && key != 30)) {
+      if (ctx->ubEntryCnt > kEntryMax - 1 || (limit != 0 && ctx->ubEntryCnt >= limit)) {
         ClearEntry(ctx);
         RegClear(ctx, 1);
         ctx->ubListSelMark = 0;
@@ -324,12 +324,22 @@ int PutTempSerialBuff(remote_global* ctx, const char* data, int len) {
     ubObrOn = 0;
     return 0;
   }
-  std::lock_guard lock(g_serialMu);
-  for (int i = 0; i <= len; ++i) {
-    xTempSeialBuff.acData[xTempSeialBuff.uwWrite] = i < len ? data[i] : '\r';
-    xTempSeialBuff.uwWrite = uint16_t((xTempSeialBuff.uwWrite + 1) % kSerialRingLen);
+  {
+    std::lock_guard lock(g_serialMu);
+    // Lines not yet taken out are never overwritten: a line that does not
+    // fit the free room (its CR included) is refused whole.
+    const int used = (xTempSeialBuff.uwWrite + kSerialRingLen - xTempSeialBuff.uwRead) % kSerialRingLen;
+    if (len + 1 <= kSerialRingLen - 1 - used) {
+      for (int i = 0; i <= len; ++i) {
+        xTempSeialBuff.acData[xTempSeialBuff.uwWrite] = i < len ? data[i] : '\r';
+        xTempSeialBuff.uwWrite = uint16_t((xTempSeialBuff.uwWrite + 1) % kSerialRingLen);
+      }
+      return 0;
+    }
   }
-  return 0;
+  ConsolePrintf("scanner ring full: line of %d characters refused\n\r", len);
+  DispRegErr(ctx, -5);
+  return -5;
 }
 
 void GetTempSerialBuff(remote_global* ctx) {
@@ -376,13 +386,17 @@ void KeyScanEtc(remote_global* ctx) {
   uint8_t data[kMicomDataLen] = {};
   if (MicomReadScan(&scan, data)) {
     PutDbgSuperMacro4Ghost(30);
+    // Filed first: a mode-lock turn made while a dialog has the focus waits
+    // in the queue for the main window.
+    PutMsgQueue(scan, data, 0);
     if (!MainDlgHasFocus() && ubModeComp != 2) {
       char text[8] = {};
       int code = GetKeyLoc(ctx->ubKbdLevel ? ctx->ubKbdLevel - 1 : 0, scan, text);
       if (code) SendKeyEvent(code, scan != 0xE7);
+      const bool mode_lock = scan >= 0xC1 && scan <= 0xC7;
+      if (ubCurrentMode == 0 && ScreenSaverShown() && ctx->ubState <= ST_READY && mode_lock) ubSkipMode = 1;
       return;
     }
-    PutMsgQueue(scan, data, 0);
   }
 
   if (ub_CheckPrtSts) {
@@ -401,9 +415,10 @@ void KeyScanEtc(remote_global* ctx) {
     }
     return;
   }
-  const int behind = (xMsgQueue.uwWrite + kMsgQueueLen - xMsgQueue.uwRead) % kMsgQueueLen;
-  if (behind > 4) {
-    PutDbgSuperMacro4Ghost(46);
+  const int read = xMsgQueue.uwRead, write = xMsgQueue.uwWrite;
+  const bool after_wrap = write <= 2 && read > kMsgQueueLen - 3;
+  if ((read < write && write - read > 4) || (read > write && !after_wrap)) {
+    PutDbgSuperMacro4Ghost(read < write ? 46 : 44);
     xMsgQueue.uwRead = xMsgQueue.uwWrite;
     return;
   }
@@ -422,13 +437,15 @@ void KeyScanEtc(remote_global* ctx) {
     }
     if (ctx->uwPendingKey) {
       PutDbgSuperMacro4Ghost(34);
-    } else if (g_modePasses <= 3) {
-      g_modeCode = mode;
     } else {
-      ProcessModeKey(mode);
-      g_modePasses = 0;
+      if (g_modePasses <= 3) {
+        g_modeCode = mode;
+      } else {
+        ProcessModeKey(mode);
+        g_modePasses = 0;
+      }
+      PutDbgSuperMacro4Ghost(35);
     }
-    PutDbgSuperMacro4Ghost(35);
     ConsumeQueue();
     return;
   }

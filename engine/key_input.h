@@ -43,7 +43,9 @@ struct event_con {
   uint8_t aubCode[kEventRingLen];
   uint8_t ubRead;
   uint8_t ubWrite;
-  uint8_t ubFlags;  // 0x01 a code was taken and is being run; 0x02 a key handler runs or the screen saver is shown
+  // 0x01 a code was taken and is being run; 0x02 a key handler runs or the
+  // screen saver is shown. Several tasks change it: each change is whole.
+  std::atomic<uint8_t> ubFlags;
 };
 extern event_con xEventCon;
 extern std::atomic<uint8_t> ubDelayStart;  // the code being run (0 none, 0xF0 while the slot runs it)
@@ -70,7 +72,8 @@ struct temp_serial_buff {
   uint8_t ubBusy;
 };
 extern temp_serial_buff xTempSeialBuff;
-// 0, or -51 when the line is longer than the entry buffer (refused whole).
+// 0; -51 when the line is longer than the entry buffer, -5 when the ring has
+// no room for it (refused whole either way).
 int PutTempSerialBuff(remote_global* ctx, const char* data, int len);
 void GetTempSerialBuff(remote_global* ctx);
 void ChkTempSerialBuff();

@@ -1,5 +1,7 @@
 #include "engine/pending.h"
 
+#include "engine/context.h"
+
 #include "platform/clock.h"
 
 int IsManager(remote_global*, int) { return 0; }
@@ -11,7 +13,12 @@ void DspItemz(remote_global*, int) {}
 int MngMnmNew(remote_global*, int) { return 0; }
 void MnmBackup(int) {}
 int AdjMnmLink(remote_global*, int) { return 0; }
-int CheckLinks(remote_global*, key_event*) { return 0; }
+// Consumes one pending pizza pair per dispatch pass, so the dispatcher's
+// pass loop ends.
+int CheckLinks(remote_global* ctx, key_event*) {
+  if (ctx->xTransOpt.uwPizzaCnt) --ctx->xTransOpt.uwPizzaCnt;
+  return 0;
+}
 void CheckLevels(remote_global*, int, int, int) {}
 void ShowBottomLine(remote_global*) {}
 void ShowClosed(remote_global*, char*) {}

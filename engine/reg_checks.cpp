@@ -241,7 +241,9 @@ int CheckPizzaLink(remote_global* ctx) {
   int a = -1, b = -1;            // open pizzas
   int32_t amt_a = 0, amt_b = 0;  // their running amounts with toppings
   int32_t own_a = 0, own_b = 0;  // their own amounts
+  // Records the pair A-B; false when the pair table is full.
   auto close_pair = [&]() {
+    if (opt.uwPizzaCnt >= kMaxPizzaPairs) return false;
     const bool b_smaller = amt_b <= amt_a;
     const int idx = b_smaller ? b : a;
     opt.auwPizzaIdx[opt.uwPizzaCnt] = uint16_t(idx);
@@ -249,6 +251,7 @@ int CheckPizzaLink(remote_global* ctx) {
     ++opt.uwPizzaCnt;
     t->items[size_t(a) * kItemzRecSize + 4] |= 0x80;
     t->items[size_t(b) * kItemzRecSize + 4] |= 0x80;
+    return true;
   };
   for (int i = 0; i < t->count; ++i) {
     uint8_t* rec = t->items + size_t(i) * kItemzRecSize;
@@ -266,16 +269,12 @@ int CheckPizzaLink(remote_global* ctx) {
     } else if (b < 0) {
       b = i, amt_b = own_b = amount;
     } else {
-      close_pair();
-      if (opt.uwPizzaCnt >= kMaxPizzaPairs) return 0;
+      if (!close_pair() || opt.uwPizzaCnt >= kMaxPizzaPairs) return 0;
       a = i, amt_a = own_a = amount;
       b = -1, amt_b = own_b = 0;
     }
   }
-  if (a >= 0 && b >= 0) {
-    close_pair();
-    if (opt.uwPizzaCnt >= kMaxPizzaPairs) return 0;
-  }
+  if (a >= 0 && b >= 0 && (!close_pair() || opt.uwPizzaCnt >= kMaxPizzaPairs)) return 0;
   ctx->ubPizzaPending = 0;
   return 0;
 }
@@ -306,7 +305,7 @@ int RegFuncSubTtl(remote_global* ctx, key_event* ev) {
       std::memcpy(&t, ctx->aubTaxBlk, sizeof t);
       line_amount = t.slTotal;
     }
-    std::memcpy(item + 8, &line_amount, 4);
+    std::memcpy(item + 32, &line_amount, 4);
     if (int rc = Itemz2Buffer(ctx, item, aux); rc < 0) return rc;
   }
   ctx->aubDispBlk[5] |= 0x01;  // the subtotal is shown

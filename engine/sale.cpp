@@ -139,8 +139,7 @@ void RegClear(remote_global* ctx, int show) {
     ctx->aubDispBlk[4] |= kDispResetBit;
   }
   RestorePreStatus(ctx);
-  // 5.-7.
-  ctx->xTransOpt.ubFlags &= uint8_t(~kTransOptNonAdd);
+  // 5.-7. A non-add number entered stays for the whole transaction.
   if (InNullOrReady(ctx)) ctx->xTransOpt.ubFlags &= uint8_t(~kTransOptSeat);
   ctx->uwLastCodeInState = 0;
   CheckLevels(ctx, 0, 1, 0);
