@@ -76,3 +76,9 @@ void LED_Process(uint8_t) {}
 int OnlFileProc() { return 0; }
 void SetRegister(int) {}
 void RunHandOffLater(remote_global*, int) {}
+void AddOneTaxable(remote_global*, tax_able*, int) {}
+void ExemptTax(remote_global*, int, uint8_t[6]) {}
+void EachTaxCal(remote_global*, const tax_able*, int32_t taxes[6]) {
+  for (int i = 0; i < 6; ++i) taxes[i] = 0;
+}
+int TaxType(int) { return 0; }

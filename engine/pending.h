@@ -90,3 +90,8 @@ void SetRegister(int reg);             // network set-up for the register number
 // 5 scanner line, 7 back-office message, 8-11 time-activated levels and
 // string reports (the lead's hand-off slot).
 void RunHandOffLater(remote_global* ctx, int code);
+// Tax computation (the lead's subtotal helpers).
+void AddOneTaxable(remote_global* ctx, tax_able* dst, int which);  // adds the pending taxable amounts
+void ExemptTax(remote_global* ctx, int code, uint8_t exempt[6]);   // marks the taxes a key exempts
+void EachTaxCal(remote_global* ctx, const tax_able* taxable, int32_t taxes[6]);  // no taxes: zeros
+int TaxType(int tax);                                              // 2: included in the price

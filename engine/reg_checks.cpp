@@ -340,3 +340,32 @@ int GetCurrentTendTotal(remote_global* ctx, int* done) {
   ctx->aubDispBlk[5] &= uint8_t(~0x01);
   return amount;
 }
+
+void CheckMnmDonutCnt(remote_global* ctx, const tax_able* src, tax_able* dst, int which) {
+  std::memcpy(dst, src, sizeof *dst);
+  AddOneTaxable(ctx, dst, which);
+}
+
+int32_t MakeCurrentSbtl(remote_global* ctx, const tax_able* taxable, int exempt_code, int copy_only) {
+  tax_able copy;
+  if (copy_only) std::memcpy(&copy, taxable, sizeof copy);
+  else CheckMnmDonutCnt(ctx, taxable, &copy, 0);
+  uint8_t exempt[6] = {};
+  if (ctx->xTransOpt.ubDestination) ExemptTax(ctx, ctx->xTransOpt.ubDestination + 100, exempt);
+  if (exempt_code) ExemptTax(ctx, exempt_code, exempt);
+  int32_t taxes[6];
+  EachTaxCal(ctx, &copy, taxes);
+  int32_t total = 0;
+  for (int t = 0; t < 6; ++t)
+    if (!exempt[t] && TaxType(t + 1) != 2) total += taxes[t];
+  return total;
+}
+
+int32_t GetSbtlAmt(remote_global* ctx, const tax_able* taxable, int exempt_code, int copy_only) {
+  tax_able copy;
+  if (copy_only) std::memcpy(&copy, taxable, sizeof copy);
+  else CheckMnmDonutCnt(ctx, taxable, &copy, 0);
+  int32_t amount = copy.slTotal + MakeCurrentSbtl(ctx, &copy, exempt_code, 1);
+  if (Opt(gen::kActivateRoundingOnSubtotal)) amount = TendRoundAmt(ctx, amount);
+  return amount;
+}

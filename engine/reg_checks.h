@@ -20,6 +20,15 @@ void InitTendEnd(remote_global* ctx, int code);
 void CheckTendEnd(remote_global* ctx, int code);
 int RegFuncSubTtl(remote_global* ctx, key_event* ev);
 int CheckPizzaLink(remote_global* ctx);
+struct tax_able;
+// Copies a taxable record and adds the pending taxable amounts: from the tax
+// block when which is set, else from the pending accumulator.
+void CheckMnmDonutCnt(remote_global* ctx, const tax_able* src, tax_able* dst, int which);
+// The tax total of a taxable record (pending amounts added unless copy_only),
+// without exempted taxes and taxes included in the price.
+int32_t MakeCurrentSbtl(remote_global* ctx, const tax_able* taxable, int exempt_code, int copy_only);
+// The sales total plus that tax total, rounded by the subtotal rounding option.
+int32_t GetSbtlAmt(remote_global* ctx, const tax_able* taxable, int exempt_code, int copy_only);
 // The current subtotal through SUBTOTAL's compute-only event; *done is 1
 // when no pizza pairs were pending.
 int GetCurrentTendTotal(remote_global* ctx, int* done);
