@@ -638,8 +638,9 @@ void ShowRegNumericIn(remote_global* ctx, const char* digits) {
   constexpr int kNumberSize = 50;
   const std::string_view keyed = Bounded(digits, kNumberSize - 1);
   char number[kNumberSize];
-  if (ctx->swEmpNo == 0 && Opt(gen::kEmployeeSignOn) == 1) {
-    // An operating code keyed to sign on is not shown.
+  if (ctx->swEmpNo == 0) {
+    // With nobody signed on the digits may be an operating code or the
+    // system password: they are not shown.
     Copy(number, sizeof number, std::string(keyed.size(), '*'));
   } else {
     const bool has_point = keyed.find('.') != std::string_view::npos;

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/itemz.h"
 #include "engine/record_files.h"
 
 inline constexpr int kMaxTransLines = 1161;
@@ -189,6 +190,73 @@ struct remote_global {
   // Per-employee print store: image of "clk_prt.dat".
   uint8_t* pubClkPrt;
   uint32_t ulClkPrtSize;
+
+  // Taxes (engine/tax.cpp).
+  // Pending taxable accumulator (one tax_able): mix-and-match amounts not yet settled.
+  alignas(4) uint8_t aubTaxPending[48];
+  uint8_t aubTaxShiftTrans[4];  // transaction's tax-shift copy ("TRANS. POP UP"): byte 0 bits 0-6 as a tax status
+  uint8_t aubTaxExempt[2];      // exempt sets, bits 0-5 taxes 1..6: [0] the transaction's, [1] the second set
+  uint8_t ubLastPluTax;         // full tax status of the last PLU, bit 6 included
+
+  // Sale list and item texts (engine/sale_list.cpp).
+  uint8_t ubListFirstLine;     // sale-list lines above the first item (training line, check title)
+  uint8_t ubDispHold;          // nothing is drawn while set
+  uint8_t ubOutputSuspend;     // no item texts are built while set
+  uint8_t ubKeepList;          // the sale list is neither trimmed nor shortened
+  uint8_t ubTotalDispOff;      // the register display's "TOTAL" line is not written
+  uint8_t ubMnmDispOff;        // mix-and-match lines are not shown
+  uint16_t uwLastRedrawCnt;    // sale-list line count after the last redraw
+  uint16_t uwRedrawFrom;       // first item index to redraw
+  uint8_t ubMiscTendReq;       // the tip must be paid by a misc tender (set by the tip key)
+  uint16_t uwMnmPoleCnt;       // mix-and-match pairs already on the pole display
+  struct mnm_pole {
+    int32_t slAmount;
+    uint16_t uwPluRec;
+  } axMnmPole[500];
+
+  // Item tables and the itemizer (engine/itemizer.cpp).
+  uint16_t uwFirstOpen;        // first open line: lines before it belong to closed trays
+  int16_t swFocusItem;         // line after which a non-appending insertion goes
+  uint8_t ubPromoPass;         // the promotion pass writes the promotion table
+  uint8_t ubBogoPass;          // the buy-one-get-one pass writes the promotion table
+  uint8_t ubServe;             // held lines of a check are re-itemized one by one
+  uint8_t ubPrevVoid;          // the last pass made a previous void
+  uint8_t ubTableChanged;      // a line was inserted within the table
+  uint8_t ubLastMainGroup;     // group of the last main PLU (condiments take it)
+  uint8_t ubCouponKept;        // the coupon-key-pending bit of the last key
+  uint16_t uwItemzFail;        // 1 + the first line a failed pass left uncomputed; 0 none
+  uint16_t uwItemzFailEnd;     // one past the last of those lines
+  reg_pend xPendReg;           // pending registration record
+  uint8_t aubFuncListItems[kFuncListLevels];  // items registered from the list of each level
+  uint8_t aubVxTaxBlk[kTaxBlkSize];    // accumulator of the promotion table
+  uint8_t aubVxTaxCopy[kTaxBlkSize];   // its copy after the last promotion pass
+  uint8_t aubTaxPreLine[kTaxBlkSize];  // the transaction accumulator before the last line
+  uint8_t aubTaxPostLine[kTaxBlkSize]; // and after it
+
+  // Employees at the register (engine/employee.cpp).
+  int16_t swPrevEmpNo;         // the employee signed on last (CONTINUE takes him)
+  uint8_t aubEmpRec[60];       // copy of the signed-on employee's CASHIER record (name first)
+  uint8_t aubAuth[20];         // copy of his authority level record, zero when signed off
+  uint8_t ubScreenLevel;       // touch-key screen level
+  uint8_t ubTrainByEmp;        // training was switched on by the employee's record
+  uint8_t ubTrainKept;         // training was on before: it stays on when the employee leaves
+  uint8_t ubClkChkOpen;        // the employee's clerk-interrupt check is open
+  uint8_t ubSysPass;           // the system-mode password was keyed at sign-on
+  uint8_t ubDallasSignOn;      // signed on with a Dallas key
+  uint8_t ubClkKpHold;         // kitchen items of an interrupted sale are held
+  uint16_t uwClkPrtLines;      // the employee's buffered receipt lines
+  uint8_t ubClkIOPrn;          // a sign-on or sign-off receipt is being printed
+
+  // PLU codes and registration (engine/plu_codes.cpp, engine/plu_reg.cpp);
+  // the k* bits are in engine/plu_reg.h.
+  uint32_t ulModiFlags;        // MODIFIER1..10 pressed for the next PLU (bits 0..9)
+  uint8_t ubSaleMode;          // kSaleMode* bits
+  uint8_t ubCondState;         // kCond* bits: condiment and non-add number marks
+  uint8_t ubSeatState;         // kSeat* bits
+  uint8_t ubCurrentSeat;       // seat number of the next items, 0 none
+  uint16_t uwFreeItemIdx;      // free item of the link pass pending: k takes saved price k - 1; 0 none
+  uint8_t aubPriceChgCode[9];  // PLU the PRICE CHG key changes; all zero none
+  int32_t slPriceChgPrice;     // its new price
 };
 
 extern remote_global xEcrGP;

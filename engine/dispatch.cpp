@@ -4,7 +4,9 @@
 
 #include "engine/bridge.h"
 #include "engine/context.h"
+#include "engine/employee.h"
 #include "engine/func_key.h"
+#include "engine/itemizer.h"
 #include "engine/key_event.h"
 #include "engine/key_input.h"
 #include "engine/macro.h"
@@ -12,6 +14,7 @@
 #include "engine/pending.h"
 #include "engine/record_files.h"
 #include "engine/reg_checks.h"
+#include "engine/sale_list.h"
 #include "engine/sale.h"
 #include "engine/state_tables.h"
 #include "engine/trace.h"
@@ -335,7 +338,18 @@ int ProcessKeysServ(remote_global* ctx, key_event* caller, int mode) {
 
     // 24.-26. The after-key sequence.
     int popped = 0;
-    if (result >= 0) MngItemz(ctx, &ev, 0, 1);
+    if (result >= 0) {
+      // A line that cannot be computed refuses the key: the lines computed
+      // before it stay posted once, RegClear drops the rest.
+      uint16_t failed_line = 0;
+      if (int rc = MngItemz(ctx, &ev, &failed_line, kItemzKey); rc < 0) {
+        DispRegErr(ctx, rc);
+        if (IsMacroPlaying()) InitMacro();
+        RegClear(ctx, 0);
+        ctx->ubRedispatch = 0;
+        result = rc;
+      }
+    }
     popped = ChkClkPop(ctx, 0, result >= 0, kcode);
     if (!ctx->ubDispOffTrans && !ctx->ubDispOffKey && kcode != 206) DspItemz(ctx, ctx->ubMnmSettled);
     if (!ctx->ubMnmSettled && kcode != 206) MngMnmNew(ctx, 1);

@@ -28,7 +28,6 @@ int RegFuncCheck(remote_global*, key_event*) { return RegNotBuilt("RegFuncCheck"
 int RegFuncChgNum(remote_global*, key_event*) { return RegNotBuilt("RegFuncChgNum"); }
 int RegFuncChkCash(remote_global*, key_event*) { return RegNotBuilt("RegFuncChkCash"); }
 int RegFuncChkEndorse(remote_global*, key_event*) { return RegNotBuilt("RegFuncChkEndorse"); }
-int RegFuncClerk(remote_global*, key_event*) { return RegNotBuilt("RegFuncClerk"); }
 int RegFuncConv(remote_global*, key_event*) { return RegNotBuilt("RegFuncConv"); }
 int RegFuncCorr(remote_global*, key_event*) { return RegNotBuilt("RegFuncCorr"); }
 int RegFuncDelivery(remote_global*, key_event*) { return RegNotBuilt("RegFuncDelivery"); }
@@ -44,13 +43,11 @@ int RegFuncPaidRecall(remote_global*, key_event*) { return RegNotBuilt("RegFuncP
 int RegFuncParkOrder(remote_global*, key_event*) { return RegNotBuilt("RegFuncParkOrder"); }
 int RegFuncParkServ(remote_global*, key_event*) { return RegNotBuilt("RegFuncParkServ"); }
 int RegFuncPcnt(remote_global*, key_event*) { return RegNotBuilt("RegFuncPcnt"); }
-int RegFuncPlu(remote_global*, key_event*) { return RegNotBuilt("RegFuncPlu"); }
 int RegFuncPriChg(remote_global*, key_event*) { return RegNotBuilt("RegFuncPriChg"); }
 int RegFuncPriInq(remote_global*, key_event*) { return RegNotBuilt("RegFuncPriInq"); }
 int RegFuncPriInqDsp(remote_global*, key_event*) { return RegNotBuilt("RegFuncPriInqDsp"); }
 int RegFuncPriLevel(remote_global*, key_event*) { return RegNotBuilt("RegFuncPriLevel"); }
 int RegFuncPromo(remote_global*, key_event*) { return RegNotBuilt("RegFuncPromo"); }
-int RegFuncQuit(remote_global*, key_event*) { return RegNotBuilt("RegFuncQuit"); }
 int RegFuncRaPo(remote_global*, key_event*) { return RegNotBuilt("RegFuncRaPo"); }
 int RegFuncRapoAdd(remote_global*, key_event*) { return RegNotBuilt("RegFuncRapoAdd"); }
 int RegFuncRapoEnd(remote_global*, key_event*) { return RegNotBuilt("RegFuncRapoEnd"); }

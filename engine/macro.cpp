@@ -9,6 +9,7 @@
 #include "engine/bridge.h"
 #include "engine/context.h"
 #include "engine/dispatch.h"
+#include "engine/employee.h"
 #include "engine/func_key.h"
 #include "engine/key_event.h"
 #include "engine/key_input.h"

@@ -4,12 +4,6 @@
 
 #include "platform/clock.h"
 
-int IsManager(remote_global*, int) { return 0; }
-int ChkClkPop(remote_global*, int, int, int) { return 0; }
-void TrainClkOnOff(remote_global*, int) {}
-int MngItemz(remote_global*, key_event*, int, int) { return 0; }
-void RecoverItemz(remote_global*) {}
-void DspItemz(remote_global*, int) {}
 int MngMnmNew(remote_global*, int) { return 0; }
 void MnmBackup(int) {}
 int AdjMnmLink(remote_global*, int) { return 0; }
@@ -21,7 +15,7 @@ int CheckLinks(remote_global* ctx, key_event*) {
 }
 void CheckLevels(remote_global*, int, int, int) {}
 void ShowBottomLine(remote_global*) {}
-void ShowClosed(remote_global*, char*) {}
+void ShowClosed(remote_global*, int) {}
 void QpdInit(remote_global*) {}
 void ShowTrainLogo(remote_global*) {}
 void InitCheckVars(remote_global*) {}
@@ -36,17 +30,9 @@ int GetTmioStatus() { return 1; }
 void doTouchBuzzer() {}
 int GetDevice(int, int) { return -1; }
 void SerialDiscardInput(int) {}
-void CheckDonutCnt(remote_global*, tax_able*) {}
-int GetTaxAmt(remote_global*, tax_able*, int32_t taxes[6], int) {
-  for (int i = 0; i < 6; ++i) taxes[i] = 0;
-  return 0;
-}
 int32_t GetExemptedTax(remote_global*, int) { return 0; }
 int32_t TendRoundAmt(remote_global*, int32_t amount) { return amount; }
 void SendSttlKp(remote_global*) {}
-int Itemz2Buffer(remote_global*, const uint8_t*, const uint8_t*) { return -302; }
-int IsUpable(remote_global*, int) { return 1; }
-void InitPizzaVars(remote_global*) {}
 void DspQpdBottom(remote_global*, const char*) {}
 int ValidationPending(remote_global*) { return 0; }
 
@@ -76,9 +62,44 @@ void LED_Process(uint8_t) {}
 int OnlFileProc() { return 0; }
 void SetRegister(int) {}
 void RunHandOffLater(remote_global*, int) {}
-void AddOneTaxable(remote_global*, tax_able*, int) {}
 void ExemptTax(remote_global*, int, uint8_t[6]) {}
-void EachTaxCal(remote_global*, const tax_able*, int32_t taxes[6]) {
-  for (int i = 0; i < 6; ++i) taxes[i] = 0;
-}
-int TaxType(int) { return 0; }
+void AdCntl1(remote_global*, int32_t, int32_t, uint16_t, int, uint8_t) {}
+void AdCntl2(remote_global*, int32_t, int32_t, uint16_t, int, uint16_t, int, uint8_t) {}
+val_buf xValBuf = {};
+void MakeValidMsg(const char*, int, int32_t) {}
+void ErrCorrKitem(remote_global*, int, int) {}
+int PvoidKitem(remote_global*, int, int, int) { return 0; }
+void DispPole(remote_global*, int, const char*, const char*) {}
+void FillPole(remote_global*, int) {}
+int CheckPole() { return 0; }
+void DspQpd(remote_global*, int, int, int) {}
+int PrintJournalLines(remote_global*, const char*, int, int) { return 0; }
+int PrnOnePLU(remote_global*, int, int, char*, int, int) { return 0; }
+int mcr2Init() { return 0; }
+int mcr3Init() { return 0; }
+int getMcr2Data(uint8_t*) { return 1; }
+int getMcr3Data(uint8_t*) { return 1; }
+int dallasInit() { return 0; }
+int MngCheck(remote_global*, int, int, int, uint8_t*) { return -57; }
+int ClerkRelease(int) { return 0; }
+int RecallItemize(remote_global*, uint8_t*, int) { return -57; }
+int ClkIntServ(remote_global*, key_event*) { return -57; }
+int ChkServSimple(remote_global*) { return -57; }
+int IsSplChkItem(remote_global*, int, int) { return 0; }
+void ChkClear(remote_global*) {}
+int SaveKitemByClkIpt(remote_global*) { return 0; }
+void HoldKitemByClkIpt(remote_global*) {}
+void SaveClkBuf(remote_global*) {}
+void IncConsNo(remote_global*) {}
+int IssueRcpt(remote_global*, uint8_t*, key_event*, int) { return 0; }
+void GetNowAuth(remote_global*) {}
+int PcntItemz(remote_global*, itemz_tbl*, int, tax_blk*, tax_blk*, itemz_work*, int) { return 0; }
+int MnmItemz(remote_global*, itemz_rec*, itemz_work*, int) { return 0; }
+int UpdateMnmNet(remote_global*, int, int32_t, int32_t, tax_blk*, int) { return 0; }
+int IsMNMValid(int, const uint8_t*) { return 0; }
+int CheckMNM(remote_global*, const itemz_rec*, int, int, int16_t*) { return 0; }
+int AdjustPercent(remote_global*, int, int, int, uint8_t, int) { return -1; }
+uint16_t uwCatLink4Prn = 0;
+int RegFuncScaleSub(remote_global*, key_event*) { return -54; }
+int GetIrcStockCnt(const uint8_t*, uint8_t*) { return -110; }
+int SaveKitem(remote_global*, int) { return 0; }

@@ -9,14 +9,7 @@
 struct remote_global;
 struct key_event;
 
-// Employees at the register.
-int IsManager(remote_global* ctx, int prompt);  // 1 granted, 0 refused: refused
-int ChkClkPop(remote_global* ctx, int a, int success, int code);  // 0
-void TrainClkOnOff(remote_global* ctx, int on);
 // Itemizer, sale list and promotions.
-int MngItemz(remote_global* ctx, key_event* ev, int a, int b);  // 0
-void RecoverItemz(remote_global* ctx);
-void DspItemz(remote_global* ctx, int settled);
 int MngMnmNew(remote_global* ctx, int mode);  // 0
 void MnmBackup(int restore);
 int AdjMnmLink(remote_global* ctx, int mode);  // 0
@@ -24,7 +17,7 @@ int CheckLinks(remote_global* ctx, key_event* ev);  // 0
 void CheckLevels(remote_global* ctx, int a, int b, int c);
 // Displays.
 void ShowBottomLine(remote_global* ctx);
-void ShowClosed(remote_global* ctx, char* text);  // leaves the text as it is
+void ShowClosed(remote_global* ctx, int kind);  // 0 "CLOSED", 1 a zero amount, 2 the employee's name
 void QpdInit(remote_global* ctx);
 void ShowTrainLogo(remote_global* ctx);
 // Checks and tendering.
@@ -43,20 +36,9 @@ void doTouchBuzzer();
 int GetDevice(int kind, int flags);  // the port of a device kind; -1: none
 void SerialDiscardInput(int port);
 // Subtotal, taxes and the items (the lead's registration checks).
-struct tax_able {
-  int32_t aslTaxable[6];   // taxable amounts of taxes 1..6
-  int32_t aslInTax6[5];    // parts of taxes 1..5 on which tax 6 is charged
-  int32_t slTotal;
-};
-static_assert(sizeof(tax_able) == 48);
-void CheckDonutCnt(remote_global* ctx, tax_able* taxable);      // adds the pending amounts: nothing
-int GetTaxAmt(remote_global* ctx, tax_able* taxable, int32_t taxes[6], int mode);  // no taxes: 0
 int32_t GetExemptedTax(remote_global* ctx, int code);          // 0
 int32_t TendRoundAmt(remote_global* ctx, int32_t amount);      // unrounded
 void SendSttlKp(remote_global* ctx);
-int Itemz2Buffer(remote_global* ctx, const uint8_t* item, const uint8_t* aux);  // -302: no itemizer
-int IsUpable(remote_global* ctx, int index);                   // 1
-void InitPizzaVars(remote_global* ctx);
 void DspQpdBottom(remote_global* ctx, const char* text);
 int ValidationPending(remote_global* ctx);                     // 0
 // Trace, macros and timer task (trace.cpp, macro.cpp, timer_task.cpp).
@@ -91,7 +73,76 @@ void SetRegister(int reg);             // network set-up for the register number
 // string reports (the lead's hand-off slot).
 void RunHandOffLater(remote_global* ctx, int code);
 // Tax computation (the lead's subtotal helpers).
-void AddOneTaxable(remote_global* ctx, tax_able* dst, int which);  // adds the pending taxable amounts
 void ExemptTax(remote_global* ctx, int code, uint8_t exempt[6]);   // marks the taxes a key exempts
-void EachTaxCal(remote_global* ctx, const tax_able* taxable, int32_t taxes[6]);  // no taxes: zeros
-int TaxType(int tax);                                              // 2: included in the price
+// Report counters (taxes, itemizer): nothing is posted yet.
+void AdCntl1(remote_global* ctx, int32_t count, int32_t amount, uint16_t index, int kind, uint8_t negate);
+void AdCntl2(remote_global* ctx, int32_t count, int32_t amount, uint16_t index1, int kind1, uint16_t index2, int kind2,
+             uint8_t negate);
+// Item names and the sale list (engine/item_names.cpp, engine/sale_list.cpp).
+// Validation buffer (tendering): one for the terminal.
+#pragma pack(push, 1)
+struct val_buf {
+  char acText[35];       // descriptor left, amount right, terminated
+  uint8_t ubKind;        // validation kind
+  uint16_t uwDrawerKey;  // key whose drawer opening waits for the validation
+  uint32_t ulConsNo;     // consecutive number when the text was made
+  int32_t slAmount;
+  uint8_t ubFlags;       // kVal* bits
+  uint8_t aubRest[5];
+};
+#pragma pack(pop)
+static_assert(sizeof(val_buf) == 52);
+inline constexpr uint8_t kValTextReq = 0x01, kValTextReady = 0x02, kValPending = 0x04, kValDrawerWait = 0x08;
+inline constexpr uint8_t kValKindDestination = 17, kValKindTaxExempt = 18;
+extern val_buf xValBuf;
+void MakeValidMsg(const char* text, int length, int32_t amount);  // writes no text
+void ErrCorrKitem(remote_global* ctx, int from, int to);
+int PvoidKitem(remote_global* ctx, int from, int first_copy, int end);  // 0
+// Pole and customer displays: nothing is shown; the pole has 16 columns.
+void DispPole(remote_global* ctx, int kind, const char* line1, const char* line2);
+void FillPole(remote_global* ctx, int kind);
+int CheckPole();  // 0
+void DspQpd(remote_global* ctx, int mode, int line, int index);
+// Journal printing: nothing is printed.
+int PrintJournalLines(remote_global* ctx, const char* lines, int width, int count);  // 0
+int PrnOnePLU(remote_global* ctx, int index, int dest, char* line, int device, int mode);  // 0
+// Employees at the register (engine/employee.cpp): card reader, Dallas key,
+// check store, clerk interrupt, kitchen hold, receipts and authority. The
+// check store refuses (-57), so no sale is parked where it would be lost.
+int mcr2Init();                 // 0
+int mcr3Init();                 // 0
+int getMcr2Data(uint8_t* dst);  // 44 bytes; 1: no track read
+int getMcr3Data(uint8_t* dst);  // 108 bytes; 1: no track read
+int dallasInit();               // 0
+int MngCheck(remote_global* ctx, int file, int code, int op, uint8_t* head);  // -57
+int ClerkRelease(int employee);                                               // 0: nobody asked
+int RecallItemize(remote_global* ctx, uint8_t* head, int mode);               // -57
+int ClkIntServ(remote_global* ctx, key_event* ev);                            // -57
+int ChkServSimple(remote_global* ctx);                                        // -57
+int IsSplChkItem(remote_global* ctx, int from, int to);                       // 0: no split lines
+void ChkClear(remote_global* ctx);
+int SaveKitemByClkIpt(remote_global* ctx);  // 0
+void HoldKitemByClkIpt(remote_global* ctx);
+void SaveClkBuf(remote_global* ctx);
+void IncConsNo(remote_global* ctx);
+int IssueRcpt(remote_global* ctx, uint8_t* scratch, key_event* ev, int kind);  // 0: nothing printed
+void GetNowAuth(remote_global* ctx);  // the copy made at sign-on stands
+// Item table and itemizer: mix and match, percent lines, check line
+// references and the kitchen category link of later modules.
+struct itemz_tbl;
+struct itemz_rec;
+struct itemz_work;
+struct tax_blk;
+int PcntItemz(remote_global* ctx, itemz_tbl* items, int index, tax_blk* source, tax_blk* taxes, itemz_work* work,
+              int pass);                                                                   // 0: no discount
+int MnmItemz(remote_global* ctx, itemz_rec* line, itemz_work* work, int pass);             // 0: no sets
+int UpdateMnmNet(remote_global* ctx, int table, int32_t amount, int32_t sets, tax_blk* taxes, int pass);  // 0
+int IsMNMValid(int table, const uint8_t* code);                                            // 0: no table
+int CheckMNM(remote_global* ctx, const itemz_rec* line, int mode, int kind, int16_t* found);  // 0
+int AdjustPercent(remote_global* ctx, int first, int end, int delta, uint8_t kitchen_delta, int kitchen_offset);  // -1
+extern uint16_t uwCatLink4Prn;  // category link of kitchen printing: 0
+// PLU registration (engine/plu_reg.cpp): the scale, stock counts and
+// kitchen items of later modules.
+int RegFuncScaleSub(remote_global* ctx, key_event* ev);    // -54: no scale, no weight
+int GetIrcStockCnt(const uint8_t code[9], uint8_t* count);  // -110: no stock record
+int SaveKitem(remote_global* ctx, int index);              // 0: nothing recorded

@@ -8,14 +8,18 @@
 #include "engine/bcd.h"
 #include "engine/bridge.h"
 #include "engine/context.h"
+#include "engine/employee.h"
 #include "engine/func_key.h"
+#include "engine/itemizer.h"
 #include "engine/key_event.h"
 #include "engine/macro.h"
 #include "engine/options.h"
 #include "engine/pending.h"
+#include "engine/plu_reg.h"
 #include "engine/record_files.h"
 #include "engine/reg_num.h"
 #include "engine/sale.h"
+#include "engine/tax.h"
 #include "engine/text_fmt.h"
 
 uint8_t ubCompVarInit = 0;
@@ -59,11 +63,10 @@ int MakeSubTtlAmt(remote_global* ctx, int code, int32_t* amount, int32_t* exempt
     *amount = ctx->aslSplitAmt[0];
   } else {
     tax_able copy;
-    std::memcpy(&copy, ctx->aubTaxBlk, sizeof copy);
-    CheckDonutCnt(ctx, &copy);
-    int32_t taxes[6];
+    CheckDonutCnt(ctx, TransTaxBlk(ctx)->axAble, &copy, TAX_REC_SALE);
+    int32_t taxes[kTaxCount + 1];
     if (int rc = GetTaxAmt(ctx, &copy, taxes, 0); rc < 0) return rc;
-    *amount = copy.slTotal + GetNetTax(taxes);
+    *amount = copy.slTotal + taxes[kTaxCount];  // taxes included in the price are in the total already
   }
   if (exempt) *exempt = 0;
   if (with_exempt) {
@@ -255,7 +258,7 @@ int CheckPizzaLink(remote_global* ctx) {
   };
   for (int i = 0; i < t->count; ++i) {
     uint8_t* rec = t->items + size_t(i) * kItemzRecSize;
-    if (rec[0] != 0 || (rec[4] & 0x80) || !IsUpable(ctx, i)) continue;
+    if (rec[0] != 0 || (rec[4] & 0x80) || IsUpable(reinterpret_cast<const itemz_rec*>(rec)) != 0) continue;
     uint8_t group[36];
     if (!StatusGroup(rec, group) || !(group[19] & 0x04)) continue;
     const int32_t amount = ItemI32(rec, 8);
@@ -294,19 +297,17 @@ int RegFuncSubTtl(remote_global* ctx, key_event* ev) {
   }
   if (Opt(valid::kPrintSubtotalOnKey)) {
     uint8_t item[kItemzRecSize] = {};
-    uint8_t aux[kItemzAuxSize] = {};
     item[0] = 9;
     item[2] = item[3] = 0x08;
     const int16_t code = ev->swCode;
     std::memcpy(item + 28, &code, 2);
     int32_t line_amount = amount;
     if (Opt(tax::kPrintSubtotalWithoutTax)) {
-      tax_able t;
-      std::memcpy(&t, ctx->aubTaxBlk, sizeof t);
-      line_amount = t.slTotal;
+      line_amount = TransTaxBlk(ctx)->axAble[TAX_REC_SALE].slTotal;
     }
     std::memcpy(item + 32, &line_amount, 4);
-    if (int rc = Itemz2Buffer(ctx, item, aux); rc < 0) return rc;
+    if (int rc = Itemz2Buffer(ctx, reinterpret_cast<const itemz_rec*>(item), kInsAppend, nullptr); rc < 0)
+      return rc;
   }
   ctx->aubDispBlk[5] |= 0x01;  // the subtotal is shown
 
@@ -343,7 +344,8 @@ int GetCurrentTendTotal(remote_global* ctx, int* done) {
 
 void CheckMnmDonutCnt(remote_global* ctx, const tax_able* src, tax_able* dst, int which) {
   std::memcpy(dst, src, sizeof *dst);
-  AddOneTaxable(ctx, dst, which);
+  const tax_able* pending = which ? &PromoTaxBlk(ctx)->axAble[TAX_REC_SALE] : PendingTaxable(ctx);
+  AddOneTaxable(pending, dst, 1, 1);
 }
 
 int32_t MakeCurrentSbtl(remote_global* ctx, const tax_able* taxable, int exempt_code, int copy_only) {
@@ -353,11 +355,15 @@ int32_t MakeCurrentSbtl(remote_global* ctx, const tax_able* taxable, int exempt_
   uint8_t exempt[6] = {};
   if (ctx->xTransOpt.ubDestination) ExemptTax(ctx, ctx->xTransOpt.ubDestination + 100, exempt);
   if (exempt_code) ExemptTax(ctx, exempt_code, exempt);
-  int32_t taxes[6];
-  EachTaxCal(ctx, &copy, taxes);
   int32_t total = 0;
-  for (int t = 0; t < 6; ++t)
-    if (!exempt[t] && TaxType(t + 1) != 2) total += taxes[t];
+  for (int k = 1; k <= kTaxCount; ++k) {
+    if (exempt[k - 1] || TaxType(k) == TAX_VAT) continue;
+    const int32_t inside = k < kTaxCount ? copy.aslInTax6[k - 1] : 0;
+    int32_t tax = 0;
+    // A tax that cannot be computed (a damaged tax record) adds nothing here;
+    // the subtotal key reports the error through MakeSubTtlAmt.
+    if (EachTaxCal(k, copy.aslTaxable[k - 1], inside, &tax) == 0) total += tax;
+  }
   return total;
 }
 

@@ -4,6 +4,8 @@
 
 #include "engine/bridge.h"
 #include "engine/context.h"
+#include "engine/employee.h"
+#include "engine/itemizer.h"
 #include "engine/key_event.h"
 #include "engine/options.h"
 #include "engine/pending.h"
@@ -172,7 +174,7 @@ void RegClear(remote_global* ctx, int show) {
     } else {
       std::memcpy(text, ctx->acEmpName, sizeof ctx->acEmpName);
     }
-    ShowClosed(ctx, text);
+    ShowClosed(ctx, ctx->swEmpNo == 0 ? 0 : 2);
     DspNotification(ctx, text);
   }
   SetRegModeOnly(ctx, RegModeOf(ctx));
@@ -196,6 +198,7 @@ void InitAtStartOfSale(remote_global* ctx, int code) {
   ctx->ubMnmBackup = ctx->ubMnmSettled = ctx->ubMnmFinal = ctx->ubMnmLink = 0;
   std::memset(ctx->aubTaxBlk, 0, kTaxBlkSize);
   ctx->ubClearPressed = 0;
+  ctx->uwLastRedrawCnt = ctx->uwRedrawFrom = ctx->uwMnmPoleCnt = 0;
   switch (code) {
     case 0: case 37: case 98: case 196: case 243: case 268: case 269:
       break;

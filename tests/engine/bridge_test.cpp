@@ -205,6 +205,7 @@ TEST_F(BridgeTest, DisplayLineOverlayKeepsTheLeftPartAndCutsAtTheLineWidth) {
 
 TEST_F(BridgeTest, EntryLineShowsTheNumberWithSystemDecimalsOrMasked) {
   ASSERT_EQ(SetOpt(smode::kDecimalPosition, 2), 0);
+  ecr_->swEmpNo = 3;
   ShowRegNumericIn(ecr_, "1234");
   EXPECT_EQ(script_.RegLine(2), std::string(35, ' ') + "12.34");
   ShowRegNumericIn(ecr_, "12.5");
@@ -213,7 +214,7 @@ TEST_F(BridgeTest, EntryLineShowsTheNumberWithSystemDecimalsOrMasked) {
   ShowRegNumericIn(ecr_, "3");
   EXPECT_EQ(script_.RegLine(2), "QTY" + std::string(33, ' ') + "0.03");
 
-  ASSERT_EQ(SetOpt(gen::kEmployeeSignOn, 1), 0);  // sign-on by operating code
+  ecr_->swEmpNo = 0;  // nobody signed on: the digits may be a code or the system password
   ShowRegNumericIn(ecr_, "1234");
   ecr_->swEmpNo = 3;
   ShowRegNumericIn(ecr_, "1234");

@@ -104,6 +104,7 @@ TEST_F(KeyInputTest, TheEntryBecomesTheDigitTextOfTheNextKey) {
     EXPECT_STREQ(ctx_->acEntry, "");
   }
   key_event ev;
+  ctx_->swEmpNo = 1;  // signed on: the entry line shows the digits
   ASSERT_EQ(InputManager(ctx_, &ev, IK_NUMPAD, 0, 20), 1);
   EXPECT_STREQ(ctx_->acEntry, "0.");
   EXPECT_TRUE(Has(Lines(), "entry 0."));

@@ -13,6 +13,7 @@
 #include "engine/context.h"
 #include "engine/dispatch.h"
 #include "engine/key_event.h"
+#include "engine/options.h"
 #include "engine/record_files.h"
 #include "engine/sysvars.h"
 #include "engine/trace.h"
@@ -171,6 +172,7 @@ TEST_F(MacroTest, AMacroThatKeepsCallingItselfStopsAtTenLevels) {
 }
 
 TEST_F(MacroTest, AMacroThatNeedsAManagerIsRefusedWithoutOne) {
+  ASSERT_EQ(SetOptBcd(smode::kManagerPassword, 1234), 0);  // nobody answers its box
   Program(8, {601}, kMacroManager);
   EXPECT_EQ(Press(408), -32);
   EXPECT_EQ(uwMacLevel, 0);

@@ -13,6 +13,7 @@
 #include "engine/options.h"
 #include "engine/pending.h"
 #include "engine/reg_num.h"
+#include "engine/tax.h"
 #include "register_fixture.h"
 
 namespace {
@@ -113,6 +114,7 @@ TEST_F(RegChecksTest, ChkInputSplitsTheDigitTextAroundItsPoint) {
 }
 
 TEST_F(RegChecksTest, ChkFuncStatusGivesThePresetAndAsksForTheRightAuthority) {
+  ASSERT_EQ(SetOptBcd(smode::kManagerPassword, 1234), 0);  // nobody answers its box
   SetAmount(18, 1250);
   uint32_t amount = 0;
   EXPECT_EQ(ChkFuncStatus(ctx_, 18, &amount, 2), 0);

@@ -56,6 +56,7 @@ TEST_F(SaleTest, ARefusedKeyInAModifierPromptReturnsToTheSale) {
 }
 
 TEST_F(SaleTest, OnlyReadyStartAndAnAuthorisedXReadyAreSaved) {
+  ASSERT_EQ(SetOptBcd(smode::kManagerPassword, 1234), 0);  // nobody answers its box
   const struct {
     uint8_t state;
     bool saved;

@@ -1,0 +1,119 @@
+// The item tables of a register context and the itemizer: insertion of
+// lines, the itemization pass after every key (amounts, consolidation of
+// like items, corrections, taxes, counters, display), and the recovery of
+// the lines of an interrupted key.
+#pragma once
+#include <cstdint>
+
+#include "engine/itemz.h"
+
+struct remote_global;
+struct key_event;
+struct itemz_tbl;
+struct tax_blk;
+
+// Results of CalcItemz besides 0 and errors.
+inline constexpr int kItemzNothing = 12345678;  // a type with nothing to post
+inline constexpr int kItemzRedoMnm = 19888;     // + n: mix-and-match line n is recomputed after the pass
+
+// MngItemz modes.
+inline constexpr int kItemzRecall = 0;  // a recalled check is itemized again
+inline constexpr int kItemzKey = 1;     // after a key
+inline constexpr int kItemzServe = 99;  // held lines are served one by one
+
+// Itemz2Buffer modes.
+inline constexpr int kInsAppend = 0;
+inline constexpr int kInsAfterFocus = 1;   // after the focused line and what belongs to it
+inline constexpr int kInsNoRefresh = 99;   // the same, later lines keep their display
+
+// Lines of a table.
+itemz_rec* ItemRec(itemz_tbl* t, int index);
+itemz_aux* ItemAux(itemz_tbl* t, int index);
+// The table and accumulator the context writes: the promotion table during
+// a promotion or buy-one-get-one pass, else the main table.
+itemz_tbl* ActiveItemzTbl(remote_global* ctx);
+tax_blk* ActiveTaxBlk(remote_global* ctx);
+// The pending registration record stored with main-table line `index`.
+reg_pend* LineRegCopy(remote_global* ctx, int index);
+
+// The PLU status group of a line (36 bytes): 1 when read, 0 when the line
+// has none or it cannot be read.
+int LineStatusGroup(const itemz_rec* rec, uint8_t group[36]);
+namespace stgrp {
+inline constexpr int kSize = 36;
+inline constexpr uint8_t kCondiment = 0x08;      // byte 13
+inline constexpr uint8_t kNegative = 0x40;       // byte 13
+inline constexpr uint8_t kHash = 0x80;           // byte 13
+inline constexpr uint8_t kGallonage = 0x02;      // byte 14
+inline constexpr uint8_t kScaleable = 0x08;      // byte 14
+inline constexpr uint8_t kMemo = 0x40;           // byte 14
+inline constexpr uint8_t kAllowDiscount = 0x20;  // byte 15
+inline constexpr uint8_t kCompValidation = 0x80; // byte 15
+inline constexpr uint8_t kAddCondPrice = 0x80;   // byte 19
+inline constexpr int kNvImageByte = 35;          // linked NV image, 2 BCD digits
+}  // namespace stgrp
+
+// Inserts a copy of `record`: mode kInsAppend appends, any other mode goes
+// after the focused line and what belongs to it (kInsNoRefresh leaves the
+// later lines' display alone). `index` (may be null) gets the position of an
+// insertion, 0 for an append. 0, or -5 when the table (or the guest check)
+// is full; a record of a type above 17 is ignored (0).
+int Itemz2Buffer(remote_global* ctx, const itemz_rec* record, int mode, uint16_t* index);
+
+// The itemization pass over the lines not yet computed. `key` is the key
+// just handled; `mode` kItemzRecall, kItemzKey (any other value acts as it)
+// or kItemzServe. The last line routine's result (0 with nothing to do), or
+// the first negative error with `line` set to the failing line (0xFFFF
+// otherwise). After an error the lines before the failing one stay computed
+// and are not posted again; RegClear (RecoverItemz) drops the rest.
+int MngItemz(remote_global* ctx, key_event* key, uint16_t* line, int mode);
+
+// Computes line `index` of `items` by its type into the tax work
+// accumulator and the work record: 0, kItemzNothing, kItemzRedoMnm + n, or
+// a negative error.
+int CalcItemz(remote_global* ctx, itemz_tbl* items, int index, tax_blk* taxes, itemz_work* work, int pass);
+
+// 0 when the line may be itemized; -4 when it is corrected or voided, or
+// paid by seat while the terminal's own context is not paying by seat.
+int IsUpable(const itemz_rec* record);
+// 0 when the line may be consolidated, -53 for a scaleable PLU, -67 otherwise.
+int IsConsAble(const itemz_rec* record, int pass);
+
+// Search of FindSameItemz.
+struct same_search {
+  uint16_t uwStart;
+  uint16_t uwStop;      // not examined
+  int16_t swSkip;       // -1 none
+  uint8_t ubBackward;
+  uint8_t ubSkipMatches;  // the skipped line may match too
+};
+// 0 and `found` the index of a line equal to `record`, or -37.
+int FindSameItemz(remote_global* ctx, const itemz_rec* record, uint16_t* found, const same_search* search);
+
+// 0 when the line may be voided, -67 otherwise.
+int IsVoidAble(remote_global* ctx, const itemz_rec* record);
+// 1 when an unvoided percent line of a key that is not OPEN and AMOUNT
+// together follows main item `index` before the next main item.
+int CheckSubPcnt(remote_global* ctx, int index);
+// 1 when a percent or text line (only unvoided ones with unvoided_only)
+// lies among the condiments of PLU main item `index`, or the PLU carries
+// condiment prices; else 0.
+int CheckSubThings(remote_global* ctx, int index, const itemz_rec* record, int unvoided_only);
+// Index of the first ITM_LINE after `index`, or -1.
+int GetItmLine(remote_global* ctx, itemz_tbl* table, int index);
+// Lowers the amount of the SUBTOTAL function lines from `from` on and
+// rewrites their display lines with `flags`.
+void AdjSubtotal(remote_global* ctx, int from, int32_t amount, int flags);
+
+// Recovery of an interrupted key. GetEtcItem kinds.
+inline constexpr int kEtcMult = 0x01;    // a pending multiplication line
+inline constexpr int kEtcPromo = 0x02;   // a promotion line
+inline constexpr int kEtcCoupon = 0x04;  // a percent line made through a pending percent key
+// Looks back from `from` to the first open line for the lines of `kinds`:
+// the index where every kind has been seen, or -1.
+int GetEtcItem(remote_global* ctx, itemz_tbl* items, int from, int kinds);
+// Moves `index` back to the promotion or percent line in front of a PLU
+// registered in promo mode or netted by a percent key: 0, or -37.
+int GetEtcIndex(remote_global* ctx, int* index, itemz_tbl* items);
+// Drops the lines of an interrupted key (RegClear).
+void RecoverItemz(remote_global* ctx);
