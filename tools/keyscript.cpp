@@ -1,6 +1,9 @@
 // keyscript: the terminal's engine without a window, playing a key script.
 //
-//   keyscript --root DIR [--register N] SCRIPT      (SCRIPT "-" reads stdin)
+//   keyscript --root DIR [--register N] [--program FILE] SCRIPT
+//
+// SCRIPT "-" reads standard input. --program applies programming patches
+// (engine/program_patch.h) before the script plays.
 //
 // The steps are those of engine/script_runner.h. What the terminal shows is
 // printed one tagged line per event (engine/bridge_script.h, the README);
@@ -16,6 +19,7 @@
 #include "engine/bridge.h"
 #include "engine/bridge_script.h"
 #include "engine/engine_init.h"
+#include "engine/program_patch.h"
 #include "engine/script_runner.h"
 #include "engine/startup.h"
 #include "engine/trace.h"
@@ -28,11 +32,12 @@ namespace {
 struct Options {
   std::string root;
   int reg = 1;
+  std::string program;
   std::string script;
 };
 
 [[noreturn]] void Usage() {
-  std::fprintf(stderr, "usage: keyscript --root DIR [--register N] SCRIPT|-\n");
+  std::fprintf(stderr, "usage: keyscript --root DIR [--register N] [--program FILE] SCRIPT|-\n");
   std::exit(2);
 }
 
@@ -50,6 +55,8 @@ Options ParseArgs(int argc, char** argv) {
         std::exit(2);
       }
       o.reg = int(n);
+    } else if (a == "--program" && i + 1 < argc) {
+      o.program = argv[++i];
     } else if (o.script.empty() && (a == "-" || a[0] != '-')) {
       o.script = a;
     } else {
@@ -98,6 +105,23 @@ int main(int argc, char** argv) {
   if (first && FirstStartSetup(opt.reg) < 0) return 1;
   SaveSuperMacro(int32_t(0), first ? 4 : 3);
   CountPowerUp();
+
+  if (!opt.program.empty()) {
+    std::ifstream program(opt.program);
+    if (!program) {
+      std::fprintf(stderr, "keyscript: cannot read %s\n", opt.program.c_str());
+      return 2;
+    }
+    int n = 0;
+    for (std::string l; std::getline(program, l);) {
+      ++n;
+      std::string error;
+      if (!ApplyProgramLine(l, &error)) {
+        std::fprintf(stderr, "keyscript: %s line %d: %s\n", opt.program.c_str(), n, error.c_str());
+        return 2;
+      }
+    }
+  }
 
   ScriptBridge bridge([](const std::string& line) {
     std::fputs(line.c_str(), stdout);

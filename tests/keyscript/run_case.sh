@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Plays one key-script case on a fresh data root and compares what the
-# terminal showed with the case's expected lines.
+# Plays one key-script case on a fresh data root (with its programming
+# patches, if any) and compares what the terminal showed with the case's
+# expected lines.
 #   run_case.sh KEYSCRIPT CASE_DIR
 set -euo pipefail
 keyscript=$1
@@ -9,6 +10,7 @@ root=$(mktemp -d "${TMPDIR:-/tmp}/zoqks.XXXXXX")
 trap 'rm -rf "$root"' EXIT
 args=()
 if [[ -f "$case_dir/register" ]]; then args+=(--register "$(cat "$case_dir/register")"); fi
+if [[ -f "$case_dir/program" ]]; then args+=(--program "$case_dir/program"); fi
 status=0
 "$keyscript" --root "$root" "${args[@]}" "$case_dir/script" >"$root/shown" 2>"$root/console" || status=$?
 expected_status=0
