@@ -110,10 +110,7 @@ int ParseAmount(const char* text, int decimals, int32_t* out) {
     v = v * 10 + (*p - '0');
     if (v > kMaxOpenAmount) return -51;
   }
-  if (after > 0)
-    for (int i = after; i < decimals; ++i) v *= 10;
-  else if (after == 0)
-    for (int i = 0; i < decimals; ++i) v *= 10;
+  for (int i = std::max(after, 0); after >= 0 && i < decimals; ++i) v *= 10;
   if (v > kMaxOpenAmount) return -51;
   *out = int32_t(v);
   return 0;
@@ -220,13 +217,11 @@ int IsNonPLUReg(remote_global* ctx, char* text, int32_t* value, int mode) {
     if (price > INT32_MAX) return -51;
     result = int32_t(price);
   } else if (mode == 1 && content == kNonPluWeight) {
-    if (decimals == 2) {
-      v *= 10;
-    } else if (decimals != 3) {
-      return 1;
-    }
+    if (decimals != 2 && decimals != 3) return 1;
+    const int64_t weight = int64_t(v) * (decimals == 2 ? 10 : 1);
+    if (weight > INT32_MAX) return -51;
     reg_pend& p = ctx->xPendReg;
-    p.slWeight = v;
+    p.slWeight = int32_t(weight);
     p.ubFlags |= kPendWeight;
     p.ubWeightDec = uint8_t(decimals & 0x03);
     SavePreStatus(ctx);
@@ -315,8 +310,7 @@ int MkGoodCode(remote_global* ctx, key_event* key, price_plu_main* plu, uint16_t
 int RegistPLU(const uint8_t code[9]) {
   // A PLU made here is listed for the back office; with the list full it is
   // not made at all, so none escapes the list.
-  uint8_t* list = FileAddr(F_NFOUND_PLU);
-  if (list == nullptr) return -69;
+  if (FileAddr(F_NFOUND_PLU) == nullptr) return -69;
   const uint16_t listed = paxFileTab[F_NFOUND_PLU].used;
   if (listed >= paxFileTab[F_NFOUND_PLU].max) return -34;
 

@@ -393,10 +393,12 @@ int PLU2Buff(remote_global* ctx, key_event* key) {
   const uint16_t computed = t->computed, resume = t->resume;
   int index = t->count;
   int ins_mode = kInsAppend;
+  uint8_t* anchor_links = condiment ? &ItemAux(t, anchor)->ubLinkFlags : nullptr;
+  const uint8_t anchor_links_before = anchor_links ? *anchor_links : 0;
   if (condiment) {
-    itemz_rec* a = ItemRec(t, anchor);
+    const itemz_rec* a = ItemRec(t, anchor);
     if (IsPlu(a) && (a->ubFlag4 & kItm4Master))
-      ItemAux(t, anchor)->ubLinkFlags = uint8_t((ItemAux(t, anchor)->ubLinkFlags & ~kAuxLinkMask) | kAuxLinkAfterCond);
+      *anchor_links = uint8_t((*anchor_links & ~kAuxLinkMask) | kAuxLinkAfterCond);
     ctx->swFocusItem = int16_t(focus);
     if (!ord && focus < t->count - 1) {
       const uint8_t links = ItemAux(t, focus)->ubLinkFlags & kAuxLinkMask;
@@ -423,6 +425,7 @@ int PLU2Buff(remote_global* ctx, key_event* key) {
   if (int rc = Itemz2Buffer(ctx, &rec, ins_mode, &at); rc < 0) {
     t->computed = computed;
     t->resume = resume;
+    if (anchor_links) *anchor_links = anchor_links_before;
     return refuse(rc);
   }
   if (ins_mode != kInsAppend) {
