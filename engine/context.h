@@ -22,6 +22,13 @@ inline constexpr int kDispBlkSize = 80;      // display and sale-progress block
 inline constexpr int kKitchenBlkSize = 400;
 inline constexpr int kMaxPizzaPairs = 50;
 
+// Report counter of a context: count, then amount (smallest currency unit).
+struct cntl_pair {
+  int32_t count;
+  int32_t amount;
+};
+inline constexpr int kFinCntls = 250, kEmpCntls = 123, kGrpCntls = 99, kDailyCntls = 31;
+
 // Sale states: index into the state tables.
 enum SaleState : uint8_t {
   ST_NULL = 0, ST_READY, ST_START, ST_MODI, ST_RETURN, ST_TAX, ST_EXMPT, ST_MULTI, ST_SCALE, ST_VOID,
@@ -257,6 +264,30 @@ struct remote_global {
   uint16_t uwFreeItemIdx;      // free item of the link pass pending: k takes saved price k - 1; 0 none
   uint8_t aubPriceChgCode[9];  // PLU the PRICE CHG key changes; all zero none
   int32_t slPriceChgPrice;     // its new price
+
+  // Report counters of the open transaction (engine/report_post.cpp).
+  cntl_pair axFinCntl[kFinCntls];
+  cntl_pair axEmpCntl[kEmpCntls];
+  cntl_pair axGrpCntl[kGrpCntls];
+  cntl_pair axDailyCntl[kDailyCntls];
+  // The timely totals copies were loaded from the SRAM under "RPUP" for
+  // this posting; otherwise the posting refreshes them before writing back.
+  uint8_t ubTimelyLoaded;
+
+  // Print filter and print jobs (devices/print_filter.cpp, devices/print_job.cpp).
+  uint8_t ubNoPrint;           // nothing is printed, kept or journalled
+  uint8_t ubPaidCollect;       // lines are collected into the paid-order area instead
+  uint8_t* pubPaidLines;       // paid-order collect area: 13 lines of 40 bytes
+  uint16_t uwPaidLineCnt;
+  uint8_t ubRepOneLine;        // the next line is not kept for reprint
+  uint8_t ubRepState;          // 0 keep nothing, 1 receipt lines, 2 every line
+  uint8_t ubEmpStore;          // the per-employee print store is being printed
+  uint8_t ubReceiptOff;        // RECEIPT ON/OFF stands at off
+  uint8_t* pubReprint;         // reprint buffer: 59-byte lines
+  uint16_t uwReprintCap;
+  uint16_t uwReprintCnt;
+  uint8_t ubPrtErrMark;        // a print error is being shown (back-office status)
+  uint8_t aubPrtPacket[7 + 60 * 49];  // the context's print packet (print_packet)
 };
 
 extern remote_global xEcrGP;

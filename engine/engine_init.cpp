@@ -59,6 +59,17 @@ void PutSystemPrinter(int n, const char* name, int reg, int port) {
   PutFileRec(F_SYS_PRT_ROUTE, uint16_t(n - 1), 1, rec);
 }
 
+void SetInternalPrinter(int port, uint8_t feed_after, bool cut) {
+  uint8_t rec[24];
+  if (GetFileRec(F_PORT_TBL, uint16_t(port - 1), 1, rec) != 1) return;
+  rec[21] = 1;  // device kind PRINTER
+  rec[22] = 1;  // printer type
+  rec[19] = feed_after;
+  if (cut) rec[15] |= 0x08;
+  else rec[15] &= uint8_t(~0x08);
+  PutFileRec(F_PORT_TBL, uint16_t(port - 1), 1, rec);
+}
+
 void PutRouting(int file, int reg, int printer) {
   uint8_t rec[5] = {uint8_t(printer), 0, 0, 0, 0};
   PutFileRec(file, uint16_t(reg - 1), 1, rec);
@@ -87,7 +98,13 @@ void InitSmsMain(int first, int lists) {
   for (remote_global* c : {GetECRpxgp(), GetORDpxgp()}) InitSaleTrans(c, 1);
 
   LoadProgrammedData(first);
-  if (first != 0) SetPgmU32(sysvar::kConsNo, 0);
+  if (first != 0) {
+    SetPgmU32(sysvar::kConsNo, 0);
+    // The internal printers: receipt on port 13 (4 lines fed, then cut) and
+    // journal on port 14 (no feed, no cut), both printers of type 1.
+    SetInternalPrinter(13, 0x04, true);
+    SetInternalPrinter(14, 0x00, false);
+  }
 
   ClearEventBuff();
   ClearTempSerialBuff();

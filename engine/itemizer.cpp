@@ -16,6 +16,7 @@
 #include "engine/plu_reg.h"
 #include "engine/record_files.h"
 #include "engine/reg_checks.h"
+#include "engine/report_post.h"
 #include "engine/sale_list.h"
 #include "engine/sysvars.h"
 #include "engine/tax.h"

@@ -47,6 +47,7 @@ inline constexpr uint8_t kHash = 0x80;           // byte 13
 inline constexpr uint8_t kGallonage = 0x02;      // byte 14
 inline constexpr uint8_t kScaleable = 0x08;      // byte 14
 inline constexpr uint8_t kMemo = 0x40;           // byte 14
+inline constexpr uint8_t kStockCounted = 0x80;   // byte 14
 inline constexpr uint8_t kAllowDiscount = 0x20;  // byte 15
 inline constexpr uint8_t kCompValidation = 0x80; // byte 15
 inline constexpr uint8_t kAddCondPrice = 0x80;   // byte 19

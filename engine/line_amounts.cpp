@@ -10,6 +10,7 @@
 #include "engine/pending.h"
 #include "engine/plu.h"
 #include "engine/plu_reg.h"
+#include "engine/report_post.h"
 #include "engine/record_files.h"
 #include "engine/sysvars.h"
 #include "engine/tax.h"

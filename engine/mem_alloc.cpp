@@ -6,6 +6,7 @@
 #include <new>
 
 #include "engine/context.h"
+#include "engine/report_post.h"
 #include "engine/sysvars.h"
 #include "platform/console.h"
 #include "platform/sram.h"
@@ -593,21 +594,3 @@ void InitOrdVars(remote_global* ctx) {
   ctx->ubFuncListChange = 0;
 }
 
-int RestoreRptBlks(remote_global* ctx, int) {
-  const alloc_para* a = MemAllocRec();
-  if (a == nullptr || ctx->paxRamFileTab == nullptr) return -69;
-  const int c = CounterSize(*a);
-  for (int file = 97; file <= 317; ++file) {
-    if (file > 286 && file != F_PMIXPRJ1) continue;
-    if (file > 97 && file < 109) continue;
-    const ram_file_entry& r = ctx->paxRamFileTab[file];
-    uint8_t* src = FileAddr(file);
-    if (r.addr == nullptr || src == nullptr) continue;
-    const file_entry& e = paxFileTab[file];
-    if (e.max != r.max || e.size != r.size) continue;
-    uint64_t bytes = uint64_t(e.max) * e.size;
-    if (IsPLURep(file) && file != F_PLU_STK) bytes += uint64_t(e.max) * c;
-    std::memcpy(r.addr, src, bytes);
-  }
-  return 0;
-}

@@ -115,10 +115,6 @@ int SetDefaultMemAlloc(int mode);
 int SetMemAllocOnProc(const alloc_para* alloc);
 void InitOrdVars(remote_global* ctx);
 
-// Loads a context's temporary report block from the SRAM totals (mode 0).
-// The posting issue extends it; here it copies every kept file.
-int RestoreRptBlks(remote_global* ctx, int mode);
-
 // Engine initialisation hook run by SetMemAllocOnProc after a new layout
 // (the start-up installs InitSmsMain(2, 0)).
 using ReinitHook = void (*)();

@@ -63,8 +63,6 @@ int OnlFileProc() { return 0; }
 void SetRegister(int) {}
 void RunHandOffLater(remote_global*, int) {}
 void ExemptTax(remote_global*, int, uint8_t[6]) {}
-void AdCntl1(remote_global*, int32_t, int32_t, uint16_t, int, uint8_t) {}
-void AdCntl2(remote_global*, int32_t, int32_t, uint16_t, int, uint16_t, int, uint8_t) {}
 val_buf xValBuf = {};
 void MakeValidMsg(const char*, int, int32_t) {}
 void ErrCorrKitem(remote_global*, int, int) {}

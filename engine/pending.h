@@ -74,10 +74,6 @@ void SetRegister(int reg);             // network set-up for the register number
 void RunHandOffLater(remote_global* ctx, int code);
 // Tax computation (the lead's subtotal helpers).
 void ExemptTax(remote_global* ctx, int code, uint8_t exempt[6]);   // marks the taxes a key exempts
-// Report counters (taxes, itemizer): nothing is posted yet.
-void AdCntl1(remote_global* ctx, int32_t count, int32_t amount, uint16_t index, int kind, uint8_t negate);
-void AdCntl2(remote_global* ctx, int32_t count, int32_t amount, uint16_t index1, int kind1, uint16_t index2, int kind2,
-             uint8_t negate);
 // Item names and the sale list (engine/item_names.cpp, engine/sale_list.cpp).
 // Validation buffer (tendering): one for the terminal.
 #pragma pack(push, 1)

@@ -10,6 +10,7 @@
 #include "engine/pending.h"
 #include "engine/plu.h"
 #include "engine/record_files.h"
+#include "engine/report_post.h"
 
 namespace {
 
@@ -20,8 +21,6 @@ constexpr int kMaxBreaks = 100;
 // Counter indexes of "NON-TAX".
 constexpr int kFinNonTax = 41;
 constexpr int kEmpNonTax = 1;
-constexpr int kCntlEmp = 3;
-constexpr int kCntlFin = 4;
 
 // Set members 0x02 0x04 0x08 0x20 0x40 0x80 of taxes 1..6.
 constexpr uint8_t kTaxMember[kTaxCount] = {0x02, 0x04, 0x08, 0x20, 0x40, 0x80};

@@ -1,0 +1,124 @@
+// The print path as the engine sees it: print lines collected into packets
+// per job, routed to a system printer, filtered into the reprint buffer and
+// the electronic journal, and turned into printer bytes on a port.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+struct remote_global;
+
+// In-band control codes of a print line.
+enum : uint8_t {
+  kPcLogo = 1, kPcKick = 2, kPcFeed = 12, kPcExpanded = 14, kPcReceipt = 16, kPcExpandedEnd = 17,
+  kPcCut = 18, kPcRedRev = 19, kPcDouble = 20, kPcJournal = 21, kPcItf = 22, kPcSlip = 23, kPcLabel = 25,
+  kPcEuro = 0xAC,
+};
+
+// Line kinds.
+enum : uint8_t {
+  kLineOpen = 0, kLineNormal = 1, kLineNormal2 = 2, kLineNewJob = 3, kLineClose = 4, kLineNormal5 = 5,
+  kLineCloseNoCut = 6, kLineBitmap = 55, kLineCancel = 99,
+};
+
+inline constexpr int kPacketLines = 49;
+inline constexpr int kLineTextMax = 55;  // given text bytes kept in a text line
+
+#pragma pack(push, 1)
+struct print_line {
+  char acText[59];  // NUL-terminated, in-band control bytes
+  uint8_t ubKind;
+};
+struct print_packet {
+  uint8_t ubSub;    // 6
+  uint8_t ubPort;   // port on the owning terminal, 1..14
+  uint8_t ubJob;    // 0 opens a job, else the kind that closed the last packet; bit 7 no cut; 99 cancel
+  uint16_t uwFirst; // first line index to print
+  uint16_t uwEnd;   // one past the last line, 1..49
+  print_line axLine[kPacketLines];
+};
+// Electronic journal record (file 100).
+struct ej_record {
+  char acText[41];  // NUL-terminated when shorter than 41
+  uint32_t ulKind;  // transaction kind bits
+};
+#pragma pack(pop)
+static_assert(sizeof(print_line) == 60);
+static_assert(sizeof(print_packet) == 7 + 60 * kPacketLines);
+static_assert(sizeof(ej_record) == 45);
+
+// Job codes handed to the printing side.
+inline constexpr int kJobMiddle = 0, kJobStart = 4, kJobEnd = 8, kJobWhole = 12;
+
+// Print errors.
+inline constexpr int kErrBusy = -7, kErrNotReady = -45, kErrOffLine = -47, kErrPaperEnd = -50,
+                     kErrSystem = -57, kErrSlipPaper = -114, kErrEjFull = -134, kErrPrinterOffline = -151,
+                     kErrPrinterNotReady = -302, kErrDelayedPrint = -304;
+
+// Terminal-wide print state.
+extern int16_t sw_step;          // kind of the first unsent line of the job, -1 none
+extern uint8_t ubStopPrinter;    // 0 printing, 1 drop the rest of the job, 2 drop after this line
+extern uint8_t ubUsingBackup;    // the current job prints on the backup printer
+extern uint8_t ubNowPrtReg;      // register whose job holds a local port, 255 none
+// The last printer found offline is kept in ubOffReg/ubOffPort (engine/bridge.h).
+extern uint8_t aubNowSlip[14];   // slip mode per port
+extern uint8_t ubChkPrt;         // a guest check prints on a slip printer
+extern uint8_t ubTimeStrRepError;  // a timed string report failed to print
+extern uint8_t ubGlNowPol;       // the back office is polling
+
+// Lines of a job. `dest`: 0 nothing, else the packed-BCD system printer
+// number (report-file destinations 'a'..'d' are not printers: ignored here).
+// `counter` is the job's line count; it restarts at 0 once the job is closed
+// (kind 4 or 6), cancelled (99) or refused. 0, or the negative result of a
+// failed print the operator did not retry.
+int MakePrtData(remote_global* ctx, uint8_t dest, const char* text, uint16_t* counter, int normalise, int kind);
+int MakePrtline(remote_global* ctx, uint8_t dest, const char* text, uint16_t* counter, int kind);
+int MakePrtOther(remote_global* ctx, uint8_t dest, const char* text, uint16_t* counter, int kind);
+int MakePrtStartEnd(remote_global* ctx, uint8_t dest, const char* text, uint16_t* counter, int kind, int pass);
+int SetReceipt(remote_global* ctx, uint8_t dest, uint16_t* counter, int receipt);
+
+// Copies src into dst keeping double-width pairs (0x14 + character) whole;
+// at most n bytes, then a NUL (dst holds n + 1).
+void NormStr(char* dst, const char* src, int n);
+
+// Sends a packet to the system printer `printer` (1..40).
+int IssuePrinter(int printer, print_packet* packet, int kind, uint16_t* failed, int flag);
+// Prints a packet on local port `port` (1..14) for register `reg`.
+int PrtPacket(int reg, int port, print_packet* packet, int job, uint16_t* failed);
+// Sends a packet to the terminal that owns the printer.
+int SendPrtPacket(int reg, int port, print_packet* packet, int job, uint16_t* failed, int flag);
+void PrintRelease(int index);
+
+// Print filter: reprint buffer, paid-order collection, electronic journal.
+// pass 0/2 receipt printers, 1 detail printers, 5 electronic journal only.
+int PrnFilter(remote_global* ctx, uint8_t dest, const char* text, uint16_t* counter, int kind, int spare,
+              int pass);
+// Gives the context a reprint buffer of the allocation's lines per
+// transaction (59-byte lines) and empties it.
+void AllocReprintBuf(remote_global* ctx);
+inline constexpr int kReprintLineLen = 59;
+inline constexpr int kPaidLineLen = 40;
+inline constexpr int kPaidLinesMax = 13;
+// Electronic journal ring: capacity (allocation), write index, full mark.
+uint32_t EjCapacity();
+uint32_t EjWriteIndex();
+uint8_t EjFullMark();
+void ClearEj();
+
+// Printer output of one line on port index+1.
+int PrinterOut(int index, const char* text, int length, int init);
+int SetPrtCmd(uint8_t argument, uint8_t* buffer, int type, int command, int cancel);
+int SetPrtKick(int unused, uint8_t* buffer, int type);
+int Set950RJ(uint8_t* buffer, int type, int station);
+int SetUpDownCmd(uint8_t* buffer, int type);
+uint8_t conv_ch(uint8_t c, int type);
+int WritePrtPacket(int port, const uint8_t* data, int length, int flag);
+int SpiWrite(int port, const uint8_t* data, int length, int flag);
+int PrintLfeed(int n, int index, int init);
+int PrintCut(int index);
+int PrintKick(int index);
+
+// Printer commands of a command set.
+enum : int {
+  kCmdInitialize = 0, kCmdCompressed, kCmdRedRev, kCmdExpanded, kCmdBold, kCmdUnderline, kCmdLongFeed,
+  kCmdFullCut, kCmdPartCut, kCmdStandard, kCmdLogo,
+};

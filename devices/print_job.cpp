@@ -1,0 +1,389 @@
+// Print jobs: lines collected into packets of at most 49 lines per context,
+// routed through the system printer table to a local port or the terminal
+// that owns the printer, the port held from a job's first packet to its last.
+#include <cstdio>
+#include <cstring>
+
+#include "devices/print.h"
+#include "engine/bridge.h"
+#include "engine/context.h"
+#include "engine/engine_init.h"
+#include "engine/key_input.h"
+#include "engine/options.h"
+#include "engine/record_files.h"
+#include "engine/reg_num.h"
+#include "engine/sysvars.h"
+#include "engine/timer_task.h"
+#include "platform/kernel.h"
+
+int16_t sw_step = -1;
+uint8_t ubStopPrinter = 0;
+uint8_t ubUsingBackup = 0;
+uint8_t ubNowPrtReg = 255;
+uint8_t aubNowSlip[14] = {};
+uint8_t ubChkPrt = 0;
+uint8_t ubTimeStrRepError = 0;
+uint8_t ubGlNowPol = 0;
+
+namespace {
+
+constexpr int kRetryDesc = 146;  // "RETRY?"
+constexpr int kBusyTries = 12;
+constexpr int kBusyAskFrom = 5;  // the sixth try asks the operator
+constexpr int kLockAttempts = 50;
+constexpr int kMaxPrinter = 42;
+
+// A byte read as high nibble times ten plus low nibble (0x0D reads as 13).
+int Nibbles(uint8_t b) { return (b >> 4) * 10 + (b & 0x0F); }
+
+bool IsClose(int kind) { return kind == kLineClose || kind == kLineCloseNoCut; }
+
+print_packet* PacketOf(remote_global* ctx) { return reinterpret_cast<print_packet*>(ctx->aubPrtPacket); }
+
+bool InTimerTask() {
+  ULONG me = 0, timer = 0;
+  if (t_ident(nullptr, 0, &me) != ERR_OK || me == 0) return false;
+  return t_ident("TMRT", 0, &timer) == ERR_OK && timer == me;
+}
+
+ULONG PortSem(int index) { return EngineSemId(SEM_PRT0 + index); }
+
+bool ReadPortRec(int port, uint8_t rec[24]) { return GetFileRec(F_PORT_TBL, uint16_t(port - 1), 1, rec) >= 0; }
+
+// Sends a cancel for the job on `printer` and restores the packet's head.
+void SendCancel(int printer, print_packet* pk, int kind) {
+  const uint16_t end = pk->uwEnd;
+  pk->ubJob = kind == kLineCloseNoCut ? 0xE3 : kLineCancel;
+  pk->uwEnd = 0;
+  uint16_t failed = 0;
+  IssuePrinter(printer, pk, kLineClose, &failed, 0x20);
+  pk->uwEnd = end;
+}
+
+void StoreLine(print_line& ln, const char* text, int normalise, int kind, bool* dropped) {
+  *dropped = false;
+  if (kind == kLineBitmap) {
+    ln.acText[0] = text[0];
+    ln.ubKind = kLineBitmap;
+    return;
+  }
+  if (!normalise && IsClose(kind)) {
+    if (text[0] == kPcFeed) {
+      ln.acText[0] = kPcFeed;
+      ln.acText[1] = text[1];
+      ln.acText[2] = 0;
+    } else {
+      ln.acText[0] = 0;
+    }
+    // Written so that the slot's kind never comes from an earlier job.
+    ln.ubKind = uint8_t(kind);
+    return;
+  }
+  NormStr(ln.acText, text, kLineTextMax);
+  size_t n = std::strlen(ln.acText);
+  if (n == 0 && !IsClose(kind)) {
+    *dropped = true;
+    return;
+  }
+  if (n) ln.acText[n++] = '\n';
+  if (IsClose(kind)) {
+    const long feed = OptBcdValue(print::kReceiptFeedLines);
+    if (feed > 0) {
+      ln.acText[n++] = char(kPcFeed);
+      ln.acText[n++] = char(feed);
+    }
+  }
+  ln.acText[n] = 0;
+  ln.ubKind = uint8_t(kind);
+}
+
+// A failed send: 0 when the failure is taken as done, 1 to retry, else the error.
+int OnSendFailure(remote_global* ctx, int printer, print_packet* pk, int kind, int rc, uint16_t failed) {
+  if (InTimerTask()) {
+    slDelayedErr = kErrDelayedPrint;
+    PutEventBuff(HO_DELAYED_ERR);
+    ubTimeStrRepError = 1;
+    return 0;
+  }
+  if (ctx == GetECRpxgp() && ubGlNowPol && !Opt(smode::kDisplayPrinterError)) return 0;
+  ctx->ubPrtErrMark = 1;
+  DispErr(ctx, rc);
+  uint8_t answer = 0;
+  AreUSure(ctx, kRetryDesc, 0, &answer, 0);
+  ctx->ubPrtErrMark = 0;
+  if (answer == 1) {
+    pk->uwFirst = failed;
+    return 1;
+  }
+  ubStopPrinter = 1;
+  if (!(rc == kErrBusy && (pk->ubJob & 0x7F) == 0)) {
+    SendCancel(printer, pk, kind);
+    pk->ubJob = 0;
+  }
+  return rc;
+}
+
+}  // namespace
+
+void NormStr(char* dst, const char* src, int n) {
+  int len = 0;
+  for (const char* p = src; *p;) {
+    const int unit = (uint8_t(*p) == kPcDouble && p[1]) ? 2 : 1;
+    if (len + unit > n) break;
+    std::memcpy(dst + len, p, size_t(unit));
+    len += unit;
+    p += unit;
+  }
+  dst[len] = 0;
+}
+
+int MakePrtData(remote_global* ctx, uint8_t dest, const char* text, uint16_t* counter, int normalise, int kind) {
+  if (dest == 0) return 0;
+  // Report-file destinations and anything that is not packed BCD are no printer.
+  if ((dest >> 4) > 9 || (dest & 0x0F) > 9) return 0;
+  const int printer = Nibbles(dest);
+  if (printer < 1 || printer > kMaxPrinter) return 0;
+
+  if (kind == kLineOpen) ubStopPrinter = 0;
+  if (ubStopPrinter == 1) return 0;
+  if (ubStopPrinter == 2) ubStopPrinter = 1;
+
+  print_packet* pk = PacketOf(ctx);
+  if (sw_step == -1 && kind != kLineNormal) sw_step = int16_t(kind);
+  pk->ubJob = uint8_t(sw_step != -1 ? sw_step : kind);
+
+  if (kind != kLineCancel) {
+    bool dropped = false;
+    StoreLine(pk->axLine[*counter % kPacketLines], text ? text : "", normalise, kind, &dropped);
+    if (dropped) return 0;
+    ++*counter;
+    const int end = *counter % kPacketLines;
+    pk->uwEnd = uint16_t(end == 0 ? kPacketLines : end);
+    if (kind == kLineOpen) pk->ubJob = 0;
+    if (kind == kLineCloseNoCut) pk->ubJob = 0x80;
+  }
+
+  const bool send = kind == kLineCancel ? pk->uwEnd > 0 : (*counter % kPacketLines == 0 || IsClose(kind));
+  if (send) {
+    pk->ubSub = 6;
+    pk->uwFirst = 0;
+    if (sw_step != -1) {
+      // The no-cut mark of a closing kind-6 line survives the job's first kind.
+      pk->ubJob = uint8_t(sw_step) | (pk->ubJob & 0x80);
+      sw_step = -1;
+    }
+    if (kind == kLineCancel) pk->ubJob = kLineCancel;
+    for (;;) {
+      uint16_t failed = 0;
+      const int rc = IssuePrinter(printer, pk, kind, &failed, 0x20);
+      if (rc >= 0) break;
+      const int r = OnSendFailure(ctx, printer, pk, kind, rc, failed);
+      if (r == 1) continue;
+      if (r < 0) {
+        *counter = 0;
+        pk->uwEnd = 0;
+        return r;
+      }
+      break;
+    }
+    pk->ubJob = uint8_t(kind == kLineCancel || kind == kLineNewJob ? 0 : kind);
+    // A closed or cancelled job leaves the packet empty for the next job.
+    if (kind == kLineCancel || IsClose(kind)) {
+      pk->uwEnd = 0;
+      *counter = 0;
+    }
+  }
+  // A cancel never opens the next job.
+  if (kind == kLineCancel) sw_step = -1;
+  return 0;
+}
+
+int MakePrtline(remote_global* ctx, uint8_t dest, const char* text, uint16_t* counter, int kind) {
+  return MakePrtData(ctx, dest, text, counter, 1, kind);
+}
+
+int MakePrtOther(remote_global* ctx, uint8_t dest, const char* text, uint16_t* counter, int kind) {
+  return MakePrtData(ctx, dest, text, counter, 0, kind);
+}
+
+int MakePrtStartEnd(remote_global* ctx, uint8_t dest, const char* text, uint16_t* counter, int kind, int pass) {
+  if (kind == kLineClose) pxData[sysvar::kEjRingWrapped] = 0;
+  if (pass == 5) return 0;
+  return MakePrtline(ctx, dest, text, counter, kind);
+}
+
+int SetReceipt(remote_global* ctx, uint8_t dest, uint16_t* counter, int receipt) {
+  const char line[2] = {char(receipt ? kPcReceipt : kPcJournal), 0};
+  return MakePrtline(ctx, dest, line, counter, kLineNormal);
+}
+
+int IssuePrinter(int printer, print_packet* pk, int kind, uint16_t* failed, int flag) {
+  *failed = 0;
+  uint8_t rec[16];
+  if (printer < 1 || GetFileRec(F_SYS_PRT_ROUTE, uint16_t(printer - 1), 1, rec) < 0) return kErrSystem;
+  const int main_reg = Nibbles(rec[10]), back_reg = Nibbles(rec[11]);
+  const int main_port = Nibbles(rec[12]), back_port = Nibbles(rec[13]);
+  const bool has_main = main_port && main_reg, has_back = back_port && back_reg;
+  if (!has_main && !has_back) return 0;
+
+  int job;
+  if ((pk->ubJob & 0x7F) == 0) {
+    ubUsingBackup = 0;
+    job = IsClose(kind) ? kJobWhole : kJobStart;
+  } else {
+    job = IsClose(kind) ? kJobEnd : kJobMiddle;
+  }
+  if (!has_main) ubUsingBackup = 1;
+
+  for (;;) {
+    const int reg = ubUsingBackup ? back_reg : main_reg;
+    const int port = ubUsingBackup ? back_port : main_port;
+    if (reg < 1 || reg > 32 || port == 0 || port > 14) return kErrSystem;
+    int rc = kErrBusy;
+    for (int t = 0; t < kBusyTries; ++t) {
+      rc = reg == GetRegNum() ? PrtPacket(reg, port, pk, job, failed)
+                              : SendPrtPacket(reg, port, pk, job, failed, flag);
+      if (rc == kErrPrinterOffline) {
+        ubOffReg = uint8_t(reg);
+        ubOffPort = uint8_t(port);
+      } else if (rc == kErrOffLine) {
+        ubOffReg = uint8_t(reg);
+      }
+      if (rc != kErrBusy) break;
+      tm_wkafter(100);
+      if (t >= kBusyAskFrom) {
+        char name[11];
+        NormStr(name, reinterpret_cast<const char*>(rec), 10);
+        char text[40];
+        std::snprintf(text, sizeof text, "%s(%c) IS BUSY", name, ubUsingBackup ? 'B' : 'M');
+        uint8_t answer = 0;
+        AreUSureWithMsg(text, 0, &answer, 0);
+        if (answer != 1) break;
+      }
+    }
+    if (rc >= 0) return 0;
+    if (ubUsingBackup || rc == kErrSlipPaper) return rc;
+    if (reg == GetRegNum()) {
+      // A busy port is held by another job: its lock is not ours to release.
+      if (rc != kErrBusy) {
+        PrintRelease(port - 1);
+        ubNowPrtReg = 255;
+      }
+    } else {
+      const uint8_t job_byte = pk->ubJob;
+      const uint16_t end = pk->uwEnd;
+      pk->ubJob = kind == kLineCloseNoCut ? 0xE3 : kLineCancel;
+      pk->uwEnd = 0;
+      uint16_t ignored = 0;
+      SendPrtPacket(reg, port, pk, kJobEnd, &ignored, flag);
+      pk->ubJob = job_byte;
+      pk->uwEnd = end;
+    }
+    if (!has_back) return rc;
+    ubUsingBackup = 1;
+  }
+}
+
+// The inter-terminal link comes with the network layer: until then the
+// owning terminal never answers, so the job moves to its backup printer or
+// fails with "OFF LINE!" and the operator's RETRY? question.
+int SendPrtPacket(int, int, print_packet*, int, uint16_t* failed, int) {
+  *failed = 0;
+  return kErrOffLine;
+}
+
+void PrintRelease(int index) {
+  if (index < 0 || index >= 14) return;
+  Mysm_v(PortSem(index));
+  aubNowSlip[index] = 0;
+}
+
+namespace {
+
+// Prints stored image n: the LOGO command with the image number.
+int PrintImage(int index, const uint8_t* port_rec, uint8_t n) {
+  uint8_t buf[8];
+  int len = SetPrtCmd(n, buf, port_rec[22], kCmdLogo, 0);
+  buf[len++] = '\n';
+  const int rc = WritePrtPacket(index + 1, buf, len, 0);
+  return rc < 0 ? kErrPrinterOffline : 0;
+}
+
+}  // namespace
+
+int PrtPacket(int reg, int port, print_packet* pk, int job, uint16_t* failed) {
+  *failed = 0;
+  if (port < 1 || port > 14) return kErrSystem;
+  uint8_t p[24];
+  if (!ReadPortRec(port, p) || p[21] != 1) return kErrNotReady;
+  const int index = port - 1;
+  const int type = p[22];
+  const ULONG sem = PortSem(index);
+
+  if ((pk->ubJob & 0x7F) == kLineCancel) {
+    PrintRelease(index);
+    ubNowPrtReg = 255;
+    return 0;
+  }
+
+  bool init = false;
+  if (job == kJobStart || job == kJobWhole) {
+    int attempt = 0;
+    for (; attempt < kLockAttempts; ++attempt) {
+      const ULONG r = sm_p(sem, SM_NOWAIT, 0);
+      if (r == ERR_OK) break;
+      if (r != ERR_NOSEM) return kErrSystem;
+      tm_wkafter(80);
+    }
+    // The lock belongs to another job: it is never posted by force.
+    if (attempt == kLockAttempts) return kErrBusy;
+    Mysm_p(sem);
+    ubNowPrtReg = uint8_t(reg);
+    const int before = Nibbles(p[18]);
+    bool fed = false;
+    if (before > 0 && !(type == 19 && !ubChkPrt)) {
+      const uint8_t slip = aubNowSlip[index];
+      if (type == 19) aubNowSlip[index] = 0;
+      const int rc = PrintLfeed(before, index, 1);
+      aubNowSlip[index] = slip;
+      if (rc < 0) {
+        PrintRelease(index);
+        ubNowPrtReg = 255;
+        return rc;
+      }
+      fed = true;
+    }
+    init = !fed;
+  }
+
+  const int end = pk->uwEnd > kPacketLines ? kPacketLines : pk->uwEnd;
+  for (int i = pk->uwFirst; i < end; ++i) {
+    const print_line& ln = pk->axLine[i];
+    int rc = 0;
+    if (ln.ubKind == kLineBitmap) {
+      rc = PrintImage(index, p, uint8_t(ln.acText[0]));
+      init = true;
+    } else if (ln.ubKind == kLineOpen || ln.ubKind == kLineNormal || ln.ubKind == kLineNormal2 ||
+               ln.ubKind == kLineNormal5) {
+      rc = PrinterOut(index, ln.acText, int(strnlen(ln.acText, sizeof ln.acText)), init ? 1 : 0);
+      init = false;
+    }
+    if (rc < 0) {
+      PrintRelease(index);
+      ubNowPrtReg = 255;
+      *failed = uint16_t(i);
+      return rc;
+    }
+  }
+
+  if (job == kJobEnd || job == kJobWhole) {
+    int after = Nibbles(p[19]);
+    if (type == 19 && !ubChkPrt) after = 7;
+    PrintLfeed(after, index, 0);
+    if ((p[15] & 0x08) && !(pk->ubJob & 0x80) && !aubNowSlip[index]) PrintCut(index);
+    if (p[16] & 0x40) PrintKick(index);
+    PrintRelease(index);
+    ubNowPrtReg = 255;
+  }
+  return 0;
+}

@@ -1,0 +1,303 @@
+// Printer output: one print line with in-band control codes turned into the
+// byte stream of the port's printer type through its programmed command set,
+// characters converted to the printer's code page, and written to the port.
+#include <iconv.h>
+
+#include <cstring>
+#include <mutex>
+
+#include "devices/paper.h"
+#include "devices/print.h"
+#include "engine/record_files.h"
+
+namespace {
+
+constexpr uint8_t ESC = 0x1B;
+constexpr uint8_t GS = 0x1D;
+constexpr int kOutSize = 640;  // a 59-byte line expands at most eightfold
+
+// One-shot station of the next line (one set for the terminal).
+uint8_t ubNextReceipt = 0, ubNextJournal = 0, ubNextSlip = 0;
+
+bool IsCitizen(int type) { return type == 4 || type == 5 || type == 6; }
+
+constexpr uint8_t LowEntry(uint8_t c, bool citizen) {
+  switch (c) {
+    case 9: return 'c';
+    case 11: return 'F';
+    case 21: return 'R';
+    case 20: return citizen ? 0xB9 : 'T';
+    default: return ' ';
+  }
+}
+
+struct HighTables {
+  uint8_t ep[128];
+  uint8_t ct[128];
+};
+
+// EP_TBLH is Windows-1252 in code page 437 (a space where 437 lacks the
+// character) with a few fixed exceptions; CT_TBLH is a fixed list.
+const HighTables& Tables() {
+  static HighTables t;
+  static std::once_flag once;
+  std::call_once(once, [] {
+    iconv_t cd = iconv_open("CP437", "WINDOWS-1252");
+    for (int i = 0; i < 128; ++i) {
+      t.ep[i] = ' ';
+      if (cd == iconv_t(-1)) continue;
+      char in = char(0x80 + i), out[4];
+      char* ip = &in;
+      char* op = out;
+      size_t il = 1, ol = sizeof out;
+      iconv(cd, nullptr, nullptr, nullptr, nullptr);
+      if (iconv(cd, &ip, &il, &op, &ol) != size_t(-1) && op - out == 1) t.ep[i] = uint8_t(out[0]);
+    }
+    if (cd != iconv_t(-1)) iconv_close(cd);
+    for (uint8_t c : {0xA0, 0xAA, 0xAB, 0xBB, 0xF7}) t.ep[c - 0x80] = ' ';
+    t.ep[0xAF - 0x80] = 0xC4;
+    t.ep[0xD3 - 0x80] = 0xA2;
+    t.ep[0xD8 - 0x80] = 0xED;
+    t.ep[0xF0 - 0x80] = 0xE5;
+
+    std::memset(t.ct, ' ', sizeof t.ct);
+    static constexpr uint8_t kCt[][2] = {
+        {0xA1, 0xD7}, {0xB0, 0xB5}, {0xB1, 0xAB}, {0xBF, 0xD2}, {0xC4, 0xAE}, {0xC5, 0xD8}, {0xC7, 0xA1},
+        {0xCF, 0xC2}, {0xD1, 0xD3}, {0xD6, 0xAF}, {0xDC, 0xB0}, {0xDF, 0xB1}, {0xE0, 0xDD}, {0xE1, 0xDC},
+        {0xE2, 0xDF}, {0xE3, 0xDE}, {0xE4, 0xDB}, {0xE7, 0xD1}, {0xE8, 0xBF}, {0xE9, 0xBE}, {0xEA, 0xC1},
+        {0xEB, 0xBD}, {0xEC, 0xC4}, {0xED, 0xC3}, {0xEE, 0xC6}, {0xEF, 0xC2}, {0xF1, 0xD4}, {0xF2, 0xC9},
+        {0xF3, 0xC8}, {0xF4, 0xCB}, {0xF5, 0xCA}, {0xF6, 0xC9}, {0xF9, 0xCE}, {0xFA, 0xCD}, {0xFB, 0xD0},
+        {0xFC, 0xCC}};
+    for (const auto& e : kCt) t.ct[e[0] - 0x80] = e[1];
+  });
+  return t;
+}
+
+bool ReadDrv(int type, uint8_t drv[110]) {
+  if (type < 0 || type > 20) return false;
+  return GetFileRec(F_PRT_DRIVER, uint16_t(type), 1, drv) >= 0;
+}
+
+int Cmd(const uint8_t* drv, uint8_t argument, uint8_t* buffer, int command, int cancel) {
+  if (!drv || command < 0 || command > kCmdLogo) return 0;
+  const uint8_t* c = drv + 10 * command;
+  const int start_len = c[8] > 4 ? 4 : c[8];
+  if (command == kCmdLongFeed && argument == 0) return 0;
+  int len = cancel ? (c[9] > 4 ? 4 : c[9]) : start_len;
+  std::memcpy(buffer, cancel ? c + 4 : c, size_t(len));
+  if (!cancel && (command == kCmdLongFeed || command == kCmdLogo) && start_len > 0) buffer[len++] = argument;
+  return len;
+}
+
+bool IsEuroType(int type) {
+  return type == 1 || type == 2 || type == 3 || type == 7 || type == 9 || type == 17 || type == 19;
+}
+
+}  // namespace
+
+uint8_t conv_ch(uint8_t c, int type) {
+  if ((c >= 0x20 && c <= 0x7F) || c == 0x0A) return c;
+  if (c == 0xA3) return 0x9C;
+  if (type > 20) return c;
+  const bool citizen = IsCitizen(type);
+  if (c < 0x20) return LowEntry(c, citizen);
+  const HighTables& t = Tables();
+  return citizen ? t.ct[c - 0x80] : t.ep[c - 0x80];
+}
+
+int SetPrtCmd(uint8_t argument, uint8_t* buffer, int type, int command, int cancel) {
+  uint8_t drv[110];
+  if (!ReadDrv(type, drv)) return 0;
+  return Cmd(drv, argument, buffer, command, cancel);
+}
+
+int SetPrtKick(int, uint8_t* buffer, int) {
+  static constexpr uint8_t kKick[5] = {ESC, 'p', '0', '0', '0'};
+  std::memcpy(buffer, kKick, sizeof kKick);
+  return 5;
+}
+
+int Set950RJ(uint8_t* buffer, int type, int station) {
+  const uint8_t n = station == 0 ? 1 : station == 1 ? 2 : 4;
+  if (type == 18) {
+    const uint8_t cmd[4] = {ESC, 'c', '0', n};
+    std::memcpy(buffer, cmd, 4);
+    return 4;
+  }
+  if (type == 19 && (station == 1 || station == 2)) {
+    const uint8_t cmd[6] = {ESC, '@', ESC, 'c', '0', n};
+    std::memcpy(buffer, cmd, 6);
+    return 6;
+  }
+  return 0;
+}
+
+// Upside-down printing is not offered on any port yet: the select always
+// asks for upright print.
+int SetUpDownCmd(uint8_t* buffer, int type) {
+  if (type != 0 && type != 1 && type != 3 && type != 7) return 0;
+  buffer[0] = ESC;
+  buffer[1] = '{';
+  buffer[2] = 0;
+  return 3;
+}
+
+int PrinterOut(int index, const char* text, int length, int init) {
+  if (index < 0 || index >= 14) return kErrNotReady;
+  uint8_t p[24];
+  if (GetFileRec(F_PORT_TBL, uint16_t(index), 1, p) < 0 || p[21] != 1) return kErrNotReady;
+  const int port = index + 1;
+  const int type = p[22];
+  if ((port == 13 || port == 14) && !PaperReady(port)) return kErrPrinterNotReady;
+
+  uint8_t drv[110];
+  const uint8_t* d = ReadDrv(type, drv) ? drv : nullptr;
+  uint8_t out[kOutSize];
+  int n = Cmd(d, 0, out, kCmdInitialize, 0);
+  const int prefix = n;
+  if (ubNextReceipt) n += Set950RJ(out + n, type, 1);
+  else if (ubNextJournal) n += Set950RJ(out + n, type, 0);
+  else if (ubNextSlip) n += Set950RJ(out + n, type, 2);
+  ubNextReceipt = ubNextJournal = ubNextSlip = 0;
+  n += Cmd(d, 0, out + n, kCmdExpanded, 1);
+  n += Cmd(d, 0, out + n, kCmdRedRev, 1);
+  n += SetUpDownCmd(out + n, type);
+
+  const auto* s = reinterpret_cast<const uint8_t*>(text);
+  bool expanded = false, need_init = false;
+  int pending_double = 0;
+  for (int i = 0; i < length && n < kOutSize - 16; ++i) {
+    const uint8_t c = s[i];
+    bool character = false;
+    switch (c) {
+      case kPcLogo:
+        if (p[16] & 0x20) {
+          n += Cmd(d, uint8_t((p[16] >> 1) & 0x07), out + n, kCmdLogo, 0);
+          need_init = true;
+        }
+        break;
+      case kPcKick: n += SetPrtKick(0, out + n, type); break;
+      case kPcFeed:
+        if (i + 1 < length) n += Cmd(d, s[++i], out + n, kCmdLongFeed, 0);
+        break;
+      case kPcExpanded:
+        n += Cmd(d, 0, out + n, kCmdExpanded, 0);
+        expanded = true;
+        need_init = true;
+        break;
+      case kPcReceipt:
+      case kPcJournal:
+        (c == kPcReceipt ? ubNextReceipt : ubNextJournal) = 1;
+        if (type == 19) {
+          aubNowSlip[index] = 0;
+          ubChkPrt = 0;
+        }
+        return 0;
+      case kPcSlip:
+        if (type == 19) {
+          ubNextSlip = 1;
+          aubNowSlip[index] = 1;
+        }
+        return 0;
+      case kPcExpandedEnd:
+        n += Cmd(d, 0, out + n, kCmdInitialize, 0);
+        n += Cmd(d, 0, out + n, kCmdExpanded, 1);
+        expanded = false;
+        break;
+      case kPcCut: n += Cmd(d, 0, out + n, kCmdPartCut, 0); break;
+      case kPcRedRev:
+        n += Cmd(d, 0, out + n, kCmdRedRev, 0);
+        need_init = true;
+        break;
+      case kPcDouble:
+        need_init = true;
+        if (!expanded) {
+          if (pending_double == 0) n += Cmd(d, 0, out + n, kCmdExpanded, 0);
+          ++pending_double;
+        }
+        break;
+      case kPcItf: {
+        const int rest = length - i - 1;
+        const uint8_t cmd[9] = {GS, 'H', 2, GS, 'h', 48, GS, 'k', 70};
+        std::memcpy(out + n, cmd, sizeof cmd);
+        n += int(sizeof cmd);
+        out[n++] = uint8_t(rest > 0 ? rest - 1 : 0);
+        for (++i; i < length && n < kOutSize - 16; ++i) out[n++] = s[i];
+        break;
+      }
+      // Label barcodes print through the label printer support; the
+      // format and code bytes are consumed so they never print as text.
+      case kPcLabel: i += 19; break;
+      case kPcEuro:
+        if (IsEuroType(type)) {
+          const uint8_t euro[7] = {ESC, 't', 19, 0xD5, ESC, 't', 0};
+          std::memcpy(out + n, euro, sizeof euro);
+          n += int(sizeof euro);
+        } else {
+          out[n++] = conv_ch(c, type);
+        }
+        character = true;
+        break;
+      default:
+        out[n++] = conv_ch(c, type);
+        character = true;
+        break;
+    }
+    if (character && pending_double && i + 1 < length && s[i + 1] != kPcDouble) {
+      n += Cmd(d, 0, out + n, kCmdExpanded, 1);
+      pending_double = 0;
+    }
+  }
+  if (need_init) n += Cmd(d, 0, out + n, kCmdInitialize, 0);
+
+  const int rc = init ? WritePrtPacket(port, out, n, 0) : WritePrtPacket(port, out + prefix, n - prefix, 0);
+  return rc < 0 ? kErrPrinterOffline : 0;
+}
+
+// Serial, parallel and network printers arrive with the device layer: until
+// then their write fails visibly ("PRINTER OFFLINE"), so the job moves to
+// its backup printer or the operator is asked to retry; nothing is lost
+// silently.
+int WritePrtPacket(int port, const uint8_t* data, int length, int flag) {
+  if (port == 13 || port == 14) {
+    const int rc = SpiWrite(port, data, length, flag);
+    return rc == kErrOffLine ? kErrPrinterOffline : rc;
+  }
+  return kErrPrinterOffline;
+}
+
+// The internal printers sit behind the keyboard and display controller; here
+// they print on their paper files. The controller's 30 ms settling pause
+// after a write has no counterpart in a file and is left out.
+int SpiWrite(int port, const uint8_t* data, int length, int flag) {
+  if (port != 13 && port != 14) return 0;
+  uint8_t p[24];
+  const int type = GetFileRec(F_PORT_TBL, uint16_t(port - 1), 1, p) >= 0 ? p[22] : 0;
+  if (flag == 0) {
+    uint8_t select[6];
+    const int n = Set950RJ(select, 18, port == 13 ? 1 : 0);
+    if (int rc = PaperWrite(port, type, select, n); rc < 0) return rc;
+  }
+  return PaperWrite(port, type, data, length);
+}
+
+int PrintLfeed(int n, int index, int init) {
+  if (index < 0 || index >= 14) return kErrSystem;
+  uint8_t p[24];
+  if (GetFileRec(F_PORT_TBL, uint16_t(index), 1, p) < 0 || p[21] != 1) return kErrNotReady;
+  if (aubNowSlip[index] || n <= 0 || ubStopPrinter == 1) return 0;
+  const char one[2] = {'\n', 0};
+  const char many[3] = {char(kPcFeed), char(n > 255 ? 255 : n), 0};
+  return n == 1 ? PrinterOut(index, one, 1, init) : PrinterOut(index, many, 2, init);
+}
+
+int PrintCut(int index) {
+  const char line[2] = {char(kPcCut), 0};
+  return PrinterOut(index, line, 1, 0);
+}
+
+int PrintKick(int index) {
+  if (ubStopPrinter == 1) return 0;
+  const char line[2] = {char(kPcKick), 0};
+  return PrinterOut(index, line, 1, 0);
+}

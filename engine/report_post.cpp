@@ -1,0 +1,368 @@
+#include "engine/report_post.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/bcd.h"
+#include "engine/bridge.h"
+#include "engine/context.h"
+#include "engine/engine_init.h"
+#include "engine/itemizer.h"
+#include "engine/mem_alloc.h"
+#include "engine/options.h"
+#include "engine/pending.h"
+#include "engine/plu.h"
+#include "engine/record_files.h"
+#include "engine/report_kinds.h"
+#include "engine/tax.h"
+#include "engine/reg_num.h"
+#include "platform/kernel.h"
+#include "platform/pwfail.h"
+
+namespace {
+
+constexpr int kFinTraining = 141;
+constexpr uint16_t kFinMnm = 169, kEmpMnm = 108;
+constexpr int kGrpByEmpSlots = 30;
+constexpr uint8_t kItm3Reversed = 0x80;  // the reversal of a voided stored line is posted
+constexpr uint8_t kItm28Coupon = 0x80;
+constexpr int kPluNone = 65000;
+
+// Ticks "RPUP" is waited for by a tender.
+constexpr ULONG kLockWaitOwn = 1000, kLockWaitOrd = 3000;
+
+struct cntl_row {
+  int kind;
+  int count;
+  uint8_t alloc_para::*levels;  // null: fixed at level 2
+  int files[5];
+};
+constexpr cntl_row kRows[] = {
+    {kCntlGrp, kGrpCntls, &alloc_para::ubGrpLvl, {109, 152, 188, 221, 254}},
+    {kCntlEmp, kEmpCntls, &alloc_para::ubEmpLvl, {112, 155, 191, 224, 257}},
+    {kCntlFin, kFinCntls, &alloc_para::ubFinLvl, {110, 153, 189, 222, 255}},
+    {kCntlDaily, kDailyCntls, nullptr, {0, 158, 0, 0, 0}},
+};
+
+cntl_pair* Array(remote_global* ctx, int kind) {
+  switch (kind) {
+    case kCntlGrp: return ctx->axGrpCntl;
+    case kCntlEmp: return ctx->axEmpCntl;
+    case kCntlFin: return ctx->axFinCntl;
+    case kCntlDaily: return ctx->axDailyCntl;
+    default: return nullptr;
+  }
+}
+
+int ArraySize(int kind) {
+  for (const cntl_row& r : kRows)
+    if (r.kind == kind) return r.count;
+  return 0;
+}
+
+int AddField(int32_t v, uint8_t* field, int len) {
+  return v == 0 ? 0 : BcdCal(ALFF, &v, 4, field, uint16_t(len), field, uint16_t(len));
+}
+
+// Adds a counter into a packed counter of the totals files.
+int AddCounter(const cntl_pair& v, uint8_t* at, int n, int c) {
+  if (int rc = AddField(v.count, at, n); rc < 0) return rc;
+  return AddField(v.amount, at + n, c - n);
+}
+
+// The files copied between the SRAM and a context, in order; 0 ends.
+template <typename F>
+void ForEachCopy(remote_global* ctx, bool skip_timely, F copy) {
+  const alloc_para* a = MemAllocRec();
+  if (a == nullptr || ctx->paxRamFileTab == nullptr || paxFileTab == nullptr) return;
+  const uint64_t c = uint64_t(CounterSize(*a));
+  auto one = [&](int file, bool with_counters) {
+    const ram_file_entry& r = ctx->paxRamFileTab[file];
+    uint8_t* sram = FileAddr(file);
+    if (r.addr == nullptr || sram == nullptr) return;
+    const file_entry& e = paxFileTab[file];
+    // A copy laid out for another allocation is not touched.
+    if (e.max != r.max || e.size != r.size) return;
+    copy(sram, r.addr, uint64_t(e.max) * (e.size + (with_counters ? c : 0)));
+  };
+  for (int file = 109; file <= 286; ++file) {
+    if (!(skip_timely && IsTimelyRpt(file))) one(file, false);
+    if (file == 151) one(F_PLU1, true);
+  }
+  one(F_PLU_STK, false);
+  one(F_PMIXPRJ1, false);
+}
+
+void Failed(remote_global* ctx, const char* name, int rc, int* first) {
+  DispErr(ctx, rc);
+  PrintJournalDebug(name, rc);
+  if (*first == 0) *first = rc;
+}
+
+// PLU totals of one item line (lines of type 0; the other kinds of the line
+// are posted by their own routines).
+void PostPluLine(remote_global* ctx, int i, bool old, uint8_t negate, bool training, int* first_err) {
+  itemz_tbl* t = ctx->pxItemzTbl;
+  auto* rec = reinterpret_cast<itemz_rec*>(t->items + size_t(i) * kItemzRecSize);
+  const auto* aux = reinterpret_cast<const itemz_aux*>(t->aux + size_t(i) * kItemzAuxSize);
+  if (rec->ubType != ITM_PLU || rec->uwStatus == 0) return;
+  int32_t m = 1;
+  if (IsUpable(rec) != 0) {
+    // Only a stored line voided since is reversed, and only once.
+    if (!old || !(rec->ubFlag2 & kItm2PvVoid) || (rec->ubFlag3 & kItm3Reversed)) return;
+    m = -1;
+    negate = 1;
+    rec->ubFlag3 |= kItm3Reversed;
+  } else if (old) {
+    return;
+  }
+  uint8_t st[stgrp::kSize] = {};
+  if (!LineStatusGroup(rec, st)) return;
+  const bool coupon = rec->ubTax & kItm28Coupon;
+  int32_t c = aux->slQty * m, a = aux->slAmount * m, k = 1, pc = 0, wc = 0;
+  if (rec->ubFlag30 & kItm30Promo) {
+    pc = c * m;
+    c = -c;
+  }
+  if (rec->ubFlag30 & kItm30Waste) {
+    wc = c * m;
+    k = 0;
+    a = 0;
+  }
+  if (coupon) k = 0;
+  if ((rec->ubFlag29 & kItm29Netted) && !coupon) a = aux->slNetAmt;
+  const bool hash = st[13] & stgrp::kHash;
+  if ((rec->ubFlag30 & kItm30Press) && !coupon) {
+    if (!training && (!hash || Opt(gen::hash::kUpdatesGroupReport))) {
+      const int group = (rec->aubCode[3] & 0x0F) == 4 ? 98 : 99;
+      AdCntl1(ctx, c, a, uint16_t(group - 1), kCntlGrp, negate);
+    }
+    return;
+  }
+  if (st[14] & stgrp::kMemo) return;
+  if (training) {
+    // Stock may be deducted in training; nothing else of the line is posted.
+    if (Opt(train::kStockIsDeducted) && !(rec->ubFlag30 & kItm30Promo) && !coupon) {
+      const char* name = nullptr;
+      if (int rc = PostLineStock(ctx, rec, c, &name); rc < 0) Failed(ctx, name, rc, first_err);
+    }
+    return;
+  }
+  const bool plu_kept = !hash || Opt(gen::hash::kUpdatesIndivPluTotals) || Opt(gen::hash::kAddsToOverallPluTotals);
+  if (rec->uwPluRec <= kPluNone && plu_kept && !(coupon && (rec->ubFlag29 & kItm29Netted) == 0)) {
+    const int rc = UpPLU(ctx, c * k, a, pc, wc, rec->ubFlag29 & kItm29EntryMask, rec->uwPluRec,
+                         rec->ubFlag30 & kItm30Promo);
+    if (rc < 0) return Failed(ctx, "UPERR005", rc, first_err);
+  }
+  if (!(rec->ubFlag30 & kItm30Promo) && !coupon) {
+    const char* name = nullptr;
+    if (int rc = PostLineStock(ctx, rec, c, &name); rc < 0) return Failed(ctx, name, rc, first_err);
+  }
+  if (int rc = Up2Report(ctx, i, TransTaxBlk(ctx), negate); rc < 0) Failed(ctx, "UPERR017", rc, first_err);
+}
+
+}  // namespace
+
+void AdCntl1(remote_global* ctx, int32_t count, int32_t amount, uint16_t index, int kind, uint8_t negate) {
+  if (ctx->ubPromoPass || negate > 1) return;
+  cntl_pair* arr = Array(ctx, kind);
+  // A bad index from a caller must not write past the context.
+  if (arr == nullptr || index >= ArraySize(kind)) return;
+  if (negate == 1) {
+    count = -count;
+    amount = -amount;
+  }
+  arr[index].count += count;
+  arr[index].amount += amount;
+}
+
+void AdCntl2(remote_global* ctx, int32_t count, int32_t amount, uint16_t index1, int kind1, uint16_t index2, int kind2,
+             uint8_t negate) {
+  AdCntl1(ctx, count, amount, index1, kind1, negate);
+  AdCntl1(ctx, count, amount, index2, kind2, negate);
+}
+
+void AdCntl1Drw(remote_global* ctx, int32_t count, int32_t amount, uint16_t index, int kind, uint8_t negate) {
+  if ((kind == kCntlFin && index >= 136 && index <= 138) || (kind == kCntlEmp && index >= 95 && index <= 97))
+    AdCntl1(ctx, count, amount, index, kind, negate);
+}
+
+void AdCntl2Drw(remote_global* ctx, int32_t count, int32_t amount, uint16_t index1, int kind1, uint16_t index2,
+                int kind2, uint8_t negate) {
+  if (index1 >= 136 && index1 <= 138 && index2 == index1 - 41)
+    AdCntl2(ctx, count, amount, index1, kind1, index2, kind2, negate);
+}
+
+void ClearReportCntls(remote_global* ctx) {
+  std::memset(ctx->axFinCntl, 0, sizeof ctx->axFinCntl);
+  std::memset(ctx->axEmpCntl, 0, sizeof ctx->axEmpCntl);
+  std::memset(ctx->axGrpCntl, 0, sizeof ctx->axGrpCntl);
+  std::memset(ctx->axDailyCntl, 0, sizeof ctx->axDailyCntl);
+}
+
+int UpGrpByEmp(remote_global* ctx) {
+  const alloc_para* a = MemAllocRec();
+  if (a == nullptr || ctx->paxRamFileTab == nullptr) return -69;
+  const int emp = ctx->swEmpNo;
+  if (emp < 1) return 0;
+  uint8_t slots[kGrpByEmpSlots];
+  if (int rc = GetFileRec(F_GRP_BY_E, uint16_t(emp - 1), 1, slots); rc < 0) return rc;
+  const int n = CountSize(*a), c = CounterSize(*a);
+  for (int level = 0; level < 5; ++level) {
+    if (!(a->ubEmpLvl & kLevelBit[level])) continue;
+    const ram_file_entry& r = ctx->paxRamFileTab[RepFileNum(RK_GRPEMP, level)];
+    if (r.addr == nullptr || emp > r.max || r.size < kGrpByEmpSlots * c) continue;
+    uint8_t* rec = r.addr + size_t(emp - 1) * r.size;
+    for (int j = 0; j < kGrpByEmpSlots; ++j) {
+      const int g = (slots[j] >> 4) * 10 + (slots[j] & 0x0F);
+      if (g < 1 || g > kGrpCntls) continue;
+      if (int rc = AddCounter(ctx->axGrpCntl[g - 1], rec + j * c, n, c); rc < 0) return rc;
+    }
+  }
+  return 0;
+}
+
+int UpGenRpt(remote_global* ctx, int kind, uint16_t employee) {
+  const cntl_row* row = nullptr;
+  for (const cntl_row& r : kRows)
+    if (r.kind == kind) row = &r;
+  if (row == nullptr) return -69;
+  const alloc_para* a = MemAllocRec();
+  if (a == nullptr || ctx->paxRamFileTab == nullptr) return -69;
+  if (kind == kCntlGrp && (a->ubFlags1 & kAllocGrpByEmp))
+    if (int rc = UpGrpByEmp(ctx); rc < 0) return rc;
+  const int n = CountSize(*a), c = CounterSize(*a);
+  const bool training = ctx->ubTrainMode;
+  int emp = 0;
+  if (kind == kCntlEmp) {
+    if (training) {
+      emp = int(OptEmployeeNo(train::kEmployeeFile));
+      if (emp < 1) return -144;
+    } else {
+      emp = employee != 0 ? employee : ctx->swEmpNo;
+    }
+  }
+  const cntl_pair* arr = Array(ctx, kind);
+  for (int level = 0; level < 5; ++level) {
+    const int file = row->files[level];
+    if (file == 0) continue;
+    if (row->levels != nullptr && !(a->*(row->levels) & kLevelBit[level])) continue;
+    const ram_file_entry& r = ctx->paxRamFileTab[file];
+    if (r.addr == nullptr) continue;
+    uint8_t* base = r.addr;
+    uint32_t room = uint32_t(r.max) * r.size;
+    if (kind == kCntlEmp) {
+      // The employee number is checked against the file, so a bad number
+      // posts nothing instead of writing beyond it.
+      if (emp < 1 || emp > r.max) continue;
+      base += size_t(emp - 1) * r.size;
+      room = r.size;
+    }
+    for (int i = 0; i < row->count; ++i) {
+      if (training && kind == kCntlFin && i != kFinTraining) continue;
+      const uint32_t at = kind == kCntlEmp ? uint32_t(i) * c : uint32_t(i) * r.size;
+      if (at + c > room) break;
+      if (int rc = AddCounter(arr[i], base + at, n, c); rc < 0) return rc;
+    }
+  }
+  return 1;
+}
+
+int MnmReportSub(remote_global* ctx, uint16_t, uint16_t, uint16_t, uint8_t) {
+  const itemz_tbl* t = ctx->pxVxItemz;
+  for (int i = 0; t != nullptr && i < t->count; ++i) {
+    const uint8_t* rec = t->items + size_t(i) * kItemzRecSize;
+    int32_t qty, amount;
+    std::memcpy(&qty, rec + 12, 4);
+    std::memcpy(&amount, rec + 40, 4);
+    AdCntl2(ctx, qty, amount, kFinMnm, kCntlFin, kEmpMnm, kCntlEmp, 0);
+  }
+  return 0;
+}
+
+int IsTimelyRpt(int file) {
+  int kind = 0, level = 0;
+  if (!RepFileKind(file, &kind, &level) || level < 0 || level > 4) return 0;
+  switch (kind) {
+    case RK_TIME: case RK_CUSTOM:
+    case RK_DEST1: case RK_DEST2: case RK_DEST3: case RK_DEST4: case RK_DEST5:
+    case RK_DEST6: case RK_DEST7: case RK_DEST8: case RK_DEST9: case RK_DEST10:
+    case RK_TRACK1: case RK_TRACK2: case RK_TRACK3: case RK_TRACK4:
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+void SaveRptBlks(remote_global* ctx) {
+  PowerFailGuard guard;
+  ForEachCopy(ctx, false, [&](uint8_t* sram, uint8_t* copy, uint64_t bytes) { guard.write(sram, copy, bytes); });
+}
+
+int RestoreRptBlks(remote_global* ctx, int skipTimely) {
+  if (MemAllocRec() == nullptr || ctx->paxRamFileTab == nullptr) return -69;
+  ForEachCopy(ctx, skipTimely != 0,
+              [](uint8_t* sram, uint8_t* copy, uint64_t bytes) { std::memcpy(copy, sram, bytes); });
+  return 0;
+}
+
+void CopyStocks(remote_global* ctx) {
+  if (ctx->paxRamFileTab == nullptr) return;
+  const ram_file_entry& r = ctx->paxRamFileTab[F_PLU_STK];
+  uint8_t* sram = FileAddr(F_PLU_STK);
+  if (r.addr == nullptr || sram == nullptr) return;
+  const file_entry& e = paxFileTab[F_PLU_STK];
+  if (e.max == r.max && e.size == r.size) std::memcpy(r.addr, sram, size_t(e.max) * e.size);
+}
+
+int LockReportUpdate(remote_global* ctx, ULONG ticks) {
+  const ULONG id = EngineSemId(SEM_RPUP);
+  if (ticks == 0) ticks = IsOrdContext(ctx) ? kLockWaitOrd : kLockWaitOwn;
+  if (sm_p(id, SM_WAIT, ticks) != ERR_OK) return -7;
+  Mysm_p(id);
+  return 0;
+}
+
+int ReportUpdate(remote_global* ctx, uint16_t first, uint16_t firstNew, uint16_t end, uint8_t negate,
+                 uint8_t takeLock, uint16_t employee) {
+  const ULONG id = EngineSemId(SEM_RPUP);
+  if (takeLock) {
+    sm_p(id, SM_WAIT, 0);
+    Mysm_p(id);
+  }
+  int first_err = 0;
+  // Stale timely copies written back would wipe the other context's
+  // postings, so they are kept only when loaded for this posting.
+  RestoreRptBlks(ctx, ctx->ubTimelyLoaded ? 1 : 0);
+  MnmReportSub(ctx, first, firstNew, end, negate);
+  const bool training = ctx->ubTrainMode;
+  itemz_tbl* t = ctx->pxItemzTbl;
+  if (t != nullptr && end > t->count) end = t->count;
+  uint16_t r = first;
+  for (uint16_t i = first; t != nullptr && i < end; ++i) {
+    const auto* rec = reinterpret_cast<const itemz_rec*>(t->items + size_t(i) * kItemzRecSize);
+    const bool old = r < firstNew || (rec->ubFlag3 & kItm3InCheck);
+    if (rec->ubType == ITM_LINE) r = i;
+    PostPluLine(ctx, i, old, negate, training, &first_err);
+    ++r;
+  }
+  if (!training)
+    if (int rc = UpGenRpt(ctx, kCntlGrp, employee); rc < 0) Failed(ctx, "UPERR020", rc, &first_err);
+  if (int rc = UpGenRpt(ctx, kCntlEmp, employee); rc < 0 && rc != -144) Failed(ctx, "UPERR021", rc, &first_err);
+  if (int rc = UpGenRpt(ctx, kCntlFin, employee); rc < 0)
+    Failed(ctx, training ? "UPERR022" : "UPERR025", rc, &first_err);
+  if (!training)
+    if (int rc = UpGenRpt(ctx, kCntlDaily, employee); rc < 0) Failed(ctx, "UPERR028", rc, &first_err);
+  SaveRptBlks(ctx);
+  ctx->ubTimelyLoaded = 0;
+  Mysm_v(id);
+  return first_err;
+}
+
+int PrintJournalDebug(const char* name, long value) {
+  if (GetRegNum() == 0) return 0;
+  char text[64];
+  const int len = std::snprintf(text, sizeof text, "\x13%s, [%ld]", name, value);
+  PrintJournalLines(GetECRpxgp(), text, len < int(sizeof text) ? len : int(sizeof text) - 1, 1);
+  return 0;
+}

@@ -1,0 +1,58 @@
+// Report counters of a transaction and their posting into the totals files.
+// A sale adds into the context's counter arrays; ReportUpdate turns the
+// finished transaction into totals in the context's copies of the totals
+// files and writes them back into the SRAM in one guarded block copy.
+#pragma once
+#include <cstdint>
+
+#include "platform/kernel.h"
+
+struct remote_global;
+
+// Counter array kinds.
+inline constexpr int kCntlGrp = 2, kCntlEmp = 3, kCntlFin = 4, kCntlDaily = 6;
+
+// Adds count and amount to counter `index` of the array of `kind` (negated
+// when negate is 1; nothing when negate > 1, during the promotion pass, for
+// an unknown kind or an index beyond the array).
+void AdCntl1(remote_global* ctx, int32_t count, int32_t amount, uint16_t index, int kind, uint8_t negate);
+void AdCntl2(remote_global* ctx, int32_t count, int32_t amount, uint16_t index1, int kind1, uint16_t index2, int kind2,
+             uint8_t negate);
+// Drawer totals only: financial 136..138 / employee 95..97.
+void AdCntl1Drw(remote_global* ctx, int32_t count, int32_t amount, uint16_t index, int kind, uint8_t negate);
+void AdCntl2Drw(remote_global* ctx, int32_t count, int32_t amount, uint16_t index1, int kind1, uint16_t index2,
+                int kind2, uint8_t negate);
+// Zeroes the four counter arrays (after a transaction is posted).
+void ClearReportCntls(remote_global* ctx);
+
+// "M&M TTL" of every line of the promotion table. Always 0.
+int MnmReportSub(remote_global* ctx, uint16_t first, uint16_t firstNew, uint16_t end, uint8_t negate);
+// Group counters into the group-by-employee totals of the signed-on
+// employee: 0, or the error of reading the employee's group slots.
+int UpGrpByEmp(remote_global* ctx);
+// Commits one counter array into the totals copies of every kept level:
+// 1, -69 for an unknown kind, -144 in training without a training employee.
+int UpGenRpt(remote_global* ctx, int kind, uint16_t employee);
+
+// Context copies <-> SRAM totals. RestoreRptBlks leaves the timely files out
+// when skipTimely is set. SaveRptBlks must run inside a power-fail bracket.
+void SaveRptBlks(remote_global* ctx);
+int RestoreRptBlks(remote_global* ctx, int skipTimely);
+void CopyStocks(remote_global* ctx);
+// Time-period, destination and tracking by time, custom report files.
+int IsTimelyRpt(int file);
+
+// Takes "RPUP" for a tender: waits `ticks` (0: 10 s, 30 s in the handheld
+// context); 0, or -7 when the holder does not let go. A lock that is held is
+// never taken by force: its holder may be in the middle of a posting.
+int LockReportUpdate(remote_global* ctx, ULONG ticks = 0);
+
+// Posts the transaction: item lines first..end-1 (firstNew: first line not
+// posted before) and the counter arrays; takes "RPUP" when takeLock is set
+// and always releases it. 0, or the first posting error (the other postings
+// still went on and were saved).
+int ReportUpdate(remote_global* ctx, uint16_t first, uint16_t firstNew, uint16_t end, uint8_t negate,
+                 uint8_t takeLock, uint16_t employee);
+
+// Writes "name, [value]" on the journal.
+int PrintJournalDebug(const char* name, long value);

@@ -1,0 +1,181 @@
+// Print jobs: packets of 49 lines, routing to the main or backup printer,
+// failures and the operator's retry.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <future>
+#include <string>
+#include <vector>
+
+#include "engine/key_input.h"
+#include "engine/options.h"
+#include "engine/timer_task.h"
+#include "print_fixture.h"
+
+namespace {
+
+constexpr std::string_view kEnd = "\n\n\n\n=== CUT ===\n";  // feed 4 after, then the cut
+
+std::vector<std::string> Numbered(int n) {
+  std::vector<std::string> v;
+  for (int i = 1; i <= n; ++i) v.push_back("LINE " + std::to_string(i));
+  return v;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const auto& l : lines) s += l + "\n";
+  return s;
+}
+
+TEST(NormStrTest, KeepsDoubleWidthPairsWhole) {
+  struct Case {
+    std::string src;
+    int n;
+    std::string want;
+  } cases[] = {
+      {std::string(58, 'x'), 55, std::string(55, 'x')},
+      {std::string(54, 'x') + "\x14" "AB", 55, std::string(54, 'x')},  // the pair at 54 would end at 56
+      {std::string(53, 'x') + "\x14" "AB", 55, std::string(53, 'x') + "\x14" "A"},
+      {"", 55, ""},
+      {"\x14", 55, "\x14"},  // a lone 0x14 at the end is one byte
+  };
+  for (const auto& c : cases) {
+    char out[64];
+    NormStr(out, c.src.c_str(), c.n);
+    EXPECT_EQ(std::string(out), c.want) << c.src;
+  }
+}
+
+TEST_F(PrintTest, AJobPrintsItsLinesThenFeedsAndCuts) {
+  ASSERT_EQ(Job(0x01, {"HEADER", "ITEM  1.00"}), 0);
+  EXPECT_EQ(Paper(13), "HEADER\nITEM  1.00\n" + std::string(kEnd));
+  EXPECT_TRUE(PortFree(13));
+  EXPECT_EQ(ubNowPrtReg, 255);
+}
+
+TEST_F(PrintTest, LongLinesAreCutAndEmptyLinesAddNothing) {
+  uint16_t counter = 0;
+  ASSERT_EQ(MakePrtline(ctx_, 0x01, "A", &counter, kLineOpen), 0);
+  ASSERT_EQ(MakePrtline(ctx_, 0x01, "", &counter, kLineNormal), 0);
+  EXPECT_EQ(counter, 1);
+  ASSERT_EQ(MakePrtline(ctx_, 0x01, std::string(70, 'y').c_str(), &counter, kLineNormal), 0);
+  ASSERT_EQ(MakePrtStartEnd(ctx_, 0x01, "", &counter, kLineClose, 0), 0);
+  EXPECT_EQ(counter, 0);  // the closed job leaves the counter for the next one
+  EXPECT_EQ(Paper(13), "A\n" + std::string(55, 'y') + "\n" + std::string(kEnd));
+}
+
+TEST_F(PrintTest, JobsOfAnyLengthPrintEveryLineOnceInOrder) {
+  for (int n : {48, 49, 50, 98, 120}) {
+    std::remove(PaperPath(13).c_str());
+    const auto lines = Numbered(n);
+    ASSERT_EQ(Job(0x01, lines), 0) << n;
+    EXPECT_EQ(Paper(13), Joined(lines) + std::string(kEnd)) << n;
+    EXPECT_TRUE(PortFree(13)) << n;
+  }
+}
+
+TEST_F(PrintTest, DestinationsThatAreNoPrinterPrintNothing) {
+  for (uint8_t dest : {uint8_t(0), uint8_t(0x43), uint8_t('a'), uint8_t('_'), uint8_t(0x1A)})
+    EXPECT_EQ(Job(dest, {"X"}), 0) << int(dest);
+  EXPECT_EQ(Paper(13), "");
+}
+
+TEST_F(PrintTest, APrinterWithOnlyABackupPrintsOnTheBackup) {
+  SetPrinter(3, 0, 0, 1, 14);
+  ASSERT_EQ(Job(0x03, {"ONE", "TWO"}), 0);
+  EXPECT_EQ(Paper(14), "ONE\nTWO\n");  // the journal printer neither feeds nor cuts
+  EXPECT_EQ(Paper(13), "");
+}
+
+TEST_F(PrintTest, AnOfflineMainPrinterMovesTheWholeJobToTheBackup) {
+  SetPort(12, 1, 1, 0x08, 0);  // a network printer: not reachable yet
+  SetPrinter(3, 1, 12, 1, 14);
+  const auto lines = Numbered(60);
+  ASSERT_EQ(Job(0x03, lines), 0);
+  EXPECT_EQ(Paper(14), Joined(lines));
+  EXPECT_EQ(ubOffReg, 1);
+  EXPECT_EQ(ubOffPort, 12);
+  EXPECT_TRUE(PortFree(12));
+  EXPECT_TRUE(PortFree(14));
+}
+
+TEST_F(PrintTest, ARefusedRetryStopsTheRestOfTheJob) {
+  SetPrinter(3, 2, 13);  // owned by register 2, which does not answer
+  bridge_.QueueAnswer("yes");
+  bridge_.QueueAnswer("no");
+  uint16_t counter = 0;
+  EXPECT_EQ(MakePrtline(ctx_, 0x03, "A", &counter, kLineOpen), 0);
+  EXPECT_EQ(MakePrtStartEnd(ctx_, 0x03, "", &counter, kLineClose, 0), kErrOffLine);
+  const auto shown = bridge_.TakeLines();
+  EXPECT_EQ(std::count_if(shown.begin(), shown.end(), [](const std::string& l) { return l.rfind("errbox -47", 0) == 0; }),
+            2);
+  EXPECT_EQ(ubStopPrinter, 1);
+  EXPECT_EQ(ctx_->ubPrtErrMark, 0);
+  // Dropped until the next job opens.
+  EXPECT_EQ(MakePrtline(ctx_, 0x01, "LOST", &counter, kLineNormal), 0);
+  EXPECT_EQ(counter, 0);
+  ASSERT_EQ(Job(0x01, {"NEXT"}), 0);
+  EXPECT_EQ(Paper(13), "NEXT\n" + std::string(kEnd));
+}
+
+TEST_F(PrintTest, AFailureWhileTheBackOfficePollsIsIgnoredUnlessShown) {
+  SetPrinter(3, 2, 13);
+  ubGlNowPol = 1;
+  ASSERT_EQ(SetOpt(smode::kDisplayPrinterError, 0), 0);
+  EXPECT_EQ(Job(0x03, {"A"}), 0);
+  EXPECT_TRUE(bridge_.TakeLines().empty());
+  ASSERT_EQ(SetOpt(smode::kDisplayPrinterError, 1), 0);
+  bridge_.QueueAnswer("no");
+  EXPECT_EQ(Job(0x03, {"A"}), kErrOffLine);
+  EXPECT_FALSE(bridge_.TakeLines().empty());
+  ubGlNowPol = 0;
+}
+
+std::promise<int>* g_timerResult = nullptr;
+PrintTest* g_timerTest = nullptr;
+
+void TimerBody(ULONG, ULONG, ULONG, ULONG) { g_timerResult->set_value(g_timerTest->RunJob(0x03, {"TIMED"})); }
+
+TEST_F(PrintTest, AFailureInTheTimerTaskBecomesADelayedError) {
+  SetPrinter(3, 2, 13);
+  ClearEventBuff();
+  std::promise<int> result;
+  g_timerResult = &result;
+  g_timerTest = this;
+  ULONG tid = 0;
+  ASSERT_EQ(t_create("TMRT", 100, 0, 0, 0, &tid), ERR_OK);
+  const ULONG args[4] = {};
+  ASSERT_EQ(t_start(tid, 2, TimerBody, args), ERR_OK);
+  auto done = result.get_future();
+  ASSERT_EQ(done.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  EXPECT_EQ(done.get(), 0);
+  EXPECT_EQ(slDelayedErr.load(), kErrDelayedPrint);
+  EXPECT_EQ(ubTimeStrRepError, 1);
+  EXPECT_TRUE(EventWaiting());
+  EXPECT_TRUE(bridge_.TakeLines().empty());
+  ubTimeStrRepError = 0;
+}
+
+TEST_F(PrintTest, NoCutClosingLineAndCancel) {
+  uint16_t counter = 0;
+  ASSERT_EQ(MakePrtline(ctx_, 0x01, "SLIP", &counter, kLineOpen), 0);
+  ASSERT_EQ(MakePrtline(ctx_, 0x01, "", &counter, kLineCloseNoCut), 0);
+  EXPECT_EQ(Paper(13), "SLIP\n\n\n\n\n");
+  // A cancelled job prints nothing and leaves the port free.
+  ASSERT_EQ(MakePrtline(ctx_, 0x01, "GONE", &counter, kLineOpen), 0);
+  ASSERT_EQ(MakePrtline(ctx_, 0x01, "", &counter, kLineCancel), 0);
+  EXPECT_EQ(counter, 0);
+  EXPECT_TRUE(PortFree(13));
+  ASSERT_EQ(Job(0x01, {"AFTER"}), 0);
+  EXPECT_EQ(Paper(13), "SLIP\n\n\n\n\nAFTER\n" + std::string(kEnd));
+}
+
+TEST_F(PrintTest, APortThatIsNoPrinterRefusesTheJob) {
+  SetPort(13, 0, 1, 0x08, 0x04);
+  bridge_.QueueAnswer("no");
+  EXPECT_EQ(Job(0x01, {"A"}), kErrNotReady);
+  EXPECT_EQ(Paper(13), "");
+}
+
+}  // namespace
