@@ -273,6 +273,7 @@ struct remote_global {
   // The timely totals copies were loaded from the SRAM under "RPUP" for
   // this posting; otherwise the posting refreshes them before writing back.
   uint8_t ubTimelyLoaded;
+  uint16_t uwSaleTime;  // hhmm of the last posting's time periods
 
   // Print filter and print jobs (devices/print_filter.cpp, devices/print_job.cpp).
   uint8_t ubNoPrint;           // nothing is printed, kept or journalled

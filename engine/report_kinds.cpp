@@ -1,15 +1,20 @@
 #include "engine/report_kinds.h"
 
+#include <cstring>
+
 #include "engine/bcd.h"
 #include "engine/context.h"
 #include "engine/itemizer.h"
 #include "engine/line_amounts.h"
 #include "engine/mem_alloc.h"
 #include "engine/options.h"
+#include "engine/pending.h"
 #include "engine/plu.h"
 #include "engine/record_files.h"
 #include "engine/report_post.h"
 #include "engine/tax.h"
+#include "platform/clock.h"
+#include "platform/pwfail.h"
 
 namespace {
 
@@ -192,4 +197,98 @@ int PostLineStock(remote_global* ctx, const itemz_rec* line, int32_t c, const ch
   const int q = FromBcd(plu.aubModQty[0]) * 100 + FromBcd(plu.aubModQty[1]);
   // The fraction of c x q / 100 is dropped; 64 bits hold any product.
   return UpStockCnt(ctx, q == 0 ? c : int32_t(int64_t(c) * q / 100), record);
+}
+
+namespace {
+
+int TimelyRepKind(int kind) {
+  if (kind == kTimelyTime) return RK_TIME;
+  if (kind >= kTimelyDest1 && kind < kTimelyDest1 + 3) return RK_DEST1 + (kind - kTimelyDest1);
+  if (kind >= kTimelyDest1 + 3 && kind < kTimelyTrack1) return RK_DEST4 + (kind - kTimelyDest1 - 3);
+  if (kind >= kTimelyTrack1 && kind <= kTimelyLast) return RK_TRACK1 + (kind - kTimelyTrack1);
+  return -1;
+}
+
+}  // namespace
+
+int UpTimely(remote_global* ctx, int32_t amount, int32_t count, int record, int kind) {
+  const int rk = TimelyRepKind(kind);
+  const alloc_para* a = MemAllocRec();
+  if (rk < 0 || a == nullptr || ctx->paxRamFileTab == nullptr) return -69;
+  const int n = CountSize(*a), c = CounterSize(*a);
+  for (int level = 0; level < 5; ++level) {
+    if (!(a->ubTimeLvl & kLevelBit[level])) continue;
+    const int file = RepFileNum(rk, level);
+    if (file == 0) continue;
+    const ram_file_entry& r = ctx->paxRamFileTab[file];
+    if (r.addr == nullptr) continue;
+    if (record < 0 || record >= r.max || r.size < c) return -51;
+    uint8_t* at = r.addr + size_t(record) * r.size;
+    int32_t v = count;
+    if (v != 0)
+      if (int rc = BcdCal(ALFF, &v, 4, at, uint16_t(n), at, uint16_t(n)); rc < 0) return rc;
+    v = amount;
+    if (v != 0)
+      if (int rc = BcdCal(ALFF, &v, 4, at + n, uint16_t(c - n), at + n, uint16_t(c - n)); rc < 0) return rc;
+  }
+  return 1;
+}
+
+void AdTimely(remote_global* ctx, int32_t count, int32_t amount, const uint8_t* flags, int kind, uint8_t negate) {
+  if (ctx->ubTrainMode) return;
+  const alloc_para* a = MemAllocRec();
+  if (a == nullptr) return;
+  if (negate) {
+    count = -count;
+    amount = -amount;
+  }
+  const int periods = a->uwTimePeriods < kMaxTimePeriods ? a->uwTimePeriods : kMaxTimePeriods;
+  for (int p = 0; p < periods; ++p)
+    if (flags[p]) UpTimely(ctx, amount, count, p, kind);
+}
+
+void CopyTimely(remote_global* ctx, int dir) {
+  if (ctx->paxRamFileTab == nullptr || paxFileTab == nullptr) return;
+  auto each = [&](auto copy) {
+    for (int file = 109; file <= 286; ++file) {
+      if (!IsTimelyRpt(file)) continue;
+      const ram_file_entry& r = ctx->paxRamFileTab[file];
+      uint8_t* sram = FileAddr(file);
+      const file_entry& e = paxFileTab[file];
+      if (r.addr == nullptr || sram == nullptr || e.max != r.max || e.size != r.size) continue;
+      copy(sram, r.addr, size_t(e.max) * e.size);
+    }
+  };
+  if (dir == 0) {
+    each([](uint8_t* sram, uint8_t* copy, size_t bytes) { std::memcpy(copy, sram, bytes); });
+    ctx->ubTimelyLoaded = 1;
+    return;
+  }
+  PowerFailGuard guard;
+  each([&](uint8_t* sram, uint8_t* copy, size_t bytes) { guard.write(sram, copy, bytes); });
+}
+
+void MkTimePeriodInx(int t, uint8_t* periods) {
+  const alloc_para* a = MemAllocRec();
+  if (a == nullptr) return;
+  constexpr uint8_t kInUse = 0x02;
+  const int count = a->uwTimePeriods < kMaxTimePeriods ? a->uwTimePeriods : kMaxTimePeriods;
+  for (int p = 0; p < count; ++p) {
+    uint8_t rec[8];
+    if (GetFileRec(F_TIME_PER, uint16_t(p), 1, rec) < 0) break;
+    if (!(rec[4] & kInUse)) continue;
+    if ((rec[0] == 0x99 && rec[1] == 0x99) || (rec[2] == 0x99 && rec[3] == 0x99)) continue;
+    const int from = FromBcd(rec[0]) * 100 + FromBcd(rec[1]), to = FromBcd(rec[2]) * 100 + FromBcd(rec[3]);
+    if (from <= to ? (t >= from && t <= to) : (t >= from || t <= to)) periods[p] = 1;
+  }
+}
+
+void MakeTimelyIndex(remote_global* ctx, uint8_t* periods, int* dayIndex, int* hourIndex) {
+  date_time now{};
+  RTCRead(&now);
+  ctx->uwSaleTime = uint16_t(now.hour * 100 + now.minute);
+  const int day = now.day < 1 ? 1 : now.day > 31 ? 31 : now.day;
+  *dayIndex = day - 1;
+  *hourIndex = now.hour > 23 ? 23 : now.hour;
+  MkTimePeriodInx(ctx->uwSaleTime, periods);
 }

@@ -13,9 +13,9 @@
 #include "engine/pending.h"
 #include "engine/plu.h"
 #include "engine/record_files.h"
+#include "engine/reg_num.h"
 #include "engine/report_kinds.h"
 #include "engine/tax.h"
-#include "engine/reg_num.h"
 #include "platform/kernel.h"
 #include "platform/pwfail.h"
 
@@ -24,6 +24,8 @@ namespace {
 constexpr int kFinTraining = 141;
 constexpr uint16_t kFinMnm = 169, kEmpMnm = 108;
 constexpr int kGrpByEmpSlots = 30;
+constexpr int kCustomLines = 50, kCustomLineSize = 24;
+constexpr uint8_t kCustomFinancial = 1;
 constexpr uint8_t kItm3Reversed = 0x80;  // the reversal of a voided stored line is posted
 constexpr uint8_t kItm28Coupon = 0x80;
 constexpr int kPluNone = 65000;
@@ -268,6 +270,40 @@ int UpGenRpt(remote_global* ctx, int kind, uint16_t employee) {
   return 1;
 }
 
+int UpStationRpt(remote_global* ctx) {
+  const alloc_para* a = MemAllocRec();
+  if (a == nullptr || ctx->paxRamFileTab == nullptr) return 0;
+  const ram_file_entry& r = ctx->paxRamFileTab[RepFileNum(RK_STATION, 0)];
+  const int n = CountSize(*a), c = CounterSize(*a);
+  if (r.addr == nullptr || r.size < c) return 0;
+  // Slot 2 takes coupon transactions from the tender.
+  constexpr int kSlots[][2] = {{0, 73}, {1, 86}, {3, 136}, {4, 137}, {5, 138}};
+  for (const auto& [slot, fin] : kSlots) {
+    if (slot >= r.max) break;
+    if (int rc = AddCounter(ctx->axFinCntl[fin], r.addr + size_t(slot) * r.size, n, c); rc < 0) return rc;
+  }
+  return 1;
+}
+
+int UpCustomFinRpt(remote_global* ctx, uint8_t negate, int trainingOnly) {
+  const alloc_para* a = MemAllocRec();
+  if (a == nullptr || ctx->paxRamFileTab == nullptr) return 0;
+  const ram_file_entry& r = ctx->paxRamFileTab[RepFileNum(RK_CUSTOM, 0)];
+  const int n = CountSize(*a), c = CounterSize(*a);
+  if (r.addr == nullptr || r.size < c) return 0;
+  for (int i = 0; i < kCustomLines && i < r.max; ++i) {
+    uint8_t line[kCustomLineSize];
+    if (GetFileRec(F_CUSTOM_RPT, uint16_t(i), 1, line) < 0) break;
+    if (line[17] != kCustomFinancial) continue;
+    const int number = ((line[18] >> 4) * 10 + (line[18] & 0x0F)) * 100 + (line[19] >> 4) * 10 + (line[19] & 0x0F);
+    if (number < 1 || number > kFinCntls || (trainingOnly && number != kFinTraining + 1)) continue;
+    cntl_pair v = ctx->axFinCntl[number - 1];
+    if (negate) v = {-v.count, -v.amount};
+    if (int rc = AddCounter(v, r.addr + size_t(i) * r.size, n, c); rc < 0) return rc;
+  }
+  return 0;
+}
+
 int MnmReportSub(remote_global* ctx, uint16_t, uint16_t, uint16_t, uint8_t) {
   const itemz_tbl* t = ctx->pxVxItemz;
   for (int i = 0; t != nullptr && i < t->count; ++i) {
@@ -338,21 +374,27 @@ int ReportUpdate(remote_global* ctx, uint16_t first, uint16_t firstNew, uint16_t
   const bool training = ctx->ubTrainMode;
   itemz_tbl* t = ctx->pxItemzTbl;
   if (t != nullptr && end > t->count) end = t->count;
-  uint16_t r = first;
+  // A line is old by its own position: a running number that skipped the
+  // lines ended early would take later new lines for posted ones.
   for (uint16_t i = first; t != nullptr && i < end; ++i) {
     const auto* rec = reinterpret_cast<const itemz_rec*>(t->items + size_t(i) * kItemzRecSize);
-    const bool old = r < firstNew || (rec->ubFlag3 & kItm3InCheck);
-    if (rec->ubType == ITM_LINE) r = i;
+    const bool old = i < firstNew || (rec->ubFlag3 & kItm3InCheck);
     PostPluLine(ctx, i, old, negate, training, &first_err);
-    ++r;
   }
   if (!training)
     if (int rc = UpGenRpt(ctx, kCntlGrp, employee); rc < 0) Failed(ctx, "UPERR020", rc, &first_err);
   if (int rc = UpGenRpt(ctx, kCntlEmp, employee); rc < 0 && rc != -144) Failed(ctx, "UPERR021", rc, &first_err);
-  if (int rc = UpGenRpt(ctx, kCntlFin, employee); rc < 0)
-    Failed(ctx, training ? "UPERR022" : "UPERR025", rc, &first_err);
-  if (!training)
+  if (training) {
+    if (int rc = UpGenRpt(ctx, kCntlFin, employee); rc < 0) Failed(ctx, "UPERR022", rc, &first_err);
+    // The counters carry the sign of the posting already; negating them
+    // again would turn the custom totals against the financial ones.
+    if (int rc = UpCustomFinRpt(ctx, 0, 1); rc < 0) Failed(ctx, "UPERR023", rc, &first_err);
+  } else {
+    if (int rc = UpGenRpt(ctx, kCntlFin, employee); rc < 0) Failed(ctx, "UPERR025", rc, &first_err);
+    if (int rc = UpStationRpt(ctx); rc < 0) Failed(ctx, "UPERR026", rc, &first_err);
+    if (int rc = UpCustomFinRpt(ctx, 0, 0); rc < 0) Failed(ctx, "UPERR027", rc, &first_err);
     if (int rc = UpGenRpt(ctx, kCntlDaily, employee); rc < 0) Failed(ctx, "UPERR028", rc, &first_err);
+  }
   SaveRptBlks(ctx);
   ctx->ubTimelyLoaded = 0;
   Mysm_v(id);

@@ -30,6 +30,12 @@ int MnmReportSub(remote_global* ctx, uint16_t first, uint16_t firstNew, uint16_t
 // Group counters into the group-by-employee totals of the signed-on
 // employee: 0, or the error of reading the employee's group slots.
 int UpGrpByEmp(remote_global* ctx);
+// Financial counters into the station totals: 1, 0 when they are not kept.
+int UpStationRpt(remote_global* ctx);
+// Financial counters named by the custom report lines into their totals
+// (with trainingOnly only "TRAINING TOTAL"); negate set subtracts. 0, or a
+// BCD error.
+int UpCustomFinRpt(remote_global* ctx, uint8_t negate, int trainingOnly);
 // Commits one counter array into the totals copies of every kept level:
 // 1, -69 for an unknown kind, -144 in training without a training employee.
 int UpGenRpt(remote_global* ctx, int kind, uint16_t employee);

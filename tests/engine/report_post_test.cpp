@@ -14,6 +14,7 @@
 
 #include "engine/bcd.h"
 #include "engine/engine_init.h"
+#include "engine/report_kinds.h"
 #include "itemz_fixture.h"
 #include "platform/kernel.h"
 
@@ -179,6 +180,75 @@ TEST_F(ReportPostTest, PromotionLinesAndGroupsByEmployee) {
   EXPECT_EQ(Sram(gr_emp1, 0, 0), std::make_pair(0L, 0L));
 }
 
+TEST_F(ReportPostTest, TimelyTotalsGoThroughTheContextsCopies) {
+  const int time1 = RepFileNum(RK_TIME, 0);
+  ASSERT_NE(FileAddr(time1), nullptr);
+  uint8_t flags[kMaxTimePeriods] = {};
+  flags[3] = flags[4] = 1;
+  CopyTimely(ctx_, 0);
+  AdTimely(ctx_, 1, 1000, flags, kTimelyTime, 0);
+  AdTimely(ctx_, 1, 300, flags, kTimelyTime, 1);
+  EXPECT_EQ(Sram(time1, 3), std::make_pair(0L, 0L));  // not before the posting
+  ASSERT_EQ(Post(), 0);
+  for (int p : {3, 4}) EXPECT_EQ(Sram(time1, p), std::make_pair(0L, 700L)) << p;
+  EXPECT_EQ(Sram(time1, 5), std::make_pair(0L, 0L));
+  EXPECT_EQ(UpTimely(ctx_, 1, 1, 0, 7), -69);
+  EXPECT_EQ(UpTimely(ctx_, 1, 1, 9999, kTimelyTime), -51);
+  ctx_->ubTrainMode = 1;
+  CopyTimely(ctx_, 0);
+  AdTimely(ctx_, 1, 1000, flags, kTimelyTime, 0);
+  CopyTimely(ctx_, 1);
+  EXPECT_EQ(Sram(time1, 3), std::make_pair(0L, 700L));
+}
+
+TEST_F(ReportPostTest, StationAndCustomTotalsFollowTheFinancialCounters) {
+  const int sta1 = RepFileNum(RK_STATION, 0), cus1 = RepFileNum(RK_CUSTOM, 0);
+  ASSERT_NE(FileAddr(sta1), nullptr);
+  ASSERT_NE(FileAddr(cus1), nullptr);
+  uint8_t line[24] = {};
+  line[17] = 1;
+  line[19] = 0x88;  // financial total 88: "CASH SALES"
+  ASSERT_EQ(PutFileRec(F_CUSTOM_RPT, 0, 1, line), 0);
+  line[17] = 2;  // a time line is not a financial total
+  ASSERT_EQ(PutFileRec(F_CUSTOM_RPT, 1, 1, line), 0);
+  // A posting and its negated twin (as a void of it) cancel out everywhere.
+  for (uint8_t negate : {0, 1}) {
+    AdCntl1(ctx_, 1, 500, kFinCashSales, kCntlFin, negate);
+    AdCntl1(ctx_, 1, 400, 73, kCntlFin, negate);
+    AdCntl1(ctx_, 0, 500, 137, kCntlFin, negate);
+    ASSERT_EQ(ReportUpdate(ctx_, 0, 0, 0, negate, 1, 1), 0);
+    ClearReportCntls(ctx_);
+    const long sign = negate ? 0 : 1;
+    EXPECT_EQ(Sram(sta1, 0), std::make_pair(sign, 400 * sign));
+    EXPECT_EQ(Sram(sta1, 4), std::make_pair(0L, 500 * sign));
+    EXPECT_EQ(Sram(cus1, 0), std::make_pair(sign, 500 * sign));
+    EXPECT_EQ(Sram(cus1, 0), Sram(kFin1, kFinCashSales));
+    EXPECT_EQ(Sram(cus1, 1), std::make_pair(0L, 0L));
+  }
+}
+
+TEST_F(ReportPostTest, TimePeriodsContainingATime) {
+  const uint8_t periods[][8] = {
+      {0x09, 0x00, 0x11, 0x00, 0x02},  // 09:00-11:00
+      {0x23, 0x00, 0x01, 0x00, 0x02},  // over midnight
+      {0x09, 0x00, 0x11, 0x00, 0x00},  // not in use
+      {0x99, 0x99, 0x11, 0x00, 0x02},  // no start
+      {0x10, 0x00, 0x10, 0x00, 0x02},  // one minute
+  };
+  for (int p = 0; p < int(std::size(periods)); ++p) ASSERT_EQ(PutFileRec(F_TIME_PER, uint16_t(p), 1, periods[p]), 0);
+  struct Case {
+    int t;
+    const char* flagged;
+  } cases[] = {{1000, "10001"}, {1100, "10000"}, {2330, "01000"}, {30, "01000"}, {100, "01000"}, {1200, "00000"}};
+  for (const Case& k : cases) {
+    uint8_t f[kMaxTimePeriods] = {};
+    MkTimePeriodInx(k.t, f);
+    std::string got;
+    for (int p = 0; p < 5; ++p) got += f[p] ? '1' : '0';
+    EXPECT_EQ(got, k.flagged) << k.t;
+  }
+}
+
 TEST_F(ReportPostTest, TrainingPostsOnlyTrainingTotalAndTheTrainingEmployee) {
   ctx_->ubTrainMode = 1;
   auto sale = [&] {
@@ -207,9 +277,13 @@ TEST_F(ReportPostTest, ItemLinesPostTheirPluTotals) {
   ASSERT_EQ(Post(), 0);
   EXPECT_EQ(PluSale(p), std::make_pair(200L, 500L));
   EXPECT_EQ(PluSale(q), std::make_pair(100L, 400L));
-  // Lines before firstNew were posted before.
+  // Lines before firstNew were posted before; a line without status group
+  // in between does not make the next new line look old.
+  Rec(Sold(q, 100, 400))->uwStatus = 0;
+  Sold(p, 100, 250);
   ASSERT_EQ(Post(2), 0);
-  EXPECT_EQ(PluSale(p), std::make_pair(200L, 500L));
+  EXPECT_EQ(PluSale(p), std::make_pair(300L, 750L));
+  EXPECT_EQ(PluSale(q), std::make_pair(100L, 400L));
 }
 
 TEST_F(ReportPostTest, ItemLinesPostTheirFinancialAndGroupCounters) {
@@ -263,13 +337,16 @@ TEST_F(ReportPostTest, SoldUnitsLeaveTheStockOfThePluOrItsStockLink) {
   b.aubStatus[1] = kStocked;
   ASSERT_EQ(PutFileRec(F_PLU, base, 1, &b), 0);
   link(linked, 12, 0x50);  // half a unit of the base PLU per unit
-  link(lost, 99, 0);       // a link PLU that does not exist
+  link(lost, 987654321, 0);  // a link PLU that does not exist
   Sold(own, 300, 300);
   Rec(T()->count - 1)->uwStatus = kStocked;
   Sold(linked, 300, 300);
   Sold(lost, 100, 100);
   AdCntl1(ctx_, 1, 700, kFinCashSales, kCntlFin, 0);
   EXPECT_EQ(Post(), -112);
+  const auto shown = Lines();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].find("-112"), std::string::npos) << shown[0];
   EXPECT_EQ(stock(own), -300);
   EXPECT_EQ(stock(base), -150);
   EXPECT_EQ(stock(linked), 0);
