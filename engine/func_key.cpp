@@ -54,6 +54,7 @@ int PushList(remote_global* ctx, int n) {
   ++ctx->uwFuncListLevel;
   SetFuncListNum(&ctx->aswFuncList[ctx->uwFuncListLevel], n);
   ctx->aubFuncListNum[ctx->uwFuncListLevel] = uint8_t(BcdByte(rec.ubNumChoice));
+  ctx->aubFuncListItems[ctx->uwFuncListLevel] = 0;
   ctx->ubFuncListChange = 1;
   ctx->ubRedispatch = 0;
   return 0;
@@ -72,6 +73,7 @@ void ClearLevel(remote_global* ctx, int level) {
   ctx->aswFuncList[level] = 0;
   ctx->aubFuncListNum[level] = 0;
   ctx->aubFuncListFlag[level] = 0;
+  ctx->aubFuncListItems[level] = 0;
 }
 
 }  // namespace

@@ -667,7 +667,7 @@ void ItemzPass::Counters(int i, const itemz_work& work, const uint8_t* group) {
   const reg_pend& pend = ctx->xPendReg;
   const bool condiment = group[13] & stgrp::kCondiment;
   if (IsPlu(r) && (r->ubFlag2 & kItm2Return) && (!condiment || !corr)) {
-    ChkValidStatus(kFuncReturn, kValKindReturn, 1);
+    ChkValidStatus(kFuncReturn, 0, 1);
     AdCntl2(ctx, -(work.slQty / 100), work.slAmount, kFinReturn, kFin, kEmpReturn, kEmp, corr ? 1 : 0);
     if (!promo) ctx->ulTransKind |= kKindReturn;
   }
@@ -677,7 +677,7 @@ void ItemzPass::Counters(int i, const itemz_work& work, const uint8_t* group) {
       ctx->ulTransKind |= kKindCorrected;
       PrepValidation(kValKindErrCorr);
       if (r->ubType != ITM_MNM) AdCntl2(ctx, 1, work.slAmount, kFinErrCorr, kFin, kEmpErrCorr, kEmp, 0);
-      ChkValidStatus(kFuncErrCorr, kValKindErrCorr, 1);
+      ChkValidStatus(kFuncErrCorr, 0, 1);
     } else if (pend.ubFlags & kPendVoid) {
       r->ubFlag2 |= kItm2PvVoid;
       r->ubFlag3 &= uint8_t(~kItm3InCheck);
@@ -690,7 +690,7 @@ void ItemzPass::Counters(int i, const itemz_work& work, const uint8_t* group) {
         AdCntl2(ctx, 1, work.slAmount, kFinPrevVoid, kFin, kEmpPrevVoid, kEmp, 0);
         if (GetItmLine(ctx, t, i) >= 0) AdCntl2(ctx, 1, work.slAmount, kFinPrevVoid2, kFin, kEmpPrevVoid2, kEmp, 0);
       }
-      ChkValidStatus(kFuncVoidItem, kValKindVoid, 1);
+      ChkValidStatus(kFuncVoidItem, 0, 1);
     } else {
       CheckCompFlags(ctx, i);
     }
