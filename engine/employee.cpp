@@ -18,6 +18,7 @@
 #include "engine/reg_num.h"
 #include "engine/sale.h"
 #include "engine/tax.h"
+#include "engine/tend_amount.h"
 #include "engine/text_fmt.h"
 #include "engine/trace.h"
 #include "platform/clock.h"

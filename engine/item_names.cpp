@@ -14,6 +14,7 @@
 #include "engine/plu_codes.h"
 #include "engine/record_files.h"
 #include "engine/sale_list.h"
+#include "engine/tend_amount.h"
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include "engine/sale_list.h"
 #include "engine/sysvars.h"
 #include "engine/tax.h"
+#include "engine/tend_amount.h"
 
 namespace {
 

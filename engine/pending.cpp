@@ -19,7 +19,6 @@ void ShowClosed(remote_global*, int) {}
 void QpdInit(remote_global*) {}
 void ShowTrainLogo(remote_global*) {}
 void InitCheckVars(remote_global*) {}
-void ClrRegVariables(remote_global*, int, key_event*) {}
 void CloseCombineChks(remote_global*, int) {}
 void PrnFailedChecks(remote_global*, int) {}
 void ClrTendPrn(remote_global*) {}
@@ -31,7 +30,6 @@ void doTouchBuzzer() {}
 int GetDevice(int, int) { return -1; }
 void SerialDiscardInput(int) {}
 int32_t GetExemptedTax(remote_global*, int) { return 0; }
-int32_t TendRoundAmt(remote_global*, int32_t amount) { return amount; }
 void SendSttlKp(remote_global*) {}
 void DspQpdBottom(remote_global*, const char*) {}
 int ValidationPending(remote_global*) { return 0; }
@@ -63,8 +61,6 @@ int OnlFileProc() { return 0; }
 void SetRegister(int) {}
 void RunHandOffLater(remote_global*, int) {}
 void ExemptTax(remote_global*, int, uint8_t[6]) {}
-val_buf xValBuf = {};
-void MakeValidMsg(const char*, int, int32_t) {}
 void ErrCorrKitem(remote_global*, int, int) {}
 int PvoidKitem(remote_global*, int, int, int) { return 0; }
 void DispPole(remote_global*, int, const char*, const char*) {}

@@ -22,7 +22,6 @@ void QpdInit(remote_global* ctx);
 void ShowTrainLogo(remote_global* ctx);
 // Checks and tendering.
 void InitCheckVars(remote_global* ctx);
-void ClrRegVariables(remote_global* ctx, int mode, key_event* ev);
 void CloseCombineChks(remote_global* ctx, int mode);
 void PrnFailedChecks(remote_global* ctx, int mode);
 void ClrTendPrn(remote_global* ctx);
@@ -37,7 +36,6 @@ int GetDevice(int kind, int flags);  // the port of a device kind; -1: none
 void SerialDiscardInput(int port);
 // Subtotal, taxes and the items (the lead's registration checks).
 int32_t GetExemptedTax(remote_global* ctx, int code);          // 0
-int32_t TendRoundAmt(remote_global* ctx, int32_t amount);      // unrounded
 void SendSttlKp(remote_global* ctx);
 void DspQpdBottom(remote_global* ctx, const char* text);
 int ValidationPending(remote_global* ctx);                     // 0
@@ -75,23 +73,6 @@ void RunHandOffLater(remote_global* ctx, int code);
 // Tax computation (the lead's subtotal helpers).
 void ExemptTax(remote_global* ctx, int code, uint8_t exempt[6]);   // marks the taxes a key exempts
 // Item names and the sale list (engine/item_names.cpp, engine/sale_list.cpp).
-// Validation buffer (tendering): one for the terminal.
-#pragma pack(push, 1)
-struct val_buf {
-  char acText[35];       // descriptor left, amount right, terminated
-  uint8_t ubKind;        // validation kind
-  uint16_t uwDrawerKey;  // key whose drawer opening waits for the validation
-  uint32_t ulConsNo;     // consecutive number when the text was made
-  int32_t slAmount;
-  uint8_t ubFlags;       // kVal* bits
-  uint8_t aubRest[5];
-};
-#pragma pack(pop)
-static_assert(sizeof(val_buf) == 52);
-inline constexpr uint8_t kValTextReq = 0x01, kValTextReady = 0x02, kValPending = 0x04, kValDrawerWait = 0x08;
-inline constexpr uint8_t kValKindDestination = 17, kValKindTaxExempt = 18;
-extern val_buf xValBuf;
-void MakeValidMsg(const char* text, int length, int32_t amount);  // writes no text
 void ErrCorrKitem(remote_global* ctx, int from, int to);
 int PvoidKitem(remote_global* ctx, int from, int first_copy, int end);  // 0
 // Pole and customer displays: nothing is shown; the pole has 16 columns.

@@ -25,6 +25,7 @@
 #include "engine/sale.h"
 #include "engine/sale_list.h"
 #include "engine/tax.h"
+#include "engine/tend_amount.h"
 #include "engine/text_fmt.h"
 #include "platform/console.h"
 

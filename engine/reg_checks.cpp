@@ -20,6 +20,7 @@
 #include "engine/reg_num.h"
 #include "engine/sale.h"
 #include "engine/tax.h"
+#include "engine/tend_amount.h"
 #include "engine/text_fmt.h"
 
 uint8_t ubCompVarInit = 0;
@@ -290,7 +291,7 @@ int RegFuncSubTtl(remote_global* ctx, key_event* ev) {
   int32_t amount = 0;
   if (int rc = MakeSubTtlAmt(ctx, 0, &amount, nullptr, 1); rc < 0) return rc;
   if (IsDeposit(ctx)) amount -= ctx->aslDeposit[0] + ctx->aslDeposit[1] + ctx->aslDeposit[2];
-  if (Opt(gen::kActivateRoundingOnSubtotal)) amount = TendRoundAmt(ctx, amount);
+  if (Opt(gen::kActivateRoundingOnSubtotal)) amount = TendRoundAmt(amount);
   if (compute_only) {
     ev->swSubCode = 0;
     return amount;
@@ -372,6 +373,6 @@ int32_t GetSbtlAmt(remote_global* ctx, const tax_able* taxable, int exempt_code,
   if (copy_only) std::memcpy(&copy, taxable, sizeof copy);
   else CheckMnmDonutCnt(ctx, taxable, &copy, 0);
   int32_t amount = copy.slTotal + MakeCurrentSbtl(ctx, &copy, exempt_code, 1);
-  if (Opt(gen::kActivateRoundingOnSubtotal)) amount = TendRoundAmt(ctx, amount);
+  if (Opt(gen::kActivateRoundingOnSubtotal)) amount = TendRoundAmt(amount);
   return amount;
 }

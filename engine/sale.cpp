@@ -11,6 +11,7 @@
 #include "engine/pending.h"
 #include "engine/record_files.h"
 #include "engine/sysvars.h"
+#include "engine/tend_amount.h"
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include "engine/record_files.h"
 #include "engine/reg_checks.h"
 #include "engine/tax.h"
+#include "engine/tend_amount.h"
 #include "engine/text_fmt.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "engine/pending.h"
 #include "engine/plu.h"
 #include "engine/record_files.h"
+#include "engine/tend_amount.h"
 #include "engine_fixture.h"
 
 namespace {
@@ -172,7 +173,7 @@ TEST_F(ItemNamesTest, TenderValidationWithDestinationAndTaxExemption) {
   SetStatus(103, 21, 0x02);
   EXPECT_EQ(ChkTendValid(ctx_, 21), 1);
   EXPECT_EQ(xValBuf.ubKind, kValKindDestination);
-  EXPECT_EQ(xValBuf.ubFlags, kValPending);
+  EXPECT_EQ(xValBuf.ubFlags, kValTextReady | kValPending);
 
   // The tax exemption wins over the destination.
   ctx_->xPendReg.ubFlags2 |= kPend2TaxExempt;

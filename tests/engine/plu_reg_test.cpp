@@ -15,6 +15,7 @@
 #include "engine/pending.h"
 #include "engine/plu_codes.h"
 #include "engine/sale_list.h"
+#include "engine/tend_amount.h"
 #include "itemz_fixture.h"
 
 namespace {

@@ -14,6 +14,7 @@
 #include "engine/plu.h"
 #include "engine/record_files.h"
 #include "engine/tax.h"
+#include "engine/tend_amount.h"
 #include "register_fixture.h"
 
 namespace {
