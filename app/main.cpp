@@ -86,8 +86,6 @@ int main(int argc, char** argv) {
   t_adopt(ulInitEcrTid);
   StartTask("NASR", 150, IRCTask, &ulIRCTid, 1);
 
-  ClearEventBuff();
-  ClearTempSerialBuff();
   InitSmsMain(first ? 1 : 0, 1);
   HwTest_Init();
   ubObrOnStart = 0;

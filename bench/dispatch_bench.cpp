@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "bench/bench_terminal.h"
 #include "engine/context.h"
 #include "engine/dispatch.h"
 #include "engine/engine_init.h"
@@ -24,17 +25,7 @@ namespace {
 
 class LongSale {
  public:
-  LongSale() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "zoq-dispatch-bench-XXXXXX").string();
-    if (mkdtemp(tmpl.data()) == nullptr) Fail("cannot make a temporary data root");
-    root_ = tmpl;
-    SetConsoleSink([](std::string_view) {});
-    SetDataRoot(root_);
-    bool first = false;
-    if (!MakeDataRootDirs() || StartMemory(root_, &first) != 0) Fail("start-up failed");
-    InitSmsMain(1, 1);
-    FirstStartSetup(1);
-
+  LongSale() : term_("dispatch_bench") {
     alloc_para a = *MemAllocRec();
     a.uwTransLines = kMaxTransLines;
     a.uwPaidRecall = 0;  // a paid-recall record of 1161 lines would not fit its table
@@ -56,20 +47,11 @@ class LongSale {
     }
     t->count = t->computed = kMaxTransLines;
   }
-  ~LongSale() {
-    SramUnmap();
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
-  }
-
   remote_global* ctx() { return ctx_; }
 
  private:
-  [[noreturn]] static void Fail(const char* why) {
-    std::fprintf(stderr, "dispatch_bench: %s\n", why);
-    std::exit(1);
-  }
-  std::string root_;
+  [[noreturn]] void Fail(const char* why) { term_.Fail(why); }
+  BenchTerminal term_;
   remote_global* ctx_ = nullptr;
 };
 

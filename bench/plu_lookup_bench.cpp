@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/bench_terminal.h"
 #include "engine/default_pgm.h"
 #include "engine/mem_alloc.h"
 #include "engine/plu.h"
@@ -44,18 +45,7 @@ Code MakeCode(uint64_t n) {
 // A terminal in a temporary data root holding kPlus PLUs; removed at exit.
 class FullTerminal {
  public:
-  FullTerminal() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "zoq-plu-bench-XXXXXX").string();
-    if (mkdtemp(tmpl.data()) == nullptr) Fail("cannot make a temporary data root");
-    root_ = tmpl;
-    SetConsoleSink([](std::string_view) {});
-    SetDataRoot(root_);
-    bool first = false;
-    if (!MakeDataRootDirs() || StartMemory(root_, &first) != 0) Fail("start-up failed");
-    LoadProgrammedData(1);
-    SetRegNum(1);
-    MarkSramInitialised();
-
+  FullTerminal() : term_("plu_lookup_bench") {
     alloc_para a = *MemAllocRec();
     a.ulPlus = kPlus;
     ubDoNotMakePlu = 1;
@@ -95,25 +85,13 @@ class FullTerminal {
     std::shuffle(probes_.begin(), probes_.end(), rng);
   }
 
-  ~FullTerminal() {
-    SramUnmap();
-    SetConsoleSink({});
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
-  }
-
   const std::vector<Code>& sorted() const { return sorted_; }
   const std::vector<Code>& probes() const { return probes_; }
 
  private:
-  [[noreturn]] void Fail(const char* why) {
-    std::fprintf(stderr, "plu_lookup_bench: %s\n", why);
-    std::error_code ec;
-    if (!root_.empty()) std::filesystem::remove_all(root_, ec);
-    std::exit(1);
-  }
+  [[noreturn]] void Fail(const char* why) { term_.Fail(why); }
 
-  std::string root_;
+  BenchTerminal term_;
   std::vector<Code> sorted_;
   std::vector<Code> probes_;
 };

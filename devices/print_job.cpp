@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "devices/print.h"
+#include "engine/bcd.h"
 #include "engine/bridge.h"
 #include "engine/context.h"
 #include "engine/engine_init.h"
@@ -34,7 +35,6 @@ constexpr int kLockAttempts = 50;
 constexpr int kMaxPrinter = 42;
 
 // A byte read as high nibble times ten plus low nibble (0x0D reads as 13).
-int Nibbles(uint8_t b) { return (b >> 4) * 10 + (b & 0x0F); }
 
 bool IsClose(int kind) { return kind == kLineClose || kind == kLineCloseNoCut; }
 
@@ -141,7 +141,7 @@ int MakePrtData(remote_global* ctx, uint8_t dest, const char* text, uint16_t* co
   if (dest == 0) return 0;
   // Report-file destinations and anything that is not packed BCD are no printer.
   if ((dest >> 4) > 9 || (dest & 0x0F) > 9) return 0;
-  const int printer = Nibbles(dest);
+  const int printer = BcdByte(dest);
   if (printer < 1 || printer > kMaxPrinter) return 0;
 
   if (kind == kLineOpen) ubStopPrinter = 0;
@@ -221,8 +221,8 @@ int IssuePrinter(int printer, print_packet* pk, int kind, uint16_t* failed, int 
   *failed = 0;
   uint8_t rec[16];
   if (printer < 1 || GetFileRec(F_SYS_PRT_ROUTE, uint16_t(printer - 1), 1, rec) < 0) return kErrSystem;
-  const int main_reg = Nibbles(rec[10]), back_reg = Nibbles(rec[11]);
-  const int main_port = Nibbles(rec[12]), back_port = Nibbles(rec[13]);
+  const int main_reg = BcdByte(rec[10]), back_reg = BcdByte(rec[11]);
+  const int main_port = BcdByte(rec[12]), back_port = BcdByte(rec[13]);
   const bool has_main = main_port && main_reg, has_back = back_port && back_reg;
   if (!has_main && !has_back) return 0;
 
@@ -339,7 +339,7 @@ int PrtPacket(int reg, int port, print_packet* pk, int job, uint16_t* failed) {
     if (attempt == kLockAttempts) return kErrBusy;
     Mysm_p(sem);
     ubNowPrtReg = uint8_t(reg);
-    const int before = Nibbles(p[18]);
+    const int before = BcdByte(p[18]);
     bool fed = false;
     if (before > 0 && !(type == 19 && !ubChkPrt)) {
       const uint8_t slip = aubNowSlip[index];
@@ -377,7 +377,7 @@ int PrtPacket(int reg, int port, print_packet* pk, int job, uint16_t* failed) {
   }
 
   if (job == kJobEnd || job == kJobWhole) {
-    int after = Nibbles(p[19]);
+    int after = BcdByte(p[19]);
     if (type == 19 && !ubChkPrt) after = 7;
     PrintLfeed(after, index, 0);
     if ((p[15] & 0x08) && !(pk->ubJob & 0x80) && !aubNowSlip[index]) PrintCut(index);

@@ -25,6 +25,10 @@ void Bcd2Str(char* text, const void* data, int n);
 // Digit positions of a left-aligned packed field up to its last non-zero nibble.
 int StNibbleLengthBack(const void* data, uint16_t len);
 
+// Value of one packed-BCD byte (two digits), and the byte of a value 0..99.
+inline int BcdByte(uint8_t b) { return (b >> 4) * 10 + (b & 0x0F); }
+inline uint8_t ToBcdByte(int v) { return uint8_t(((v / 10) % 10) << 4 | (v % 10)); }
+
 // The operation and format codes in use, each named after its text.
 #define ZOQ_BCD_CODE(name) inline constexpr char name[] = #name;
 ZOQ_BCD_CODE(UA) ZOQ_BCD_CODE(AU) ZOQ_BCD_CODE(AI) ZOQ_BCD_CODE(UL) ZOQ_BCD_CODE(AL)

@@ -1,3 +1,4 @@
+#include "engine/bcd.h"
 #include "engine/bridge.h"
 
 #include <algorithm>
@@ -133,9 +134,9 @@ std::string FillNumber(std::string_view text, int value) {
     size_t digits = j;
     while (j < text.size() && j - digits < 2 && text[j] >= '0' && text[j] <= '9') ++j;
     if (!filled && j < text.size() && text[j] == 'd') {
-      const std::string spec(text.substr(i, j - i));
+      const std::string conversion(text.substr(i, j - i));
       char buf[32];
-      std::snprintf(buf, sizeof buf, (spec + "d").c_str(), value);
+      std::snprintf(buf, sizeof buf, (conversion + "d").c_str(), value);
       out += buf;
       filled = true;
       i = j;
@@ -145,8 +146,6 @@ std::string FillNumber(std::string_view text, int value) {
   }
   return out;
 }
-
-int BcdByte(uint8_t b) { return (b >> 4) * 10 + (b & 0x0F); }
 
 // The list a level shows when asked for `list`: the list itself, the main
 // screen (0 with keep), or the fixed list, the employee's or the system's

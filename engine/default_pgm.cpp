@@ -1,3 +1,4 @@
+#include "engine/bcd.h"
 #include "engine/default_pgm.h"
 
 #include <algorithm>
@@ -21,12 +22,10 @@ uint8_t ubTimeActFail = 0;
 
 namespace {
 
-constexpr uint8_t Bcd(int v) { return uint8_t(((v / 10) % 10) << 4 | (v % 10)); }
-
 // Writes a number as right-aligned packed BCD into n bytes.
 void PutBcd(uint8_t* p, int n, uint64_t v) {
   for (int i = n - 1; i >= 0; --i) {
-    p[i] = Bcd(int(v % 100));
+    p[i] = ToBcdByte(int(v % 100));
     v /= 100;
   }
 }

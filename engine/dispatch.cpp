@@ -17,6 +17,7 @@
 #include "engine/sale_list.h"
 #include "engine/sale.h"
 #include "engine/state_tables.h"
+#include "engine/text_fmt.h"
 #include "engine/trace.h"
 #include "platform/kernel.h"
 
@@ -376,8 +377,8 @@ int ProcessKeysServ(remote_global* ctx, key_event* caller, int mode) {
     if (result < 0) {
       // 30.
       if (result == -10) {
-        char text[31] = {};
-        if (uint8_t* msg = FileAddr(F_ERRMSG)) std::memcpy(text, msg + 9 * 32, 30);
+        char text[kDescriptorSize] = {};
+        GetDescriptors(kTblErrMsg, -10, text);
         DspNotification(ctx, text);
       }
       break;

@@ -1,3 +1,4 @@
+#include "engine/bcd.h"
 #include "engine/employee.h"
 
 #include <algorithm>
@@ -62,8 +63,6 @@ constexpr uint8_t kReleaseMarker = 0xFE;
 constexpr int kTendPrnSecondHead = 14;
 constexpr uint16_t kTendPrnSignOn = 2;
 
-int BcdByte(uint8_t b) { return (b >> 4) * 10 + (b & 0x0F); }
-uint8_t ToBcdByte(int v) { return uint8_t(((v / 10) % 10) << 4 | (v % 10)); }
 
 const cashier_rec& Emp(const uint8_t* rec) { return *reinterpret_cast<const cashier_rec*>(rec); }
 

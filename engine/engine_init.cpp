@@ -1,3 +1,4 @@
+#include "engine/bcd.h"
 #include "engine/engine_init.h"
 
 #include <fcntl.h>
@@ -38,8 +39,6 @@ const char* const kSemNames[SEM_COUNT] = {
     "MAC", "OBRSM", "ORDSM", "PRTG",
 };
 
-uint8_t Bcd(int v) { return uint8_t((v / 10) << 4 | (v % 10)); }
-
 std::string ClkPrtPath() { return ProgramDir() + "/clk_prt.dat"; }
 
 void ClkPrtShape(uint32_t* header, uint32_t* record) {
@@ -54,8 +53,8 @@ void ClkPrtShape(uint32_t* header, uint32_t* record) {
 void PutSystemPrinter(int n, const char* name, int reg, int port) {
   uint8_t rec[16] = {};
   std::memcpy(rec, name, std::strlen(name) < 10 ? std::strlen(name) : 10);
-  rec[10] = Bcd(reg);
-  rec[12] = Bcd(port);
+  rec[10] = ToBcdByte(reg);
+  rec[12] = ToBcdByte(port);
   PutFileRec(F_SYS_PRT_ROUTE, uint16_t(n - 1), 1, rec);
 }
 

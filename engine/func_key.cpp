@@ -1,3 +1,4 @@
+#include "engine/bcd.h"
 #include "engine/func_key.h"
 
 #include <algorithm>
@@ -42,8 +43,6 @@ int LineWidth(int size_class, int style) {
   if (style == 0 || style == 1) return size_class <= 1 ? 7 : size_class == 2 ? 6 : 4;
   return style == 4 ? 16 : 10;
 }
-
-int BcdByte(uint8_t b) { return (b >> 4) * 10 + (b & 0x0F); }
 
 int PushList(remote_global* ctx, int n) {
   if (IsOrdContext(ctx)) return 0;

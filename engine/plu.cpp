@@ -296,10 +296,9 @@ int DelPLU(const uint8_t code[9]) {
 }
 
 void GetRegRange(int first, int last, int* from, int* to) {
-  auto bcd = [](uint8_t b) { return (b >> 4) * 10 + (b & 0x0F); };
   uint8_t* smode = FileAddr(F_SMODE_OPT);
-  int lo = smode ? bcd(smode[4]) : 0;
-  int hi = smode ? bcd(smode[5]) : 0;
+  int lo = smode ? BcdByte(smode[4]) : 0;
+  int hi = smode ? BcdByte(smode[5]) : 0;
   if (lo > 32) lo = 32;
   if (hi > 32) hi = 32;
   *from = first > lo ? first : lo;

@@ -65,8 +65,6 @@ func_key FuncKey(int code) {
   return k;
 }
 
-int BcdByte(uint8_t b) { return (b >> 4) * 10 + (b & 0x0F); }
-uint8_t ToBcdByte(int v) { return uint8_t(((v / 10) % 10) << 4 | (v % 10)); }
 
 int32_t Pow10(int n) {
   int32_t p = 1;

@@ -42,8 +42,6 @@ bool NonAddEntered(const remote_global* ctx) { return ctx->xTransOpt.ubFlags & k
 
 int Manager(remote_global* ctx) { return IsManager(ctx, IsOrdContext(ctx) ? 0 : 1) ? 0 : -32; }
 
-int BcdByte(uint8_t b) { return (b >> 4) * 10 + (b & 0x0F); }
-
 int32_t ItemI32(const uint8_t* rec, int offset) {
   int32_t v;
   std::memcpy(&v, rec + offset, 4);

@@ -24,7 +24,6 @@ constexpr uint16_t kFinAdjust = 40, kFinHash = 99, kFinBuy2 = 139, kFinWaste = 1
 constexpr uint16_t kEmpHash = 58, kEmpBuy2 = 98, kEmpWaste = 99;
 constexpr uint8_t kItm28Coupon = 0x80;
 
-int FromBcd(uint8_t b) { return (b >> 4) * 10 + (b & 0x0F); }
 
 constexpr int kPriceEntries = 5;
 
@@ -32,7 +31,7 @@ int32_t PriceOf(const price_plu_main& p, int entry) {
   if (entry >= kPriceEntries) return 0;
   const uint8_t* b = p.axLevel[entry].aubPrice;
   int32_t v = 0;
-  for (int k = 0; k < 4; ++k) v = v * 100 + FromBcd(b[k]);
+  for (int k = 0; k < 4; ++k) v = v * 100 + BcdByte(b[k]);
   return v;
 }
 
@@ -122,7 +121,7 @@ int UpdatePluDeptSub(remote_global* ctx, itemz_tbl* table, int i, int32_t e, int
   price_plu_main plu{};
   bool have = false;
   if (int rc = ReadPlu(rec, &plu, &have); rc < 0) return rc;
-  const int slots[3] = {have ? FromBcd(plu.ubGroup) : 0, FromBcd(st[23]), FromBcd(st[24])};
+  const int slots[3] = {have ? BcdByte(plu.ubGroup) : 0, BcdByte(st[23]), BcdByte(st[24])};
   // The discount share of item-percent keys is not spread onto lines yet.
   const int32_t d = 0;
   const bool sale_disc = rec->aubReg[kItmRegByte52] & kItm52SaleDisc;
@@ -140,7 +139,7 @@ int UpdatePluDeptSub(remote_global* ctx, itemz_tbl* table, int i, int32_t e, int
       AdCntl1(ctx, e, x, kFinAdjust, kCntlFin, negate);
       if (plu_line) {
         const int entry = rec->ubFlag29 & kItm29EntryMask;
-        int n = have && entry < kPriceEntries ? FromBcd(plu.axLevel[entry].ubLevel) : 0;
+        int n = have && entry < kPriceEntries ? BcdByte(plu.axLevel[entry].ubLevel) : 0;
         if (n == 0) n = 1;
         // A level beyond the report's 20 would land on another total.
         if (n <= kMaxPriceLevelTotals) {
@@ -187,14 +186,14 @@ int PostLineStock(remote_global* ctx, const itemz_rec* line, int32_t c, const ch
     *name = "UPERR006";
     return -112;
   }
-  const int status = FromBcd(link.aubStatus[0]) * 100 + FromBcd(link.aubStatus[1]);
+  const int status = BcdByte(link.aubStatus[0]) * 100 + BcdByte(link.aubStatus[1]);
   uint8_t lst[stgrp::kSize] = {};
   if (status < 1 || GetFileRec(F_PLU_ST, uint16_t(status - 1), 1, lst) < 0) {
     *name = "UPERR007";
     return -112;
   }
   if (!(lst[14] & stgrp::kStockCounted)) return 0;
-  const int q = FromBcd(plu.aubModQty[0]) * 100 + FromBcd(plu.aubModQty[1]);
+  const int q = BcdByte(plu.aubModQty[0]) * 100 + BcdByte(plu.aubModQty[1]);
   // The fraction of c x q / 100 is dropped; 64 bits hold any product.
   return UpStockCnt(ctx, q == 0 ? c : int32_t(int64_t(c) * q / 100), record);
 }
@@ -278,7 +277,7 @@ void MkTimePeriodInx(int t, uint8_t* periods) {
     if (GetFileRec(F_TIME_PER, uint16_t(p), 1, rec) < 0) break;
     if (!(rec[4] & kInUse)) continue;
     if ((rec[0] == 0x99 && rec[1] == 0x99) || (rec[2] == 0x99 && rec[3] == 0x99)) continue;
-    const int from = FromBcd(rec[0]) * 100 + FromBcd(rec[1]), to = FromBcd(rec[2]) * 100 + FromBcd(rec[3]);
+    const int from = BcdByte(rec[0]) * 100 + BcdByte(rec[1]), to = BcdByte(rec[2]) * 100 + BcdByte(rec[3]);
     if (from <= to ? (t >= from && t <= to) : (t >= from || t <= to)) periods[p] = 1;
   }
 }

@@ -11,6 +11,7 @@
 #include "engine/pending.h"
 #include "engine/record_files.h"
 #include "engine/sysvars.h"
+#include "engine/text_fmt.h"
 #include "engine/tend_amount.h"
 
 namespace {
@@ -169,9 +170,9 @@ void RegClear(remote_global* ctx, int show) {
   }
   // 12. The notification line says who is signed on.
   if (show) {
-    char text[41] = {};
+    char text[kDescriptorSize] = {};
     if (ctx->swEmpNo == 0) {
-      if (uint8_t* msg = FileAddr(F_DISP_MSG)) std::memcpy(text, msg + 32 * 28, 25);
+      GetDescriptors(kTblDispMsg, 32, text);
     } else {
       std::memcpy(text, ctx->acEmpName, sizeof ctx->acEmpName);
     }
