@@ -289,6 +289,38 @@ struct remote_global {
   uint16_t uwReprintCnt;
   uint8_t ubPrtErrMark;        // a print error is being shown (back-office status)
   uint8_t aubPrtPacket[7 + 60 * 49];  // the context's print packet (print_packet)
+
+  // Tendering (engine/tender.cpp); layouts in engine/tender_data.h.
+  uint8_t ubTendStep;          // 0 none or closed, 1 part paid, 3 tray subtotal taken
+  uint32_t ulTendFlags;        // kTf* bits (engine/tender_data.h)
+  int32_t slAmountDue;         // amount due (the current payer's in a split payment)
+  int32_t slSaleTotal;         // sale total: copy for the validation
+  int32_t slRcptTotal;         // sale total: copy for the receipt
+  int32_t slBeforeRound;       // amount due before the cash rounding (post tender)
+  int32_t slDueBefore;         // amount due before the current entry
+  int32_t slPrepaid;           // prepaid sum of the part payments
+  int32_t aslPrepaidTtl[2];    // running prepaid totals
+  int32_t slEftExtra;          // over-tender paid out through the card terminal
+  int32_t slRoundSum;          // rounding printed with "38. PRINT ROUNDING AMOUNT"
+  int32_t slFsChange;          // food-stamp change
+  int32_t slFsEligible;        // food-stamp eligible amount
+  int32_t slSplitDue;          // amount due from the current payer of a split payment
+  uint8_t ubChargeNo;          // MISC TEND# number 1..16
+  uint8_t ubConvNo;            // 0 none, 1..5 CURR.CONV1..5 pressed before the tender
+  uint8_t ubConvDrawer;        // conversion drawer, 0 none
+  uint8_t ubConvFlags;         // kConv* bits
+  int32_t slForeignDue;
+  int32_t slHomeTend;
+  int32_t slForeignTend;
+  int32_t slForeignChange;
+  uint8_t ubTendCnt;           // tender entries
+  uint8_t ubTendPrinted;       // entries already printed
+  uint8_t axTendEntry[20 * 20];  // tend_entry[kTendEntries]
+  uint16_t auwTendWork[8];     // per-tender work fields, cleared unless part paid
+  uint8_t ubCombinedRcpt;      // the receipt is that of combined checks
+  uint8_t ubSplitScreen;       // the split-check screen runs (no SERVICE posting)
+  uint8_t ubDispProgress;      // 1 tendered, 2 seat tendered
+  uint16_t uwRecallIdx;        // index of the recalled check
 };
 
 extern remote_global xEcrGP;
