@@ -12,6 +12,7 @@
 #include "engine/startup.h"
 #include "platform/console.h"
 #include "platform/data_root.h"
+#include "platform/settings.h"
 #include "platform/sram.h"
 
 class BenchTerminal {
@@ -23,7 +24,10 @@ class BenchTerminal {
     SetConsoleSink([](std::string_view) {});
     SetDataRoot(root_);
     bool first = false;
-    if (!MakeDataRootDirs() || StartMemory(root_, &first) != 0) Fail("start-up failed");
+    if (!MakeDataRootDirs()) Fail("cannot make the data root");
+    LoadSettings();
+    CreateSemaphore();
+    if (StartMemory(root_, &first) != 0) Fail("start-up failed");
     InitSmsMain(1, 1);
     if (FirstStartSetup(1) < 0) Fail("first start failed");
   }

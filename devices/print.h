@@ -102,7 +102,14 @@ inline constexpr int kPaidLinesMax = 13;
 uint32_t EjCapacity();
 uint32_t EjWriteIndex();
 uint8_t EjFullMark();
+// Empties the ring: index, mark and records.
 void ClearEj();
+// Record `index` of the ring; false past the capacity.
+bool ReadEjRecord(uint32_t index, ej_record* rec);
+// The ring has wrapped since it was emptied: the records from the write
+// index to the capacity are older than those before it. Unlike the full
+// mark, which every closed job clears, this stays true.
+bool EjLapped();
 
 // Printer output of one line on port index+1.
 int PrinterOut(int index, const char* text, int length, int init);

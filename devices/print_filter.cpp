@@ -98,11 +98,38 @@ void ClearEj() {
   PowerFailGuard guard;
   SetEjIndex(guard, 0);
   guard.fill(pxData + sysvar::kEjRingWrapped, 0, 1);
+  // EjLapped reads an unwritten record as never used.
+  if (uint8_t* file = FileAddr(F_EJ)) guard.fill(file, 0, size_t(EjCapacity()) * sizeof(ej_record));
+}
+
+bool ReadEjRecord(uint32_t index, ej_record* rec) {
+  const uint8_t* file = FileAddr(F_EJ);
+  if (!file || index >= EjCapacity()) return false;
+  std::lock_guard lock(EjLock());
+  std::memcpy(rec, file + size_t(index) * sizeof(ej_record), sizeof *rec);
+  return true;
+}
+
+bool EjLapped() {
+  const uint8_t* file = FileAddr(F_EJ);
+  const uint32_t capacity = EjCapacity();
+  if (!file || capacity == 0) return false;
+  std::lock_guard lock(EjLock());
+  if (EjFullMark()) return true;
+  const uint32_t index = GetPgmU32(sysvar::kEjRingPos);
+  if (index >= capacity) return false;
+  // Every written record carries kind bits (PrnFilter writes none without),
+  // so a used record at the write index was written on an earlier lap.
+  ej_record rec;
+  std::memcpy(&rec, file + size_t(index) * sizeof(ej_record), sizeof rec);
+  return rec.ulKind != 0;
 }
 
 void AllocReprintBuf(remote_global* ctx) {
+  // The item table's capacity is the allocation in use (a new allocation is
+  // applied to it before its record is stored).
   const alloc_para* a = MemAllocRec();
-  const uint16_t lines = a ? a->uwTransLines : 0;
+  const uint16_t lines = ctx->pxItemzTbl ? ctx->pxItemzTbl->capacity : a ? a->uwTransLines : 0;
   std::vector<uint8_t>& store = ReprintStore(ctx);
   store.assign(size_t(lines) * kReprintLineLen, 0);
   ctx->pubReprint = lines ? store.data() : nullptr;

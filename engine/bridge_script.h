@@ -70,6 +70,8 @@ class ScriptBridge : public Bridge {
   explicit ScriptBridge(Sink sink = nullptr);
 
   void QueueAnswer(std::string answer);
+  // A line of the runner's own (totals read back).
+  void Show(const std::string& line) { Emit(line); }
   size_t PendingAnswers() const;
   std::vector<std::string> TakeLines();
 

@@ -313,14 +313,44 @@ struct remote_global {
   int32_t slHomeTend;
   int32_t slForeignTend;
   int32_t slForeignChange;
-  uint8_t ubTendCnt;           // tender entries
-  uint8_t ubTendPrinted;       // entries already printed
-  uint8_t axTendEntry[20 * 20];  // tend_entry[kTendEntries]
   uint16_t auwTendWork[8];     // per-tender work fields, cleared unless part paid
   uint8_t ubCombinedRcpt;      // the receipt is that of combined checks
   uint8_t ubSplitScreen;       // the split-check screen runs (no SERVICE posting)
   uint8_t ubDispProgress;      // 1 tendered, 2 seat tendered
   uint16_t uwRecallIdx;        // index of the recalled check
+
+  // Tender amounts and sale variables (engine/tend_amount.cpp).
+  int32_t aslCreditTaxable[2][12];  // negative amounts of taxable records 0 and 1 (MkCreditTax)
+  int32_t aslCreditTaxAmt[2][7];    // negative amounts of both tax sets
+  uint8_t ubTaxExemptOn;            // TAX EXEMPT switched on: its "EXEMPT TAX" byte is the sale's exemption
+  uint8_t aubSplitTaxBlk[kTaxBlkSize];  // divided tax block of a split payment
+  int32_t aslSplitTaxAmt[6];            // its six tax amounts
+  struct comb_chk {
+    uint8_t aubNo[5];  // check number, packed BCD; all zero: free
+    uint8_t ubTrack;   // 0..3
+    uint8_t ubFailed;  // its master refused the close
+  } axCombChk[10];     // checks combined by ADD CHECK; count in xTransOpt.ubCombinedCnt
+  uint8_t ubTendPrintedPrev;  // printed-entry count kept aside by the last split-payment receipt
+
+  // Receipt frame (engine/receipt.cpp).
+  uint8_t ubNoTrailer;         // the trailer line, its waste mark and the employee name are left out
+  uint8_t ubClkBufWritten;     // the employee's buffered receipt was stored for this sale
+  uint8_t ubBottleCnt;         // deposit PLUs of the bottle-return voucher
+  uint16_t auwBottlePlu[20];   // their PLU record numbers
+
+  // Journal (engine/journal.cpp).
+  uint8_t ubJournalHead;       // the journal header of this transaction is printed; the trailer clears it
+
+  // Sale posting and totals by kind (engine/sale_post.cpp, engine/report_kinds.cpp).
+  uint8_t ubVoidTimeSet;       // a time was entered for the transaction void
+  uint8_t aubVoidTime[2];      // its hour and minute (binary); the posting takes them as its time
+  uint8_t ubCouponTrans;       // the sale holds a coupon: the posting adds it to the station totals
+  int32_t slCouponTotal;       // the sale total it is posted with
+  // Time totals of this sale's tenders (time periods, its destination, its
+  // check track), added by the posting that commits the sale.
+  cntl_pair axTimelyPend[3];
+  uint8_t ubTimelyPendDest;    // destination 1..10 of axTimelyPend[1]
+  uint8_t ubTimelyPendTrack;   // check track 0..3 of axTimelyPend[2]
 };
 
 extern remote_global xEcrGP;

@@ -300,6 +300,12 @@ int ProcessKeysServ(remote_global* ctx, key_event* caller, int mode) {
     xEventCon.ubFlags |= 0x02;
     result = row->pHandler(ctx, &ev);
     xEventCon.ubFlags &= uint8_t(~0x02);
+    // The cash in drawer over its limit after a closed sale is a warning:
+    // the sale is posted and printed and ends as any other.
+    if (result == -10) {
+      DispRegErr(ctx, -10);
+      result = 0;
+    }
 
     if (result < 0) {
       // 21.

@@ -15,11 +15,14 @@
 #include "engine/mem_alloc.h"
 #include "engine/options.h"
 #include "engine/pending.h"
+#include "engine/receipt.h"
+#include "engine/receipt_items.h"
 #include "engine/record_files.h"
 #include "engine/reg_num.h"
 #include "engine/sale.h"
 #include "engine/tax.h"
 #include "engine/tend_amount.h"
+#include "engine/tender_data.h"
 #include "engine/text_fmt.h"
 #include "engine/trace.h"
 #include "platform/clock.h"
@@ -58,10 +61,9 @@ constexpr int kHeadNumber = 1, kHeadTable = 6, kHeadOwner = 10, kHeadLines = 14,
               kHeadHold = 53;
 constexpr uint8_t kReleaseMarker = 0xFE;
 
-// Second head of the tender print block: the sign-on receipt's kind,
-// employee and sign-off mark.
-constexpr int kTendPrnSecondHead = 14;
-constexpr uint16_t kTendPrnSignOn = 2;
+// Print kind of the sign-on receipt; its display texts.
+constexpr int kTendPrnSignOn = 2;
+constexpr int kDispSignOn = 32, kDispSignOff = 33;
 
 
 const cashier_rec& Emp(const uint8_t* rec) { return *reinterpret_cast<const cashier_rec*>(rec); }
@@ -706,10 +708,10 @@ void ClrMnmTempDsp(remote_global* ctx) {
 void PrnClkIO(remote_global* ctx, int number, const key_event* ev, int off) {
   if (!Opt(print::kRcptOnSignOnOff)) return;
   std::memset(ctx->aubTendPrn, 0, kTendPrnSize);
-  uint8_t* head = ctx->aubTendPrn + kTendPrnSecondHead;
-  StoreU16(head, kTendPrnSignOn);
-  StoreU16(head + 2, uint16_t(number));
-  StoreU16(head + 4, uint16_t(off ? 1 : 0));
+  tend_prn_blk* blk = TendPrnBlk(ctx);
+  blk->aslHead2[kTp2WordKind] = kTransKindEtc | kEtcSignOn << 8;
+  blk->aslHead2[kTp2WordEmp] = number;
+  blk->aslHead2[kTp2WordTime] = (off ? kDispSignOff : kDispSignOn) << 16;
   IncConsNo(ctx);
   key_event copy = *ev;
   uint8_t scratch[kTendPrnSize];

@@ -18,14 +18,9 @@ int GrillKeyIn(remote_global*, key_event*) { return RegNotBuilt("GrillKeyIn"); }
 int RcptOnOff(remote_global*, key_event*) { return RegNotBuilt("RcptOnOff"); }
 int RegFuncAddc(remote_global*, key_event*) { return RegNotBuilt("RegFuncAddc"); }
 int RegFuncAlpha(remote_global*, key_event*) { return RegNotBuilt("RegFuncAlpha"); }
-int RegFuncAutoCash(remote_global*, key_event*) { return RegNotBuilt("RegFuncAutoCash"); }
 int RegFuncCancel(remote_global*, key_event*) { return RegNotBuilt("RegFuncCancel"); }
-int RegFuncCash(remote_global*, key_event*) { return RegNotBuilt("RegFuncCash"); }
 int RegFuncCashOut(remote_global*, key_event*) { return RegNotBuilt("RegFuncCashOut"); }
 int RegFuncCashWDraw(remote_global*, key_event*) { return RegNotBuilt("RegFuncCashWDraw"); }
-int RegFuncCharge(remote_global*, key_event*) { return RegNotBuilt("RegFuncCharge"); }
-int RegFuncCheck(remote_global*, key_event*) { return RegNotBuilt("RegFuncCheck"); }
-int RegFuncChgNum(remote_global*, key_event*) { return RegNotBuilt("RegFuncChgNum"); }
 int RegFuncChkCash(remote_global*, key_event*) { return RegNotBuilt("RegFuncChkCash"); }
 int RegFuncChkEndorse(remote_global*, key_event*) { return RegNotBuilt("RegFuncChkEndorse"); }
 int RegFuncConv(remote_global*, key_event*) { return RegNotBuilt("RegFuncConv"); }
@@ -51,7 +46,6 @@ int RegFuncPromo(remote_global*, key_event*) { return RegNotBuilt("RegFuncPromo"
 int RegFuncRaPo(remote_global*, key_event*) { return RegNotBuilt("RegFuncRaPo"); }
 int RegFuncRapoAdd(remote_global*, key_event*) { return RegNotBuilt("RegFuncRapoAdd"); }
 int RegFuncRapoEnd(remote_global*, key_event*) { return RegNotBuilt("RegFuncRapoEnd"); }
-int RegFuncReceipt(remote_global*, key_event*) { return RegNotBuilt("RegFuncReceipt"); }
 int RegFuncRepeat(remote_global*, key_event*) { return RegNotBuilt("RegFuncRepeat"); }
 int RegFuncReport(remote_global*, key_event*) { return RegNotBuilt("RegFuncReport"); }
 int RegFuncScale(remote_global*, key_event*) { return RegNotBuilt("RegFuncScale"); }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "devices/print.h"
 #include "engine/context.h"
 #include "engine/report_post.h"
 #include "engine/sysvars.h"
@@ -503,6 +504,7 @@ int CheckMemAlloc(remote_global* ctx, const alloc_para* alloc, int apply, uint32
     if (c->pxItemzTbl == nullptr) continue;
     WireContextBuffers(c, clear);
     c->pxItemzTbl->capacity = lines;
+    if (clear || c->pubReprint == nullptr || c->uwReprintCap != lines) AllocReprintBuf(c);
   }
   SetPgmU32(sysvar::kSerDataAddr, 0);
   if (apply) SetPgmU16(sysvar::kLinesPerTrans, a.uwTransLines);

@@ -19,9 +19,6 @@ void ShowClosed(remote_global*, int) {}
 void QpdInit(remote_global*) {}
 void ShowTrainLogo(remote_global*) {}
 void InitCheckVars(remote_global*) {}
-void CloseCombineChks(remote_global*, int) {}
-void PrnFailedChecks(remote_global*, int) {}
-void ClrTendPrn(remote_global*) {}
 void InitKreg(remote_global*) {}
 void AnsLiquor(uint8_t) {}
 int Drawer_status(remote_global*) { return 0x07; }
@@ -29,7 +26,6 @@ int GetTmioStatus() { return 1; }
 void doTouchBuzzer() {}
 int GetDevice(int, int) { return -1; }
 void SerialDiscardInput(int) {}
-int32_t GetExemptedTax(remote_global*, int) { return 0; }
 void SendSttlKp(remote_global*) {}
 void DspQpdBottom(remote_global*, const char*) {}
 int ValidationPending(remote_global*) { return 0; }
@@ -60,15 +56,12 @@ void LED_Process(uint8_t) {}
 int OnlFileProc() { return 0; }
 void SetRegister(int) {}
 void RunHandOffLater(remote_global*, int) {}
-void ExemptTax(remote_global*, int, uint8_t[6]) {}
 void ErrCorrKitem(remote_global*, int, int) {}
 int PvoidKitem(remote_global*, int, int, int) { return 0; }
 void DispPole(remote_global*, int, const char*, const char*) {}
 void FillPole(remote_global*, int) {}
 int CheckPole() { return 0; }
 void DspQpd(remote_global*, int, int, int) {}
-int PrintJournalLines(remote_global*, const char*, int, int) { return 0; }
-int PrnOnePLU(remote_global*, int, int, char*, int, int) { return 0; }
 int mcr2Init() { return 0; }
 int mcr3Init() { return 0; }
 int getMcr2Data(uint8_t*) { return 1; }
@@ -83,9 +76,6 @@ int IsSplChkItem(remote_global*, int, int) { return 0; }
 void ChkClear(remote_global*) {}
 int SaveKitemByClkIpt(remote_global*) { return 0; }
 void HoldKitemByClkIpt(remote_global*) {}
-void SaveClkBuf(remote_global*) {}
-void IncConsNo(remote_global*) {}
-int IssueRcpt(remote_global*, uint8_t*, key_event*, int) { return 0; }
 void GetNowAuth(remote_global*) {}
 int PcntItemz(remote_global*, itemz_tbl*, int, tax_blk*, tax_blk*, itemz_work*, int) { return 0; }
 int MnmItemz(remote_global*, itemz_rec*, itemz_work*, int) { return 0; }
@@ -97,3 +87,30 @@ uint16_t uwCatLink4Prn = 0;
 int RegFuncScaleSub(remote_global*, key_event*) { return -54; }
 int GetIrcStockCnt(const uint8_t*, uint8_t*) { return -110; }
 int SaveKitem(remote_global*, int) { return 0; }
+// Later modules: foreign currency and check numbers (tender print block).
+int Base2Foreign(int32_t, int32_t* out) {
+  *out = 0;
+  return 0;
+}
+int Total2Forn25(remote_global*, int32_t, int, int32_t* out) {
+  *out = 0;
+  return 0;
+}
+int PrtForeign1(remote_global*, int, int32_t, uint8_t, uint16_t*, int, int, int) { return 0; }
+void MakeCheckNo(const uint8_t*, char* text) { text[0] = '\0'; }
+// Later modules: the header of the open guest check that the sale posting reads.
+int32_t CheckHeadTotal(remote_global*) { return 0; }
+tax_blk* CheckHeadTaxBlk(remote_global*) { return nullptr; }
+// Later modules: card terminals, delivery details, kitchen tickets, check print.
+int GoodCardInfo(remote_global*, int, int32_t, int32_t, tax_blk*) { return -47; }
+void PrintCustomerInfo(remote_global*, const uint8_t*, int) {}
+void SendBatKp(remote_global*, key_event*) {}
+int CheckPrint(remote_global*, key_event*) { return 0; }
+// Later modules: kitchen order numbers, the sale-list waste line, barcodes.
+void SetKpulConsNo(uint32_t) {}
+uint32_t GetulCurKpOrder(remote_global*) { return 0; }
+void ShowWasteLogo(remote_global*) {}
+int PrnPluBarcode(remote_global*, const uint8_t*, int, uint8_t, uint16_t*) { return 0; }
+// Later modules: the guest-check slip change.
+int CngSlip(remote_global*, uint8_t, int, int, slip_desc*) { return 0; }
+int SendDrawerOpen(int, int) { return -57; }

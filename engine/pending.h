@@ -22,9 +22,6 @@ void QpdInit(remote_global* ctx);
 void ShowTrainLogo(remote_global* ctx);
 // Checks and tendering.
 void InitCheckVars(remote_global* ctx);
-void CloseCombineChks(remote_global* ctx, int mode);
-void PrnFailedChecks(remote_global* ctx, int mode);
-void ClrTendPrn(remote_global* ctx);
 // Devices and time clock.
 void InitKreg(remote_global* ctx);
 void AnsLiquor(uint8_t answer);
@@ -35,7 +32,6 @@ void doTouchBuzzer();
 int GetDevice(int kind, int flags);  // the port of a device kind; -1: none
 void SerialDiscardInput(int port);
 // Subtotal, taxes and the items (the lead's registration checks).
-int32_t GetExemptedTax(remote_global* ctx, int code);          // 0
 void SendSttlKp(remote_global* ctx);
 void DspQpdBottom(remote_global* ctx, const char* text);
 int ValidationPending(remote_global* ctx);                     // 0
@@ -70,8 +66,6 @@ void SetRegister(int reg);             // network set-up for the register number
 // 5 scanner line, 7 back-office message, 8-11 time-activated levels and
 // string reports (the lead's hand-off slot).
 void RunHandOffLater(remote_global* ctx, int code);
-// Tax computation (the lead's subtotal helpers).
-void ExemptTax(remote_global* ctx, int code, uint8_t exempt[6]);   // marks the taxes a key exempts
 // Item names and the sale list (engine/item_names.cpp, engine/sale_list.cpp).
 void ErrCorrKitem(remote_global* ctx, int from, int to);
 int PvoidKitem(remote_global* ctx, int from, int first_copy, int end);  // 0
@@ -80,9 +74,6 @@ void DispPole(remote_global* ctx, int kind, const char* line1, const char* line2
 void FillPole(remote_global* ctx, int kind);
 int CheckPole();  // 0
 void DspQpd(remote_global* ctx, int mode, int line, int index);
-// Journal printing: nothing is printed.
-int PrintJournalLines(remote_global* ctx, const char* lines, int width, int count);  // 0
-int PrnOnePLU(remote_global* ctx, int index, int dest, char* line, int device, int mode);  // 0
 // Employees at the register (engine/employee.cpp): card reader, Dallas key,
 // check store, clerk interrupt, kitchen hold, receipts and authority. The
 // check store refuses (-57), so no sale is parked where it would be lost.
@@ -100,9 +91,6 @@ int IsSplChkItem(remote_global* ctx, int from, int to);                       //
 void ChkClear(remote_global* ctx);
 int SaveKitemByClkIpt(remote_global* ctx);  // 0
 void HoldKitemByClkIpt(remote_global* ctx);
-void SaveClkBuf(remote_global* ctx);
-void IncConsNo(remote_global* ctx);
-int IssueRcpt(remote_global* ctx, uint8_t* scratch, key_event* ev, int kind);  // 0: nothing printed
 void GetNowAuth(remote_global* ctx);  // the copy made at sign-on stands
 // Item table and itemizer: mix and match, percent lines, check line
 // references and the kitchen category link of later modules.
@@ -123,3 +111,32 @@ extern uint16_t uwCatLink4Prn;  // category link of kitchen printing: 0
 int RegFuncScaleSub(remote_global* ctx, key_event* ev);    // -54: no scale, no weight
 int GetIrcStockCnt(const uint8_t code[9], uint8_t* count);  // -110: no stock record
 int SaveKitem(remote_global* ctx, int index);              // 0: nothing recorded
+// Later modules: foreign currency and check numbers (tender print block).
+// No conversion is programmed: no foreign amount, nothing printed.
+int Base2Foreign(int32_t amount, int32_t* out);                                 // 0, out 0
+int Total2Forn25(remote_global* ctx, int32_t amount, int n, int32_t* out);      // 0, out 0
+int PrtForeign1(remote_global* ctx, int kind, int32_t amount, uint8_t dest, uint16_t* counter, int lineKind,
+                int flag, int currency);                                         // 0: nothing printed
+void MakeCheckNo(const uint8_t number[5], char* text);                          // empty text
+// Later modules: the header of the open guest check (or clerk-interrupt
+// check) that the sale posting reads. No check store yet: nothing stored.
+int32_t CheckHeadTotal(remote_global* ctx);    // 0: no total stored with the check
+tax_blk* CheckHeadTaxBlk(remote_global* ctx);  // nullptr: no check tax block
+// Later modules: the drawer of another terminal (network). Not sent: -57.
+int SendDrawerOpen(int reg, int drawer);
+// Later modules: card terminals, delivery details, kitchen tickets and the
+// guest-check print that the tender calls.
+int GoodCardInfo(remote_global* ctx, int key, int32_t due, int32_t amount, tax_blk* taxes);  // -47: no terminal
+void PrintCustomerInfo(remote_global* ctx, const uint8_t* delivery, int mode);
+void SendBatKp(remote_global* ctx, key_event* ev);  // no kitchen printer: nothing sent
+int CheckPrint(remote_global* ctx, key_event* ev);   // 0: no check to print
+// Later modules: kitchen order numbers, the sale-list waste line and the
+// bottle-return barcode of the receipt frame. No kitchen printing: no order
+// number; no barcode support: nothing printed.
+void SetKpulConsNo(uint32_t n);
+uint32_t GetulCurKpOrder(remote_global* ctx);  // 0
+void ShowWasteLogo(remote_global* ctx);
+int PrnPluBarcode(remote_global* ctx, const uint8_t code[9], int count, uint8_t dest, uint16_t* counter);  // 0
+// Later modules: the slip change of the guest-check print. No slip printer: nothing asked.
+struct slip_desc;
+int CngSlip(remote_global* ctx, uint8_t printer, int count, int code, slip_desc* slip);  // 0

@@ -16,6 +16,7 @@
 #include "engine/options.h"
 #include "engine/pending.h"
 #include "engine/plu_reg.h"
+#include "engine/receipt_items.h"
 #include "engine/record_files.h"
 #include "engine/reg_num.h"
 #include "engine/sale.h"
@@ -66,13 +67,15 @@ int MakeSubTtlAmt(remote_global* ctx, int code, int32_t* amount, int32_t* exempt
     int32_t taxes[kTaxCount + 1];
     if (int rc = GetTaxAmt(ctx, &copy, taxes, 0); rc < 0) return rc;
     *amount = copy.slTotal + taxes[kTaxCount];  // taxes included in the price are in the total already
+    // The key's exemption: only the tax it leaves counts; the rest is told apart.
+    if (with_exempt) {
+      const int32_t left = GetExemptedTax(ctx, taxes, code);
+      *amount = copy.slTotal + left;
+      if (exempt) *exempt = taxes[kTaxCount] - left;
+      return 0;
+    }
   }
   if (exempt) *exempt = 0;
-  if (with_exempt) {
-    int32_t tax = GetExemptedTax(ctx, code);
-    *amount += tax;
-    if (exempt) *exempt = tax;
-  }
   return 0;
 }
 
@@ -351,9 +354,13 @@ int32_t MakeCurrentSbtl(remote_global* ctx, const tax_able* taxable, int exempt_
   tax_able copy;
   if (copy_only) std::memcpy(&copy, taxable, sizeof copy);
   else CheckMnmDonutCnt(ctx, taxable, &copy, 0);
-  uint8_t exempt[6] = {};
-  if (ctx->xTransOpt.ubDestination) ExemptTax(ctx, ctx->xTransOpt.ubDestination + 100, exempt);
-  if (exempt_code) ExemptTax(ctx, exempt_code, exempt);
+  // The exemptions count for this amount only: the sale's exempt set is put back.
+  const uint8_t saved = ctx->aubTaxExempt[0];
+  if (ctx->xTransOpt.ubDestination) ExemptTax(ctx, 0, ctx->xTransOpt.ubDestination + 100);
+  if (exempt_code) ExemptTax(ctx, 0, exempt_code);
+  uint8_t exempt[kTaxCount];
+  MakeTaxArray(ctx, &ctx->aubTaxExempt[0], exempt, kTaxCount, 0);
+  ctx->aubTaxExempt[0] = saved;
   int32_t total = 0;
   for (int k = 1; k <= kTaxCount; ++k) {
     if (exempt[k - 1] || TaxType(k) == TAX_VAT) continue;

@@ -2,12 +2,15 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "engine/bcd.h"
 #include "engine/bridge.h"
 #include "engine/context.h"
 #include "engine/engine_init.h"
+#include "engine/func_key.h"
 #include "engine/itemizer.h"
+#include "engine/journal.h"
 #include "engine/mem_alloc.h"
 #include "engine/options.h"
 #include "engine/pending.h"
@@ -15,6 +18,7 @@
 #include "engine/record_files.h"
 #include "engine/reg_num.h"
 #include "engine/report_kinds.h"
+#include "engine/sale_post.h"
 #include "engine/tax.h"
 #include "platform/kernel.h"
 #include "platform/pwfail.h"
@@ -24,7 +28,7 @@ namespace {
 constexpr int kFinTraining = 141;
 constexpr uint16_t kFinMnm = 169, kEmpMnm = 108;
 constexpr int kGrpByEmpSlots = 30;
-constexpr int kCustomLines = 50, kCustomLineSize = 24;
+constexpr int kCustomLineSize = 24;
 constexpr uint8_t kCustomFinancial = 1;
 constexpr uint8_t kItm3Reversed = 0x80;  // the reversal of a voided stored line is posted
 constexpr uint8_t kItm28Coupon = 0x80;
@@ -101,9 +105,58 @@ void Failed(remote_global* ctx, const char* name, int rc, int* first) {
   if (*first == 0) *first = rc;
 }
 
-// PLU totals of one item line (lines of type 0; the other kinds of the line
-// are posted by their own routines).
-void PostPluLine(remote_global* ctx, int i, bool old, uint8_t negate, bool training, int* first_err) {
+// The time periods and product-mix periods of one posting.
+struct post_time {
+  uint8_t periods[kMaxTimePeriods];
+  uint8_t pmix[kMaxTimePeriods];
+};
+
+constexpr uint16_t kWasteKey = 242;
+constexpr uint8_t kWasteAffectsProjections = 0x08;  // WASTE status byte 20
+constexpr uint8_t kStRecipeNegated = 0x02;          // status group byte 15
+
+int Bcd4(const uint8_t* b) { return BcdByte(b[0]) * 100 + BcdByte(b[1]); }
+
+// A mix-and-match line (type 10): its promotion totals. The triggering PLU
+// (bytes 34-35) gives the status group and the promotion table.
+void PostMnmLine(remote_global* ctx, int i, bool old, bool training, int* first_err) {
+  itemz_tbl* t = ctx->pxItemzTbl;
+  const itemz_rec* rec = ItemRec(t, i);
+  const itemz_aux* aux = ItemAux(t, i);
+  if (rec->uwPluRec > kPluNone || rec->uwStatus == 0 || IsUpable(rec) != 0) return;
+  // A line stored with a check had its totals when the check was stored.
+  if (training || old) return;
+  price_plu_main plu{};
+  if (int rc = GetFileRec(F_PLU, rec->uwPluRec, 1, &plu); rc < 0) return Failed(ctx, "UPERR004", rc, first_err);
+  const int status = Bcd4(plu.aubStatus), table = Bcd4(plu.aubMnmTable);
+  if (status == 0) return;
+  const alloc_para* a = MemAllocRec();
+  if (table < 1 || a == nullptr || table > a->uwMnmTables) return Failed(ctx, "UPERR002", -51, first_err);
+  std::vector<uint8_t> mnm(paxFileTab[F_MNM_TBL].size);
+  if (mnm.size() < 27) return Failed(ctx, "UPERR002", -51, first_err);
+  if (int rc = GetFileRec(F_MNM_TBL, uint16_t(table - 1), 1, mnm.data()); rc < 0)
+    return Failed(ctx, "UPERR002", rc, first_err);
+  int32_t amount = 0;
+  if (int rc = BcdChg(UL, &mnm[22], 4, &amount, 4); rc < 0) return Failed(ctx, "UPERR002", rc, first_err);
+  int32_t n, w;
+  if (mnm[26] == 2) {
+    int32_t discount;
+    std::memcpy(&discount, reinterpret_cast<const uint8_t*>(rec) + 40, 4);
+    n = 1;
+    w = -discount;
+  } else {
+    n = aux->slQty;  // the sets of the line
+    const int64_t total = int64_t(amount) * n;
+    if (total < INT32_MIN || total > INT32_MAX) return Failed(ctx, "UPERR002", -51, first_err);
+    w = int32_t(total);
+  }
+  if (int rc = UpMNM(ctx, rec, n, w, 0); rc < 0) Failed(ctx, "UPERR017", rc, first_err);
+}
+
+// PLU totals of one PLU line (type 0). *count gets the line's count for a
+// percent line that follows.
+void PostPluLine(remote_global* ctx, int i, bool old, uint8_t negate, bool training, const post_time& tm,
+                 int32_t* count, int* first_err) {
   itemz_tbl* t = ctx->pxItemzTbl;
   auto* rec = reinterpret_cast<itemz_rec*>(t->items + size_t(i) * kItemzRecSize);
   const auto* aux = reinterpret_cast<const itemz_aux*>(t->aux + size_t(i) * kItemzAuxSize);
@@ -121,18 +174,27 @@ void PostPluLine(remote_global* ctx, int i, bool old, uint8_t negate, bool train
   uint8_t st[stgrp::kSize] = {};
   if (!LineStatusGroup(rec, st)) return;
   const bool coupon = rec->ubTax & kItm28Coupon;
+  const bool waste = rec->ubFlag30 & kItm30Waste, promo = rec->ubFlag30 & kItm30Promo;
   int32_t c = aux->slQty * m, a = aux->slAmount * m, k = 1, pc = 0, wc = 0;
-  if (rec->ubFlag30 & kItm30Promo) {
+  if (promo) {
     pc = c * m;
     c = -c;
   }
-  if (rec->ubFlag30 & kItm30Waste) {
+  if (waste) {
     wc = c * m;
     k = 0;
     a = 0;
   }
   if (coupon) k = 0;
   if ((rec->ubFlag29 & kItm29Netted) && !coupon) a = aux->slNetAmt;
+  // The PLU totals are kept without VAT; a corrected or voided line stored
+  // with a check keeps its amount.
+  if (Opt(tax::kVatSubtractedFromPluTotals) &&
+      !((rec->ubFlag3 & kItm3InCheck) && (rec->ubFlag2 & (kItm2Corrected | kItm2PvVoid)))) {
+    int32_t values[kTaxCount + 1];
+    a = TtlWithoutVAT(ctx, rec, 2, a, values);
+  }
+  *count = c;
   const bool hash = st[13] & stgrp::kHash;
   if ((rec->ubFlag30 & kItm30Press) && !coupon) {
     if (!training && (!hash || Opt(gen::hash::kUpdatesGroupReport))) {
@@ -144,23 +206,55 @@ void PostPluLine(remote_global* ctx, int i, bool old, uint8_t negate, bool train
   if (st[14] & stgrp::kMemo) return;
   if (training) {
     // Stock may be deducted in training; nothing else of the line is posted.
-    if (Opt(train::kStockIsDeducted) && !(rec->ubFlag30 & kItm30Promo) && !coupon) {
+    if (Opt(train::kStockIsDeducted) && !promo && !coupon) {
       const char* name = nullptr;
       if (int rc = PostLineStock(ctx, rec, c, &name); rc < 0) Failed(ctx, name, rc, first_err);
     }
     return;
   }
   const bool plu_kept = !hash || Opt(gen::hash::kUpdatesIndivPluTotals) || Opt(gen::hash::kAddsToOverallPluTotals);
-  if (rec->uwPluRec <= kPluNone && plu_kept && !(coupon && (rec->ubFlag29 & kItm29Netted) == 0)) {
-    const int rc = UpPLU(ctx, c * k, a, pc, wc, rec->ubFlag29 & kItm29EntryMask, rec->uwPluRec,
-                         rec->ubFlag30 & kItm30Promo);
+  const bool return_skipped = (rec->ubFlag2 & kItm2Return) && ReturnSkipsPluTotal();
+  if (rec->uwPluRec <= kPluNone && plu_kept && !(coupon && (rec->ubFlag29 & kItm29Netted) == 0) &&
+      !return_skipped) {
+    const int rc = UpPLU(ctx, c * k, a, pc, wc, rec->ubFlag29 & kItm29EntryMask, rec->uwPluRec, promo);
     if (rc < 0) return Failed(ctx, "UPERR005", rc, first_err);
   }
-  if (!(rec->ubFlag30 & kItm30Promo) && !coupon) {
+  if (!promo && !coupon) {
     const char* name = nullptr;
     if (int rc = PostLineStock(ctx, rec, c, &name); rc < 0) return Failed(ctx, name, rc, first_err);
   }
+  price_plu_main plu{};
+  const bool have = rec->uwPluRec <= kPluNone;
+  if (have)
+    if (int rc = GetFileRec(F_PLU, rec->uwPluRec, 1, &plu); rc < 0) return Failed(ctx, "UPERR004", rc, first_err);
+  // Recipe.
+  const int recipe = have ? Bcd4(plu.aubRecipe) : 0;
+  if (recipe != 0 && (!hash || Opt(gen::hash::kAdjustsInventory)) && !promo && !coupon) {
+    const bool negated = st[15] & kStRecipeNegated;
+    if (int rc = UpRecipe(ctx, negated ? -c : c, recipe); rc < 0)
+      return Failed(ctx, negated ? "UPERR014" : "UPERR015", rc, first_err);
+  }
+  // Product mix and group by time period.
+  const int pmix = have && !coupon ? Bcd4(plu.aubPmix) : 0;
+  const int64_t pmix_count = have && !coupon ? int64_t(c) * Bcd4(plu.aubPieces) : 0;
+  if (pmix_count < INT32_MIN || pmix_count > INT32_MAX) return Failed(ctx, "UPERR018", -51, first_err);
+  func_key waste_key{};
+  const bool projections = !waste || (GetFileRec(F_FUNCKEY, kWasteKey - 1, 1, &waste_key) >= 0 &&
+                                      (waste_key.ubStatus1 & kWasteAffectsProjections));
+  if (projections)
+    if (int rc = UpProdMix(ctx, pmix, 0, int32_t(pmix_count), a, tm.pmix); rc < 0)
+      return Failed(ctx, "UPERR019", rc, first_err);
+  if (have && (!hash || Opt(gen::hash::kUpdatesTimePeriodReport)))
+    AdGrpTimely(ctx, c, a, BcdByte(plu.ubGroup), st, tm.periods);
   if (int rc = Up2Report(ctx, i, TransTaxBlk(ctx), negate); rc < 0) Failed(ctx, "UPERR017", rc, first_err);
+}
+
+// A percent line: its select discount, counted by the line before it.
+void PostPcntLine(remote_global* ctx, int i, int32_t count, int* first_err) {
+  const itemz_rec* rec = ItemRec(ctx->pxItemzTbl, i);
+  int32_t discount;
+  std::memcpy(&discount, reinterpret_cast<const uint8_t*>(rec) + 40, 4);
+  if (int rc = UpSelectDcnt(ctx, rec, count / 100, -discount, 0); rc < 0) Failed(ctx, "UPERR017", rc, first_err);
 }
 
 }  // namespace
@@ -282,6 +376,9 @@ int UpStationRpt(remote_global* ctx) {
     if (slot >= r.max) break;
     if (int rc = AddCounter(ctx->axFinCntl[fin], r.addr + size_t(slot) * r.size, n, c); rc < 0) return rc;
   }
+  // The coupon transaction the tender found in the sale.
+  if (ctx->ubCouponTrans && r.max > 2)
+    if (int rc = AddCounter({1, ctx->slCouponTotal}, r.addr + 2 * size_t(r.size), n, c); rc < 0) return rc;
   return 1;
 }
 
@@ -371,15 +468,26 @@ int ReportUpdate(remote_global* ctx, uint16_t first, uint16_t firstNew, uint16_t
   // postings, so they are kept only when loaded for this posting.
   RestoreRptBlks(ctx, ctx->ubTimelyLoaded ? 1 : 0);
   MnmReportSub(ctx, first, firstNew, end, negate);
+  post_time tm{};
+  int day = 0, hour = 0;
+  MakeTimelyIndex(ctx, tm.periods, &day, &hour);
+  CheckPmixTime(ctx->uwSaleTime, tm.pmix);
+  PostTimelyPend(ctx, tm.periods);
   const bool training = ctx->ubTrainMode;
   itemz_tbl* t = ctx->pxItemzTbl;
   if (t != nullptr && end > t->count) end = t->count;
   // A line is old by its own position: a running number that skipped the
   // lines ended early would take later new lines for posted ones.
+  int32_t count = 0;
   for (uint16_t i = first; t != nullptr && i < end; ++i) {
     const auto* rec = reinterpret_cast<const itemz_rec*>(t->items + size_t(i) * kItemzRecSize);
     const bool old = i < firstNew || (rec->ubFlag3 & kItm3InCheck);
-    PostPluLine(ctx, i, old, negate, training, &first_err);
+    switch (rec->ubType) {
+      case ITM_PLU: PostPluLine(ctx, i, old, negate, training, tm, &count, &first_err); break;
+      case ITM_MNM: PostMnmLine(ctx, i, old, training, &first_err); break;
+      case ITM_PCNT: PostPcntLine(ctx, i, count, &first_err); break;
+      default: break;
+    }
   }
   if (!training)
     if (int rc = UpGenRpt(ctx, kCntlGrp, employee); rc < 0) Failed(ctx, "UPERR020", rc, &first_err);
@@ -390,6 +498,9 @@ int ReportUpdate(remote_global* ctx, uint16_t first, uint16_t firstNew, uint16_t
     // again would turn the custom totals against the financial ones.
     if (int rc = UpCustomFinRpt(ctx, 0, 1); rc < 0) Failed(ctx, "UPERR023", rc, &first_err);
   } else {
+    uint8_t shifts[4] = {};
+    MkDayShiftInx(ctx->uwSaleTime, shifts);
+    if (int rc = UpShiftRpt(ctx, shifts); rc < 0) Failed(ctx, "UPERR024", rc, &first_err);
     if (int rc = UpGenRpt(ctx, kCntlFin, employee); rc < 0) Failed(ctx, "UPERR025", rc, &first_err);
     if (int rc = UpStationRpt(ctx); rc < 0) Failed(ctx, "UPERR026", rc, &first_err);
     if (int rc = UpCustomFinRpt(ctx, 0, 0); rc < 0) Failed(ctx, "UPERR027", rc, &first_err);
@@ -397,6 +508,7 @@ int ReportUpdate(remote_global* ctx, uint16_t first, uint16_t firstNew, uint16_t
   }
   SaveRptBlks(ctx);
   ctx->ubTimelyLoaded = 0;
+  ctx->ubCouponTrans = 0;
   Mysm_v(id);
   return first_err;
 }

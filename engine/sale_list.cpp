@@ -12,10 +12,12 @@
 #include "engine/func_key.h"
 #include "engine/item_names.h"
 #include "engine/itemz.h"
+#include "engine/journal.h"
 #include "engine/line_amounts.h"
 #include "engine/options.h"
 #include "engine/pending.h"
 #include "engine/plu.h"
+#include "engine/receipt_items.h"
 #include "engine/record_files.h"
 #include "engine/reg_checks.h"
 #include "engine/tax.h"
@@ -417,7 +419,7 @@ int MkSaleDispMsg(remote_global* ctx, int index, char* out, int32_t qty, int32_t
   out[outLen - 1] = '\0';
   if (!blank && (preMask & kSdJournal)) {
     if (item->ubType == ITM_PLU || item->ubType == ITM_PLU2) {
-      PrnOnePLU(ctx, index, 0, line, 0, 1);
+      PrnOnePLU(ctx, index, 0, nullptr, kDevReceipt, kPluModeJournal);
     } else {
       PrintJournalLines(ctx, line, kLineW, 1);
     }

@@ -1,5 +1,6 @@
 #include "engine/script_runner.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -11,11 +12,29 @@
 #include "engine/key_event.h"
 #include "engine/key_input.h"
 #include "engine/macro.h"
+#include "engine/mem_alloc.h"
+#include "engine/record_files.h"
+#include "engine/bcd.h"
+#include "platform/clock.h"
 #include "platform/kernel.h"
 
 namespace {
 
 constexpr int kSettlePasses = 20000;  // 200 s of terminal time at most per step
+
+// The counter at `offset` of a totals record: "COUNT AMOUNT", or why not.
+std::string TotalText(int file, int record, int offset) {
+  const alloc_para* a = MemAllocRec();
+  const uint8_t* base = FileAddr(file);
+  if (a == nullptr || base == nullptr || record >= paxFileTab[file].max) return "no such record";
+  const int n = CountSize(*a), c = CounterSize(*a);
+  if (offset + c > paxFileTab[file].size) return "no such counter";
+  const uint8_t* at = base + size_t(record) * paxFileTab[file].size + offset;
+  int32_t count = 0, amount = 0;
+  if (BcdChg(FL, at, uint16_t(n), &count, 4) != 0 || BcdChg(FL, at + n, uint16_t(c - n), &amount, 4) != 0)
+    return "not a counter";
+  return std::to_string(count) + " " + std::to_string(amount);
+}
 
 bool ParseInt(const std::string& s, long lo, long hi, long* out) {
   if (s.empty()) return false;
@@ -138,6 +157,27 @@ bool ScriptRunner::Step(const std::string& line, std::string* error) {
   } else if (word == "answer") {
     if (rest.empty()) return *error = "answer takes a text, yes, no or cancel", false;
     bridge_.QueueAnswer(rest);
+  } else if (word == "clock") {
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0;
+    char tail = 0;
+    if (std::sscanf(rest.c_str(), "%d-%d-%d %d:%d%c", &y, &mo, &d, &h, &mi, &tail) != 5)
+      return *error = "clock takes YYYY-MM-DD HH:MM", false;
+    date_time dt{};
+    dt.year = uint16_t(y);
+    dt.month = uint8_t(mo);
+    dt.day = uint8_t(d);
+    dt.hour = uint8_t(h);
+    dt.minute = uint8_t(mi);
+    if (y < 2000 || y > 2099 || ClockSet(dt) != 0) return *error = "clock: no such date and time", false;
+  } else if (word == "total") {
+    std::istringstream in(rest);
+    std::string f, r, o;
+    in >> f >> r >> o;
+    long file = 0, record = 0, offset = 0;
+    if (!ParseInt(f, 0, kFileCount - 1, &file) || !ParseInt(r, 0, 65535, &record) ||
+        (!o.empty() && !ParseInt(o, 0, 65535, &offset)))
+      return *error = "total takes a file, a record and an optional byte offset", false;
+    bridge_.Show("total " + rest + ": " + TotalText(int(file), int(record), int(offset)));
   } else {
     return *error = "unknown step \"" + word + "\"", false;
   }

@@ -5,6 +5,8 @@
 
 struct remote_global;
 struct key_event;
+struct tax_blk;
+struct tax_able;
 
 // Validation buffer: one for the terminal, shared by both register contexts.
 #pragma pack(push, 1)
@@ -52,8 +54,94 @@ int GetDrwNo(int n);
 // (which != 0), else 0.
 int CheckPxgpMatch(const remote_global* ctx, int which);
 
+// Amount due of the sale: `taxable` gets the transaction's sale record with
+// the pending taxable addition; the destination's and `key`'s exemptions are
+// added to the transaction's exempt set (ExemptTax(ctx, 0, ...)); the six
+// taxes and their sum go into the second amount set, tax_block->aslTax[1]
+// (the first is the item routines' line-by-line sum). Amount due =
+// taxable->slTotal + tax_block->aslTax[1][6]. 0, or the error of the tax
+// computation.
+int GetTendAmount(remote_global* ctx, tax_blk* tax_block, tax_able* taxable, int key);
+
+// Opens drawer n: 1..3 the controller's solenoids (the S-mode repeat count,
+// pulse width and gap), 4..7 the drawer kick of the printer on port n - 3.
+// n above 7 does nothing. 0, or for a printer drawer -7 (port busy) or -57.
+int IoDrawer(int n);
+// Opens the drawer a key calls for (key 0 always opens): `drawer` through
+// GetDrwNo, a remote drawer with "8.  OPEN REMOTE DRAWER", the second
+// currency drawer with "7.  OPEN EURO & LOCAL CURRENCY DRAWER".
+void OpenDrawer(remote_global* ctx, int key, int drawer);
+
+// Tax exemption of a key: *mask bits 0..5 = taxes 1..6 from the key's
+// "EXEMPT TAX" byte (CASH, CHEQUE, TRAY SUBTL only with `tender`; MISC TEND n,
+// the store keys and DESTINATION1..10 always; with `tender` clear the sale's
+// destination key). The TAX EXEMPT key's byte replaces it while the sale is
+// tax exempt. `flag` is the caller's kind and does not change the mask.
+// Returns the mask.
+int MkKeyTaxExmtSts(remote_global* ctx, uint8_t* mask, int key, int tender, int flag);
+// ORs the mask of `key` as a tender (MkKeyTaxExmtSts with `tender` set)
+// into the transaction's exempt set ctx->aubTaxExempt[0], which
+// GetTaxAmt(..., 0) applies. The set only grows; ClrRegVariables empties it.
+void ExemptTax(remote_global* ctx, int flag, int key);
+// The tax left by an exemption: taxes[i] summed over the taxes that neither
+// the mask of `key` nor the context's second exempt set marks, VAT excluded.
+int32_t GetExemptedTax(remote_global* ctx, const int32_t* taxes, int key);
+// Keeps the negative amounts of the first two taxable records and of both
+// tax sets in the context's credit-tax sets (zero where not negative).
+void MkCreditTax(remote_global* ctx, const tax_blk* tax_block);
+// Zeroes tax `tax`'s (1..6) entries in records 0..3 of the block: `first`
+// the taxable amounts, `second` the parts on which tax 6 is charged inside.
+void ExemptTaxables(remote_global* ctx, tax_blk* tax_block, int tax, int first, int second);
+
+// Saves the sale variables into the last tender print block: the
+// transaction-option, display and tax blocks, the split tax block, the key,
+// change, tendered, foreign change and due-before amounts and the seat.
+void SaveRegPrnVars(remote_global* ctx, key_event* ev, int32_t change, int32_t tendered, int32_t foreign_change,
+                    int32_t due_before);
+
 // Clears what a finished sale leaves in a context: the report counter
-// arrays (so no sale is posted twice), the taxable records of the tax block,
-// the pending taxable addition and the kitchen block. `quiet` and `ev` are
-// not read yet.
+// arrays (so no sale is posted twice), the display block (its reset bit
+// kept), the transaction-option block (the destination kept) with the
+// combined-check list, the exempt and credit-tax sets, the taxable records,
+// the pending taxable addition, the split tax data, the seat data and the
+// kitchen block. Unless `quiet`, the notification line shows the signed-on
+// employee or "EMPLOYEE SIGN ON".
 void ClrRegVariables(remote_global* ctx, int quiet, key_event* ev);
+
+// Keeps item lines first..count-1 of the main table and the receipt's tender
+// block as the newest record of the paid-order ring (file 96), dropping the
+// oldest when full; the kitchen order number and the employee complete it.
+// 0 (also when the ring is not laid out or there is nothing to keep), -5
+// when the lines do not fit, -51 for lines beyond the sale or a record of
+// the wrong size; the ring is then unchanged.
+int SavePaidOrder(remote_global* ctx, int first, int count);
+// Paid-order record tail (after the lines).
+inline constexpr int kPaidTailSize = 606;
+inline constexpr int kPaidTailLines = 0, kPaidTailDate = 520, kPaidTailTrailer = 560, kPaidTailOrderNo = 600,
+                     kPaidTailEmployee = 604;
+
+// Combined checks (ADD CHECK): mode 0 releases every listed check, 1 and 2
+// delete them as paid (2 keeps the last one for the store key). A check its
+// master refuses is marked failed.
+void CloseCombineChks(remote_global* ctx, int mode);
+// "CHECK#" and the check number of entry n, in 40 columns (line holds 41).
+void MakeCloseAdcMsg(remote_global* ctx, int n, char* line);
+// Prints the failed checks (mode 0, only when one failed) or the whole list
+// (other modes) on this terminal's receipt and detail printers.
+void PrnFailedChecks(remote_global* ctx, int mode);
+
+// Receipt (or detail print) of one split payment: print kind 98 or 99, the
+// four amounts as SaveRegPrnVars takes them.
+void PrnSeatPay(remote_global* ctx, key_event* ev, int print_kind, int32_t change, int32_t tendered,
+                int32_t foreign_change, int32_t due_before);
+
+// Renews the employee's clerk-interrupt check after a sale (not for the
+// EMPLOYEE keys). 0 (also when no clerk interrupt runs), or the error of
+// the check store.
+int ClkIntRenew(remote_global* ctx, int key);
+
+// Undo steps after a refused card payment: the EFT extra amount back out of
+// the drawer totals; a booked part payment back out of the prepaid sum
+// *prepaid and both prepaid totals (not in pay by seat).
+void RecoverEftRpt(remote_global* ctx);
+void ReturnPrepaidAmount(remote_global* ctx, int32_t* prepaid, int32_t amount);

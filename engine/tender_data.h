@@ -25,6 +25,22 @@ inline constexpr uint8_t kTpCash = 0x01, kTpCheque = 0x02, kTpMisc = 0x04, kTpCh
 inline constexpr uint8_t kTpConvUsed = 0x10;  // byte 1; bits 0x01..0x08 conversion 2..5
 inline constexpr int kTpWordTendered = 4, kTpWordChange = 5, kTpWordBalance = 6;
 
+// Second head words of a transaction without a sale (saved kind 2); a
+// sale's tender clears the second head, so its kind byte reads 0 there.
+inline constexpr int kTp2WordKind = 0;  // byte 0 the saved transaction kind, byte 1 kEtc* flags
+inline constexpr int kTp2WordEmp = 1;   // employee of a tip declaration, time clock or sign-on
+inline constexpr int kTp2WordTime = 2;  // BCD hour, BCD minute, the line's display text, job code
+inline constexpr int kTp2WordAmount = 3;  // tip declared, cheque cashed, tray subtotal
+inline constexpr uint8_t kTransKindEtc = 2;
+inline constexpr uint8_t kEtcTipDecl = 0x01, kEtcRaPo = 0x02, kEtcSignOn = 0x04, kEtcTimeClock = 0x08,
+                         kEtcTray = 0x10, kEtcChequeCash = 0x20, kEtcSlipMark = 0x40;
+
+// Received on account / paid out part of the sale-status block.
+struct tend_rapo {
+  int32_t aslAmt[18];  // cash, cheque, misc tenders 1..16
+  uint16_t uwKey;      // the RA/PO key
+};
+
 struct tend_prn_blk {
   int32_t aslHead[7];    // word 0 flags, 2 cleared after each tender, 4 tendered, 5 change, 6 balance
   int32_t aslHead2[7];   // the key handlers' copy of the head; non-sale transactions keep their data here
@@ -37,7 +53,14 @@ struct tend_prn_blk {
   uint8_t aubTaxBlk[kTaxBlkSize];      // the sale's tax block
   uint8_t aubSplitTax[kTaxBlkSize];    // the divided tax block of a split payment
   int32_t aslSplitTaxAmt[6];
-  uint8_t aubSaleSts[kTendPrnSize - 28 - 28 - 2 - 16 - 2 - kTransOptSize - kDispBlkSize - 2 * kTaxBlkSize - 24];
+  uint8_t ubTaxExempt;   // the sale's exempt set (bits 0-5 taxes 1..6), saved with the tax block
+  tend_rapo xRaPo;
+  // The tender entry list of the sale: entries, and entries already printed.
+  uint8_t ubTendCnt;
+  uint8_t ubTendPrinted;
+  tend_entry axEntry[kTendEntries];
+  uint8_t aubSaleSts[kTendPrnSize - 28 - 28 - 2 - 16 - 2 - kTransOptSize - kDispBlkSize - 2 * kTaxBlkSize - 24 -
+                     1 - sizeof(tend_rapo) - 2 - kTendEntries * sizeof(tend_entry)];
 };
 #pragma pack(pop)
 static_assert(sizeof(tend_entry) == 20);
@@ -67,4 +90,4 @@ inline constexpr uint32_t kTfCardState1 = 0x4000, kTfCardState2 = 0x8000;
 // ubConvFlags.
 inline constexpr uint8_t kConvChangeForeign = 0x01, kConvDrawerOpened = 0x02;
 
-inline tend_entry* TendEntries(remote_global* ctx) { return reinterpret_cast<tend_entry*>(ctx->axTendEntry); }
+inline tend_entry* TendEntries(remote_global* ctx) { return TendPrnBlk(ctx)->axEntry; }

@@ -15,6 +15,7 @@
 #include "engine/bcd.h"
 #include "engine/engine_init.h"
 #include "engine/report_kinds.h"
+#include "engine/sale_post.h"
 #include "itemz_fixture.h"
 #include "platform/kernel.h"
 
@@ -186,8 +187,8 @@ TEST_F(ReportPostTest, TimelyTotalsGoThroughTheContextsCopies) {
   uint8_t flags[kMaxTimePeriods] = {};
   flags[3] = flags[4] = 1;
   CopyTimely(ctx_, 0);
-  AdTimely(ctx_, 1, 1000, flags, kTimelyTime, 0);
-  AdTimely(ctx_, 1, 300, flags, kTimelyTime, 1);
+  AdTimely(ctx_, 1, 1000, 0, flags, kTimelyTime, 0);
+  AdTimely(ctx_, 1, 300, 0, flags, kTimelyTime, 1);
   EXPECT_EQ(Sram(time1, 3), std::make_pair(0L, 0L));  // not before the posting
   ASSERT_EQ(Post(), 0);
   for (int p : {3, 4}) EXPECT_EQ(Sram(time1, p), std::make_pair(0L, 700L)) << p;
@@ -196,7 +197,7 @@ TEST_F(ReportPostTest, TimelyTotalsGoThroughTheContextsCopies) {
   EXPECT_EQ(UpTimely(ctx_, 1, 1, 9999, kTimelyTime), -51);
   ctx_->ubTrainMode = 1;
   CopyTimely(ctx_, 0);
-  AdTimely(ctx_, 1, 1000, flags, kTimelyTime, 0);
+  AdTimely(ctx_, 1, 1000, 0, flags, kTimelyTime, 0);
   CopyTimely(ctx_, 1);
   EXPECT_EQ(Sram(time1, 3), std::make_pair(0L, 700L));
 }

@@ -71,15 +71,17 @@ TEST_F(SaleTest, OnlyReadyStartAndAnAuthorisedXReadyAreSaved) {
 
 TEST_F(SaleTest, InitSaleTransStartsANewTransaction) {
   ASSERT_EQ(SetOpt(gen::kDefaultDestination, 3), 0);
+  // The transaction options go in every mode: the sale variables are
+  // cleared with them (ClrRegVariables), the destination set anew.
   const struct {
     int mode;
     uint8_t state;
-    bool sale_end_kept, options_cleared, tables_emptied;
+    bool sale_end_kept, tables_emptied;
   } cases[] = {
-      {0, ST_READY, false, false, true},
-      {10, ST_READY, true, true, true},
-      {0, ST_START, false, false, false},
-      {10, ST_NULL, true, true, true},
+      {0, ST_READY, false, true},
+      {10, ST_READY, true, true},
+      {0, ST_START, false, false},
+      {10, ST_NULL, true, true},
   };
   for (const auto& c : cases) {
     Fresh();
@@ -99,8 +101,8 @@ TEST_F(SaleTest, InitSaleTransStartsANewTransaction) {
     const std::string what = std::to_string(c.mode) + " " + StateName(c.state);
     EXPECT_EQ(ctx_->ubSaleEnd, c.sale_end_kept ? 1 : 0) << what;
     EXPECT_EQ(ctx_->ubTendSetAside, c.sale_end_kept ? 0 : 1) << what;  // the finished sale's receipt
-    EXPECT_EQ(ctx_->xTransOpt.ubFlags, c.options_cleared ? 0 : kTransOptGuestReq) << what;
-    EXPECT_EQ(ctx_->xTransOpt.uwPizzaCnt, c.options_cleared ? 0 : 2) << what;
+    EXPECT_EQ(ctx_->xTransOpt.ubFlags, 0) << what;
+    EXPECT_EQ(ctx_->xTransOpt.uwPizzaCnt, 0) << what;
     EXPECT_EQ(ctx_->xTransOpt.ubDestination, 3) << what;
     EXPECT_EQ(ctx_->pxItemzTbl->count, c.tables_emptied ? 0 : 4) << what;
     EXPECT_EQ(ctx_->pxVxItemz->count, c.tables_emptied ? 0 : 4) << what;

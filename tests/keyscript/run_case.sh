@@ -25,3 +25,12 @@ if ! diff -u "$case_dir/expected" "$root/shown"; then
   cat "$root/console"
   exit 1
 fi
+# The paper the printers gave out, where the case says what it must be.
+for paper in receipt journal; do
+  if [[ -f "$case_dir/$paper" ]]; then
+    if ! diff -u "$case_dir/$paper" "$root/paper/$paper.txt"; then
+      echo "--- $paper paper differs"
+      exit 1
+    fi
+  fi
+done
