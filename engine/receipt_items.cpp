@@ -539,6 +539,22 @@ int PrnItemz(remote_global* ctx, uint8_t dest, uint16_t* counter, int first, int
   return 0;
 }
 
+namespace {
+
+// The line goes to this device at all: its no-receipt / no-journal marks,
+// and outside PaidRecall the seat being paid and the transfer state.
+bool ForDevice(const remote_global* ctx, const itemz_rec* item, int device) {
+  if ((device == kDevReceipt && (item->ubFlag3 & kItm3NoReceipt)) ||
+      (device == kDevJournal && (item->ubFlag3 & kItm3NoJournal)))
+    return false;
+  if (ctx->ubState == ST_PAIDRECALL) return true;
+  if (ctx->ulTendFlags & kTfPaySeat)
+    return CompSeatNum(item->ubSeat, ctx->ubCurrentSeat) && TransferState(item) != 2;
+  return TransferState(item) == 0;
+}
+
+}  // namespace
+
 int32_t PrnOnePLU(remote_global* ctx, int index, uint8_t dest, uint16_t* counter, int device, int mode) {
   if (ctx->pxItemzTbl == nullptr) return 0;
   return OnePlu(ctx, index, Out{ctx, dest, counter, device, mode, nullptr});
@@ -546,16 +562,7 @@ int32_t PrnOnePLU(remote_global* ctx, int index, uint8_t dest, uint16_t* counter
 
 int IsPrintable(remote_global* ctx, const uint8_t* bytes, int device) {
   const itemz_rec* item = reinterpret_cast<const itemz_rec*>(bytes);
-  if ((device == kDevReceipt && (item->ubFlag3 & kItm3NoReceipt)) ||
-      (device == kDevJournal && (item->ubFlag3 & kItm3NoJournal)))
-    return 0;
-  if (ctx->ubState != ST_PAIDRECALL) {
-    if (ctx->ulTendFlags & kTfPaySeat) {
-      if (!CompSeatNum(item->ubSeat, ctx->ubCurrentSeat) || TransferState(item) == 2) return 0;
-    } else if (TransferState(item) != 0) {
-      return 0;
-    }
-  }
+  if (!ForDevice(ctx, item, device)) return 0;
   const int type = item->ubType;
   const bool textOrPlu = type <= ITM_TAXBYTE || type == ITM_TEXT;
   if (!Voided(item) && !NoDisp(item) && !textOrPlu) return 1;
@@ -570,16 +577,7 @@ int IsPrintOnly(remote_global* ctx, const uint8_t* bytes, int device) {
   const itemz_rec* item = reinterpret_cast<const itemz_rec*>(bytes);
   const int type = item->ubType;
   if (type == ITM_MNM && Voided(item)) return 0;
-  if ((device == kDevReceipt && (item->ubFlag3 & kItm3NoReceipt)) ||
-      (device == kDevJournal && (item->ubFlag3 & kItm3NoJournal)))
-    return 0;
-  if (ctx->ubState != ST_PAIDRECALL) {
-    if (ctx->ulTendFlags & kTfPaySeat) {
-      if (!CompSeatNum(item->ubSeat, ctx->ubCurrentSeat) || TransferState(item) == 2) return 0;
-    } else if (TransferState(item) != 0) {
-      return 0;
-    }
-  }
+  if (!ForDevice(ctx, item, device)) return 0;
   const bool textOrPlu = type <= ITM_TAXBYTE || type == ITM_TEXT;
   if (!(item->ubFlag2 & kItm2Corrected)) {
     if (!textOrPlu) return 1;
