@@ -54,7 +54,7 @@ bool IsStore(int k) { return k >= kFcStoreChk1 && k <= kFcStoreChk4; }
 bool IsMedium(int k) { return k == kFcCash || k == kFcCheque || k == kFcFoodStamp || IsMisc(k); }
 bool IsEmployeeKey(int k) { return k >= 40 && k <= 50; }
 bool CheckOpen(const remote_global* ctx) { return ctx->ubChkOpen1 && ctx->ubChkOpen2; }
-bool PaySeat(const remote_global* ctx) { return ctx->ubSeatPayView != 0; }
+bool PaySeat(const remote_global* ctx) { return ctx->ulTendFlags & kTfPaySeat; }
 
 int EmployeeDrawer(remote_global* ctx) {
   uint8_t rec[60] = {};
@@ -153,6 +153,8 @@ int CheckKey(remote_global* ctx, key_event* ev, tender_work& w) {
   const int k = w.key;
   ctx->uwLastCode = uint16_t(k);
   if (ctx->ubTendStep != 1) std::memset(ctx->auwTendWork, 0, sizeof ctx->auwTendWork);
+  // The first tender of a sale: the marks of the last sale's tenders go.
+  if (ctx->ubTendStep != 1 && ctx->ubSplitIdx == 0) ctx->ulTendFlags &= ~(kTfPartPaid | kTfChangeGiven);
   if (CheckOpen(ctx))
     ctx->ulTransKind |= 0x1000;
   else if (ctx->ubClkChkOpen && !IsMedium(k))
@@ -438,7 +440,7 @@ int TakeTender(remote_global* ctx, tax_blk* taxBlock, key_event* ev, int reportA
       if (ctx->slEftExtra) RecoverEftRpt(ctx);
       return fail(rc);
     }
-    if (int32_t t = GetTotal(ctx, taxBlock, 1); t < 0 && t > -1000) return fail(t);
+    GetTotal(ctx, taxBlock, 1);
     w.change = 0;
     w.applied = w.due;
     w.balance = 0;
@@ -455,7 +457,7 @@ int TakeTender(remote_global* ctx, tax_blk* taxBlock, key_event* ev, int reportA
       if (int rc = CheckTendAmt(ctx, k, w.amount, 2, Bytes(taxBlock), 0); rc < 0) return fail(rc);
     if (ctx->ubVoidMode) w.amount = -w.amount;
     ForeignAmount(ctx, w);
-    const int32_t tendered = w.conv ? w.home : w.amount;
+    int32_t tendered = w.conv ? w.home : w.amount;
     if (w.due < 0 && !ctx->ubVoidMode)
       w.balance = w.due + tendered;
     else
@@ -467,7 +469,9 @@ int TakeTender(remote_global* ctx, tax_blk* taxBlock, key_event* ev, int reportA
     if (IsMisc(k) && !owed && w.balance != 0) {
       if (!(Key(k).ubStatus3 & 0x02)) return fail(-72);
       if (EftConnected(k)) {
+        // The terminal pays the excess out: the tender itself counts the amount due.
         ctx->slEftExtra += -w.balance;
+        tendered = w.due;
         w.balance = 0;
       }
     }
@@ -499,17 +503,17 @@ int TakeTender(remote_global* ctx, tax_blk* taxBlock, key_event* ev, int reportA
         if (int rc = CheckEntryRoom(ctx, w.balance != 0 ? 2 : 1); rc < 0) return fail(rc);
       if (w.balance != 0) {
         if (cheque_change_halo)
-          if (int rc = FuncKeyHaloChk(BcdAmount(Key(kFcCheque).aubAmount, 4), -w.balance); rc < 0) return fail(rc);
+          if (int rc = CheckTendAmt(ctx, k, -w.balance, 2, Bytes(taxBlock), 1); rc < 0) return fail(rc);
         if (int rc = CardPayment(ctx, k, w.due, w.amount + ctx->slEftExtra, taxBlock); rc < 0) return fail(rc);
         w.applied = w.due;
         w.change = -w.balance;
         ctx->ulTendFlags |= kTfChangeGiven;
       } else {
-        if (int rc = CardPayment(ctx, k, w.due, w.amount + ctx->slEftExtra, taxBlock); rc < 0) return fail(rc);
+        if (int rc = CardPayment(ctx, k, w.due, tendered + ctx->slEftExtra, taxBlock); rc < 0) return fail(rc);
         w.applied = tendered;
         w.change = 0;
       }
-      if (int32_t t = GetTotal(ctx, taxBlock, 1); t < 0 && t > -1000) return fail(t);
+      GetTotal(ctx, taxBlock, 1);
       ctx->ubSaleEnd = 1;
       ctx->ubTendStep = 0;
       if (more_payers) {
@@ -522,8 +526,7 @@ int TakeTender(remote_global* ctx, tax_blk* taxBlock, key_event* ev, int reportA
         MnmDone(ctx);
       }
       if (w.change == 0 && ctx->slEftExtra > 0) {
-        const int d = EmployeeDrawer(ctx);
-        const int drw = d >= 1 && d <= 3 ? d : 1;
+        const int drw = EmployeeDrawer(ctx);  // as the sale's counters: drawers 4..7 keep no totals
         AdCntl2Drw(ctx, 1, ctx->slEftExtra, uint16_t(135 + drw), kCntlFin, uint16_t(94 + drw), kCntlEmp, 0);
         AdCntl2(ctx, 1, ctx->slEftExtra, 102, kCntlFin, 61, kCntlEmp, 0);
       }
@@ -547,6 +550,8 @@ int TakeTender(remote_global* ctx, tax_blk* taxBlock, key_event* ev, int reportA
     if (!IsStore(k))
       if (int rc = UpCpnTransInStationRpt(ctx); rc < 0) return fail(rc);
   }
+  if (ctx->ubClkChkOpen)
+    if (int rc = ClkIntRenew(ctx, k); rc < 0) return fail(rc);
   // 29. The paid guest check is closed only now, when nothing can refuse.
   if (CheckOpen(ctx)) {
     if (ctx->ubSaleEnd) {
@@ -557,8 +562,6 @@ int TakeTender(remote_global* ctx, tax_blk* taxBlock, key_event* ev, int reportA
       AdCntl2(ctx, 0, w.amount, 145, kCntlFin, 104, kCntlEmp, 0);
     }
   }
-  if (ctx->ubClkChkOpen)
-    if (int rc = ClkIntRenew(ctx, k); rc < 0) return fail(rc);
 
   // 31.-35. The tender print block, validation and drawer.
   FillTendPrnHead(ctx, w);
@@ -572,8 +575,7 @@ int TakeTender(remote_global* ctx, tax_blk* taxBlock, key_event* ev, int reportA
   ValidationText(ctx, w, false);
   if (k == kFcCheque) ctx->ulTendFlags |= kTfChequeTendered;
   if (w.deposit != 0 && !IsStore(k)) {
-    const int d = EmployeeDrawer(ctx);
-    const int drw = d >= 1 && d <= 3 ? d : 1;
+    const int drw = EmployeeDrawer(ctx);  // as the sale's counters: drawers 4..7 keep no totals
     AdCntl2Drw(ctx, 0, -w.deposit, uint16_t(135 + drw), kCntlFin, uint16_t(94 + drw), kCntlEmp, 0);
     AdCntl2(ctx, 0, -ctx->aslDeposit[0], 102, kCntlFin, 61, kCntlEmp, 0);
     AdCntl2(ctx, 0, -ctx->aslDeposit[1], 103, kCntlFin, 62, kCntlEmp, 0);
@@ -622,7 +624,9 @@ int TakeTender(remote_global* ctx, tax_blk* taxBlock, key_event* ev, int reportA
       TendPrnBlk(ctx)->ubTendPrinted = TendPrnBlk(ctx)->ubTendCnt;
       if (ctx->pxItemzTbl) ctx->pxItemzTbl->printed = ctx->pxItemzTbl->count;
       ctx->ulTendFlags &= ~kTfFinishedPrint;
-      if (IsMedium(k)) SavePaidOrder(ctx, 0, lineCount);
+      // A sale too long for the paid-order record is still closed, but not silently.
+      if (IsMedium(k))
+        if (int rc = SavePaidOrder(ctx, 0, lineCount); rc < 0) DispRegErr(ctx, rc);
       CheckPrint(ctx, ev);
       ctx->ulTendFlags |= kTfReceiptDue;
       // i.-j.
@@ -635,7 +639,7 @@ int TakeTender(remote_global* ctx, tax_blk* taxBlock, key_event* ev, int reportA
     // 38. This payer is done, more follow.
     if (IsMedium(k)) {
       SaveRegPrnVars(ctx, ev, w.change, Tendered(w), ctx->slForeignChange, ctx->slDueBefore);
-      SavePaidOrder(ctx, 0, lineCount);
+      if (int rc = SavePaidOrder(ctx, 0, lineCount); rc < 0) DispRegErr(ctx, rc);
     }
     ReleaseRpup();
   }
@@ -647,7 +651,7 @@ int TakeTender(remote_global* ctx, tax_blk* taxBlock, key_event* ev, int reportA
       ctx->ulTendFlags |= kTfPartPaid;
       if (!closed) {
         ShowBottomLine(ctx);
-        RefreshEvents(ctx);
+        if (!ubAutoCash) RefreshEvents(ctx);
       }
       if (!PaySeat(ctx)) {
         PrnSeatPay(ctx, ev, 98, w.change, Tendered(w), ctx->slForeignChange, ctx->slDueBefore);
@@ -773,8 +777,6 @@ int RegFuncCharge(remote_global* ctx, key_event* ev) {
 int RegFuncChgNum(remote_global* ctx, key_event* ev) {
   if (Blocked(ctx)) return -67;
   if (CondimentDue(ctx)) return -13;
-  // MISC TEND# in the Charge state: the misc tender of the stored number.
-  if (ctx->ubState == ST_CHARGE && ev->acDigits[0] == 0) return RegFuncCharge(ctx, ev);
   uint8_t sizes[2] = {};
   int32_t n = 0;
   if (ctx->ubState > ST_READY && ev->acDigits[0] != 0 && !(ev->ubFlags & kKeyEvDecimalPoint)) {
@@ -807,7 +809,8 @@ int RegFuncAutoCash(remote_global* ctx, key_event* ev) {
   const int rc = ProcessKeysServ(ctx, ev, 0);
   ubAutoCash = 0;
   ctx->ulTendFlags &= ~kTfAutoCashMark;
-  return rc;
+  // The replayed CASH key has already shown its refusal and put the sale back.
+  return rc < 0 ? -302 : rc;
 }
 
 int RegFuncReceipt(remote_global* ctx, key_event* ev) {
