@@ -1,3 +1,4 @@
+#include "devices/clock_date.h"
 #include "engine/bcd.h"
 #include "engine/employee.h"
 

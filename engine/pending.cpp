@@ -31,7 +31,6 @@ void DspQpdBottom(remote_global*, const char*) {}
 int ValidationPending(remote_global*) { return 0; }
 
 // Trace, macros and timer task.
-int RTCRead(date_time* dt) { return ClockRead(dt); }
 int SerialWrite(int, const uint8_t*, int, int) { return 0; }
 void BuzzerOff() {}
 void doBuzzerSound(int, int, int) {}
@@ -67,6 +66,7 @@ int mcr3Init() { return 0; }
 int getMcr2Data(uint8_t*) { return 1; }
 int getMcr3Data(uint8_t*) { return 1; }
 int dallasInit() { return 0; }
+int getDallasData(uint8_t*) { return 1; }
 int MngCheck(remote_global*, int, int, int, uint8_t*) { return -57; }
 int ClerkRelease(int) { return 0; }
 int RecallItemize(remote_global*, uint8_t*, int) { return -57; }

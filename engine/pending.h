@@ -37,7 +37,6 @@ void DspQpdBottom(remote_global* ctx, const char* text);
 int ValidationPending(remote_global* ctx);                     // 0
 // Trace, macros and timer task (trace.cpp, macro.cpp, timer_task.cpp).
 struct date_time;
-int RTCRead(date_time* dt);  // the board clock (the terminal clock stand-in)
 int SerialWrite(int port, const uint8_t* bytes, int count, int flag);  // nothing written: 0
 void BuzzerOff();
 void doBuzzerSound(int kind, int tone, int ms);
@@ -82,6 +81,7 @@ int mcr3Init();                 // 0
 int getMcr2Data(uint8_t* dst);  // 44 bytes; 1: no track read
 int getMcr3Data(uint8_t* dst);  // 108 bytes; 1: no track read
 int dallasInit();               // 0
+int getDallasData(uint8_t* dst);  // 148-byte key text; 1: no key read
 int MngCheck(remote_global* ctx, int file, int code, int op, uint8_t* head);  // -57
 int ClerkRelease(int employee);                                               // 0: nobody asked
 int RecallItemize(remote_global* ctx, uint8_t* head, int mode);               // -57

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "devices/clock_date.h"
 #include "engine/bcd.h"
 #include "engine/context.h"
 #include "engine/func_key.h"

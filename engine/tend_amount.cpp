@@ -7,6 +7,7 @@
 #include <mutex>
 #include <vector>
 
+#include "devices/clock_date.h"
 #include "engine/bcd.h"
 #include "engine/context.h"
 #include "engine/employee.h"

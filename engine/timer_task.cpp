@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "devices/clock_date.h"
 #include "engine/bridge.h"
 #include "engine/context.h"
 #include "engine/default_pgm.h"

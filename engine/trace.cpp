@@ -5,6 +5,7 @@
 #include <mutex>
 #include <string>
 
+#include "devices/clock_date.h"
 #include "engine/bcd.h"
 #include "engine/context.h"
 #include "engine/default_pgm.h"

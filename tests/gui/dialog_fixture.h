@@ -1,0 +1,71 @@
+// A laid-out terminal (scripted screen, key path at rest) for the common
+// dialogs, with their services back to the defaults and the shell flags
+// clear, and helpers that run a modal dialog while a step drives it.
+#pragma once
+#include <QCoreApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+
+#include "engine/pending.h"
+#include "engine/register_fixture.h"
+#include "gui/dialog_services.h"
+
+class DialogTest : public RegisterTest {
+ protected:
+  void SetUp() override {
+    RegisterTest::SetUp();
+    ResetServices();
+    ubChkDallas = 0;
+    xComRgv[0] = xComRgv[1] = 0;
+    ubMacroStop = 0;
+    ubDispFlag = 0;
+    SetDialogOpenFlag(false);
+  }
+  void TearDown() override {
+    ResetServices();
+    RegisterTest::TearDown();
+  }
+
+  // Runs the dialog's exec() with `step` run from its event loop; a dialog
+  // that has not ended after `limitMs` is rejected and the test fails.
+  static int Run(QDialog& dialog, const std::function<void()>& step = {}, int limitMs = 3000) {
+    if (step) QTimer::singleShot(0, &dialog, step);
+    bool hung = false;
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &dialog, [&] {
+      hung = true;
+      dialog.reject();
+    });
+    limit.start(limitMs);
+    const int result = dialog.exec();
+    EXPECT_FALSE(hung) << "the dialog did not end by itself";
+    return result;
+  }
+
+  // Runs `then` from the dialog's event loop as soon as `ready` holds.
+  static void When(QDialog& dialog, std::function<bool()> ready, std::function<void()> then) {
+    if (ready()) {
+      then();
+      return;
+    }
+    QTimer::singleShot(2, &dialog, [&dialog, ready, then] { When(dialog, ready, then); });
+  }
+
+  // A key of the terminal's keyboard (1000 + function code) or a Qt key, as
+  // the key scan hands it to the focused dialog.
+  static void Key(QWidget* dialog, int code) {
+    QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier);
+    QCoreApplication::sendEvent(dialog, &press);
+  }
+
+  template <class W>
+  static W* Child(QObject* dialog, const char* name) {
+    W* w = dialog->findChild<W*>(name);
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  }
+};
