@@ -11,6 +11,7 @@
 #include <iostream>
 #include <string>
 
+#include "devices/device_layer.h"
 #include "engine/bridge.h"
 #include "engine/bridge_script.h"
 #include "engine/engine_init.h"

@@ -1,4 +1,3 @@
-#include "engine/bcd.h"
 #include "engine/bridge.h"
 
 #include <algorithm>
@@ -7,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "devices/device_layer.h"
+#include "engine/bcd.h"
 #include "engine/context.h"
 #include "engine/default_texts.h"
 #include "engine/dispatch.h"

@@ -1,4 +1,3 @@
-#include "engine/bcd.h"
 #include "engine/default_pgm.h"
 
 #include <algorithm>
@@ -6,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/bcd.h"
 #include "engine/default_layouts.h"
 #include "engine/default_texts.h"
 #include "engine/func_key.h"

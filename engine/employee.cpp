@@ -1,5 +1,3 @@
-#include "devices/clock_date.h"
-#include "engine/bcd.h"
 #include "engine/employee.h"
 
 #include <algorithm>
@@ -7,6 +5,9 @@
 #include <cstring>
 #include <string>
 
+#include "devices/clock_date.h"
+#include "devices/device_layer.h"
+#include "engine/bcd.h"
 #include "engine/bridge.h"
 #include "engine/context.h"
 #include "engine/engine_init.h"

@@ -1,12 +1,12 @@
-#include "engine/bcd.h"
 #include "engine/engine_init.h"
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include "devices/device_layer.h"
+#include "engine/bcd.h"
 #include "engine/context.h"
 #include "engine/key_input.h"
 #include "engine/macro.h"

@@ -1,4 +1,3 @@
-#include "engine/bcd.h"
 #include "engine/func_key.h"
 
 #include <algorithm>
@@ -7,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/bcd.h"
 #include "engine/bridge.h"
 #include "engine/context.h"
 #include "engine/func_list.h"

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "devices/device_layer.h"
 #include "engine/bridge.h"
 #include "engine/context.h"
 #include "engine/dispatch.h"

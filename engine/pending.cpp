@@ -23,7 +23,6 @@ void InitKreg(remote_global*) {}
 void AnsLiquor(uint8_t) {}
 int Drawer_status(remote_global*) { return 0x07; }
 int GetTmioStatus() { return 1; }
-void doTouchBuzzer() {}
 int GetDevice(int, int) { return -1; }
 void SerialDiscardInput(int) {}
 void SendSttlKp(remote_global*) {}
@@ -32,8 +31,6 @@ int ValidationPending(remote_global*) { return 0; }
 
 // Trace, macros and timer task.
 int SerialWrite(int, const uint8_t*, int, int) { return 0; }
-void BuzzerOff() {}
-void doBuzzerSound(int, int, int) {}
 void SetBuzzerSpot() {}
 int DallasExist() { return 1; }
 int getDallasStruct(uint8_t*) { return 1; }
@@ -49,9 +46,7 @@ int GetReplayKey(int, int* plu_index, int* length) {
 }
 uint8_t ubDispFlag = 0;
 int ScreenSaverShown() { return 0; }
-void HwTest_Init() {}
 void InitSerialPorts() {}
-void LED_Process(uint8_t) {}
 int OnlFileProc() { return 0; }
 void SetRegister(int) {}
 void RunHandOffLater(remote_global*, int) {}

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 
+
 struct remote_global;
 struct key_event;
 
@@ -27,7 +28,6 @@ void InitKreg(remote_global* ctx);
 void AnsLiquor(uint8_t answer);
 int Drawer_status(remote_global* ctx);  // 0x07: every drawer closed
 int GetTmioStatus();                    // 1: clocked in
-void doTouchBuzzer();
 // Serial ports (the lead's key path).
 int GetDevice(int kind, int flags);  // the port of a device kind; -1: none
 void SerialDiscardInput(int port);
@@ -38,8 +38,6 @@ int ValidationPending(remote_global* ctx);                     // 0
 // Trace, macros and timer task (trace.cpp, macro.cpp, timer_task.cpp).
 struct date_time;
 int SerialWrite(int port, const uint8_t* bytes, int count, int flag);  // nothing written: 0
-void BuzzerOff();
-void doBuzzerSound(int kind, int tone, int ms);
 void SetBuzzerSpot();
 int DallasExist();                   // 1: no Dallas key record waits
 int getDallasStruct(uint8_t* dest);  // 1: the queue was empty
@@ -56,9 +54,7 @@ int GetReplayKey(int position, int* plu_index, int* length);
 extern uint8_t ubDispFlag;
 int ScreenSaverShown();  // 0
 // Start-up (the lead's engine initialisation).
-void HwTest_Init();                    // device layer start-up
 void InitSerialPorts();
-void LED_Process(uint8_t pattern);
 int OnlFileProc();                     // serves one request of another terminal: none yet
 void SetRegister(int reg);             // network set-up for the register number
 // Hand-off codes of later modules: 3 time-activated macros, 4 Dallas key,

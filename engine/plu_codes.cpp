@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "devices/device_layer.h"
 #include "engine/bcd.h"
 #include "engine/bridge.h"
 #include "engine/context.h"

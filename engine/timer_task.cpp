@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "devices/clock_date.h"
+#include "devices/device_layer.h"
 #include "engine/bridge.h"
 #include "engine/context.h"
 #include "engine/default_pgm.h"

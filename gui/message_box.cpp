@@ -10,6 +10,7 @@
 #include <cstring>
 #include <thread>
 
+#include "devices/device_layer.h"
 #include "devices/print.h"
 #include "engine/bridge.h"
 #include "engine/key_input.h"

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <cstring>
 
+#include "devices/device_layer.h"
 #include "engine/bridge.h"
 #include "engine/context.h"
 #include "engine/employee.h"

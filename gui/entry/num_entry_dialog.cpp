@@ -14,6 +14,7 @@
 #include <cstring>
 #include <utility>
 
+#include "devices/device_layer.h"
 #include "engine/bridge.h"
 #include "engine/context.h"
 #include "engine/employee.h"
