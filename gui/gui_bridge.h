@@ -1,0 +1,62 @@
+// The screen's implementation of the bridge. The engine-facing free
+// functions of engine/bridge.h have already applied the handheld-order rule,
+// looked up and cut the texts and dropped the codes that show nothing; what
+// reaches these methods is to be shown. Install it with SetBridge in the GUI
+// thread; every box opens and closes inside the call that shows it.
+//
+// Message, error and question boxes: DispRegErr, DispErr, DspMessageBox,
+// the AreUSure questions, ReadTrackData, and the mode-lock and Dallas-key
+// waits the main window's timers run.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "engine/bridge.h"
+
+class QObject;
+class QWidget;
+
+class GuiBridge : public Bridge {
+ public:
+  // Constructed in the GUI thread, which then runs the timers it starts.
+  GuiBridge();
+  ~GuiBridge() override;
+
+  void DispRegErr(remote_global* ctx, int code, const char* text) override;
+  void DispErr(remote_global* ctx, int code, const char* title, const char* text) override;
+  void DspMessageBox(remote_global* ctx, const char* title, const char* text, uint8_t seconds) override;
+  int AreUSure(remote_global* ctx, int desc, int value, uint8_t* answer, int flag) override;
+  int AreUSureWithTitle(const char* title, int desc, int value, uint8_t* answer) override;
+  int AreUSureWithMsg(const char* text, uint16_t mode, uint8_t* answer) override;
+  int ReadTrackData(const char* title, const char* text, char* track, size_t size, uint16_t which) override;
+  // Callable from any task: the wait and the question run in the GUI thread.
+  void SetModeCompTimer(int mode) override;
+  void RunDallasComp() override;
+
+  // The error box of `code` under the caller's title, also while a printer
+  // status box stands; the handheld-order context gets DispRegErr.
+  void DispErrWithTitle(remote_global* ctx, const char* title, int code);
+  // A box that only flashes (closes 1 ms after it is shown); nothing unless
+  // called in the GUI thread.
+  void DspWorkingBox(remote_global* ctx, const char* title, const char* text);
+  // Question with the caller's title and text; only mode 999 is passed on,
+  // and gives 2 for NO. *answer 1 yes, 0 no or time-out; returns 0.
+  int AreUSureWithMsgTitle(const char* title, const char* text, uint8_t* answer, uint16_t mode);
+  // The "MODE CHANGE ERROR" box that stands until the mode lock reports `mode`.
+  void CheckModeStatus(remote_global* ctx, uint16_t mode);
+  // The Dallas-key restore question: stands until the sale's key is back.
+  void DallasComp();
+  // Takes the next code of the hardware key queue: 1 when it was empty or
+  // not REG; 0 for REG. A mode-lock code other than REG waits for REG.
+  int ChkMode4DispPop(remote_global* ctx);
+
+ protected:
+  // Parent of the boxes: none until the main window exists.
+  virtual QWidget* BoxParent() { return nullptr; }
+
+ private:
+  // Owner of the queued calls and timers: they die with the bridge.
+  std::unique_ptr<QObject> anchor_;
+  std::atomic<bool> dallasArmed_{false};
+};
