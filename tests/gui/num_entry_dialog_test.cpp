@@ -144,10 +144,10 @@ TEST_F(NumEntryTest, KeypadBuildsTheEntryByItsRules) {
       {{.dots = 2}, ". 5 .", "0.5"},
       {{.dots = 2}, "1 . 5 < < 2 . 3", "12.3"},
       // Dotted address: points come by themselves before a fourth digit.
-      {{.dots = 255}, "1 9 2 1 6 8 0", "192.168.0"},
-      {{.dots = 255}, "1 9 2 1 6 8 0 . 1 0 . 5 5", "192.168.0.105"},
+      {{.dots = 255}, "1 2 7 1 2 7 0", "127.127.0"},
+      {{.dots = 255}, "1 2 7 1 2 7 0 . 1 0 . 5 5", "127.127.0.105"},
       {{.dots = 255}, ". 1 . . 2", "1.2"},
-      {{.dots = 255}, "1 9 2 1 < < 5", "192.5"},
+      {{.dots = 255}, "1 2 7 1 < < 5", "127.5"},
       {{.dots = 255}, "2 5 00 00", "250.00"},
       {{.preset = "9"}, "1 2 3 <", "12"},
       {{.preset = "9"}, "<", "0"},
@@ -179,7 +179,7 @@ TEST_F(NumEntryTest, OkChecksTheEntryAndAFailureGoesBackToThePreset) {
       {{.mode = Input_Num_Dlg::kModeReportTitle}, "9 9 8", "998", ""},
       {{.preset = "1.5"}, "", nullptr, "1.5"},  // a point where no decimals are asked
       {{.dots = 255, .preset = "1.1.1.1"}, "C 2 5 6 . 1 . 1 . 1", nullptr, ""},
-      {{.dots = 255}, "1 9 2 1 6 8", nullptr, ""},
+      {{.dots = 255}, "1 2 7 1 2 7", nullptr, ""},
       {{.dots = 255, .preset = "10.0..7"}, "", "10.0..7", ""},  // an empty group counts as 0
       {{.dots = 255}, "C", "", ""},
       {{.dots = 255}, "0", "0", ""},
