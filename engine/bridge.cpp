@@ -67,12 +67,6 @@ std::string_view Bounded(const char* text, size_t max) {
   return text ? std::string_view(text, strnlen(text, max)) : std::string_view();
 }
 
-// Codes the error functions show: -1..-299, -304 and -500.
-bool Shown(int code) {
-  if (code >= 0 || code == -302) return false;
-  const int n = -code;
-  return n < 300 || n == 304 || n == 500;
-}
 
 // Sets the dialog-open flag while a box of the bridge is open; nested boxes
 // leave it as the outer box had it.
@@ -309,6 +303,26 @@ void ErrorText(remote_global* ctx, int code, char* out, size_t size) {
   Copy(out, size, Bounded(text, kErrTextLen));
 }
 
+bool ErrorShown(int code) {
+  if (code >= 0 || code == -302) return false;
+  const int n = -code;
+  return n < 300 || n == 304 || n == 500;
+}
+
+std::string ErrorBoxText(remote_global* ctx, int code) {
+  char error[kErrTextLen + 1];
+  ErrorText(ctx, code, error, sizeof error);
+  std::string text = error;
+  char where[40] = "";
+  if (code == -47) std::snprintf(where, sizeof where, " - REG:%d", ubOffReg);
+  if (code == -151) std::snprintf(where, sizeof where, " - REG:%d PORT:%d", ubOffReg, ubOffPort);
+  if (code == -47 || code == -151) {
+    text += where;
+    ubOffReg = ubOffPort = 0;
+  }
+  return text;
+}
+
 void QuestionTitle(char* out, size_t size) {
   constexpr int kTitleText = 208;
   char text[kDescriptorSize] = "";
@@ -392,7 +406,7 @@ void DspNotification(remote_global* ctx, const char* text) {
 void DispRegErr(remote_global* ctx, int code) {
   SaveSuperMacro(int32_t(code), TK_ERROR);
   PutDbgSuperMacro(790);
-  if (!Shown(code)) return;
+  if (!ErrorShown(code)) return;
   char text[kErrTextLen + 1];
   ErrorText(ctx, code, text, sizeof text);
   if (IsOrdContext(ctx)) {
@@ -415,7 +429,7 @@ void DispErr(remote_global* ctx, int code) {
     return;
   }
   CloseScreenSaver();
-  if (!Shown(code)) return;
+  if (!ErrorShown(code)) return;
   if (const int open = g_printerBox.load(); open >= -216 && open <= -211) return;
   const bool printer = code >= -216 && code <= -211;
   if (printer) g_printerBox = code;
@@ -423,16 +437,7 @@ void DispErr(remote_global* ctx, int code) {
   char title[kErrTextLen + 1];
   if (code == -304) Copy(title, sizeof title, "STRING REPORT");
   else ErrorText(ctx, -23, title, sizeof title);
-  char error[kErrTextLen + 1];
-  ErrorText(ctx, code, error, sizeof error);
-  std::string text = error;
-  char where[40] = "";
-  if (code == -47) std::snprintf(where, sizeof where, " - REG:%d", ubOffReg);
-  if (code == -151) std::snprintf(where, sizeof where, " - REG:%d PORT:%d", ubOffReg, ubOffPort);
-  if (code == -47 || code == -151) {
-    text += where;
-    ubOffReg = ubOffPort = 0;
-  }
+  const std::string text = ErrorBoxText(ctx, code);
   {
     DialogOpen open;
     Screen().DispErr(ctx, code, title, text.c_str());

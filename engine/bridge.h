@@ -20,6 +20,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 struct remote_global;
 struct key_event;
@@ -176,6 +177,11 @@ void SetBridge(Bridge* bridge);
 // Error text of `code` (-1..-299; -304 and -500 as the error functions
 // show them), at most 30 characters; "" for a code that has none.
 void ErrorText(remote_global* ctx, int code, char* out, size_t size);
+// Codes the error boxes show: -1..-299, -304 and -500.
+bool ErrorShown(int code);
+// The text of an error box: the error text, for -47 and -151 with the
+// offline register (and port), which is then forgotten.
+std::string ErrorBoxText(remote_global* ctx, int code);
 // Title of the questions (display text 208, "NOTIFICATION" by default).
 void QuestionTitle(char* out, size_t size);
 // Question `desc` of the descriptor texts; for 232 with a value not 0 the

@@ -32,13 +32,6 @@ QString Engine(const char* text) { return QString::fromLatin1(text ? text : "");
 // closes or the next key click.
 int ErrorBeepMs() { return Opt(gen::kErrorBuzzerIsSpot) ? 1000 : 0; }
 
-// Codes the error boxes show: -1..-299, -304 and -500.
-bool ErrorShown(int code) {
-  if (code >= 0 || code == -302) return false;
-  const int n = -code;
-  return n < 300 || n == 304 || n == 500;
-}
-
 bool InGuiThread() {
   const QCoreApplication* app = QCoreApplication::instance();
   return app != nullptr && QThread::currentThread() == app->thread();
@@ -98,16 +91,7 @@ void GuiBridge::DispErrWithTitle(remote_global* ctx, const char* title, int code
     return;
   }
   if (!ErrorShown(code)) return;
-  char error[kErrTextLen + 1];
-  ErrorText(ctx, code, error, sizeof error);
-  std::string text = error;
-  char where[40] = "";
-  if (code == -47) std::snprintf(where, sizeof where, " - REG:%d", ubOffReg);
-  if (code == -151) std::snprintf(where, sizeof where, " - REG:%d PORT:%d", ubOffReg, ubOffPort);
-  if (code == -47 || code == -151) {
-    text += where;
-    ubOffReg = ubOffPort = 0;
-  }
+  const std::string text = ErrorBoxText(ctx, code);
   DialogOpenMark open;
   ConfirmDlg box(BoxParent());
   box.setBuzzer(kErrorTone, ErrorBeepMs());
