@@ -17,6 +17,7 @@
 #include "engine/report_kinds.h"
 #include "engine/sale_post.h"
 #include "itemz_fixture.h"
+#include "kill_child.h"
 #include "platform/kernel.h"
 
 namespace {
@@ -464,26 +465,10 @@ TEST_F(ReportPostKill, EveryTotalHoldsTheWholePostingsThatCompleted) {
   for (int round = 0; round < 100; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     SramUnmap();
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const pid_t pid = fork();
-    if (pid == 0) {
-      close(fds[0]);
-      PostForever(fds[1]);
-    }
-    close(fds[1]);
-    // Once the child posts, kill it at any instant of its loop.
-    pollfd p{fds[0], POLLIN, 0};
-    ASSERT_EQ(poll(&p, 1, 20000), 1);
-    std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 3000)(rng)));
-    kill(pid, SIGKILL);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself: " << WEXITSTATUS(status);
-    long seen = 0;
-    char buf[256];
-    for (ssize_t got; (got = read(fds[0], buf, sizeof buf)) > 0;) seen += got;
-    close(fds[0]);
+    const kill_result run = KillChildAtRandom([&](int fd) { PostForever(fd); }, rng, 3000);
+    ASSERT_TRUE(run.stepped) << "the child never finished a step";
+    ASSERT_TRUE(run.killed) << "the child stopped by itself: " << run.exit_code;
+    const long seen = run.steps;
     if (FileSize(root_.file("sram.undo")) > 0) ++open_brackets;
     ASSERT_FALSE(Restart());
     const long k = Postings();

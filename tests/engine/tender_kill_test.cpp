@@ -21,6 +21,7 @@
 #include "engine/mem_alloc.h"
 #include "engine/options.h"
 #include "engine/record_files.h"
+#include "kill_child.h"
 #include "register_fixture.h"
 
 namespace {
@@ -119,26 +120,10 @@ TEST_F(TenderKill, TheTotalsHoldExactlyTheJournalledSales) {
   for (int round = 0; round < 100; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     SramUnmap();
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const pid_t pid = fork();
-    if (pid == 0) {
-      close(fds[0]);
-      SellForever(fds[1]);
-    }
-    close(fds[1]);
-    // Once the child has sold, kill it at any instant of a sale.
-    pollfd p{fds[0], POLLIN, 0};
-    ASSERT_EQ(poll(&p, 1, 60000), 1);
-    std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 40000)(rng)));
-    kill(pid, SIGKILL);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself: " << WEXITSTATUS(status);
-    long seen = 0;
-    char buf[256];
-    for (ssize_t got; (got = read(fds[0], buf, sizeof buf)) > 0;) seen += got;
-    close(fds[0]);
+    const kill_result k = KillChildAtRandom([&](int fd) { SellForever(fd); }, rng, 40000);
+    ASSERT_TRUE(k.stepped) << "the child never finished a step";
+    ASSERT_TRUE(k.killed) << "the child stopped by itself: " << k.exit_code;
+    const long seen = k.steps;
     std::error_code ec;
     if (std::filesystem::file_size(root_.file("sram.undo"), ec) > 0 && !ec) ++open_brackets;
     ASSERT_FALSE(Restart());
