@@ -1,14 +1,17 @@
 // zoq900: the terminal program.
 //
 // Start order: semaphores, memory, then the engine task "ECRT" (this thread)
-// with the request task "NASR"; once the engine is ready and the screen is
-// up, the timer task "TMRT". Until the terminal has its window, the screen
-// is the headless shell: key-script steps on standard input, what the
-// terminal shows on standard output.
+// with the request task "NASR"; then the screen, and once its first keyboard
+// scan has run (ubBootOK), the timer task "TMRT". The screen is the 800 x 480
+// main window, whose thread is "ECRT"; with --headless it is a shell that
+// takes key-script steps on standard input and prints what the terminal shows.
+#include <QApplication>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "devices/device_layer.h"
@@ -23,6 +26,9 @@
 #include "engine/startup.h"
 #include "engine/sys_cfg.h"
 #include "engine/timer_task.h"
+#include "gui/gui_bridge.h"
+#include "gui/main_window.h"
+#include "gui/pc_keyboard.h"
 #include "engine/trace.h"
 #include "platform/console.h"
 #include "platform/data_root.h"
@@ -32,7 +38,7 @@
 namespace {
 
 [[noreturn]] void Usage() {
-  std::fprintf(stderr, "usage: zoq900 [--root DIR] [--register N]\n");
+  std::fprintf(stderr, "usage: zoq900 [--root DIR] [--register N] [--headless] [Qt options]\n");
   std::exit(2);
 }
 
@@ -58,15 +64,72 @@ int AskRegister(int reg) {
   return reg;
 }
 
+// The screen over standard input and output.
+int RunHeadless() {
+  ScriptBridge bridge([](const std::string& line) {
+    std::fputs(line.c_str(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+  });
+  SetBridge(&bridge);
+  ubBootOK = 1;
+  tm_wkafter(1);
+  StartTask("TMRT", 50, TimerTask, &ulTimerTid, 6);
+
+  std::fprintf(stderr, "zoq900: register %d ready; key-script steps on standard input\n", GetRegNum());
+  ScriptRunner runner(bridge, false);
+  int n = 0;
+  for (std::string line; std::getline(std::cin, line);) {
+    ++n;
+    std::string error;
+    if (!runner.Step(line, &error)) std::fprintf(stderr, "line %d: %s\n", n, error.c_str());
+  }
+  SetBridge(nullptr);
+  return 0;
+}
+
+// The main window in this thread; the timer task starts once the window's
+// first keyboard scan has run (or its 1.5 s boot tick has passed).
+int RunWindow(QApplication& app) {
+  GuiBridge bridge;
+  SetBridge(&bridge);
+  PcKeyboard keyboard;
+  app.installEventFilter(&keyboard);
+  auto* window = new zoq9000Dialog(nullptr, "ZOQMAIN");
+  pxMainDialog = window;
+  window->show();
+
+  QTimer boot;
+  QObject::connect(&boot, &QTimer::timeout, [&boot] {
+    if (ubBootOK == 0) return;
+    boot.stop();
+    QTimer::singleShot(10, [] { StartTask("TMRT", 50, TimerTask, &ulTimerTid, 6); });
+  });
+  boot.start(10);
+  std::fprintf(stderr, "zoq900: register %d ready\n", GetRegNum());
+  const int rc = app.exec();
+  pxMainDialog = nullptr;
+  delete window;
+  SetBridge(nullptr);
+  return rc;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  bool headless = false;
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--headless") == 0) headless = true;
+  // Qt takes its own options (-platform ...) out of argv.
+  std::unique_ptr<QApplication> app;
+  if (!headless) app = std::make_unique<QApplication>(argc, argv);
+
   std::string root = "/opt/zoq900";
   int reg = 0;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--root") == 0 && i + 1 < argc) root = argv[++i];
     else if (std::strcmp(argv[i], "--register") == 0 && i + 1 < argc) reg = std::atoi(argv[++i]);
-    else Usage();
+    else if (std::strcmp(argv[i], "--headless") != 0) Usage();
   }
   SetDataRoot(root);
   if (!MakeDataRootDirs()) {
@@ -99,24 +162,6 @@ int main(int argc, char** argv) {
   SetRegister(GetRegNum());
   CountPowerUp();
 
-  ScriptBridge bridge([](const std::string& line) {
-    std::fputs(line.c_str(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-  });
-  SetBridge(&bridge);
-  ubBootOK = 1;
-  tm_wkafter(1);
-  StartTask("TMRT", 50, TimerTask, &ulTimerTid, 6);
-
-  std::fprintf(stderr, "zoq900: register %d ready; key-script steps on standard input\n", GetRegNum());
-  ScriptRunner runner(bridge, false);
-  int n = 0;
-  for (std::string line; std::getline(std::cin, line);) {
-    ++n;
-    std::string error;
-    if (!runner.Step(line, &error)) std::fprintf(stderr, "line %d: %s\n", n, error.c_str());
-  }
-  SetBridge(nullptr);
-  return 0;
+  if (headless) return RunHeadless();
+  return RunWindow(*app);
 }

@@ -4,11 +4,14 @@
 #include <stdlib.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
+#include "engine/context.h"
 #include "engine/engine_init.h"
+#include "engine/mem_alloc.h"
 #include "engine/startup.h"
 #include "platform/console.h"
 #include "platform/data_root.h"
@@ -39,6 +42,35 @@ class BenchTerminal {
   }
   BenchTerminal(const BenchTerminal&) = delete;
   BenchTerminal& operator=(const BenchTerminal&) = delete;
+
+  // Lets a transaction hold the most lines there may be (1161).
+  void AllowLongestSale() {
+    alloc_para a = *MemAllocRec();
+    a.uwTransLines = kMaxTransLines;
+    a.uwPaidRecall = 0;  // a paid-recall record of 1161 lines would not fit its table
+    if (SetMemAllocOnProc(&a) < 0) Fail("allocation of 1161 lines refused");
+  }
+
+  // Employee 1 signed on with a sale of 1161 item lines of 1.00 and up in
+  // the item table (as the itemizer leaves them).
+  static remote_global* LongSale() {
+    remote_global* ctx = GetECRpxgp();
+    ctx->swEmpNo = 1;
+    ctx->ubState = ST_START;
+    itemz_tbl* t = ctx->pxItemzTbl;
+    for (int i = 0; i < kMaxTransLines; ++i) {
+      uint8_t* rec = t->items + size_t(i) * kItemzRecSize;
+      std::memset(rec, 0, kItemzRecSize);
+      rec[4] = 0x04;  // a line standing with its own quantity
+      const int32_t amount = 100 + i, quantity = 100;
+      const uint16_t status = 1;
+      std::memcpy(rec + 8, &amount, 4);
+      std::memcpy(rec + 12, &quantity, 4);
+      std::memcpy(rec + 32, &status, 2);
+    }
+    t->count = t->computed = kMaxTransLines;
+    return ctx;
+  }
 
   [[noreturn]] void Fail(const char* why) {
     std::fprintf(stderr, "%s: %s\n", name_.c_str(), why);

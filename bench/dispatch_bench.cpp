@@ -26,26 +26,9 @@ namespace {
 class LongSale {
  public:
   LongSale() : term_("dispatch_bench") {
-    alloc_para a = *MemAllocRec();
-    a.uwTransLines = kMaxTransLines;
-    a.uwPaidRecall = 0;  // a paid-recall record of 1161 lines would not fit its table
-    if (SetMemAllocOnProc(&a) < 0) Fail("allocation of 1161 lines refused");
+    term_.AllowLongestSale();
 
-    ctx_ = GetECRpxgp();
-    ctx_->swEmpNo = 1;
-    ctx_->ubState = ST_START;
-    itemz_tbl* t = ctx_->pxItemzTbl;
-    for (int i = 0; i < kMaxTransLines; ++i) {
-      uint8_t* rec = t->items + size_t(i) * kItemzRecSize;
-      std::memset(rec, 0, kItemzRecSize);
-      rec[4] = 0x04;  // a line standing with its own quantity
-      const int32_t amount = 100 + i, quantity = 100;
-      const uint16_t status = 1;
-      std::memcpy(rec + 8, &amount, 4);
-      std::memcpy(rec + 12, &quantity, 4);
-      std::memcpy(rec + 32, &status, 2);
-    }
-    t->count = t->computed = kMaxTransLines;
+    ctx_ = BenchTerminal::LongSale();
   }
   remote_global* ctx() { return ctx_; }
 

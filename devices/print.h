@@ -86,6 +86,11 @@ int IssuePrinter(int printer, print_packet* packet, int kind, uint16_t* failed, 
 int PrtPacket(int reg, int port, print_packet* packet, int job, uint16_t* failed);
 // Sends a packet to the terminal that owns the printer.
 int SendPrtPacket(int reg, int port, print_packet* packet, int job, uint16_t* failed, int flag);
+// Takes the lock of port index (0..13) without waiting: 0, -7 while another
+// job holds it, -57 on a kernel error.
+int PrintTryTake(int index);
+// Releases the port's lock and clears its slip mode; only the task that took
+// the lock releases it (a call from any other task changes nothing).
 void PrintRelease(int index);
 
 // Print filter: reprint buffer, paid-order collection, electronic journal.

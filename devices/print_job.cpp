@@ -3,6 +3,8 @@
 // that owns the printer, the port held from a job's first packet to its last.
 #include <cstdio>
 #include <cstring>
+#include <atomic>
+#include <thread>
 
 #include "devices/print.h"
 #include "engine/bcd.h"
@@ -292,8 +294,30 @@ int SendPrtPacket(int, int, print_packet*, int, uint16_t* failed, int) {
   return kErrOffLine;
 }
 
+namespace {
+
+// The thread that holds each port's lock (none: a default id).
+std::atomic<std::thread::id> g_portHolder[14];
+
+void MarkHeld(int index) { g_portHolder[index] = std::this_thread::get_id(); }
+
+}  // namespace
+
+int PrintTryTake(int index) {
+  if (index < 0 || index >= 14) return kErrSystem;
+  const ULONG r = sm_p(PortSem(index), SM_NOWAIT, 0);
+  if (r == ERR_NOSEM) return kErrBusy;
+  if (r != ERR_OK) return kErrSystem;
+  Mysm_p(PortSem(index));
+  MarkHeld(index);
+  return 0;
+}
+
 void PrintRelease(int index) {
   if (index < 0 || index >= 14) return;
+  // Posting a lock another job holds would let a second job print into it.
+  std::thread::id me = std::this_thread::get_id();
+  if (!g_portHolder[index].compare_exchange_strong(me, std::thread::id())) return;
   Mysm_v(PortSem(index));
   aubNowSlip[index] = 0;
 }
@@ -318,7 +342,6 @@ int PrtPacket(int reg, int port, print_packet* pk, int job, uint16_t* failed) {
   if (!ReadPortRec(port, p) || p[21] != 1) return kErrNotReady;
   const int index = port - 1;
   const int type = p[22];
-  const ULONG sem = PortSem(index);
 
   if ((pk->ubJob & 0x7F) == kLineCancel) {
     PrintRelease(index);
@@ -330,14 +353,13 @@ int PrtPacket(int reg, int port, print_packet* pk, int job, uint16_t* failed) {
   if (job == kJobStart || job == kJobWhole) {
     int attempt = 0;
     for (; attempt < kLockAttempts; ++attempt) {
-      const ULONG r = sm_p(sem, SM_NOWAIT, 0);
-      if (r == ERR_OK) break;
-      if (r != ERR_NOSEM) return kErrSystem;
+      const int r = PrintTryTake(index);
+      if (r == 0) break;
+      if (r != kErrBusy) return r;
       tm_wkafter(80);
     }
     // The lock belongs to another job: it is never posted by force.
     if (attempt == kLockAttempts) return kErrBusy;
-    Mysm_p(sem);
     ubNowPrtReg = uint8_t(reg);
     const int before = BcdByte(p[18]);
     bool fed = false;

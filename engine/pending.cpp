@@ -1,5 +1,6 @@
 #include "engine/pending.h"
 
+#include "engine/bridge.h"
 #include "engine/context.h"
 
 #include "platform/clock.h"
@@ -15,7 +16,8 @@ int CheckLinks(remote_global* ctx, key_event*) {
 }
 void CheckLevels(remote_global*, int, int, int) {}
 void ShowBottomLine(remote_global*) {}
-void ShowClosed(remote_global*, int) {}
+// Until the pole display texts are built: the mode on the main window.
+void ShowClosed(remote_global* ctx, int) { DspMainMode(ctx, 0); }
 void QpdInit(remote_global*) {}
 void ShowTrainLogo(remote_global*) {}
 void InitCheckVars(remote_global*) {}

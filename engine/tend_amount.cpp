@@ -189,9 +189,7 @@ int IoDrawer(int n) {
   }
   // A printer's drawer kick: the port is never waited for.
   const int index = n - 4;
-  const ULONG r = sm_p(EngineSemId(SEM_PRT0 + index), SM_NOWAIT, 0);
-  if (r == ERR_NOSEM) return -7;
-  if (r != ERR_OK) return -57;
+  if (const int r = PrintTryTake(index); r < 0) return r;
   const int rc = PrintKick(index);
   PrintRelease(index);
   if (rc < 0) return rc;

@@ -65,9 +65,18 @@ bool ThreeAnswers(uint16_t mode) { return mode >= Confirm_yn_Dlg::kModeAcceptOff
 
 }  // namespace
 
-GuiBridge::GuiBridge() : anchor_(std::make_unique<QObject>()) {}
+namespace {
+std::atomic<GuiBridge*> g_guiBridge{nullptr};
+}  // namespace
 
-GuiBridge::~GuiBridge() = default;
+GuiBridge* TheGuiBridge() { return g_guiBridge.load(); }
+
+GuiBridge::GuiBridge() : anchor_(std::make_unique<QObject>()) { g_guiBridge = this; }
+
+GuiBridge::~GuiBridge() {
+  GuiBridge* self = this;
+  g_guiBridge.compare_exchange_strong(self, nullptr);
+}
 
 void GuiBridge::DispRegErr(remote_global* ctx, int, const char* text) {
   doBuzzerSound(12, kErrorTone, ErrorBeepMs());
@@ -191,7 +200,7 @@ void GuiBridge::CheckModeStatus(remote_global* ctx, uint16_t mode) {
   box.exec();
 }
 
-void GuiBridge::SetModeCompTimer(int mode) {
+void GuiBridge::QueueModeWait(int mode) {
   // Other tasks may ask: the timer is started from the GUI thread's event loop.
   QObject* anchor = anchor_.get();
   QMetaObject::invokeMethod(
@@ -202,7 +211,7 @@ void GuiBridge::SetModeCompTimer(int mode) {
       Qt::QueuedConnection);
 }
 
-void GuiBridge::RunDallasComp() {
+void GuiBridge::QueueDallasComp() {
   if (dallasArmed_.exchange(true)) return;
   ubChkDallas = 1;
   QObject* anchor = anchor_.get();

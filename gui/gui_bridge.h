@@ -7,6 +7,13 @@
 // Message, error and question boxes: DispRegErr, DispErr, DspMessageBox,
 // the AreUSure questions, ReadTrackData, and the mode-lock and Dallas-key
 // waits the main window's timers run.
+//
+// Main screen (bridge_display.cpp): the notification line, the register
+// display lines and the sale list, modes, touch keys, the DONE key and the
+// main window's timers go to the window pxMainDialog; while it is null each
+// falls back to the immediate Bridge. The functions other tasks call (the
+// questions about the window, the mode requests and the timers) read the
+// window's atomics or queue into the GUI thread there.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -34,6 +41,40 @@ class GuiBridge : public Bridge {
   void SetModeCompTimer(int mode) override;
   void RunDallasComp() override;
 
+  // Main screen (bridge_display.cpp).
+  void DspNotification(remote_global* ctx, const char* text) override;
+  int MainDlgHasFocus() override;
+  int IsRegMode() override;
+  int GetXZReportMode() override;
+  void ChangeMode(int mode) override;
+  void ChangeModePending() override;
+  void DspMainMode(remote_global* ctx) override;
+  void SetRegModeOnly(remote_global* ctx, uint8_t which) override;
+  void SetVoidModeTurnoff() override;
+  void RegMainClear(remote_global* ctx) override;
+  void DisplayRegLines(remote_global* ctx, int line, const char* text) override;
+  void ShowRegNumericIn(remote_global* ctx, const char* line) override;
+  void MngDisplayRegString(remote_global* ctx, int line, const char* text, uint8_t attr) override;
+  void RemoveRegItem(remote_global* ctx, int line) override;
+  int GetCount() override;
+  int GetListMsg(int line, char* buf, size_t size) override;
+  int GetFocusedItem() override;
+  void SetFocusedItem(int line) override;
+  void SetSelectedItem(int line, int scroll) override;
+  void EnablePaidDisplay(remote_global* ctx) override;
+  void DoDoneProcess(remote_global* ctx) override;
+  void ProcessDoneKey(remote_global* ctx) override;
+  void RegLeftRightHandProc() override;
+  void RefreshEvents(remote_global* ctx) override;
+  void SetMainKeyDesc(remote_global* ctx, int list) override;
+  void RedrawFuncList(remote_global* ctx, uint16_t list, uint8_t mode) override;
+  void RegNumKeyProc(remote_global* ctx, int button) override;
+  void SendKeyEvent(int key) override;
+  void SetMainTimer() override;
+  void DisconnectRegMainTimer() override;
+  int DoSetMainTimer() override;
+  void SetManPrtChkTimer() override;
+
   // The error box of `code` under the caller's title, also while a printer
   // status box stands; the handheld-order context gets DispRegErr.
   void DispErrWithTitle(remote_global* ctx, const char* title, int code);
@@ -52,11 +93,20 @@ class GuiBridge : public Bridge {
   int ChkMode4DispPop(remote_global* ctx);
 
  protected:
-  // Parent of the boxes: none until the main window exists.
-  virtual QWidget* BoxParent() { return nullptr; }
+  // Parent of the boxes: the main window, none until it exists.
+  virtual QWidget* BoxParent();
 
  private:
+  // The mode-lock wait and the Dallas-key question without the main
+  // window: started from the GUI thread's event loop.
+  void QueueModeWait(int mode);
+  void QueueDallasComp();
+
   // Owner of the queued calls and timers: they die with the bridge.
   std::unique_ptr<QObject> anchor_;
   std::atomic<bool> dallasArmed_{false};
 };
+
+// The screen's bridge now constructed (the last one made), or null: the main
+// window's slots reach the boxes through it.
+GuiBridge* TheGuiBridge();

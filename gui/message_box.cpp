@@ -1,4 +1,5 @@
 #include "gui/message_box.h"
+#include "gui/fonts.h"
 
 #include <QFrame>
 #include <QKeyEvent>
@@ -66,7 +67,7 @@ void ConfirmDlg::init() {
   Place(this, 270, 170, 260, 140);
   ubMacroStop = 1;
   ubDispFlag = 1;
-  setFont(QFont("vera_mono", 12));
+  setFont(VeraMono(12));
   close_->setText(toUniString(QString::fromLatin1(apubYesNo[2]), 0));
   savedDialogOpen_ = DialogOpenFlag();
   uwTrackKind = 0;

@@ -1,4 +1,5 @@
 #include "gui/yes_no_dialog.h"
+#include "gui/fonts.h"
 
 #include <QFrame>
 #include <QKeyEvent>
@@ -68,7 +69,7 @@ Confirm_yn_Dlg::Confirm_yn_Dlg(QWidget* parent, const char* name, bool modal, Qt
 void Confirm_yn_Dlg::init() {
   Place(this, 275, 179, 250, 122);
   ubMacroStop = 1;
-  setFont(QFont("vera_mono", 12));
+  setFont(VeraMono(12));
   yes_->setText(Caption(apubYesNo[0]));
   no_->setText(Caption(apubYesNo[1]));
   ubYesNo = 1;
@@ -121,7 +122,7 @@ void Confirm_yn_Dlg::setMode(unsigned short mode) {
       Place(no_, 195, 150, 185, 40);
       yes_->setText(Caption(kAcceptCaption));
       yes_->setEnabled(mode == kModeAcceptOn);
-      setFont(QFont("vera_mono", 18));
+      setFont(VeraMono(18));
       [[fallthrough]];
     case kModeTimeOut:
       timer_.setSingleShot(true);

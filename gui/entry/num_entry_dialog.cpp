@@ -1,4 +1,5 @@
 #include "gui/entry/num_entry_dialog.h"
+#include "gui/fonts.h"
 
 #include <QButtonGroup>
 #include <QFile>
@@ -60,7 +61,7 @@ Input_Num_Dlg::Input_Num_Dlg(QWidget* parent, const char* name)
   setModal(true);
   setWindowTitle("Input Number");
   setGeometry(225, 55, 350, 370);
-  setFont(QFont("vera_mono", 14));
+  setFont(VeraMono(14));
 
   frame_ = new QFrame(this);
   frame_->setObjectName("Input_Num_Frame");

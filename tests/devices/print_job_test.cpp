@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/key_input.h"
@@ -176,6 +177,27 @@ TEST_F(PrintTest, APortThatIsNoPrinterRefusesTheJob) {
   bridge_.QueueAnswer("no");
   EXPECT_EQ(Job(0x01, {"A"}), kErrNotReady);
   EXPECT_EQ(Paper(13), "");
+}
+
+TEST_F(PrintTest, OnlyTheTaskHoldingAPortReleasesIt) {
+  // Another task holds port 13 for its job.
+  std::promise<void> taken, done;
+  std::thread other([&] {
+    ASSERT_EQ(PrintTryTake(12), 0);
+    taken.set_value();
+    done.get_future().wait();
+    PrintRelease(12);
+  });
+  taken.get_future().wait();
+  EXPECT_EQ(PrintTryTake(12), kErrBusy);
+  // A cancel line and a release from this task leave the other job's lock alone.
+  uint16_t counter = 0;
+  ASSERT_EQ(MakePrtline(ctx_, 0x01, "", &counter, kLineCancel), 0);
+  PrintRelease(12);
+  EXPECT_FALSE(PortFree(13));
+  done.set_value();
+  other.join();
+  EXPECT_TRUE(PortFree(13));
 }
 
 }  // namespace

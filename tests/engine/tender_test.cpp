@@ -41,6 +41,7 @@ class TenderTest : public RegisterTest {
  protected:
   void SetUp() override {
     RegisterTest::SetUp();
+    xValBuf = val_buf{};  // no validation left pending by an earlier test
     // As after a first start: the internal receipt printer on port 13.
     InitSmsMain(1, 1);
     ASSERT_EQ(FirstStartSetup(1), 0);

@@ -77,16 +77,6 @@ class BoxWatcher {
   QElapsedTimer clock_;
 };
 
-// Runs the event loop until `ready` holds; false after `ms`.
-bool WaitFor(const std::function<bool()>& ready, int ms = 2000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!ready()) {
-    if (clock.elapsed() > ms) return false;
-    QTest::qWait(5);
-  }
-  return true;
-}
 
 void Click(QDialog& d, const char* button) {
   auto* b = d.findChild<QPushButton*>(button);

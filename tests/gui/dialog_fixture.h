@@ -4,14 +4,61 @@
 #pragma once
 #include <QCoreApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <functional>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/pending.h"
 #include "engine/register_fixture.h"
 #include "gui/dialog_services.h"
+
+// Runs the event loop until `ready` holds; false after `ms`.
+inline bool WaitFor(const std::function<bool()>& ready, int ms = 2000) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!ready()) {
+    if (clock.elapsed() > ms) return false;
+    QTest::qWait(5);
+  }
+  return true;
+}
+
+// The warnings Qt gives while it lives (timers touched from the wrong thread
+// and the like).
+class QtWarnings {
+ public:
+  QtWarnings() { previous_ = qInstallMessageHandler(&QtWarnings::Record); }
+  ~QtWarnings() { qInstallMessageHandler(previous_); }
+  QtWarnings(const QtWarnings&) = delete;
+  QtWarnings& operator=(const QtWarnings&) = delete;
+  static std::vector<std::string> Take() {
+    std::lock_guard lock(mu_);
+    return std::exchange(seen_, {});
+  }
+  // Taken warnings about a timer started or stopped from another thread.
+  static int TimerThreadWarnings() {
+    int n = 0;
+    for (const std::string& w : Take()) n += w.find("Timers cannot be") != std::string::npos;
+    return n;
+  }
+
+ private:
+  static void Record(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtDebugMsg || type == QtInfoMsg) return;
+    std::lock_guard lock(mu_);
+    seen_.push_back(text.toStdString());
+  }
+  static inline std::mutex mu_;
+  static inline std::vector<std::string> seen_;
+  QtMessageHandler previous_ = nullptr;
+};
 
 class DialogTest : public RegisterTest {
  protected:

@@ -1,0 +1,129 @@
+// What the cashier sees of the screen's speed, on the offscreen platform:
+// the main window from construction to its first paint, and a key from its
+// press to the repainted sale list when the sale holds 1161 lines.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QListWidget>
+#include <QWidget>
+#include <cstdio>
+#include <string>
+
+#include "bench/bench_terminal.h"
+#include "engine/bridge.h"
+#include "engine/context.h"
+#include "engine/dispatch.h"
+#include "engine/key_event.h"
+#include "engine/mem_alloc.h"
+#include "gui/gui_bridge.h"
+#include "gui/main_window.h"
+
+namespace {
+
+// Counts the paint events of a widget (or, as the application's filter,
+// of every widget of one window).
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(QWidget* window = nullptr) : window_(window) {}
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() != QEvent::Paint) return false;
+    auto* w = qobject_cast<QWidget*>(o);
+    if (window_ == nullptr || (w != nullptr && w->window() == window_)) ++paints;
+    return false;
+  }
+
+ private:
+  QWidget* window_;
+};
+
+class Screen {
+ public:
+  Screen() : term_("screen_bench") {
+    term_.AllowLongestSale();
+    SetBridge(&bridge_);
+  }
+  ~Screen() { SetBridge(nullptr); }
+  BenchTerminal& term() { return term_; }
+
+ private:
+  BenchTerminal term_;
+  GuiBridge bridge_;
+};
+
+Screen& TheScreen() {
+  static Screen screen;
+  return screen;
+}
+
+void BM_StartToFirstPaint(benchmark::State& state) {
+  TheScreen();
+  for (auto _ : state) {
+    auto* w = new zoq9000Dialog(nullptr, "ZOQMAIN");
+    PaintCounter counter(w);
+    qApp->installEventFilter(&counter);
+    w->show();
+    while (counter.paints == 0) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    state.PauseTiming();
+    qApp->removeEventFilter(&counter);
+    delete w;
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_StartToFirstPaint)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_CursorKeyTo1161LineSaleList(benchmark::State& state) {
+  Screen& screen = TheScreen();
+  auto* w = new zoq9000Dialog(nullptr, "ZOQMAIN");
+  pxMainDialog = w;
+  w->show();
+  // Start-up settles first (the first key scans and page change).
+  QElapsedTimer settle;
+  settle.start();
+  while (settle.elapsed() < 200) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  remote_global* ctx = BenchTerminal::LongSale();
+  for (int i = 0; i < kMaxTransLines; ++i) {
+    const std::string line = "ITEM " + std::to_string(i + 1) + std::string(20, ' ') + "1.00";
+    MngDisplayRegString(ctx, -1, line.c_str(), 0);
+  }
+  ctx->uwLastRedrawCnt = kMaxTransLines;  // the lines are the sale's, not temporary ones
+  if (w->RegSaleList->count() != kMaxTransLines) screen.term().Fail("the sale list did not take 1161 lines");
+  PaintCounter counter;
+  w->RegSaleList->viewport()->installEventFilter(&counter);
+  QCoreApplication::processEvents();
+  bool up = true;
+  for (auto _ : state) {
+    key_event ev{};
+    ev.ulSource = 1;
+    ev.swCode = up ? 92 : 91;  // CURSOR UP, CURSOR DOWN
+    up = !up;
+    const int before = counter.paints;
+    const int row = w->FocusedItem();
+    const int rc = ProcessKeys(ctx, &ev, 1);
+    if (rc < 0 || w->FocusedItem() == row) {
+      state.SkipWithError(("the cursor key did not move the selection: " + std::to_string(rc) + " row " + std::to_string(row)).c_str());
+      break;
+    }
+    while (counter.paints == before) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+  pxMainDialog = nullptr;
+  delete w;
+}
+BENCHMARK(BM_CursorKeyTo1161LineSaleList)->Repetitions(9)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

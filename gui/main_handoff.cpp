@@ -1,0 +1,56 @@
+// The window side of the GUI hand-off: the single-shot timer that runs the
+// code in ubDelayStart in the GUI task. The timer task asks for it; a timer
+// belongs to the thread that owns it, so every start and stop asked from
+// another task is queued into the GUI thread, in the order asked.
+#include <QThread>
+#include <QTimer>
+
+#include "engine/context.h"
+#include "engine/handoff.h"
+#include "engine/key_input.h"
+#include "engine/timer_task.h"
+#include "engine/trace.h"
+#include "gui/main_window.h"
+
+namespace {
+
+constexpr uint8_t kOrderRunning = 0x01;  // of the context's flags: a handheld order is replayed
+constexpr int kFastMs = 1, kNormalMs = 5;
+
+}  // namespace
+
+void zoq9000Dialog::SetTimer() {
+  // Active from the request on, so the timer task sees a start under way.
+  handOffActive_ = true;
+  const auto start = [this] {
+    xHandOffTimer->stop();
+    disconnect(xHandOffTimer, &QTimer::timeout, nullptr, nullptr);
+    uwTimerWatchdog = 1;
+    connect(xHandOffTimer, &QTimer::timeout, this, &zoq9000Dialog::RegLoopHandler, Qt::UniqueConnection);
+    const uint8_t code = ubDelayStart;
+    const bool fast = code == HO_PC_MESSAGE && (GetECRpxgp()->ubFlags & kOrderRunning);
+    if (code == HO_MACRO) PutDbgSuperMacro4Ghost(840);
+    xHandOffTimer->setSingleShot(true);
+    xHandOffTimer->start(fast ? kFastMs : kNormalMs);
+  };
+  if (QThread::currentThread() == thread()) start();
+  else QMetaObject::invokeMethod(this, start, Qt::QueuedConnection);
+}
+
+void zoq9000Dialog::DisconnectMainTimer() {
+  handOffActive_ = false;
+  const auto stop = [this] {
+    xHandOffTimer->stop();
+    disconnect(xHandOffTimer, &QTimer::timeout, nullptr, nullptr);
+  };
+  if (QThread::currentThread() == thread()) stop();
+  else QMetaObject::invokeMethod(this, stop, Qt::QueuedConnection);
+}
+
+void zoq9000Dialog::RegLoopHandler() {
+  xHandOffTimer->stop();
+  // Not active while the code runs: the timer task must not restart it
+  // under a box the code shows.
+  handOffActive_ = false;
+  ::RegLoopHandler(GetECRpxgp());
+}

@@ -1,0 +1,152 @@
+// A whole sale on the real main window, as a cashier does it: the first
+// start's terminal, sign-on by its touch key, PLUs from a touch-key screen,
+// the amount keyed on the keyboard and CASH from the keyboard (the PC
+// keyboard standing in for the terminal's), then what the screen, the
+// receipt paper and the totals hold. With ZOQ_SCREENSHOT
+// set, a picture of the window with the sale on it is saved there.
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QPixmap>
+#include <QPushButton>
+#include <fstream>
+#include <sstream>
+
+#include "devices/paper.h"
+#include "engine/bcd.h"
+#include "engine/context.h"
+#include "engine/engine_init.h"
+#include "engine/mem_alloc.h"
+#include "engine/record_files.h"
+#include "engine/reg_num.h"
+#include "engine/report_post.h"
+#include "engine/startup.h"
+#include "main_window_fixture.h"
+#include "gui/pc_keyboard.h"
+
+namespace {
+
+class MainSaleTest : public MainWindowTest {
+ protected:
+  void BeforeWindow() override {
+    InitSmsMain(1, 1);  // as after a first start: the receipt printer on port 13
+    ASSERT_EQ(FirstStartSetup(1), 0);
+  }
+
+  void Touch(const char* name) {
+    auto* b = Find<QPushButton>(name);
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(b->isVisible()) << name;
+    QTest::mouseClick(b, Qt::LeftButton);
+    Tick(20);
+  }
+  void TouchKey(int n) { Touch(("Rg_Main_Button_" + std::to_string(n)).c_str()); }
+  // Digits typed on the keyboard reach the entry as the numeric pad's.
+  void Type(const std::string& digits) {
+    for (char c : digits) QTest::keyClick(win_, c);
+    Tick(20);
+  }
+  // A key of the PC keyboard through the keyboard stand-in and the key scan.
+  void PcKey(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QTest::keyClick(win_, key, mods);
+    Tick(60);
+  }
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    QCoreApplication::instance()->installEventFilter(&keyboard_);
+  }
+  void TearDown() override {
+    QCoreApplication::instance()->removeEventFilter(&keyboard_);
+    MainWindowTest::TearDown();
+  }
+
+  QString Notification() { return Find<QLabel>("RegNotifyLabel")->text().trimmed(); }
+  QStringList Rows() {
+    QStringList rows;
+    auto* list = Find<QListWidget>("RegSaleList");
+    for (int i = 0; i < list->count(); ++i) rows << list->item(i)->text();
+    return rows;
+  }
+
+  // Count and amount of a line of the level-1 financial totals.
+  static std::pair<int32_t, int32_t> Fin(int line) {
+    const alloc_para a = *MemAllocRec();
+    const int n = CountSize(a), c = CounterSize(a);
+    const uint8_t* at = FileAddr(F_FIN1) + size_t(line) * paxFileTab[F_FIN1].size;
+    int32_t count = 0, amount = 0;
+    BcdChg(FL, at, uint16_t(n), &count, 4);
+    BcdChg(FL, at + n, uint16_t(c - n), &amount, 4);
+    return {count, amount};
+  }
+
+  static std::string Paper(int port) {
+    std::ifstream in(PaperPath(port), std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  void Screenshot() {
+    const QString path = qEnvironmentVariable("ZOQ_SCREENSHOT");
+    if (path.isEmpty()) return;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    Tick(50);
+    EXPECT_TRUE(win_->grab().save(path)) << path.toStdString();
+  }
+
+  PcKeyboard keyboard_;
+};
+
+constexpr int kCashSales = 87;
+
+TEST_F(MainSaleTest, ASaleRungAndTenderedByTouch) {
+  Tick(60);  // the first keyboard scans
+  EXPECT_EQ(Notification(), "SIGN ON REQUIRED");
+  const auto cash_before = Fin(kCashSales);
+
+  // EMPLOYEE1 on the main touch-key screen (row 3, column 1) with the code 1.
+  Type("1");
+  TouchKey(11);
+  EXPECT_EQ(GetECRpxgp()->swEmpNo, 1);
+  EXPECT_TRUE(Notification().contains("EMPLOYEE")) << Notification().toStdString();
+
+  // SCREEN 1 opens the PLU keys; its first two are PLU1 and PLU2.
+  TouchKey(1);
+  EXPECT_EQ(Find<QPushButton>("Rg_Main_Button_1")->text(), "PLU1");
+  TouchKey(1);
+  TouchKey(2);
+  const QStringList rows = Rows();
+  ASSERT_EQ(rows.size(), 2);
+  EXPECT_TRUE(rows[0].contains("PLU1")) << rows[0].toStdString();
+  EXPECT_TRUE(rows[1].contains("PLU2")) << rows[1].toStdString();
+  EXPECT_TRUE(Find<QLabel>("Rg_Main_SBTL")->text().contains("2.00"));
+  Screenshot();
+
+  // 5.00, then CASH (F2): change 3.00, the receipt prints.
+  Type("500");
+  PcKey(Qt::Key_F2);
+  EXPECT_EQ(GetECRpxgp()->ubState, ST_READY);
+  const std::string receipt = Paper(13);
+  EXPECT_NE(receipt.find("PLU1"), std::string::npos) << receipt;
+  EXPECT_NE(receipt.find("PLU2"), std::string::npos) << receipt;
+  const auto cash_after = Fin(kCashSales);
+  EXPECT_EQ(cash_after.first - cash_before.first, 1);
+  EXPECT_EQ(cash_after.second - cash_before.second, 200);
+
+  // The next digit clears the finished sale from the screen.
+  Type("1");
+  EXPECT_TRUE(Rows().isEmpty());
+}
+
+TEST_F(MainSaleTest, TheModeLockTakesTheWindowToTheReportPageAndBack) {
+  Tick(60);
+  PcKey(Qt::Key_X, Qt::AltModifier);  // the mode lock to X
+  EXPECT_EQ(win_->RegMainTabWidget->currentIndex(), 1);
+  EXPECT_EQ(Find<QPushButton>("Rp_Main_Button1")->text(), "X FINANCIAL\nREPORT");
+  PcKey(Qt::Key_R, Qt::AltModifier);  // back to REG
+  EXPECT_EQ(win_->RegMainTabWidget->currentIndex(), 0);
+  EXPECT_TRUE(win_->RegNotifyLabel->isVisible());
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+// The terminal's main window as the engine start-up makes it: the screen's
+// bridge installed, the window "ZOQMAIN" constructed (start-up included),
+// pxMainDialog set and the window shown. Tick(ms) runs the event loop so
+// the window's timers (key scan, key check, hand-off, mode changes) run.
+#pragma once
+#include <QTest>
+
+#include "dialog_fixture.h"
+#include "gui/gui_bridge.h"
+#include "gui/main_window.h"
+
+class MainWindowTest : public DialogTest {
+ protected:
+  // Both keys: a cashier's key into the engine (code, digits) and a key
+  // event to a widget (widget, key code).
+  using DialogTest::Key;
+  using RegisterTest::Key;
+
+  void SetUp() override {
+    DialogTest::SetUp();
+    guiBridge_ = new GuiBridge;
+    SetBridge(guiBridge_);
+    BeforeWindow();
+    win_ = new zoq9000Dialog(nullptr, "ZOQMAIN");
+    pxMainDialog = win_;
+    win_->show();
+  }
+  void TearDown() override {
+    delete win_;
+    win_ = nullptr;
+    pxMainDialog = nullptr;
+    SetBridge(nullptr);
+    delete guiBridge_;
+    guiBridge_ = nullptr;
+    DialogTest::TearDown();
+  }
+
+  // Runs on the laid-out data root before the window is built: place here
+  // what start-up reads (pictures, programmed records).
+  virtual void BeforeWindow() {}
+
+  // Runs the event loop for `ms` milliseconds.
+  static void Tick(int ms) { QTest::qWait(ms); }
+
+  // A widget of the window by object name (the test fails when it is missing).
+  template <class T>
+  T* Find(const char* name) {
+    return Child<T>(win_, name);
+  }
+
+  zoq9000Dialog* win_ = nullptr;
+  GuiBridge* guiBridge_ = nullptr;
+};
