@@ -43,6 +43,8 @@ class BenchTerminal {
   BenchTerminal(const BenchTerminal&) = delete;
   BenchTerminal& operator=(const BenchTerminal&) = delete;
 
+  const std::string& root() const { return root_; }
+
   // Lets a transaction hold the most lines there may be (1161).
   void AllowLongestSale() {
     alloc_para a = *MemAllocRec();

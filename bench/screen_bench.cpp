@@ -1,6 +1,7 @@
 // What the cashier sees of the screen's speed, on the offscreen platform:
-// the main window from construction to its first paint, and a key from its
-// press to the repainted sale list when the sale holds 1161 lines.
+// the start of the terminal on a full memory image (65000 PLUs, sales of
+// 1161 lines) to the first painted main window, and a key from its press to
+// the repainted sale list when the sale holds 1161 lines.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -10,6 +11,9 @@
 #include <QWidget>
 #include <cstdio>
 #include <string>
+#include <vector>
+#include <cstring>
+#include <algorithm>
 
 #include "bench/bench_terminal.h"
 #include "engine/bridge.h"
@@ -17,6 +21,10 @@
 #include "engine/dispatch.h"
 #include "engine/key_event.h"
 #include "engine/mem_alloc.h"
+#include "engine/default_pgm.h"
+#include "engine/plu.h"
+#include "engine/startup.h"
+#include "platform/sram.h"
 #include "gui/gui_bridge.h"
 #include "gui/main_window.h"
 
@@ -44,13 +52,52 @@ class PaintCounter : public QObject {
 class Screen {
  public:
   Screen() : term_("screen_bench") {
-    term_.AllowLongestSale();
+    alloc_para a = *MemAllocRec();
+    a.ulPlus = kPlus;
+    a.uwTransLines = kMaxTransLines;
+    a.uwPaidRecall = 0;  // a paid-recall record of 1161 lines would not fit its table
+    ubDoNotMakePlu = 1;
+    const int rc = SetMemAllocOnProc(&a);
+    ubDoNotMakePlu = 0;
+    if (rc < 0) term_.Fail("the allocation does not fit");
+    FillPlus();
     SetBridge(&bridge_);
   }
   ~Screen() { SetBridge(nullptr); }
   BenchTerminal& term() { return term_; }
 
+  // The terminal's start after a power cycle: memory from the image, the
+  // start-up of the engine, then the main window until it has painted.
+  void Restart() {
+    SramUnmap();
+    bool first = false;
+    if (StartMemory(term_.root(), &first) != 0 || first) term_.Fail("restart failed");
+    InitSmsMain(0, 1);
+  }
+
  private:
+  static constexpr int kPlus = 65000;
+
+  void FillPlus() {
+    constexpr int kBatch = 1000;
+    const size_t size = size_t(PluRecSize());
+    std::vector<uint8_t> batch(size * kBatch);
+    for (int first = 0; first < kPlus; first += kBatch) {
+      std::fill(batch.begin(), batch.end(), 0);
+      for (int i = 0; i < kBatch; ++i) {
+        price_plu_main p{};
+        // The code as 18 packed-BCD digits, right-aligned.
+        for (int d = 8, n = first + i + 1; d >= 0; --d, n /= 100) p.aubPluCode[d] = uint8_t((n / 10 % 10) << 4 | n % 10);
+        std::memcpy(p.acDesc, "BENCH ITEM          ", 20);
+        p.ubGroup = 0x01;
+        p.axLevel[0].ubLevel = 1;
+        std::memcpy(batch.data() + size_t(i) * size, &p, size);
+      }
+      if (InMngPlu(kPluOpAdd, kBatch, batch.data()) != 0) term_.Fail("adding PLUs failed");
+    }
+    if (PluCount() != kPlus) term_.Fail("the PLU file is not full");
+  }
+
   BenchTerminal term_;
   GuiBridge bridge_;
 };
@@ -61,8 +108,9 @@ Screen& TheScreen() {
 }
 
 void BM_StartToFirstPaint(benchmark::State& state) {
-  TheScreen();
+  Screen& screen = TheScreen();
   for (auto _ : state) {
+    screen.Restart();
     auto* w = new zoq9000Dialog(nullptr, "ZOQMAIN");
     PaintCounter counter(w);
     qApp->installEventFilter(&counter);

@@ -1,8 +1,8 @@
-// A whole sale on the real main window, as a cashier does it: the first
-// start's terminal, sign-on by its touch key, PLUs from a touch-key screen,
-// the amount keyed on the keyboard and CASH from the keyboard (the PC
-// keyboard standing in for the terminal's), then what the screen, the
-// receipt paper and the totals hold. With ZOQ_SCREENSHOT
+// Whole sales on the real main window, as a cashier rings them: on the first
+// start's terminal, with CASH programmed on the last key of the first PLU
+// screen, a sale by touch alone (sign-on, PLUs, exact cash), and one with the
+// amount and CASH keyed on the keyboard (the PC keyboard standing in for the
+// terminal's); then what the screen, the receipt paper and the totals hold. With ZOQ_SCREENSHOT
 // set, a picture of the window with the sale on it is saved there.
 #include <QDir>
 #include <QFileInfo>
@@ -16,7 +16,9 @@
 #include "devices/paper.h"
 #include "engine/bcd.h"
 #include "engine/context.h"
+#include "engine/defaults/func_codes.h"
 #include "engine/engine_init.h"
+#include "engine/func_list.h"
 #include "engine/mem_alloc.h"
 #include "engine/record_files.h"
 #include "engine/reg_num.h"
@@ -32,7 +34,12 @@ class MainSaleTest : public MainWindowTest {
   void BeforeWindow() override {
     InitSmsMain(1, 1);  // as after a first start: the receipt printer on port 13
     ASSERT_EQ(FirstStartSetup(1), 0);
+    func_list list;
+    ASSERT_EQ(GetFileRec(F_KEYLNK, 1, 1, &list), 1);
+    list.uwKeyCode[kCashKey - 1] = fc::kCash;
+    ASSERT_EQ(PutFileRec(F_KEYLNK, 1, 1, &list), 0);
   }
+  static constexpr int kCashKey = 29;  // row 6, column 4: the last key drawn
 
   void Touch(const char* name) {
     auto* b = Find<QPushButton>(name);
@@ -100,36 +107,54 @@ class MainSaleTest : public MainWindowTest {
 
 constexpr int kCashSales = 87;
 
-TEST_F(MainSaleTest, ASaleRungAndTenderedByTouch) {
+TEST_F(MainSaleTest, ASaleRungAndTenderedByTouchAlone) {
   Tick(60);  // the first keyboard scans
   EXPECT_EQ(Notification(), "SIGN ON REQUIRED");
   const auto cash_before = Fin(kCashSales);
 
-  // EMPLOYEE1 on the main touch-key screen (row 3, column 1) with the code 1.
+  TouchKey(11);  // EMPLOYEE1 on the main touch-key screen (row 3, column 1)
+  EXPECT_EQ(GetECRpxgp()->swEmpNo, 1);
+  TouchKey(1);  // SCREEN 1: the PLU keys
+  EXPECT_EQ(Find<QPushButton>("Rg_Main_Button_1")->text(), "PLU1");
+  EXPECT_EQ(Find<QPushButton>("Rg_Main_Button_29")->text(), "CASH");
+  TouchKey(1);
+  TouchKey(2);
+  TouchKey(2);
+  const QStringList rows = Rows();
+  ASSERT_FALSE(rows.isEmpty());
+  EXPECT_TRUE(rows[0].contains("PLU1")) << rows[0].toStdString();
+  EXPECT_TRUE(Find<QLabel>("Rg_Main_SBTL")->text().contains("3.00"));
+  Screenshot();
+
+  TouchKey(kCashKey);  // exact cash
+  EXPECT_EQ(GetECRpxgp()->ubState, ST_READY);
+  const std::string receipt = Paper(13);
+  EXPECT_NE(receipt.find("PLU1"), std::string::npos) << receipt;
+  EXPECT_NE(receipt.find("PLU2"), std::string::npos) << receipt;
+  const auto cash_after = Fin(kCashSales);
+  EXPECT_EQ(cash_after.first - cash_before.first, 1);
+  EXPECT_EQ(cash_after.second - cash_before.second, 300);
+}
+
+TEST_F(MainSaleTest, AmountAndCashFromTheKeyboard) {
+  Tick(60);
+  const auto cash_before = Fin(kCashSales);
+  // The employee code typed, then EMPLOYEE1 touched.
   Type("1");
   TouchKey(11);
-  EXPECT_EQ(GetECRpxgp()->swEmpNo, 1);
   EXPECT_TRUE(Notification().contains("EMPLOYEE")) << Notification().toStdString();
-
-  // SCREEN 1 opens the PLU keys; its first two are PLU1 and PLU2.
   TouchKey(1);
-  EXPECT_EQ(Find<QPushButton>("Rg_Main_Button_1")->text(), "PLU1");
   TouchKey(1);
   TouchKey(2);
   const QStringList rows = Rows();
   ASSERT_EQ(rows.size(), 2);
   EXPECT_TRUE(rows[0].contains("PLU1")) << rows[0].toStdString();
   EXPECT_TRUE(rows[1].contains("PLU2")) << rows[1].toStdString();
-  EXPECT_TRUE(Find<QLabel>("Rg_Main_SBTL")->text().contains("2.00"));
-  Screenshot();
 
   // 5.00, then CASH (F2): change 3.00, the receipt prints.
   Type("500");
   PcKey(Qt::Key_F2);
   EXPECT_EQ(GetECRpxgp()->ubState, ST_READY);
-  const std::string receipt = Paper(13);
-  EXPECT_NE(receipt.find("PLU1"), std::string::npos) << receipt;
-  EXPECT_NE(receipt.find("PLU2"), std::string::npos) << receipt;
   const auto cash_after = Fin(kCashSales);
   EXPECT_EQ(cash_after.first - cash_before.first, 1);
   EXPECT_EQ(cash_after.second - cash_before.second, 200);
