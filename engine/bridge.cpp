@@ -832,6 +832,8 @@ void DisconnectRegMainTimer() { Screen().DisconnectRegMainTimer(); }
 int DoSetMainTimer() { return Screen().DoSetMainTimer() ? 1 : 0; }
 void SetManPrtChkTimer() { Screen().SetManPrtChkTimer(); }
 
+void SetBuzzerSpot() { doBuzzerSound(12, 1910, 1000); }
+
 void DoScreenSaverInterval() {
   const long minutes = pxData != nullptr ? std::max(0L, OptBcdValue(gen::kScreenSaverMinutes)) : 0;
   Screen().DoScreenSaverInterval(uint32_t(minutes) * 60000u);

@@ -279,6 +279,8 @@ void SetMainTimer();
 void DisconnectRegMainTimer();
 int DoSetMainTimer();
 void SetManPrtChkTimer();
+// The error buzzer for 1000 ms.
+void SetBuzzerSpot();
 void DoScreenSaverInterval();
 void CloseScreenSaver();
 

@@ -33,7 +33,6 @@ int ValidationPending(remote_global*) { return 0; }
 
 // Trace, macros and timer task.
 int SerialWrite(int, const uint8_t*, int, int) { return 0; }
-void SetBuzzerSpot() {}
 int DallasExist() { return 1; }
 int getDallasStruct(uint8_t*) { return 1; }
 uint8_t ubDallasOld = 0;

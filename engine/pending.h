@@ -38,7 +38,6 @@ int ValidationPending(remote_global* ctx);                     // 0
 // Trace, macros and timer task (trace.cpp, macro.cpp, timer_task.cpp).
 struct date_time;
 int SerialWrite(int port, const uint8_t* bytes, int count, int flag);  // nothing written: 0
-void SetBuzzerSpot();
 int DallasExist();                   // 1: no Dallas key record waits
 int getDallasStruct(uint8_t* dest);  // 1: the queue was empty
 inline constexpr int kDallasRecLen = 152;
