@@ -108,10 +108,11 @@ int RunWindow(QApplication& app) {
   boot.start(10);
   std::fprintf(stderr, "zoq900: register %d ready\n", GetRegNum());
   const int rc = app.exec();
+  // The other tasks still run and may reach the window: the program ends as
+  // the terminal does at power-off, with the memory image as it stands.
   pxMainDialog = nullptr;
-  delete window;
-  SetBridge(nullptr);
-  return rc;
+  std::fflush(nullptr);
+  std::_Exit(rc);
 }
 
 }  // namespace

@@ -27,8 +27,8 @@
 #include "engine/trace.h"
 #include "platform/console.h"
 
-uint8_t ubBootOK = 0;
-uint8_t ubCurrentMode = 0;
+std::atomic<uint8_t> ubBootOK{0};
+std::atomic<uint8_t> ubCurrentMode{0};
 uint8_t ubModeComp = 0;
 uint16_t uwOrderDlgIdx = 0;
 char aubNotifyBuff[41] = {};
@@ -717,6 +717,8 @@ int SetFunclistLevel(remote_global* ctx, int list, uint8_t keep) {
   func_list rec;
   if (int rc = GetFileRec(F_KEYLNK, uint16_t(n), 1, &rec); rc != 1) return rc < 0 ? rc : -69;
   std::memcpy(pxData + sysvar::kActiveFuncList, &rec, sizeof rec);
+  // The level lives in battery-backed memory: never index past the stack.
+  ctx->uwFuncListLevel = std::min<uint16_t>(ctx->uwFuncListLevel, kFuncListLevels - 1);
   SetFuncListNum(&ctx->aswFuncList[ctx->uwFuncListLevel], n);
   if (!ctx->ubNoBox) Screen().SetMainKeyDesc(ctx, n);
   return 0;

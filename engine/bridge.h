@@ -18,6 +18,7 @@
 // Texts are the engine's single-byte code, NUL-terminated; results are
 // written into caller buffers of the stated size and always terminated.
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -30,8 +31,8 @@ inline constexpr int kModeVoid = 8200, kModeOff = 8201, kModeReg = 8202, kModeX 
                      kModeP = 8205, kModeS = 8207;
 
 // Shell globals the engine reads.
-extern uint8_t ubBootOK;        // set by each pass of the main window's key scan (2 once it runs)
-extern uint8_t ubCurrentMode;   // page shown: 0 registration, 1 report, 2 program, 3 system
+extern std::atomic<uint8_t> ubBootOK;        // set by each pass of the main window's key scan (2 once it runs)
+extern std::atomic<uint8_t> ubCurrentMode;   // page shown: 0 registration, 1 report, 2 program, 3 system
 extern uint8_t ubModeComp;      // 2 while the X/TIME screen is open, 1 while the manager password prompt is
 extern uint16_t uwOrderDlgIdx;  // order-signal block: number and function buttons are ignored while non-zero
 // Copy of the last text written into the notification line (40 characters and NUL).

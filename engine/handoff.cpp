@@ -23,6 +23,9 @@ void Finish() {
 
 void RegLoopHandler(remote_global* ctx) {
   const int code = ubDelayStart;
+  // A second timeout while the code runs (its timer restarted under a box the
+  // code shows) must not free the hand-off under it.
+  if (code == kRunning) return;
   ubDelayStart = kRunning;
   switch (code) {
     case HO_RESET:

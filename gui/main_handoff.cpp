@@ -2,7 +2,6 @@
 // code in ubDelayStart in the GUI task. The timer task asks for it; a timer
 // belongs to the thread that owns it, so every start and stop asked from
 // another task is queued into the GUI thread, in the order asked.
-#include <QThread>
 #include <QTimer>
 
 #include "engine/context.h"
@@ -10,12 +9,14 @@
 #include "engine/key_input.h"
 #include "engine/timer_task.h"
 #include "engine/trace.h"
+#include "gui/gui_thread.h"
 #include "gui/main_window.h"
 
 namespace {
 
 constexpr uint8_t kOrderRunning = 0x01;  // of the context's flags: a handheld order is replayed
 constexpr int kFastMs = 1, kNormalMs = 5;
+constexpr uint8_t kCodeRunning = 0xF0;  // ubDelayStart while a code runs
 
 }  // namespace
 
@@ -33,8 +34,7 @@ void zoq9000Dialog::SetTimer() {
     xHandOffTimer->setSingleShot(true);
     xHandOffTimer->start(fast ? kFastMs : kNormalMs);
   };
-  if (QThread::currentThread() == thread()) start();
-  else QMetaObject::invokeMethod(this, start, Qt::QueuedConnection);
+  InGuiThread(this, start);
 }
 
 void zoq9000Dialog::DisconnectMainTimer() {
@@ -43,8 +43,7 @@ void zoq9000Dialog::DisconnectMainTimer() {
     xHandOffTimer->stop();
     disconnect(xHandOffTimer, &QTimer::timeout, nullptr, nullptr);
   };
-  if (QThread::currentThread() == thread()) stop();
-  else QMetaObject::invokeMethod(this, stop, Qt::QueuedConnection);
+  InGuiThread(this, stop);
 }
 
 void zoq9000Dialog::RegLoopHandler() {
@@ -52,5 +51,8 @@ void zoq9000Dialog::RegLoopHandler() {
   // Not active while the code runs: the timer task must not restart it
   // under a box the code shows.
   handOffActive_ = false;
+  // A restart the timer task queued just before the code began fires inside
+  // the code's own box: it must neither run nor free the hand-off in flight.
+  if (ubDelayStart == kCodeRunning) return;
   ::RegLoopHandler(GetECRpxgp());
 }

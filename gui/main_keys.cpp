@@ -86,11 +86,6 @@ QPixmap KeyPicture(const std::string& name) {
   return picture;
 }
 
-void ClearCardTracks() {
-  if (Services().mcr2Init) Services().mcr2Init();
-  if (Services().mcr3Init) Services().mcr3Init();
-}
-
 // Status group of a PLU record; false when it has none or it cannot be read.
 bool StatusGroup(const price_plu_main& plu, uint8_t (&group)[stgrp::kSize]) {
   const int n = BcdByte(plu.aubStatus[0]) * 100 + BcdByte(plu.aubStatus[1]);
@@ -296,6 +291,11 @@ void zoq9000Dialog::RegMainBtnGrp_clicked(int id) {
   ClearCardTracks();
   if (xMcr2Timer) xMcr2Timer->start(kCardPollMs);
   if (xMcr3Timer) xMcr3Timer->start(kCardPollMs);
+}
+
+void zoq9000Dialog::ClearCardTracks() {
+  if (Services().mcr2Init) Services().mcr2Init();
+  if (Services().mcr3Init) Services().mcr3Init();
 }
 
 void zoq9000Dialog::RefreshStockCounts(unsigned char init) {

@@ -3,13 +3,11 @@
 // the page-change handler, the mode shown on the customer displays and the
 // report buttons, and the mode completion box.
 #include <QLabel>
-#include <QMetaObject>
 #include <QPalette>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QThread>
 #include <QTimer>
 #include <cstdio>
 
@@ -27,6 +25,7 @@
 #include "engine/trace.h"
 #include "gui/dialog_services.h"
 #include "gui/gui_bridge.h"
+#include "gui/gui_thread.h"
 #include "gui/main_window.h"
 #include "gui/text_conv.h"
 
@@ -50,13 +49,6 @@ QTimer* OneShot(QTimer*& timer, QObject* owner) {
   return timer;
 }
 
-// Runs `work` in the window's thread: at once when already there, else queued.
-template <class F>
-void InGuiThread(QObject* window, F work) {
-  if (QThread::currentThread() == window->thread()) work();
-  else QMetaObject::invokeMethod(window, work, Qt::QueuedConnection);
-}
-
 // Text of apubMainModeDesc for a mode; null when the mode shows none.
 const char* ModeDesc(int mode) {
   switch (mode) {
@@ -68,11 +60,6 @@ const char* ModeDesc(int mode) {
     case kModeVoid: return apubMainModeDesc[5];
     default: return nullptr;
   }
-}
-
-void ClearCardTracks() {
-  if (Services().mcr2Init) Services().mcr2Init();
-  if (Services().mcr3Init) Services().mcr3Init();
 }
 
 // The list on top of the context's stack becomes the active touch-key list;
@@ -88,6 +75,16 @@ void ActivateTopList(remote_global* ctx) {
 
 void zoq9000Dialog::SetModeTimer(unsigned short mode) {
   uwReqMode = mode;
+  StartModeKeyTimer();
+}
+
+void zoq9000Dialog::ModeRequestPending() {
+  // Only the timer: writing back the request read here could undo a newer
+  // one the keyboard scan makes meanwhile.
+  if (uwReqMode.load() != uwAppliedMode.load()) StartModeKeyTimer();
+}
+
+void zoq9000Dialog::StartModeKeyTimer() {
   // A pending timer applies the latest request.
   if (ubModeTimerBusy.exchange(1)) return;
   InGuiThread(this, [this] {
@@ -95,12 +92,6 @@ void zoq9000Dialog::SetModeTimer(unsigned short mode) {
     connect(timer, &QTimer::timeout, this, &zoq9000Dialog::RegModeKeyTimer, Qt::UniqueConnection);
     timer->start(kModeKeyDelayMs);
   });
-}
-
-void zoq9000Dialog::ModeRequestPending() {
-  if (ubModeTimerBusy.load()) return;
-  const uint16_t requested = uwReqMode.load();
-  if (requested != uwAppliedMode.load()) SetModeTimer(requested);
 }
 
 void zoq9000Dialog::RegModeKeyTimer() {

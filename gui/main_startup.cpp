@@ -36,6 +36,7 @@
 #include "gui/dialog_services.h"
 #include "gui/fonts.h"
 #include "gui/gui_bridge.h"
+#include "gui/gui_thread.h"
 #include "gui/main_window.h"
 #include "gui/not_available.h"
 #include "gui/obr_manager.h"
@@ -66,13 +67,6 @@ void Rearm(QTimer* timer, zoq9000Dialog* window, Slot slot, int ms, bool single)
   QObject::connect(timer, &QTimer::timeout, window, slot, Qt::UniqueConnection);
   timer->setSingleShot(single);
   timer->start(ms);
-}
-
-// Runs `work` in the window's thread: directly there, queued from any other.
-template <class Work>
-void InGuiThread(zoq9000Dialog* window, Work work) {
-  if (QThread::currentThread() == window->thread()) work();
-  else QMetaObject::invokeMethod(window, work, Qt::QueuedConnection);
 }
 
 void ConsumeQueueEntry() {

@@ -22,7 +22,7 @@
 #include <QVBoxLayout>
 
 
-zoq9000Dialog* pxMainDialog = nullptr;
+std::atomic<zoq9000Dialog*> pxMainDialog{nullptr};
 uint8_t g_ubMainFirstFlag = 0;
 uint8_t ubFromSale = 0;
 uint16_t func_idx = 0;

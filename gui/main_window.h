@@ -37,8 +37,9 @@ class QWidget;
 struct remote_global;
 
 class zoq9000Dialog;
-// The one main window; null until its constructor (which ends with start-up) has returned.
-extern zoq9000Dialog* pxMainDialog;
+// The one main window; null until its constructor (which ends with start-up)
+// has returned. Other tasks read it: atomic.
+extern std::atomic<zoq9000Dialog*> pxMainDialog;
 // 1 while the next page change is to pass without the key click.
 extern uint8_t g_ubMainFirstFlag;
 // 1 while the registration page itself moves the sale list's selection.
@@ -190,6 +191,8 @@ class zoq9000Dialog : public QDialog {
   void init();           // start-up, main_startup.cpp
   void McrPoll(int track);
   void ShowPage(int page);
+  void StartModeKeyTimer();  // any task
+  void ClearCardTracks();  // both card-reader track buffers
   void UpdateFocusMirror();
 
  public:

@@ -11,6 +11,7 @@
 #include "engine/bridge_script.h"
 #include "engine/context.h"
 #include "engine/default_pgm.h"
+#include "engine/handoff.h"
 #include "engine/key_input.h"
 #include "engine/macro.h"
 #include "engine/mem_alloc.h"
@@ -150,6 +151,16 @@ TEST_F(TimerTest, AHandOffCodeIsTakenRunAndFinished) {
   EXPECT_FALSE(xEventCon.ubFlags & 0x01);
   Passes(1);
   EXPECT_EQ(ubDelayStart, HO_DELAYED_ERR);
+}
+
+TEST_F(TimerTest, ASecondTimeoutWhileTheCodeRunsLeavesItInFlight) {
+  ubDelayStart = 0xF0;  // a code is running (a box it shows is up)
+  uwTimerWatchdog = 3;
+  RegLoopHandler(GetECRpxgp());
+  EXPECT_EQ(ubDelayStart, 0xF0);
+  EXPECT_EQ(uwTimerWatchdog, 3);
+  ubDelayStart = 0;
+  uwTimerWatchdog = 0;
 }
 
 TEST_F(TimerTest, AnArmedHandOffTimerIsRestartedEveryFivePasses) {

@@ -155,6 +155,42 @@ TEST_F(MainInputTest, DelayedErrorFromAnotherTaskIsShownOnceThenTheNextCodeRuns)
   EXPECT_EQ(boxes.texts.size(), 2u) << "each code once";
 }
 
+TEST_F(MainInputTest, MoverRestartArrivingWhileTheCodeRunsLeavesItInFlight) {
+  // The box of code 2 stands; the timer task's mover restart lands in its event loop.
+  uint8_t during = 0;
+  int boxes = 0;
+  QPointer<QDialog> box;
+  QElapsedTimer since;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (d == nullptr) return;
+    if (d != box) {
+      box = d;
+      ++boxes;
+      std::thread([] {
+        DisconnectRegMainTimer();
+        SetMainTimer();
+      }).join();
+      since.start();
+      return;
+    }
+    if (since.elapsed() < 30) return;
+    during = ubDelayStart;
+    if (auto* b = d->findChild<QPushButton*>("Confirm_button_close")) QTest::mouseClick(b, Qt::LeftButton);
+  });
+  watch.start(2);
+  std::thread([] {
+    slDelayedErr = -48;
+    ASSERT_EQ(PutEventBuff(HO_DELAYED_ERR), 0);
+    GetEventBuff();
+  }).join();
+  ASSERT_TRUE(WaitFor([&] { return boxes == 1 && box.isNull() && ubDelayStart == 0; }));
+  EXPECT_EQ(during, 0xF0) << "the running code kept the hand-off";
+  QTest::qWait(20);
+  EXPECT_EQ(boxes, 1);
+}
+
 TEST_F(MainInputTest, HandOffWithdrawnByTheWatchdogBeforeItsTimerNeverRuns) {
   Boxes boxes("Confirm_button_close");
   std::thread task([] {
@@ -174,7 +210,7 @@ TEST_F(MainInputTest, HandOffWithdrawnByTheWatchdogBeforeItsTimerNeverRuns) {
 TEST_F(MainInputTest, PrinterStatusFromTheTimerTaskShowsItsErrorOnce) {
   Boxes boxes("Confirm_button_close");
   ub_CheckPrtSts = 2;
-  std::thread task([] { pxMainDialog->SetPrtChkTimer(); });
+  std::thread task([] { pxMainDialog.load()->SetPrtChkTimer(); });
   task.join();
   ASSERT_TRUE(WaitFor([&] { return !boxes.texts.empty(); }));
   EXPECT_EQ(boxes.texts[0], "PAPER END");
@@ -407,7 +443,7 @@ TEST_F(MainInputTest, DallasCheckAskedFromAnotherTaskRunsInTheWindowAndEnds) {
   Boxes boxes(nullptr);
   win_->ubDallasTimerBusy = 1;
   ubChkDallas = 1;
-  std::thread task([] { pxMainDialog->SetDallasTimer(); });
+  std::thread task([] { pxMainDialog.load()->SetDallasTimer(); });
   task.join();
   ASSERT_TRUE(WaitFor([&] { return win_->ubDallasTimerBusy == 0; }));
   EXPECT_EQ(boxes.texts.size(), 1u);

@@ -38,6 +38,7 @@ class MainSaleTest : public MainWindowTest {
     ASSERT_EQ(GetFileRec(F_KEYLNK, 1, 1, &list), 1);
     list.uwKeyCode[kCashKey - 1] = fc::kCash;
     ASSERT_EQ(PutFileRec(F_KEYLNK, 1, 1, &list), 0);
+    ubBootOK = 0;  // set again by this window's first keyboard scan
   }
   static constexpr int kCashKey = 29;  // row 6, column 4: the last key drawn
 
@@ -55,10 +56,9 @@ class MainSaleTest : public MainWindowTest {
     Tick(20);
   }
   // A key of the PC keyboard through the keyboard stand-in and the key scan.
-  void PcKey(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    QTest::keyClick(win_, key, mods);
-    Tick(60);
-  }
+  // The key scan and key check take it within a few 10 ms ticks; a loaded
+  // machine may take longer, so the callers wait for what it does.
+  void PcKey(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(win_, key, mods); }
   void SetUp() override {
     MainWindowTest::SetUp();
     QCoreApplication::instance()->installEventFilter(&keyboard_);
@@ -108,7 +108,7 @@ class MainSaleTest : public MainWindowTest {
 constexpr int kCashSales = 87;
 
 TEST_F(MainSaleTest, ASaleRungAndTenderedByTouchAlone) {
-  Tick(60);  // the first keyboard scans
+  ASSERT_TRUE(WaitFor([] { return ubBootOK == 2; }));  // the first keyboard scans
   EXPECT_EQ(Notification(), "SIGN ON REQUIRED");
   const auto cash_before = Fin(kCashSales);
 
@@ -137,7 +137,7 @@ TEST_F(MainSaleTest, ASaleRungAndTenderedByTouchAlone) {
 }
 
 TEST_F(MainSaleTest, AmountAndCashFromTheKeyboard) {
-  Tick(60);
+  ASSERT_TRUE(WaitFor([] { return ubBootOK == 2; }));
   const auto cash_before = Fin(kCashSales);
   // The employee code typed, then EMPLOYEE1 touched.
   Type("1");
@@ -154,7 +154,7 @@ TEST_F(MainSaleTest, AmountAndCashFromTheKeyboard) {
   // 5.00, then CASH (F2): change 3.00, the receipt prints.
   Type("500");
   PcKey(Qt::Key_F2);
-  EXPECT_EQ(GetECRpxgp()->ubState, ST_READY);
+  EXPECT_TRUE(WaitFor([] { return GetECRpxgp()->ubState == ST_READY; }));
   const auto cash_after = Fin(kCashSales);
   EXPECT_EQ(cash_after.first - cash_before.first, 1);
   EXPECT_EQ(cash_after.second - cash_before.second, 200);
@@ -165,12 +165,12 @@ TEST_F(MainSaleTest, AmountAndCashFromTheKeyboard) {
 }
 
 TEST_F(MainSaleTest, TheModeLockTakesTheWindowToTheReportPageAndBack) {
-  Tick(60);
+  ASSERT_TRUE(WaitFor([] { return ubBootOK == 2; }));
   PcKey(Qt::Key_X, Qt::AltModifier);  // the mode lock to X
-  EXPECT_EQ(win_->RegMainTabWidget->currentIndex(), 1);
+  ASSERT_TRUE(WaitFor([this] { return win_->RegMainTabWidget->currentIndex() == 1; }));
   EXPECT_EQ(Find<QPushButton>("Rp_Main_Button1")->text(), "X FINANCIAL\nREPORT");
   PcKey(Qt::Key_R, Qt::AltModifier);  // back to REG
-  EXPECT_EQ(win_->RegMainTabWidget->currentIndex(), 0);
+  ASSERT_TRUE(WaitFor([this] { return win_->RegMainTabWidget->currentIndex() == 0; }));
   EXPECT_TRUE(win_->RegNotifyLabel->isVisible());
 }
 
