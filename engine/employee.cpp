@@ -9,6 +9,7 @@
 #include "devices/device_layer.h"
 #include "engine/bcd.h"
 #include "engine/bridge.h"
+#include "engine/check_store.h"
 #include "engine/context.h"
 #include "engine/engine_init.h"
 #include "engine/func_key.h"

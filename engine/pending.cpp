@@ -63,7 +63,6 @@ int getMcr2Data(uint8_t*) { return 1; }
 int getMcr3Data(uint8_t*) { return 1; }
 int dallasInit() { return 0; }
 int getDallasData(uint8_t*) { return 1; }
-int MngCheck(remote_global*, int, int, int, uint8_t*) { return -57; }
 int ClerkRelease(int) { return 0; }
 int RecallItemize(remote_global*, uint8_t*, int) { return -57; }
 int ClkIntServ(remote_global*, key_event*) { return -57; }

@@ -6,7 +6,6 @@
 #pragma once
 #include <cstdint>
 
-
 struct remote_global;
 struct key_event;
 
@@ -77,7 +76,6 @@ int getMcr2Data(uint8_t* dst);  // 44 bytes; 1: no track read
 int getMcr3Data(uint8_t* dst);  // 108 bytes; 1: no track read
 int dallasInit();               // 0
 int getDallasData(uint8_t* dst);  // 148-byte key text; 1: no key read
-int MngCheck(remote_global* ctx, int file, int code, int op, uint8_t* head);  // -57
 int ClerkRelease(int employee);                                               // 0: nobody asked
 int RecallItemize(remote_global* ctx, uint8_t* head, int mode);               // -57
 int ClkIntServ(remote_global* ctx, key_event* ev);                            // -57

@@ -9,6 +9,7 @@
 
 #include "devices/clock_date.h"
 #include "engine/bcd.h"
+#include "engine/check_store.h"
 #include "engine/context.h"
 #include "engine/employee.h"
 #include "engine/func_key.h"

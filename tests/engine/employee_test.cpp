@@ -277,13 +277,18 @@ TEST_F(EmployeeTest, ClerksLevelsAtSignOnAndSignOff) {
   EXPECT_EQ(ctx_->ubPriceLevel, 4);
 }
 
-TEST_F(EmployeeTest, ClerkInterruptNeedsItsMasterAndLosesNothingWithoutACheckStore) {
+TEST_F(EmployeeTest, ClerkInterruptNeedsItsMasterAndLosesNothingWhenItIsOffLine) {
   ASSERT_EQ(SetOpt(gen::kAllowClerkInterrupt, 1), 0);
   EXPECT_EQ(SignOn(1), -90);
-  ASSERT_EQ(SetOptBcd(smode::kClerkInterruptRegister, 1), 0);
-  EXPECT_EQ(SignOn(1), -57);  // the check store refuses: nobody is signed on
+  // The master is another terminal, and the network does not answer.
+  ASSERT_EQ(SetOptBcd(smode::kClerkInterruptRegister, 2), 0);
+  EXPECT_EQ(SignOn(1), -47);
   EXPECT_EQ(ctx_->swEmpNo, 0);
   EXPECT_EQ(ctx_->ubClkChkOpen, 0);
+  // This terminal as the master: the clerk-interrupt check is made and the employee signs on.
+  ASSERT_EQ(SetOptBcd(smode::kClerkInterruptRegister, 1), 0);
+  EXPECT_EQ(SignOn(1), 0);
+  EXPECT_EQ(ctx_->swEmpNo, 1);
 }
 
 TEST_F(EmployeeTest, EmployeeCheckNumbers) {

@@ -693,12 +693,12 @@ TEST_F(TenderVarsTest, ASplitPaymentReceipt) {
 
 TEST_F(TenderVarsTest, ClerkInterruptRenewalAndUndoSteps) {
   // Outside clerk interrupt and for EMPLOYEE keys nothing is renewed; in it
-  // the check store's answer is returned (no check master yet: -57).
+  // the check store's answer is returned (no clerk-interrupt master set: -73).
   ctx_->ubClkChkOpen = 0;
   EXPECT_EQ(ClkIntRenew(ctx_, kFcCash), 0);
   ctx_->ubClkChkOpen = 1;
   EXPECT_EQ(ClkIntRenew(ctx_, 45), 0);
-  EXPECT_EQ(ClkIntRenew(ctx_, kFcCash), -57);
+  EXPECT_EQ(ClkIntRenew(ctx_, kFcCash), -73);
   ctx_->ubClkChkOpen = 0;
 
   // The over-tender paid out through the card terminal comes back into the drawer.
