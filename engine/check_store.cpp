@@ -17,8 +17,6 @@
 #include "platform/kernel.h"
 #include "platform/pwfail.h"
 
-uint16_t auwBackChkIdx[2] = {};
-uint16_t auwBackChkFull[2] = {};
 
 namespace {
 
@@ -438,16 +436,22 @@ int OpPaidRing(CheckFile& f, uint8_t* buf, int first, int count, int flags) {
   check_head& req = Head(buf);
   if (LinesKept(f.file()) && req.uwLines > LinesPerCheck()) return kErrFull;
   const int ring = (f.file() - F_CHK_TBL1) / 2 & 1;
-  if (auwBackChkIdx[ring] >= f.max()) auwBackChkIdx[ring] = 0;
+  const uint32_t idx_at = sysvar::kBackChkIdx + 2 * ring, full_at = sysvar::kBackChkFull + 2 * ring;
+  int idx = GetPgmU16(idx_at);
+  if (idx >= f.max()) idx = 0;
   const int n = LinesKept(f.file()) ? LineSpan(first, count, req.uwLines) : 0;
   SetHold(req, 0);
-  if (f.Put(auwBackChkIdx[ring], first, n, buf) < 0) return kErrTracking;
+  if (f.Put(idx, first, n, buf) < 0) return kErrTracking;
+  // The position moves with the check it points past, in the same bracket.
+  f.Keep(pxData + idx_at, 2);
+  f.Keep(pxData + full_at, 2);
   if (flags & kChkAdvanceRing) {
-    if (++auwBackChkIdx[ring] >= f.max()) {
-      auwBackChkIdx[ring] = 0;
-      auwBackChkFull[ring] = 1;
+    if (++idx >= f.max()) {
+      idx = 0;
+      SetPgmU16(full_at, 1);
     }
   }
+  SetPgmU16(idx_at, uint16_t(idx));
   return 0;
 }
 
@@ -564,3 +568,6 @@ int MngCheck(remote_global* ctx, int file, int code, int op, uint8_t* head) {
   if (results[1] >= 0) return 0;
   return results[1] == kErrOffLine ? results[0] : results[1];
 }
+
+uint16_t BackChkIdx(int ring) { return pxData ? GetPgmU16(sysvar::kBackChkIdx + 2 * (ring & 1)) : 0; }
+uint16_t BackChkFull(int ring) { return pxData ? GetPgmU16(sysvar::kBackChkFull + 2 * (ring & 1)) : 0; }

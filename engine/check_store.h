@@ -102,7 +102,8 @@ void SetCheckRemote(CheckRemoteFn fn);
 // master (the status line's backup-down indicator).
 int CheckBackupDown(const remote_global* ctx);
 
-// Write positions of the two paid-check rings (ring 0 in file 89, ring 1 in
-// file 91) and whether each has wrapped.
-extern uint16_t auwBackChkIdx[2];
-extern uint16_t auwBackChkFull[2];
+// Write position of paid-check ring `ring` (0 in file 89, 1 in file 91) and
+// whether it has wrapped. Kept in battery-backed memory: a restart goes on
+// where the ring stood.
+uint16_t BackChkIdx(int ring);
+uint16_t BackChkFull(int ring);

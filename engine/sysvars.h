@@ -47,6 +47,11 @@ inline constexpr uint32_t kSuperMacroIdx = 421160;   // u16: next trace entry to
 inline constexpr uint32_t kSuperMacroWrap = 421162;  // u16: 1 once the trace ring has wrapped
 inline constexpr uint32_t kPluFreeHead = 421172;     // u16: head of the PLU free chain (0xFFFF none)
 inline constexpr uint32_t kDeclaredFloat = 421174;   // 5 BCD: float of the cash declaration
+// Paid-check rings (check_store.cpp): 2 x u16 write positions, 2 x u16
+// wrapped flags. No place of their own in the stored layout; they use free
+// bytes after the declared float.
+inline constexpr uint32_t kBackChkIdx = 421180;
+inline constexpr uint32_t kBackChkFull = 421184;
 inline constexpr uint32_t kTimeActKbdLvl = 421430;   // u8: time-activated keyboard level, plain number
 inline constexpr uint32_t kVarFilesStart = 421432;   // first byte of the variable record files
 

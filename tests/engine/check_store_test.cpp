@@ -38,7 +38,6 @@ class CheckStoreTest : public EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     ASSERT_EQ(SetOptBcd(smode::kCheckRegister[0], 1), 0);
-    auwBackChkIdx[0] = auwBackChkIdx[1] = auwBackChkFull[0] = auwBackChkFull[1] = 0;
     SetCheckRemote(nullptr);
   }
   void TearDown() override {
@@ -425,8 +424,15 @@ TEST_F(CheckStoreTest, PaidRingWraps) {
     b.h().ubHold = 4 << 2;
     ASSERT_EQ(Op(kChkOpPaidRing, b, 1, 0, kLines, ring_file), 0);
   }
-  EXPECT_EQ(auwBackChkIdx[0], 1);
-  EXPECT_EQ(auwBackChkFull[0], 1);
+  EXPECT_EQ(BackChkIdx(0), 1);
+  EXPECT_EQ(BackChkFull(0), 1);
+  // The ring goes on where it stood after a restart.
+  Restart();
+  EXPECT_EQ(BackChkIdx(0), 1);
+  EXPECT_EQ(BackChkFull(0), 1);
+  Buf next = Req(4);
+  ASSERT_EQ(Op(kChkOpPaidRing, next, 1, 0, kLines, ring_file), 0);
+  EXPECT_EQ(BackChkIdx(0), 0);
   check_head h;
   ASSERT_EQ(GetChkRec(ring_file, 0, 0, 0, &h), 0);
   EXPECT_EQ(GetNo(h.aubNumber), 3u);
