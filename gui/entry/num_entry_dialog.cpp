@@ -338,8 +338,7 @@ void Input_Num_Dlg::Input_Num_Item_clicked(int key) {
   Show(entry_);
 }
 
-void Input_Num_Dlg::Input_Num_Clear_clicked() {
-  if (!hwKey_) doTouchBuzzer();
+void Input_Num_Dlg::ResetEntry() {
   first_ = 1;
   entry_ = Password() ? "" : "0";
   if (decimals_ == kFreePoints) {
@@ -350,18 +349,16 @@ void Input_Num_Dlg::Input_Num_Clear_clicked() {
   Show(entry_);
 }
 
+void Input_Num_Dlg::Input_Num_Clear_clicked() {
+  if (!hwKey_) doTouchBuzzer();
+  ResetEntry();
+}
+
 void Input_Num_Dlg::Input_Num_Back_clicked() {
   if (!hwKey_) doTouchBuzzer();
   entry_ = display_->text();
   if (entry_.size() <= 1 || first_) {
-    first_ = 1;
-    entry_ = Password() ? "" : "0";
-    if (decimals_ == kFreePoints) {
-      entry_.clear();
-      points_ = 0;
-    }
-    pointPos_ = 0;
-    Show(entry_);
+    ResetEntry();
     return;
   }
   const QChar removed = entry_.back();

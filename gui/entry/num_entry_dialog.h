@@ -133,6 +133,9 @@ class Input_Num_Dlg : public QDialog {
   void PollTrack(int track);
   bool Password() const;
   void Show(const QString& t);
+  // The entry back to its start: nothing keyed (0, or empty for a password
+  // or free decimals).
+  void ResetEntry();
 
   QFrame* frame_;
   QLabel* title_;

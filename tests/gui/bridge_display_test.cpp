@@ -206,14 +206,7 @@ TEST_F(BridgeDisplayTest, AnotherTaskQueuesIntoTheGuiThread) {
 
 TEST_F(BridgeDisplayTest, WaitsAskedByAnotherTaskStandInTheGuiThread) {
   // The Dallas key is back with no employee on it: the question ends by itself.
-  Services().getDallasData = [](uint8_t* text) {
-    std::memcpy(text, "00000000000000", 14);
-    return 0;
-  };
-  Services().getDallasStruct = [](uint8_t* record) {
-    std::memset(record, 0, kDallasRecLen);
-    return 0;
-  };
+  DallasKeyWithoutEmployee();
   std::vector<QDialog*> boxes;
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, [&] {

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -107,6 +108,19 @@ class DialogTest : public RegisterTest {
   static void Key(QWidget* dialog, int code) {
     QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier);
     QCoreApplication::sendEvent(dialog, &press);
+  }
+
+  // The Dallas reader holds a key with no employee on it, and its ring one
+  // empty record.
+  static void DallasKeyWithoutEmployee() {
+    Services().getDallasData = [](uint8_t* text) {
+      std::memcpy(text, "00000000000000", 14);
+      return 0;
+    };
+    Services().getDallasStruct = [](uint8_t* record) {
+      std::memset(record, 0, kDallasRecLen);
+      return 0;
+    };
   }
 
   template <class W>

@@ -432,14 +432,7 @@ TEST_F(MainInputTest, ScannerAndDallasSignalsPostTheirHandOffCodes) {
 
 TEST_F(MainInputTest, DallasCheckAskedFromAnotherTaskRunsInTheWindowAndEnds) {
   // The key comes back with no employee on it: the restore question ends by itself.
-  Services().getDallasData = [](uint8_t* text) {
-    std::memcpy(text, "00000000000000", 14);
-    return 0;
-  };
-  Services().getDallasStruct = [](uint8_t* record) {
-    std::memset(record, 0, kDallasRecLen);
-    return 0;
-  };
+  DallasKeyWithoutEmployee();
   Boxes boxes(nullptr);
   win_->ubDallasTimerBusy = 1;
   ubChkDallas = 1;
