@@ -1,3 +1,7 @@
+#include "engine/check_lines.h"
+#include "engine/check_open.h"
+#include "engine/check_service.h"
+#include "engine/check_split.h"
 #include "engine/employee.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+#include "engine/check_lines.h"
 #include "engine/itemizer.h"
 
 #include <algorithm>

@@ -20,7 +20,6 @@ void ShowBottomLine(remote_global*) {}
 void ShowClosed(remote_global* ctx, int) { DspMainMode(ctx, 0); }
 void QpdInit(remote_global*) {}
 void ShowTrainLogo(remote_global*) {}
-void InitCheckVars(remote_global*) {}
 void InitKreg(remote_global*) {}
 void AnsLiquor(uint8_t) {}
 int Drawer_status(remote_global*) { return 0x07; }
@@ -64,11 +63,6 @@ int getMcr3Data(uint8_t*) { return 1; }
 int dallasInit() { return 0; }
 int getDallasData(uint8_t*) { return 1; }
 int ClerkRelease(int) { return 0; }
-int RecallItemize(remote_global*, uint8_t*, int) { return -57; }
-int ClkIntServ(remote_global*, key_event*) { return -57; }
-int ChkServSimple(remote_global*) { return -57; }
-int IsSplChkItem(remote_global*, int, int) { return 0; }
-void ChkClear(remote_global*) {}
 int SaveKitemByClkIpt(remote_global*) { return 0; }
 void HoldKitemByClkIpt(remote_global*) {}
 void GetNowAuth(remote_global*) {}
@@ -77,7 +71,6 @@ int MnmItemz(remote_global*, itemz_rec*, itemz_work*, int) { return 0; }
 int UpdateMnmNet(remote_global*, int, int32_t, int32_t, tax_blk*, int) { return 0; }
 int IsMNMValid(int, const uint8_t*) { return 0; }
 int CheckMNM(remote_global*, const itemz_rec*, int, int, int16_t*) { return 0; }
-int AdjustPercent(remote_global*, int, int, int, uint8_t, int) { return -1; }
 uint16_t uwCatLink4Prn = 0;
 int RegFuncScaleSub(remote_global*, key_event*) { return -54; }
 int GetIrcStockCnt(const uint8_t*, uint8_t*) { return -110; }
@@ -92,20 +85,12 @@ int Total2Forn25(remote_global*, int32_t, int, int32_t* out) {
   return 0;
 }
 int PrtForeign1(remote_global*, int, int32_t, uint8_t, uint16_t*, int, int, int) { return 0; }
-void MakeCheckNo(const uint8_t*, char* text) { text[0] = '\0'; }
-// Later modules: the header of the open guest check that the sale posting reads.
-int32_t CheckHeadTotal(remote_global*) { return 0; }
-tax_blk* CheckHeadTaxBlk(remote_global*) { return nullptr; }
-// Later modules: card terminals, delivery details, kitchen tickets, check print.
+// Later modules: card terminals and kitchen tickets.
 int GoodCardInfo(remote_global*, int, int32_t, int32_t, tax_blk*) { return -47; }
-void PrintCustomerInfo(remote_global*, const uint8_t*, int) {}
 void SendBatKp(remote_global*, key_event*) {}
-int CheckPrint(remote_global*, key_event*) { return 0; }
 // Later modules: kitchen order numbers, the sale-list waste line, barcodes.
 void SetKpulConsNo(uint32_t) {}
 uint32_t GetulCurKpOrder(remote_global*) { return 0; }
 void ShowWasteLogo(remote_global*) {}
 int PrnPluBarcode(remote_global*, const uint8_t*, int, uint8_t, uint16_t*) { return 0; }
-// Later modules: the guest-check slip change.
-int CngSlip(remote_global*, uint8_t, int, int, slip_desc*) { return 0; }
 int SendDrawerOpen(int, int) { return -57; }

@@ -20,8 +20,6 @@ void ShowBottomLine(remote_global* ctx);
 void ShowClosed(remote_global* ctx, int kind);  // 0 "CLOSED", 1 a zero amount, 2 the employee's name
 void QpdInit(remote_global* ctx);
 void ShowTrainLogo(remote_global* ctx);
-// Checks and tendering.
-void InitCheckVars(remote_global* ctx);
 // Devices and time clock.
 void InitKreg(remote_global* ctx);
 void AnsLiquor(uint8_t answer);
@@ -77,11 +75,6 @@ int getMcr3Data(uint8_t* dst);  // 108 bytes; 1: no track read
 int dallasInit();               // 0
 int getDallasData(uint8_t* dst);  // 148-byte key text; 1: no key read
 int ClerkRelease(int employee);                                               // 0: nobody asked
-int RecallItemize(remote_global* ctx, uint8_t* head, int mode);               // -57
-int ClkIntServ(remote_global* ctx, key_event* ev);                            // -57
-int ChkServSimple(remote_global* ctx);                                        // -57
-int IsSplChkItem(remote_global* ctx, int from, int to);                       // 0: no split lines
-void ChkClear(remote_global* ctx);
 int SaveKitemByClkIpt(remote_global* ctx);  // 0
 void HoldKitemByClkIpt(remote_global* ctx);
 void GetNowAuth(remote_global* ctx);  // the copy made at sign-on stands
@@ -97,7 +90,6 @@ int MnmItemz(remote_global* ctx, itemz_rec* line, itemz_work* work, int pass);  
 int UpdateMnmNet(remote_global* ctx, int table, int32_t amount, int32_t sets, tax_blk* taxes, int pass);  // 0
 int IsMNMValid(int table, const uint8_t* code);                                            // 0: no table
 int CheckMNM(remote_global* ctx, const itemz_rec* line, int mode, int kind, int16_t* found);  // 0
-int AdjustPercent(remote_global* ctx, int first, int end, int delta, uint8_t kitchen_delta, int kitchen_offset);  // -1
 extern uint16_t uwCatLink4Prn;  // category link of kitchen printing: 0
 // PLU registration (engine/plu_reg.cpp): the scale, stock counts and
 // kitchen items of later modules.
@@ -110,19 +102,11 @@ int Base2Foreign(int32_t amount, int32_t* out);                                 
 int Total2Forn25(remote_global* ctx, int32_t amount, int n, int32_t* out);      // 0, out 0
 int PrtForeign1(remote_global* ctx, int kind, int32_t amount, uint8_t dest, uint16_t* counter, int lineKind,
                 int flag, int currency);                                         // 0: nothing printed
-void MakeCheckNo(const uint8_t number[5], char* text);                          // empty text
-// Later modules: the header of the open guest check (or clerk-interrupt
-// check) that the sale posting reads. No check store yet: nothing stored.
-int32_t CheckHeadTotal(remote_global* ctx);    // 0: no total stored with the check
-tax_blk* CheckHeadTaxBlk(remote_global* ctx);  // nullptr: no check tax block
 // Later modules: the drawer of another terminal (network). Not sent: -57.
 int SendDrawerOpen(int reg, int drawer);
-// Later modules: card terminals, delivery details, kitchen tickets and the
-// guest-check print that the tender calls.
+// Later modules: card terminals and kitchen tickets that the tender calls.
 int GoodCardInfo(remote_global* ctx, int key, int32_t due, int32_t amount, tax_blk* taxes);  // -47: no terminal
-void PrintCustomerInfo(remote_global* ctx, const uint8_t* delivery, int mode);
 void SendBatKp(remote_global* ctx, key_event* ev);  // no kitchen printer: nothing sent
-int CheckPrint(remote_global* ctx, key_event* ev);   // 0: no check to print
 // Later modules: kitchen order numbers, the sale-list waste line and the
 // bottle-return barcode of the receipt frame. No kitchen printing: no order
 // number; no barcode support: nothing printed.
@@ -130,6 +114,3 @@ void SetKpulConsNo(uint32_t n);
 uint32_t GetulCurKpOrder(remote_global* ctx);  // 0
 void ShowWasteLogo(remote_global* ctx);
 int PrnPluBarcode(remote_global* ctx, const uint8_t code[9], int count, uint8_t dest, uint16_t* counter);  // 0
-// Later modules: the slip change of the guest-check print. No slip printer: nothing asked.
-struct slip_desc;
-int CngSlip(remote_global* ctx, uint8_t printer, int count, int code, slip_desc* slip);  // 0

@@ -1,3 +1,4 @@
+#include "engine/check_print.h"
 #include "engine/receipt_items.h"
 
 #include <algorithm>

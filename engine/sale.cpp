@@ -1,3 +1,4 @@
+#include "engine/check_open.h"
 #include "engine/sale.h"
 
 #include <cstring>

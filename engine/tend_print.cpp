@@ -1,3 +1,4 @@
+#include "engine/check_open.h"
 #include "engine/tend_print.h"
 
 #include <algorithm>

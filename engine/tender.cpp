@@ -1,3 +1,6 @@
+#include "engine/check_details.h"
+#include "engine/check_print.h"
+#include "engine/check_split.h"
 #include "engine/tender.h"
 
 #include <cstdio>

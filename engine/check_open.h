@@ -1,0 +1,32 @@
+// Opening and recalling guest checks: the check keys, the paged check lists,
+// the check state the table map reads, the check title and the check-number
+// helpers.
+#pragma once
+#include <cstdint>
+
+struct remote_global;
+struct key_event;
+struct check_head;
+
+// Check lists: 0 all checks of the track, 1 the employee's checks with held
+// items, 2 and 6 the checks of a table (arg: table number), 3 hand a check
+// to another employee (arg: list employee | new employee << 16), 4 the
+// employee's own checks.
+int GetMCheck(remote_global* ctx, int kind, int file, int code, uint32_t arg);
+// Turns the entries of one list answer into 60-character lines (appended at
+// lines + 60 * count) and their numbers (5 bytes each at numbers + 5 * count).
+int MakeChkMenu(const uint8_t* answer, int mode, int track, uint8_t* numbers, int* count, char* lines, int code);
+void GetChkStr(const uint8_t* entry, int mode, char* line, int track, int code);
+// Check state for the table map; head may be null.
+int GetCheckStatus(remote_global* ctx, const uint8_t number[5], int track, const uint8_t* table_rec,
+                   check_head* head, int employee);
+void DispChkTitle(remote_global* ctx, const check_head* head, int code);
+void GetChkDspTitle(remote_global* ctx, const check_head* head, char* text);
+void ChkTrkOpts(remote_global* ctx, int track, int is_new);
+void ChkClear(remote_global* ctx);
+void InitCheckVars(remote_global* ctx);
+// Check numbers: 10-digit packed BCD.
+void MakeCheckNo(const uint8_t number[5], char* text);
+int MakeCheckAU(const char* text, uint8_t number[5]);  // negative: not a number
+void MakeCheck2UBCD(uint8_t* dst, const uint8_t* src);
+int CheckComp(const uint8_t* a, const uint8_t* b);  // -1, 0, 1
