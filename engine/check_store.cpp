@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/bcd.h"
+#include "engine/bridge.h"
 #include "engine/context.h"
 #include "engine/employee.h"
 #include "engine/engine_init.h"
@@ -23,8 +24,10 @@ namespace {
 constexpr int kErrNotFound = -36, kErrDuplicate = -15, kErrUsing = -74, kErrFull = -5, kErrTracking = -73,
               kErrOffLine = -47;
 constexpr uint64_t kMaxCheckNo = 9999999999ULL;
+constexpr int kDescChangeCheckMaster = 16;  // "CHANGE CHECK TRACKING MASTER REG?"
 
 std::atomic<CheckRemoteFn> g_remote{nullptr};
+std::atomic<CheckMasterSendFn> g_masterSend{nullptr};
 std::atomic<uint8_t> g_backupDown[2] = {};
 
 uint64_t CheckNo(const uint8_t* p) {
@@ -523,6 +526,28 @@ int CheckHandle(remote_global*, int file, int code, int reg, int op, uint8_t* he
 }
 
 void SetCheckRemote(CheckRemoteFn fn) { g_remote.store(fn); }
+void SetCheckMasterSend(CheckMasterSendFn fn) { g_masterSend.store(fn); }
+
+int ChangeChkMaster(int holder, int track) {
+  if (track < 0 || track > 3) return kErrTracking;
+  const long from = OptBcdValue(smode::kIrcFromRegister);
+  const long to = OptBcdValue(smode::kIrcToRegister);
+  const int own = GetRegNum();
+  const CheckMasterSendFn send = g_masterSend.load();
+  int rc = 0;
+  bool self = false;
+  for (long reg = from; reg >= 1 && reg <= to && reg <= 32; ++reg) {
+    if (reg == own) {
+      self = true;
+      rc = SetOptBcd(smode::kCheckRegister[track], OptBcdValue(smode::kBackupCheckRegister[track]));
+    } else {
+      rc = send != nullptr ? send(int(reg), holder, track) : kErrOffLine;
+    }
+  }
+  // A lone terminal (no polling range) still takes the new master itself.
+  if (!self) rc = SetOptBcd(smode::kCheckRegister[track], OptBcdValue(smode::kBackupCheckRegister[track]));
+  return rc;
+}
 
 int CheckBackupDown(const remote_global* ctx) { return g_backupDown[IsOrdContext(ctx) ? 1 : 0].load(); }
 
@@ -547,12 +572,30 @@ int MngCheck(remote_global* ctx, int file, int code, int op, uint8_t* head) {
   int results[2] = {-9999, -9999};
   int target = int(master);
   int ran = 0;
+  bool switched = false;
+  // A failed remote pass clears the request header: the switch of master
+  // repeats the request as the caller made it.
+  uint8_t request[kCheckHeadSize];
+  std::memcpy(request, head, sizeof request);
   for (int pass = 0; pass < passes; ++pass) {
     results[pass] =
         target == own ? CheckHandle(ctx, file, code, own, op, head, 0, LinesPerCheck(), kChkAdvanceRing)
                       : RemotePass(ctx, target, file, code, op, head);
     ran = pass + 1;
     const int rc = results[pass];
+    if (pass == 0 && rc < 0 && target != own && !(op == kChkOpList && rc == kErrTracking) && tracks && !switched &&
+        backup != 0 && backup != target) {
+      DispErr(ctx, rc);
+      uint8_t yes = 0;
+      if (AreUSure(ctx, kDescChangeCheckMaster, 0, &yes, 0) == 0 && yes == 1) {
+        ChangeChkMaster(int(backup), track);
+        switched = true;
+        std::memcpy(head, request, sizeof request);
+        target = int(backup);
+        --pass;
+        continue;
+      }
+    }
     if (pass == 0) {
       if (op == kChkOpOpen && rc >= 0) break;
       if (op == kChkOpExists && (rc == kErrDuplicate || rc == kErrUsing)) break;

@@ -97,6 +97,14 @@ int MngCheck(remote_global* ctx, int file, int code, int op, uint8_t* head);
 // then no other terminal answers and every such pass gives -47 "OFF LINE!".
 using CheckRemoteFn = int (*)(remote_global* ctx, int reg, int file, int code, int op, uint8_t* head);
 void SetCheckRemote(CheckRemoteFn fn);
+// Tells another terminal the new master of a track (the network installs
+// it; until then nothing is sent and the answer is -47).
+using CheckMasterSendFn = int (*)(int reg, int holder, int track);
+void SetCheckMasterSend(CheckMasterSendFn fn);
+// Makes the backup master of `track` (0..3) its master on every terminal of
+// the polling range: this terminal changes its own setting, the others are
+// sent the holder. The last result.
+int ChangeChkMaster(int holder, int track);
 
 // 1 when the last store or delete of the context could not reach the backup
 // master (the status line's backup-down indicator).

@@ -8,6 +8,8 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/bridge.h"
+#include "engine/bridge_script.h"
 #include "engine/context.h"
 #include "engine/func_key.h"
 #include "engine/options.h"
@@ -481,6 +483,45 @@ TEST_F(CheckStoreTest, MngCheckRunsOnTheMasterAndMirrorsToTheBackup) {
   EXPECT_EQ(MngCheck(ctx_, F_CHK_TBL1, 197, kChkOpOpen, r.data()), -73);
   ASSERT_EQ(SetOptBcd(smode::kCheckRegister[0], 33), 0);
   EXPECT_EQ(MngCheck(ctx_, F_CHK_TBL1, 197, kChkOpOpen, r.data()), -73);
+}
+
+int g_masterSent = 0;
+int MasterSend(int reg, int holder, int track) {
+  g_masterSent = reg * 1000 + holder * 10 + track;
+  return 0;
+}
+
+// Master 4 is off line, the backup is this terminal: the cashier is asked
+// whether the backup becomes the master. Yes: it does, on every terminal,
+// and the store is made once there. No: the store still reaches the backup.
+TEST_F(CheckStoreTest, AMasterOffLineCanBeReplacedByTheBackup) {
+  ScriptBridge bridge([](const std::string&) {});
+  SetBridge(&bridge);
+  ASSERT_EQ(SetOptBcd(smode::kIrcFromRegister, 1), 0);
+  ASSERT_EQ(SetOptBcd(smode::kIrcToRegister, 2), 0);
+  SetCheckMasterSend(MasterSend);
+  for (const char* answer : {"no", "yes"}) {
+    SCOPED_TRACE(answer);
+    ASSERT_EQ(SetOptBcd(smode::kCheckRegister[0], 4), 0);
+    ASSERT_EQ(SetOptBcd(smode::kBackupCheckRegister[0], 1), 0);
+    g_masterSent = 0;
+    bridge.QueueAnswer(answer);
+    Buf s = Req(21);
+    s.h().uwGuests = 3;
+    EXPECT_EQ(MngCheck(ctx_, F_CHK_TBL1, 197, kChkOpStore, s.data()), 0);
+    EXPECT_EQ(bridge.PendingAnswers(), 0u);
+    Buf r = Req(21);
+    ASSERT_EQ(Op(kChkOpOpen, r), 0);
+    EXPECT_EQ(r.h().uwGuests, 3);
+    const bool yes = answer[0] == 'y';
+    EXPECT_EQ(OptBcdValue(smode::kCheckRegister[0]), yes ? 1 : 4);
+    EXPECT_EQ(g_masterSent, yes ? 2010 : 0);  // terminal 2 told: holder 1, track 0
+  }
+  // Once switched, nothing is asked: the master is here.
+  Buf s = Req(22);
+  EXPECT_EQ(MngCheck(ctx_, F_CHK_TBL1, 197, kChkOpStore, s.data()), 0);
+  SetCheckMasterSend(nullptr);
+  SetBridge(nullptr);
 }
 
 // A store killed at any instant leaves the check as it was or as stored,
