@@ -16,6 +16,7 @@
 #include "engine/key_event.h"
 #include "engine/key_input.h"
 #include "engine/macro.h"
+#include "engine/mem_alloc.h"
 #include "engine/options.h"
 #include "engine/pending.h"
 #include "engine/record_files.h"
@@ -245,6 +246,7 @@ int Bridge::ReadFingerprint(int) { return 0; }
 int Bridge::ReadTrackData(const char*, const char*, char*, size_t, uint16_t) { return -1; }
 int Bridge::DisplaySeatTtl(remote_global*, key_event*, const int32_t*, const int32_t*, int, int) { return -99; }
 int Bridge::OpenTableInfo(key_event*, int) { return -302; }
+void Bridge::GraphicSplit(remote_global*, int) {}
 int Bridge::XTimeDisplayMain() { return 0; }
 
 int Bridge::MainDlgHasFocus() { return 0; }
@@ -583,6 +585,20 @@ int DisplaySeatTtl(remote_global* ctx, key_event* ev, const int32_t* amounts, co
 int OpenTableInfo(key_event* ev, int flag) {
   InitRegLCD(GetECRpxgp());
   return Screen().OpenTableInfo(ev, flag);
+}
+
+int GraphicSplit(remote_global* ctx, int count) {
+  // Only a check that keeps its lines can be divided on the screen.
+  const alloc_para* alloc = MemAllocRec();
+  if (!ctx->ubChkOpen1 || alloc == nullptr || !(alloc->ubFlags1 & kAllocSoftCheck)) return -164;
+  if (IsOrdContext(ctx)) return 0;
+  ctx->ubSplitScreen = 1;
+  {
+    DialogOpen open;
+    Screen().GraphicSplit(ctx, int16_t(count));
+  }
+  ctx->ubSplitScreen = 0;
+  return 0;
 }
 
 int XTimeDisplayMain() {

@@ -114,6 +114,9 @@ class Bridge {
                              int count, int last);
   // 0 when a table was chosen (ev then holds the function to run), else -302.
   virtual int OpenTableInfo(key_event* ev, int flag);
+  // The split-check screen over the open check, with `count` new checks
+  // asked for at once; it has no result of its own.
+  virtual void GraphicSplit(remote_global* ctx, int count);
   // The X/TIME information screen; its result.
   virtual int XTimeDisplayMain();
 
@@ -230,6 +233,8 @@ int ReadTrackData(const char* title, const char* text, char* track, size_t size,
 int DisplaySeatTtl(remote_global* ctx, key_event* ev, const int32_t* amounts, const int32_t* taxes, int count,
                    int last);
 int OpenTableInfo(key_event* ev, int flag);
+// The split-check screen: 0, or -164 without an open soft check.
+int GraphicSplit(remote_global* ctx, int count);
 int XTimeDisplayMain();
 
 // Main window and modes.

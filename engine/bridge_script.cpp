@@ -5,14 +5,20 @@
 #include <sstream>
 #include <utility>
 
+#include "engine/check_details.h"
 #include "engine/context.h"
 #include "engine/func_key.h"
 #include "engine/handlers.h"
+#include "engine/itemizer.h"
 #include "engine/key_event.h"
+#include "engine/record_files.h"
 #include "engine/sale.h"
+#include "engine/sale_list.h"
 #include "engine/trace.h"
 
 namespace {
+
+constexpr int kFcAlphaText = 250;
 
 std::string TrimRight(std::string_view text) {
   const size_t end = text.find_last_not_of(' ');
@@ -259,12 +265,36 @@ int ScriptBridge::DspPopupMenu(uint16_t count, const char* title, const char* co
   return answer ? index(*answer) : -1;
 }
 
-int ScriptBridge::GetAlphaText(remote_global*, char* text, size_t size, int length) {
+// As the alpha keypad: each confirmed line is registered at once, unless it
+// is empty or replaces a preset text (then it goes back to the caller); with
+// "PERMIT MULTIPLE LINES" lines are taken until the entry is closed.
+int ScriptBridge::GetAlphaText(remote_global* ctx, char* text, size_t size, int length) {
+  func_key key{};
+  GetFileRec(F_FUNCKEY, kFcAlphaText - 1, 1, &key);
+  const bool multi = key.ubStatus1 & 0x02;
+  const std::string title = OneLine(text);
   auto take = [&](const std::string& a) { return a.size() < size && (length <= 0 || int(a.size()) <= length); };
-  auto answer = Prompt("alpha " + OneLine(text), take);
-  if (!answer) return -302;
-  CopyOut(text, size, *answer);
-  return 0;
+  int result = 0;
+  for (int n = 1;; ++n) {
+    auto answer = Prompt("alpha " + (multi ? "[" + std::to_string(n) + "] " : std::string()) + title, take);
+    if (!answer) return multi ? -302 : result;
+    if (answer->empty() || ctx->ubAlphaPreset != 0) {
+      CopyOut(text, size, *answer);
+      return result;
+    }
+    result = RegFuncAlphaSub(ctx, answer->c_str(), multi ? 1 : 0, 0);
+    if (result < 0) return result;
+    if (!multi) {
+      text[0] = '\0';
+      return result;
+    }
+    key_event ev{};
+    ev.ulSource = 1;
+    ev.swCode = kFcAlphaText;
+    uint16_t line = 0;
+    MngItemz(ctx, &ev, &line, kItemzKey);
+    DspItemz(ctx, 0);
+  }
 }
 
 int ScriptBridge::GetDeposit(int32_t amounts[3]) {
@@ -337,6 +367,8 @@ int ScriptBridge::DisplaySeatTtl(remote_global*, key_event* ev, const int32_t*, 
   if (ev) ev->swCode = int16_t(v[1]);
   return int(v[0]);
 }
+
+void ScriptBridge::GraphicSplit(remote_global*, int count) { Emit("splitscreen " + std::to_string(count)); }
 
 int ScriptBridge::OpenTableInfo(key_event* ev, int) {
   std::vector<long> v;

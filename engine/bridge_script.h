@@ -33,7 +33,8 @@
 //                                  (answers yes, no, cancel; cancel is the time-out)
 //   num TITLE -> DIGITS            GetNumInput (a password is shown as asterisks)
 //   str TITLE -> TEXT              GetStrInput
-//   alpha TITLE -> TEXT            GetAlphaText
+//   alpha TITLE -> TEXT            GetAlphaText (registers the line as the alpha keypad does;
+//                                  "[N] " before TITLE with "PERMIT MULTIPLE LINES")
 //   list KIND -> N                 GetItemList
 //   menu TITLE -> N|ENTRY          DspPopupMenu (the index from 0, or the entry's text)
 //   deposit -> CASH CHEQUE CHARGE  GetDeposit
@@ -50,6 +51,8 @@
 // with " refused" and the next one is taken. With the queue empty a prompt
 // is closed: "-> cancel (no answer queued)", or "-> no (no answer queued)"
 // for a question.
+// The split-check screen takes no answer: "splitscreen N" records it
+// with the N new checks asked for.
 #pragma once
 #include <deque>
 #include <functional>
@@ -115,6 +118,7 @@ class ScriptBridge : public Bridge {
   int DisplaySeatTtl(remote_global* ctx, key_event* ev, const int32_t* amounts, const int32_t* taxes, int count,
                      int last) override;
   int OpenTableInfo(key_event* ev, int flag) override;
+  void GraphicSplit(remote_global* ctx, int count) override;
   int XTimeDisplayMain() override;
 
   // Main window and modes: a mode is applied at once.

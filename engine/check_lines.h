@@ -41,8 +41,12 @@ tax_blk* CheckHeadTaxBlk(remote_global* ctx);
 int RecallItemize(remote_global* ctx, uint8_t* check, int mode);
 // Fills the header from the sale (keep: number and table stay).
 void CheckHdUpdate(remote_global* ctx, check_head* head, int keep);
-// Copies the sale's lines behind the header: 0, or -5 when they exceed limit.
+// Copies the sale's lines behind the header (the last separator left out,
+// the ranges after it lowered): 0, or -5 when they exceed limit, and then
+// nothing is written: the caller refuses the store and shows the error.
 int CheckLineUpdate(remote_global* ctx, check_head* head, int limit);
+// Mix and match of a recalled check's lines; the lines are kept in the
+// previous mix-and-match buffers (-177 shown when they are full).
 void SavePrevMnm(remote_global* ctx, int mode, check_head* head);
 // Item-table moves with their reference shifts.
 int PushItemize(remote_global* ctx, int count, int position, int check_limit, uint8_t kitchen_delta,

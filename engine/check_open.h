@@ -11,15 +11,20 @@ struct check_head;
 // Check lists: 0 all checks of the track, 1 the employee's checks with held
 // items, 2 and 6 the checks of a table (arg: table number), 3 hand a check
 // to another employee (arg: list employee | new employee << 16), 4 the
-// employee's own checks.
+// employee's own checks. The table number of kinds 2 and 6 is binary
+// (0..9999). 0 when a check was chosen (and loaded), -1 when the list was
+// closed, -37 when there is no check to list, or an error.
 int GetMCheck(remote_global* ctx, int kind, int file, int code, uint32_t arg);
 // Turns the entries of one list answer into 60-character lines (appended at
 // lines + 60 * count) and their numbers (5 bytes each at numbers + 5 * count).
 int MakeChkMenu(const uint8_t* answer, int mode, int track, uint8_t* numbers, int* count, char* lines, int code);
 void GetChkStr(const uint8_t* entry, int mode, char* line, int track, int code);
-// Check state for the table map; head may be null.
-int GetCheckStatus(remote_global* ctx, const uint8_t number[5], int track, const uint8_t* table_rec,
-                   check_head* head, int employee);
+// Check state (0 none, 1 open, 2 printed) of check `number` on track 1..4
+// for the table map: the guests, amount, state and time of the 52-byte
+// table record follow the check. table_rec and head may be null; -301 when
+// `employee` is given and does not own the check.
+int GetCheckStatus(remote_global* ctx, const uint8_t number[5], int track, uint8_t* table_rec, check_head* head,
+                   int employee);
 void DispChkTitle(remote_global* ctx, const check_head* head, int code);
 void GetChkDspTitle(remote_global* ctx, const check_head* head, char* text);
 void ChkTrkOpts(remote_global* ctx, int track, int is_new);

@@ -4,13 +4,22 @@
 
 struct remote_global;
 struct key_event;
-struct tax_blk;
 
-int MakeSeatTtl(remote_global* ctx, int32_t* amounts, tax_blk* taxes, uint8_t* used, int32_t* grand_total,
-                int* seat_count, uint8_t* totals_rec, int accumulate);
+// Seat totals of the sale for payment by seat. Per seat index (seat s at
+// s - 1, seat 0 at 99): amount without tax, tax and a used flag (the caller
+// clears the arrays). The grand total, the seat count and the seven values
+// of `totals` (the seventh the tax) are set here. The rounding of the seat
+// taxes against the sale's tax goes to one seat (ubLastSeat). With
+// `accumulate` while ubSeatTaxMark is set, the seats' taxables are only
+// gathered in aubSeatTaxBlk. 0, or the error of the tax computation.
+int MakeSeatTtl(remote_global* ctx, int32_t* amounts, int32_t* taxes, uint8_t* used, int32_t* grand_total,
+                int* seat_count, int32_t* totals, int accumulate);
+// Highest seat among the sale's lines.
 int GetMaxSeatinSale(remote_global* ctx);
+// seat 1..99: the lines of that seat; 0: the runs of equal seats in line order.
 int GetNumOfSeatinSale(remote_global* ctx, int seat);
 // 1 when a line in [from, to) is marked for split, else 0.
 int IsSplChkItem(remote_global* ctx, int from, int to);
 // The first main PLU line after the previous candidate with that code, or -37.
 int GetItemzFromBuffer(remote_global* ctx, const uint8_t code[9]);
+

@@ -69,6 +69,7 @@ inline constexpr uint8_t kTransOptGuestReq = 0x02;   // guest count compulsory
 inline constexpr uint8_t kTransOptNonAdd = 0x04;     // non-add number entered
 inline constexpr uint8_t kTransOptCombined = 0x08;   // combined checks
 inline constexpr uint8_t kTransOptSeat = 0x20;       // seat bit cleared by CLEAR in Null/Ready
+inline constexpr uint8_t kTransOptNoVoid = 0x40;     // the recalled check may not be voided
 
 // Employee flags set at sign-on.
 inline constexpr uint8_t kEmpTimeInReq = 0x01;
@@ -351,6 +352,44 @@ struct remote_global {
   cntl_pair axTimelyPend[3];
   uint8_t ubTimelyPendDest;    // destination 1..10 of axTimelyPend[1]
   uint8_t ubTimelyPendTrack;   // check track 0..3 of axTimelyPend[2]
+
+  // Delivery accounts (engine/delivery.cpp).
+  // A delivery order is pending: the DELIVERY key opened the account dialog
+  // (also when cancelled), or SERV DELIVERY read the check's account into
+  // xDelivery.
+  uint8_t ubDeliveryOpen;
+
+  // Opening and recalling checks (engine/check_open.cpp). ubChkOpen1 is the
+  // check-open flag, ubChkOpen2 the check-recalled flag (a check key opened
+  // or recalled a check); the check title counts in ubListFirstLine.
+  uint8_t aubCheckNo[5];       // number of the sale's check, packed BCD; 0 none
+  int32_t slPrevBal;           // previous-balance amounts keyed in the sale
+  uint8_t ubRecallMark;        // set with every open or recall (lines load as a recall)
+  uint8_t ubChkTitleShown;     // the check title line is on the sale list
+  uint8_t ubChkPending;        // pending check byte
+  uint8_t ubDeliveryShown;     // the delivery account of the listed check was shown
+  uint32_t ulKpOrderNo;        // kitchen order number of the sale's check
+
+  // Check lines in the register context (engine/check_lines.cpp).
+  int16_t swKpItemCnt;         // kitchen items in pubKpItem
+  uint8_t ubMealOrder;         // course value of the sale, kept with its check
+  uint8_t ubKpPeriod;          // kitchen period of the sale's check, 0 none
+  uint16_t uwRegStart;         // lines registered before a recalled check's lines went in front
+  uint8_t ubTblMngOpen;        // the check was opened from the table map: that table follows it
+  uint8_t ubTblMngFloor;       // its floor 0..4
+  uint16_t uwTblMngIdx;        // its table index 0..29
+  uint8_t ubDlvPriceLevel;     // price level saved when a delivery account switched it, 0 none
+  uint16_t uwVxOldCnt;         // lines in the previous mix-and-match buffers (pubVxSaveOld)
+
+  // Seats and split check (engine/check_split.cpp).
+  uint8_t ubSeatTaxMark;                // seat totals only gather the seats' taxables
+  alignas(4) uint8_t aubSeatTaxBlk[kTaxBlkSize];  // the taxables they gather (a tax_blk)
+  uint8_t ubLastSeat;                   // seat index + 1 that takes the seat taxes' rounding, 0 none
+  int32_t slLastSeatTax;                // that rounding difference
+
+  // Table, guests and alpha text of a check (engine/check_details.cpp).
+  uint8_t ubAlphaPreset;       // preset alpha text 1..10 being replaced: the alpha entry hands its text back unregistered
+  char acRapoAlpha[16];        // alpha text of a received-on-account or paid-out transaction
 };
 
 extern remote_global xEcrGP;

@@ -5,19 +5,9 @@
 // The name is kept for a breakpoint here.
 int RegNotBuilt([[maybe_unused]] const char* name) { return -302; }
 
-int ChkFuncFire(remote_global*, key_event*) { return RegNotBuilt("ChkFuncFire"); }
-int ChkFuncGuest(remote_global*, key_event*) { return RegNotBuilt("ChkFuncGuest"); }
-int ChkFuncHold(remote_global*, key_event*) { return RegNotBuilt("ChkFuncHold"); }
-int ChkFuncListChk(remote_global*, key_event*) { return RegNotBuilt("ChkFuncListChk"); }
-int ChkFuncPbal(remote_global*, key_event*) { return RegNotBuilt("ChkFuncPbal"); }
-int ChkFuncPrtChk(remote_global*, key_event*) { return RegNotBuilt("ChkFuncPrtChk"); }
-int ChkFuncServ(remote_global*, key_event*) { return RegNotBuilt("ChkFuncServ"); }
-int ChkFuncTable(remote_global*, key_event*) { return RegNotBuilt("ChkFuncTable"); }
-int ChkFuncTrsChk(remote_global*, key_event*) { return RegNotBuilt("ChkFuncTrsChk"); }
 int GrillKeyIn(remote_global*, key_event*) { return RegNotBuilt("GrillKeyIn"); }
 int RcptOnOff(remote_global*, key_event*) { return RegNotBuilt("RcptOnOff"); }
 int RegFuncAddc(remote_global*, key_event*) { return RegNotBuilt("RegFuncAddc"); }
-int RegFuncAlpha(remote_global*, key_event*) { return RegNotBuilt("RegFuncAlpha"); }
 int RegFuncCancel(remote_global*, key_event*) { return RegNotBuilt("RegFuncCancel"); }
 int RegFuncCashOut(remote_global*, key_event*) { return RegNotBuilt("RegFuncCashOut"); }
 int RegFuncCashWDraw(remote_global*, key_event*) { return RegNotBuilt("RegFuncCashWDraw"); }
@@ -25,8 +15,6 @@ int RegFuncChkCash(remote_global*, key_event*) { return RegNotBuilt("RegFuncChkC
 int RegFuncChkEndorse(remote_global*, key_event*) { return RegNotBuilt("RegFuncChkEndorse"); }
 int RegFuncConv(remote_global*, key_event*) { return RegNotBuilt("RegFuncConv"); }
 int RegFuncCorr(remote_global*, key_event*) { return RegNotBuilt("RegFuncCorr"); }
-int RegFuncDelivery(remote_global*, key_event*) { return RegNotBuilt("RegFuncDelivery"); }
-int RegFuncDeliveryList(remote_global*, key_event*) { return RegNotBuilt("RegFuncDeliveryList"); }
 int RegFuncDeposit(remote_global*, key_event*) { return RegNotBuilt("RegFuncDeposit"); }
 int RegFuncDest(remote_global*, key_event*) { return RegNotBuilt("RegFuncDest"); }
 int RegFuncExmpt(remote_global*, key_event*) { return RegNotBuilt("RegFuncExmpt"); }
@@ -35,8 +23,6 @@ int RegFuncKbdLevel(remote_global*, key_event*) { return RegNotBuilt("RegFuncKbd
 int RegFuncModi(remote_global*, key_event*) { return RegNotBuilt("RegFuncModi"); }
 int RegFuncNoSale(remote_global*, key_event*) { return RegNotBuilt("RegFuncNoSale"); }
 int RegFuncPaidRecall(remote_global*, key_event*) { return RegNotBuilt("RegFuncPaidRecall"); }
-int RegFuncParkOrder(remote_global*, key_event*) { return RegNotBuilt("RegFuncParkOrder"); }
-int RegFuncParkServ(remote_global*, key_event*) { return RegNotBuilt("RegFuncParkServ"); }
 int RegFuncPcnt(remote_global*, key_event*) { return RegNotBuilt("RegFuncPcnt"); }
 int RegFuncPriChg(remote_global*, key_event*) { return RegNotBuilt("RegFuncPriChg"); }
 int RegFuncPriInq(remote_global*, key_event*) { return RegNotBuilt("RegFuncPriInq"); }
@@ -50,7 +36,6 @@ int RegFuncRepeat(remote_global*, key_event*) { return RegNotBuilt("RegFuncRepea
 int RegFuncReport(remote_global*, key_event*) { return RegNotBuilt("RegFuncReport"); }
 int RegFuncScale(remote_global*, key_event*) { return RegNotBuilt("RegFuncScale"); }
 int RegFuncSeatNo(remote_global*, key_event*) { return RegNotBuilt("RegFuncSeatNo"); }
-int RegFuncServeOrder(remote_global*, key_event*) { return RegNotBuilt("RegFuncServeOrder"); }
 int RegFuncShiftChange(remote_global*, key_event*) { return RegNotBuilt("RegFuncShiftChange"); }
 int RegFuncSplitItem(remote_global*, key_event*) { return RegNotBuilt("RegFuncSplitItem"); }
 int RegFuncSplitPay(remote_global*, key_event*) { return RegNotBuilt("RegFuncSplitPay"); }
@@ -64,4 +49,3 @@ int RegFuncValid(remote_global*, key_event*) { return RegNotBuilt("RegFuncValid"
 int RegFuncVoidMode(remote_global*, key_event*) { return RegNotBuilt("RegFuncVoidMode"); }
 int RegFuncWaste(remote_global*, key_event*) { return RegNotBuilt("RegFuncWaste"); }
 int RegFuncXTime(remote_global*, key_event*) { return RegNotBuilt("RegFuncXTime"); }
-int SelectItem4SplChk(remote_global*, key_event*) { return RegNotBuilt("SelectItem4SplChk"); }

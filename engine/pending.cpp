@@ -88,6 +88,7 @@ int PrtForeign1(remote_global*, int, int32_t, uint8_t, uint16_t*, int, int, int)
 // Later modules: card terminals and kitchen tickets.
 int GoodCardInfo(remote_global*, int, int32_t, int32_t, tax_blk*) { return -47; }
 void SendBatKp(remote_global*, key_event*) {}
+void KvCommLine(remote_global*, uint32_t, int) {}
 // Later modules: kitchen order numbers, the sale-list waste line, barcodes.
 void SetKpulConsNo(uint32_t) {}
 uint32_t GetulCurKpOrder(remote_global*) { return 0; }

@@ -107,6 +107,8 @@ int SendDrawerOpen(int reg, int drawer);
 // Later modules: card terminals and kitchen tickets that the tender calls.
 int GoodCardInfo(remote_global* ctx, int key, int32_t due, int32_t amount, tax_blk* taxes);  // -47: no terminal
 void SendBatKp(remote_global* ctx, key_event* ev);  // no kitchen printer: nothing sent
+// Later modules: a kitchen video command for an order. No kitchen video: nothing sent.
+void KvCommLine(remote_global* ctx, uint32_t order, int command);
 // Later modules: kitchen order numbers, the sale-list waste line and the
 // bottle-return barcode of the receipt frame. No kitchen printing: no order
 // number; no barcode support: nothing printed.

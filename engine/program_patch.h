@@ -5,6 +5,8 @@
 // One patch a line:
 //   rec FILE RECORD OFFSET HEX...   bytes from OFFSET of record RECORD (from 0)
 //                                   of record file FILE, e.g. "rec 31 0 0 00 82 50"
+//   alloc OFFSET HEX...             bytes from OFFSET of the memory allocation, then
+//                                   the memory is laid out anew (put these first)
 //   # comment                       (blank lines too)
 #pragma once
 #include <string>
