@@ -88,14 +88,6 @@ bool Permission2(const remote_global* ctx, uint8_t bit) { return ctx->aubAuth[kA
 
 check_head* OpenHead(remote_global* ctx) { return reinterpret_cast<check_head*>(ctx->pubPbal); }
 
-bool SoftChecks() {
-  const alloc_para* a = MemAllocRec();
-  return a != nullptr && (a->ubFlags1 & kAllocSoftCheck);
-}
-int LinesPerCheck() {
-  const alloc_para* a = MemAllocRec();
-  return a != nullptr ? a->uwCheckLines : 0;
-}
 
 // The keyed table number: 1 to 4 digits, no point, no leading 0.
 int TableDigits(const key_event* ev, uint8_t table[2]) {

@@ -50,17 +50,9 @@ bool IsTenderKey(int k) {
 bool PaySeat(const remote_global* ctx) { return ctx->ulTendFlags & kTfPaySeat; }
 bool IsPlu(const itemz_rec* r) { return r->ubType == ITM_PLU || r->ubType == ITM_PLU2; }
 
-bool SoftChecks() {
-  const alloc_para* a = MemAllocRec();
-  return a != nullptr && (a->ubFlags1 & kAllocSoftCheck);
-}
 bool TrackingAllocated() {
   const alloc_para* a = MemAllocRec();
   return a != nullptr && a->uwTrackFiles > 0;
-}
-int LinesPerCheck() {
-  const alloc_para* a = MemAllocRec();
-  return a != nullptr ? a->uwCheckLines : 0;
 }
 
 func_key FuncKey(int code) {
@@ -619,6 +611,16 @@ int CheckPrep(remote_global* ctx, key_event* ev) {
   return MakeChkTax(ctx, current, 0, ev);
 }
 
+void RestoreDlvPriceLevel(remote_global* ctx) {
+  if (ctx->ubDlvPriceLevel == 0) return;
+  key_event level{};
+  level.ulSource = 1;
+  level.swCode = int16_t(kFcPriceLvl0 + ctx->ubDlvPriceLevel);
+  level.swSubCode = kSubCodeEngine;
+  RegFuncPriLevel(ctx, &level);
+  ctx->ubDlvPriceLevel = 0;
+}
+
 int CheckEnd(remote_global* ctx, key_event* ev) {
   const int code = ev != nullptr ? ev->swCode : 0;
   int rc = 0;
@@ -653,13 +655,6 @@ int CheckEnd(remote_global* ctx, key_event* ev) {
     }
     std::memcpy(head, &before, sizeof before);
   }
-  if (ctx->ubDlvPriceLevel != 0) {
-    key_event level{};
-    level.ulSource = 1;
-    level.swCode = int16_t(kFcPriceLvl0 + ctx->ubDlvPriceLevel);
-    level.swSubCode = kSubCodeEngine;
-    RegFuncPriLevel(ctx, &level);
-    ctx->ubDlvPriceLevel = 0;
-  }
+  RestoreDlvPriceLevel(ctx);
   return rc;
 }

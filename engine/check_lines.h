@@ -26,6 +26,9 @@ int MakeChkTax(remote_global* ctx, check_head* head, int second, key_event* ev);
 // Closes the open check when the sale is paid: 0, or the check store's
 // error (no check open: 0).
 int CheckEnd(remote_global* ctx, key_event* ev);
+// Runs the PRICE LVL key of the level a delivery account had switched from,
+// and forgets it.
+void RestoreDlvPriceLevel(remote_global* ctx);
 // The employee of the open check, 0 when unknown.
 int OpenCheckEmployee(remote_global* ctx);
 // How often the open check was printed.

@@ -79,14 +79,6 @@ void CopyCut(char* dst, size_t size, const char* text) {
 
 bool IsZero(const uint8_t* p, int n) { return std::all_of(p, p + n, [](uint8_t b) { return b == 0; }); }
 
-bool SoftChecks() {
-  const alloc_para* a = MemAllocRec();
-  return a != nullptr && (a->ubFlags1 & kAllocSoftCheck);
-}
-int LinesPerCheck() {
-  const alloc_para* a = MemAllocRec();
-  return a != nullptr ? a->uwCheckLines : 0;
-}
 int SaleLines(const remote_global* ctx) { return ctx->pxItemzTbl ? ctx->pxItemzTbl->count : 0; }
 
 bool NonAddEntered(const remote_global* ctx) { return ctx->xTransOpt.ubFlags & kTransOptNonAdd; }
@@ -588,7 +580,8 @@ void GetChkStr(const uint8_t* entry, int mode, char* line, int track, int code) 
   char text[128];
   if (OptBcdValue(smode::kDeliveryTrack) == track + 1 && code == kCodeDeliveryList) {
     delivery_rec rec{};
-    if (DeliveryTableProc(0, h.aubNumber, reinterpret_cast<uint8_t*>(&rec)) < 0) rec = delivery_rec{};
+    // A list line never asks to add an account.
+    if (FindDelivery(h.aubNumber, reinterpret_cast<uint8_t*>(&rec)) < 0) rec = delivery_rec{};
     char name[13] = {}, order[6] = "99:99";
     std::memcpy(name, rec.acSurname, 12);
     if (!IsZero(reinterpret_cast<const uint8_t*>(rec.acParkTime), 4))
@@ -687,6 +680,9 @@ void InitCheckVars(remote_global* ctx) {
     if (ctx->ubListFirstLine > 0) --ctx->ubListFirstLine;
   }
   ChkClear(ctx);
+  // The delivery order ends with its check: a later sale is not one.
+  ctx->ubDeliveryOpen = 0;
+  ctx->uwVxOldCnt = 0;  // the previous mix-and-match lines belonged to that check
 }
 
 void MakeCheckNo(const uint8_t number[5], char* text) {

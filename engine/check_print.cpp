@@ -85,10 +85,6 @@ std::string Text(int table, int n, int width) {
 
 check_head* Head(remote_global* ctx) { return reinterpret_cast<check_head*>(ctx->pubPbal); }
 
-bool SoftChecks() {
-  const alloc_para* a = MemAllocRec();
-  return a != nullptr && (a->ubFlags1 & kAllocSoftCheck);
-}
 
 bool IsStoreKey(int code) { return code >= kFcStoreChk1 && code <= kFcStoreChk4; }
 

@@ -66,14 +66,6 @@ func_key Key(int code) {
 }
 
 bool IsStoreKey(int code) { return code >= kFcStoreChk1 && code <= kFcStoreChk4; }
-bool SoftChecks() {
-  const alloc_para* a = MemAllocRec();
-  return a != nullptr && (a->ubFlags1 & kAllocSoftCheck);
-}
-int LinesPerCheck() {
-  const alloc_para* a = MemAllocRec();
-  return a != nullptr ? a->uwCheckLines : 0;
-}
 bool CheckByKey(const remote_global* ctx) { return ctx->ubChkOpen1 && ctx->ubChkOpen2; }
 
 int LineCount(const remote_global* ctx) { return ctx->pxItemzTbl ? ctx->pxItemzTbl->count : 0; }
@@ -582,14 +574,7 @@ int ChkFuncServ(remote_global* ctx, key_event* ev) {
     return rc;
   }
 
-  if (ctx->ubDlvPriceLevel != 0) {
-    key_event level{};
-    level.ulSource = 1;
-    level.swCode = int16_t(kFcPriceLvl0 + ctx->ubDlvPriceLevel);
-    level.swSubCode = kSubCodeEngine;
-    RegFuncPriLevel(ctx, &level);
-    ctx->ubDlvPriceLevel = 0;
-  }
+  RestoreDlvPriceLevel(ctx);
   ShowBottomLine(ctx);
   if (split) return 0;  // the first check is open again
 

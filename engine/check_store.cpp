@@ -55,10 +55,6 @@ bool LinesKept(int file) {
   const alloc_para* a = MemAllocRec();
   return file == F_CLK_INT || (a != nullptr && (a->ubFlags1 & kAllocSoftCheck));
 }
-int LinesPerCheck() {
-  const alloc_para* a = MemAllocRec();
-  return a != nullptr ? a->uwCheckLines : 0;
-}
 
 // Lines moved by open, store and the paid ring: the range first..first+count-1
 // cut at the check's line count and the record's room.
@@ -523,6 +519,15 @@ int CheckHandle(remote_global*, int file, int code, int reg, int op, uint8_t* he
     case kChkOpTotal: return OpTotal(f, req);
     default: return kErrTracking;
   }
+}
+
+bool SoftChecks() {
+  const alloc_para* a = MemAllocRec();
+  return a != nullptr && (a->ubFlags1 & kAllocSoftCheck);
+}
+int LinesPerCheck() {
+  const alloc_para* a = MemAllocRec();
+  return a != nullptr ? a->uwCheckLines : 0;
 }
 
 void SetCheckRemote(CheckRemoteFn fn) { g_remote.store(fn); }

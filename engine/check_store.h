@@ -89,6 +89,10 @@ int GetChkIdx(int code);
 int CheckHandle(remote_global* ctx, int file, int code, int reg, int op, uint8_t* head, int first, int count,
                 int flags);
 
+// Soft checks keep their item lines with the header; lines a check holds.
+bool SoftChecks();
+int LinesPerCheck();
+
 // Runs an operation on the master of the check's track (file 98: the
 // clerk-interrupt master) and mirrors stores and deletes to the backup.
 int MngCheck(remote_global* ctx, int file, int code, int op, uint8_t* head);

@@ -261,6 +261,16 @@ int DeliveryTableProc(int op, const uint8_t key[5], uint8_t* rec) {
   return DeleteAccount(key);
 }
 
+int FindDelivery(const uint8_t key[5], uint8_t* rec) {
+  if (RecordCount() == 0) return kErrNotAllocated;
+  if (rec == nullptr || key == nullptr || !ValidAccount(key)) return kErrBadValue;
+  std::lock_guard lock(g_fileLock);
+  const int i = Find(Records(), RecordCount(), key);
+  if (i < 0) return kErrNoData;
+  std::memcpy(rec, &Records()[i], kRecSize);
+  return i;
+}
+
 int RevDelivery(int index, const uint8_t* rec) {
   if (RecordCount() == 0) return kErrNotAllocated;
   if (rec == nullptr || index < 0 || index >= RecordCount()) return kErrNoData;

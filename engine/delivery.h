@@ -51,6 +51,8 @@ extern delivery_rec xDelivery;
 // update whose record carries another number or out-of-range fields.
 int DeliveryTableProc(int op, const uint8_t key[5], uint8_t* rec);
 // Writes record `index` and copies it to the other terminals.
+// Reads an account without offering to add it: its index, or -37.
+int FindDelivery(const uint8_t key[5], uint8_t* rec);
 int RevDelivery(int index, const uint8_t* rec);
 // Copies record `index` to the other terminals of the polling range.
 int UpDelivery(int index, const uint8_t* rec);

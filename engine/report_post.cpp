@@ -6,6 +6,7 @@
 
 #include "engine/bcd.h"
 #include "engine/bridge.h"
+#include "engine/check_details.h"
 #include "engine/context.h"
 #include "engine/engine_init.h"
 #include "engine/func_key.h"
@@ -505,6 +506,7 @@ int ReportUpdate(remote_global* ctx, uint16_t first, uint16_t firstNew, uint16_t
     if (int rc = UpStationRpt(ctx); rc < 0) Failed(ctx, "UPERR026", rc, &first_err);
     if (int rc = UpCustomFinRpt(ctx, 0, 0); rc < 0) Failed(ctx, "UPERR027", rc, &first_err);
     if (int rc = UpGenRpt(ctx, kCntlDaily, employee); rc < 0) Failed(ctx, "UPERR028", rc, &first_err);
+    if (int rc = UpDeliverySale(ctx); rc < 0) Failed(ctx, "UPERR029", rc, &first_err);
   }
   SaveRptBlks(ctx);
   ctx->ubTimelyLoaded = 0;

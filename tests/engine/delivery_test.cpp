@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/check_open.h"
+#include "engine/check_store.h"
 #include "engine/engine_init.h"
 #include "engine/handlers.h"
 #include "engine/itemizer.h"
@@ -126,6 +128,26 @@ TEST_F(DeliveryTest, WithoutAccountsEveryOperationIsRefused) {
   EXPECT_EQ(DelDelivery(0, Bytes(r)), -86);
   EXPECT_EQ(DeliveryIrc(1, Bytes(r)), -86);
   EXPECT_TRUE(Tagged(Lines(), "ask").empty());
+}
+
+// A line of the delivery list reads the account; a check without one
+// shows no details and asks nothing, and no account is added.
+TEST_F(DeliveryTest, AListLineNeverAddsAnAccount) {
+  Accounts(3);
+  ASSERT_EQ(SetOptBcd(smode::kDeliveryTrack, 1), 0);
+  delivery_rec r = Account(15);
+  std::memcpy(r.acSurname, "SMITH", 5);
+  Put(0, r);
+  check_head h{};
+  for (uint64_t number : {15u, 42u}) {
+    const Number n = No(number);
+    std::memcpy(h.aubNumber, n.data(), 5);
+    char line[128] = {};
+    GetChkStr(reinterpret_cast<const uint8_t*>(&h), 0, line, 0, 72);
+    EXPECT_EQ(std::string(line).find("SMITH") != std::string::npos, number == 15) << line;
+  }
+  EXPECT_TRUE(Tagged(Lines(), "ask").empty());
+  EXPECT_EQ(NumberOf(At(1)), 0u);
 }
 
 TEST_F(DeliveryTest, FindOffersToAddAMissingAccount) {
@@ -499,6 +521,19 @@ TEST_F(DeliveryKeysTest, AnOrderIsOpenedParkedServedAndPaid) {
 
   ASSERT_EQ(Key(kFcCash), 0);
   EXPECT_EQ(int(At(0).uwPluCnt), 1);  // the order is remembered for the next one
+  auto sales = [&] {
+    const delivery_rec r = At(0);
+    return std::vector<uint8_t>(r.aubSales, r.aubSales + sizeof r.aubSales);
+  };
+  const std::vector<uint8_t> one_sale = {0, 0, 0, 0, 1};
+  EXPECT_EQ(sales(), one_sale);
+  EXPECT_EQ(At(0).aubAmount[4], 0x01);  // 1.00
+
+  // The next sale is an ordinary one: the account does not take it.
+  ASSERT_EQ(Key(167, "2"), 0);
+  EXPECT_EQ(ctx_->ubDeliveryOpen, 0);
+  ASSERT_EQ(Key(kFcCash), 0);
+  EXPECT_EQ(sales(), one_sale);
 }
 
 TEST_F(DeliveryKeysTest, TheLastOrderIsKeyedAgainFromTheAccount) {
