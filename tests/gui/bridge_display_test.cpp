@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QTimer>
 #include <cstring>
 #include <mutex>
@@ -207,11 +208,17 @@ TEST_F(BridgeDisplayTest, AnotherTaskQueuesIntoTheGuiThread) {
 TEST_F(BridgeDisplayTest, WaitsAskedByAnotherTaskStandInTheGuiThread) {
   // The Dallas key is back with no employee on it: the question ends by itself.
   DallasKeyWithoutEmployee();
+  // The lock stands at REG: a key turn the key check sees while a box is
+  // open asks for REG again, never for a mode nobody can turn to.
+  win_->SetModeTimer(kModeReg);
+  ASSERT_TRUE(WaitFor([&] { return win_->RequestedMode() == kModeReg; }));
   std::vector<QDialog*> boxes;
+  QPointer<QDialog> last;  // a box on the stack can come back at the same address
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, [&] {
     auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (d == nullptr || (!boxes.empty() && boxes.back() == d)) return;
+    if (d == nullptr || last == d) return;
+    last = d;
     boxes.push_back(d);
     QueueCode(kModeReg);  // ends the mode-lock wait
   });
@@ -227,7 +234,8 @@ TEST_F(BridgeDisplayTest, WaitsAskedByAnotherTaskStandInTheGuiThread) {
   EXPECT_EQ(ubChkDallas, 0);
 
   std::thread([] { SetModeCompTimer(kModeReg); }).join();
-  ASSERT_TRUE(WaitFor([&] { return boxes.size() == 2 && QApplication::activeModalWidget() == nullptr; }));
+  // The key check may see the turn before the box and ask once more.
+  ASSERT_TRUE(WaitFor([&] { return boxes.size() >= 2 && QApplication::activeModalWidget() == nullptr; }));
   EXPECT_TRUE(QtWarnings::Take().empty());
 }
 
