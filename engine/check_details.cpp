@@ -32,8 +32,10 @@
 #include "engine/record_files.h"
 #include "engine/reg_checks.h"
 #include "engine/reg_num.h"
+#include "engine/sale.h"
 #include "engine/sale_list.h"
 #include "engine/tax.h"
+#include "engine/tend_amount.h"
 #include "engine/tend_print.h"
 #include "platform/kernel.h"
 
@@ -144,9 +146,20 @@ int ChangeCheckTable(remote_global* ctx, key_event* ev, const uint8_t table[2]) 
   return 0;
 }
 
+// The list has already loaded a check that the access rule then refuses: a
+// sale this key began goes back to Ready without the check's lines, taxes
+// and numbers, so that it can be neither tendered nor stored twice.
+void DropRefusedCheck(remote_global* ctx) {
+  ctx->ubState = ctx->ubPreState = ST_READY;
+  InitSaleTrans(ctx, 10);
+  key_event none{};
+  ClrRegVariables(ctx, 1, &none);
+}
+
 // No check open: the table's check is recalled, or the sale takes the table.
 int RecallTableCheck(remote_global* ctx, key_event* ev, const uint8_t table[2]) {
   const int track = GetChkIdx(ev->swCode);
+  const bool from_ready = ctx->ubState == ST_READY;
   const uint32_t number = uint32_t(BcdByte(table[0]) * 100 + BcdByte(table[1]));
   const int rc = GetMCheck(ctx, 2, F_CHK_TBL1 + track, ev->swCode, number);
   if (rc == kErrUsing || rc == kErrOffLine) return rc;
@@ -160,7 +173,9 @@ int RecallTableCheck(remote_global* ctx, key_event* ev, const uint8_t table[2]) 
     const bool exclusive = RecallOption(track, 21, kRecallExclusive);
     const bool allowed = (!exclusive && Permission2(ctx, kPermEditAnyCheck)) || employee == ctx->swEmpNo;
     if (!allowed) {
-      if (int r = ReleaseCheck(ctx, track); r < 0) return r;
+      const int released = ReleaseCheck(ctx, track);
+      if (from_ready) DropRefusedCheck(ctx);
+      if (released < 0) return released;
       return exclusive ? kErrEmployee : kErrAuthority;
     }
     ctx->ubChkOpen1 = ctx->ubChkOpen2 = 1;

@@ -1,6 +1,7 @@
 #include "engine/check_lines.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -15,7 +16,6 @@
 #include "engine/itemizer.h"
 #include "engine/itemz.h"
 #include "engine/key_event.h"
-#include "engine/mem_alloc.h"
 #include "engine/options.h"
 #include "engine/pending.h"
 #include "engine/plu.h"
@@ -28,6 +28,7 @@
 #include "engine/tend_amount.h"
 #include "engine/tender.h"
 #include "engine/tender_data.h"
+#include "platform/pwfail.h"
 
 namespace {
 
@@ -49,11 +50,6 @@ bool IsTenderKey(int k) {
 }
 bool PaySeat(const remote_global* ctx) { return ctx->ulTendFlags & kTfPaySeat; }
 bool IsPlu(const itemz_rec* r) { return r->ubType == ITM_PLU || r->ubType == ITM_PLU2; }
-
-bool TrackingAllocated() {
-  const alloc_para* a = MemAllocRec();
-  return a != nullptr && a->uwTrackFiles > 0;
-}
 
 func_key FuncKey(int code) {
   func_key k{};
@@ -155,17 +151,18 @@ int32_t GetTotal(remote_global* ctx, const tax_blk* taxes, int tax_only) {
 int CntHoldItem(remote_global* ctx) {
   const itemz_tbl* t = ctx->pxItemzTbl;
   if (t == nullptr || t->items == nullptr || !SoftChecks()) return 0;
-  int units = 0;
+  // 64-bit: a stored quantity can be any 32-bit value, the lowest included.
+  int64_t units = 0;
   for (uint16_t i = 0; i < t->count; ++i) {
     const auto* rec = reinterpret_cast<const itemz_rec*>(t->items + size_t(i) * kItemzRecSize);
     if (rec->ubType != ITM_PLU && rec->ubType != ITM_PLU2) continue;
     if (!(rec->ubFlag30 & kItm30Held) || rec->slQty == 0) continue;
     if (rec->ubFlag2 & (kItm2Corrected | kItm2PvVoid)) continue;
     if (rec->ubFlag7 & kItm7PaidMask) continue;
-    const int32_t q = rec->slQty < 0 ? -rec->slQty : rec->slQty;
+    const int64_t q = rec->slQty < 0 ? -int64_t(rec->slQty) : rec->slQty;
     units += (q + 99) / 100;
   }
-  return units;
+  return int(std::min<int64_t>(units, INT32_MAX));
 }
 
 int OpenCheckEmployee(remote_global* ctx) {
@@ -237,13 +234,12 @@ int PushItemize(remote_global* ctx, int count, int position, int check_limit, ui
   if (t == nullptr || t->items == nullptr || count < 0 || position < 0 || position > t->count) return -5;
   if (SoftChecks() && check_limit && count + t->count >= LinesPerCheck()) return -5;
   if (t->count + count > std::min<int>(t->capacity, kMaxTransLines)) return -5;
+  // The lines move with their references, also without tracking files.
   AdjustPercent(ctx, position, t->count, count, kitchen_delta, kitchen_offset);
-  if (TrackingAllocated()) {
-    MoveLines(ctx, position, count);
-    std::memset(ItemRec(t, position), 0, size_t(count) * kItemzRecSize);
-    std::memset(ItemAux(t, position), 0, size_t(count) * kItemzAuxSize);
-    t->count = uint16_t(t->count + count);
-  }
+  MoveLines(ctx, position, count);
+  std::memset(ItemRec(t, position), 0, size_t(count) * kItemzRecSize);
+  std::memset(ItemAux(t, position), 0, size_t(count) * kItemzAuxSize);
+  t->count = uint16_t(t->count + count);
   return 0;
 }
 
@@ -252,10 +248,8 @@ void PopItemize(remote_global* ctx, int count) {
   if (t == nullptr || t->items == nullptr || count <= 0) return;
   count = std::min<int>(count, t->count);
   AdjustPercent(ctx, 0, t->count, -count, 0, 0);
-  if (TrackingAllocated()) {
-    MoveLines(ctx, count, -count);
-    t->count = uint16_t(t->count - count);
-  }
+  MoveLines(ctx, count, -count);
+  t->count = uint16_t(t->count - count);
 }
 
 int InsertItem(remote_global* ctx, const itemz_rec* line) {
@@ -282,14 +276,15 @@ int ReplaceItem(remote_global* ctx, int position, const itemz_rec* line) {
   const bool hard = !SoftChecks();
   if (hard)
     if (int rc = PushItemize(ctx, 1, position, 0, 0, 0); rc < 0) return rc;
-  const uint16_t count = std::max<uint16_t>(t->count, uint16_t(position + 1));
+  const uint16_t before = t->count;
   t->count = uint16_t(position);
   const int rc = Itemz2Buffer(ctx, line, kInsAppend, nullptr);
-  t->count = count;
   if (rc < 0) {
+    t->count = before;
     if (hard) DropRoom(ctx, position);
     return rc;
   }
+  t->count = std::max<uint16_t>(before, uint16_t(position + 1));
   if (!hard) {
     ctx->uwRedrawFrom = 0;
     return 0;
@@ -314,14 +309,16 @@ void RefreshItemz(remote_global* ctx, int first, int end) {
 
 void SaveTableMng(remote_global* ctx, uint16_t guests, int32_t total) {
   if (!ctx->ubTblMngOpen || ctx->ubTblMngFloor >= kFloors || ctx->uwTblMngIdx >= kTablesPerFloor) return;
-  const file_entry& e = paxFileTab[F_G_TABLE];
-  if (e.size < kFloors * kTablesPerFloor * kTableRecSize) return;
-  std::vector<uint8_t> plan(e.size);
-  if (GetFileRec(F_G_TABLE, 0, 1, plan.data()) < 0) return;
-  uint8_t* rec = plan.data() + (ctx->ubTblMngFloor * kTablesPerFloor + ctx->uwTblMngIdx) * kTableRecSize;
-  std::memcpy(rec + kTableGuests, &guests, 2);
-  std::memcpy(rec + kTableAmount, &total, 4);
-  PutFileRec(F_G_TABLE, 0, 1, plan.data());
+  // The floor plan is a file of single bytes: a table's record starts at its
+  // byte position.
+  const int at = (ctx->ubTblMngFloor * kTablesPerFloor + ctx->uwTblMngIdx) * kTableRecSize;
+  if (at + kTableRecSize > paxFileTab[F_G_TABLE].max) return;
+  uint8_t g[2], t[4];
+  std::memcpy(g, &guests, sizeof g);
+  std::memcpy(t, &total, sizeof t);
+  PowerFailGuard guard;
+  PutFileRec(F_G_TABLE, uint16_t(at + kTableGuests), sizeof g, g);
+  PutFileRec(F_G_TABLE, uint16_t(at + kTableAmount), sizeof t, t);
 }
 
 void SavePrevMnm(remote_global* ctx, int, check_head* head) {
@@ -405,6 +402,9 @@ int RecallItemize(remote_global* ctx, uint8_t* check, int mode) {
     if (old == 0 && !clerk) ctx->uwVxOldCnt = 0;  // a sale without lines has no earlier part
     for (int i = GetItemCount(ctx) - 1; i >= ctx->ubListFirstLine; --i) RemoveRegItem(ctx, uint16_t(i));
     int total = old + n;
+    // The parked sale joins the check's count after the check's own mix and match.
+    int parked_raise = 0;
+    int32_t parked_total = 0;
     if (mode == 1) {
       for (int i = 0; i < n; ++i) {
         std::memcpy(ItemRec(t, old + i), CheckLine(check, i), kItemzRecSize);
@@ -451,8 +451,8 @@ int RecallItemize(remote_global* ctx, uint8_t* check, int mode) {
       ctx->uwRegStart = uint16_t(old);
       total = old + shift;
       if (mode == 0 && clerk && parked_lines > 0) {
-        h->uwLines = uint16_t(h->uwLines + parked_lines + (parked_last->ubType == ITM_LINE ? 1 : 0));
-        h->slTotal += Head(ctx->pubClk)->slTotal;
+        parked_raise = parked_lines + (parked_last->ubType == ITM_LINE ? 1 : 0);
+        parked_total = Head(ctx->pubClk)->slTotal;
       }
     }
     // Every line is itemized again, in order, into an empty accumulator.
@@ -478,6 +478,8 @@ int RecallItemize(remote_global* ctx, uint8_t* check, int mode) {
     t->computed = uint16_t(total);
     std::memcpy(trans, &saved, sizeof saved);
     SavePrevMnm(ctx, mode, h);
+    h->uwLines = uint16_t(h->uwLines + parked_raise);
+    h->slTotal += parked_total;
   }
 
   // 8.
@@ -650,8 +652,12 @@ int CheckEnd(remote_global* ctx, key_event* ev) {
       head->ubFlags |= kChkFlagClosed;
       // The copy holds the lines of the sale that was paid, also for a
       // recalled check: the buffer's lines are only those read at the recall.
-      if (CheckLineUpdate(ctx, head, LinesPerCheck()) == 0)
-        rc = MngCheck(ctx, F_CHK_TBL1 + track + 1, key + 1, kChkOpPaidRing, ctx->pubPbal);
+      // The check is gone from the master already: a copy that cannot be
+      // written is shown, and the sale still closes (a refused tender could
+      // never delete the check again).
+      int copy = CheckLineUpdate(ctx, head, LinesPerCheck());
+      if (copy == 0) copy = MngCheck(ctx, F_CHK_TBL1 + track + 1, key + 1, kChkOpPaidRing, ctx->pubPbal);
+      if (copy < 0) DispRegErr(ctx, copy);
     }
     std::memcpy(head, &before, sizeof before);
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -16,6 +17,7 @@
 #include "engine/handlers.h"
 #include "engine/itemz.h"
 #include "engine/key_event.h"
+#include "engine/line_amounts.h"
 #include "engine/mem_alloc.h"
 #include "engine/options.h"
 #include "engine/pending.h"
@@ -151,14 +153,22 @@ int LoadCheck(remote_global* ctx, int track, bool list, bool title, int code) {
   check_head* h = Head(ctx->pubPbal);
   uint8_t number[5];
   std::memcpy(number, h->aubNumber, 5);
+  // A check that does not load leaves the sale's balance as it was.
+  const int32_t balance = ctx->slPrevBal;
   ctx->slPrevBal = h->slTotal;
   MarkLines(ctx);
-  if (int rc = RecallItemize(ctx, ctx->pubPbal, 0); rc < 0) return ReleaseWith(ctx, track, number, rc);
+  if (int rc = RecallItemize(ctx, ctx->pubPbal, 0); rc < 0) {
+    ctx->slPrevBal = balance;
+    return ReleaseWith(ctx, track, number, rc);
+  }
   if (!SoftChecks()) {
     const itemz_rec line = PbalLine(h->slTotal);
     const int n = SaleLines(ctx);
     const int rc = list && n > 0 ? ReplaceItem(ctx, n - 1, &line) : InsertItem(ctx, &line);
-    if (rc < 0) return ReleaseWith(ctx, track, number, list ? -5 : rc);
+    if (rc < 0) {
+      ctx->slPrevBal = balance;
+      return ReleaseWith(ctx, track, number, list ? -5 : rc);
+    }
   }
   ctx->ulKpOrderNo = h->ulKpOrder;
   ctx->ubChkOpen1 = ctx->ubChkOpen2 = ctx->ubRecallMark = 1;
@@ -177,9 +187,11 @@ int PrevBalance(remote_global* ctx, key_event* ev) {
   if (int rc = ChkInput(ev, sizes, &amount, 0); rc < 0) return rc;
   if ((ev->ubFlags & kKeyEvDecimalPoint) || std::strchr(ev->acDigits, '.')) return -4;
   if (ev->acDigits[0] == '\0') return -89;
+  const int64_t balance = int64_t(ctx->slPrevBal) + amount;
+  if (balance > kSaleAmountLimit || balance < -kSaleAmountLimit) return -51;
   const itemz_rec line = PbalLine(amount);
   if (int rc = InsertItem(ctx, &line); rc < 0) return rc;
-  ctx->slPrevBal += amount;
+  ctx->slPrevBal = int32_t(balance);
   MarkLines(ctx);
   ctx->ubChkOpen1 = 1;
   ctx->ubChkOpen2 = 0;
@@ -211,6 +223,9 @@ int RecallCheck(remote_global* ctx, key_event* ev, int track, const KeyedNumber&
   }
   h->uwEmployee = uint16_t(ctx->swEmpNo);
   if (int rc = Op(ctx, track, kChkOpOpen, buf); rc < 0) return rc;
+  // The lowest check may be the one the handheld context works on: its hold
+  // is this terminal's too, so it is left held, not released.
+  if (HeldByOrders(ctx, h->aubNumber)) return -74;
   if (int rc = AccessRule(ctx, track, h); rc < 0) return rc;
   if (int rc = LoadCheck(ctx, track, false, true, ev->swCode); rc < 0) return rc;
   return h->uwLines;
@@ -235,24 +250,25 @@ int TakeNewCheck(remote_global* ctx, key_event* ev, int track) {
     Discard(ctx, track, number);
     return -5;
   }
+  const bool table_map = ev->swSubCode == kSubCodeTableMap;
+  // The balance line goes in first: its refusal leaves the sale list as it was.
+  if (!table_map && !SoftChecks()) {
+    const itemz_rec line = PbalLine(0);
+    if (int rc = InsertItem(ctx, &line); rc < 0) {
+      Discard(ctx, track, number);
+      return rc;
+    }
+  }
   TakeOffSaleList(ctx);
   ClockRead(&h->xOpened);
   MakeCheck2UBCD(ctx->aubCheckNo, number);
   h->uwEmployee = uint16_t(ctx->swEmpNo);
-  if (ev->swSubCode == kSubCodeTableMap) {
+  if (table_map) {
     ctx->ubChkOpen1 = ctx->ubChkOpen2 = 1;
     DispChkTitle(ctx, h, ev->swCode);
     ctx->ubState = ctx->ubPreState = ST_START;
     MarkLines(ctx);
   } else {
-    if (!SoftChecks()) {
-      const itemz_rec line = PbalLine(0);
-      if (int rc = InsertItem(ctx, &line); rc < 0) {
-        Discard(ctx, track, number);
-        std::memset(ctx->aubCheckNo, 0, 5);
-        return rc;
-      }
-    }
     if (ctx->ubClkChkOpen && ctx->pubClk) {
       const check_head* parked = Head(ctx->pubClk);
       h->uwLines = uint16_t(h->uwLines + parked->uwLines);
@@ -282,7 +298,8 @@ int OpenExisting(remote_global* ctx, key_event* ev, int track) {
     return ReleaseWith(ctx, track, h->aubNumber, -92);
   if (int rc = LoadCheck(ctx, track, false, true, ev->swCode); rc < 0) return rc;
   if (OptBcdValue(track::kWaitingTimeForOrder) != 0) ClockRead(&h->xOpened);
-  const int32_t deposit = h->aslDeposit[0] + h->aslDeposit[1] + h->aslDeposit[2];
+  const int64_t deposits = int64_t(h->aslDeposit[0]) + h->aslDeposit[1] + h->aslDeposit[2];
+  const int32_t deposit = int32_t(std::clamp<int64_t>(deposits, INT32_MIN, INT32_MAX));
   if (deposit != 0) {
     char title[kDescriptorSize] = {}, label[kDescriptorSize] = {}, amount[48] = {}, text[kDescriptorSize + 56];
     GetDescriptors(kTblDispMsg, kDispNotification, title);
@@ -330,7 +347,10 @@ int CheckKey(remote_global* ctx, key_event* ev) {
   KeyedNumber k;
   if (int rc = MakeCheckAU(ev->acDigits, k.number); rc < 0) return rc;
   k.digits = int(strnlen(ev->acDigits, sizeof ev->acDigits));
-  const func_key key = FuncKey(code);
+  // Only RECALL CHK keys carry these options: the same bytes of a STORE CHK
+  // key hold its tax exemptions and hard-check printer.
+  const bool recall_key = code >= kCodeRecall1 && code < kCodeRecall1 + 4;
+  const func_key key = recall_key ? FuncKey(code) : func_key{};
   k.length = BcdByte(key.ubStatus4);
 
   const bool assigned = key.ubStatus1 & kRc1Assigned;
@@ -535,7 +555,8 @@ int GetMCheck(remote_global* ctx, int kind, int file, int code, uint32_t arg) {
     idle = 0;
     const char* shown[kPage] = {};
     for (int i = 0; i < count; ++i) shown[i] = lines + i * kListLine;
-    const int answer = ShowListCheck(heading, shown);
+    // The handheld context has no screen: its list is closed at once.
+    const int answer = IsOrdContext(ctx) ? -1 : ShowListCheck(heading, shown);
     if (answer < 0) {
       ctx->ubState = ctx->ubPreState = ST_READY;
       return -1;

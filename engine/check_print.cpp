@@ -10,6 +10,7 @@
 #include <string>
 
 #include "devices/print.h"
+#include "engine/bcd.h"
 #include "engine/bridge.h"
 #include "engine/check_details.h"
 #include "engine/check_lines.h"
@@ -62,8 +63,6 @@ constexpr int kFinNewBalance = 142, kFinPrevBalance = 144;
 // preamble and five postamble lines.
 constexpr int kLogoLines = 5;
 constexpr int kLogoMsgSize = 1 + 2 * kLogoLines * kWidth;
-
-int BcdByte(uint8_t b) { return (b >> 4) * 10 + (b & 0x0F); }
 
 func_key ReadKey(int code) {
   func_key key{};
@@ -355,6 +354,19 @@ class TendPrnKept {
   uint8_t saved_[kTendPrnSize];
 };
 
+// A check opened from the table map shows there as printed (check state 2
+// in the low bits of its table's status byte).
+void MarkTablePrinted(const remote_global* ctx) {
+  constexpr int kFloors = 5, kTablesPerFloor = 30, kTableRecSize = 52, kTableStatus = 22;
+  constexpr uint8_t kStateMask = 0x03, kStatePrinted = 2;
+  if (!ctx->ubTblMngOpen || ctx->ubTblMngFloor >= kFloors || ctx->uwTblMngIdx >= kTablesPerFloor) return;
+  const int at = (ctx->ubTblMngFloor * kTablesPerFloor + ctx->uwTblMngIdx) * kTableRecSize + kTableStatus;
+  uint8_t status = 0;
+  if (GetFileRec(F_G_TABLE, uint16_t(at), 1, &status) != 1) return;
+  status = uint8_t((status & ~kStateMask) | kStatePrinted);
+  PutFileRec(F_G_TABLE, uint16_t(at), 1, &status);
+}
+
 }  // namespace
 
 int ChkFuncPrtChk(remote_global* ctx, key_event* ev) {
@@ -395,6 +407,7 @@ int ChkFuncPrtChk(remote_global* ctx, key_event* ev) {
     }
   }
   if (rc < 0) return rc;
+  MarkTablePrinted(ctx);
   ++head->uwPrintCount;
   if (key.ubStatus1 & kAutoService) {
     key_event store{};

@@ -37,7 +37,7 @@
 
 namespace {
 
-constexpr int kFcHold = 57, kFcPrint = 190, kFcPrintHold = 192, kFcRecallChk1 = 197, kFcPriceLvl0 = 169;
+constexpr int kFcHold = 57, kFcPrint = 190, kFcPrintHold = 192, kFcRecallChk1 = 197;
 constexpr int kGroupRecSize = 16;
 constexpr int kSplitItemzCode = 99;  // key code the split's lines are itemized under
 // Sub-codes of the split-check screen's store and close.
@@ -519,7 +519,8 @@ int FuncServ(remote_global* ctx, int hard, key_event* ev, int clerk_int) {
     return 0;
   }
 
-  if (!clerk_int) AdCntl2(ctx, 1, ctx->slPrevBal, kCntlPrevBalFin, kCntlFin, kCntlPrevBalEmp, kCntlEmp, 0);
+  // A split opens the first check again: its balance counts at that check's own service.
+  if (!clerk_int && !split) AdCntl2(ctx, 1, ctx->slPrevBal, kCntlPrevBalFin, kCntlFin, kCntlPrevBalEmp, kCntlEmp, 0);
   const date_time opened = head->xOpened;
   if (!clerk_int) head->slExempt = ctx->aubTaxExempt[0];
   if (int rc = ServeThroughTender(ctx, ev); rc < 0 && rc != -10) {

@@ -358,14 +358,20 @@ int SelectItem4SplChk(remote_global* ctx, key_event* ev) {
   if (sizes[1] > 0 || (entry.ubFlags & kKeyEvDecimalPoint) || std::strchr(entry.acDigits, '.')) return kErrDecimal;
   const int32_t whole = std::abs(ItemRec(t, line)->slQty);
   if (keyed > 0 && int64_t(keyed) * 100 < whole) {
-    // The line is divided first: it keeps the keyed quantity.
+    // The line is divided first: it keeps the keyed quantity. Under the
+    // split-check mark the split-off part is given in hundredths, so that
+    // a fractional rest is not lost.
     key_event split = *ev;
     split.swCode = kCodeSplitItem;
     split.swSubCode = int16_t(line);
     split.ubFlags = kSplitByLine;
     split.uwDecimals = 0;
-    std::snprintf(split.acDigits, sizeof split.acDigits, "%d", int((whole - keyed * 100) / 100));
-    if (int rc = RegFuncSplitItem(ctx, &split); rc < 0) return rc;
+    std::snprintf(split.acDigits, sizeof split.acDigits, "%d", int(whole - keyed * 100));
+    const uint8_t mark = ctx->ubSplitScreen;
+    ctx->ubSplitScreen = 1;
+    const int rc = RegFuncSplitItem(ctx, &split);
+    ctx->ubSplitScreen = mark;
+    if (rc < 0) return rc;
   }
   ToggleSplit(ctx, line);
   return 0;

@@ -48,11 +48,12 @@ class CheckDetailsTest : public RegisterTest {
   }
 
   // Check `number` stored on track 1 with a table, free of any hold.
-  void Make(uint64_t number, int table, int employee = 1) {
+  void Make(uint64_t number, int table, int employee = 1, int32_t total = 0) {
     std::vector<uint8_t> b(kCheckHeadSize + kLines * kItemRecSize);
     auto* h = reinterpret_cast<check_head*>(b.data());
     PutNo(h->aubNumber, number);
     h->uwEmployee = uint16_t(employee);
+    h->slTotal = total;
     ASSERT_EQ(CheckHandle(ctx_, F_CHK_TBL1, 197, 1, kChkOpCreate, b.data(), 0, kLines, 0), 0);
     PutTable(h->aubTable, table);
     ASSERT_EQ(CheckHandle(ctx_, F_CHK_TBL1, 197, 1, kChkOpStore, b.data(), 0, kLines, 0), 0);
@@ -145,6 +146,25 @@ TEST_F(CheckDetailsTest, TableKeyRecallsTheTablesCheck) {
   EXPECT_EQ(ctx_->aubCheckNo[4], 0x01);
   EXPECT_EQ(TableOf(ctx_->aubTableNo), 12);
   EXPECT_EQ(Stored(1).ubHold >> 2, 1);
+}
+
+TEST_F(CheckDetailsTest, TableCheckOfAnotherEmployeeIsReleasedAndLeftOutOfTheSale) {
+  Permit(0);
+  Make(1, 12, 2, 500);
+  EXPECT_EQ(Key(kTable1, "12"), -83);
+  EXPECT_EQ(Stored(1).ubHold >> 2, 0) << "released";
+  EXPECT_EQ(ctx_->ubChkOpen1, 0);
+  EXPECT_EQ(ctx_->ubChkOpen2, 0);
+  EXPECT_EQ(ctx_->ubState, ST_READY);
+  EXPECT_EQ(TableOf(ctx_->aubTableNo), 0);
+  EXPECT_EQ(std::vector<uint8_t>(ctx_->aubCheckNo, ctx_->aubCheckNo + 5), std::vector<uint8_t>(5, 0));
+  EXPECT_EQ(ctx_->slPrevBal, 0);
+  EXPECT_EQ(Count(), 0);
+  // With the right to edit any check the same key then takes it, once.
+  Permit(kPermEditAny);
+  ASSERT_EQ(Key(kTable1, "12"), 0);
+  EXPECT_EQ(ctx_->ubChkOpen2, 1);
+  EXPECT_EQ(ctx_->slPrevBal, 500);
 }
 
 TEST_F(CheckDetailsTest, TableOfAnotherTrackIsRefusedWithCheckOpen) {

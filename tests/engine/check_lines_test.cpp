@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -169,6 +170,26 @@ TEST_F(CheckLinesTest, RecalledLinesGoInFrontWithASeparatorOrBehindWithout) {
   }
 }
 
+// The floor plan is a file of single bytes: a table of the map gets the
+// check's guests and amount at its own place, its neighbours keep theirs.
+TEST_F(CheckLinesTest, TheMapTableTakesTheGuestsAndAmount) {
+  const int at = (2 * 30 + 4) * 52;  // floor 2, table slot 4
+  ctx_->ubTblMngOpen = 1;
+  ctx_->ubTblMngFloor = 2;
+  ctx_->uwTblMngIdx = 4;
+  SaveTableMng(ctx_, 6, 12345);
+  uint8_t rec[2 * 52] = {};
+  ASSERT_GT(GetFileRec(F_G_TABLE, uint16_t(at), sizeof rec, rec), 0);
+  uint16_t guests = 0;
+  int32_t amount = 0;
+  std::memcpy(&guests, rec + 12, 2);
+  std::memcpy(&amount, rec + 16, 4);
+  EXPECT_EQ(guests, 6);
+  EXPECT_EQ(amount, 12345);
+  EXPECT_EQ(std::count(rec + 52, rec + sizeof rec, 0), 52) << "the next table is untouched";
+  ctx_->ubTblMngOpen = 0;
+}
+
 TEST_F(CheckLinesTest, ARecallThatDoesNotFitOrIsOpenOnTheHandheldSideChangesNothing) {
   alloc_para a = *MemAllocRec();
   a.uwCheckLines = 4;
@@ -315,6 +336,9 @@ TEST_F(CheckLinesTest, HeldItemsCountInWholeUnits) {
   voided.ubFlag2 |= kItm2PvVoid;
   Put({held1, held2, voided, plain});
   EXPECT_EQ(CntHoldItem(ctx_), 4);
+  held2.slQty = INT32_MIN;  // a stored quantity at its lowest
+  Put({held1, held2});
+  EXPECT_EQ(CntHoldItem(ctx_), 1 + 21474837);
   alloc_para a = *MemAllocRec();
   a.ubFlags1 &= uint8_t(~kAllocSoftCheck);
   ASSERT_GE(Apply(a), 0);
@@ -396,6 +420,37 @@ TEST_F(CheckLinesTest, InsertAtTheTopMovesTheSaleAndAFullTableRefusesIt) {
   EXPECT_EQ(Count(), 3);
 }
 
+// Room is made whatever the allocation: without tracking files a P/BAL line
+// at the top still moves the sale down, and a failed replace at the end
+// leaves no line behind.
+TEST_F(CheckLinesTest, InsertAndReplaceNeverOverwriteOrLeaveALine) {
+  alloc_para a = *MemAllocRec();
+  a.uwTrackFiles = 0;
+  ASSERT_GE(Apply(a), 0);
+  SaleKey(kPcntKey + 1, false);
+  Put({Plu(1), Plu(2), Percent(0, 2, kPcntKey + 1)});
+  itemz_rec pbal{};
+  pbal.ubType = ITM_PBAL;
+  ASSERT_EQ(InsertItem(ctx_, &pbal), 0);
+  ASSERT_EQ(Count(), 4);
+  EXPECT_EQ(Line(0)->ubType, ITM_PBAL);
+  EXPECT_EQ(Line(1)->aubCode[8], Plu(1).aubCode[8]);
+  EXPECT_EQ(Pcnt(3)->uwStart, 1);
+  EXPECT_EQ(Pcnt(3)->uwEnd, 3);
+  PopItemize(ctx_, 1);
+  ASSERT_EQ(Count(), 3);
+  EXPECT_EQ(Line(0)->aubCode[8], Plu(1).aubCode[8]);
+
+  a = *MemAllocRec();
+  a.uwTrackFiles = 2;
+  a.uwCheckLines = 3;
+  ASSERT_GE(Apply(a), 0);
+  ASSERT_EQ(SetOptBcd(smode::kCheckRegister[0], 1), 0);
+  Put({Plu(1), Plu(2), Plu(3)});
+  EXPECT_EQ(ReplaceItem(ctx_, 3, &pbal), -5);  // soft checks: the check is full
+  EXPECT_EQ(Count(), 3);
+}
+
 TEST_F(CheckLinesTest, TheTenderPreparesTheOpenChecksTaxesAndRefusesOthersChecks) {
   check_head& h = Check(7, {Plu(1), Plu(2)});
   h.uwEmployee = 2;
@@ -458,6 +513,32 @@ TEST_F(CheckLinesTest, AnInterruptedSaleIsLoadedAlsoWithHardChecks) {
   EXPECT_EQ(Count(), 0);
 }
 
+// A check recalled over an interrupted sale: only the check's own lines go
+// to the previous mix-and-match buffers; the parked sale then joins its count.
+TEST_F(CheckLinesTest, ARecallOverAParkedSaleKeepsOnlyTheChecksLinesForMixAndMatch) {
+  std::memset(ctx_->pubClk, 0, kCheckHeadSize + 2 * kItemRecSize);
+  auto& parked = *reinterpret_cast<check_head*>(ctx_->pubClk);
+  parked.uwLines = 2;
+  parked.slTotal = 200;
+  for (int i = 0; i < 2; ++i) {
+    const itemz_rec r = Plu(i + 1);
+    std::memcpy(ctx_->pubClk + kCheckHeadSize + i * kItemRecSize, &r, kItemRecSize);
+  }
+  ctx_->ubClkChkOpen = 1;
+  ASSERT_EQ(RecallItemize(ctx_, ctx_->pubClk, 2), 0);
+  ASSERT_EQ(Count(), 3);
+  const int before = ctx_->uwVxOldCnt;
+
+  check_head& h = Check(7, {Plu(3), Plu(4)});
+  h.slTotal = 300;
+  ASSERT_EQ(RecallItemize(ctx_, ctx_->pubPbal, 0), 0);
+  EXPECT_EQ(Count(), 5);  // no separator: the parked sale has lines
+  EXPECT_EQ(ctx_->uwVxOldCnt, before + 2);
+  EXPECT_EQ(h.uwLines, 4);
+  EXPECT_EQ(h.slTotal, 500);
+  ctx_->ubClkChkOpen = 0;
+}
+
 // A paid check closes only with the last share of a split payment.
 TEST_F(CheckLinesTest, ASplitPaymentInThreeSharesClosesTheCheckAtTheThird) {
   OpenStored(7, {Plu(1), Plu(2)});
@@ -500,6 +581,18 @@ TEST_F(CheckLinesTest, ClosingARecalledCheckKeepsTheSalesLinesInThePaidRing) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(paid[kCheckHeadSize + i * kItemRecSize], ITM_PLU) << i;
   // The check buffer is as it was before the close.
   EXPECT_FALSE(reinterpret_cast<check_head*>(ctx_->pubPbal)->ubFlags & kChkFlagClosed);
+}
+
+// Once the check is deleted the close stands: a paid copy that cannot be
+// written is shown, and the tender is not refused.
+TEST_F(CheckLinesTest, APaidCopyThatCannotBeWrittenIsShownAndTheCloseStands) {
+  ASSERT_EQ(SetOpt(track::kTrack2HoldsClosedOfTrack1, 1), 0);  // track 2 has no room allocated
+  OpenStored(7, {Plu(1), Plu(2)});
+  Lines();
+  key_event cash = Event(kFcCash);
+  EXPECT_EQ(CheckEnd(ctx_, &cash), 0);
+  EXPECT_FALSE(Stored(7));
+  EXPECT_FALSE(Tagged(Lines(), "err").empty());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -346,14 +347,86 @@ TEST_F(CheckOpenTest, NewCheckTooSmallForTheSaleIsNotLeftInTheStore) {
   EXPECT_EQ(ctx_->ubChkOpen1, 0);
 }
 
+// A check that does not fit the sale is released and leaves the sale's
+// balance as it was.
+TEST_F(CheckOpenTest, RecallThatDoesNotFitChangesNoBalance) {
+  alloc_para a = *MemAllocRec();
+  a.uwCheckLines = 2;
+  ASSERT_GE(Apply(a), 0);
+  ASSERT_EQ(SetOptBcd(smode::kCheckRegister[0], 1), 0);
+  ASSERT_EQ(Key(kNew1, "12"), 0);
+  for (const char* plu : {"1", "2"}) ASSERT_EQ(Key(167, plu), 0);
+  ASSERT_EQ(Key(kStore1), 0);
+  check_head h{};
+  ASSERT_EQ(Exists(12, &h), -15);
+  ASSERT_NE(h.slTotal, 0);
+
+  ASSERT_EQ(Key(167, "1"), 0);
+  EXPECT_EQ(Key(kRecall1, "12"), -5);
+  EXPECT_EQ(ctx_->slPrevBal, 0);
+  EXPECT_EQ(Exists(12), -15) << "released";
+  EXPECT_EQ(SaleLines(ctx_), 1);
+}
+
 TEST_F(CheckOpenTest, AutoCheckManagementRecallsTheLowest) {
   Make(9, 1);
   Make(4, 1);
   Fkey(kRecall1, 0, 0x40);
+
+  // The lowest check is open in the handheld context: refused, and it stays
+  // held for that context.
+  HoldBy(4, 1);
+  remote_global* ord = GetORDpxgp();
+  ord->ubChkOpen1 = 1;
+  PutNo(ord->aubCheckNo, 4);
+  EXPECT_EQ(Key(kRecall1), -74);
+  ord->ubChkOpen1 = 0;
+  std::memset(ord->aubCheckNo, 0, sizeof ord->aubCheckNo);
+  EXPECT_EQ(Exists(4), -74) << "still held for the handheld context";
+  EXPECT_EQ(ctx_->ubChkOpen1, 0);
+
   ASSERT_EQ(Key(kRecall1), 0);
   EXPECT_EQ(GetNo(ctx_->aubCheckNo), 4u);
   EXPECT_EQ(Exists(4), -74);
   EXPECT_EQ(Exists(9), -15);
+}
+
+// The status bytes a RECALL CHK key reads as "ASSIGNED BY REGISTER?", "AUTO
+// CHECK MANAGEMENT?" and the number length are a STORE CHK key's tax
+// exemptions, negative-balance approval and hard-check printer.
+TEST_F(CheckOpenTest, StoreKeyOptionsAreNotCheckKeyOptions) {
+  Fkey(kStore1, 0x80, 0x40, 0, 0x05);
+  key_event ev = Event(kStore1, "12");
+  EXPECT_EQ(ChkFuncPbal(ctx_, &ev), 0);
+  EXPECT_EQ(GetNo(ctx_->aubCheckNo), 12u);
+  EXPECT_EQ(Exists(12), -74);
+}
+
+// The deposits of a recalled check are shown with their sum.
+TEST_F(CheckOpenTest, RecallShowsTheCheckDeposits) {
+  const struct {
+    int32_t deposits[3];
+    const char* box;
+  } cases[] = {
+      {{1000, 250, 0}, "box NOTIFICATION: DEPOSIT : $12.50"},
+      {{INT32_MAX, INT32_MAX, 0}, "box NOTIFICATION: DEPOSIT : $21474836.47"},  // a damaged record
+  };
+  uint64_t number = 40;
+  for (const auto& c : cases) {
+    Make(number, 1);
+    std::vector<uint8_t> b(kCheckHeadSize + 50 * kItemRecSize, 0);
+    auto* h = reinterpret_cast<check_head*>(b.data());
+    PutNo(h->aubNumber, number);
+    ASSERT_GE(CheckHandle(ctx_, F_CHK_TBL1, kRecall1, 1, kChkOpOpen, b.data(), 0, 50, 0), 0);
+    std::memcpy(h->aslDeposit, c.deposits, sizeof c.deposits);
+    ASSERT_EQ(CheckHandle(ctx_, F_CHK_TBL1, kRecall1, 1, kChkOpStore, b.data(), 0, 50, 0), 0);
+    list_.TakeLines();
+    ASSERT_EQ(Key(kRecall1, std::to_string(number).c_str()), 0) << number;
+    EXPECT_TRUE(Has(list_.TakeLines(), c.box)) << c.box;
+    InitTendEnd(ctx_, kRecall1);
+    InitCheckVars(ctx_);
+    ++number;
+  }
 }
 
 TEST_F(CheckOpenTest, PreviousBalance) {
@@ -370,6 +443,12 @@ TEST_F(CheckOpenTest, PreviousBalance) {
   EXPECT_EQ(ctx_->ubChkOpen1, 1);
   EXPECT_EQ(ctx_->ubChkOpen2, 0);
   EXPECT_EQ(ctx_->ubState, ST_START);
+
+  // The balance stays within the range of a sale.
+  ASSERT_EQ(Key(kPbal, "499999250"), 0);
+  EXPECT_EQ(Key(kPbal, "1"), -51);
+  EXPECT_EQ(ctx_->slPrevBal, 500000000);
+  EXPECT_EQ(SaleLines(ctx_), 3);
 }
 
 TEST_F(CheckOpenTest, TableListOfOneCheckOpensItAtOnce) {
@@ -410,6 +489,16 @@ TEST_F(CheckOpenTest, ListPagesForwardAndBack) {
   EXPECT_EQ(list_.headings[0], "TABLE#(1) CHECK# GUEST#     SERVER  TIME   BALANCE");
   EXPECT_EQ(ctx_->ubState, ST_READY);
   for (int n = 101; n <= 109; ++n) EXPECT_EQ(Exists(n), -15) << n << " not held by a list";
+}
+
+// The handheld context has no list screen: its list is closed at once.
+TEST_F(CheckOpenTest, HandheldListShowsNoScreen) {
+  Make(1, 1);
+  Make(2, 1);
+  EXPECT_EQ(GetMCheck(GetORDpxgp(), 0, F_CHK_TBL1, kList1, 0), -1);
+  EXPECT_TRUE(list_.pages.empty());
+  EXPECT_EQ(Exists(1), -15);
+  EXPECT_EQ(Exists(2), -15);
 }
 
 TEST_F(CheckOpenTest, ListOfExactlyOnePageStaysOnIt) {

@@ -115,6 +115,21 @@ TEST_F(CheckPrintTest, PrintCheckPrintsTheWholeCheckEachTime) {
   EXPECT_EQ(Head()->uwPrintedLines, 0) << "a whole print leaves the slip where it was";
 }
 
+TEST_F(CheckPrintTest, PrintCheckShowsTheMapTableAsPrinted) {
+  // Floor 1, table slot 3: status byte 22 of its 52-byte record.
+  const uint16_t status_at = 1 * 30 * 52 + 3 * 52 + 22;
+  const uint8_t reserved = 0x81;  // an open check, and a reservation kept
+  ASSERT_EQ(PutFileRec(F_G_TABLE, status_at, 1, &reserved), 0);
+  OpenWith(1);
+  ctx_->ubTblMngOpen = 1;
+  ctx_->ubTblMngFloor = 1;
+  ctx_->uwTblMngIdx = 3;
+  ASSERT_EQ(Key(kPrintCheck), 0);
+  uint8_t status = 0;
+  ASSERT_EQ(GetFileRec(F_G_TABLE, status_at, 1, &status), 1);
+  EXPECT_EQ(status, 0x82);
+}
+
 TEST_F(CheckPrintTest, PrintKeysRefuseWithoutAPrintableCheck) {
   struct Case {
     const char* name;

@@ -89,6 +89,16 @@ class CheckServiceTest : public RegisterTest {
     group[13] |= stgrp::kCondiment;
     ASSERT_EQ(PutFileRec(F_PLU_ST, 1, 1, group), 0);
   }
+  // Count and amount of "PREVIOUS BALANCE" (financial 144) in the totals.
+  static std::pair<int32_t, int32_t> PrevBalanceTotal() {
+    const alloc_para& m = *MemAllocRec();
+    const int n = CountSize(m), c = CounterSize(m);
+    const uint8_t* at = FileAddr(F_FIN1) + size_t(144) * paxFileTab[F_FIN1].size;
+    int32_t count = 0, amount = 0;
+    BcdChg(FL, at, uint16_t(n), &count, 4);
+    BcdChg(FL, at + n, uint16_t(c - n), &amount, 4);
+    return {count, amount};
+  }
   // Lines per check of the allocation (soft checks).
   void CheckLines(int lines) {
     alloc_para a = *MemAllocRec();
@@ -192,7 +202,8 @@ TEST_F(CheckServiceTest, InterruptedSaleIsParkedWholeAndComesBack) {
 }
 
 // A split service: the unmarked lines stay in the first check, the marked
-// ones go to the new check, and the first check is open again.
+// ones go to the new check, and the first check is open again (its previous
+// balance counts at its own service, not at the split).
 TEST_F(CheckServiceTest, SplitServiceMovesTheMarkedLinesToTheNewCheck) {
   ASSERT_EQ(SetOpt(track::kWarnHeldItemsAtFinalize, 0), 0);
   ASSERT_EQ(Key(kNewCheck1, "12"), 0);
@@ -200,7 +211,9 @@ TEST_F(CheckServiceTest, SplitServiceMovesTheMarkedLinesToTheNewCheck) {
   Aux(1)->ubMarks |= kAux80Split;
   Aux(3)->ubMarks |= kAux80Split;
   bridge_.QueueAnswer("20");
+  const auto prev_balance = PrevBalanceTotal();
   ASSERT_EQ(Key(kStoreChk1), 0);
+  EXPECT_EQ(PrevBalanceTotal(), prev_balance);
   EXPECT_TRUE(Has(Lines(), "num CHECK# -> 20"));
   const auto first = Stored(12), second = Stored(20);
   EXPECT_EQ(Head(first).uwLines, 3);
@@ -361,18 +374,9 @@ TEST_F(CheckServiceTest, HardCheckServiceCountsThePreviousBalance) {
   ASSERT_EQ(SetOptBcd(smode::kCheckRegister[0], 1), 0);
   ASSERT_EQ(Key(kFcPBal, "500"), 0);
   Sale(1);
-  auto fin144 = [] {
-    const alloc_para& m = *MemAllocRec();
-    const int n = CountSize(m), c = CounterSize(m);
-    const uint8_t* at = FileAddr(F_FIN1) + size_t(144) * paxFileTab[F_FIN1].size;
-    int32_t count = 0, amount = 0;
-    BcdChg(FL, at, uint16_t(n), &count, 4);
-    BcdChg(FL, at + n, uint16_t(c - n), &amount, 4);
-    return std::pair<int32_t, int32_t>(count, amount);
-  };
-  const auto before = fin144();
+  const auto before = PrevBalanceTotal();
   ASSERT_EQ(Key(kStoreChk1), 0);
-  const auto after = fin144();
+  const auto after = PrevBalanceTotal();
   EXPECT_EQ(after.first - before.first, 1);
   EXPECT_EQ(after.second - before.second, 500);
   EXPECT_EQ(paxFileTab[F_CHK_TBL1].used, 0);  // nothing stored
