@@ -162,7 +162,8 @@ int RecallTableCheck(remote_global* ctx, key_event* ev, const uint8_t table[2]) 
   const bool from_ready = ctx->ubState == ST_READY;
   const uint32_t number = uint32_t(BcdByte(table[0]) * 100 + BcdByte(table[1]));
   const int rc = GetMCheck(ctx, 2, F_CHK_TBL1 + track, ev->swCode, number);
-  if (rc == kErrUsing || rc == kErrOffLine) return rc;
+  // Refused by the access rule: released, nothing loaded.
+  if (rc == kErrUsing || rc == kErrOffLine || rc == kErrAuthority || rc == kErrEmployee) return rc;
   if (rc == -1) return 0;  // the list was closed
   if (rc < 0) {
     if (int t = NormTable(ctx, ev); t < 0) return t;

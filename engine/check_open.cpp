@@ -33,6 +33,7 @@ namespace {
 constexpr int kCodePbal = 148;
 constexpr int kCodeNoSale = 147;
 constexpr int kCodeRecall1 = 197, kCodeStore1 = 214, kCodeNew1 = 251, kCodeDeliveryList = 72;
+constexpr int kCodeTable1 = 219;
 constexpr int16_t kSubCodeTableMap = -998;  // a check key sent by the table map
 constexpr int kDispTotal = 9;               // display text "TOTAL"
 constexpr int kDescDeposit = 18;            // descriptor "DEPOSIT"
@@ -471,8 +472,12 @@ int ChooseEntry(remote_global* ctx, int kind, int track, uint32_t arg, const uin
   std::memcpy(h->aubNumber, number, 5);
   h->uwEmployee = uint16_t(ctx->swEmpNo);
   if (int rc = Op(ctx, track, kChkOpOpen, buf); rc < 0) return rc;
-  if (kind == 0 || kind == 4) {
+  // A TABLE key's check is judged before it is loaded too: a refused check
+  // never mixes its lines into the sale the key was pressed in.
+  const bool table_key = (kind == 2 || kind == 6) && code >= kCodeTable1 && code < kCodeTable1 + 4;
+  if (kind == 0 || kind == 4 || table_key) {
     if (int rc = AccessRule(ctx, track, h); rc < 0) {
+      if (table_key) return rc;
       DispRegErr(ctx, rc);
       return -1;
     }

@@ -160,6 +160,14 @@ TEST_F(CheckDetailsTest, TableCheckOfAnotherEmployeeIsReleasedAndLeftOutOfTheSal
   EXPECT_EQ(std::vector<uint8_t>(ctx_->aubCheckNo, ctx_->aubCheckNo + 5), std::vector<uint8_t>(5, 0));
   EXPECT_EQ(ctx_->slPrevBal, 0);
   EXPECT_EQ(Count(), 0);
+  // Pressed in a sale, the refused check leaves the sale's own lines alone.
+  ASSERT_EQ(Key(167, "3"), 0);  // PLU 3
+  EXPECT_EQ(Key(kTable1, "12"), -83);
+  EXPECT_EQ(Stored(1).ubHold >> 2, 0) << "released";
+  EXPECT_EQ(ctx_->ubChkOpen2, 0);
+  EXPECT_EQ(Count(), 1);
+  EXPECT_EQ(ctx_->slPrevBal, 0);
+  ASSERT_EQ(Key(18), 0);  // CASH
   // With the right to edit any check the same key then takes it, once.
   Permit(kPermEditAny);
   ASSERT_EQ(Key(kTable1, "12"), 0);
