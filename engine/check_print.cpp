@@ -252,8 +252,9 @@ int Postamble(const Job& job, int code) {
   std::snprintf(reg, sizeof reg, "%02d", GetRegNum() % 100);
   put(14, reg);
   const int emp = ctx->swEmpNo > 0 ? ctx->swEmpNo : std::max<int>(ctx->swPrevEmpNo, 0);
+  // A name that cannot be read leaves its place blank: the check still prints.
   char name[kEmpDescSize];
-  if (int rc = GetEmpDesc(emp, name); rc < 0) return rc;
+  if (GetEmpDesc(emp, name) < 0) name[0] = '\0';
   put(17, name);
   char time[kWidth + 1];
   MakeReceiptTimeMsg(ctx, time);

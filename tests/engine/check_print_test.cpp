@@ -115,6 +115,19 @@ TEST_F(CheckPrintTest, PrintCheckPrintsTheWholeCheckEachTime) {
   EXPECT_EQ(Head()->uwPrintedLines, 0) << "a whole print leaves the slip where it was";
 }
 
+TEST_F(CheckPrintTest, AnEmployeeNameThatCannotBeReadLeavesTheTrailerWithoutIt) {
+  OpenWith(2);
+  const int16_t signed_on = ctx_->swEmpNo;
+  ctx_->swEmpNo = 32000;  // beyond the employee file
+  const int rc = Key(kPrintCheck);
+  ctx_->swEmpNo = signed_on;
+  ASSERT_EQ(rc, 0);
+  const std::vector<std::string> paper = Paper();
+  const int trailer = First(paper, "REG 01");
+  ASSERT_GT(trailer, First(paper, "TOTAL"));
+  EXPECT_EQ(paper[trailer].find("EMPLOYEE"), std::string::npos) << paper[trailer];
+}
+
 TEST_F(CheckPrintTest, PrintCheckShowsTheMapTableAsPrinted) {
   // Floor 1, table slot 3: status byte 22 of its 52-byte record.
   const uint16_t status_at = 1 * 30 * 52 + 3 * 52 + 22;
