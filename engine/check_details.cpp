@@ -75,14 +75,9 @@ constexpr int kRegDisplayLine7 = 7;
 constexpr int kFinNetSales = 73;
 constexpr int kWidth = 40;
 
-func_key FuncKey(int code) {
-  func_key k{};
-  GetFileRec(F_FUNCKEY, uint16_t(code - 1), 1, &k);
-  return k;
-}
 
 bool RecallOption(int track, int byte, uint8_t bit) {
-  const func_key k = FuncKey(kFcRecallChk1 + track);
+  const func_key k = ReadFuncKey(kFcRecallChk1 + track);
   return (byte == 20 ? k.ubStatus1 : k.ubStatus2) & bit;
 }
 
@@ -336,7 +331,7 @@ int ChkFuncGuest(remote_global* ctx, key_event* ev) {
 
 int RegFuncAlpha(remote_global* ctx, key_event* ev) {
   if (IsOrdContext(ctx)) return RegFuncAlphaSub(ctx, ev->acDigits, 0, 2);
-  const uint8_t options = FuncKey(kFcAlpha).ubStatus1;
+  const uint8_t options = ReadFuncKey(kFcAlpha).ubStatus1;
   if (options & kAlphaPresets) return AlphaWithPresets(ctx, ev, options);
   if (options & kAlphaNoManual) return kErrNoManual;
   char text[kWidth + 1];

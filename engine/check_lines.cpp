@@ -51,11 +51,6 @@ bool IsTenderKey(int k) {
 bool PaySeat(const remote_global* ctx) { return ctx->ulTendFlags & kTfPaySeat; }
 bool IsPlu(const itemz_rec* r) { return r->ubType == ITM_PLU || r->ubType == ITM_PLU2; }
 
-func_key FuncKey(int code) {
-  func_key k{};
-  if (code >= 1 && code <= kFuncKeyCount) GetFileRec(F_FUNCKEY, uint16_t(code - 1), 1, &k);
-  return k;
-}
 
 check_head* Head(uint8_t* buf) { return reinterpret_cast<check_head*>(buf); }
 itemz_rec* CheckLine(uint8_t* buf, int i) {
@@ -196,7 +191,7 @@ int AdjustPercent(remote_global* ctx, int first, int end, int delta, uint8_t kit
       int start = p->uwStart, last = p->uwEnd;
       if (r->ubType == ITM_PCNT) {
         // A sale key's range that begins at or before the moved lines keeps its start.
-        const bool sale_key = FuncKey(p->uwCode).ubStatus2 & 0x08;
+        const bool sale_key = ReadFuncKey(p->uwCode).ubStatus2 & 0x08;
         if (!sale_key || start > first) start += delta;
         last += delta;
       } else {

@@ -57,12 +57,7 @@ constexpr uint8_t kNoSaleNonAddFirst = 0x80;  // #/NOSALE: "ENFORCE NON-ADD AT B
 constexpr int kTblGuests = 12, kTblAmount = 16, kTblStatus = 22, kTblTime = 24;
 constexpr uint8_t kTblStateMask = 0x03, kTblReserved = 0x80;
 
-func_key FuncKey(int code) {
-  func_key k{};
-  if (code >= 1 && code <= kFuncKeyCount) GetFileRec(F_FUNCKEY, uint16_t(code - 1), 1, &k);
-  return k;
-}
-func_key RecallKey(int track) { return FuncKey(kCodeRecall1 + (track & 3)); }
+func_key RecallKey(int track) { return ReadFuncKey(kCodeRecall1 + (track & 3)); }
 
 // Track of a check key code; `other` for any other code.
 int CheckCodeTrack(int code, int other) {
@@ -238,11 +233,11 @@ int TakeNewCheck(remote_global* ctx, key_event* ev, int track) {
   uint8_t number[5];
   std::memcpy(number, h->aubNumber, 5);
   const bool recall_key = ev->swCode >= kCodeRecall1 && ev->swCode < kCodeRecall1 + 4;
-  if (recall_key && (FuncKey(ev->swCode).ubStatus3 & kRc3DisableNew)) {
+  if (recall_key && (ReadFuncKey(ev->swCode).ubStatus3 & kRc3DisableNew)) {
     Discard(ctx, track, number);
     return -79;
   }
-  if ((FuncKey(kCodeNoSale).ubStatus1 & kNoSaleNonAddFirst) && !NonAddEntered(ctx)) {
+  if ((ReadFuncKey(kCodeNoSale).ubStatus1 & kNoSaleNonAddFirst) && !NonAddEntered(ctx)) {
     Discard(ctx, track, number);
     return -42;
   }
@@ -351,7 +346,7 @@ int CheckKey(remote_global* ctx, key_event* ev) {
   // Only RECALL CHK keys carry these options: the same bytes of a STORE CHK
   // key hold its tax exemptions and hard-check printer.
   const bool recall_key = code >= kCodeRecall1 && code < kCodeRecall1 + 4;
-  const func_key key = recall_key ? FuncKey(code) : func_key{};
+  const func_key key = recall_key ? ReadFuncKey(code) : func_key{};
   k.length = BcdByte(key.ubStatus4);
 
   const bool assigned = key.ubStatus1 & kRc1Assigned;
@@ -515,7 +510,7 @@ int ChkFuncPbal(remote_global* ctx, key_event* ev) {
 }
 
 int ChkFuncListChk(remote_global* ctx, key_event* ev) {
-  if ((FuncKey(ev->swCode).ubStatus1 & 0x02) && !IsManager(ctx, IsOrdContext(ctx) ? 0 : 1)) return -32;
+  if ((ReadFuncKey(ev->swCode).ubStatus1 & 0x02) && !IsManager(ctx, IsOrdContext(ctx) ? 0 : 1)) return -32;
   const int track = GetChkIdx(ev->swCode);
   const int rc = GetMCheck(ctx, 0, F_CHK_TBL1 + track, ev->swCode, 0);
   if (rc == -1) return 0;
@@ -663,7 +658,7 @@ int GetCheckStatus(remote_global* ctx, const uint8_t number[5], int track, uint8
 
 void DispChkTitle(remote_global* ctx, const check_head* head, int code) {
   const int track = CheckCodeTrack(code, ctx->ubCheckTrack);
-  if ((RecallKey(track).ubStatus2 & kRc2AutoMgmt) && (FuncKey(kCodeStore1 + track).ubStatus2 & kSt2AutoMgmt))
+  if ((RecallKey(track).ubStatus2 & kRc2AutoMgmt) && (ReadFuncKey(kCodeStore1 + track).ubStatus2 & kSt2AutoMgmt))
     return;
   char title[kTitleLen + 1];
   GetChkDspTitle(ctx, head, title);

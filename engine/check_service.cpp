@@ -59,11 +59,6 @@ constexpr uint8_t kPrintMealOrderly = 0x01;
 constexpr uint8_t kDateLineMark = 0xFF;  // byte 45
 constexpr int kDateLineMarkByte = 45;
 
-func_key Key(int code) {
-  func_key k{};
-  GetFileRec(F_FUNCKEY, uint16_t(code - 1), 1, &k);
-  return k;
-}
 
 bool IsStoreKey(int code) { return code >= kFcStoreChk1 && code <= kFcStoreChk4; }
 bool CheckByKey(const remote_global* ctx) { return ctx->ubChkOpen1 && ctx->ubChkOpen2; }
@@ -437,7 +432,7 @@ int FuncServ(remote_global* ctx, int hard, key_event* ev, int clerk_int) {
   if (buf == nullptr) return -73;
   auto* head = reinterpret_cast<check_head*>(buf);
   const int track = clerk_int ? 0 : store_key ? code - kFcStoreChk1 : ctx->ubCheckTrack;
-  const func_key key = store_key ? Key(code) : func_key{};
+  const func_key key = store_key ? ReadFuncKey(code) : func_key{};
   const bool auto_check = store_key && (key.ubStatus2 & kStoreAutoCheck);
   const bool soft = !hard;
   const bool lines_kept = clerk_int || soft;
@@ -529,7 +524,7 @@ int FuncServ(remote_global* ctx, int hard, key_event* ev, int clerk_int) {
     return rc;
   }
   if (ctx->ubDeliveryOpen && !IsHeldItem(ctx) && Opt(print::kPrintDeliveryInfo) &&
-      (Key(kFcRecallChk1 + track).ubStatus2 & kRecallPrintAuto))
+      (ReadFuncKey(kFcRecallChk1 + track).ubStatus2 & kRecallPrintAuto))
     PrintCustomerInfo(ctx, nullptr, 0);
   if (split) return SplitService(ctx, ev, track, split_no);
 
@@ -613,7 +608,7 @@ int ClkIntServ(remote_global* ctx, key_event* ev) {
 }
 
 int ChkFuncHold(remote_global* ctx, key_event*) {
-  if ((Key(kFcHold).ubStatus1 & kHoldMgrReq) && !IsManager(ctx, 1)) return -32;
+  if ((ReadFuncKey(kFcHold).ubStatus1 & kHoldMgrReq) && !IsManager(ctx, 1)) return -32;
   const int count = LineCount(ctx);
   int focus = GetItemzFromFocus(ctx);
   if (focus < 0) focus = 0;
@@ -635,7 +630,7 @@ int ChkFuncHold(remote_global* ctx, key_event*) {
 }
 
 int ChkFuncFire(remote_global* ctx, key_event*) {
-  if ((Key(kFcPrintHold).ubStatus1 & kHoldMgrReq) && !IsManager(ctx, 1)) return -32;
+  if ((ReadFuncKey(kFcPrintHold).ubStatus1 & kHoldMgrReq) && !IsManager(ctx, 1)) return -32;
   for (int i = 0; i < LineCount(ctx); ++i) {
     itemz_rec* r = Line(ctx, i);
     itemz_aux* a = Aux(ctx, i);
@@ -674,7 +669,7 @@ int ChkFuncServeOrder(remote_global* ctx) {
 }
 
 void ChkKPRecall(remote_global* ctx) {
-  if (!SoftChecks() || !(Key(kFcPrint).ubStatus2 & kPrintMealOrderly)) return;
+  if (!SoftChecks() || !(ReadFuncKey(kFcPrint).ubStatus2 & kPrintMealOrderly)) return;
   for (int i = 0; i < LineCount(ctx); ++i) {
     const itemz_rec* r = Line(ctx, i);
     if (!IsPluLine(r) || !(r->ubFlag3 & kItm3InCheck)) continue;

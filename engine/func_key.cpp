@@ -82,6 +82,12 @@ const char* apubFuncName(int code) {
   return code == 34 ? "RESERVED" : axFuncKeyConstName[code - 1];
 }
 
+func_key ReadFuncKey(int code) {
+  func_key k{};
+  if (code >= 1 && code <= kFuncKeyCount && GetFileRec(F_FUNCKEY, uint16_t(code - 1), 1, &k) != 1) k = func_key{};
+  return k;
+}
+
 func_key FuncKeyConst(int code) {
   func_key k{};
   if (code >= 1 && code <= kFuncKeyCount) {

@@ -29,6 +29,9 @@ const char* apubFuncName(int code);
 
 // Default FUNCKEY record of a code: its name, zero amount and status.
 func_key FuncKeyConst(int code);
+// The programmed FUNCKEY record of a code (1..800); all zero when the code
+// is out of range or the record cannot be read.
+func_key ReadFuncKey(int code);
 
 // List numbers are stored with list 0 as 9999 so that 0 means "no list".
 int GetFuncListNum(int16_t stored);
