@@ -71,6 +71,8 @@ int MnmItemz(remote_global*, itemz_rec*, itemz_work*, int) { return 0; }
 int UpdateMnmNet(remote_global*, int, int32_t, int32_t, tax_blk*, int) { return 0; }
 int IsMNMValid(int, const uint8_t*) { return 0; }
 int CheckMNM(remote_global*, const itemz_rec*, int, int, int16_t*) { return 0; }
+int32_t GetPluAmount(remote_global*, int, int) { return 0; }
+int GetPromotionItem(const uint8_t*, const mnm_table*, int) { return kNoPromoItem; }
 uint16_t uwCatLink4Prn = 0;
 int RegFuncScaleSub(remote_global*, key_event*) { return -54; }
 int GetIrcStockCnt(const uint8_t*, uint8_t*) { return -110; }

@@ -6,13 +6,12 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/mix_match.h"  // promotion stand-ins below until that module lands
+
 struct remote_global;
 struct key_event;
 
 // Itemizer, sale list and promotions.
-int MngMnmNew(remote_global* ctx, int mode);  // 0
-void MnmBackup(int restore);
-int AdjMnmLink(remote_global* ctx, int mode);  // 0
 int CheckLinks(remote_global* ctx, key_event* ev);  // 0
 void CheckLevels(remote_global* ctx, int a, int b, int c);
 // Displays.
@@ -86,10 +85,6 @@ struct itemz_work;
 struct tax_blk;
 int PcntItemz(remote_global* ctx, itemz_tbl* items, int index, tax_blk* source, tax_blk* taxes, itemz_work* work,
               int pass);                                                                   // 0: no discount
-int MnmItemz(remote_global* ctx, itemz_rec* line, itemz_work* work, int pass);             // 0: no sets
-int UpdateMnmNet(remote_global* ctx, int table, int32_t amount, int32_t sets, tax_blk* taxes, int pass);  // 0
-int IsMNMValid(int table, const uint8_t* code);                                            // 0: no table
-int CheckMNM(remote_global* ctx, const itemz_rec* line, int mode, int kind, int16_t* found);  // 0
 extern uint16_t uwCatLink4Prn;  // category link of kitchen printing: 0
 // PLU registration (engine/plu_reg.cpp): the scale, stock counts and
 // kitchen items of later modules.

@@ -1,0 +1,62 @@
+// Mix and match and promotions: the promotion tables, the counting pass
+// after every key and at the end of the sale, the mix-and-match lines and
+// their shares over the PLU lines; and the registration-time checks that
+// link lines to their tables.
+#pragma once
+#include <cstdint>
+
+struct remote_global;
+struct itemz_rec;
+struct itemz_work;
+struct tax_blk;
+
+#pragma pack(push, 1)
+// Promotion table (record file 86, record t - 1 for table t).
+struct mnm_entry {
+  uint8_t aubCode[9];  // PLU code, packed BCD; all zero: empty
+  uint8_t aubQty[2];   // quantity, 4 packed-BCD digits
+};
+struct mnm_table {
+  char acDesc[20];     // 0
+  uint8_t aubQty[2];   // 20: set quantity, 4 packed-BCD digits
+  uint8_t aubPrice[4]; // 22: discount price, 8 packed-BCD digits
+  uint8_t ubType;      // 26: MnmType
+  mnm_entry axEntry[99];  // 27
+};
+#pragma pack(pop)
+static_assert(sizeof(mnm_table) == 1116);
+
+enum MnmType : uint8_t { MNM_MIXMATCH = 0, MNM_MULTIBUY = 1, MNM_FIXED = 2, MNM_SELECTALL = 3 };
+inline constexpr int kNoPromoItem = 65001;
+
+// The pass. mode 1: provisional, after a key; 0: final settlement before
+// the tender; 2: recomputation of a recalled check. 0 or a negative error.
+int MngMnmNew(remote_global* ctx, int mode);
+void InitMnmNew(remote_global* ctx);
+// Restores the promotion state saved at the start of a key: an empty hook.
+void MnmBackup(int restore);
+// Non-zero when table `table` can be used for the PLU with 9-byte code `code`.
+int IsMNMValid(int table, const uint8_t* code);
+// The entry index, or kNoPromoItem: with `match` the first entry whose code
+// is `code`, otherwise the first used entry.
+int GetPromotionItem(const uint8_t* code, const mnm_table* record, int match);
+// Amount of PLU line `line` of the main item table at its quantity; with
+// `want_quantity` the quantity of the multiplier computation.
+int32_t GetPluAmount(remote_global* ctx, int line, int want_quantity);
+int AdjustMNMCnt(remote_global* ctx, int table, int32_t units, int32_t* amount, int32_t* sets, int mode, int kind);
+int AdjustPromotion(remote_global* ctx, itemz_rec* line, int table, int32_t units, int32_t* amount, int32_t* sets,
+                    int mode, int kind, int16_t* link);
+// Mix-and-match line of the itemizer, and the spread of its amount.
+int MnmItemz(remote_global* ctx, itemz_rec* line, itemz_work* work, int pass);
+int UpdateMnmNet(remote_global* ctx, int table, int32_t amount, int32_t sets, tax_blk* taxes, int pass);
+
+// Registration-time checks. `line` is a 56-byte item record; mode 1 checks
+// for a completed set and inserts the mix-and-match line, 2 counts. 0, 19888
+// or a negative error; `found` the line to reverse.
+int CheckMNM(remote_global* ctx, const itemz_rec* line, int mode, int kind, int16_t* found);
+int CheckMNMNew(remote_global* ctx, int index, const itemz_rec* line, int mode, int kind, int16_t* found,
+                uint8_t* done, uint16_t* marks);
+int CheckPromotion(int table);  // -177 for a mix-and-match table of set quantity 0
+int FindSameMnm(remote_global* ctx, int table, int32_t amount);
+int FindItemz4PromoPrint(remote_global* ctx, int index, int table);
+int AdjMnmLink(remote_global* ctx, int table);  // 0; table 0: every table
