@@ -367,7 +367,10 @@ void RegDoneProcess(remote_global* ctx) {
   ev.swCode = 37;
   if (!IsMacroPlaying()) doTouchBuzzer();
   if (ctx->ubState == ST_RAPO) {
+    // The link pass of this key leaves the open function list.
+    ctx->ubDonePressed = 1;
     ProcessKeys(ctx, &ev, 1);
+    ctx->ubDonePressed = 0;
     return;
   }
   SaveSuperMacro(&ev, TK_DONE);

@@ -316,10 +316,41 @@ void SaveTableMng(remote_global* ctx, uint16_t guests, int32_t total) {
   PutFileRec(F_G_TABLE, uint16_t(at + kTableAmount), sizeof t, t);
 }
 
+namespace {
+
+// The final settlement's mix-and-match counters (units left and sets given
+// per table), set aside and cleared while a recalled check's lines are
+// counted on their own, so the sale's count is neither lost nor counted twice.
+class MnmCountersAside {
+ public:
+  explicit MnmCountersAside(remote_global* ctx) : ctx_(ctx) {
+    std::memcpy(units_, ctx->aswMnmCnt, sizeof units_);
+    std::memcpy(sets_, ctx->aswMnmSets, sizeof sets_);
+    std::memset(ctx->aswMnmCnt, 0, sizeof ctx->aswMnmCnt);
+    std::memset(ctx->aswMnmSets, 0, sizeof ctx->aswMnmSets);
+  }
+  ~MnmCountersAside() { Restore(); }
+  void Restore() {
+    if (ctx_ == nullptr) return;
+    std::memcpy(ctx_->aswMnmCnt, units_, sizeof units_);
+    std::memcpy(ctx_->aswMnmSets, sets_, sizeof sets_);
+    ctx_ = nullptr;
+  }
+
+ private:
+  remote_global* ctx_;
+  int16_t units_[sizeof remote_global::aswMnmCnt / sizeof(int16_t)];
+  int16_t sets_[sizeof remote_global::aswMnmSets / sizeof(int16_t)];
+};
+static_assert(sizeof remote_global::aswMnmCnt == 400 && sizeof remote_global::aswMnmSets == 400);
+
+}  // namespace
+
 void SavePrevMnm(remote_global* ctx, int, check_head* head) {
   itemz_tbl* t = ctx->pxItemzTbl;
   itemz_tbl* promo = ctx->pxVxItemz;
   if (t == nullptr || promo == nullptr || head == nullptr) return;
+  MnmCountersAside aside(ctx);
   const uint16_t count = t->count;
   t->count = std::min<uint16_t>(head->uwLines, count);
   const uint8_t settled = ctx->ubMnmSettled;
@@ -328,6 +359,24 @@ void SavePrevMnm(remote_global* ctx, int, check_head* head) {
   for (int i = 0; i < promo->count; ++i) {
     const itemz_aux* a = ItemAux(promo, i);
     AdCntl2(ctx, a->slQty, a->slAmount, 169, kCntlFin, 108, kCntlEmp, 1);
+  }
+  // The close posts the taxes of the whole sale again: the check's taxes
+  // come off, and the taxable amounts of its mix and match, still pending.
+  // The check's sale record is counted on a copy: added to the pending
+  // accumulator itself it would count twice in the balance, and its taxable
+  // amounts have come off with the recall already.
+  tax_able whole = *PendingTaxable(ctx);
+  tax_blk stored;
+  std::memcpy(&stored, head->aubTaxBlk, sizeof stored);
+  AddOneTaxable(&stored.axAble[TAX_REC_SALE], &whole, 1, 1);
+  int32_t taxes[kTaxCount + 1] = {};
+  if (GetTaxAmt(ctx, &whole, taxes, 1) == 0) {
+    PostNegated(ctx, PendingTaxable(ctx)->aslTaxable, kTaxCount, 42, 2);
+    const uint8_t status = uint8_t(head->slExempt);
+    uint8_t exempt[kTaxCount] = {};
+    MakeTaxArray(ctx, &status, exempt, kTaxCount, 0);
+    for (int k = 0; k < kTaxCount; ++k)
+      if (!exempt[k]) PostNegated(ctx, &taxes[k], 1, uint16_t(48 + k), uint16_t(8 + k));
   }
   ctx->ubMnmSettled = settled;
   for (int i = 0; i < promo->count; ++i)
@@ -379,6 +428,9 @@ int RecallItemize(remote_global* ctx, uint8_t* check, int mode) {
   h->uwGuests = ctx->uwGuests;
   ctx->ubMealOrder = h->ubMealOrder;
   if (h->ubFlags & kChkFlagNoVoid) ctx->xTransOpt.ubFlags |= kTransOptNoVoid;
+
+  // 5.
+  MnmCountersAside mnm_aside(ctx);
 
   // 6. The check's taxes join the sale's; the taxable amounts it posted
   // when it was stored come off, as the close posts the whole sale.
@@ -478,6 +530,7 @@ int RecallItemize(remote_global* ctx, uint8_t* check, int mode) {
   }
 
   // 8.
+  mnm_aside.Restore();
   if (mode != 1) ctx->ubState = ST_START;
   if (h->ubFlags & kChkFlagNonAdd) ctx->xTransOpt.ubFlags |= kTransOptNonAdd;
   ChkKPRecall(ctx);

@@ -390,6 +390,35 @@ struct remote_global {
   // Table, guests and alpha text of a check (engine/check_details.cpp).
   uint8_t ubAlphaPreset;       // preset alpha text 1..10 being replaced: the alpha entry hands its text back unregistered
   char acRapoAlpha[16];        // alpha text of a received-on-account or paid-out transaction
+
+  // Item and sale discounts (engine/discount.cpp).
+  uint8_t ubOneDiscGiven;      // a discount was given after SUBTOTAL: "ALLOW ONLY ONE DISCOUNT PER TRANS?" refuses another
+
+  // Mix and match and promotions (engine/mix_match.cpp): counters of table t
+  // at t - 1. C and S are the final settlement's, P and the entry counts the
+  // current promotion pass's.
+  int16_t aswMnmCnt[200];          // C: units left after the complete sets
+  int16_t aswMnmSets[200];         // S: complete sets given, -127..127
+  int16_t aswMnmPass[200];         // P: units counted by the pass
+  int16_t aswPromoPass[200][99];   // units per entry of a promotion table counted by the pass
+  uint16_t uwMnmListRow;           // 1 + the sale-list row where the provisional promotion lines begin; 0 none
+
+  // Corrections, voids and cancel (engine/correction.cpp).
+  int16_t swVoidLine;          // the line VOID ITEM chose last (its condiment marks are settled after it)
+
+  // Item split (engine/item_split.cpp).
+  uint8_t ubSplitItemIdx;      // split index: each split takes it, from 99 down to 1
+  uint8_t ubSplitGroup;        // split group number 1..255 of the next split
+
+  // Bottom line and sale-list marks (engine/bottom_line.cpp, engine/print_marks.cpp).
+  uint8_t ubTrainLineShown;    // the training line counts in ubListFirstLine
+
+  // Multiplication key (engine/xtime.cpp).
+  int32_t aslXTimeSplit[2];     // split-price operands as keyed, shown as "first/second"
+  uint8_t aubXTimeProduct[16];  // running product of multiple multiplication (R format)
+
+  // PLU link chains (engine/plu_link.cpp).
+  uint8_t ubDonePressed;       // the main window's DONE processing runs: the function list is left at once
 };
 
 extern remote_global xEcrGP;

@@ -744,7 +744,11 @@ void TrainClkOnOff(remote_global* ctx, int on) {
     return;
   }
   ctx->ubTrainMode = 0;
-  if (ctx->ubListFirstLine > 0) --ctx->ubListFirstLine;
+  // Only a training line that was shown gives its row back.
+  if (ctx->ubTrainLineShown) {
+    ctx->ubTrainLineShown = 0;
+    if (ctx->ubListFirstLine > 0) --ctx->ubListFirstLine;
+  }
 }
 
 void CheckClerkLevels(remote_global* ctx) {

@@ -8,13 +8,11 @@ int RegNotBuilt([[maybe_unused]] const char* name) { return -302; }
 int GrillKeyIn(remote_global*, key_event*) { return RegNotBuilt("GrillKeyIn"); }
 int RcptOnOff(remote_global*, key_event*) { return RegNotBuilt("RcptOnOff"); }
 int RegFuncAddc(remote_global*, key_event*) { return RegNotBuilt("RegFuncAddc"); }
-int RegFuncCancel(remote_global*, key_event*) { return RegNotBuilt("RegFuncCancel"); }
 int RegFuncCashOut(remote_global*, key_event*) { return RegNotBuilt("RegFuncCashOut"); }
 int RegFuncCashWDraw(remote_global*, key_event*) { return RegNotBuilt("RegFuncCashWDraw"); }
 int RegFuncChkCash(remote_global*, key_event*) { return RegNotBuilt("RegFuncChkCash"); }
 int RegFuncChkEndorse(remote_global*, key_event*) { return RegNotBuilt("RegFuncChkEndorse"); }
 int RegFuncConv(remote_global*, key_event*) { return RegNotBuilt("RegFuncConv"); }
-int RegFuncCorr(remote_global*, key_event*) { return RegNotBuilt("RegFuncCorr"); }
 int RegFuncDeposit(remote_global*, key_event*) { return RegNotBuilt("RegFuncDeposit"); }
 int RegFuncDest(remote_global*, key_event*) { return RegNotBuilt("RegFuncDest"); }
 int RegFuncExmpt(remote_global*, key_event*) { return RegNotBuilt("RegFuncExmpt"); }
@@ -23,8 +21,6 @@ int RegFuncKbdLevel(remote_global*, key_event*) { return RegNotBuilt("RegFuncKbd
 int RegFuncModi(remote_global*, key_event*) { return RegNotBuilt("RegFuncModi"); }
 int RegFuncNoSale(remote_global*, key_event*) { return RegNotBuilt("RegFuncNoSale"); }
 int RegFuncPaidRecall(remote_global*, key_event*) { return RegNotBuilt("RegFuncPaidRecall"); }
-int RegFuncPcnt(remote_global*, key_event*) { return RegNotBuilt("RegFuncPcnt"); }
-int RegFuncPriChg(remote_global*, key_event*) { return RegNotBuilt("RegFuncPriChg"); }
 int RegFuncPriInq(remote_global*, key_event*) { return RegNotBuilt("RegFuncPriInq"); }
 int RegFuncPriInqDsp(remote_global*, key_event*) { return RegNotBuilt("RegFuncPriInqDsp"); }
 int RegFuncPriLevel(remote_global*, key_event*) { return RegNotBuilt("RegFuncPriLevel"); }
@@ -37,7 +33,6 @@ int RegFuncReport(remote_global*, key_event*) { return RegNotBuilt("RegFuncRepor
 int RegFuncScale(remote_global*, key_event*) { return RegNotBuilt("RegFuncScale"); }
 int RegFuncSeatNo(remote_global*, key_event*) { return RegNotBuilt("RegFuncSeatNo"); }
 int RegFuncShiftChange(remote_global*, key_event*) { return RegNotBuilt("RegFuncShiftChange"); }
-int RegFuncSplitItem(remote_global*, key_event*) { return RegNotBuilt("RegFuncSplitItem"); }
 int RegFuncSplitPay(remote_global*, key_event*) { return RegNotBuilt("RegFuncSplitPay"); }
 int RegFuncTableDsp(remote_global*, key_event*) { return RegNotBuilt("RegFuncTableDsp"); }
 int RegFuncTax(remote_global*, key_event*) { return RegNotBuilt("RegFuncTax"); }
@@ -48,4 +43,3 @@ int RegFuncTrayTtl(remote_global*, key_event*) { return RegNotBuilt("RegFuncTray
 int RegFuncValid(remote_global*, key_event*) { return RegNotBuilt("RegFuncValid"); }
 int RegFuncVoidMode(remote_global*, key_event*) { return RegNotBuilt("RegFuncVoidMode"); }
 int RegFuncWaste(remote_global*, key_event*) { return RegNotBuilt("RegFuncWaste"); }
-int RegFuncXTime(remote_global*, key_event*) { return RegNotBuilt("RegFuncXTime"); }

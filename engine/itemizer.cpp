@@ -616,7 +616,12 @@ bool ItemzPass::Consolidate(int i, const itemz_work& work, bool scale) {
     const same_search s{uint16_t(first_open), uint16_t(count - 1), int16_t(i), 0, uint8_t(corr ? 1 : 0)};
     merged = FindSameItemz(ctx, r, &f, &s) == 0;
   }
-  if (merged && f == i) return false;  // a correction of the line that holds the quantity itself
+  // A correction of the line that holds the quantity itself: the sale list
+  // still has to give up its row.
+  if (merged && f == i) {
+    if (!(r->ubFlag2 & kItm2NoDisp) && (r->ubFlag4 & kItm4Master)) r->ubFlag4 |= kItm4Refresh;
+    return false;
+  }
   if (merged) {
     itemz_rec* fr = ItemRec(t, f);
     itemz_aux* fa = ItemAux(t, f);
@@ -703,9 +708,11 @@ void ItemzPass::Counters(int i, const itemz_work& work, const uint8_t* group) {
     if ((group[15] & stgrp::kCompValidation) || (key_no >= 1 && key_no <= 10 && ChkValidStatus(156 + key_no, 2, 0)))
       xValBuf.ubFlags |= kValPending;
   }
-  // Items chosen from a function list that asks for a number of choices.
+  // Items chosen from a function list that asks for a number of choices; a
+  // link PLU the chain rang is no choice of the operator's.
   const int level = ctx->uwFuncListLevel;
-  if (r->ubType == ITM_PLU && !(r->ubFlag30 & (kItm30Promo | kItm30Waste)) && (pass == 0 || pass == 1) &&
+  if (r->ubType == ITM_PLU && !(r->ubFlag30 & (kItm30Promo | kItm30Waste)) && !(r->ubFlag29 & kItm29Link) &&
+      (pass == 0 || pass == 1) &&
       level > 0 && level < kFuncListLevels && ctx->aubFuncListNum[level] != 0) {
     const int units = (group[14] & stgrp::kScaleable) ? 1 : std::abs(work.slQty) / 100;
     const int n = ctx->aubFuncListItems[level];
@@ -863,3 +870,5 @@ int MngItemz(remote_global* ctx, key_event* key, uint16_t* line, int mode) {
   }
   return kitchen < 0 ? kitchen : ps.result;
 }
+
+int IsSameItemz(const itemz_rec* a, const itemz_rec* b) { return SameLine(a, b, false) ? 1 : 0; }

@@ -90,6 +90,8 @@ struct same_search {
 };
 // 0 and `found` the index of a line equal to `record`, or -37.
 int FindSameItemz(remote_global* ctx, const itemz_rec* record, uint16_t* found, const same_search* search);
+// 1 when two lines are equal for consolidation (whatever their quantities), else 0.
+int IsSameItemz(const itemz_rec* a, const itemz_rec* b);
 
 // 0 when the line may be voided, -67 otherwise.
 int IsVoidAble(remote_global* ctx, const itemz_rec* record);

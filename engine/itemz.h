@@ -43,7 +43,11 @@ struct itemz_aux {
   uint16_t uwInsCount;   // line count when the line was inserted
   int32_t slNetAmt;      // amount after netting percent keys; -1 none
   int32_t slMnmNet;      // mix-and-match net discount
-  uint8_t aubRest[30];   // kitchen and guest-check data
+  int32_t slMnmUnits;    // units the line counts for its promotion table
+  uint16_t uwMnmTable;   // its promotion table; 0xFFFF once its share is taken
+  int16_t swPromoMark;   // trigger mark: table number, then the promotion line printed after it
+  uint8_t ubSplitGroup;   // split group number of a split-off line, 0 none
+  uint8_t aubRest[21];   // kitchen and guest-check data
   uint8_t ubMarks;       // 80: kAux80* bits
   char acLine[41];       // 81: the sale-list line, NUL-terminated
   char acShort[20];      // 122: the line as the customer display shows it (not terminated)
@@ -73,6 +77,7 @@ inline constexpr uint8_t kItm2NoDisp = 0x08;
 inline constexpr uint8_t kItm3NoJournal = 0x01;
 inline constexpr uint8_t kItm3NoReceipt = 0x02;
 inline constexpr uint8_t kItm3VoidMode = 0x04;
+inline constexpr uint8_t kItm3SaleDisc = 0x08;  // percent line: a sale discount
 inline constexpr uint8_t kItm3InCheck = 0x40;
 // Byte 4.
 inline constexpr uint8_t kItm4Refresh = 0x01;
@@ -134,15 +139,22 @@ struct itm_pcnt {
   uint16_t uwStart;      // 30: first line covered
   uint16_t uwEnd;        // 32: one past the last line covered
   uint8_t ubGroup;       // 34: correction line: group of the last main PLU
-  uint8_t aubRsv35[5];
-  int32_t slDiscount;    // 40: computed discount
+  uint8_t ubRsv35;
+  int32_t slValue;       // 36: rate (thousandths of a percent) or amount of the key
+  int32_t slDiscount;    // 40: computed discount; selective discount: its amount
   uint8_t ubFlags;       // 44: kPcnt44*
-  uint8_t aubRsv45[3];
+  uint8_t ubLastGroup;   // 45: group of the last main PLU (item keys)
+  uint8_t ubFlags46;     // 46: kPcnt46*
+  uint8_t ubRsv47;
   int32_t slItemDisc;    // 48: sum of the item discounts computed for it
   uint8_t aubRsv52[4];
 };
 static_assert(sizeof(itm_pcnt) == 56);
 inline constexpr uint8_t kPcnt44Coupon = 0x02;  // made by a percent key used as a coupon
+inline constexpr uint8_t kPcnt44Mult = 0x01;    // entered with a multiplication
+inline constexpr uint8_t kPcnt44Seat = 0x04;    // a seat number was entered for it
+inline constexpr uint8_t kPcnt44Tray = 0x08;    // a tray discount
+inline constexpr uint8_t kPcnt46Selective = 0x01;  // a selective discount line
 
 // Function line (type 9).
 struct itm_func {

@@ -60,3 +60,28 @@ int CheckPromotion(int table);  // -177 for a mix-and-match table of set quantit
 int FindSameMnm(remote_global* ctx, int table, int32_t amount);
 int FindItemz4PromoPrint(remote_global* ctx, int index, int table);
 int AdjMnmLink(remote_global* ctx, int table);  // 0; table 0: every table
+
+// Table access and counters shared by the pass and the registration checks.
+int MnmTableCount();  // promotion tables allocated, at most 200
+int MnmEntryCount();  // entries used per table, at most 99
+// Reads table `table` (1-based): 0, -51 for a number outside the allocation,
+// or the file error.
+int ReadMnmTable(int table, mnm_table* record);
+int MnmSetQty(const mnm_table* record);  // Q
+// Units a PLU line counts: its multiplier in whole units, 1 without one.
+int32_t MnmLineUnits(const itemz_rec* line);
+// Complete sets in `counts` (persistent counts of the table's entries, to
+// which the pass's own counts are added); negative for negative counts.
+int GetPromotionCnt(remote_global* ctx, const int16_t* counts, const mnm_table* record, int table);
+// Takes the units of `sets` sets out of the entry counts.
+void UpdatePromotion(int16_t* counts, const mnm_table* record, int32_t sets);
+// Full price of the items of `sets` fixed-price sets in the main table: 0,
+// or -89 with an empty table, -51 out of range; mode 0 marks the lines used.
+int GetPromotionDiscFP(remote_global* ctx, int32_t sets, int32_t* full_price, const mnm_table* record, int mode,
+                       int table);
+// Adds a line's units to the count of its entry (code); 1 once every entry
+// with a quantity holds `sets` times it, else 0.
+int UpCompMNM(const mnm_table* record, int32_t* counts, int32_t units, const uint8_t* code, int32_t sets);
+// Clears C and S of every table and the persistent entry counts (the end
+// of a sale).
+void ClrMnmCounters(remote_global* ctx);

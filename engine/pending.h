@@ -12,28 +12,23 @@ struct remote_global;
 struct key_event;
 
 // Itemizer, sale list and promotions.
-int CheckLinks(remote_global* ctx, key_event* ev);  // 0
+#include "engine/plu_link.h"  // link chains: CheckLinks
 void CheckLevels(remote_global* ctx, int a, int b, int c);
 // Displays.
-void ShowBottomLine(remote_global* ctx);
-void ShowClosed(remote_global* ctx, int kind);  // 0 "CLOSED", 1 a zero amount, 2 the employee's name
-void QpdInit(remote_global* ctx);
-void ShowTrainLogo(remote_global* ctx);
+#include "engine/bottom_line.h"  // ShowBottomLine, ShowClosed, ShowDefaultDsp
+#include "engine/cust_display.h"  // customer display: QpdInit, DspQpd, DspQpdBottom
+#include "engine/print_marks.h"  // ShowTrainLogo, ShowWasteLogo of the sale list
 // Devices and time clock.
 void InitKreg(remote_global* ctx);
 void AnsLiquor(uint8_t answer);
 int Drawer_status(remote_global* ctx);  // 0x07: every drawer closed
 int GetTmioStatus();                    // 1: clocked in
-// Serial ports (the lead's key path).
-int GetDevice(int kind, int flags);  // the port of a device kind; -1: none
-void SerialDiscardInput(int port);
+#include "devices/serial_port.h"  // serial ports: GetDevice, SerialWrite, InitSerialPorts
 // Subtotal, taxes and the items (the lead's registration checks).
 void SendSttlKp(remote_global* ctx);
-void DspQpdBottom(remote_global* ctx, const char* text);
 int ValidationPending(remote_global* ctx);                     // 0
 // Trace, macros and timer task (trace.cpp, macro.cpp, timer_task.cpp).
 struct date_time;
-int SerialWrite(int port, const uint8_t* bytes, int count, int flag);  // nothing written: 0
 int DallasExist();                   // 1: no Dallas key record waits
 int getDallasStruct(uint8_t* dest);  // 1: the queue was empty
 inline constexpr int kDallasRecLen = 152;
@@ -49,7 +44,6 @@ int GetReplayKey(int position, int* plu_index, int* length);
 extern uint8_t ubDispFlag;
 int ScreenSaverShown();  // 0
 // Start-up (the lead's engine initialisation).
-void InitSerialPorts();
 int OnlFileProc();                     // serves one request of another terminal: none yet
 void SetRegister(int reg);             // network set-up for the register number
 // Hand-off codes of later modules: 3 time-activated macros, 4 Dallas key,
@@ -59,11 +53,12 @@ void RunHandOffLater(remote_global* ctx, int code);
 // Item names and the sale list (engine/item_names.cpp, engine/sale_list.cpp).
 void ErrCorrKitem(remote_global* ctx, int from, int to);
 int PvoidKitem(remote_global* ctx, int from, int first_copy, int end);  // 0
+// Cancels the kitchen orders of a cancelled transaction: no kitchen printing, nothing sent.
+void CanKitchen(remote_global* ctx);
 // Pole and customer displays: nothing is shown; the pole has 16 columns.
 void DispPole(remote_global* ctx, int kind, const char* line1, const char* line2);
 void FillPole(remote_global* ctx, int kind);
 int CheckPole();  // 0
-void DspQpd(remote_global* ctx, int mode, int line, int index);
 // Employees at the register (engine/employee.cpp): card reader, Dallas key,
 // check store, clerk interrupt, kitchen hold, receipts and authority. The
 // check store refuses (-57), so no sale is parked where it would be lost.
@@ -83,14 +78,14 @@ struct itemz_tbl;
 struct itemz_rec;
 struct itemz_work;
 struct tax_blk;
-int PcntItemz(remote_global* ctx, itemz_tbl* items, int index, tax_blk* source, tax_blk* taxes, itemz_work* work,
-              int pass);                                                                   // 0: no discount
+#include "engine/discount.h"  // percent lines: PcntItemz
 extern uint16_t uwCatLink4Prn;  // category link of kitchen printing: 0
 // PLU registration (engine/plu_reg.cpp): the scale, stock counts and
 // kitchen items of later modules.
 int RegFuncScaleSub(remote_global* ctx, key_event* ev);    // -54: no scale, no weight
 int GetIrcStockCnt(const uint8_t code[9], uint8_t* count);  // -110: no stock record
 int SaveKitem(remote_global* ctx, int index);              // 0: nothing recorded
+int PutKitem(remote_global* ctx, int index, int void_flag);  // 0: nothing recorded
 // Later modules: foreign currency and check numbers (tender print block).
 // No conversion is programmed: no foreign amount, nothing printed.
 int Base2Foreign(int32_t amount, int32_t* out);                                 // 0, out 0
@@ -109,5 +104,4 @@ void KvCommLine(remote_global* ctx, uint32_t order, int command);
 // number; no barcode support: nothing printed.
 void SetKpulConsNo(uint32_t n);
 uint32_t GetulCurKpOrder(remote_global* ctx);  // 0
-void ShowWasteLogo(remote_global* ctx);
 int PrnPluBarcode(remote_global* ctx, const uint8_t code[9], int count, uint8_t dest, uint16_t* counter);  // 0

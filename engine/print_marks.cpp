@@ -3,13 +3,14 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "devices/print.h"
+#include "engine/bridge.h"
 #include "engine/context.h"
 #include "engine/func_key.h"
 #include "engine/journal.h"
 #include "engine/options.h"
-#include "engine/pending.h"
 #include "engine/plu_reg.h"
 #include "engine/record_files.h"
 #include "engine/text_fmt.h"
@@ -29,6 +30,32 @@ int PrintMark(remote_global* ctx, const char* text, uint8_t dest, uint16_t* coun
   return PrnFilter(ctx, dest, line, counter, printerArg, -1, device);
 }
 
+// Display text 29, at most 25 characters.
+void TrainText(char text[kDescriptorSize]) {
+  std::memset(text, 0, kDescriptorSize);
+  GetDescriptors(kTblDispMsg, kTxtTraining, text);
+}
+
+// "***** %s *****" of the WASTE key's name.
+std::string WasteText() {
+  func_key key{};
+  if (GetFileRec(F_FUNCKEY, kFcWaste - 1, 1, &key) < 0) key = FuncKeyConst(kFcWaste);
+  char name[kFuncNameLen + 1] = {};
+  std::memcpy(name, key.acName, kFuncNameLen);
+  return std::string("***** ") + name + " *****";
+}
+
+std::string TrimRight(std::string s) {
+  s.erase(s.find_last_not_of(' ') + 1);
+  return s;
+}
+
+std::string Centred(const char* text) {
+  char line[kWidth + 1];
+  StringJustify(text, kWidth, line, sizeof line, kJustCentre);
+  return line;
+}
+
 }  // namespace
 
 int ShowTrainLogo(remote_global* ctx, uint8_t dest, uint16_t* counter, int device, int printerArg, int journal) {
@@ -38,8 +65,8 @@ int ShowTrainLogo(remote_global* ctx, uint8_t dest, uint16_t* counter, int devic
     return 0;
   }
   if (!Opt(train::kPrintTraining)) return 0;
-  char text[kDescriptorSize] = {};
-  GetDescriptors(kTblDispMsg, kTxtTraining, text);
+  char text[kDescriptorSize];
+  TrainText(text);
   return PrintMark(ctx, text, dest, counter, device, printerArg, journal);
 }
 
@@ -50,11 +77,25 @@ int ShowWasteLogo(remote_global* ctx, uint8_t dest, uint16_t* counter, int devic
     return 0;
   }
   if (!journal && !waste) return 0;
-  func_key key{};
-  if (GetFileRec(F_FUNCKEY, kFcWaste - 1, 1, &key) < 0) key = FuncKeyConst(kFcWaste);
-  char name[kFuncNameLen + 1] = {};
-  std::memcpy(name, key.acName, kFuncNameLen);
-  char text[kWidth + 8];
-  std::snprintf(text, sizeof text, "***** %s *****", name);
-  return PrintMark(ctx, text, dest, counter, device, printerArg, journal);
+  return PrintMark(ctx, WasteText().c_str(), dest, counter, device, printerArg, journal);
+}
+
+void ShowTrainLogo(remote_global* ctx) {
+  if (!ctx->ubTrainMode || !Opt(train::kPrintTraining)) return;
+  char text[kDescriptorSize];
+  TrainText(text);
+  const std::string line = Centred(text);
+  // Already at the top of the list: once is enough.
+  char first[kWidth + 2];
+  if (GetListMsg(0, first, sizeof first) == 0 && TrimRight(first) == TrimRight(line)) return;
+  MngDisplayRegString(ctx, -1, line.c_str(), 0);
+  if (!ctx->ubTrainLineShown) {
+    ctx->ubTrainLineShown = 1;
+    ++ctx->ubListFirstLine;
+  }
+}
+
+void ShowWasteLogo(remote_global* ctx) {
+  if (!(ctx->ubSaleMode & kSaleModeWaste)) return;
+  MngDisplayRegString(ctx, -1, Centred(WasteText().c_str()).c_str(), 0);
 }

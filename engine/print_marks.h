@@ -1,6 +1,5 @@
-// The training and waste marks as print lines: a receipt or check header,
-// a trailer, or the journal. The sale-list forms are ShowTrainLogo(ctx) and
-// ShowWasteLogo(ctx).
+// The training and waste marks: as print lines (a receipt or check header,
+// a trailer, or the journal) and as lines of the sale list.
 #pragma once
 #include <cstdint>
 
@@ -17,3 +16,10 @@ int ShowTrainLogo(remote_global* ctx, uint8_t dest, uint16_t* counter, int devic
 // Waste mark: "***** WASTE *****" of the WASTE key's name, centred; for a
 // device only while the transaction is a waste transaction.
 int ShowWasteLogo(remote_global* ctx, uint8_t dest, uint16_t* counter, int device, int printerArg, int journal);
+
+// Sale list: the training line at the top, in training mode with "7.  PRINT
+// "TRAINING"" set; shown once, and again after the list was cleared. It
+// counts as a line above the first item while ubTrainLineShown is set.
+void ShowTrainLogo(remote_global* ctx);
+// Sale list: the waste line is appended while the context is in waste mode.
+void ShowWasteLogo(remote_global* ctx);

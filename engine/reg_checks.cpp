@@ -312,6 +312,7 @@ int RegFuncSubTtl(remote_global* ctx, key_event* ev) {
       return rc;
   }
   ctx->aubDispBlk[5] |= 0x01;  // the subtotal is shown
+  ctx->xPendReg.ubSubtotal = 1;  // sale discounts may follow
 
   char amt[41];
   MakeAmtSym(amount, amt, sizeof amt, 0, 99);

@@ -497,7 +497,7 @@ void DspMnmItemz(remote_global* ctx, int fromRecallTable, int first) {
       char text[kLineW + 1] = {};
       std::memcpy(text, Aux(tbl, i)->acLine, strnlen(Aux(tbl, i)->acLine, kLineW));
       MngDisplayRegString(ctx, -1, text, 0);
-      DspQpd(ctx, 3, GetItemCount(ctx), i);
+      if (tbl == ctx->pxVxItemz) DspQpd(ctx, 3, i, 0);  // the display takes promotion-table lines
       item->ubFlag4 = uint8_t((item->ubFlag4 & ~kItm4Refresh) | kItm4Displayed);
     }
   }

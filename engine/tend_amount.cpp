@@ -27,6 +27,7 @@
 #include "engine/journal.h"
 #include "engine/key_event.h"
 #include "engine/mem_alloc.h"
+#include "engine/mix_match.h"
 #include "engine/pending.h"
 #include "engine/plu_reg.h"
 #include "engine/receipt.h"
@@ -330,7 +331,11 @@ void ClrRegVariables(remote_global* ctx, int quiet, key_event*) {
   ctx->ubTaxExemptOn = 0;
   ctx->ubCurrentSeat = 0;
   ctx->ubSeatState = 0;
+  // A subtotal and a one-per-sale discount belong to the finished sale.
+  ctx->xPendReg.ubSubtotal = 0;
+  ctx->ubOneDiscGiven = 0;
   std::memset(ctx->aubKitchen, 0, sizeof ctx->aubKitchen);
+  ClrMnmCounters(ctx);
   if (quiet) return;
   char text[kDescriptorSize] = {};
   if (ctx->swEmpNo != 0) {

@@ -18,6 +18,7 @@
 
 #include "devices/device_layer.h"
 #include "engine/bcd.h"
+#include "engine/bottom_line.h"
 #include "engine/bridge.h"
 #include "engine/context.h"
 #include "engine/dispatch.h"
@@ -210,6 +211,7 @@ void zoq9000Dialog::init() {
   Rearm(xMcr3Timer, this, &zoq9000Dialog::Monitering_Mcr3, kMcrMs, false);
 
   Zoq9000_Close_Btn->hide();
+  ShowDefaultDsp(ctx);
   RefreshStockCounts(1);
 
   Rearm(xKeyScanTimer, this, &zoq9000Dialog::KeyScanTask, kScanMs, false);

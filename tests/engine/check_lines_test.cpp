@@ -241,6 +241,57 @@ TEST_F(CheckLinesTest, ARecallReversesTheTaxableAndExemptSalesTheStoreHadPosted)
   }
 }
 
+// The sale's own mix-and-match counts survive a recall: the check's lines
+// are counted with the counters set aside.
+TEST_F(CheckLinesTest, ARecallKeepsTheSalesMixAndMatchCounters) {
+  Put({Plu(4)});
+  ctx_->aswMnmCnt[2] = 5;
+  ctx_->aswMnmSets[2] = -3;
+  ctx_->aswMnmSets[199] = 127;
+  Check(7, {Plu(1), Plu(2)});
+  ASSERT_EQ(RecallItemize(ctx_, ctx_->pubPbal, 0), 0);
+  EXPECT_EQ(ctx_->aswMnmCnt[2], 5);
+  EXPECT_EQ(ctx_->aswMnmSets[2], -3);
+  EXPECT_EQ(ctx_->aswMnmSets[199], 127);
+  check_head h{};
+  h.uwLines = 1;
+  SavePrevMnm(ctx_, 0, &h);
+  EXPECT_EQ(ctx_->aswMnmCnt[2], 5);
+  EXPECT_EQ(ctx_->aswMnmSets[199], 127);
+}
+
+// The taxes a stored check posted come off at its recall (the close posts
+// the whole sale again), with the taxable amounts of its pending mix and
+// match; the balance does not count the check twice.
+TEST_F(CheckLinesTest, ARecalledChecksTaxesAndMixAndMatchTaxablesComeOff) {
+  tax_rec rate{};
+  rate.aubRate[0] = 0x01;  // 10.000 % add-on
+  ASSERT_EQ(PutFileRec(F_TAXTBL, 0, 1, &rate), 0);
+  for (const bool exempt : {false, true}) {
+    SCOPED_TRACE(exempt);
+    NewSale();
+    std::memset(ctx_->axFinCntl, 0, sizeof ctx_->axFinCntl);
+    std::memset(ctx_->axEmpCntl, 0, sizeof ctx_->axEmpCntl);
+    check_head& h = Check(7, {});
+    tax_blk taxes{};
+    taxes.axAble[TAX_REC_SALE].aslTaxable[0] = 1000;
+    taxes.axAble[TAX_REC_SALE].slTotal = 1000;
+    std::memcpy(h.aubTaxBlk, &taxes, sizeof taxes);
+    h.slExempt = exempt ? 0x01 : 0;
+    tax_able& pending = *PendingTaxable(ctx_);
+    pending = tax_able{};
+    pending.aslTaxable[0] = -100;  // a mix-and-match discount not yet settled
+    pending.slTotal = -100;
+    SavePrevMnm(ctx_, 0, &h);
+    EXPECT_EQ(ctx_->axFinCntl[42].amount, 100);  // "TAX1 SALES"
+    EXPECT_EQ(ctx_->axEmpCntl[2].amount, 100);
+    EXPECT_EQ(ctx_->axFinCntl[48].amount, exempt ? 0 : -90);  // "TAX1": 10 % of 900
+    EXPECT_EQ(ctx_->axEmpCntl[8].amount, exempt ? 0 : -90);
+    EXPECT_EQ(PendingTaxable(ctx_)->slTotal, -100);
+    EXPECT_EQ(PendingTaxable(ctx_)->aslTaxable[0], -100);
+  }
+}
+
 // The previous mix-and-match buffers never run over: the recall goes on.
 TEST_F(CheckLinesTest, FullPreviousMixAndMatchBuffersShowAnErrorAndTheRecallGoesOn) {
   Put({Plu(4)});

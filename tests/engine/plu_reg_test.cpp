@@ -398,7 +398,8 @@ TEST_F(PluRegTest, TheRecordCarriesTheGroupsPrintAndKitchenMarks) {
   Plu(1, 500, 6);
   ctx_->ulModiFlags = 0x05;
   ctx_->ubVoidMode = 1;
-  ASSERT_EQ(Ring(1), 0);
+  // The single-item sale's CASH follows and asks about the held item: no.
+  ASSERT_EQ(Ring(1), -302);
   const itemz_rec* r = Rec(0);
   EXPECT_TRUE(r->ubFlag2 & kItm2NoDisp);
   EXPECT_EQ(r->ubFlag3 & (kItm3NoJournal | kItm3NoReceipt | kItm3VoidMode),

@@ -1,0 +1,78 @@
+// Serial ports 1 to 4: which port serves a device kind, the line settings
+// of each port from its port definition (record file PORT_TBL), and writing
+// byte by byte with DLE doubling and a CTS wait where the port's framing
+// options ask for them. The device file of port n is the setting
+// "serial.portN.path". Receiving is not here yet.
+#pragma once
+#include <cstdint>
+
+inline constexpr int kSerialPorts = 4;
+
+// Device kinds of a port definition (byte 21).
+inline constexpr int kDevDisable = 0, kDevPrinter = 1, kDevVideo = 2, kDevPolling = 3, kDevScale = 4,
+                     kDevScanner = 5, kDevEft = 6, kDevChanger = 7, kDevPole = 8, kDevLiquor = 9,
+                     kDevNotUsed = 10, kDevEtc = 11, kDevLoopTest = 99;
+
+// Port definition bytes read here.
+inline constexpr int kPortBaud = 12;    // 3 bytes, six packed-BCD digits
+inline constexpr int kPortLine = 15;    // 0x02 seven data bits, 0x04 two stop bits, bits 5-6 parity
+inline constexpr int kPortRetry = 17;   // packed BCD
+inline constexpr int kPortKind = 21;
+inline constexpr int kPortType = 22;
+inline constexpr int kPortRecSize = 24;
+
+// The number (1..4) of the first serial port programmed with device kind
+// `kind`, 0 when none. For the pole display (kind 8) with flags 0 a port of
+// device type 3 is passed over.
+int GetDevice(int kind, int flags);
+
+// The device type (byte 22) of serial port 1..4; -1 for another port or an
+// unreadable definition.
+int GetDeviceType(int port);
+
+// Writes len bytes to serial port 1..4: up to `retries` tries (0: the port
+// definition's retry count; at least one). 0, or -47 when every try failed
+// or the port is not open.
+int SerialWrite(int port, const uint8_t* data, int len, int retries);
+
+// One try of SerialWrite: each byte through SerialWriteByte; with `dle` a
+// DLE (0x10) that is neither the first byte nor one of the last four is
+// sent twice. A byte the line refuses with EAGAIN is tried again after
+// 50 us, at most eagain_limit times. 0, -1 for another write error, -47
+// for too many retries.
+int SerWriteLine(int port, const uint8_t* data, int len, int dle, int cts, int xon, int eagain_limit,
+                 int cts_limit);
+
+// Writes one byte. With `cts` the modem lines are polled until CTS is set,
+// at most `limit` polls (0: 911), else -1; a line without modem lines
+// (a pseudo-terminal) counts as ready. The result of write(2), or -1 when
+// the port is not open.
+int SerialWriteByte(int port, uint8_t byte, int cts, int xon, int limit);
+
+// Applies the line settings of port n + 1 (n 0..3) from its port
+// definition: baud rate, data and stop bits, parity, raw input and output;
+// unread input is discarded. 0; 1 for any other n.
+int SetSerialAttr(int n);
+
+// Framing options of a port from its device kind def[0] (the device type is
+// taken from the port definition): the DLE and CTS flags and the end byte
+// of a received frame. Kind 0 clears them.
+void SerControl(int port, const uint8_t* def);
+
+// Framing options of port 1..4 as SerControl set them.
+struct ser_options {
+  uint8_t ubDle;  // double every DLE inside a frame when writing
+  uint8_t ubCts;  // wait for CTS before each byte
+  uint8_t ubEnd;  // the byte that completes a received frame, 0 none
+};
+ser_options GetSerOptions(int port);
+
+// Start-up: closes what was open, then opens every port whose definition
+// names a device kind, with its line settings and framing options. A device
+// file that does not open leaves the port absent.
+void InitSerialPorts();
+// Closes every port (the end of a test).
+void CloseSerialPorts();
+
+// Discards the unread input of port 1..4.
+void SerialDiscardInput(int port);
