@@ -472,6 +472,7 @@ void ScriptBridge::ApplyMode(int mode) {
   remote_global* ctx = GetECRpxgp();
   ctx->ubOffMode = 0;
   ctx->ubVoidMode = 0;
+  ctx->ubVoidTimeSet = 0;
   int old_page;
   {
     std::lock_guard lock(mu_);

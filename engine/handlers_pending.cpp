@@ -41,5 +41,4 @@ int RegFuncTipDecPaid(remote_global*, key_event*) { return RegNotBuilt("RegFuncT
 int RegFuncTmIO(remote_global*, key_event*) { return RegNotBuilt("RegFuncTmIO"); }
 int RegFuncTrayTtl(remote_global*, key_event*) { return RegNotBuilt("RegFuncTrayTtl"); }
 int RegFuncValid(remote_global*, key_event*) { return RegNotBuilt("RegFuncValid"); }
-int RegFuncVoidMode(remote_global*, key_event*) { return RegNotBuilt("RegFuncVoidMode"); }
 int RegFuncWaste(remote_global*, key_event*) { return RegNotBuilt("RegFuncWaste"); }

@@ -112,6 +112,7 @@ void zoq9000Dialog::SetCurrentMode(unsigned short mode) {
     mode_on(1);
   }
   ctx->ubVoidMode = 0;
+  ctx->ubVoidTimeSet = 0;
   switch (mode) {
     case kModeVoid: {
       ubModeEntry = 1;
