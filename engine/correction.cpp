@@ -72,22 +72,6 @@ bool IsCondiment(const itemz_rec* r) {
 uint8_t PcntOptions(const itemz_rec* r) { return ReadFuncKey(Pcnt(r)->uwCode).ubStatus2; }
 bool ItemPcntKey(const itemz_rec* r) { return r->ubType == ITM_PCNT && !(PcntOptions(r) & kPcntSale); }
 
-// Two registrations of the same item, as consolidation compares them:
-// bytes 0-11 and 28-55 without the display, merge and percent-key marks.
-bool SameItem(const itemz_rec* a, const itemz_rec* b) {
-  uint8_t x[kItemzRecSize], y[kItemzRecSize];
-  std::memcpy(x, a, sizeof x);
-  std::memcpy(y, b, sizeof y);
-  for (uint8_t* p : {x, y}) {
-    p[2] &= 0x0F;
-    p[4] &= uint8_t(kItm4NegPlu | kItm4Free);
-    p[5] &= 0xF0;
-    p[6] &= 0xF0;
-    p[49 + kItmRegByte52] &= uint8_t(~kItm52SelDisc);
-  }
-  return std::memcmp(x, y, 12) == 0 && std::memcmp(x + 28, y + 28, kItemzRecSize - 28) == 0;
-}
-
 // The correction line every path starts from.
 itemz_rec CorrLine(int code) {
   itemz_rec r{};
@@ -166,7 +150,11 @@ int ErrorCorrect(remote_global* ctx, itemz_rec* corr, int32_t halo) {
   }
   // The key's HALO limits every line it takes back, the latest one too.
   const itemz_rec* r = Rec(ctx, start);
-  if (IsPlu(r) && FuncKeyHaloChk(halo, ItemAux(t, start)->slAmount) < 0) return -26;
+  // A registration merged into a like line left its amount there; its own
+  // amount stays in its backup amount.
+  const itemz_aux* ra = ItemAux(t, start);
+  const int32_t taken = r->slQty == 0 && ra->slAmount == 0 ? ra->slBackupAmt : ra->slAmount;
+  if (IsPlu(r) && FuncKeyHaloChk(halo, taken) < 0) return -26;
 
   Pcnt(corr)->uwStart = uint16_t(start);
   Pcnt(corr)->uwEnd = uint16_t(end);
@@ -178,6 +166,9 @@ int ErrorCorrect(remote_global* ctx, itemz_rec* corr, int32_t halo) {
   ctx->ubCondState &= uint8_t(~kCondRequired);
   pend.ubFlags |= kPendErrCorr;
   pend.ubDispMarks |= kPendErrCorr;
+  // A percent line is taken back as its void takes it back: its discount
+  // leaves the covered lines and the totals once.
+  if (r->ubType == ITM_PCNT && end == start + 1) pend.ubFlags |= kPendReentry;
   return Finish(ctx, 0);
 }
 
@@ -200,19 +191,19 @@ int MergedRegistration(remote_global* ctx, int line) {
   if (!IsPlu(r) || !(r->ubFlag4 & kItm4Master) || CheckSubPcnt(ctx, line)) return line;
   if (!Opt(gen::kConsolidateLikeItems) || IsCondiment(r)) {
     for (int j = line + 1; j < t->count; ++j)
-      if (SameItem(Rec(ctx, j), r) && Rec(ctx, j)->slQty == 0) return j;
+      if (IsSameItemz(Rec(ctx, j), r) && Rec(ctx, j)->slQty == 0) return j;
     return line;
   }
   // Equal lines after it up to the next one that holds its own quantity.
   int bound = t->count;
   for (int j = line + 1; j < t->count; ++j) {
-    if (SameItem(Rec(ctx, j), r) && Rec(ctx, j)->slQty != 0) {
+    if (IsSameItemz(Rec(ctx, j), r) && Rec(ctx, j)->slQty != 0) {
       bound = j;
       break;
     }
   }
   for (int j = bound - 1; j > line; --j)
-    if (SameItem(Rec(ctx, j), r) && Rec(ctx, j)->slQty == 0 && !Voided(Rec(ctx, j))) return j;
+    if (IsSameItemz(Rec(ctx, j), r) && Rec(ctx, j)->slQty == 0 && !Voided(Rec(ctx, j))) return j;
   return line;
 }
 

@@ -444,8 +444,10 @@ void Computation::Counters() {
   const int32_t count = void_mode ? -1 : 1;
   const int32_t net = result - hash_part;
   const uint8_t neg = uint8_t(pass & 1);
-  if (!void_mode && plus && !(!sale && has_return)) UpGrossFinClk(ctx, hash, 0, net, pass, 0);
-  if (void_mode && (sale || plus)) UpGrossFinClk(ctx, hash, 0, -net, pass, 0);
+  // In VOID mode W already carries the sale's negative sign: posting it the
+  // same way takes back exactly what the sale posts (H - W would add a voided
+  // surcharge and take a voided discount off the gross sales).
+  if (plus && !(!sale && has_return)) UpGrossFinClk(ctx, hash, 0, net, pass, 0);
   if (sale && amount) AdCntl1(ctx, count, net, kFinCouponSales, kCntlFin, neg);
   if (key.ubStatus4 & kKeySelective) AdCntl2(ctx, count, net, kFinMnm, kCntlFin, kEmpMnm, kCntlEmp, neg);
   const int n = code - kPcntCode1;

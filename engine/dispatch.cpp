@@ -290,6 +290,7 @@ int ProcessKeysServ(remote_global* ctx, key_event* caller, int mode) {
     if (IsTender(kcode) || (kcode == 135 && ctx->ubState == ST_CHARGE)) {
       if (!ctx->ubMnmSettled) {
         ctx->ubMnmFinal = 1;
+        MnmBackup(ctx, 0);
         MngMnmNew(ctx, 0);
       }
       ctx->ubMnmSettled = 1;
@@ -309,8 +310,7 @@ int ProcessKeysServ(remote_global* ctx, key_event* caller, int mode) {
 
     if (result < 0) {
       // 21.
-      if (ctx->ubMnmBackup) MnmBackup(1);
-      ctx->ubMnmBackup = 0;
+      MnmBackup(ctx, 1);
       if (result == -999) {
         ctx->ubTendSetAside = 0;
         return 0;
@@ -325,7 +325,8 @@ int ProcessKeysServ(remote_global* ctx, key_event* caller, int mode) {
       ChkClkPop(ctx, 0, 0, kcode);
       ctx->ubRedispatch = 0;
     } else {
-      // 22.
+      // 22. The settlement this key made stays.
+      if (ctx->ubMnmBackup == 1) ctx->ubMnmBackup = 0;
       ctx->uwLastCode = uint16_t(kcode);
       ctx->uwLastCodeInState = uint16_t(kcode);
       if (row->ubNext != ST_SAME) {

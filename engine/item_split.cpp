@@ -233,6 +233,7 @@ int RegFuncSplitItem(remote_global* ctx, key_event* ev) {
   std::vector<int> merged;
   int split = -1;
   const int32_t own = ItemAux(t, line)->slQty;
+  const bool consolidated = std::abs(own) != whole;
   if (std::abs(own) > stays) {
     if (int rc = SplitMulItem(ctx, line, std::abs(own) - stays, &split); rc < 0) return rc;
   } else {
@@ -293,8 +294,9 @@ int RegFuncSplitItem(remote_global* ctx, key_event* ev) {
         rc < 0)
       return rc;
     a->slBackupAmt = amount;
-    // A line holding merged registrations carries the amount of them all.
-    if (r->slQty != a->slQty) a->slAmount = amount;
+    // A line holding merged registrations carries the amount of them all
+    // (the merged ones carry none).
+    if (consolidated || r->slQty != a->slQty) a->slAmount = amount;
   }
 
   uint8_t* check = nullptr;

@@ -333,6 +333,20 @@ void RecoverItemz(remote_global* ctx) {
       t->insert = kInsertAppended;
     }
   }
+  // A void by re-entry abandoned before its PLU key: its placeholder goes
+  // (unless the lines dropped above took it) and nothing waits for it.
+  if (reg_pend& p = ctx->xPendReg; p.ubFlags & kPendReentry) {
+    const itemz_rec* r = t->count > 0 ? ItemRec(t, t->count - 1) : nullptr;
+    if (r && r->ubType == ITM_CORR && Pcnt(r)->uwCode == kFuncVoidItem && Pcnt(r)->uwEnd <= Pcnt(r)->uwStart) {
+      --t->count;
+      t->computed = std::min(t->computed, t->count);
+      if (t->resume > t->count) t->resume = 0;
+      t->insert = kInsertAppended;
+    }
+    p.ubFlags &= uint8_t(~kPendReentry);
+    p.ubDispMarks &= uint8_t(~kPendReentry);
+    p.slHalo = 0;
+  }
   if (failed) ClearPendReg(ctx);
 }
 
@@ -510,12 +524,6 @@ int CalcItemz(remote_global* ctx, itemz_tbl* items, int index, tax_blk* taxes, i
       aux->slQty = work->slQty;
       shown();
       UpdateMnmNet(ctx, reinterpret_cast<itm_mnm*>(r)->uwTable, work->slAmount, work->slQty, taxes, pass);
-      if (!InPromotionPass(ctx)) {
-        int types[4] = {};
-        for (int i = 0; i < 4 && i < items->count; ++i) types[i] = ItemRec(items, i)->ubType;
-        std::fprintf(stderr, "Z000[%d],[%d],[%d],[%d] I=%d, RET= %ld, %ld\n\r", types[0], types[1], types[2],
-                     types[3], index, long(rc), long(work->slAmount));
-      }
       return rc;
     }
     case ITM_TIP: {
@@ -594,6 +602,9 @@ int ItemzPass::Line(int i) {
   const bool scale = group[14] & stgrp::kScaleable;
   bool merged = false;
   if (IsPlu(r)) {
+    // An item the cashier rings after SUBTOTAL ends the subtotal; the link
+    // chains SUBTOTAL itself runs do not.
+    if (!corr && !promo && mode == kItemzKey && !(r->ubFlag29 & kItm29Link)) ctx->xPendReg.ubSubtotal = 0;
     const bool plain = !(r->ubFlag30 & (kItm30Promo | kItm30Waste));
     if (corr && plain && (plain_plu < 0 || i < plain_plu)) plain_plu = i;
     if (r->ubType == ITM_PLU) a->uwCatLink = uwCatLink4Prn;
@@ -628,6 +639,9 @@ bool ItemzPass::Consolidate(int i, const itemz_work& work, bool scale) {
     if (!corr) {
       fr->slQty += work.slQty;
       fa->slBackupAmt += a->slBackupAmt;
+      // The found line now carries this registration's amount; kept here
+      // too, the totals and seat and discount sums would count it twice.
+      a->slAmount = 0;
       fr->ubFlag4 |= kItm4Refresh | kItm4Master;
       if (ctx->ubServe) {
         r->ubFlag4 &= uint8_t(~kItm4Master);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "engine/bridge.h"
 #include "engine/context.h"
@@ -137,7 +138,85 @@ int32_t MnmLineUnits(const itemz_rec* line) {
   return units;
 }
 
-void MnmBackup(int) {}
+namespace {
+
+// What the final settlement of a tender key changes, kept until the key's
+// handler answers: a refused tender leaves the sale as it was, its
+// promotions still provisional, so that later keys change them again.
+struct MnmSaved {
+  uint16_t count, computed, resume, insert;
+  std::vector<uint8_t> items, aux;
+  std::vector<reg_pend> regs;
+  uint8_t trans[kTaxBlkSize], pre[kTaxBlkSize], post[kTaxBlkSize];
+  uint8_t pending[sizeof remote_global::aubTaxPending];
+  int16_t units[kMaxTables], sets[kMaxTables];
+  std::vector<int16_t> words;
+  cntl_pair fin, emp;
+};
+MnmSaved& Saved(const remote_global* ctx) {
+  static MnmSaved saved[2];
+  return saved[IsOrdContext(ctx) ? 1 : 0];
+}
+
+}  // namespace
+
+void MnmBackup(remote_global* ctx, int restore) {
+  MnmSaved& s = Saved(ctx);
+  itemz_tbl* t = ctx->pxItemzTbl;
+  if (!restore) {
+    ctx->ubMnmBackup = 0;
+    if (t == nullptr || t->items == nullptr) return;
+    s.count = t->count;
+    s.computed = t->computed;
+    s.resume = t->resume;
+    s.insert = t->insert;
+    s.items.assign(t->items, t->items + size_t(t->count) * kItemzRecSize);
+    s.aux.assign(t->aux, t->aux + size_t(t->count) * kItemzAuxSize);
+    s.regs.assign(LineRegCopy(ctx, 0), LineRegCopy(ctx, 0) + t->count);
+    std::memcpy(s.trans, TransTaxBlk(ctx), kTaxBlkSize);
+    std::memcpy(s.pre, ctx->aubTaxPreLine, kTaxBlkSize);
+    std::memcpy(s.post, ctx->aubTaxPostLine, kTaxBlkSize);
+    std::memcpy(s.pending, ctx->aubTaxPending, sizeof s.pending);
+    std::memcpy(s.units, ctx->aswMnmCnt, sizeof s.units);
+    std::memcpy(s.sets, ctx->aswMnmSets, sizeof s.sets);
+    s.words.clear();
+    for (int tb = 1; tb <= MnmTableCount(); ++tb)
+      if (const uint8_t* w = PromoWords(tb))
+        for (int i = 0; i < MnmEntryCount(); ++i) s.words.push_back(Word(w, i));
+    s.fin = ctx->axFinCntl[kFinMnm];
+    s.emp = ctx->axEmpCntl[kEmpMnm];
+    ctx->ubMnmBackup = 1;
+    return;
+  }
+  // Only a settlement this key made is taken back, never a closed sale's.
+  if (ctx->ubMnmBackup == 1 && t != nullptr && t->items != nullptr && t->count >= s.count) {
+    t->count = s.count;
+    t->computed = s.computed;
+    t->resume = s.resume;
+    t->insert = s.insert;
+    std::copy(s.items.begin(), s.items.end(), t->items);
+    std::copy(s.aux.begin(), s.aux.end(), t->aux);
+    std::copy(s.regs.begin(), s.regs.end(), LineRegCopy(ctx, 0));
+    std::memcpy(TransTaxBlk(ctx), s.trans, kTaxBlkSize);
+    std::memcpy(ctx->aubTaxPreLine, s.pre, kTaxBlkSize);
+    std::memcpy(ctx->aubTaxPostLine, s.post, kTaxBlkSize);
+    std::memcpy(ctx->aubTaxPending, s.pending, sizeof s.pending);
+    std::memcpy(ctx->aswMnmCnt, s.units, sizeof s.units);
+    std::memcpy(ctx->aswMnmSets, s.sets, sizeof s.sets);
+    size_t k = 0;
+    for (int tb = 1; tb <= MnmTableCount(); ++tb)
+      if (uint8_t* w = PromoWords(tb))
+        for (int i = 0; i < MnmEntryCount() && k < s.words.size(); ++i) SetWord(w, i, s.words[k++]);
+    ctx->axFinCntl[kFinMnm] = s.fin;
+    ctx->axEmpCntl[kEmpMnm] = s.emp;
+    ctx->ubMnmSettled = ctx->ubMnmFinal = 0;
+  }
+  ctx->ubMnmBackup = 0;
+  s.items.clear();
+  s.aux.clear();
+  s.regs.clear();
+  s.words.clear();
+}
 
 void InitMnmNew(remote_global* ctx) {
   std::memset(ctx->aubVxTaxBlk, 0, sizeof(tax_able) * TAX_REC_COUNT);

@@ -33,8 +33,10 @@ inline constexpr int kNoPromoItem = 65001;
 // the tender; 2: recomputation of a recalled check. 0 or a negative error.
 int MngMnmNew(remote_global* ctx, int mode);
 void InitMnmNew(remote_global* ctx);
-// Restores the promotion state saved at the start of a key: an empty hook.
-void MnmBackup(int restore);
+// restore 0: keeps what the final settlement is about to change (the item
+// table, the accumulators, the counters); 1: puts it back when the key that
+// settled is refused. Either way the kept state is dropped.
+void MnmBackup(remote_global* ctx, int restore);
 // Non-zero when table `table` can be used for the PLU with 9-byte code `code`.
 int IsMNMValid(int table, const uint8_t* code);
 // The entry index, or kNoPromoItem: with `match` the first entry whose code

@@ -187,6 +187,7 @@ int GroupField(const itemz_rec* r) {
     case ITM_TRAY:
       return r->ubGroup;
     case ITM_PCNT:
+      return reinterpret_cast<const itm_pcnt*>(r)->ubLastGroup;
     case ITM_CORR:
       return reinterpret_cast<const itm_pcnt*>(r)->ubGroup;
     case ITM_TIP:

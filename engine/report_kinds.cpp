@@ -118,7 +118,10 @@ int UpdatePluDeptSub(remote_global* ctx, itemz_tbl* table, int i, int32_t e, int
   const bool plu_line = rec->ubType == ITM_PLU || rec->ubType == ITM_MNM;
   if (plu_line && !(rec->ubFlag30 & kItm30Waste)) {
     if (rec->ubFlag3 & kItm3InCheck) return 0;
-    if (aux->slNetAmt != -1 && aux->slNetAmt != aux->slAmount) g = aux->slNetAmt;
+    // Only a key that nets the item total takes its discount out of the gross
+    // sales; the net amount of a line merely discounted is not its gross.
+    if ((rec->ubFlag29 & kItm29Netted) && aux->slNetAmt != -1 && aux->slNetAmt != aux->slAmount)
+      g = aux->slNetAmt;
   }
   const bool coupon = rec->ubTax & kItm28Coupon;
   const bool netted = rec->ubFlag29 & kItm29Netted;

@@ -30,6 +30,18 @@ void EmptyItemTables(remote_global* ctx) {
   ctx->ulItemCounter = 0;
 }
 
+// CLEAR gives up what was keyed for the next item (a quantity, a price
+// change, a void or return key ...), as a registered line does; an error
+// reset keeps it, so that the cashier can go on from where the key failed.
+void DropPendingEntry(remote_global* ctx) {
+  const reg_pend kept = ctx->xPendReg;
+  ctx->xPendReg = reg_pend{};
+  ctx->xPendReg.ubClearKey = kept.ubClearKey;
+  ctx->xPendReg.ubSubtotal = kept.ubSubtotal;
+  std::memset(ctx->aubPriceChgCode, 0, sizeof ctx->aubPriceChgCode);
+  ctx->slPriceChgPrice = 0;
+}
+
 void ClearRegDisplay(remote_global* ctx) {
   static const char blanks[41] = "                                        ";
   DisplayRegLines(ctx, 0, 1, blanks);
@@ -136,6 +148,7 @@ void RegClear(remote_global* ctx, int show) {
   }
   // 2.-4.
   RecoverItemz(ctx);
+  if (show) DropPendingEntry(ctx);
   {
     int32_t amount = 0;
     if (ctx->ubState == ST_SPLTEND) std::memcpy(&amount, ctx->aubDispBlk, 4);

@@ -161,8 +161,8 @@ int32_t SaleSubtotal(remote_global* ctx) {
   return GetSbtlAmt(ctx, &sale, 0, 0);
 }
 
-int PluTexts(remote_global* ctx, itemz_rec* item, int index, char* line, char* shortT, char* longT, int32_t qty,
-             int32_t amount, int decimals, int preMask, int mode, bool* blank) {
+int PluTexts(remote_global* ctx, itemz_rec* item, itemz_aux* aux, int index, char* line, char* shortT, char* longT,
+             int32_t qty, int32_t amount, int decimals, int preMask, int mode, bool* blank) {
   price_plu_main plu{};
   const bool deleted = item->uwPluRec >= kDeletedPlu;
   if (!deleted) {
@@ -251,7 +251,6 @@ int PluTexts(remote_global* ctx, itemz_rec* item, int index, char* line, char* s
 
   if (!(preMask & kSdDescOnly) && !noAmount) {
     MkRLMsg(std::string(line, kLineW).c_str(), amt.c_str(), line, kLineW);
-    itemz_aux* aux = Aux(ctx->pxItemzTbl, index);
     const std::string s = LeftRight(std::string(shortT, kShortW), amt, kShortW);
     const std::string l = LeftRight(std::string(longT, kLongW), amt, kLongW);
     StoreDisplayText(aux->acShort, s.data(), kShortW);
@@ -300,8 +299,8 @@ int MkSaleDispMsg(remote_global* ctx, int index, char* out, int32_t qty, int32_t
   switch (item->ubType) {
     case ITM_PLU:
     case ITM_PLU2: {
-      const int rc =
-          PluTexts(ctx, item, index, line, shortT, longT, qty, amount, decimals, preMask, mode, &blank);
+      const int rc = PluTexts(ctx, item, Aux(src, index), index, line, shortT, longT, qty, amount, decimals, preMask,
+                              mode, &blank);
       if (rc < 0) return rc;
       break;
     }
@@ -319,7 +318,7 @@ int MkSaleDispMsg(remote_global* ctx, int index, char* out, int32_t qty, int32_t
         Put(line, kLineW, 6, LeftRight(caption, amt, 34));
         s = LeftRight(caption, amt, kShortW);
       }
-      StoreDisplayText(Aux(ctx->pxItemzTbl, index)->acShort, s.data(), kShortW);
+      StoreDisplayText(Aux(src, index)->acShort, s.data(), kShortW);
       if (pole) {
         DispPole(ctx, 0, caption.c_str(), nullptr);
         FillPole(ctx, 1);
@@ -373,7 +372,7 @@ int MkSaleDispMsg(remote_global* ctx, int index, char* out, int32_t qty, int32_t
           }
         }
         const std::string s = LeftRight(caption, amt, kShortW);
-        StoreDisplayText(Aux(ctx->pxItemzTbl, index)->acMnmShort, s.data(), kShortW);
+        StoreDisplayText(Aux(src, index)->acMnmShort, s.data(), kShortW);
       }
       blank = voided;
       break;
@@ -496,8 +495,9 @@ void DspMnmItemz(remote_global* ctx, int fromRecallTable, int first) {
       if (NoDisp(item) || !(item->ubFlag4 & kItm4Master) || !(item->ubFlag4 & kItm4Refresh)) continue;
       char text[kLineW + 1] = {};
       std::memcpy(text, Aux(tbl, i)->acLine, strnlen(Aux(tbl, i)->acLine, kLineW));
+      // The display takes promotion-table lines, at the row about to be added.
+      if (tbl == ctx->pxVxItemz) DspQpd(ctx, 3, i, 0);
       MngDisplayRegString(ctx, -1, text, 0);
-      if (tbl == ctx->pxVxItemz) DspQpd(ctx, 3, i, 0);  // the display takes promotion-table lines
       item->ubFlag4 = uint8_t((item->ubFlag4 & ~kItm4Refresh) | kItm4Displayed);
     }
   }

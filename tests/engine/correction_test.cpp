@@ -165,6 +165,13 @@ TEST_F(CorrTest, ErrorCorrectHaloCoversTheLatestLine) {
   EXPECT_EQ(Key(kFcErrCorr), -26);
   EXPECT_FALSE(IsCorrected(0));
   EXPECT_EQ(Total(), 1500);
+  // A registration merged into a like line carries no amount of its own.
+  Option(gen::kConsolidateLikeItems, 1);
+  ASSERT_EQ(Ring(11), 0);
+  ASSERT_EQ(Qty(0), 200);
+  EXPECT_EQ(Key(kFcErrCorr), -26);
+  EXPECT_FALSE(IsCorrected(1));
+  EXPECT_EQ(Total(), 3000);
 }
 
 TEST_F(CorrTest, VoidOfTheFocusedMainItemTakesItsCondiments) {
@@ -296,14 +303,23 @@ TEST_F(CorrTest, VoidByReentryAfterClear) {
   EXPECT_EQ(Ring(12), 0) << "a PLU key sells again";
   EXPECT_EQ(Total(), 550);
 
-  // CLEAR leaves the Void state: the next PLU sells.
+  // CLEAR leaves the Void state and drops the placeholder: the next PLU
+  // sells, and ERR.CORR. is not held up by a void that no longer waits.
   Clear();
+  const int before = Count();
   ASSERT_EQ(Key(kFcVoidItem), 0);
   Clear();
   EXPECT_EQ(ctx_->ubState, ST_START);
+  EXPECT_EQ(Count(), before);
+  EXPECT_FALSE(ctx_->xPendReg.ubFlags & kPendReentry);
   ASSERT_EQ(Ring(11), 0);
   EXPECT_EQ(Total(), 700);
-  EXPECT_FALSE(ctx_->xPendReg.ubFlags & kPendReentry);
+  Clear();
+  ASSERT_EQ(Key(kFcVoidItem), 0);
+  Clear();
+  ASSERT_EQ(Key(kFcErrCorr), 0);
+  EXPECT_TRUE(IsCorrected(Count() - 2));
+  EXPECT_EQ(Total(), 550);
 }
 
 TEST_F(CorrTest, MerchandiseReturnAndItsHalo) {

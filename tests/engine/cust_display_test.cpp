@@ -12,6 +12,9 @@
 #include "devices/serial_port.h"
 #include "engine/engine_init.h"
 #include "engine/itemizer.h"
+#include "engine/mem_alloc.h"
+#include "engine/mix_match.h"
+#include "engine/plu.h"
 #include "engine/sale.h"
 #include "engine/tend_amount.h"
 #include "pty_fixture.h"
@@ -93,7 +96,7 @@ TEST_F(CustDisplayTest, AnotherPoleTypeOnlyGetsTheInitialisation) {
   DspQpd(ctx_, kQpdOneLine, 1, 0);
   DspQpdBottom(ctx_, "X");
   DspQpd(ctx_, kQpdClearLast, 0, 0);
-  QpdInit(ctx_);
+  InitRegLCD(ctx_);
   EXPECT_EQ(pty_.Drain(), kInit);
 }
 
@@ -144,6 +147,38 @@ TEST_F(CustDisplayTest, LineLettersStayWithinTheDisplay) {
   DspQpd(ctx_, kQpdClearLast, 0, 0);
   DspQpd(ctx_, kQpdRedraw, 0, 0);
   EXPECT_EQ(pty_.Drain(), "");
+}
+
+// A completed set: the promotion line goes to the display line below the
+// item, with the promotion line's own text.
+TEST_F(CustDisplayTest, APromotionLineFollowsTheItemsWithItsOwnText) {
+  alloc_para a = *MemAllocRec();
+  a.uwMnmTables = 1;
+  ASSERT_GE(Apply(a), 0);
+  mnm_table table{};
+  std::memcpy(table.acDesc, "ANY 2 SAVE", 10);
+  table.aubQty[1] = 0x02;
+  table.aubPrice[2] = 0x01;  // 1.00 off
+  table.ubType = MNM_MIXMATCH;
+  ASSERT_EQ(PutFileRec(F_MNM_TBL, 0, 1, &table), 0);
+  price_plu_main plu{};
+  ASSERT_EQ(GetFileRec(F_PLU, 0, 1, &plu), 1);
+  plu.aubMnmTable[1] = 0x01;
+  ASSERT_EQ(PutFileRec(F_PLU, 0, 1, &plu), 0);
+  pty_.Drain();
+
+  ASSERT_EQ(Key(kPluKey, "1"), 0);
+  ASSERT_EQ(Key(kPluKey, "1"), 0);
+  ASSERT_EQ(ctx_->pxVxItemz->count, 1);
+  const std::string promo(ItemAux(ctx_->pxVxItemz, 0)->acMnmShort, kQpdItemWidth);
+  EXPECT_EQ(promo, "ANY 2 SAVE     -1.00");
+  const std::string sent = pty_.Drain();
+  EXPECT_NE(sent.find(ItemLine(1, promo)), std::string::npos) << sent;
+  EXPECT_EQ(sent.find(std::string("\x1b\x51") + char(0x42)), std::string::npos) << sent;
+  // Settled by the tender, it keeps its line and its text.
+  ASSERT_EQ(Key(kFcCash, "100"), 0);
+  const std::string paid = pty_.Drain();
+  EXPECT_NE(paid.find(ItemLine(1, promo)), std::string::npos) << paid;
 }
 
 TEST_F(CustDisplayTest, BottomLineIsFortyCharactersBlankPadded) {

@@ -311,6 +311,43 @@ TEST_F(DiscountTest, ASurchargeCountsIntoGrossSales) {
   EXPECT_EQ(+Fin(kFinPcnt1).amount, 50);
 }
 
+// A sale rung in VOID mode takes back exactly what the same sale posts.
+TEST_F(DiscountTest, InVoidModeTheGrossSalesMirrorTheSale) {
+  struct Case {
+    const char* what;
+    uint8_t b21;
+    int void_mode;
+    int32_t result, gross;
+  } cases[] = {
+      {"surcharge", kSale | kPlus, 0, 50, 50},
+      {"surcharge in VOID mode", kSale | kPlus, 1, -50, -50},
+      {"discount", kSale, 0, -50, 0},
+      {"discount in VOID mode", kSale, 1, 50, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    T()->count = T()->computed = 0;
+    *Acc() = tax_blk{};
+    SetKey(kPcnt1, k.b21);
+    itemz_rec r = Plu(item_, 1000);
+    if (k.void_mode) r.ubFlag3 |= kItm3VoidMode;
+    ASSERT_EQ(Append(r), 0);
+    ASSERT_GE(Pass(), 0);
+    itemz_rec pr = Line(ITM_PCNT);
+    itm_pcnt* pc = reinterpret_cast<itm_pcnt*>(&pr);
+    pc->uwCode = kPcnt1;
+    pc->uwStart = 0;
+    pc->uwEnd = 1;
+    pc->slValue = 5000;
+    pr.ubFlag3 = kItm3SaleDisc | (k.void_mode ? kItm3VoidMode : 0);
+    const int32_t before = Fin(kFinGross).amount;
+    ASSERT_EQ(Append(pr), 0);
+    ASSERT_GE(Pass(), 0);
+    EXPECT_EQ(+Aux(1)->slAmount, k.result);
+    EXPECT_EQ(Fin(kFinGross).amount - before, k.gross);
+  }
+}
+
 TEST_F(DiscountTest, ASaleRateOnAHashLineCountsTheDiscountLessItsHashPart) {
   SetKey(kPcnt1, kSale);
   Option(gen::hash::kAddsToGrossSaleTotal, 1);

@@ -351,19 +351,24 @@ TEST_F(DispatchTest, WorkBeforeTheLookup) {
     Key(c.code);
     EXPECT_EQ(ctx_->uwPrnLineCnt, c.lines) << StateName(c.state) << " " << c.code;
   }
-  // Void mode marks the transaction; a tender settles mix and match once.
+  // Void mode marks the transaction. A tender settles mix and match once; a
+  // refused one (as all are here, with no sale) leaves it open, and a sale
+  // settled before stays settled.
   State(ST_START);
   ctx_->ubVoidMode = 1;
   Key(kCursorDown);
   EXPECT_TRUE(ctx_->ulTransKind & 0x200);
-  for (auto [state, code, settles] : {std::tuple{ST_START, 18, true}, std::tuple{ST_START, 125, true},
-                                      std::tuple{ST_START, 135, false}, std::tuple{ST_CHARGE, 135, true},
-                                      std::tuple{ST_START, kCursorDown, false}}) {
+  for (auto [state, code] : {std::tuple{ST_START, 18}, std::tuple{ST_START, 125}, std::tuple{ST_START, 135},
+                             std::tuple{ST_CHARGE, 135}, std::tuple{ST_START, kCursorDown}}) {
     State(state);
     ctx_->ubMnmSettled = ctx_->ubMnmFinal = 0;
+    EXPECT_LT(Key(code, "100"), 0) << code;
+    EXPECT_EQ(ctx_->ubMnmSettled, 0) << code;
+    EXPECT_EQ(ctx_->ubMnmFinal, 0) << code;
+    State(state);
+    ctx_->ubMnmSettled = 1;
     Key(code, "100");
-    EXPECT_EQ(ctx_->ubMnmSettled, settles) << code;
-    EXPECT_EQ(ctx_->ubMnmFinal, settles) << code;
+    EXPECT_EQ(ctx_->ubMnmSettled, 1) << code;
   }
 }
 

@@ -201,6 +201,35 @@ TEST_F(ItemSplitTest, ConsolidatedRegistrationsAreSplitAlongTheirLines) {
   EXPECT_EQ(Aux(3)->ubSplitGroup, 0);
 }
 
+// The two lines of a consolidated line's split carry the amounts of their
+// units; the merged registrations carry none, so the sale adds up once.
+TEST_F(ItemSplitTest, TheSplitLinesOfAConsolidatedLineCarryTheirOwnAmounts) {
+  struct Case {
+    const char* split;
+    int32_t kept, off;
+  } cases[] = {{"2", 100, 200}, {"1", 200, 100}};
+  ASSERT_EQ(SetOpt(gen::kConsolidateLikeItems, 1), 0);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.split);
+    T()->count = T()->computed = 0;
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(Key(kPluKey, "4711"), 0);
+    ASSERT_EQ(T()->count, 3);
+    const int32_t unit = Aux(0)->slAmount / 3;
+    bridge_.SetFocusedItem(0);
+    ASSERT_EQ(Key(kCodeSplitItem, k.split), 0);
+    int32_t sum = 0;
+    int off = -1;
+    for (int i = 0; i < T()->count; ++i) {
+      sum += Aux(i)->slAmount;
+      if (i > 0 && Qty(i) != 0) off = i;
+    }
+    ASSERT_GT(off, 0);
+    EXPECT_EQ(Aux(0)->slAmount, k.kept / 100 * unit);
+    EXPECT_EQ(Aux(off)->slAmount, k.off / 100 * unit);
+    EXPECT_EQ(sum, 3 * unit);
+  }
+}
+
 TEST_F(ItemSplitTest, AMergedRegistrationIsDividedWhereTheSplitFallsInsideIt) {
   // 2 + 3 units consolidated, split 2: the second registration keeps 1.
   const int line = RawLine(500, 200, 400, 2);

@@ -408,4 +408,32 @@ TEST_F(MixMatchTest, NothingIsCountedInACancelledOrClosedSale) {
   EXPECT_EQ(+P()->count, 0);
 }
 
+TEST_F(MixMatchTest, ARefusedTenderLeavesThePromotionsOpen) {
+  ctx_->ubState = ctx_->ubPreState = ST_NULL;
+  ASSERT_EQ(Key(40, "1"), 0);
+  ctx_->ubPriceLevel = 1;
+  Table(1, MNM_MIXMATCH, 2, 100);
+  Item(31, 150, 1);
+  ASSERT_EQ(Key(167, "31"), 0);
+  ASSERT_EQ(Key(167, "31"), 0);
+  ASSERT_EQ(PromoLines(), (Lines{{1, -100}}));
+  const int32_t total = Total();
+  Option(gen::kEnforceEatInBeforeTender, 1);
+  ASSERT_EQ(Key(18, "1000"), -16);
+  EXPECT_EQ(+T()->count, 2) << "the settled line went with the refused key";
+  EXPECT_EQ(Total(), total);
+  EXPECT_EQ(+ctx_->ubMnmSettled, 0);
+  EXPECT_EQ(+ctx_->aswMnmSets[0], 0);
+  EXPECT_EQ(+ctx_->axFinCntl[kFinMnm].amount, 0);
+  EXPECT_EQ(PromoLines(), (Lines{{1, -100}}));
+  // The sale goes on: the next set counts, and the tender settles both.
+  ASSERT_EQ(Key(167, "31"), 0);
+  ASSERT_EQ(Key(167, "31"), 0);
+  EXPECT_EQ(PromoLines(), (Lines{{2, -200}}));
+  Option(gen::kEnforceEatInBeforeTender, 0);
+  bridge_.TakeLines();
+  ASSERT_EQ(Key(18, "1000"), 0);
+  EXPECT_TRUE(Has(bridge_.TakeLines(), "note TOTAL      4.33    CHANGE     5.67"));
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/correction.h"
 #include "engine/mix_match.h"
 #include "engine/plu.h"
 #include "engine/plu_reg.h"
@@ -231,6 +232,59 @@ TEST_F(PcntKeyTest, SaleDiscountsFollowTheSubtotal) {
   ASSERT_EQ(Key(kFcCash), 0);
   EXPECT_FALSE(ctx_->xPendReg.ubSubtotal);
   EXPECT_FALSE(ctx_->ubOneDiscGiven);
+}
+
+// An item rung after SUBTOTAL ends the subtotal: item rate keys work
+// again and sale keys want a new subtotal.
+TEST_F(PcntKeyTest, AnItemAfterTheSubtotalEndsIt) {
+  PcntKey(kPcnt1, 10000, 0);
+  PcntKey(kPcnt2, 10000, po::kSale);
+  ASSERT_EQ(Ring(11), 0);
+  ASSERT_EQ(Key(kSubtotal), 0);
+  EXPECT_EQ(Key(kPcnt1), -67);
+  ASSERT_EQ(Ring(12), 0);
+  EXPECT_FALSE(ctx_->xPendReg.ubSubtotal);
+  EXPECT_EQ(Key(kPcnt2), -56);
+  ASSERT_EQ(Key(kPcnt1), 0);
+  EXPECT_EQ(Total(), 100 + 250 - 25);
+}
+
+// ERR.CORR. right after a percent key takes its discount or surcharge back
+// once: the sale total, the item's own amounts and the key's counter are
+// as before the key.
+TEST_F(PcntKeyTest, ErrorCorrectOfAPercentLineTakesItBackOnce) {
+  struct Case {
+    const char* what;
+    uint32_t value;
+    uint8_t s2, s3;
+    bool subtotal;
+    int32_t with;
+  } cases[] = {
+      {"item rate", 10000, 0, 0, false, 325},
+      {"item rate that nets", 10000, 0, po::kNetsItem, false, 325},
+      {"sale rate", 10000, po::kSale, 0, true, 315},
+      {"sale rate that nets", 10000, po::kSale, po::kNetsItem, true, 315},
+      {"sale amount", 100, po::kSale | po::kAmount, 0, true, 250},
+      {"item surcharge amount", 50, po::kAmount | po::kSurcharge, 0, false, 400},
+  };
+  for (const Case& c : cases) {
+    PcntKey(kPcnt1, c.value, c.s2, c.s3);
+    ASSERT_EQ(Ring(11), 0);
+    ASSERT_EQ(Ring(12), 0);
+    if (c.subtotal) {
+      ASSERT_EQ(Key(kSubtotal), 0);
+    }
+    ASSERT_EQ(Key(kPcnt1), 0) << c.what;
+    ASSERT_EQ(Total(), c.with) << c.what;
+    ASSERT_EQ(Key(kFcErrCorr), 0) << c.what;
+    EXPECT_EQ(Total(), 350) << c.what;
+    EXPECT_EQ(ctx_->axFinCntl[63].amount, 0) << c.what;  // "% 1"
+    for (int i : {0, 1}) {
+      EXPECT_EQ(+Aux(i)->slNetAmt, -1) << c.what;
+      EXPECT_EQ(+Aux(i)->slBackupAmt, +Aux(i)->slAmount) << c.what;
+    }
+    ASSERT_EQ(Key(kFcCancel), 0);
+  }
 }
 
 TEST_F(PcntKeyTest, AutoCheckSeatGivesALinePerSeatWithItems) {

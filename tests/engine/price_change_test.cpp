@@ -97,6 +97,27 @@ TEST_F(PriceChangeTest, APluNamedForAnUnfinishedChangeIsNotTakenByTheNext) {
   EXPECT_TRUE(Pending());
 }
 
+// CLEAR ends the change: the PLU named for it is forgotten and the next
+// entry of it is a plain sale at its programmed price.
+TEST_F(PriceChangeTest, ClearEndsAPendingChange) {
+  Plu(12, 100, kPluPreset | kPluPriceChange);
+  key_event clear{};
+  for (bool named : {false, true}) {
+    SCOPED_TRACE(named);
+    ASSERT_EQ(PriceChg(), 0);
+    if (named) {
+      ASSERT_EQ(Ring(12), 0);
+    }
+    RegClearKeyProc(ctx_, &clear);
+    EXPECT_FALSE(Pending());
+    EXPECT_FALSE(Named());
+  }
+  ASSERT_EQ(Ring(12), 0);
+  ASSERT_EQ(Count(), 1);
+  EXPECT_EQ(Rec(0)->slPrice, 100);
+  EXPECT_EQ(PriceChg("250"), -4);  // a first press again
+}
+
 TEST_F(PriceChangeTest, TheNewPriceSellsThePluAndIsKeptByTheOption) {
   struct Case {
     bool by_key;
@@ -179,7 +200,8 @@ TEST_F(PriceChangeTest, APriceThatIsNoWholeNumberOrTooLongKeepsTheChangePending)
   Plu(12, 100, kPluPreset | kPluPriceChange);
   ASSERT_EQ(PriceChg(), 0);
   ASSERT_EQ(Ring(12), 0);
-  for (const auto& [digits, rc] : {std::pair{"2.50", -4}, std::pair{"100000000", -51}}) {
+  for (const auto& [digits, rc] :
+       {std::pair{"2.50", -4}, std::pair{"100000000", -51}, std::pair{"99999999999999999999", -51}}) {
     SCOPED_TRACE(digits);
     EXPECT_EQ(PriceChg(digits), rc);
     EXPECT_TRUE(Pending());

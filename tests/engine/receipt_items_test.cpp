@@ -480,6 +480,13 @@ TEST(ReceiptItemTexts, GroupsAndModifiersOfAnItem) {
   corr.ubType = ITM_CORR;
   reinterpret_cast<itm_pcnt*>(&corr)->ubGroup = 0x05;
   EXPECT_EQ(GroupMatch(5, reinterpret_cast<const uint8_t*>(&corr)), 1);
+  // A percent line keeps its group in byte 45; byte 34 is the correction line's.
+  itemz_rec pcnt{};
+  pcnt.ubType = ITM_PCNT;
+  reinterpret_cast<itm_pcnt*>(&pcnt)->ubGroup = 0x05;
+  reinterpret_cast<itm_pcnt*>(&pcnt)->ubLastGroup = 0x07;
+  EXPECT_EQ(GroupMatch(7, reinterpret_cast<const uint8_t*>(&pcnt)), 1);
+  EXPECT_EQ(GroupMatch(5, reinterpret_cast<const uint8_t*>(&pcnt)), 0);
   itemz_rec line{};
   line.ubType = ITM_LINE;
   EXPECT_EQ(GroupMatch(0, reinterpret_cast<const uint8_t*>(&line)), 0);

@@ -337,8 +337,10 @@ TEST_F(SaleListTest, MixAndMatchLinesAndThePoleMemory) {
   EXPECT_EQ(MkSaleDispMsg(ctx_, m, Aux(m, promo_)->acLine, 100, -150, 99, 41, kNoSym, 0), 0);
   ctx_->ubPromoPass = 0;
   EXPECT_EQ(std::string(Aux(m, promo_)->acLine), Row({{6, "TWO FOR ONE"}, {35, "-1.50"}}));
-  // The promotion texts go to the main table's auxiliary record.
-  EXPECT_EQ(std::string(Aux(m)->acMnmShort, 20), "TWO FOR ONE    -1.50");
+  // The promotion texts stay with the promotion line (the customer display
+  // reads them there); the main table's line of that index keeps its own.
+  EXPECT_EQ(std::string(Aux(m, promo_)->acMnmShort, 20), "TWO FOR ONE    -1.50");
+  EXPECT_EQ(std::string(Aux(m)->acMnmShort, 20), std::string(20, '\0'));
   EXPECT_EQ(ctx_->uwMnmPoleCnt, 1);  // the pole was given the pair
 
   AddItem(0, 1, 150, 100);

@@ -9,6 +9,7 @@
 
 #include "engine/bcd.h"
 #include "engine/mem_alloc.h"
+#include "engine/report_kinds.h"
 #include "engine/report_post.h"
 #include "engine/tender_data.h"
 #include "itemz_fixture.h"
@@ -258,6 +259,54 @@ TEST_F(SalePostTest, ARungSaleReadsBackFromEveryTotalsFile) {
       {"daily", kDaily1, kDay, 0, {1, 974}},
   };
   for (const Case& k : cases) EXPECT_EQ(Sram(k.file, k.record, k.offset), k.value) << k.what;
+}
+
+// Registrations merged into one line are sold once: the line that holds
+// them carries their amount, the merged ones their count alone.
+TEST_F(SalePostTest, LikeItemsMergedIntoOneLinePostEachUnitOnce) {
+  Option(gen::kConsolidateLikeItems, 1);
+  const uint16_t p = AddPlu(11, 100);
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(Append(Plu(p, 100, kNoTax)), 0);
+    ASSERT_GE(Pass(), 0);
+  }
+  ASSERT_EQ(Qty(0), 300);
+  ASSERT_EQ(Total(), 300);
+  ASSERT_EQ(Close(300, 0), 0);
+  ASSERT_EQ(Post(), 0);
+  EXPECT_EQ(Sram(kFin1, 86), P(0, 300)) << "GROSS SALES";
+  EXPECT_EQ(Sram(kFin1, 73), P(1, 300)) << "NET SALES";
+  EXPECT_EQ(Sram(kFin1, 40), P(300, 300)) << "ADJST TTL";
+  EXPECT_EQ(Sram(kEmp1, 0, 45 * c_), P(0, 300)) << "employee GROSS SALES";
+  const int pluSale = 2 * CountSize(a_);
+  EXPECT_EQ(Sram(F_PLU1, p, pluSale), P(300, 300)) << "PLU total";
+}
+
+// A discount lowers the gross sales only when its key nets the item total.
+TEST_F(SalePostTest, GrossSalesKeepTheItemAmountOfADiscountedLine) {
+  struct Case {
+    const char* what;
+    uint8_t flag29;
+    long gross;
+  } cases[] = {
+      {"discounted", 0, 1000},
+      {"netted into the item total", kItm29Netted, 900},
+  };
+  const uint16_t p = AddPlu(11, 1000);
+  int i = 0;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    ClearReportCntls(ctx_);
+    ASSERT_EQ(Append(Plu(p, 1000, kNoTax)), 0);
+    ASSERT_GE(Pass(), 0);
+    Aux(i)->slNetAmt = 900;
+    Rec(i)->ubFlag29 |= k.flag29;
+    int32_t values[kTaxCount + 1] = {};
+    ASSERT_EQ(UpdatePluDeptSub(ctx_, T(), i, 100, 1000, 1000, Acc(), values, 0), 0);
+    EXPECT_EQ(Fin(86), P(0, k.gross));
+    EXPECT_EQ(Emp(45), P(0, k.gross));
+    ++i;
+  }
 }
 
 }  // namespace

@@ -83,6 +83,23 @@ TEST_F(XTimeTest, RefusedEntriesLeaveThePendingQuantityAsItWas) {
   EXPECT_TRUE(Pend().ubFlags & kPendMult);
 }
 
+// CLEAR gives up the pending quantity and split price; the next PLU sells
+// one at its price.
+TEST_F(XTimeTest, ClearDropsThePendingQuantity) {
+  AllowSplit(true);
+  ASSERT_EQ(XTime("3"), 0);
+  ASSERT_EQ(XTime("2"), 0);
+  key_event clear{};
+  RegClearKeyProc(ctx_, &clear);
+  EXPECT_EQ(Pend().slMult, 0);
+  EXPECT_EQ(Pend().slDiv, 0);
+  EXPECT_FALSE(Pend().ubFlags & kPendMult);
+  EXPECT_NE(ctx_->ubState, ST_MULTI);
+  ASSERT_EQ(Ring(12), 0);
+  EXPECT_EQ(Rec(0)->slMult, 0);
+  EXPECT_EQ(Total(), 100);
+}
+
 TEST_F(XTimeTest, ASecondPressGivesASplitPriceWhenTheKeyAllowsIt) {
   EXPECT_EQ(XTime("3"), 0);
   EXPECT_EQ(XTime("2"), -100);  // split pricing not allowed
