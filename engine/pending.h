@@ -3,10 +3,12 @@
 // live with (nothing shown, nothing changed, a guard that passes, authority
 // refused). The list shrinks as modules arrive: a module that builds one of
 // these removes it from here. Nothing else in the engine is a placeholder.
+// Built modules whose services the core reached through this header are
+// included where their stand-ins stood, so their callers keep compiling.
 #pragma once
 #include <cstdint>
 
-#include "engine/mix_match.h"  // promotion stand-ins below until that module lands
+#include "engine/mix_match.h"  // promotions: MngMnmNew, MnmBackup, CheckMNM, MnmItemz ...
 
 struct remote_global;
 struct key_event;

@@ -206,7 +206,9 @@ int MakeTimeMessage(const date_time* dt, char* dst, int len, int form) {
   if (form == 0) {
     std::snprintf(text, sizeof text, "%s %02d:%02d", caption.c_str(), dt->hour, dt->minute);
   } else if (form == 1 || form == 3) {
-    std::snprintf(text, sizeof text, "%s: %02d:%02d:%02d %s", caption.c_str(), dt->hour, dt->minute, dt->second,
+    // With AM/PM the hour is on the 12-hour clock: 00:30 is 12:30 AM, 14:05 is 02:05 PM.
+    const int hour12 = dt->hour < 24 ? (dt->hour + 11) % 12 + 1 : dt->hour;
+    std::snprintf(text, sizeof text, "%s: %02d:%02d:%02d %s", caption.c_str(), hour12, dt->minute, dt->second,
                   dt->hour < 12 ? "AM" : "PM");
   } else {
     std::snprintf(text, sizeof text, "%s: %02d:%02d:%02d", caption.c_str(), dt->hour, dt->minute, dt->second);

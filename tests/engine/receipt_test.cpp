@@ -155,8 +155,8 @@ TEST_F(ReceiptTest, DateLineFollowsTheDatePrintOption) {
       {0, 0, "DATE           03/05/2026            THU"},
       {1, 0, "DATE           05/03/2026            THU"},
       {2, 0, "DATE           2026/03/05            THU"},
-      {1, 1, "DATE  05/03/2026  TIME: 14:05:09 PM  THU"},
-      {2, 1, "DATE  2026/03/05  TIME: 14:05:09 PM  THU"},
+      {1, 1, "DATE  05/03/2026  TIME: 02:05:09 PM  THU"},
+      {2, 1, "DATE  2026/03/05  TIME: 02:05:09 PM  THU"},
   };
   for (const Case& c : cases) {
     ASSERT_EQ(SetOpt(print::kDatePrint, c.form), 0);

@@ -275,14 +275,15 @@ TEST_F(TextFmtTest, TimeTextByForm) {
     const char* want;
   } const cases[] = {
       {14, 0, 40, "TIME 14:05"},
-      {14, 1, 40, "TIME: 14:05:09 PM"},
+      {14, 1, 40, "TIME: 02:05:09 PM"},
       {14, 2, 40, "TIME: 14:05:09"},
-      {14, 3, 40, "TIME: 14:05:09 PM"},
+      {14, 3, 40, "TIME: 02:05:09 PM"},
       {9, 1, 40, "TIME: 09:05:09 AM"},
       {12, 1, 40, "TIME: 12:05:09 PM"},
-      {0, 1, 40, "TIME: 00:05:09 AM"},
-      {14, 1, 8, "TIME: 14"},
-      {14, 3, 8, "TIME: 14:05:09 PM"},  // form 3 is never cut
+      {0, 1, 40, "TIME: 12:05:09 AM"},
+      {14, 1, 8, "TIME: 02"},
+      {14, 3, 8, "TIME: 02:05:09 PM"},  // form 3 is never cut
+      {23, 3, 40, "TIME: 11:05:09 PM"},
   };
   for (const Case& c : cases) {
     const date_time dt = Day(c.hour, 5, 9);
