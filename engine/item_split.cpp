@@ -20,9 +20,7 @@
 #include "engine/pending.h"
 #include "engine/reg_checks.h"
 #include "engine/sale_list.h"
-#include "engine/sysvars.h"
 #include "engine/tax.h"
-#include "platform/sram.h"
 
 uint8_t ubOrdSplitLast = 0;
 
@@ -85,36 +83,13 @@ void AdjustPromoCount(remote_global* ctx, const itemz_rec* rec, const itemz_aux*
   if (table < 1 || table > MnmTableCount()) return;
   mnm_table promo;
   if (ReadMnmTable(table, &promo) < 0 || promo.ubType != MNM_FIXED) return;
-  const int entry = GetPromotionItem(rec->aubCode, &promo, 1);
-  if (entry < 0 || entry >= MnmEntryCount()) return;
-  // The counts are words after the promotion tables, one per entry.
-  const alloc_para* a = MemAllocRec();
-  const uint32_t at = GetPgmU32(sysvar::kMnmItemWords);
-  if (a == nullptr || pubSram == nullptr || at == 0) return;
-  const uint64_t word = at + 2ull * a->uwMnmItems * uint64_t(table - 1) + 2ull * uint64_t(entry);
-  if (word + 2 > kSramSize) return;
-  int16_t count;
-  std::memcpy(&count, pubSram + word, 2);
-  count = int16_t(std::clamp<int32_t>(count - units, INT16_MIN, INT16_MAX));
-  std::memcpy(pubSram + word, &count, 2);
+  AddPromoEntryCount(table, GetPromotionItem(rec->aubCode, &promo, 1), -units);
 }
 
 }  // namespace
 
 int GetMulResult(int64_t num, int64_t den, int32_t value, int32_t* out) {
-  if (den == 0) return -51;
-  __int128 p = __int128(num) * value;
-  __int128 d = den;
-  if (d < 0) p = -p, d = -d;
-  const bool negative = p < 0;
-  const __int128 mag = negative ? -p : p;
-  const __int128 whole = mag / d;
-  if (whole > INT32_MAX) return -51;
-  // RoundFunc reads the first fraction digit and the sign.
-  const int frac = int((mag % d) * 10 / d);
-  const int32_t w = int32_t(whole);
-  *out = RoundFunc(negative ? -w : w, negative ? 0x0D : 0x0C, uint8_t(frac << 4), ROUND_HALF_UP);
-  return 0;
+  return RoundRatio(__int128(num) * value, den, ROUND_HALF_UP, out);
 }
 
 int GetKpLoc(remote_global* ctx, int line) {

@@ -29,23 +29,6 @@ constexpr int kFin = 4, kEmp = 3;
 
 using i128 = __int128;
 
-// num / den rounded the way a computed packed-BCD value is: the truncated
-// integer part, its last digit with the sign nibble, and the first two
-// fraction digits go to RoundFunc. -51 when the result leaves 32 bits.
-int RoundRatio(i128 num, i128 den, int kind, int32_t* out) {
-  if (den == 0) return -51;
-  if (den < 0) num = -num, den = -den;
-  const bool negative = num < 0;
-  const i128 mag = negative ? -num : num;
-  const i128 whole = mag / den;
-  if (whole > INT32_MAX) return -51;
-  const int frac = int((mag % den) * 100 / den);
-  const uint8_t last = uint8_t((int(whole % 10) << 4) | (negative ? 0x0D : 0x0C));
-  const uint8_t first_frac = uint8_t(((frac / 10) << 4) | (frac % 10));
-  *out = RoundFunc(negative ? -int32_t(whole) : int32_t(whole), last, first_frac, kind);
-  return 0;
-}
-
 int32_t Pow10(int n) {
   int32_t p = 1;
   while (n-- > 0) p *= 10;
@@ -74,6 +57,23 @@ bool InPromotionPass(const remote_global* ctx) { return ctx->ubPromoPass || ctx-
 uint8_t Negate(int pass) { return (pass & 1) ? 1 : 0; }
 
 }  // namespace
+
+// num / den rounded the way a computed packed-BCD value is: the truncated
+// integer part, its last digit with the sign nibble, and the first two
+// fraction digits go to RoundFunc. -51 when the result leaves 32 bits.
+int RoundRatio(__int128 num, __int128 den, int kind, int32_t* out) {
+  if (den == 0) return -51;
+  if (den < 0) num = -num, den = -den;
+  const bool negative = num < 0;
+  const __int128 mag = negative ? -num : num;
+  const __int128 whole = mag / den;
+  if (whole > INT32_MAX) return -51;
+  const int frac = int((mag % den) * 100 / den);
+  const uint8_t last = uint8_t((int(whole % 10) << 4) | (negative ? 0x0D : 0x0C));
+  const uint8_t first_frac = uint8_t(((frac / 10) << 4) | (frac % 10));
+  *out = RoundFunc(negative ? -int32_t(whole) : int32_t(whole), last, first_frac, kind);
+  return 0;
+}
 
 int32_t SaleRunningTotal(remote_global* ctx) { return TransTaxBlk(ctx)->axAble[TAX_REC_SALE].slTotal; }
 

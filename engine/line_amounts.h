@@ -45,3 +45,6 @@ int MkGasCnt(remote_global* ctx, int32_t price, int32_t* count, int index);
 
 // The running sale total: the total of the transaction accumulator's sale record.
 int32_t SaleRunningTotal(remote_global* ctx);
+// num / den rounded the way a computed packed-BCD value is (the RoundFunc
+// kind); -51 when the result leaves 32 bits.
+int RoundRatio(__int128 num, __int128 den, int kind, int32_t* out);

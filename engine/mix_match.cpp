@@ -128,6 +128,12 @@ int ReadMnmTable(int table, mnm_table* record) {
   return rc < 0 ? rc : 0;
 }
 
+void AddPromoEntryCount(int table, int entry, int32_t units) {
+  uint8_t* words = PromoWords(table);
+  if (words == nullptr || entry < 0 || entry >= MnmEntryCount()) return;
+  SetWord(words, entry, int16_t(std::clamp<int32_t>(Word(words, entry) + units, INT16_MIN, INT16_MAX)));
+}
+
 int MnmSetQty(const mnm_table* record) { return Bcd4(record->aubQty); }
 
 int32_t MnmLineUnits(const itemz_rec* line) {

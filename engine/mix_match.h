@@ -70,6 +70,10 @@ int MnmEntryCount();  // entries used per table, at most 99
 // or the file error.
 int ReadMnmTable(int table, mnm_table* record);
 int MnmSetQty(const mnm_table* record);  // Q
+// Adds `units` to the persistent count of entry `entry` (0-based) of table
+// `table`, held within 16 bits; nothing for a table or entry outside the
+// allocation.
+void AddPromoEntryCount(int table, int entry, int32_t units);
 // Units a PLU line counts: its multiplier in whole units, 1 without one.
 int32_t MnmLineUnits(const itemz_rec* line);
 // Complete sets in `counts` (persistent counts of the table's entries, to

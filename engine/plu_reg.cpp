@@ -71,21 +71,6 @@ int32_t Pow10(int n) {
   return p;
 }
 
-// num / den rounded as a computed packed-BCD value (kind of RoundFunc).
-int RoundDiv(__int128 num, __int128 den, int kind, int32_t* out) {
-  if (den == 0) return -51;
-  if (den < 0) num = -num, den = -den;
-  const bool negative = num < 0;
-  const __int128 mag = negative ? -num : num;
-  const __int128 whole = mag / den;
-  if (whole > INT32_MAX) return -51;
-  const int frac = int((mag % den) * 100 / den);
-  const uint8_t last = uint8_t((int(whole % 10) << 4) | (negative ? 0x0D : 0x0C));
-  const uint8_t first_frac = uint8_t(((frac / 10) << 4) | (frac % 10));
-  *out = RoundFunc(negative ? -int32_t(whole) : int32_t(whole), last, first_frac, kind);
-  return 0;
-}
-
 // The PLU code a key names: code 167 from its text, PLU keys through their
 // key code stores; false for other keys.
 bool KeyPluCode(remote_global* ctx, const key_event* key, uint8_t code[9]) {
@@ -586,12 +571,12 @@ int CalMulDivCount(remote_global* ctx, const itemz_rec* rec, int32_t* count, int
   // D = div / 10^div_dec, 1 without a divisor.
   const __int128 d_num = div != 0 ? div : 1;
   const __int128 d_den = div != 0 ? Pow10(div_dec) : 1;
-  if (int rc = RoundDiv(100 * d_den, d_num, ROUND_HALF_UP, factor); rc < 0) return rc;
+  if (int rc = RoundRatio(100 * d_den, d_num, ROUND_HALF_UP, factor); rc < 0) return rc;
   if (mult == 0) {
     *count = 100;
     return 0;
   }
-  return RoundDiv(__int128(mult) * 100 * d_den, __int128(Pow10(mult_dec)) * d_num, ROUND_SPLIT, count);
+  return RoundRatio(__int128(mult) * 100 * d_den, __int128(Pow10(mult_dec)) * d_num, ROUND_SPLIT, count);
 }
 
 int GetNextMainItem(remote_global* ctx, int from, int to, int backward, int mode, int nth, int kind) {
