@@ -8,6 +8,7 @@
 
 #include "devices/paper.h"
 #include "devices/print.h"
+#include "devices/serial_port.h"
 #include "engine/record_files.h"
 
 namespace {
@@ -254,15 +255,16 @@ int PrinterOut(int index, const char* text, int length, int init) {
   return rc < 0 ? kErrPrinterOffline : 0;
 }
 
-// Serial, parallel and network printers arrive with the device layer: until
-// then their write fails visibly ("PRINTER OFFLINE"), so the job moves to
-// its backup printer or the operator is asked to retry; nothing is lost
-// silently.
+// Parallel and network printers arrive with the device layer: until then
+// their write fails visibly ("PRINTER OFFLINE"), so the job moves to its
+// backup printer or the operator is asked to retry; nothing is lost
+// silently. A serial port that is not open fails the same way.
 int WritePrtPacket(int port, const uint8_t* data, int length, int flag) {
   if (port == 13 || port == 14) {
     const int rc = SpiWrite(port, data, length, flag);
     return rc == kErrOffLine ? kErrPrinterOffline : rc;
   }
+  if (port >= 1 && port <= kSerialPorts) return SerialWrite(port, data, length, 0) < 0 ? kErrPrinterOffline : 0;
   return kErrPrinterOffline;
 }
 

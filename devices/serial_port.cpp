@@ -1,6 +1,7 @@
 #include "devices/serial_port.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -251,4 +252,28 @@ void SerialDiscardInput(int port) {
   if (!ValidPort(port)) return;
   std::lock_guard lock(g_mu);
   if (const int fd = g_ports[size_t(port - 1)].fd; fd >= 0) ::tcflush(fd, TCIFLUSH);
+}
+
+int SerialRead(int port, uint8_t* buf, int max, int timeout_ms, int gap_ms) {
+  if (!ValidPort(port) || buf == nullptr || max <= 0) return -1;
+  int fd;
+  {
+    std::lock_guard lock(g_mu);
+    fd = g_ports[size_t(port - 1)].fd;
+  }
+  if (fd < 0) return -1;
+  int n = 0;
+  // The descriptor is not held under the lock while waiting, so writers of
+  // other ports are not held up for the whole answer time.
+  while (n < max) {
+    pollfd p{fd, POLLIN, 0};
+    const int rc = ::poll(&p, 1, n == 0 ? timeout_ms : gap_ms);
+    if (rc < 0 && errno == EINTR) continue;
+    if (rc <= 0 || !(p.revents & POLLIN)) break;
+    const ssize_t got = ::read(fd, buf + n, size_t(max - n));
+    if (got < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+    if (got <= 0) break;
+    n += int(got);
+  }
+  return n;
 }

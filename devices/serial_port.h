@@ -2,7 +2,8 @@
 // of each port from its port definition (record file PORT_TBL), and writing
 // byte by byte with DLE doubling and a CTS wait where the port's framing
 // options ask for them. The device file of port n is the setting
-// "serial.portN.path". Receiving is not here yet.
+// "serial.portN.path". Receiving is only the blocking read of a device
+// answer (SerialRead); there is no receive task yet.
 #pragma once
 #include <cstdint>
 
@@ -76,3 +77,9 @@ void CloseSerialPorts();
 
 // Discards the unread input of port 1..4.
 void SerialDiscardInput(int port);
+
+// Reads one answer of a device from port 1..4: waits at most timeout_ms for
+// the first byte, then takes what follows until `max` bytes or a pause of
+// gap_ms. The number of bytes read, 0 on a time-out, -1 when the port is
+// not open.
+int SerialRead(int port, uint8_t* buf, int max, int timeout_ms, int gap_ms = 20);

@@ -357,7 +357,11 @@ int ScriptBridge::ReadTrackData(const char* title, const char*, char* track, siz
   return 0;
 }
 
-int ScriptBridge::DisplaySeatTtl(remote_global*, key_event* ev, const int32_t*, const int32_t*, int count, int) {
+int ScriptBridge::DisplaySeatTtl(remote_global* ctx, key_event* ev, const int32_t*, const int32_t*, int count, int) {
+  // The seat lines the screen lists, one per seat.
+  if (ctx != nullptr)
+    for (int i = 0; i < count && i < int(std::size(ctx->aacSeatList)); ++i)
+      Emit("seatline " + std::string(ctx->aacSeatList[i], strnlen(ctx->aacSeatList[i], 33)));
   std::vector<long> v;
   auto take = [&](const std::string& a) {
     return Numbers(a, 2, &v) && v[0] >= 0 && v[0] < count && v[1] >= 1 && v[1] <= 800;

@@ -45,7 +45,7 @@
 //   delivery -> yes|no             ShowDelivery
 //   finger -> N                    ReadFingerprint
 //   card TITLE -> TEXT             ReadTrackData
-//   seats -> LINE CODE             DisplaySeatTtl
+//   seats -> LINE CODE             DisplaySeatTtl (after a "seatline TEXT" line per seat)
 //   tables -> CODE [SUBCODE]       OpenTableInfo
 // "cancel" closes any prompt. An answer the dialog would not take is shown
 // with " refused" and the next one is taken. With the queue empty a prompt

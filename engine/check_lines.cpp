@@ -447,7 +447,9 @@ int RecallItemize(remote_global* ctx, uint8_t* check, int mode) {
   // 7.
   if (keep) {
     if (old == 0 && !clerk) ctx->uwVxOldCnt = 0;  // a sale without lines has no earlier part
-    for (int i = GetItemCount(ctx) - 1; i >= ctx->ubListFirstLine; --i) RemoveRegItem(ctx, uint16_t(i));
+    // ADD CHECK lists one summary line per check instead of the lines.
+    if (mode != 1)
+      for (int i = GetItemCount(ctx) - 1; i >= ctx->ubListFirstLine; --i) RemoveRegItem(ctx, uint16_t(i));
     int total = old + n;
     // The parked sale joins the check's count after the check's own mix and match.
     int parked_raise = 0;

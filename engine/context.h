@@ -419,7 +419,55 @@ struct remote_global {
 
   // PLU link chains (engine/plu_link.cpp).
   uint8_t ubDonePressed;       // the main window's DONE processing runs: the function list is left at once
+
+  // Paid recall (engine/paid_recall.cpp).
+  uint8_t ubPaidDepth;         // transactions the last PAID RECALL went back from the newest
+  uint8_t ubPaidRecallDsp;     // a paid transaction is recalled on the screen
+  uint8_t aubPaidTail[606];    // its saved print data (kPaidTail* layout); pubPaidLines points here
+
+  // Add check (engine/add_check.cpp): kAddc* bits in ubAddcFlags.
+  uint8_t ubAddcFlags;
+  int16_t swAddcEmpNo;         // the add-check employee
+  char acAddcEmpName[13];      // his name, NUL-terminated
+  int32_t slAddcPaid;          // sum paid earlier on the added checks
+  uint16_t auwAddcLines[2];    // lines the added checks loaded
+
+  // Money keys (engine/rapo.cpp, engine/cash_out.cpp).
+  uint16_t uwDispLineBase;     // sale-list line where the transaction's own lines begin
+  int32_t aslRapoAmt[19];      // RA/PO: cash, cheque, misc total, misc tenders 1..16 (signed)
+  uint16_t uwRapoKey;          // RA/PO key of the running transaction
+  int32_t slCashOutTotal;      // cash paid out by CASH OUT in this transaction
+  int32_t slTipDeclared;       // amount of the last tip declaration
+  uint8_t ubKpPeriodOvr;       // kitchen period set by KP ROUTING, 0 none
+
+  // Tax keys and tray subtotals (engine/tax_keys.cpp, engine/tray_valid.cpp).
+  // The tax-shift set itself is xPendReg.ubTaxShift (bits 0..5 taxes 1..6).
+  uint8_t ubTaxShiftMirror;    // the same taxes one bit higher (bit 1 = tax 1)
+  uint16_t uwTrayStart;        // first line of the last tray; uwFirstOpen is one past its end
+  int32_t slTraySum;           // sum of the tray totals of the sale
+  int32_t slTrayLast;          // the last tray total
+  uint8_t ubTrayPrinted;       // a tray went to the journal and the kitchen video
+
+  // Price and stock inquiry (engine/inquiry.cpp).
+  uint16_t uwInqKey;           // PRICE INQ or STOCK INQ while in PriInq
+
+  // Level, modifier and waste keys (engine/level_keys.cpp).
+  uint8_t ubLevelsChanged;     // CheckLevels changed a level: the screen redraws its keys and bottom line
+  uint16_t uwWasteRow;         // 1 + the sale-list row of the waste line, 0 none
+
+  // Seat keys and payment by seat (engine/seat_keys.cpp).
+  uint16_t uwSeatTendCode;     // the last tender key used on the payment-by-seat screen
+  int32_t aslSeatTax[7];       // taxes 1..6 and their sum of the seat being paid
+  char aacSeatList[20][36];    // the payment-by-seat screen's seat lines (MkSeatTtlMsg)
+
+  // Destination, split payment and receipt keys (engine/dest_keys.cpp).
+  uint8_t ubRcptKind;          // print kind of the last finished sale's receipt, for RECEIPT
 };
+
+// Add-check flags.
+inline constexpr uint8_t kAddcEmpSet = 0x10;  // the add-check employee is set
+inline constexpr uint8_t kAddcAdded = 0x40;   // at least one check was added
+inline constexpr uint8_t kAddcTip = 0x80;     // a tip followed the checks: no more may be added
 
 extern remote_global xEcrGP;
 extern remote_global xOrdGP;

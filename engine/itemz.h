@@ -237,3 +237,7 @@ inline constexpr uint8_t kPend2Coupon = 0x01;    // the pending percent key is u
 inline constexpr uint8_t kPend2Valid = 0x02;     // compulsory validation request
 inline constexpr uint8_t kPend2PriceChg = 0x04;  // price change pending
 inline constexpr uint8_t kPend2TaxExempt = 0x08; // the tax-exempt switch (TAX EXEMPT pressed)
+// Scale key: the held weight is in pounds (else kilograms), and a tare
+// weight keyed by hand is expected at the next SCALE.
+inline constexpr uint8_t kPend2WeightLb = 0x10;
+inline constexpr uint8_t kPend2TareByHand = 0x20;

@@ -582,7 +582,9 @@ int MngMnmNew(remote_global* ctx, int mode) {
   itemz_tbl* promo = ctx->pxVxItemz;
   if (t == nullptr || t->items == nullptr || promo == nullptr || promo->items == nullptr) return 0;
   uint8_t done[kMaxTables] = {};
-  if (ctx->ubState == ST_ADDCHK || ctx->ubPreState == ST_ADDCHK || ctx->ubState == ST_NULL) return 0;
+  if ((ctx->ubAddcFlags & kAddcAdded) || ctx->ubState == ST_ADDCHK || ctx->ubPreState == ST_ADDCHK ||
+      ctx->ubState == ST_NULL)
+    return 0;
   const int focus = GetFocusedItem();
   if (mode == 0) {
     if (focus < 0 && !IsOrdContext(ctx)) return 0;

@@ -1,17 +1,17 @@
 #include "engine/pending.h"
 
+#include <cstring>
+
 #include "engine/bridge.h"
 #include "engine/context.h"
 
 #include "platform/clock.h"
 
-void CheckLevels(remote_global*, int, int, int) {}
 void InitKreg(remote_global*) {}
 void AnsLiquor(uint8_t) {}
 int Drawer_status(remote_global*) { return 0x07; }
 int GetTmioStatus() { return 1; }
 void SendSttlKp(remote_global*) {}
-int ValidationPending(remote_global*) { return 0; }
 
 // Trace, macros and timer task.
 int DallasExist() { return 1; }
@@ -48,26 +48,24 @@ int SaveKitemByClkIpt(remote_global*) { return 0; }
 void HoldKitemByClkIpt(remote_global*) {}
 void GetNowAuth(remote_global*) {}
 uint16_t uwCatLink4Prn = 0;
-int RegFuncScaleSub(remote_global*, key_event*) { return -54; }
-int GetIrcStockCnt(const uint8_t*, uint8_t*) { return -110; }
 int SaveKitem(remote_global*, int) { return 0; }
 int PutKitem(remote_global*, int, int) { return 0; }
-// Later modules: foreign currency and check numbers (tender print block).
-int Base2Foreign(int32_t, int32_t* out) {
-  *out = 0;
-  return 0;
-}
-int Total2Forn25(remote_global*, int32_t, int, int32_t* out) {
-  *out = 0;
-  return 0;
-}
-int PrtForeign1(remote_global*, int, int32_t, uint8_t, uint16_t*, int, int, int) { return 0; }
 // Later modules: card terminals and kitchen tickets.
 int GoodCardInfo(remote_global*, int, int32_t, int32_t, tax_blk*) { return -47; }
 void SendBatKp(remote_global*, key_event*) {}
+void SetETDKpPeriod(remote_global*) {}
 void KvCommLine(remote_global*, uint32_t, int) {}
 // Later modules: kitchen order numbers, the sale-list waste line, barcodes.
 void SetKpulConsNo(uint32_t) {}
 uint32_t GetulCurKpOrder(remote_global*) { return 0; }
 int PrnPluBarcode(remote_global*, const uint8_t*, int, uint8_t, uint16_t*) { return 0; }
 int SendDrawerOpen(int, int) { return -57; }
+int IrcStockReq(int, uint8_t* buffer, int, int) {
+  std::memset(buffer, 0, 9);
+  return 0;
+}
+int IrcStockMultiple(int, uint8_t* block, const uint16_t*, int) {
+  std::memset(block + 360, 0, 360);
+  return 0;
+}
+int IrcGetFileRec(int, int, int, void*) { return -47; }

@@ -15,7 +15,7 @@ struct key_event;
 
 // Itemizer, sale list and promotions.
 #include "engine/plu_link.h"  // link chains: CheckLinks
-void CheckLevels(remote_global* ctx, int a, int b, int c);
+#include "engine/level_keys.h"  // level pop-back: CheckLevels
 // Displays.
 #include "engine/bottom_line.h"  // ShowBottomLine, ShowClosed, ShowDefaultDsp
 #include "engine/cust_display.h"  // customer display: QpdInit, DspQpd, DspQpdBottom
@@ -28,7 +28,7 @@ int GetTmioStatus();                    // 1: clocked in
 #include "devices/serial_port.h"  // serial ports: GetDevice, SerialWrite, InitSerialPorts
 // Subtotal, taxes and the items (the lead's registration checks).
 void SendSttlKp(remote_global* ctx);
-int ValidationPending(remote_global* ctx);                     // 0
+#include "engine/tray_valid.h"  // ValidationPending
 // Trace, macros and timer task (trace.cpp, macro.cpp, timer_task.cpp).
 struct date_time;
 int DallasExist();                   // 1: no Dallas key record waits
@@ -84,21 +84,22 @@ struct tax_blk;
 extern uint16_t uwCatLink4Prn;  // category link of kitchen printing: 0
 // PLU registration (engine/plu_reg.cpp): the scale, stock counts and
 // kitchen items of later modules.
-int RegFuncScaleSub(remote_global* ctx, key_event* ev);    // -54: no scale, no weight
-int GetIrcStockCnt(const uint8_t code[9], uint8_t* count);  // -110: no stock record
+#include "engine/scale_key.h"  // the scale key: RegFuncScaleSub
+#include "engine/stock_lookup.h"  // stock counts: GetIrcStockCnt
 int SaveKitem(remote_global* ctx, int index);              // 0: nothing recorded
 int PutKitem(remote_global* ctx, int index, int void_flag);  // 0: nothing recorded
-// Later modules: foreign currency and check numbers (tender print block).
-// No conversion is programmed: no foreign amount, nothing printed.
-int Base2Foreign(int32_t amount, int32_t* out);                                 // 0, out 0
-int Total2Forn25(remote_global* ctx, int32_t amount, int n, int32_t* out);      // 0, out 0
-int PrtForeign1(remote_global* ctx, int kind, int32_t amount, uint8_t dest, uint16_t* counter, int lineKind,
-                int flag, int currency);                                         // 0: nothing printed
+#include "engine/currency.h"  // foreign currency: Base2Foreign, Total2Forn25, PrtForeign1
 // Later modules: the drawer of another terminal (network). Not sent: -57.
 int SendDrawerOpen(int reg, int drawer);
+// Later modules: reads from another terminal (network). Nobody answers: a
+// stock count of 0 (a lone terminal's range), and -47 for a record.
+int IrcStockReq(int terminal, uint8_t* buffer, int record, int flag);            // 0, count 0
+int IrcStockMultiple(int terminal, uint8_t* block, const uint16_t* list, int flag);  // 0, counts 0
+int IrcGetFileRec(int terminal, int file, int record, void* out);                // -47
 // Later modules: card terminals and kitchen tickets that the tender calls.
 int GoodCardInfo(remote_global* ctx, int key, int32_t due, int32_t amount, tax_blk* taxes);  // -47: no terminal
 void SendBatKp(remote_global* ctx, key_event* ev);  // no kitchen printer: nothing sent
+void SetETDKpPeriod(remote_global* ctx);  // no kitchen printing: no period to recompute
 // Later modules: a kitchen video command for an order. No kitchen video: nothing sent.
 void KvCommLine(remote_global* ctx, uint32_t order, int command);
 // Later modules: kitchen order numbers, the sale-list waste line and the

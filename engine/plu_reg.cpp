@@ -20,6 +20,7 @@
 #include "engine/pending.h"
 #include "engine/plu.h"
 #include "engine/plu_codes.h"
+#include "engine/receipt_items.h"
 #include "engine/record_files.h"
 #include "engine/reg_checks.h"
 #include "engine/sale.h"
@@ -521,6 +522,7 @@ int GetScale(remote_global* ctx, itemz_rec* rec, int32_t price, const uint8_t* g
   }
   rec->slQty = pend.slWeight;
   rec->ubFlag3 = uint8_t((rec->ubFlag3 & 0xCF) | ((pend.ubWeightDec & 0x03) << 4));
+  if (pend.ubFlags2 & kPend2WeightLb) rec->ubFlag3 |= kItm3Pound;
   if ((pend.ubWeightDec & 0x03) != 3) rec->ubFlag29 |= kItm29NotThreeDec;
   return 0;
 }

@@ -13,6 +13,7 @@
 #include "engine/bcd.h"
 #include "engine/bridge.h"
 #include "engine/context.h"
+#include "engine/tend_amount.h"
 #include "engine/employee.h"
 #include "engine/engine_init.h"
 #include "engine/func_key.h"
@@ -186,6 +187,14 @@ std::string KeyName(int code) {
   return std::string(key.acName, strnlen(key.acName, kFuncNameLen));
 }
 
+// A line kept with the recalled paid order (at `at` of its saved data); null
+// outside PaidRecall or when none was kept.
+const uint8_t* PaidRecallTail(const remote_global* ctx, int at) {
+  if (ctx == nullptr || ctx->ubState != ST_PAIDRECALL || ctx->pubPaidLines == nullptr) return nullptr;
+  const uint8_t* p = ctx->pubPaidLines - kPaidTailLines + at;
+  return p[0] != 0 ? p : nullptr;
+}
+
 // Builds the trailer line; 0, or the error of the employee name.
 int MakeTrailer(remote_global* ctx, PrintLine& line) {
   if (Opt(print::kRcptConsecutiveNo)) {
@@ -207,6 +216,8 @@ int MakeTrailer(remote_global* ctx, PrintLine& line) {
   char time[kWidth + 1];
   MakeReceiptTimeMsg(ctx, time);
   if (time[0]) line.PutRight(time);
+  // A recalled paid order keeps the trailer it was paid with.
+  if (const uint8_t* kept = PaidRecallTail(ctx, kPaidTailTrailer)) std::memcpy(line.text, kept, kPaidLineLen);
   return 0;
 }
 
@@ -311,7 +322,12 @@ uint32_t Shuff(uint32_t n) {
 
 // ---- Date and time texts ----
 
-void MakeReceiptDateMsg(remote_global*, char* line, int withTime, const date_time* when) {
+void MakeReceiptDateMsg(remote_global* ctx, char* line, int withTime, const date_time* when) {
+  if (const uint8_t* kept = PaidRecallTail(ctx, kPaidTailDate)) {
+    std::memcpy(line, kept, kPaidLineLen);
+    line[kPaidLineLen] = '\0';
+    return;
+  }
   date_time now{};
   if (when == nullptr) {
     ClockRead(&now);

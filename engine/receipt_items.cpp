@@ -720,9 +720,7 @@ int PrnFuncItems(remote_global* ctx, uint8_t dest, uint16_t* counter, key_event*
     return 0;
   const Out out{ctx, dest, counter, device, kPluModeFilter, nullptr};
   if (ev->swCode == kFcCashOutKey) {
-    char amount[24];
-    std::snprintf(amount, sizeof amount, "%d.%02d", value / 100, std::abs(value % 100));
-    out.Line(LeftRight(KeyName(kFcCashOutKey).substr(0, 16), amount, kW));
+    out.Line(LeftRight(KeyName(kFcCashOutKey).substr(0, 16), Amount(value, kNoSymbol), kW));
     if (const int eft = GetFirstMiscEFT(); eft != 0) {
       uint16_t none = 0;
       PrnFuncKey(ctx, value, eft, dest, counter ? counter : &none, device);
@@ -785,8 +783,10 @@ int PrintRcptItems(remote_global* ctx, key_event* ev, int kind) {
                       ctx->ubSplitIdx + (ctx->ubChkOpen1 ? 0 : 1), ctx->ubSplitCnt);
         out.Line(Centred(text, kW));
       }
-      if (Opt(print::kPrintTender) && (TendPrnBlk(ctx)->ubReady || TendPrnBlk(ctx)->ubTendCnt > 0))
-        TendPrn(ctx, dest, &counter, kDevReceipt, nullptr);
+      // A recalled paid order has its tender lines on record instead of a tender block.
+      const bool tender_kept = paidRecall ? ctx->pubPaidLines != nullptr && ctx->pubPaidLines[0] != 0
+                                          : TendPrnBlk(ctx)->ubReady || TendPrnBlk(ctx)->ubTendCnt > 0;
+      if (Opt(print::kPrintTender) && tender_kept) TendPrn(ctx, dest, &counter, kDevReceipt, nullptr);
       if (!paidRecall) PrnOrderNo(ctx, dest, &counter, code, kDevReceipt);
       if (paidRecall || (receiptKey && (KeyRec(kFcReceiptKey).ubStatus1 & kReceiptPrintReprint))) {
         const std::string text = SysText(kDispReprint);

@@ -56,6 +56,8 @@ bool StatusGroup(const uint8_t* rec, uint8_t group[36]) {
   return n >= 1 && GetFileRec(F_PLU_ST, uint16_t(n - 1), 1, group) == 1;
 }
 
+}  // namespace
+
 // The subtotal with taxes: the split amount during a split payment,
 // otherwise the taxable accumulator with the pending amounts and its taxes.
 int MakeSubTtlAmt(remote_global* ctx, int code, int32_t* amount, int32_t* exempt, int with_exempt) {
@@ -78,8 +80,6 @@ int MakeSubTtlAmt(remote_global* ctx, int code, int32_t* amount, int32_t* exempt
   if (exempt) *exempt = 0;
   return 0;
 }
-
-}  // namespace
 
 int ChkInput(key_event* ev, uint8_t sizes[2], int32_t* value, int no_value) {
   const size_t len = strnlen(ev->acDigits, sizeof ev->acDigits);

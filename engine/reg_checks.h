@@ -11,6 +11,10 @@ int FuncKeyHaloChk(int32_t halo, int32_t amount);
 int ChkClerkDrw(remote_global* ctx);
 void MakeAmtSym(int32_t amount, char* text, int size, int currency, int decimals);
 int PowerN(int base, int n);
+// The subtotal with taxes (the current payer's amount during a split
+// payment); with with_exempt the tax a tax-exempt `code` removes is left out
+// of *amount and given in *exempt. 0 or the error of the tax computation.
+int MakeSubTtlAmt(remote_global* ctx, int code, int32_t* amount, int32_t* exempt, int with_exempt);
 int IsDeposit(remote_global* ctx);
 int GetRealPluCnt(remote_global* ctx);
 int32_t GetNetTax(const int32_t taxes[6]);

@@ -9,6 +9,7 @@
 #include "engine/itemizer.h"
 #include "engine/key_event.h"
 #include "engine/options.h"
+#include "engine/paid_recall.h"
 #include "engine/pending.h"
 #include "engine/record_files.h"
 #include "engine/sysvars.h"
@@ -176,7 +177,7 @@ void RegClear(remote_global* ctx, int show) {
     ProcessDoneKey(ctx);
   }
   if (ctx->ubState == ST_PAIDRECALL) {
-    ctx->ubPreState = ctx->ubState = ST_READY;
+    EndPaidRecall(ctx);
     EmptyItemTables(ctx);
     InitCheckVars(ctx);
     key_event empty{};
@@ -214,6 +215,7 @@ void InitAtStartOfSale(remote_global* ctx, int code) {
   ctx->ubMnmBackup = ctx->ubMnmSettled = ctx->ubMnmFinal = ctx->ubMnmLink = 0;
   std::memset(ctx->aubTaxBlk, 0, kTaxBlkSize);
   ctx->ubClearPressed = 0;
+  ctx->ubDispOffTrans = 0;  // a suppression belongs to the transaction that set it
   ctx->uwLastRedrawCnt = ctx->uwRedrawFrom = ctx->uwMnmPoleCnt = 0;
   switch (code) {
     case 0: case 37: case 98: case 196: case 243: case 268: case 269:

@@ -320,6 +320,9 @@ void ClrRegVariables(remote_global* ctx, int quiet, key_event*) {
   ctx->xTransOpt = trans_opt{};
   ctx->xTransOpt.ubDestination = destination;
   std::memset(ctx->axCombChk, 0, sizeof ctx->axCombChk);
+  ctx->ubAddcFlags = 0;
+  ctx->slAddcPaid = 0;
+  ctx->auwAddcLines[0] = ctx->auwAddcLines[1] = 0;
   std::memset(ctx->aubTaxBlk, 0, sizeof(tax_able) * TAX_REC_COUNT);
   std::memset(ctx->aubTaxPending, 0, sizeof ctx->aubTaxPending);
   std::memset(ctx->aubSplitTaxBlk, 0, sizeof ctx->aubSplitTaxBlk);
@@ -329,6 +332,13 @@ void ClrRegVariables(remote_global* ctx, int quiet, key_event*) {
   // The exemption of a finished sale must not carry into the next one.
   ctx->aubTaxExempt[0] = ctx->aubTaxExempt[1] = 0;
   ctx->ubTaxExemptOn = 0;
+  // So are its tax shift and its trays.
+  std::memset(ctx->aubTaxShiftTrans, 0, sizeof ctx->aubTaxShiftTrans);
+  ctx->ubTaxShiftMirror = 0;
+  ctx->ulTendFlags &= ~kTfTraySubtotal;
+  ctx->uwFirstOpen = ctx->uwTrayStart = 0;
+  ctx->slTraySum = ctx->slTrayLast = 0;
+  ctx->ubTrayPrinted = 0;
   ctx->ubCurrentSeat = 0;
   ctx->ubSeatState = 0;
   // A subtotal and a one-per-sale discount belong to the finished sale.

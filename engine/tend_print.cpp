@@ -465,7 +465,10 @@ int Blank(const Sink& s) { return s.kind == 0 ? Emit(s, " ") : 0; }
 
 int RaPoLines(const Sink& s, const tend_prn_blk* blk) {
   char lines[kRaPoLines][kPrnLineSize];
-  MkRAPOMsg(lines, 1, 1, blk->xRaPo.aslAmt, blk->xRaPo.uwKey);
+  // The block is packed: its amounts are read through an aligned copy.
+  int32_t amounts[18];
+  std::memcpy(amounts, blk->xRaPo.aslAmt, sizeof amounts);
+  MkRAPOMsg(lines, 1, 1, amounts, blk->xRaPo.uwKey);
   for (int i = 0; i < kRaPoLines; ++i) {
     if (lines[i][0] == '\0') continue;
     if (i == 1 || i == kRaPoLines - 1)

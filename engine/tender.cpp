@@ -11,6 +11,7 @@
 #include "engine/bridge.h"
 #include "engine/check_lines.h"
 #include "engine/context.h"
+#include "engine/dest_keys.h"
 #include "engine/dispatch.h"
 #include "engine/employee.h"
 #include "engine/engine_init.h"
@@ -76,12 +77,6 @@ int32_t CashInDrawer() {
   int32_t v = 0;
   if (BcdChg(FL, file + size_t(102) * paxFileTab[F_FIN1].size + n, uint16_t(c - n), &v, 4) != 0) return 0;
   return v;
-}
-
-int32_t BcdAmount(const uint8_t* bcd, int bytes) {
-  uint32_t v = 0;
-  BcdChg(UL, bcd, uint16_t(bytes), &v, 4);
-  return int32_t(v);
 }
 
 // Key K's rounding option.
@@ -262,24 +257,22 @@ int AmountDue(remote_global* ctx, tax_blk* taxBlock, key_event* ev, tender_work&
   return 0;
 }
 
-// Step 23: the home amount of a tender keyed in a foreign currency.
-void ForeignAmount(remote_global* ctx, tender_work& w) {
+// Step 23: the home amount of a tender keyed in a foreign currency, converted
+// back the way the currency key converted the amount due.
+int ForeignAmount(remote_global* ctx, tender_work& w) {
   w.conv = ctx->ubConvNo;
   if (w.conv < 1 || w.conv > 5) {
     w.conv = 0;
-    return;
+    return 0;
   }
   const func_key cv = Key(kFcCurrConv1 + w.conv - 1);
-  const int64_t rate = BcdAmount(cv.aubAmount, 4);
-  int64_t scale = 1;
-  for (int i = 0; i < (cv.ubStatus3 & 0x0F); ++i) scale *= 10;
   if (ctx->slForeignDue == w.amount) {
     w.home = w.due;
-  } else {
-    const int64_t v = int64_t(w.amount) * rate;
-    const int64_t q = (v + (v >= 0 ? scale / 2 : -scale / 2)) / scale;
-    w.home = int32_t(q);
+  } else if (int rc = Foreign2Home(w.amount, w.conv, &w.home); rc < 0) {
+    return rc;
   }
+  ctx->slForeignTend = w.amount;
+  ctx->slHomeTend = w.home;
   int32_t excess = w.amount - ctx->slForeignDue;
   if (ctx->ubVoidMode) excess = -excess;
   ctx->slForeignChange = excess > 0 ? excess : 0;
@@ -288,6 +281,7 @@ void ForeignAmount(remote_global* ctx, tender_work& w) {
     ctx->ubConvFlags |= kConvChangeForeign;
   else
     ctx->ubConvFlags &= uint8_t(~kConvChangeForeign);
+  return 0;
 }
 
 bool EftConnected(int k) { return IsMisc(k) && (Key(k).ubStatus3 & 0x04); }
@@ -459,7 +453,7 @@ int TakeTender(remote_global* ctx, tax_blk* taxBlock, key_event* ev, int reportA
     if (!cheque_change_halo)
       if (int rc = CheckTendAmt(ctx, k, w.amount, 2, Bytes(taxBlock), 0); rc < 0) return fail(rc);
     if (ctx->ubVoidMode) w.amount = -w.amount;
-    ForeignAmount(ctx, w);
+    if (int rc = ForeignAmount(ctx, w); rc < 0) return fail(rc);
     int32_t tendered = w.conv ? w.home : w.amount;
     if (w.due < 0 && !ctx->ubVoidMode)
       w.balance = w.due + tendered;
@@ -609,6 +603,7 @@ int TakeTender(remote_global* ctx, tax_blk* taxBlock, key_event* ev, int reportA
     PrnFailedChecks(ctx, 0);
     // d.-e.
     const int kind = PrintKind(ctx, k);
+    ctx->ubRcptKind = uint8_t(kind);
     TendPrnBlk(ctx)->ubReady = 1;
     SaveRegPrnVars(ctx, ev, w.change, Tendered(w), ctx->slForeignChange, ctx->slDueBefore);
     ShowBottomLine(ctx);
@@ -661,6 +656,7 @@ int TakeTender(remote_global* ctx, tax_blk* taxBlock, key_event* ev, int reportA
         ctx->ubSaleEnd = 0;
         const bool last = ctx->ubSplitIdx + 1 == ctx->ubSplitCnt;
         ctx->aslSplitAmt[0] = last ? ctx->aslSplitAmt[2] : ctx->aslSplitAmt[1];
+        if (last) SplitLastPayerTaxes(ctx);
       } else {
         PrnSeatPay(ctx, ev, 99, w.change, Tendered(w), ctx->slForeignChange, ctx->slDueBefore);
       }
@@ -672,6 +668,8 @@ int TakeTender(remote_global* ctx, tax_blk* taxBlock, key_event* ev, int reportA
       ClrSplitPay(ctx);
     }
   }
+  // A payer's tender is done: the currency key applies to it alone.
+  ctx->ubConvNo = 0;
   // 40. Clerk interrupt: the interrupted check's header from byte 6 on.
   if (ctx->ubClkChkOpen && !CheckOpen(ctx) && !IsEmployeeKey(k) && ctx->pubClk)
     std::memset(ctx->pubClk + 6, 0, kCheckHeadSize - 6);
@@ -818,7 +816,7 @@ int RegFuncAutoCash(remote_global* ctx, key_event* ev) {
 
 int RegFuncReceipt(remote_global* ctx, key_event* ev) {
   const bool after = ctx->ubState == ST_READY || (ctx->ubState == ST_NULL && ctx->ubSaleEnd) ||
-                     ctx->ubState == ST_PAIDRECALL || (ctx->ubState == ST_START && ctx->ubTendSetAside);
+                     ctx->ubPaidRecallDsp || (ctx->ubState == ST_START && ctx->ubTendSetAside);
   if (after) {
     if (!(ctx->ulTendFlags & kTfReceiptDue)) return -23;
     PutDbgSuperMacro4Ghost(9);
@@ -827,7 +825,7 @@ int RegFuncReceipt(remote_global* ctx, key_event* ev) {
   }
   if (ctx->ulTendFlags & kTfReceiptDue) {
     static uint8_t scratch[64];
-    IssueRcpt(ctx, scratch, ev, 0);
+    IssueRcpt(ctx, scratch, ev, ctx->ubRcptKind);
   }
   return 0;
 }

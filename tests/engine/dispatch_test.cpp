@@ -75,8 +75,9 @@ TEST_F(DispatchTest, RowsAcceptAKeyWithOrWithoutDigitsAsTheirFlagsSay) {
   EXPECT_EQ(ctx_->ubState, ST_READY);  // CLEAR leaves RaPo without an overlay list
   Lines();
   State(ST_RAPO);
-  EXPECT_EQ(Key(125, "500"), -302);  // found: its handler is not built yet, and -302 shows nothing
+  EXPECT_EQ(Key(125, "500"), 0);  // found: its handler takes the amount
   EXPECT_TRUE(Tagged(Lines(), "err").empty());
+  EXPECT_EQ(ctx_->ubState, ST_RAPO);
 }
 
 TEST_F(DispatchTest, CodeRangesFoldToTheCodeOfTheirRow) {

@@ -8,6 +8,7 @@
 #include "engine/mem_alloc.h"
 #include "engine/reg_num.h"
 #include "engine/startup.h"
+#include "engine/tend_amount.h"
 #include "platform/data_root.h"
 #include "platform/sram.h"
 #include "platform/test_support.h"
@@ -23,6 +24,9 @@ class EngineTest : public ::testing::Test {
     LoadProgrammedData(1);
     ASSERT_EQ(SetRegNum(1), 0);
     MarkSramInitialised();
+    // The validation buffer lives outside the SRAM: no validation an earlier
+    // test prepared is waiting on a fresh terminal.
+    xValBuf = val_buf{};
   }
   void TearDown() override { SramUnmap(); }
 

@@ -247,7 +247,7 @@ TEST_F(PluLinkTest, ASingleItemSaleIsClosedByCash) {
   EXPECT_EQ(ctx_->ubRedispatch, 0);
 }
 
-// Direct calls for what a key sequence cannot reach yet.
+// Direct calls for what a key sequence cannot reach easily.
 TEST_F(PluLinkTest, FreeItemsAndTheTableMapEvent) {
   LinkPlu(71, 100, 6, 0);
   ASSERT_EQ(Ring(71), 0);
@@ -258,14 +258,19 @@ TEST_F(PluLinkTest, FreeItemsAndTheTableMapEvent) {
   o.auwPizzaIdx[0] = o.auwPizzaIdx[1] = 0xFFFF;
   EXPECT_EQ(CheckLinks(ctx_, &ev), 1);
   EXPECT_EQ(o.uwPizzaCnt, 0);
-  // The promotion key is a later one (it refuses): the state is cleared.
+  // A free item: its promotion line goes in and its PLU is keyed again.
   o.uwPizzaCnt = 1;
   o.auwPizzaIdx[0] = 0;
   o.aslPizzaAmt[0] = 100;
-  EXPECT_EQ(CheckLinks(ctx_, &ev), -302);
+  const int lines = T()->count;
+  EXPECT_EQ(CheckLinks(ctx_, &ev), 0);
   EXPECT_EQ(o.uwPizzaCnt, 0);
-  EXPECT_EQ(o.aslPizzaAmt[0], 0);
-  EXPECT_EQ(ctx_->ubRedispatch, 0);
+  EXPECT_EQ(T()->count, lines + 1);
+  EXPECT_EQ(ItemRec(T(), lines)->ubType, ITM_PROMO);
+  EXPECT_EQ(ev.swCode, kPlu);
+  EXPECT_STREQ(ev.acDigits, "71");
+  EXPECT_EQ(ctx_->uwFreeItemIdx, 1);
+  ctx_->ubRedispatch = 0;
   // An entry outside the table.
   o.uwPizzaCnt = 1;
   o.auwPizzaIdx[0] = 500;

@@ -183,7 +183,7 @@ TEST_F(PluRegTest, GroupRulesRefuseInOrder) {
   ctx_->xPendReg.ubFlags &= uint8_t(~kPendWeight);
   EXPECT_EQ(Ring(5), -54);
   Group(kScale, {{14, stgrp::kScaleable | 0x20}});  // auto scale: no scale is attached
-  EXPECT_EQ(Ring(5), -54);
+  EXPECT_EQ(Ring(5), -29);
   EXPECT_EQ(Count(), 1);
 }
 

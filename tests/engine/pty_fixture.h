@@ -49,6 +49,10 @@ class Pty {
   }
   // Everything that is waiting, after a short quiet time.
   std::string Drain(int quiet_ms = 100) const { return Read(SIZE_MAX, quiet_ms); }
+  // Sends bytes to the terminal, as the device would.
+  bool Write(const std::string& bytes) const {
+    return ::write(master_, bytes.data(), bytes.size()) == ssize_t(bytes.size());
+  }
 
  private:
   int master_ = -1;

@@ -1,0 +1,18 @@
+// PAID RECALL: a paid transaction back on the screen, from the paid-order
+// ring (record file 96) or, with "USE EJ RECALL", from the electronic
+// journal view of the main window.
+#pragma once
+
+struct remote_global;
+struct key_event;
+
+// PAID RECALL key bits (byte 20 of its FUNCKEY record).
+inline constexpr unsigned kPaidRecallEj = 0x04;  // "USE EJ RECALL"
+
+// Recomputes line `line` of the recalled transaction, redraws it and adds
+// its taxable amounts to the transaction: 0 or the line's error.
+int MngPaidItemz(remote_global* ctx, int line);
+// Opens the main window's journal view.
+void RegFuncPaidDisplay(remote_global* ctx);
+// Leaves the recall: the tables empty, the depth and the display flag cleared.
+void EndPaidRecall(remote_global* ctx);
