@@ -303,7 +303,9 @@ int RegScale(remote_global* ctx, key_event* item, int32_t price, int mode) {
       GetDescriptors(500, rc, text);
       message = text;
     }
-    if (mode != 0) {
+    // The handheld context answers every box at once without a dialog: it
+    // takes the reading as it stands rather than weighing for ever.
+    if (mode != 0 || IsOrdContext(ctx)) {
       DspNotification(ctx, message.c_str());
       return last > 0 ? unit : last;
     }

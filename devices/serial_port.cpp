@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -267,7 +268,8 @@ int SerialRead(int port, uint8_t* buf, int max, int timeout_ms, int gap_ms) {
   // other ports are not held up for the whole answer time.
   while (n < max) {
     pollfd p{fd, POLLIN, 0};
-    const int rc = ::poll(&p, 1, n == 0 ? timeout_ms : gap_ms);
+    // A negative wait would be poll's endless one.
+    const int rc = ::poll(&p, 1, std::max(n == 0 ? timeout_ms : gap_ms, 0));
     if (rc < 0 && errno == EINTR) continue;
     if (rc <= 0 || !(p.revents & POLLIN)) break;
     const ssize_t got = ::read(fd, buf + n, size_t(max - n));

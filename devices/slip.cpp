@@ -11,7 +11,7 @@
 namespace {
 
 constexpr uint8_t ESC = 0x1B;
-constexpr int kPortPrinterKind = 21, kPortPrinterType = 22, kPortRetries = 17, kPortHardSlip = 20;
+constexpr int kPortPrinterKind = 21, kPortPrinterType = 22, kPortHardSlip = 20;
 constexpr int kParallelPort = 5;
 constexpr int kTickMs = 10;
 
@@ -58,20 +58,15 @@ int OwnIsSlipPrt(int port, int* lines) {
 
 int SlipPaper(int port, int ticks) {
   if (port == 0 || port == 13 || port == 14 || !IsSlip(port - 1)) return 0;
-  uint8_t p[kPortRecSize];
-  if (!ReadPort(port, p)) return 0;
-  const int retries = Bcd(p[kPortRetries]);
-  for (int tries = 0;; ++tries) {
-    static constexpr uint8_t kAsk[2] = {ESC, 'v'};
-    if (WriteCmd(port, kAsk, 2) < 0) return kErrNotReady;
-    // Only the serial ports answer; the parallel port has no status byte.
-    if (port > kSerialPorts) return kErrSlipPaper;
-    uint8_t status = 0;
-    const int n = SerialRead(port, &status, 1, ticks * kTickMs, 0);
-    if (n < 0) return kErrSlipPaper;
-    if (n == 1) return (status & 0x03) == 0 ? 0 : kErrSlipPaper;
-    if (tries >= retries) return kErrSlipPaper;
-  }
+  static constexpr uint8_t kAsk[2] = {ESC, 'v'};
+  if (WriteCmd(port, kAsk, 2) < 0) return kErrNotReady;
+  // Only the serial ports answer; the parallel port has no status byte.
+  if (port > kSerialPorts) return kErrSlipPaper;
+  // One wait: a printer that does not answer within `ticks` has no slip (the
+  // port's retries would hold the register for minutes).
+  uint8_t status = 0;
+  if (SerialRead(port, &status, 1, ticks * kTickMs, 0) != 1) return kErrSlipPaper;
+  return (status & 0x03) == 0 ? 0 : kErrSlipPaper;
 }
 
 int OwnSlipEject(int port) {

@@ -334,6 +334,9 @@ int AddcKey(remote_global* ctx, key_event* ev) {
   }
   // 10. A check listed already is left as it is held; a full list opens nothing.
   if (int rc = ListRoom(ctx, number, track); rc < 0) return rc;
+  // The handheld context's hold is this terminal's too: its check is neither opened nor released.
+  const remote_global* ord = GetORDpxgp();
+  if (ord && ord != ctx && ord->ubChkOpen1 && std::memcmp(ord->aubCheckNo, number, 5) == 0) return -74;
   const int opened = OpenForAdding(ctx, track, number);
   if (opened < 0) return opened;
   const bool created = opened == 1;
@@ -354,8 +357,12 @@ int AddcKey(remote_global* ctx, key_event* ev) {
   // The summary shows the check as stored: the load adds the sale's guests to it.
   check_head stored;
   std::memcpy(&stored, h, sizeof stored);
-  int rc = 0;
-  if (!created) {
+  char line[kAddcLineLen + 1];
+  int32_t balance = 0;
+  // A summary line that cannot be made refuses the check before its lines
+  // change the sale; it is made again after the load, with the sale's pending counts.
+  int rc = MakeAddcDspMsg(ctx, line, &stored, &balance);
+  if (rc >= 0 && !created) {
     rc = RecallItemize(ctx, ctx->pubPbal, 1);
     if (rc >= 0) {
       const int loaded = (ctx->pxItemzTbl ? ctx->pxItemzTbl->count : 0) - lines_before;
@@ -363,8 +370,6 @@ int AddcKey(remote_global* ctx, key_event* ev) {
       ctx->auwAddcLines[1] = uint16_t(ctx->auwAddcLines[1] + h->uwLines);
     }
   }
-  char line[kAddcLineLen + 1];
-  int32_t balance = 0;
   if (rc >= 0) rc = MakeAddcDspMsg(ctx, line, &stored, &balance);
   tax_able taxable{};
   if (rc >= 0) rc = GetTendAmount(ctx, TransTaxBlk(ctx), &taxable, 0);
@@ -393,7 +398,17 @@ int AddcKey(remote_global* ctx, key_event* ev) {
 }  // namespace
 
 int RegFuncAddc(remote_global* ctx, key_event* ev) {
+  // A refused check must not stay in the check buffer: the tender closes the
+  // check held there and a STORE key stores into it, which is the check added last.
+  uint8_t head[kCheckHeadSize];
+  uint8_t number[sizeof ctx->aubCheckNo];
+  if (ctx->pubPbal) std::memcpy(head, ctx->pubPbal, sizeof head);
+  std::memcpy(number, ctx->aubCheckNo, sizeof number);
   const int rc = AddcKey(ctx, ev);
+  if (rc < 0 && ctx->pubPbal && (ctx->ubAddcFlags & kAddcAdded)) {
+    std::memcpy(ctx->pubPbal, head, sizeof head);
+    std::memcpy(ctx->aubCheckNo, number, sizeof number);
+  }
   // A refused check leaves the checks listed so far as they are: the error
   // is shown here, so that the dispatcher's reset does not give them back.
   if (rc >= 0 || rc == kErrShown || ctx->ubState != ST_ADDCHK) return rc;

@@ -182,8 +182,9 @@ int ShowBottomLine(remote_global* ctx) {
   } else if (ctx->slFsChange != 0) {
     t = {DispText(kTxtFsChange), ctx->slFsChange, 0, true};
   } else if (ctx->ubState == ST_RAPO) {
-    const void* ra = tp->xRaPo.aslAmt;
-    t = {DispText(kTxtTotal), Word(ra, 0) + Word(ra, 1) + Word(ra, 2), 0, true};
+    // The running RA/PO's own amounts: the print block is filled only at DONE.
+    const int32_t* ra = ctx->aslRapoAmt;
+    t = {DispText(kTxtTotal), int32_t(int64_t(ra[0]) + ra[1] + ra[2]), 0, true};
   } else {
     int32_t total = 0;
     if (int rc = SaleTotal(ctx, &total); rc < 0) {

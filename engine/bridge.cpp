@@ -366,7 +366,9 @@ void RegDoneProcess(remote_global* ctx) {
   ev.ulSource = 1;
   ev.swCode = 37;
   if (!IsMacroPlaying()) doTouchBuzzer();
-  if (ctx->ubState == ST_RAPO) {
+  // A paid-out entry and an inquiry that stays down end through their
+  // state's DONE row.
+  if (ctx->ubState == ST_RAPO || ctx->ubState == ST_PRIINQ) {
     // The link pass of this key leaves the open function list.
     ctx->ubDonePressed = 1;
     ProcessKeys(ctx, &ev, 1);

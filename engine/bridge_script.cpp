@@ -191,9 +191,12 @@ std::optional<std::string> ScriptBridge::Prompt(const std::string& what,
 }
 
 uint8_t ScriptBridge::AskYesNo(const std::string& text, uint8_t no) {
+  const bool queued = PendingAnswers() > 0;
   auto answer = Prompt(
       "ask " + text, [](const std::string& a) { return a == "yes" || a == "no"; }, "no");
-  if (!answer) return 0;
+  // "cancel" lets the box time out (a three-answer box then asks again); a
+  // box with no answer queued closes with NO, so a script never waits for ever.
+  if (!answer) return queued ? 0 : no;
   return *answer == "yes" ? 1 : no;
 }
 

@@ -125,6 +125,8 @@ int RegFuncCashOut(remote_global* ctx, key_event* ev) {
   if (amount == 0) return -89;
   const bool alone = ctx->ubState == ST_READY;
   const func_key key = ReadFuncKey(kFcCashOut);
+  // Cash outs of one sale add up: a sum past the 32-bit range is refused whole.
+  if (!alone && int64_t(ctx->slCashOutTotal) + amount > INT32_MAX) return -51;
 
   ctx->ulTendFlags &= ~(kTfCardState1 | kTfCardState2);
   if (alone) ctx->slCashOutTotal = 0;
@@ -318,7 +320,7 @@ int RegFuncKPRoute(remote_global* ctx, key_event* ev) {
   if (int rc = ChkInput(ev, sizes, &value, 0); rc < 0) return rc;
   if (sizes[1] != 0 || (ev->ubFlags & kKeyEvDecimalPoint)) return -4;
   if (value > kMaxKpPeriod) return -51;
-  ctx->ubKpPeriodOvr = uint8_t(value);
+  ctx->ubKpPeriod = uint8_t(value);
   if (value == 0) SetETDKpPeriod(ctx);
   return 0;
 }

@@ -167,6 +167,8 @@ int LoadCheck(remote_global* ctx, int track, bool list, bool title, int code) {
     }
   }
   ctx->ulKpOrderNo = h->ulKpOrder;
+  // The tender and the subtotal take off the deposits of this check only.
+  std::memcpy(ctx->aslDeposit, h->aslDeposit, sizeof ctx->aslDeposit);
   ctx->ubChkOpen1 = ctx->ubChkOpen2 = ctx->ubRecallMark = 1;
   // A key refused later in the sale goes back to Start, not to Ready.
   ctx->ubPreState = ST_START;
@@ -693,6 +695,7 @@ void ChkClear(remote_global* ctx) {
   ctx->aslPrepaidTtl[0] = ctx->aslPrepaidTtl[1] = 0;
   ctx->ubChkPending = 0;
   ctx->slPrevBal = 0;
+  std::memset(ctx->aslDeposit, 0, sizeof ctx->aslDeposit);
 }
 
 void InitCheckVars(remote_global* ctx) {

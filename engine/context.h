@@ -373,7 +373,7 @@ struct remote_global {
   // Check lines in the register context (engine/check_lines.cpp).
   int16_t swKpItemCnt;         // kitchen items in pubKpItem
   uint8_t ubMealOrder;         // course value of the sale, kept with its check
-  uint8_t ubKpPeriod;          // kitchen period of the sale's check, 0 none
+  uint8_t ubKpPeriod;          // kitchen period override (destination, KP ROUTING, the check), 0 none
   uint16_t uwRegStart;         // lines registered before a recalled check's lines went in front
   uint8_t ubTblMngOpen;        // the check was opened from the table map: that table follows it
   uint8_t ubTblMngFloor;       // its floor 0..4
@@ -438,7 +438,6 @@ struct remote_global {
   uint16_t uwRapoKey;          // RA/PO key of the running transaction
   int32_t slCashOutTotal;      // cash paid out by CASH OUT in this transaction
   int32_t slTipDeclared;       // amount of the last tip declaration
-  uint8_t ubKpPeriodOvr;       // kitchen period set by KP ROUTING, 0 none
 
   // Tax keys and tray subtotals (engine/tax_keys.cpp, engine/tray_valid.cpp).
   // The tax-shift set itself is xPendReg.ubTaxShift (bits 0..5 taxes 1..6).
@@ -462,6 +461,7 @@ struct remote_global {
 
   // Destination, split payment and receipt keys (engine/dest_keys.cpp).
   uint8_t ubRcptKind;          // print kind of the last finished sale's receipt, for RECEIPT
+  uint8_t ubSplitPayerNo;      // payer number on the receipt of a split payment (1..n)
 };
 
 // Add-check flags.

@@ -112,6 +112,7 @@ int RegFuncSplitPay(remote_global* ctx, key_event* ev) {
 
   ctx->ubSplitCnt = uint8_t(payers);
   ctx->ubSplitIdx = 0;
+  ctx->ubSplitPayerNo = 0;
   ctx->aslSplitAmt[0] = ctx->aslSplitAmt[1] = share;
   ctx->aslSplitAmt[2] = total - (payers - 1) * share;
   // The divided tax block: each payer's share of the taxables and taxes.
@@ -129,9 +130,28 @@ int RegFuncSplitPay(remote_global* ctx, key_event* ev) {
 
 void SplitLastPayerTaxes(remote_global* ctx) {
   if (ctx->ubSplitCnt < 2) return;
-  const tax_blk* trans = TransTaxBlk(ctx);
-  for (int i = 0; i < kTaxCount; ++i)
-    ctx->aslSplitTaxAmt[i] = trans->aslTax[1][i] - (ctx->ubSplitCnt - 1) * ctx->aslSplitTaxAmt[i];
+  // The whole sale, as it was divided, less the shares of the others.
+  tax_blk last;
+  std::memcpy(&last, TransTaxBlk(ctx), sizeof last);
+  CheckMnmDonutCnt(ctx, &last.axAble[TAX_REC_SALE], &last.axAble[TAX_REC_SALE], 0);
+  tax_blk others;
+  std::memcpy(&others, ctx->aubSplitTaxBlk, sizeof others);
+  MulSplitTaxes(&others, ctx->ubSplitCnt - 1, 1);
+  auto* l = reinterpret_cast<uint8_t*>(&last);
+  const auto* o = reinterpret_cast<const uint8_t*>(&others);
+  for (int i = 0; i < kTaxBlkSize / 4; ++i) {
+    int32_t a, b;
+    std::memcpy(&a, l + 4 * i, 4);
+    std::memcpy(&b, o + 4 * i, 4);
+    a = int32_t(int64_t(a) - b);
+    std::memcpy(l + 4 * i, &a, 4);
+  }
+  std::memcpy(ctx->aubSplitTaxBlk, &last, sizeof last);
+  std::memcpy(ctx->aslSplitTaxAmt, last.aslTax[1], sizeof ctx->aslSplitTaxAmt);
+}
+
+int SplitPayerNo(const remote_global* ctx) {
+  return ctx->ubSplitPayerNo != 0 ? ctx->ubSplitPayerNo : ctx->ubSplitIdx + 1;
 }
 
 int RcptOnOff(remote_global*, key_event*) {

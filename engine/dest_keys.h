@@ -23,6 +23,8 @@ int RegFuncSplitPay(remote_global* ctx, key_event* ev);
 // The taxes of the last split payer: the transaction's taxes less those of
 // the payers before (the divided tax block's taxes times n - 1).
 void SplitLastPayerTaxes(remote_global* ctx);
+// The payer a split payment's receipt is for (1..n), as the tender left it.
+int SplitPayerNo(const remote_global* ctx);
 
 // Flips the receipt-off flag of the system flags; always 0.
 int RcptOnOff(remote_global* ctx, key_event* ev);

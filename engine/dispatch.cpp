@@ -204,8 +204,8 @@ int ProcessKeysServ(remote_global* ctx, key_event* caller, int mode) {
     }
     const int kcode = ev.swCode;
 
-    // 9. Paid recall and the first key of a sale.
-    if (ctx->ubState == ST_PAIDRECALL && kcode != 206 && kcode != 24 && kcode != 156) return 0;
+    // 9. Paid recall and the first key of a sale. DONE ends a paid recall.
+    if (ctx->ubState == ST_PAIDRECALL && kcode != 206 && kcode != 24 && kcode != 156 && kcode != 37) return 0;
     if (ctx->ubState == ST_READY && !IsReceiptKey(kcode)) InitAtStartOfSale(ctx, kcode);
 
     // 10. Finished sale.

@@ -8,6 +8,7 @@
 #include "devices/device_layer.h"
 #include "engine/bcd.h"
 #include "engine/context.h"
+#include "engine/dest_keys.h"
 #include "engine/key_input.h"
 #include "engine/macro.h"
 #include "engine/mem_alloc.h"
@@ -19,6 +20,7 @@
 #include "engine/startup.h"
 #include "engine/sys_cfg.h"
 #include "engine/sysvars.h"
+#include "engine/tend_amount.h"
 #include "engine/timer_task.h"
 #include "platform/console.h"
 #include "platform/data_root.h"
@@ -107,6 +109,9 @@ void InitSmsMain(int first, int lists) {
 
   ClearEventBuff();
   ClearTempSerialBuff();
+  // The validation buffer is working memory: a validation armed before the
+  // power went does not hold the keys after the start.
+  xValBuf = val_buf{};
   if (lists) {
     std::memset(ctx->aswFuncList, 0, sizeof ctx->aswFuncList);
     ctx->uwFuncListLevel = 0;
@@ -115,6 +120,8 @@ void InitSmsMain(int first, int lists) {
     c->ubPriceLevel = 1;
     c->ubKbdLevel = 1;
   }
+  // RCPT ON/OFF's setting outlives a restart.
+  SyncRcptOff();
   InitMacro();
   LED_Process(0x72);
   InitSerialPorts();

@@ -23,22 +23,24 @@ namespace {
 constexpr int kStockInq = 213;
 constexpr uint8_t kStayDown = 0x02;  // byte 20: the key stays down for further inquiries
 constexpr int kErrNoStockPlu = -110;
+constexpr int kValueWidth = 10;
 
 // The inquiry's value text: the stock with two decimals (".00" dropped),
-// or the unit price in system decimals.
+// or the unit price in system decimals. `value` holds the ten columns the
+// line shows; a value wider than that comes out empty, never cut.
 int ValueText(remote_global* ctx, key_event* ev, price_plu_main* plu, int32_t price, char* value) {
   if (ctx->uwInqKey == kStockInq) {
     uint8_t count[kStockCellLen] = {};
     if (int rc = GetIrcStockCnt(plu->aubPluCode, count); rc < 0) return rc;
     char digits[16] = {};
     if (int rc = BcdChg(FA, count, uint16_t(StockCountLen()), digits, sizeof digits); rc < 0) return rc;
-    return PutDecimal(digits, value, 9, kDecDropZeros);
+    return PutDecimal(digits, value, kValueWidth + 1, kDecDropZeros);
   }
   itemz_rec work{};
   if (int rc = MkPrice(ctx, ev, plu, &price, &work, 0); rc < 0) return rc;
   char digits[16];
   std::snprintf(digits, sizeof digits, "%ld", long(price));
-  return PutDecimal(digits, value, 8, kDecSystem);
+  return PutDecimal(digits, value, kValueWidth + 1, kDecSystem);
 }
 
 bool StaysDown(const remote_global* ctx) { return ReadFuncKey(ctx->uwInqKey).ubStatus1 & kStayDown; }

@@ -161,7 +161,8 @@ int ChkTendValid(remote_global* ctx, int code) {
       required = true;
     }
   }
-  if (ctx->xPendReg.ubFlags2 & kPend2TaxExempt) {
+  // The sale's switch: the pending record is emptied with every item.
+  if (ctx->ubTaxExemptOn) {
     const func_key x = ReadKey(224);
     if (x.ubStatus2 & 0x04) {
       KeyName(x, name);

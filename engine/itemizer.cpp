@@ -331,6 +331,8 @@ void RecoverItemz(remote_global* ctx) {
       t->count = t->computed = uint16_t(at);
       if (t->resume > t->count) t->resume = 0;
       t->insert = kInsertAppended;
+      // The promotion line went: the next item is no free item of it.
+      if (kinds & kEtcPromo) ctx->xPendReg.ubFlags &= uint8_t(~kPendPromo);
     }
   }
   // A void by re-entry abandoned before its PLU key: its placeholder goes

@@ -6,6 +6,7 @@
 #include "devices/print.h"
 #include "engine/bridge.h"
 #include "engine/context.h"
+#include "engine/dest_keys.h"
 #include "engine/engine_init.h"
 #include "engine/func_key.h"
 #include "engine/key_event.h"
@@ -97,7 +98,7 @@ void PrintSplitPayer(remote_global* ctx, uint8_t dest, uint16_t* counter, int pa
   char caption[kSysDescLen + 1];
   GetSysDesc(caption, kTextPayment, 1);
   char text[80];
-  std::snprintf(text, sizeof text, "** %s :   %d OF %d **", caption, ctx->ubSplitIdx + 1, ctx->ubSplitCnt);
+  std::snprintf(text, sizeof text, "** %s :   %d OF %d **", caption, SplitPayerNo(ctx), ctx->ubSplitCnt);
   char line[kLineW + 1] = {};
   MkMiddleMsg(text, line, kLineW);
   PrintLine(ctx, dest, line, counter, pass);

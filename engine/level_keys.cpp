@@ -181,6 +181,9 @@ int WasteOff(remote_global* ctx, key_event* ev) {
     ReportUpdate(ctx, 0, 0, count, 0, 0, 0);
     SaveRegPrnVars(ctx, ev, 0, 0, 0, total);
     ClrRegVariables(ctx, 0, ev);
+    // Clearing the variables left waste mode; the receipt below still
+    // carries the waste mark.
+    ctx->ubSaleMode |= kSaleModeWaste;
     MakeValidMsg(name.c_str(), int(name.size()), total);
     xValBuf.ubKind = kValKindWaste;
     IncConsNo(ctx);
@@ -189,7 +192,6 @@ int WasteOff(remote_global* ctx, key_event* ev) {
     TendPrnBlk(ctx)->ubTendPrinted = TendPrnBlk(ctx)->ubTendCnt;
     if (t) t->printed = t->count;
   }
-  RemoveWasteLine(ctx);
   ChkValidStatus(kFcWaste, 0, 1);
   ctx->ulTendFlags |= kTfReceiptDue;
   ev->swSubCode = kSubCodeHeader;
@@ -231,13 +233,13 @@ int RegFuncShiftChange(remote_global* ctx, key_event* ev) {
   if (int rc = ChkInput(ev, sizes, &shift, 0); rc < 0) return rc;
   if (shift < 1 || shift > kShifts) return -67;
   // Before the first change the posting counts the default shift.
-  const int old = ubCurrentShift != 0 ? ubCurrentShift : int(OptBcdValue(report::kDefaultShiftLevel));
+  const int old = GetCurrentShift() != 0 ? GetCurrentShift() : int(OptBcdValue(report::kDefaultShiftLevel));
   char title[kDescriptorSize] = {};
   GetDescriptors(kTblDispMsg, 208, title);
   char text[kFuncNameLen + 32];
   std::snprintf(text, sizeof text, "%s : %d -> %d", KeyName(kFcShiftChange).c_str(), old, int(shift));
   DspMessageBox(ctx, title, text, 1);
-  ubCurrentShift = uint8_t(shift);
+  SetCurrentShift(uint8_t(shift));
   return 0;
 }
 
@@ -292,6 +294,12 @@ int RegFuncPromo(remote_global* ctx, key_event* ev) {
   return rc;
 }
 
+void EndWasteMode(remote_global* ctx) {
+  if (!(ctx->ubSaleMode & kSaleModeWaste) && ctx->uwWasteRow == 0) return;
+  RemoveWasteLine(ctx);
+  ctx->ubSaleMode &= uint8_t(~kSaleModeWaste);
+}
+
 int IsValidLevel(int code, int kind) {
   if (TimeActKind() != 0) return 1;
   if (code == kFcReturn || code == kFcBogo) return 0;
@@ -306,7 +314,7 @@ int IsValidLevel(int code, int kind) {
 
 int CheckLevels(remote_global* ctx, int end, int full, int code) {
   const uint8_t price = ctx->ubPriceLevel, screen = ctx->ubScreenLevel, kbd = ctx->ubKbdLevel,
-                kp = ctx->ubKpPeriodOvr;
+                kp = ctx->ubKpPeriod;
   const uint32_t modi = ctx->ulModiFlags;
   if (full) ctx->ubLevelsChanged = 0;
 
@@ -326,7 +334,7 @@ int CheckLevels(remote_global* ctx, int end, int full, int code) {
     if (pop) ctx->ulModiFlags = 0;
   }
   if (end && IsValidLevel(code, kLevelKpPeriod) && (ReadFuncKey(kFcKpRouting).ubStatus1 & kKpRoutingTransPop)) {
-    ctx->ubKpPeriodOvr = 0;
+    ctx->ubKpPeriod = 0;
     SetETDKpPeriod(ctx);
   }
 
@@ -338,7 +346,7 @@ int CheckLevels(remote_global* ctx, int end, int full, int code) {
   }
 
   if (full && (price != ctx->ubPriceLevel || screen != ctx->ubScreenLevel || kbd != ctx->ubKbdLevel ||
-               modi != ctx->ulModiFlags || kp != ctx->ubKpPeriodOvr))
+               modi != ctx->ulModiFlags || kp != ctx->ubKpPeriod))
     ctx->ubLevelsChanged = 1;
   return 0;
 }

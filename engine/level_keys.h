@@ -25,3 +25,7 @@ int IsValidLevel(int code, int kind);
 // sets ctx->ubLevelsChanged when anything changed; `code` is the key just
 // handled. 0, or -1 when a level option holds the value 3.
 int CheckLevels(remote_global* ctx, int end, int full, int code);
+
+// Leaves waste mode: the mode bit and the waste line of the sale list go.
+// Part of clearing the transaction variables.
+void EndWasteMode(remote_global* ctx);

@@ -28,7 +28,7 @@ constexpr int kFcPaidRecall = 156, kFcReceipt = 206;
 // Recalled lines are computed as a recalled check's: no counters, no promotion redo.
 constexpr int kRecallPass = 2;
 constexpr int kAmountAt = 40;  // stored amount of a discount or mix-and-match line
-constexpr int kErrShown = -999;
+constexpr int kErrShown = -999;  // the dispatcher adds nothing: no error text, no next state
 
 bool Treated(int type) {
   switch (type) {
@@ -151,7 +151,9 @@ int RegFuncPaidRecall(remote_global* ctx, key_event* ev) {
     if (!Opt(journal::kActivateEj)) return -90;
     if (int rc = ChkFuncStatus(ctx, kFcPaidRecall, &preset, 0); rc < 0) return rc;
     RegFuncPaidDisplay(ctx);
-    return 0;
+    // The journal view is left through its own buttons: the sale state
+    // stays, so the key row must not move it to PaidRecall.
+    return kErrShown;
   }
 
   if (code != kFcPaidRecall && code != kFcReceipt) {

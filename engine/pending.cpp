@@ -55,7 +55,7 @@ int GoodCardInfo(remote_global*, int, int32_t, int32_t, tax_blk*) { return -47; 
 void SendBatKp(remote_global*, key_event*) {}
 void SetETDKpPeriod(remote_global*) {}
 void KvCommLine(remote_global*, uint32_t, int) {}
-// Later modules: kitchen order numbers, the sale-list waste line, barcodes.
+// Later modules: kitchen order numbers, barcodes.
 void SetKpulConsNo(uint32_t) {}
 uint32_t GetulCurKpOrder(remote_global*) { return 0; }
 int PrnPluBarcode(remote_global*, const uint8_t*, int, uint8_t, uint16_t*) { return 0; }

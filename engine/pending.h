@@ -82,10 +82,7 @@ struct itemz_work;
 struct tax_blk;
 #include "engine/discount.h"  // percent lines: PcntItemz
 extern uint16_t uwCatLink4Prn;  // category link of kitchen printing: 0
-// PLU registration (engine/plu_reg.cpp): the scale, stock counts and
-// kitchen items of later modules.
-#include "engine/scale_key.h"  // the scale key: RegFuncScaleSub
-#include "engine/stock_lookup.h"  // stock counts: GetIrcStockCnt
+// PLU registration (engine/plu_reg.cpp): the kitchen items of later modules.
 int SaveKitem(remote_global* ctx, int index);              // 0: nothing recorded
 int PutKitem(remote_global* ctx, int index, int void_flag);  // 0: nothing recorded
 #include "engine/currency.h"  // foreign currency: Base2Foreign, Total2Forn25, PrtForeign1
@@ -102,9 +99,9 @@ void SendBatKp(remote_global* ctx, key_event* ev);  // no kitchen printer: nothi
 void SetETDKpPeriod(remote_global* ctx);  // no kitchen printing: no period to recompute
 // Later modules: a kitchen video command for an order. No kitchen video: nothing sent.
 void KvCommLine(remote_global* ctx, uint32_t order, int command);
-// Later modules: kitchen order numbers, the sale-list waste line and the
-// bottle-return barcode of the receipt frame. No kitchen printing: no order
-// number; no barcode support: nothing printed.
+// Later modules: kitchen order numbers and the bottle-return barcode of the
+// receipt frame. No kitchen printing: no order number; no barcode support:
+// nothing printed.
 void SetKpulConsNo(uint32_t n);
 uint32_t GetulCurKpOrder(remote_global* ctx);  // 0
 int PrnPluBarcode(remote_global* ctx, const uint8_t code[9], int count, uint8_t dest, uint16_t* counter);  // 0

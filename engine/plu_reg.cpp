@@ -25,6 +25,8 @@
 #include "engine/reg_checks.h"
 #include "engine/sale.h"
 #include "engine/sale_list.h"
+#include "engine/scale_key.h"
+#include "engine/stock_lookup.h"
 #include "engine/tax.h"
 #include "engine/tend_amount.h"
 #include "engine/text_fmt.h"

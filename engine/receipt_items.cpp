@@ -11,6 +11,7 @@
 #include "engine/bcd.h"
 #include "engine/bridge.h"
 #include "engine/context.h"
+#include "engine/dest_keys.h"
 #include "engine/engine_init.h"
 #include "engine/func_key.h"
 #include "engine/item_names.h"
@@ -179,18 +180,19 @@ int GroupField(const itemz_rec* r) {
     case ITM_PLU:
     case ITM_PLU2:
     case ITM_MNM:
-    case ITM_MULT:
-    case ITM_NONADD:
-    case ITM_PROMO:
     case ITM_PBAL:
-    case ITM_FUNC:
-    case ITM_TRAY:
       return r->ubGroup;
     case ITM_PCNT:
       return reinterpret_cast<const itm_pcnt*>(r)->ubLastGroup;
     case ITM_CORR:
       return reinterpret_cast<const itm_pcnt*>(r)->ubGroup;
+    // Byte 31 of these lines lies inside their number or amount.
+    case ITM_MULT:
+    case ITM_NONADD:
+    case ITM_PROMO:
+    case ITM_FUNC:
     case ITM_TIP:
+    case ITM_TRAY:
       return Bytes(r)[37];
     case ITM_TEXT:
       return Bytes(r)[47];
@@ -780,7 +782,7 @@ int PrintRcptItems(remote_global* ctx, key_event* ev, int kind) {
       if (kind == kRcptSplitPay && ((ctx->ulTendFlags & kTfPaySeat) || ctx->ubSplitCnt > 1)) {
         char text[kW + 1];
         std::snprintf(text, sizeof text, "** %s :   %d OF %d **", SysText(kDispPayment).c_str(),
-                      ctx->ubSplitIdx + (ctx->ubChkOpen1 ? 0 : 1), ctx->ubSplitCnt);
+                      SplitPayerNo(ctx), ctx->ubSplitCnt);
         out.Line(Centred(text, kW));
       }
       // A recalled paid order has its tender lines on record instead of a tender block.

@@ -305,7 +305,11 @@ int ForLevels(remote_global* ctx, uint8_t levels, int kind, F post) {
 
 }  // namespace
 
-uint8_t ubCurrentShift = 0;
+uint8_t GetCurrentShift() { return pxData != nullptr ? pxData[sysvar::kCurrentShift] : 0; }
+
+void SetCurrentShift(uint8_t shift) {
+  if (pxData != nullptr) pxData[sysvar::kCurrentShift] = shift;
+}
 
 int GetRTC(remote_global* ctx, date_time* dt) {
   const int rc = RTCRead(dt);
@@ -318,8 +322,9 @@ int GetRTC(remote_global* ctx, date_time* dt) {
 
 void MkDayShiftInx(int t, uint8_t* shifts) {
   if (Opt(report::kUseManualShiftChange)) {
-    if (ubCurrentShift == 0) ubCurrentShift = uint8_t(OptBcdValue(report::kDefaultShiftLevel));
-    if (ubCurrentShift >= 1 && ubCurrentShift <= 4) shifts[ubCurrentShift - 1] = 1;
+    if (GetCurrentShift() == 0) SetCurrentShift(uint8_t(OptBcdValue(report::kDefaultShiftLevel)));
+    const int shift = GetCurrentShift();
+    if (shift >= 1 && shift <= 4) shifts[shift - 1] = 1;
     return;
   }
   for (int k = 0; k < 4; ++k) {

@@ -69,8 +69,10 @@ void MkDayShiftInx(int t, uint8_t* shifts);
 // The financial counters into the totals of every flagged shift. 1, or a
 // BCD error.
 int UpShiftRpt(remote_global* ctx, const uint8_t* shifts);
-// The current shift (1..4, 0 none yet), set by SHIFT CHANGE.
-extern uint8_t ubCurrentShift;
+// The current shift (1..4, 0 none yet), set by SHIFT CHANGE. A system
+// variable of the programmed data, so it survives a restart.
+uint8_t GetCurrentShift();
+void SetCurrentShift(uint8_t shift);
 
 // Product-mix periods containing hhmm `t` (no wrap over midnight); flags
 // up to kMaxTimePeriods. The caller clears the flags first.

@@ -118,13 +118,22 @@ constexpr uint8_t kStRecipeNegated = 0x02;          // status group byte 15
 
 int Bcd4(const uint8_t* b) { return BcdByte(b[0]) * 100 + BcdByte(b[1]); }
 
+// A line the sale's totals take: not voided, and not paid by seat in an
+// earlier session. A seat paid in this one is posted with the sale even
+// when the rest is paid outside the seat screen.
+int Postable(const itemz_rec* rec) {
+  if (rec->ubFlag2 & (kItm2Corrected | kItm2PvVoid)) return -4;
+  if ((rec->ubFlag7 & kItm7PaidMask) == 0x02) return -4;
+  return 0;
+}
+
 // A mix-and-match line (type 10): its promotion totals. The triggering PLU
 // (bytes 34-35) gives the status group and the promotion table.
 void PostMnmLine(remote_global* ctx, int i, bool old, bool training, int* first_err) {
   itemz_tbl* t = ctx->pxItemzTbl;
   const itemz_rec* rec = ItemRec(t, i);
   const itemz_aux* aux = ItemAux(t, i);
-  if (rec->uwPluRec > kPluNone || rec->uwStatus == 0 || IsUpable(rec) != 0) return;
+  if (rec->uwPluRec > kPluNone || rec->uwStatus == 0 || Postable(rec) != 0) return;
   // A line stored with a check had its totals when the check was stored.
   if (training || old) return;
   price_plu_main plu{};
@@ -163,7 +172,7 @@ void PostPluLine(remote_global* ctx, int i, bool old, uint8_t negate, bool train
   const auto* aux = reinterpret_cast<const itemz_aux*>(t->aux + size_t(i) * kItemzAuxSize);
   if (rec->ubType != ITM_PLU || rec->uwStatus == 0) return;
   int32_t m = 1;
-  if (IsUpable(rec) != 0) {
+  if (Postable(rec) != 0) {
     // Only a stored line voided since is reversed, and only once.
     if (!old || !(rec->ubFlag2 & kItm2PvVoid) || (rec->ubFlag3 & kItm3Reversed)) return;
     m = -1;

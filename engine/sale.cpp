@@ -236,6 +236,8 @@ void MnmDone(remote_global* ctx) {
 }
 
 int RegFuncIdle(remote_global* ctx, key_event*) {
+  // DONE ends a price or stock inquiry whose key stays down.
+  if (ctx->ubState == ST_PRIINQ) RestorePreStatus(ctx);
   DoDoneProcess(ctx);
   return 0;
 }

@@ -186,8 +186,11 @@ int MemUpdate(remote_global* ctx, int32_t A, int32_t, int32_t C, int32_t, int K,
   const bool store = IsStoreKey(K);
   const int misc = MiscNo(ctx, K);
   const bool media = K == kKeyCash || K == kKeyCheque || misc != 0;
-  const bool part = ctx->ubTendStep == 1;
   const bool seat_pay = ctx->ulTendFlags & kTfPaySeat;
+  // A split payer before the last leaves the sale open, as a part payment
+  // does: the sale's counts and taxes go with the payer who closes it.
+  const bool later_payers = ctx->ubSplitCnt != 0 && ctx->ubSplitIdx + 1 < ctx->ubSplitCnt && !seat_pay;
+  const bool part = ctx->ubTendStep == 1 || later_payers;
 
   // V: the sale amount; a stored check counts only what was added since.
   int32_t V = A;

@@ -173,6 +173,9 @@ int RegFuncScaleSub(remote_global* ctx, key_event* ev) {
     if (d > (key_kg ? 3 : 2)) return -51;
     if (d == 0) return -142;
     if (!(status & kSclManualWeight)) return -39;
+    // RegScale ends a keyed weight with -157 whatever it held: a zero
+    // weight must be refused here.
+    if (v == 0) return -157;
     const int64_t held = v * Pow10(3 - d);
     if (held > INT32_MAX) return -51;
     pend.ubFlags2 = uint8_t(key_kg ? pend.ubFlags2 & ~kPend2WeightLb : pend.ubFlags2 | kPend2WeightLb);

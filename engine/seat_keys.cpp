@@ -17,7 +17,6 @@
 #include "engine/options.h"
 #include "engine/plu_reg.h"
 #include "engine/record_files.h"
-#include "engine/receipt.h"
 #include "engine/reg_checks.h"
 #include "engine/report_post.h"
 #include "engine/sale_list.h"
@@ -185,12 +184,11 @@ struct SeatScreen {
   uint8_t used[kSeatIndexes] = {};
   // Taxes 1..6 and their sum per seat index, the rounding against the whole
   // sale's taxes given to the seat MakeSeatTtl chose, and the taxes of the
-  // whole sale and of the seats paid so far.
+  // whole sale.
   int32_t seat_tax[kSeatIndexes][kTaxCount + 1] = {};
   int32_t raw_tax[kSeatIndexes][kTaxCount + 1] = {};  // before the rounding
   bool rounding_posted[kSeatIndexes] = {};
   int32_t whole_tax[kTaxCount + 1] = {};
-  int32_t paid_tax[kTaxCount + 1] = {};
   bool tendered = false;  // a tender was taken on the screen
   int warning = 0;        // what the closing tender answered (0 or -10)
   int32_t running_total = 0;
@@ -204,7 +202,7 @@ struct SeatScreen {
   void PostRounding(int index, int sign);
   int Tender(int index);
   int Store();
-  void End(bool keep_seat);
+  void End(bool sale_goes_on);
 };
 
 int SeatScreen::Taxes() {
@@ -257,12 +255,14 @@ int SeatScreen::Open() {
   return 0;
 }
 
-// The screen is over: the seat-payment marks go; while the sale goes on
-// the current seat of the registration comes back.
-void SeatScreen::End(bool keep_seat) {
+// The screen is over: the seat-payment marks go. While the sale goes on
+// the current seat of the registration comes back; a sale the screen closed
+// or stored keeps its sale-finished mark, so that the next sale starts anew.
+void SeatScreen::End(bool sale_goes_on) {
   SetPayBySeat(ctx, false);
+  if (!sale_goes_on) return;
   ClearTenderFinished(ctx);
-  if (keep_seat) ctx->ubCurrentSeat = seat_before;
+  ctx->ubCurrentSeat = seat_before;
 }
 
 // The seat of line `index` becomes the one being paid: its taxables in the
@@ -344,10 +344,8 @@ int SeatScreen::Tender(int index) {
     SetPayedBySeatFlag(ctx, SeatOfIndex(index));
     ctx->slSaleTotal = running_total;
     AddTaxes(&block, trans, -1);
-    AddOneTaxAmt(seat_tax[index], paid_tax, 1, 1);
     amounts[index] = taxes[index] = 0;
     used[index] = 0;
-    IncConsNo(ctx);
   }
   ShowBottomLine(ctx);
   ClearPending(ctx);
@@ -357,21 +355,12 @@ int SeatScreen::Tender(int index) {
   return 0;
 }
 
-// STORE CHK: the rest of the check is stored; the taxes posted seat by seat
-// and those left open are squared with the sale's taxes first.
+// STORE CHK: the rest of the check is stored. The taxes of the seats paid
+// are posted already, each with its rounding; the rest posts the taxes it is
+// stored with, which are what will be paid for it.
 int SeatScreen::Store() {
   ev->swCode = int16_t(kFcStoreChk1 + std::min<int>(ctx->ubCheckTrack, 3));
-  tax_able open{};
-  CheckDonutCnt(ctx, TransTaxBlk(ctx)->axAble, &open, TAX_REC_SALE);
-  int32_t open_tax[kTaxCount + 1] = {};
-  if (int rc = GetTaxAmt(ctx, &open, open_tax, 0); rc < 0) return rc;
-  int32_t diff[kTaxCount] = {};
-  for (int k = 0; k < kTaxCount; ++k) diff[k] = paid_tax[k] + open_tax[k] - whole_tax[k];
-  PostTaxDiff(diff, 1);
-  const int rc = ChkFuncServ(ctx, ev);
-  // A refused store keeps the screen open: its rounding goes again with the next store.
-  if (rc < 0) PostTaxDiff(diff, -1);
-  return rc;
+  return ChkFuncServ(ctx, ev);
 }
 
 int SeatScreen::Run() {

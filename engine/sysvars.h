@@ -52,6 +52,10 @@ inline constexpr uint32_t kDeclaredFloat = 421174;   // 5 BCD: float of the cash
 // bytes after the declared float.
 inline constexpr uint32_t kBackChkIdx = 421180;
 inline constexpr uint32_t kBackChkFull = 421184;
+// The current report shift (u8, 1..4, 0 none yet), set by SHIFT CHANGE. No
+// place of its own in the stored layout; it uses a free byte after the
+// paid-check rings.
+inline constexpr uint32_t kCurrentShift = 421188;
 inline constexpr uint32_t kTimeActKbdLvl = 421430;   // u8: time-activated keyboard level, plain number
 inline constexpr uint32_t kVarFilesStart = 421432;   // first byte of the variable record files
 

@@ -67,12 +67,7 @@ int NetWithTax(remote_global* ctx, int32_t* result) {
   return 0;
 }
 
-void SetExempt(remote_global* ctx, bool on) {
-  ctx->ubTaxExemptOn = on ? 1 : 0;
-  // The compulsory validation of the tender reads the switch here.
-  if (on) ctx->xPendReg.ubFlags2 |= kPend2TaxExempt;
-  else ctx->xPendReg.ubFlags2 &= uint8_t(~kPend2TaxExempt);
-}
+void SetExempt(remote_global* ctx, bool on) { ctx->ubTaxExemptOn = on ? 1 : 0; }
 
 bool CheckOpen(const remote_global* ctx) { return ctx->ubChkOpen1 && ctx->ubChkOpen2; }
 

@@ -26,6 +26,7 @@
 #include "engine/engine_init.h"
 #include "engine/journal.h"
 #include "engine/key_event.h"
+#include "engine/level_keys.h"
 #include "engine/mem_alloc.h"
 #include "engine/mix_match.h"
 #include "engine/pending.h"
@@ -335,15 +336,19 @@ void ClrRegVariables(remote_global* ctx, int quiet, key_event*) {
   // So are its tax shift and its trays.
   std::memset(ctx->aubTaxShiftTrans, 0, sizeof ctx->aubTaxShiftTrans);
   ctx->ubTaxShiftMirror = 0;
+  // A tip's demand for a misc tender holds for its own sale only.
+  ctx->ubMiscTendReq = 0;
   ctx->ulTendFlags &= ~kTfTraySubtotal;
   ctx->uwFirstOpen = ctx->uwTrayStart = 0;
   ctx->slTraySum = ctx->slTrayLast = 0;
   ctx->ubTrayPrinted = 0;
   ctx->ubCurrentSeat = 0;
   ctx->ubSeatState = 0;
+  EndWasteMode(ctx);
   // A subtotal and a one-per-sale discount belong to the finished sale.
   ctx->xPendReg.ubSubtotal = 0;
   ctx->ubOneDiscGiven = 0;
+  ctx->slCashOutTotal = 0;
   std::memset(ctx->aubKitchen, 0, sizeof ctx->aubKitchen);
   ClrMnmCounters(ctx);
   if (quiet) return;

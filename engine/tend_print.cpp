@@ -9,6 +9,7 @@
 
 #include "devices/print.h"
 #include "engine/context.h"
+#include "engine/dest_keys.h"
 #include "engine/employee.h"
 #include "engine/func_key.h"
 #include "engine/item_names.h"
@@ -370,7 +371,7 @@ int SaleBlock(const Sink& s) {
     taxes.aslTax[1][kTaxCount] = sum;
   }
 
-  if (Opt(tax::kPrintSubtotalWithoutTax) && !pay_seat && (!split || ctx->ubSplitIdx == 1)) {
+  if (Opt(tax::kPrintSubtotalWithoutTax) && !pay_seat && (!split || SplitPayerNo(ctx) == 1)) {
     int32_t net = blk->aslVal[3];
     if (split) {
       net = ctx->slRcptTotal;

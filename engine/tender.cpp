@@ -10,7 +10,9 @@
 #include "engine/bcd.h"
 #include "engine/bridge.h"
 #include "engine/check_lines.h"
+#include "engine/check_store.h"
 #include "engine/context.h"
+#include "engine/currency.h"
 #include "engine/dest_keys.h"
 #include "engine/dispatch.h"
 #include "engine/employee.h"
@@ -101,6 +103,7 @@ struct tender_work {
   int32_t amount = 0;      // keyed amount (+ deposit)
   bool keyed = false;      // digits keyed or a deposit
   int32_t due = 0;         // amount due
+  int32_t unrounded = 0;   // amount due before the cash rounding
   int32_t round_diff = 0;  // rounding taken from the amount due, posted with the tender
   int32_t applied = 0;
   int32_t balance = 0;
@@ -142,8 +145,10 @@ void AddEntry(remote_global* ctx, int32_t due_before, int32_t tendered, uint16_t
   ++TendPrnBlk(ctx)->ubTendCnt;
 }
 
+// Payers after this one, seats still to pay among them: the tender goes
+// into the entry list so that this payer's receipt has its tender.
 bool MoreSplitPayers(const remote_global* ctx) {
-  return ctx->ubSplitCnt != 0 && ctx->ubSplitIdx + 1 < ctx->ubSplitCnt && !PaySeat(ctx);
+  return ctx->ubSplitCnt != 0 && ctx->ubSplitIdx + 1 < ctx->ubSplitCnt;
 }
 
 // Steps 1-10: the checks of the key before the amount due.
@@ -241,6 +246,7 @@ int AmountDue(remote_global* ctx, tax_blk* taxBlock, key_event* ev, tender_work&
   const int f = CheckPrep(ctx, ev);
   if (f < 0) return f;
   w.first_new = f;
+  w.unrounded = w.due;
 
   if (k == kFcCash || k == kFcCheque || IsMisc(k)) {
     ctx->ulTendFlags &= ~kTfPostTenderDone;
@@ -266,6 +272,11 @@ int ForeignAmount(remote_global* ctx, tender_work& w) {
     return 0;
   }
   const func_key cv = Key(kFcCurrConv1 + w.conv - 1);
+  // The foreign due the key showed is renewed from what this tender owes:
+  // an item rung after the key must not be settled by the older figure.
+  int32_t foreign_due = 0;
+  if (int rc = Total2Forn25(ctx, w.unrounded, w.conv, &foreign_due); rc < 0) return rc;
+  ctx->slForeignDue = foreign_due;
   if (ctx->slForeignDue == w.amount) {
     w.home = w.due;
   } else if (int rc = Foreign2Home(w.amount, w.conv, &w.home); rc < 0) {
@@ -578,6 +589,9 @@ int TakeTender(remote_global* ctx, tax_blk* taxBlock, key_event* ev, int reportA
     AdCntl2(ctx, 0, -ctx->aslDeposit[1], 103, kCntlFin, 62, kCntlEmp, 0);
     AdCntl2(ctx, 0, -ctx->aslDeposit[2], 120, kCntlFin, 79, kCntlEmp, 0);
     ctx->aslDeposit[0] = ctx->aslDeposit[1] = ctx->aslDeposit[2] = 0;
+    // Applied once: the check stored after a part payment keeps none to take off again.
+    if (auto* head = reinterpret_cast<check_head*>(ctx->pubPbal))
+      std::memset(head->aslDeposit, 0, sizeof head->aslDeposit);
   }
 
   // 36. A part payment ends here.
@@ -604,6 +618,8 @@ int TakeTender(remote_global* ctx, tax_blk* taxBlock, key_event* ev, int reportA
     // d.-e.
     const int kind = PrintKind(ctx, k);
     ctx->ubRcptKind = uint8_t(kind);
+    // The last split payer: the index rises only after this receipt.
+    if (ctx->ubSplitCnt != 0) ctx->ubSplitPayerNo = uint8_t(ctx->ubSplitIdx + 1);
     TendPrnBlk(ctx)->ubReady = 1;
     SaveRegPrnVars(ctx, ev, w.change, Tendered(w), ctx->slForeignChange, ctx->slDueBefore);
     ShowBottomLine(ctx);
@@ -616,7 +632,10 @@ int TakeTender(remote_global* ctx, tax_blk* taxBlock, key_event* ev, int reportA
       PowerFailGuard whole_sale;
       ReportUpdate(ctx, uint16_t(reportArg), uint16_t(w.first_new), end, 0, 0, 0);
       SendBatKp(ctx, ev);
+      const uint8_t paid_seat = ctx->ubCurrentSeat;
       ClrRegVariables(ctx, 0, ev);
+      // The last seat's receipt prints that seat's lines.
+      if (PaySeat(ctx)) ctx->ubCurrentSeat = paid_seat;
       IncConsNo(ctx);
       // f.-h.
       TendPrnBlk(ctx)->ubTendPrinted = TendPrnBlk(ctx)->ubTendCnt;
@@ -629,12 +648,18 @@ int TakeTender(remote_global* ctx, tax_blk* taxBlock, key_event* ev, int reportA
       ctx->ulTendFlags |= kTfReceiptDue;
       // i.-j.
       PrintSale(ctx, ev, k, kind);
+      ctx->ubCurrentSeat = 0;
     }
     ctx->uwRecallIdx = 0;
     IsManager(ctx, 0);
     CheckLevels(ctx, 1, 1, k);
   } else if (ctx->ubSaleEnd) {
-    // 38. This payer is done, more follow.
+    // 38. This payer is done, more follow. Each payer's receipt is a
+    // receipt of its own, with its own number (kept with its paid order).
+    if (!PaySeat(ctx)) {
+      ctx->uwPrnLineCnt = 0;
+      IncConsNo(ctx);
+    }
     if (IsMedium(k)) {
       SaveRegPrnVars(ctx, ev, w.change, Tendered(w), ctx->slForeignChange, ctx->slDueBefore);
       if (int rc = SavePaidOrder(ctx, 0, lineCount); rc < 0) DispRegErr(ctx, rc);
@@ -652,19 +677,20 @@ int TakeTender(remote_global* ctx, tax_blk* taxBlock, key_event* ev, int reportA
         if (!ubAutoCash) RefreshEvents(ctx);
       }
       if (!PaySeat(ctx)) {
+        ctx->ubSplitPayerNo = ctx->ubSplitIdx;
         PrnSeatPay(ctx, ev, 98, w.change, Tendered(w), ctx->slForeignChange, ctx->slDueBefore);
         ctx->ubSaleEnd = 0;
         const bool last = ctx->ubSplitIdx + 1 == ctx->ubSplitCnt;
         ctx->aslSplitAmt[0] = last ? ctx->aslSplitAmt[2] : ctx->aslSplitAmt[1];
         if (last) SplitLastPayerTaxes(ctx);
       } else {
-        PrnSeatPay(ctx, ev, 99, w.change, Tendered(w), ctx->slForeignChange, ctx->slDueBefore);
-      }
-    } else {
-      if (PaySeat(ctx) && Opt(print::kRcptAutomatically)) {
+        // A seat's receipt is a receipt of its own: its own number.
+        ctx->uwPrnLineCnt = 0;
         IncConsNo(ctx);
         PrnSeatPay(ctx, ev, 99, w.change, Tendered(w), ctx->slForeignChange, ctx->slDueBefore);
       }
+    } else {
+      // The last seat's receipt was printed when the sale closed, above.
       ClrSplitPay(ctx);
     }
   }

@@ -103,6 +103,12 @@ TEST_F(ScaleTest, Type0AnswersToW) {
 }
 
 TEST_F(ScaleTest, NoAnswerMarksTheItemAndTimesOut) {
+  // A negative wait is no wait at all, never an endless one.
+  SetSetting("scale.timeout_ms", "-1");
+  {
+    FakeScale scale(1, 0, [](const std::string&) { return std::string(); });
+    EXPECT_EQ(Read().rc, -45);
+  }
   SetSetting("scale.timeout_ms", "100");
   for (int type : {0, 1, 2, 5}) {
     FakeScale scale(1, type, [](const std::string&) { return std::string(); });

@@ -68,6 +68,15 @@ TEST_F(SlipTest, PaperQuestionAndItsAnswers) {
   }
 }
 
+TEST_F(SlipTest, ASilentPrinterIsAskedOnceWhateverItsRetries) {
+  uint8_t rec[kPortRecSize] = {};
+  ASSERT_GE(GetFileRec(F_PORT_TBL, kPort - 1, 1, rec), 0);
+  rec[kPortRetry] = 0x99;
+  ASSERT_EQ(PutFileRec(F_PORT_TBL, kPort - 1, 1, rec), 0);
+  EXPECT_EQ(SlipPaper(kPort, 5), kErrSlipPaper);
+  EXPECT_EQ(pty_.Drain(), kAskPaper);
+}
+
 TEST_F(SlipTest, OnlySlipPrintersAreAsked) {
   EXPECT_EQ(SlipPaper(13, 5), 0);
   EXPECT_EQ(SlipPaper(0, 5), 0);

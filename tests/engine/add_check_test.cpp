@@ -222,6 +222,58 @@ TEST_F(AddCheckTest, OnlyAnEmployeeWhoMayCombineTheCheck) {
   EXPECT_EQ(Exists(203), -15);
 }
 
+// A refused check leaves the check added last in the buffer: STORE keeps the
+// combined sale in that check, under its own owner.
+TEST_F(AddCheckTest, StoreAfterARefusedCheckKeepsTheLastAddedCheck) {
+  Made(201, 1);
+  Made(202, 2);
+  Stored("205", 1);
+  Permission(1, 0x08);
+  ASSERT_EQ(Key(kAddCheck), 0);
+  ASSERT_EQ(Key(kRecall1, "201"), 0);
+  ASSERT_EQ(Key(kRecall1, "205"), 0);
+  EXPECT_EQ(Refused(kRecall1, "202"), "err -62 " + ErrText(-62));
+  ASSERT_EQ(Key(kStore1), 0);
+  check_head h{};
+  EXPECT_EQ(Exists(201), 0) << "combined into 205";
+  ASSERT_EQ(Exists(205, &h), -15);
+  EXPECT_EQ(h.uwEmployee, 1);
+  EXPECT_EQ(h.uwLines, 1);
+  ASSERT_EQ(Exists(202, &h), -15);
+  EXPECT_EQ(h.uwEmployee, 2);
+}
+
+// A check whose summary line cannot be made (its owner is not on file) is
+// refused before it adds anything to the sale.
+TEST_F(AddCheckTest, CheckOfAnOwnerNotOnFileLeavesTheSaleAsItWas) {
+  Stored("101", 1);
+  Made(102, 60000, 0, 4);
+  ASSERT_EQ(Key(kAddCheck), 0);
+  ASSERT_EQ(Key(kRecall1, "101"), 0);
+  const uint16_t guests = ctx_->uwGuests;
+  EXPECT_EQ(Refused(kRecall1, "102"), "err -51 " + ErrText(-51));
+  EXPECT_EQ(ctx_->uwGuests, guests);
+  EXPECT_EQ(Exists(102), -15) << "released";
+  EXPECT_EQ(Combined(), 1);
+}
+
+// The check the handheld context has open is refused and stays held for it.
+TEST_F(AddCheckTest, CheckOpenInTheHandheldContextStaysHeld) {
+  Made(101, 1);
+  std::vector<uint8_t> b(kCheckHeadSize + 10 * kItemRecSize, 0);
+  PutNo(reinterpret_cast<check_head*>(b.data())->aubNumber, 101);
+  ASSERT_GE(CheckHandle(ctx_, F_CHK_TBL1, kRecall1, 1, kChkOpOpen, b.data(), 0, 10, 0), 0);
+  remote_global* ord = GetORDpxgp();
+  ord->ubChkOpen1 = 1;
+  PutNo(ord->aubCheckNo, 101);
+  ASSERT_EQ(Key(kAddCheck), 0);
+  EXPECT_EQ(Refused(kRecall1, "101"), "err -74 " + ErrText(-74));
+  ord->ubChkOpen1 = 0;
+  std::memset(ord->aubCheckNo, 0, sizeof ord->aubCheckNo);
+  EXPECT_EQ(Exists(101), -74) << "still held";
+  EXPECT_EQ(Combined(), 0);
+}
+
 // Each summary line shows its own check: table, number and guests.
 TEST_F(AddCheckTest, TableKeyAddsTheCheckOfTheTable) {
   Made(301, 1, 12, 3);

@@ -27,7 +27,7 @@
 namespace {
 
 constexpr int kCashOut = 32, kTipDeclare = 19, kKpRoute = 248, kCashWDraw = 257, kRecdAcct1 = 201;
-constexpr int kNewCheck1 = 251;
+constexpr int kNewCheck1 = 251, kStoreCheck1 = 214;
 constexpr int kCashInDrawer = 102, kChequeInDrawer = 103, kDrawer1 = 136, kTipTotal = 147, kCashDeposit = 182,
               kChequeDeposit = 183;
 
@@ -119,6 +119,17 @@ TEST_F(CashOutTest, InsideASaleItJoinsTheSaleAndPostsWithIt) {
 
   ASSERT_EQ(Key(kFcCash), 0);
   EXPECT_EQ(Fin(kCashInDrawer), Total(2, 100 - 2000));
+  EXPECT_EQ(ctx_->slCashOutTotal, 0) << "the next sale starts without this one's cash outs";
+}
+
+TEST_F(CashOutTest, CashOutsOfOneSaleNeverLeaveThe32BitRange) {
+  ASSERT_EQ(Key(167, "1"), 0);
+  ASSERT_EQ(Key(kCashOut, "2000000000"), 0);
+  const int lines = ctx_->pxItemzTbl->count;
+  EXPECT_EQ(Key(kCashOut, "2000000000"), -51);
+  EXPECT_EQ(ctx_->pxItemzTbl->count, lines);
+  EXPECT_EQ(ctx_->slCashOutTotal, 2000000000);
+  EXPECT_EQ(Pending(kCashInDrawer), Total(1, -2000000000));
 }
 
 TEST_F(CashOutTest, RefusalsLeaveTheTotalsAlone) {
@@ -214,6 +225,18 @@ TEST_F(DepositTest, RefusedWithoutADepositCheckAndNothingWhenCancelled) {
   EXPECT_EQ(Key(kRecdAcct1), -67);
 }
 
+// KP ROUTING sets the one kitchen period override the check keeps.
+TEST_F(DepositTest, KpRoutingPeriodIsStoredWithTheCheck) {
+  ASSERT_EQ(Key(kNewCheck1, "12"), 0);
+  ASSERT_EQ(Key(167, "1"), 0);
+  ASSERT_EQ(Key(kKpRoute, "2"), 0);
+  ASSERT_EQ(Key(kStoreCheck1), 0);
+  uint8_t stored[kCheckHeadSize] = {};
+  reinterpret_cast<check_head*>(stored)->aubNumber[4] = 0x12;
+  ASSERT_EQ(CheckHandle(ctx_, F_CHK_TBL1, 197, 1, kChkOpExists, stored, 0, 0, 0), -15);
+  EXPECT_EQ(reinterpret_cast<check_head*>(stored)->ubKpPeriod, 2);
+}
+
 TEST_F(CashOutTest, TipOverTheLimitIsAskedAgainThenPosted) {
   Fkey(kTipDeclare, [](func_key& k) {
     k.aubAmount[2] = 0x10;  // HALO 10.00
@@ -245,7 +268,7 @@ TEST_F(CashOutTest, KpRoutingTakesAPeriodOfZeroToFour) {
   const Case cases[] = {{"3", 0, 3}, {"5", -51, 3}, {"2.5", -4, 3}, {"0", 0, 0}};
   for (const Case& c : cases) {
     EXPECT_EQ(Keyed(kKpRoute, c.digits), c.rc) << c.digits;
-    EXPECT_EQ(ctx_->ubKpPeriodOvr, c.period) << c.digits;
+    EXPECT_EQ(ctx_->ubKpPeriod, c.period) << c.digits;
   }
   EXPECT_EQ(Key(kCashWDraw, "100"), 0);
 }

@@ -429,6 +429,26 @@ TEST_F(CheckOpenTest, RecallShowsTheCheckDeposits) {
   }
 }
 
+// A deposit belongs to its check: another check paid in the same register
+// takes nothing off, the check recalled later takes off its own deposit.
+TEST_F(CheckOpenTest, TenderTakesOffTheDepositOfItsOwnCheck) {
+  ASSERT_EQ(SetOpt(track::kDepositTracking[0], 1), 0);
+  ASSERT_EQ(Key(kNew1, "12"), 0);
+  ASSERT_EQ(Key(167, "1"), 0);
+  list_.QueueAnswer("50 0 0");
+  ASSERT_EQ(Key(201), 0);  // RECD ACCT1: 0.50 cash deposit
+  ASSERT_EQ(Key(kStore1), 0);
+
+  ASSERT_EQ(Key(kNew1, "13"), 0);
+  ASSERT_EQ(Key(167, "2"), 0);
+  ASSERT_EQ(Key(18, "500"), 0);
+  EXPECT_EQ(ctx_->slSaleTotal, 100);
+
+  ASSERT_EQ(Key(kRecall1, "12"), 0);
+  ASSERT_EQ(Key(18, "500"), 0);
+  EXPECT_EQ(ctx_->slSaleTotal, 50);
+}
+
 TEST_F(CheckOpenTest, PreviousBalance) {
   EXPECT_EQ(Key(kPbal), -89);
   key_event dot = Event(kPbal, "5.00");

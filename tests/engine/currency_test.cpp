@@ -201,6 +201,18 @@ TEST_F(CurrencyTest, AfterAPartPaymentTheKeyConvertsTheBalance) {
   EXPECT_EQ(change, 0);
 }
 
+TEST_F(CurrencyTest, AnItemRungAfterTheKeyIsNotPaidByTheOlderForeignDue) {
+  Base(kEuro);
+  Rate(1, 12345, 4);
+  Sale(10);
+  ASSERT_EQ(Key(26), 0);  // 12.35 in currency 1
+  ASSERT_EQ(Key(kPluKey, "1"), 0);  // 11.00 now: 13.58
+  ASSERT_EQ(Key(kFcCash, "1235"), 0);
+  EXPECT_EQ(ctx_->ubState, ST_SPLTEND);
+  EXPECT_EQ(ctx_->slHomeTend, 1000);
+  EXPECT_EQ(ctx_->slAmountDue, 100);
+}
+
 TEST_F(CurrencyTest, RefusedKeysLeaveNoCurrencyActive) {
   Sale(10);
   Rate(2, 0, 0);

@@ -213,6 +213,9 @@ TEST_F(DestKeysTest, ThreePayersShareTheDueAndTheLastTakesTheRemainder) {
   EXPECT_EQ(ctx_->aslSplitAmt[0], 333);
   ASSERT_EQ(Keyed(kFcCash, "500"), 0);
   EXPECT_EQ(ctx_->aslSplitAmt[0], 334);
+  // The last payer's share of the tax block takes the remainder as well.
+  std::memcpy(&divided, ctx_->aubSplitTaxBlk, sizeof divided);
+  EXPECT_EQ(divided.axAble[TAX_REC_SALE].slTotal, 334);
   ASSERT_EQ(Key(kFcCash), 0);
   EXPECT_EQ(ctx_->ubState, ST_READY);
   EXPECT_EQ(ctx_->ubSplitCnt, 0);
@@ -231,6 +234,17 @@ TEST_F(DestKeysTest, ReceiptOnOffFlipsTheStoredFlagForBothContexts) {
   EXPECT_FALSE(pxData[sysvar::kSysFlags] & kSysRcptOff);
   EXPECT_EQ(ctx_->ubReceiptOff, 0);
   EXPECT_EQ(GetORDpxgp()->ubReceiptOff, 0);
+}
+
+TEST_F(DestKeysTest, TheReceiptOffSettingOutlivesARestart) {
+  for (const uint8_t off : {1, 0}) {
+    SCOPED_TRACE(off ? "off" : "on");
+    pxData[sysvar::kSysFlags] = uint8_t((pxData[sysvar::kSysFlags] & ~kSysRcptOff) | (off ? kSysRcptOff : 0));
+    ctx_->ubReceiptOff = GetORDpxgp()->ubReceiptOff = uint8_t(!off);
+    InitSmsMain(0, 1);
+    EXPECT_EQ(ctx_->ubReceiptOff, off);
+    EXPECT_EQ(GetORDpxgp()->ubReceiptOff, off);
+  }
 }
 
 TEST_F(DestKeysTest, ReceiptKeyAnswersByWhatTheLastTransactionLeft) {

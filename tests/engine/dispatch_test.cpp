@@ -51,8 +51,8 @@ TEST_F(DispatchTest, KeysWithoutARowGetTheDefaultRowOfTheirState) {
   }
 }
 
-TEST_F(DispatchTest, PaidRecallTakesOnlyReceiptClearAndPaidRecall) {
-  for (int code : {18, 37, 50, kNoRow, kCursorDown}) {
+TEST_F(DispatchTest, PaidRecallTakesOnlyReceiptClearDoneAndPaidRecall) {
+  for (int code : {18, 50, kNoRow, kCursorDown}) {
     State(ST_PAIDRECALL);
     EXPECT_EQ(Key(code), 0) << code;
     EXPECT_TRUE(Lines().empty()) << code;

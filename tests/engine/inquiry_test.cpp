@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr int kPluKey = 167, kPriceInq = 169, kStockInq = 213, kNoSale = 147, kRepeat = 207;
+constexpr int kPluKey = 167, kPriceInq = 169, kStockInq = 213, kNoSale = 147, kRepeat = 207, kDone = 37;
 constexpr int kNew1 = 251, kStore1 = 214, kRecall1 = 197;
 constexpr int kStockGroup = 1, kPlainGroup = 2;  // PLU status groups: with and without stock
 constexpr int kFinNoSale = 101, kEmpNoSale = 60;
@@ -146,14 +146,29 @@ TEST_F(InquiryTest, PriceInquiryShowsThePriceAndRegistersNothing) {
     EXPECT_EQ(T()->count, lines);
     // The answer stands: the bottom line does not replace it.
     EXPECT_EQ(notes.back(), "note SOUP                     12.34");
+    // DONE, keyed or the main window's, ends an inquiry that stays down,
+    // back in the state it began in.
+    if (c.stay_down) {
+      EXPECT_EQ(Key(kDone), 0);
+      EXPECT_EQ(ctx_->ubState, c.in_sale ? ST_START : ST_READY);
+      ASSERT_EQ(Key(kPriceInq), 0);
+      RegDoneProcess(ctx_);
+      EXPECT_EQ(ctx_->ubState, c.in_sale ? ST_START : ST_READY);
+      EXPECT_EQ(T()->count, lines);
+    }
     NewSale();
   }
+  // A price as wide as the column shows whole.
+  AddPlu(78, "SOFA", 1234567, kPlainGroup);
+  ASSERT_EQ(Key(kPriceInq), 0);
+  ASSERT_EQ(Ring(78), 0);
+  EXPECT_TRUE(Has(Notes(), "note SOFA                  12345.67"));
 }
 
 TEST_F(InquiryTest, StockInquiryShowsTheStockInHundredths) {
   const int plu = AddPlu(88, "BREAD", 100, kStockGroup);
   for (auto [count, shown] : std::vector<std::pair<int32_t, std::string>>{
-           {1750, "17.50"}, {300, "3"}, {-250, "-2.50"}, {5, "0.05"}}) {
+           {1750, "17.50"}, {300, "3"}, {-250, "-2.50"}, {5, "0.05"}, {-1234567, "-12345.67"}}) {
     SetStock(plu, count);
     ASSERT_EQ(Key(kStockInq), 0);
     Lines();

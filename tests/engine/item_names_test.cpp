@@ -176,7 +176,7 @@ TEST_F(ItemNamesTest, TenderValidationWithDestinationAndTaxExemption) {
   EXPECT_EQ(xValBuf.ubFlags, kValTextReady | kValPending);
 
   // The tax exemption wins over the destination.
-  ctx_->xPendReg.ubFlags2 |= kPend2TaxExempt;
+  ctx_->ubTaxExemptOn = 1;
   SetStatus(224, 21, 0x04);
   EXPECT_EQ(ChkTendValid(ctx_, 21), 1);
   EXPECT_EQ(xValBuf.ubKind, kValKindTaxExempt);

@@ -20,14 +20,14 @@
 namespace {
 
 constexpr int kPriLvl2 = 171, kPriLvl12 = 181, kKbdLvl3 = 61, kShiftChange = 80, kModi1 = 136, kModi3 = 138,
-              kWaste = 242, kBogo = 193, kReturn = 118, kPcnt1 = 157, kKpRouting = 248, kCash = 18;
+              kWaste = 242, kBogo = 193, kReturn = 118, kPcnt1 = 157, kKpRouting = 248, kCash = 18,
+              kCancel = 16, kSubtotal = 218;
 
 class LevelKeysTest : public PluSaleTest {
  protected:
   void SetUp() override {
     PluSaleTest::SetUp();
     xValBuf = val_buf{};
-    ubCurrentShift = 0;
     Option(level::kPriceLevel, 0);
     Option(level::kKeyboardLevel, 0);
     Option(level::kPluModKeys, 0);
@@ -124,14 +124,14 @@ TEST_F(LevelKeysTest, CheckLevelsModifiersKitchenPeriodAndAnOptionOfThree) {
   EXPECT_EQ(ctx_->ulModiFlags, 0u);
 
   // The kitchen period override goes only at the end, and only under TRANS.POP UP.
-  ctx_->ubKpPeriodOvr = 3;
+  ctx_->ubKpPeriod = 3;
   EXPECT_EQ(CheckLevels(ctx_, 1, 1, 0), 0);
-  EXPECT_EQ(ctx_->ubKpPeriodOvr, 3);
+  EXPECT_EQ(ctx_->ubKpPeriod, 3);
   SetStatus(kKpRouting, 0x02);
   EXPECT_EQ(CheckLevels(ctx_, 0, 1, 0), 0);
-  EXPECT_EQ(ctx_->ubKpPeriodOvr, 3);
+  EXPECT_EQ(ctx_->ubKpPeriod, 3);
   EXPECT_EQ(CheckLevels(ctx_, 1, 1, 0), 0);
-  EXPECT_EQ(ctx_->ubKpPeriodOvr, 0);
+  EXPECT_EQ(ctx_->ubKpPeriod, 0);
 
   // A value no editor offers stops before the later parts.
   Option(level::kPriceLevel, 3);
@@ -256,13 +256,21 @@ TEST_F(LevelKeysTest, ShiftChangeShowsTheOldAndNewShift) {
   Option(report::kUseManualShiftChange, 1);
   ASSERT_EQ(SetOptBcd(report::kDefaultShiftLevel, 1), 0);
   for (const char* bad : {"5", "0"}) EXPECT_EQ(Key(kShiftChange, bad), -67) << bad;
-  EXPECT_EQ(ubCurrentShift, 0);
+  EXPECT_EQ(GetCurrentShift(), 0);
   Lines();
   EXPECT_EQ(Key(kShiftChange, "3"), 0);
-  EXPECT_EQ(ubCurrentShift, 3);
+  EXPECT_EQ(GetCurrentShift(), 3);
   EXPECT_TRUE(Has(Lines(), "box NOTIFICATION: SHIFT CHANGE : 1 -> 3"));
   EXPECT_EQ(Key(kShiftChange, "2"), 0);
   EXPECT_TRUE(Has(Lines(), "box NOTIFICATION: SHIFT CHANGE : 3 -> 2"));
+
+  // The shift is kept in the battery-backed memory: a restart keeps posting
+  // to it.
+  ASSERT_FALSE(Restart());
+  EXPECT_EQ(GetCurrentShift(), 2);
+  uint8_t shifts[4] = {};
+  MkDayShiftInx(1200, shifts);
+  EXPECT_EQ(shifts[1], 1);
 }
 
 TEST_F(LevelKeysTest, WasteOnAndOffPostsTheItemsAsWasteAndIssuesAReceipt) {
@@ -295,6 +303,24 @@ TEST_F(LevelKeysTest, WasteOnAndOffPostsTheItemsAsWasteAndIssuesAReceipt) {
   ASSERT_EQ(Ring(41), 0);
   EXPECT_EQ(ctx_->ubState, ST_START);
   EXPECT_FALSE(Rec(Count() - 1)->ubFlag30 & kItm30Waste);
+}
+
+TEST_F(LevelKeysTest, CancelEndsWasteMode) {
+  Plu(41, 150);
+  ASSERT_EQ(Key(kWaste), 0);
+  ASSERT_EQ(Ring(41), 0);
+  ASSERT_EQ(Key(kCancel), 0);
+  EXPECT_EQ(ctx_->ubState, ST_READY);
+  EXPECT_FALSE(ctx_->ubSaleMode & kSaleModeWaste);
+  EXPECT_EQ(ctx_->ubListFirstLine, 0);
+  EXPECT_EQ(ctx_->uwWasteRow, 0);
+
+  // The next sale is a sale: its item is sold and paid.
+  ASSERT_EQ(Ring(41), 0);
+  EXPECT_EQ(ctx_->ubState, ST_START);
+  EXPECT_FALSE(Rec(Count() - 1)->ubFlag30 & kItm30Waste);
+  EXPECT_EQ(Key(kCash), 0);
+  EXPECT_EQ(ctx_->ubState, ST_READY);
 }
 
 TEST_F(LevelKeysTest, ClosingWasteNeedsTheManagerWhenAsked) {
@@ -336,6 +362,42 @@ TEST_F(LevelKeysTest, ASecondBuyOneGetOneBeforeTheItemIsRefused) {
   ASSERT_EQ(Ring(41), 0);
   ASSERT_EQ(Key(kBogo), 0);
   EXPECT_EQ(Key(kBogo), -67);
+}
+
+TEST_F(LevelKeysTest, SubtotalGivesTheCheaperOfAPairFreeThroughTheKey) {
+  SetGroup(kPlain, 0x02, 0, 0, 0x04);  // "42. BUY 1 GET 1 FREE"
+  Plu(41, 1000);
+  Plu(42, 800);
+  ASSERT_EQ(Ring(41), 0);
+  ASSERT_EQ(Ring(42), 0);
+  ASSERT_EQ(Key(kSubtotal), 0);
+  ASSERT_EQ(Count(), 4);
+  EXPECT_EQ(Rec(2)->ubType, ITM_PROMO);
+  EXPECT_EQ(reinterpret_cast<const itm_func*>(Rec(2))->uwCode, kBogo);
+  EXPECT_TRUE(Rec(3)->ubFlag30 & kItm30Promo);
+  EXPECT_EQ(Total(), 1000);
+  EXPECT_FALSE(ctx_->xPendReg.ubFlags & kPendPromo);
+  EXPECT_EQ(ctx_->xTransOpt.uwPizzaCnt, 0);
+  EXPECT_EQ(Key(kCash), 0);
+  EXPECT_EQ(ctx_->ubState, ST_READY);
+}
+
+TEST_F(LevelKeysTest, AKeyRefusedAfterBuyOneGetOneTakesThePromotionBack) {
+  Plu(41, 150);
+  ASSERT_EQ(Ring(41), 0);
+  ASSERT_EQ(Key(kBogo), 0);
+  EXPECT_LT(Key(kSubtotal), 0);  // no SUBTOTAL while a promotion waits
+  EXPECT_EQ(Count(), 1);
+  EXPECT_FALSE(ctx_->xPendReg.ubFlags & kPendPromo);
+
+  // The next item is sold at its price, and BUY1 GET1 FREE works again.
+  ASSERT_EQ(Ring(41), 0);
+  EXPECT_FALSE(Rec(Count() - 1)->ubFlag30 & kItm30Promo);
+  EXPECT_EQ(Total(), 300);
+  ASSERT_EQ(Key(kBogo), 0);
+  ASSERT_EQ(Ring(41), 0);
+  EXPECT_TRUE(Rec(Count() - 1)->ubFlag30 & kItm30Promo);
+  EXPECT_EQ(Total(), 150);
 }
 
 }  // namespace

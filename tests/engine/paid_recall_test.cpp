@@ -101,11 +101,15 @@ TEST_F(PaidRecallTest, EachPressGoesOneSaleBackAndStopsAtTheOldest) {
   EXPECT_EQ(Errors(), "");
 }
 
+// DONE reaches the recall and ends it: the next recall starts again from
+// the newest sale.
 TEST_F(PaidRecallTest, DoneEndsTheRecall) {
+  PaidSale(1, 1);
   PaidSale(1, 2);
   ASSERT_EQ(Key(kPaidRecall), 0);
-  key_event done = Event(kDone);
-  ASSERT_EQ(RegFuncPaidRecall(ctx_, &done), 0);
+  ASSERT_EQ(Key(kPaidRecall), 0);
+  ASSERT_EQ(Count(), 1);
+  ASSERT_EQ(Key(kDone), 0);
   EXPECT_EQ(ctx_->ubState, ST_READY);
   EXPECT_EQ(ctx_->ubPreState, ST_READY);
   EXPECT_EQ(Count(), 0);
@@ -113,6 +117,8 @@ TEST_F(PaidRecallTest, DoneEndsTheRecall) {
   EXPECT_EQ(ctx_->ubPaidRecallDsp, 0);
   EXPECT_FALSE(ctx_->ulTendFlags & kTfReceiptDue);
   EXPECT_EQ(ctx_->pubPaidLines, nullptr);
+  ASSERT_EQ(Key(kPaidRecall), 0);
+  EXPECT_EQ(Count(), 2);
 }
 
 TEST_F(PaidRecallTest, TheRecalledTotalCarriesItsTaxes) {
@@ -194,6 +200,10 @@ TEST_F(PaidRecallTest, RefusalsOfAnEmptyRingAndOfTheJournalRecall) {
   EXPECT_EQ(Key(kPaidRecall), 0);
   EXPECT_TRUE(Has(Lines(), "paid"));
   EXPECT_EQ(ctx_->pxItemzTbl->count, 0);
+  // The journal view leaves the sale state as it was: the next key sells.
+  EXPECT_EQ(ctx_->ubState, ST_READY);
+  ASSERT_EQ(Key(kPluKey, "1"), 0);
+  EXPECT_EQ(Count(), 1);
 }
 
 // A kept line that can no longer be computed: the recall does not show the

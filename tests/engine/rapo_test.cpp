@@ -17,6 +17,8 @@
 #include "engine/engine_init.h"
 #include "engine/mem_alloc.h"
 #include "engine/options.h"
+#include "engine/record_files.h"
+#include "engine/sysvars.h"
 #include "engine/tend_amount.h"
 #include "engine/tender_data.h"
 #include "register_fixture.h"
@@ -144,6 +146,10 @@ TEST_F(RapoTest, BlockShowsMediaLinesAndTotalTwoLinesBelow) {
   EXPECT_EQ(Trim(Row(base + 4)), RL("MISC TEND#", "0.00"));
   EXPECT_EQ(Trim(Row(base + 5)), "");
   EXPECT_EQ(Trim(Row(base + 6)), RL("TOTAL", "12.50"));
+  // The register line under the list follows the RA/PO, not the empty sale.
+  const std::vector<std::string> line1 = Tagged(Lines(), "line1");
+  ASSERT_FALSE(line1.empty());
+  EXPECT_EQ(Trim(line1.back()), "line1 TOTAL     12.50");
 }
 
 TEST_F(RapoTest, DoneWithoutAmountsStillCountsTheTransaction) {
@@ -161,6 +167,33 @@ TEST_F(RapoTest, RefusedInVoidModeAndForKeysOutsideTheTransaction) {
   EXPECT_EQ(Key(kFcCash, "12.5"), -4);  // not 1.25: the point needs the system's two decimals
   EXPECT_EQ(ctx_->aslRapoAmt[kRapoCash], 0);
   EXPECT_EQ(Key(kFcCash), -67);  // an amount key needs digits
+}
+
+// A refused key inside the RA/PO is cleared as CLEAR is: with a function
+// list shown the RA/PO goes on and DONE posts it once, whole; without one
+// the RA/PO ends and nothing of it is ever posted.
+TEST_F(RapoTest, RefusedKeyNeverLeavesTheTransactionHalfPosted) {
+  const struct {
+    uint32_t overlay;
+    uint8_t state;
+    Total ra, cash;
+  } cases[] = {
+      {1, ST_RAPO, {1, 1000}, {0, 1000}},
+      {0, ST_READY, {0, 0}, {0, 0}},
+  };
+  for (const auto& c : cases) {
+    SetPgmU32(sysvar::kFuncListOverlay, c.overlay);
+    const Total ra = Fin(kRa1), cash = Fin(kCashInDrawer);
+    ASSERT_EQ(Key(kRecdAcct1), 0);
+    ASSERT_EQ(Key(kFcCash, "1000"), 0);
+    EXPECT_EQ(Key(167, "1"), -67);
+    EXPECT_EQ(ctx_->ubState, c.state) << c.overlay;
+    EXPECT_EQ(Fin(kRa1), ra) << "nothing is posted before DONE";
+    Key(kDone);
+    EXPECT_EQ(Fin(kRa1), Total(ra.first + c.ra.first, ra.second + c.ra.second)) << c.overlay;
+    EXPECT_EQ(Fin(kCashInDrawer), Total(cash.first + c.cash.first, cash.second + c.cash.second)) << c.overlay;
+    EXPECT_EQ(ctx_->ubState, ST_READY);
+  }
 }
 
 TEST_F(RapoTest, CashInDrawerLimitReachedIsAWarningAfterThePostedDone) {

@@ -490,6 +490,16 @@ TEST(ReceiptItemTexts, GroupsAndModifiersOfAnItem) {
   itemz_rec line{};
   line.ubType = ITM_LINE;
   EXPECT_EQ(GroupMatch(0, reinterpret_cast<const uint8_t*>(&line)), 0);
+  // Quantity, non-add, promotion and function lines keep their group in
+  // byte 37; byte 31 is the last byte of their quantity or number.
+  for (uint8_t type : {ITM_MULT, ITM_NONADD, ITM_PROMO, ITM_FUNC}) {
+    uint8_t raw[sizeof(itemz_rec)] = {};
+    raw[0] = type;
+    raw[31] = 0x78;
+    raw[37] = 0x04;
+    EXPECT_EQ(GroupMatch(4, raw), 1) << int(type);
+    EXPECT_EQ(GroupMatch(78, raw), 0) << int(type);
+  }
 
   uint8_t flags[10];
   plu.ulModi = 0;

@@ -88,11 +88,11 @@ TEST_F(ReportKindsTest, ShiftsContainingATime) {
 TEST_F(ReportKindsTest, ManualShiftChangeStartsAtTheDefaultShiftAndPostsTheFinancialCounters) {
   Option(report::kUseManualShiftChange, 1);
   ASSERT_EQ(SetOptBcd(report::kDefaultShiftLevel, 3), 0);
-  ubCurrentShift = 0;
+  SetCurrentShift(0);
   uint8_t f[4] = {};
   MkDayShiftInx(900, f);
   EXPECT_EQ(Flags(f, 4), "0010");
-  EXPECT_EQ(ubCurrentShift, 3);
+  EXPECT_EQ(GetCurrentShift(), 3);
   AdCntl1(ctx_, 1, 700, 87, kCntlFin, 0);
   AdCntl1(ctx_, 2, 50, 249, kCntlFin, 0);
   ASSERT_EQ(UpShiftRpt(ctx_, f), 1);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "devices/scale.h"
 #include "engine/bcd.h"
 #include "engine/options.h"
 #include "engine/receipt_items.h"
@@ -114,7 +115,7 @@ TEST_F(ScaleKeyTest, WeightKeyedByHand) {
   const Case cases[] = {
       {kManual | kKg, "1.5", 0, 1500},  {kManual | kKg, "1.234", 0, 1234}, {kManual | kKg, "1.2345", -51, 0},
       {kManual, "1.25", 0, 1250},       {kManual, "1.255", -51, 0},        {kManual | kKg, "25", -142, 0},
-      {kKg, "1.5", -39, 0},
+      {kKg, "1.5", -39, 0},             {kManual | kKg, "0.00", -157, 0},
   };
   const uint8_t state = ctx_->ubState;
   for (const Case& c : cases) {
@@ -202,6 +203,24 @@ TEST_F(ScaleKeyTest, TareKeyedByHandTakesTwoPresses) {
   ASSERT_EQ(Scale("0.3"), 0);
   EXPECT_EQ(Pend().slWeight, 950);
   EXPECT_EQ(scale.Commands().size(), 1u);
+}
+
+TEST_F(ScaleKeyTest, AWeightBoxNobodyAnswersEndsTheWeighing) {
+  // Should the terminal keep weighing, the sixth reading brings a NO.
+  int readings = 0;
+  FakeScale scale(1, 0, [&](const std::string&) {
+    if (++readings == 5) bridge_.QueueAnswer("no");
+    return Weight(" 1.250");
+  });
+  SetStatus(kScaleKey, kKg);
+  EXPECT_EQ(Scale(""), -302);
+  EXPECT_FALSE(Held());
+  EXPECT_EQ(scale.Commands().size(), 1u);
+  // The handheld context has no box: its first reading stands.
+  key_event ev = Event(kScaleKey, "");
+  EXPECT_EQ(RegScale(&xOrdGP, &ev, 0, 0), 2);
+  EXPECT_EQ(RText(xSclWeight), "1.25");
+  EXPECT_EQ(scale.Commands().size(), 2u);
 }
 
 TEST_F(ScaleKeyTest, Refusals) {

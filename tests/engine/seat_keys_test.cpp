@@ -26,7 +26,8 @@
 
 namespace {
 
-constexpr int kSeatKey = 209, kPluKey = 167, kSubtotal = 218, kClear = 24, kNewCheck1 = 251, kTableDsp = 33, kPrintCheck = 191;
+constexpr int kSeatKey = 209, kPluKey = 167, kSubtotal = 218, kClear = 24, kNewCheck1 = 251, kTableDsp = 33, kPrintCheck = 191,
+              kRecallChk1 = 197, kStoreChk1 = 214;
 constexpr int kFinTax1 = 48, kFinCashSales = 87, kPlu1 = 114;
 
 class SeatKeysTest : public RegisterTest {
@@ -314,6 +315,7 @@ TEST_F(SeatKeysTest, AfterOneSeatIsPaidClearKeepsTheScreenAndClosingLeavesTheRes
   ASSERT_EQ(Key(kNewCheck1, "12"), 0);
   RingOnSeats({{1, 1}, {2, 2}});
   ASSERT_EQ(Key(kSubtotal), 0);
+  const auto plu1 = PluSale(1);
   bridge_.QueueAnswer("0 18");  // seat 1 paid
   bridge_.QueueAnswer("0 24");  // CLEAR: the screen stays
   bridge_.QueueAnswer("cancel");
@@ -328,12 +330,37 @@ TEST_F(SeatKeysTest, AfterOneSeatIsPaidClearKeepsTheScreenAndClosingLeavesTheRes
   EXPECT_EQ(trans->axAble[TAX_REC_SALE].slTotal, 100) << "only seat 2 is left to pay";
   EXPECT_EQ(trans->axAble[TAX_REC_SALE].aslTaxable[0], 100);
 
-  // The rest paid outside the screen: each seat's tax is posted once.
+  // The rest paid outside the screen: each seat's items and tax are posted once.
   const auto plu2 = PluSale(2), tax = Fin(kFinTax1);
   ASSERT_EQ(Key(kFcCash), 0);
   EXPECT_EQ(ctx_->ubState, ST_READY);
+  EXPECT_EQ(Delta(PluSale(1), plu1), 100) << "the seat paid on the screen";
   EXPECT_EQ(Delta(PluSale(2), plu2), 100);
   EXPECT_EQ(Delta(Fin(kFinTax1), tax), 16);
+}
+
+TEST_F(SeatKeysTest, StoringTheRestOnTheScreenPostsEachTaxOnce) {
+  ASSERT_EQ(Key(kNewCheck1, "12"), 0);
+  // The check's 2.00 carry 0.17 tax; each seat alone 0.08: seat 2 takes the cent.
+  RingOnSeats({{1, 1}, {2, 2}});
+  ASSERT_EQ(Key(kSubtotal), 0);
+  const auto tax = Fin(kFinTax1), cash = Fin(kFinCashSales), plu1 = PluSale(1), plu2 = PluSale(2);
+  bridge_.QueueAnswer("0 18");   // seat 1 paid
+  bridge_.QueueAnswer("0 " + std::to_string(kStoreChk1));  // the rest stored
+  ASSERT_EQ(Seat(), 0);
+  EXPECT_EQ(ctx_->ubState, ST_READY);
+  EXPECT_FALSE(ctx_->ulTendFlags & kTfPaySeat);
+  EXPECT_EQ(ctx_->ubSplitCnt, 0);
+
+  // The rest is recalled and paid as it was stored.
+  ASSERT_EQ(Key(kRecallChk1, "12"), 0);
+  ASSERT_EQ(Key(kSubtotal), 0);
+  ASSERT_EQ(Key(kFcCash), 0);
+  EXPECT_EQ(ctx_->ubState, ST_READY);
+  EXPECT_EQ(Delta(PluSale(1), plu1), 100);
+  EXPECT_EQ(Delta(PluSale(2), plu2), 100);
+  EXPECT_EQ(Delta(Fin(kFinCashSales), cash), 216) << "seat 1 with 0.08 tax, the rest with 0.08";
+  EXPECT_EQ(Delta(Fin(kFinTax1), tax), 16) << "the taxes as they were paid";
 }
 
 TEST_F(SeatKeysTest, ATenderRefusedOnTheScreenIsShownAndTheScreenGoesOn) {

@@ -156,6 +156,23 @@ TEST_F(TaxKeysTest, ARefusedTaxExemptLeavesTheSwitchAsItWas) {
   EXPECT_EQ(Due(), 110);
 }
 
+TEST_F(TaxKeysTest, TheExemptionsCompulsoryValidationHoldsForTheTender) {
+  Fkey(kFcTaxExempt, [](func_key& k) {
+    k.ubStatus1 = 0x02;
+    k.ubStatus2 = 0x04;  // "COMPULSORY VALIDATION?"
+  });
+  ASSERT_EQ(Key(kPluKey, "1"), 0);
+  ASSERT_EQ(Key(kSubtotal), 0);
+  ASSERT_EQ(Key(kFcTaxExempt), 0);
+  // A refused key takes the sale back to Start; the item after it empties
+  // the pending record, the exemption stays.
+  ASSERT_EQ(Key(kPluKey, "1"), -67);
+  ASSERT_EQ(Key(kPluKey, "1"), 0);
+  ASSERT_EQ(Key(kSubtotal), 0);
+  ASSERT_EQ(Key(kFcCash), 0);
+  EXPECT_TRUE(xValBuf.ubFlags & kValPending);
+}
+
 class TipTest : public TaxKeysTest {
  protected:
   void SetUp() override {
@@ -229,6 +246,18 @@ TEST_F(TipTest, ATipAfterAddedChecksClosesTheAdding) {
   ASSERT_EQ(Key(kFcTip1), 0);
   EXPECT_EQ(ctx_->ubState, ST_ADDCHK);
   EXPECT_TRUE(ctx_->ubAddcFlags & kAddcTip);
+}
+
+TEST_F(TipTest, AMiscTenderTipBindsOnlyItsOwnSale) {
+  Fkey(kFcTip1, [](func_key& k) { k.ubStatus2 = 0x04; });  // "MUST BE PAID BY MISC TEND AFTER TIP?"
+  OpenCheckWith20();
+  ASSERT_EQ(Key(kSubtotal), 0);
+  ASSERT_EQ(Key(kFcTip1), 0);
+  EXPECT_EQ(Key(kFcCash), -131);
+  ASSERT_EQ(Key(kFcMiscTend1), 0);
+  ASSERT_EQ(ctx_->ubState, ST_READY);
+  ASSERT_EQ(Key(kPluKey, "1"), 0);
+  EXPECT_EQ(Key(kFcCash), 0);
 }
 
 TEST_F(TipTest, RefusalsAddNoLine) {

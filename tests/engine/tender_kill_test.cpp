@@ -113,6 +113,15 @@ class TenderKill : public RegisterTest {
   }
 };
 
+// The validation buffer is not kept over a power failure: a validation
+// armed before it does not refuse the keys after the start.
+TEST_F(TenderKill, AStartForgetsAValidationArmedBefore) {
+  xValBuf.ubFlags = kValPending;
+  ASSERT_FALSE(Restart());
+  InitSmsMain(0, 1);
+  EXPECT_EQ(Key(40, "1"), 0);
+}
+
 TEST_F(TenderKill, TheTotalsHoldExactlyTheJournalledSales) {
   std::mt19937 rng{std::random_device{}()};
   long sold = 0;

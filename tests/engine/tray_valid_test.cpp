@@ -178,6 +178,18 @@ TEST_F(TrayValidTest, EndorsementPrintsTheFirstChequeOfASplitTender) {
                               kInit + amount + "\n" + kEject);
 }
 
+TEST_F(TrayValidTest, EndorsementAfterTheSaleEndsPrintsItsCheque) {
+  SlipPrinter();
+  Fkey(kFcChkEndorse, [](func_key& k) { k.ubStatus1 = kSlipPort; });
+  for (int i = 0; i < 2; ++i) ASSERT_EQ(Key(kPluKey, "1"), 0);
+  ASSERT_EQ(Keyed(kFcCheque, "200"), 0);
+  ASSERT_EQ(ctx_->ubState, ST_READY);
+  ASSERT_TRUE(pty_.Write(std::string(1, '\0')));
+  ASSERT_EQ(Key(kFcChkEndorse), 0);
+  const std::string amount = "CHEQUE" + std::string(40 - 6 - 5, ' ') + "$2.00";
+  EXPECT_NE(pty_.Drain().find(amount + "\n"), std::string::npos);
+}
+
 TEST_F(TrayValidTest, EndorsementWithoutPortOrPaper) {
   for (int i = 0; i < 2; ++i) ASSERT_EQ(Key(kPluKey, "1"), 0);
   ASSERT_EQ(Keyed(kFcCheque, "100"), 0);
