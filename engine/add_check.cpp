@@ -60,19 +60,6 @@ std::string Disp(int n) {
   return s;
 }
 
-// Lets the check's master forget this terminal's hold of it: 0 or the error.
-int Release(remote_global* ctx, int track, const uint8_t number[5]) {
-  uint8_t req[kCheckHeadSize] = {};
-  check_head* h = reinterpret_cast<check_head*>(req);
-  std::memcpy(h->aubNumber, number, 5);
-  h->aubTable[0] = kChkRelease;
-  const int rc = MngCheck(ctx, F_CHK_TBL1 + track, kFcRecall1 + track, kChkOpStore, req);
-  return rc < 0 ? rc : 0;
-}
-int ReleaseWith(remote_global* ctx, int track, const uint8_t number[5], int error) {
-  const int rc = Release(ctx, track, number);
-  return rc < 0 ? rc : error;
-}
 
 // Appends a line to the sale list. The list is not redrawn while checks are
 // added, so the line counts as drawn: clearing the promotion lines keeps it.
@@ -124,7 +111,7 @@ int CreateCheck(remote_global* ctx, int track, const uint8_t number[5]) {
   h->uwEmployee = uint16_t(ctx->swAddcEmpNo);
   int rc = MngCheck(ctx, file, code, kChkOpStore, ctx->pubPbal);
   if (rc >= 0) rc = MngCheck(ctx, file, code, kChkOpOpen, ctx->pubPbal);
-  if (rc < 0) return ReleaseWith(ctx, track, number, rc);
+  if (rc < 0) return ReleaseCheckWith(ctx, track, number, rc);
   std::memcpy(ctx->aubCheckNo, number, 5);
   char text[64] = {};
   ErrorText(ctx, -167, text, sizeof text);
@@ -344,10 +331,10 @@ int AddcKey(remote_global* ctx, key_event* ev) {
 
   // 11. Only an employee who may combine it.
   const int slot = GetAddcIdx(ctx, h->aubNumber, track);
-  if (slot < 0) return ReleaseWith(ctx, track, h->aubNumber, slot);
+  if (slot < 0) return ReleaseCheckWith(ctx, track, h->aubNumber, slot);
   if (int rc = Authority(ctx, h); rc < 0) {
     std::memset(&ctx->axCombChk[slot], 0, sizeof ctx->axCombChk[slot]);
-    return ReleaseWith(ctx, track, h->aubNumber, rc);
+    return ReleaseCheckWith(ctx, track, h->aubNumber, rc);
   }
 
   // 12.-14. The check's lines join the transaction.
@@ -377,7 +364,7 @@ int AddcKey(remote_global* ctx, key_event* ev) {
     std::memset(&ctx->axCombChk[slot], 0, sizeof ctx->axCombChk[slot]);
     std::memcpy(TransTaxBlk(ctx), &taxes_before, sizeof taxes_before);
     if (ctx->pxItemzTbl) ctx->pxItemzTbl->count = ctx->pxItemzTbl->computed = uint16_t(lines_before);
-    return ReleaseWith(ctx, track, h->aubNumber, rc);
+    return ReleaseCheckWith(ctx, track, h->aubNumber, rc);
   }
   ctx->xTransOpt.ubCombinedCnt = uint8_t(std::max<int>(ctx->xTransOpt.ubCombinedCnt, slot + 1));
   ctx->ubAddcFlags |= kAddcAdded;

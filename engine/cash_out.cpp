@@ -50,7 +50,6 @@ void KeyName(int code, char out[kFuncNameLen + 1]) {
 }
 
 int DrawerOfRecord(const uint8_t* rec) { return GetDrwNo(rec[47]); }
-int EmpDrawer(const remote_global* ctx) { return ctx->swEmpNo > 0 ? DrawerOfRecord(ctx->aubEmpRec) : 1; }
 
 void AddDrawerTotal(remote_global* ctx, int drawer, int32_t amount) {
   AdCntl2Drw(ctx, 0, amount, uint16_t(kDrawer.fin + drawer), kCntlFin, uint16_t(kDrawer.emp + drawer), kCntlEmp, 0);
@@ -151,7 +150,7 @@ int RegFuncCashOut(remote_global* ctx, key_event* ev) {
     return rc;
   }
 
-  const int d = EmpDrawer(ctx);
+  const int d = EmployeeDrawer(ctx);
   AddDrawerTotal(ctx, d, -amount);
   AdCntl2(ctx, 1, -amount, kCashInDrawer.fin, kCntlFin, kCashInDrawer.emp, kCntlEmp, 0);
   if (!alone) return 0;
@@ -199,7 +198,7 @@ int RegFuncDeposit(remote_global* ctx, key_event*) {
     ctx->aslDeposit[m] += amounts[m];
   }
   if (head) std::memcpy(head->aslDeposit, deposits, sizeof deposits);
-  const int d = EmpDrawer(ctx);
+  const int d = EmployeeDrawer(ctx);
   AddDrawerTotal(ctx, d, int32_t(sum));
   if (amounts[0] || amounts[1] || amounts[2]) OpenDrawer(ctx, 0, d);
 

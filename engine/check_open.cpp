@@ -90,18 +90,6 @@ int Op(remote_global* ctx, int track, int op, uint8_t* buf) {
   return MngCheck(ctx, F_CHK_TBL1 + track, kCodeRecall1 + track, op, buf);
 }
 
-// Gives up this terminal's hold of a check: 0 or the store's error.
-int Release(remote_global* ctx, int track, const uint8_t number[5]) {
-  uint8_t req[kCheckHeadSize] = {};
-  std::memcpy(Head(req)->aubNumber, number, 5);
-  Head(req)->aubTable[0] = kChkRelease;
-  const int rc = Op(ctx, track, kChkOpStore, req);
-  return rc < 0 ? rc : 0;
-}
-int ReleaseWith(remote_global* ctx, int track, const uint8_t number[5], int err) {
-  const int rc = Release(ctx, track, number);
-  return rc < 0 ? rc : err;
-}
 
 // Drops a check this key has just created.
 void Discard(remote_global* ctx, int track, const uint8_t number[5]) {
@@ -115,7 +103,7 @@ int AccessRule(remote_global* ctx, int track, const check_head* h) {
   const bool exclusive = RecallKey(track).ubStatus2 & kRc2Exclusive;
   if (!exclusive && (ctx->aubAuth[kPermAnyCheck] & 0x02)) return 0;
   if (h->uwEmployee == uint16_t(ctx->swEmpNo)) return 0;
-  return ReleaseWith(ctx, track, h->aubNumber, exclusive ? -91 : -83);
+  return ReleaseCheckWith(ctx, track, h->aubNumber, exclusive ? -91 : -83);
 }
 
 itemz_rec PbalLine(int32_t amount) {
@@ -155,7 +143,7 @@ int LoadCheck(remote_global* ctx, int track, bool list, bool title, int code) {
   MarkLines(ctx);
   if (int rc = RecallItemize(ctx, ctx->pubPbal, 0); rc < 0) {
     ctx->slPrevBal = balance;
-    return ReleaseWith(ctx, track, number, rc);
+    return ReleaseCheckWith(ctx, track, number, rc);
   }
   if (!SoftChecks()) {
     const itemz_rec line = PbalLine(h->slTotal);
@@ -163,7 +151,7 @@ int LoadCheck(remote_global* ctx, int track, bool list, bool title, int code) {
     const int rc = list && n > 0 ? ReplaceItem(ctx, n - 1, &line) : InsertItem(ctx, &line);
     if (rc < 0) {
       ctx->slPrevBal = balance;
-      return ReleaseWith(ctx, track, number, list ? -5 : rc);
+      return ReleaseCheckWith(ctx, track, number, list ? -5 : rc);
     }
   }
   ctx->ulKpOrderNo = h->ulKpOrder;
@@ -293,7 +281,7 @@ int OpenExisting(remote_global* ctx, key_event* ev, int track) {
   const bool own_table = !IsZero(ctx->aubTableNo, 2);
   if (!(RecallKey(track).ubStatus1 & kRc1MultiTable) && own_table && !IsZero(h->aubTable, 2) &&
       std::memcmp(h->aubTable, ctx->aubTableNo, 2) != 0)
-    return ReleaseWith(ctx, track, h->aubNumber, -92);
+    return ReleaseCheckWith(ctx, track, h->aubNumber, -92);
   if (int rc = LoadCheck(ctx, track, false, true, ev->swCode); rc < 0) return rc;
   if (OptBcdValue(track::kWaitingTimeForOrder) != 0) ClockRead(&h->xOpened);
   const int64_t deposits = int64_t(h->aslDeposit[0]) + h->aslDeposit[1] + h->aslDeposit[2];
@@ -491,7 +479,7 @@ int ChooseEntry(remote_global* ctx, int kind, int track, uint32_t arg, const uin
       rc = ShowDelivery(ctx);
       ctx->ubDeliveryShown = rc >= 0 ? 1 : 0;
     }
-    if (rc < 0) return ReleaseWith(ctx, track, number, rc);
+    if (rc < 0) return ReleaseCheckWith(ctx, track, number, rc);
   }
   if (int rc = LoadCheck(ctx, track, true, kind != 2, code); rc < 0) return rc;
   std::memcpy(ctx->aubTableNo, h->aubTable, 2);
@@ -501,6 +489,18 @@ int ChooseEntry(remote_global* ctx, int kind, int track, uint32_t arg, const uin
 void SetState(uint8_t* field, uint8_t state) { *field = uint8_t((*field & ~kTblStateMask) | state); }
 
 }  // namespace
+
+int ReleaseCheck(remote_global* ctx, int track, const uint8_t number[5]) {
+  uint8_t req[kCheckHeadSize] = {};
+  std::memcpy(Head(req)->aubNumber, number, 5);
+  Head(req)->aubTable[0] = kChkRelease;
+  const int rc = Op(ctx, track, kChkOpStore, req);
+  return rc < 0 ? rc : 0;
+}
+int ReleaseCheckWith(remote_global* ctx, int track, const uint8_t number[5], int err) {
+  const int rc = ReleaseCheck(ctx, track, number);
+  return rc < 0 ? rc : err;
+}
 
 int ChkFuncPbal(remote_global* ctx, key_event* ev) {
   if (ctx->ubChkOpen2) return -67;

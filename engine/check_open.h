@@ -29,6 +29,10 @@ void DispChkTitle(remote_global* ctx, const check_head* head, int code);
 void GetChkDspTitle(remote_global* ctx, const check_head* head, char* text);
 void ChkTrkOpts(remote_global* ctx, int track, int is_new);
 void ChkClear(remote_global* ctx);
+// Gives up this terminal's hold of check `number` on track 0..3: 0 or the
+// store's error; the With form answers `err` when the release succeeds.
+int ReleaseCheck(remote_global* ctx, int track, const uint8_t number[5]);
+int ReleaseCheckWith(remote_global* ctx, int track, const uint8_t number[5], int err);
 void InitCheckVars(remote_global* ctx);
 // Check numbers: 10-digit packed BCD.
 void MakeCheckNo(const uint8_t number[5], char* text);

@@ -82,13 +82,6 @@ bool OnlyNonAdd(remote_global* ctx) {
   return true;
 }
 
-// The drawer number of the signed-on employee's record.
-int EmployeeDrawer(const remote_global* ctx) {
-  uint8_t rec[60] = {};
-  if (ctx->swEmpNo <= 0 || GetFileRec(F_CASHIER, uint16_t(ctx->swEmpNo - 1), 1, rec) < 0) return 1;
-  return rec[47];
-}
-
 int NoSale(remote_global* ctx, key_event* ev, const func_key& key) {
   if (!(ctx->aubAuth[kPermNoSale] & kPermNoSaleBit)) return -83;
   if (ctx->ubSaleMode & kSaleModeWaste) return -67;

@@ -70,7 +70,6 @@ void TotalLine(char line[kLineW + 1], const int32_t* a) {
   RapoLine(label, RapoTotal(a), line);
 }
 
-int EmpDrawer(const remote_global* ctx) { return GetDrwNo(ctx->swEmpNo > 0 ? ctx->aubEmpRec[47] : 0); }
 
 // CASH-IN-DRAWER of the level-1 financial totals in the SRAM: 0 with the
 // amount, or the error of the file or of the conversion.
@@ -172,7 +171,7 @@ int RegFuncRapoEnd(remote_global* ctx, key_event* ev) {
   const int rapo = ctx->uwRapoKey;
   const int32_t* a = ctx->aslRapoAmt;
   const int32_t total = RapoTotal(a);
-  const int d = EmpDrawer(ctx);
+  const int d = EmployeeDrawer(ctx);
   tend_prn_blk* tp = TendPrnBlk(ctx);
 
   AdCntl2Drw(ctx, 0, total, uint16_t(kDrawer.fin + d), kCntlFin, uint16_t(kDrawer.emp + d), kCntlEmp, 0);

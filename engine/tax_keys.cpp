@@ -32,7 +32,6 @@ constexpr int kErrBadValue = -4, kErrAmountRequired = -3, kErrHaloOver = -26, kE
               kErrRangeOver = -51, kErrSbtlRequired = -56, kErrWrongSeq = -67, kErrDecimal = -99;
 constexpr int32_t kMaxTip = 99999, kMaxTipPercent = 99;
 constexpr int kMsgWidth = 30;
-constexpr int kEmpRecDrawer = 47;  // open drawer number in the employee record
 constexpr int kValKindChequeCash = 8;
 // Report counters of a cheque cashing: financial / employee.
 constexpr uint16_t kFinCashInDrawer = 102, kEmpCashInDrawer = 61, kFinChequeInDrawer = 103,
@@ -70,8 +69,6 @@ int NetWithTax(remote_global* ctx, int32_t* result) {
 void SetExempt(remote_global* ctx, bool on) { ctx->ubTaxExemptOn = on ? 1 : 0; }
 
 bool CheckOpen(const remote_global* ctx) { return ctx->ubChkOpen1 && ctx->ubChkOpen2; }
-
-int EmployeeDrawer(const remote_global* ctx) { return GetDrwNo(ctx->aubEmpRec[kEmpRecDrawer]); }
 
 }  // namespace
 

@@ -163,6 +163,12 @@ int CheckTendAmt(remote_global* ctx, int key, int32_t amount, int mode, const ui
 
 int GetDrwNo(int n) { return n >= 1 && n <= 7 ? n : 1; }
 
+int EmployeeDrawer(const remote_global* ctx) {
+  uint8_t rec[60] = {};
+  if (ctx->swEmpNo <= 0 || GetFileRec(F_CASHIER, uint16_t(ctx->swEmpNo - 1), 1, rec) < 0) return 1;
+  return GetDrwNo(rec[47]);
+}
+
 int CheckPxgpMatch(const remote_global* ctx, int which) {
   return ctx == (which == 0 ? &xEcrGP : &xOrdGP) ? 1 : 0;
 }

@@ -49,6 +49,8 @@ int CheckTendAmt(remote_global* ctx, int key, int32_t amount, int mode, const ui
 
 // The drawer number: n when 1 <= n <= 7, else 1.
 int GetDrwNo(int n);
+// The drawer of the signed-on employee's record; drawer 1 when none.
+int EmployeeDrawer(const remote_global* ctx);
 
 // 1 when ctx is the own context (which 0) or the handheld context
 // (which != 0), else 0.

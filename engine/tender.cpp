@@ -62,12 +62,6 @@ bool IsEmployeeKey(int k) { return k >= 40 && k <= 50; }
 bool CheckOpen(const remote_global* ctx) { return ctx->ubChkOpen1 && ctx->ubChkOpen2; }
 bool PaySeat(const remote_global* ctx) { return ctx->ulTendFlags & kTfPaySeat; }
 
-int EmployeeDrawer(remote_global* ctx) {
-  uint8_t rec[60] = {};
-  if (ctx->swEmpNo <= 0 || GetFileRec(F_CASHIER, uint16_t(ctx->swEmpNo - 1), 1, rec) < 0) return 1;
-  return GetDrwNo(rec[47]);
-}
-
 void ReleaseRpup() { Mysm_v(EngineSemId(SEM_RPUP)); }
 
 // "CASH-IN-DRAWER" of the level-1 financial totals in the SRAM.

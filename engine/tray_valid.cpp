@@ -33,7 +33,6 @@ constexpr int kFcTraySubtl = 239;
 constexpr int kValKindTray = 9;
 constexpr int kSlipWidth = 40;
 constexpr int kSlipTicks = 300;
-constexpr int kEmpRecDrawer = 47;  // open drawer number in the employee record
 constexpr int kDispMsgNotification = 208;
 constexpr int kTraceTrayReceipt = 12;
 constexpr int kKvCloseTray = 55;
@@ -51,8 +50,6 @@ void KeyName16(int code, char name[kFuncNameLen + 1]) {
   std::memcpy(name, k.acName, kFuncNameLen);
   name[kFuncNameLen] = '\0';
 }
-
-int EmployeeDrawer(const remote_global* ctx) { return GetDrwNo(ctx->aubEmpRec[kEmpRecDrawer]); }
 
 // Prints the non-empty lines of a message record (justification byte bits
 // 1-2, then `lines` lines of 40) as slip lines; stops at a printing error.
