@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "devices/print.h"
 #include "platform/console.h"
 
 namespace {
@@ -33,3 +34,15 @@ int DrawerOpenCount(int drawer) {
 void DrawerResetCounts() {
   for (auto& n : g_opened) n = 0;
 }
+
+int KickDrawer(int index) {
+  if (index < 0 || index >= 14) return kErrSystem;
+  if (int rc = PrintTryTake(index); rc < 0) return rc == kErrBusy ? kErrBusy : kErrSystem;
+  const int rc = PrintKick(index);
+  PrintRelease(index);
+  return rc;
+}
+
+int SendDrawerOpen(int, int) { return kErrOffLine; }
+
+int PrtDrawerCheck(int, int) { return kErrOffLine; }

@@ -15,3 +15,13 @@ void DrawerKicked(int drawer);
 // any other number.
 int DrawerOpenCount(int drawer);
 void DrawerResetCounts();
+
+// Opens the drawer of the printer on port index+1 (0..13) with the
+// printer's kick, under the port's lock: the kick result; -7 while a job
+// holds the port, -57 for a bad port or a lock error.
+int KickDrawer(int index);
+// Drawer requests to the terminal that owns the printer: open the drawer on
+// its printer port, or ask for that drawer's status. The inter-terminal link
+// is not part of this program yet: nobody answers (-47, "OFF LINE!").
+int SendDrawerOpen(int reg, int port);
+int PrtDrawerCheck(int reg, int port);

@@ -64,6 +64,7 @@ extern uint8_t aubNowSlip[14];   // slip mode per port
 extern uint8_t ubChkPrt;         // a guest check prints on a slip printer
 extern uint8_t ubTimeStrRepError;  // a timed string report failed to print
 extern uint8_t ubGlNowPol;       // the back office is polling
+extern uint8_t ubUDFlag;         // the current job prints upside down
 
 // Lines of a job. `dest`: 0 nothing, else the packed-BCD system printer
 // number (report-file destinations 'a'..'d' are not printers: ignored here).
@@ -125,6 +126,10 @@ int SetUpDownCmd(uint8_t* buffer, int type);
 uint8_t conv_ch(uint8_t c, int type);
 int WritePrtPacket(int port, const uint8_t* data, int length, int flag);
 int SpiWrite(int port, const uint8_t* data, int length, int flag);
+// Writes to the parallel port (device setting "parallel.path", default
+// "/dev/lp0"): the bytes written, -1 when the port does not open, -151 when
+// the write fails.
+int ParallelWrite(const uint8_t* data, int length);
 int PrintLfeed(int n, int index, int init);
 int PrintCut(int index);
 int PrintKick(int index);

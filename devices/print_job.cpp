@@ -6,7 +6,10 @@
 #include <atomic>
 #include <thread>
 
+#include "devices/bitmap.h"
+#include "devices/net_printer.h"
 #include "devices/print.h"
+#include "devices/slip.h"
 #include "engine/bcd.h"
 #include "engine/bridge.h"
 #include "engine/context.h"
@@ -27,6 +30,7 @@ uint8_t aubNowSlip[14] = {};
 uint8_t ubChkPrt = 0;
 uint8_t ubTimeStrRepError = 0;
 uint8_t ubGlNowPol = 0;
+uint8_t ubUDFlag = 0;
 
 namespace {
 
@@ -325,27 +329,73 @@ void PrintRelease(int index) {
 namespace {
 
 // Prints stored image n: the LOGO command with the image number.
-int PrintImage(int index, const uint8_t* port_rec, uint8_t n) {
-  uint8_t buf[8];
-  int len = SetPrtCmd(n, buf, port_rec[22], kCmdLogo, 0);
-  buf[len++] = '\n';
-  const int rc = WritePrtPacket(index + 1, buf, len, 0);
+int PrintImage(int index, const uint8_t*, uint8_t n) {
+  const int rc = OutBitMap(index + 1, n, 1);
   return rc < 0 ? kErrPrinterOffline : 0;
+}
+
+}  // namespace
+
+namespace {
+
+constexpr int kUDLines = 1000;
+uint16_t uwUDIndex = 0;           // lines held for an upside-down job
+print_line aubUDBuff[kUDLines];
+bool g_UDInit = false;            // the first held line carries INITIALIZE
+
+bool IsNetPort(int port) { return port >= 6 && port <= 12; }
+
+// Ends the job's hold on the port: its network link and its lock. The link
+// of a port another job holds is that job's.
+void EndHold(int port) {
+  if (IsNetPort(port) && g_portHolder[port - 1].load() == std::this_thread::get_id())
+    bixolon_close(uint8_t(port - 6));
+  PrintRelease(port - 1);
+  ubNowPrtReg = 255;
+}
+
+bool KnownKind(int kind) { return kind <= kLineCloseNoCut || kind == kLineBitmap || kind == kLineCancel; }
+
+// A packet may come from another terminal: its indexes, kinds and texts are
+// checked whole before anything prints.
+bool PacketSane(const print_packet* pk) {
+  if (!KnownKind(pk->ubJob & 0x7F)) return false;
+  if (pk->uwEnd > kPacketLines || pk->uwFirst > pk->uwEnd) return false;
+  for (int i = pk->uwFirst; i < pk->uwEnd; ++i) {
+    const print_line& ln = pk->axLine[i];
+    if (!KnownKind(ln.ubKind)) return false;
+    if (ln.ubKind != kLineBitmap && !std::memchr(ln.acText, 0, sizeof ln.acText)) return false;
+  }
+  return true;
+}
+
+// Prints one line of a packet: images and the printable kinds; other kinds
+// print nothing.
+int PrintOne(int index, const uint8_t* p, const print_line& ln, bool* init) {
+  int rc = 0;
+  if (ln.ubKind == kLineBitmap) {
+    rc = PrintImage(index, p, uint8_t(ln.acText[0]));
+    *init = true;
+  } else if (ln.ubKind == kLineOpen || ln.ubKind == kLineNormal || ln.ubKind == kLineNormal2 ||
+             ln.ubKind == kLineNormal5) {
+    rc = PrinterOut(index, ln.acText, int(strnlen(ln.acText, sizeof ln.acText)), *init ? 1 : 0);
+    *init = false;
+  }
+  return rc;
 }
 
 }  // namespace
 
 int PrtPacket(int reg, int port, print_packet* pk, int job, uint16_t* failed) {
   *failed = 0;
-  if (port < 1 || port > 14) return kErrSystem;
+  if (port < 1 || port > 14 || !PacketSane(pk)) return kErrSystem;
   uint8_t p[24];
   if (!ReadPortRec(port, p) || p[21] != 1) return kErrNotReady;
   const int index = port - 1;
   const int type = p[22];
 
   if ((pk->ubJob & 0x7F) == kLineCancel) {
-    PrintRelease(index);
-    ubNowPrtReg = 255;
+    EndHold(port);
     return 0;
   }
 
@@ -360,7 +410,17 @@ int PrtPacket(int reg, int port, print_packet* pk, int job, uint16_t* failed) {
     }
     // The lock belongs to another job: it is never posted by force.
     if (attempt == kLockAttempts) return kErrBusy;
+    // Each job starts on a fresh link: the printer may have dropped the last.
+    if (IsNetPort(port)) {
+      bixolon_close(uint8_t(port - 6));
+      if (bixolon_open(uint8_t(port - 6), uint8_t(type)) != 0) {
+        EndHold(port);
+        return kErrPrinterOffline;
+      }
+    }
     ubNowPrtReg = uint8_t(reg);
+    uwUDIndex = 0;
+    ubUDFlag = port < 13 && (p[15] & 0x80) && (type == 0 || type == 1 || type == 3 || type == 7);
     const int before = BcdByte(p[18]);
     bool fed = false;
     if (before > 0 && !(type == 19 && !ubChkPrt)) {
@@ -369,43 +429,54 @@ int PrtPacket(int reg, int port, print_packet* pk, int job, uint16_t* failed) {
       const int rc = PrintLfeed(before, index, 1);
       aubNowSlip[index] = slip;
       if (rc < 0) {
-        PrintRelease(index);
-        ubNowPrtReg = 255;
+        EndHold(port);
         return rc;
       }
       fed = true;
     }
     init = !fed;
+    g_UDInit = init;
   }
 
-  const int end = pk->uwEnd > kPacketLines ? kPacketLines : pk->uwEnd;
-  for (int i = pk->uwFirst; i < end; ++i) {
-    const print_line& ln = pk->axLine[i];
-    int rc = 0;
-    if (ln.ubKind == kLineBitmap) {
-      rc = PrintImage(index, p, uint8_t(ln.acText[0]));
-      init = true;
-    } else if (ln.ubKind == kLineOpen || ln.ubKind == kLineNormal || ln.ubKind == kLineNormal2 ||
-               ln.ubKind == kLineNormal5) {
-      rc = PrinterOut(index, ln.acText, int(strnlen(ln.acText, sizeof ln.acText)), init ? 1 : 0);
-      init = false;
-    }
-    if (rc < 0) {
-      PrintRelease(index);
-      ubNowPrtReg = 255;
-      *failed = uint16_t(i);
-      return rc;
+  // A failed held line asks for the whole packet again.
+  auto fail = [&](int line, int rc) {
+    EndHold(port);
+    *failed = uint16_t(line);
+    return rc;
+  };
+  bool held = false;
+  if (ubUDFlag) {
+    const int count = pk->uwEnd - pk->uwFirst;
+    if (uwUDIndex + count <= kUDLines) {
+      std::memcpy(aubUDBuff + uwUDIndex, pk->axLine + pk->uwFirst, size_t(count) * sizeof(print_line));
+      uwUDIndex = uint16_t(uwUDIndex + count);
+      held = true;
+    } else {
+      // Too long to hold: what is held prints in order, the rest upright.
+      ubUDFlag = 0;
+      for (int h = 0; h < uwUDIndex; ++h)
+        if (const int rc = PrintOne(index, p, aubUDBuff[h], &g_UDInit); rc < 0) return fail(pk->uwFirst, rc);
+      init = g_UDInit;
+      uwUDIndex = 0;
     }
   }
+  for (int i = pk->uwFirst; !held && i < pk->uwEnd; ++i)
+    if (const int rc = PrintOne(index, p, pk->axLine[i], &init); rc < 0) return fail(i, rc);
 
   if (job == kJobEnd || job == kJobWhole) {
+    if (ubUDFlag) {
+      for (int h = uwUDIndex; h-- > 0;)
+        if (const int rc = PrintOne(index, p, aubUDBuff[h], &g_UDInit); rc < 0) return fail(pk->uwFirst, rc);
+      uwUDIndex = 0;
+    }
     int after = BcdByte(p[19]);
     if (type == 19 && !ubChkPrt) after = 7;
     PrintLfeed(after, index, 0);
     if ((p[15] & 0x08) && !(pk->ubJob & 0x80) && !aubNowSlip[index]) PrintCut(index);
     if (p[16] & 0x40) PrintKick(index);
-    PrintRelease(index);
-    ubNowPrtReg = 255;
+    OwnSlipEject(port);
+    ubUDFlag = 0;
+    EndHold(port);
   }
   return 0;
 }

@@ -1,21 +1,30 @@
 // Printer output: one print line with in-band control codes turned into the
 // byte stream of the port's printer type through its programmed command set,
 // characters converted to the printer's code page, and written to the port.
+#include <fcntl.h>
 #include <iconv.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <string>
 
+#include "devices/net_printer.h"
+#include "devices/label.h"
 #include "devices/paper.h"
 #include "devices/print.h"
 #include "devices/serial_port.h"
+#include "devices/slip.h"
 #include "engine/record_files.h"
+#include "platform/settings.h"
 
 namespace {
 
 constexpr uint8_t ESC = 0x1B;
 constexpr uint8_t GS = 0x1D;
-constexpr int kOutSize = 640;  // a 59-byte line expands at most eightfold
+constexpr int kParallelPort = 5;
+constexpr int kOutSize = 252;  // one write of a line; longer output goes out in parts
 
 // One-shot station of the next line (one set for the terminal).
 uint8_t ubNextReceipt = 0, ubNextJournal = 0, ubNextSlip = 0;
@@ -133,15 +142,56 @@ int Set950RJ(uint8_t* buffer, int type, int station) {
   return 0;
 }
 
-// Upside-down printing is not offered on any port yet: the select always
-// asks for upright print.
 int SetUpDownCmd(uint8_t* buffer, int type) {
   if (type != 0 && type != 1 && type != 3 && type != 7) return 0;
   buffer[0] = ESC;
   buffer[1] = '{';
-  buffer[2] = 0;
+  buffer[2] = ubUDFlag ? 1 : 0;
   return 3;
 }
+
+namespace {
+
+// The byte stream of one line, written out whenever the next command or
+// character would not fit, so a line of any length loses nothing. A command
+// sequence always goes out whole in one write.
+class LineOut {
+ public:
+  LineOut(int port, const uint8_t* drv) : port_(port), drv_(drv) {}
+
+  void Put(const uint8_t* bytes, int len) {
+    if (len <= 0) return;
+    if (n_ + len > kOutSize) Flush();
+    std::memcpy(buf_ + n_, bytes, size_t(len));
+    n_ += len;
+  }
+  void Byte(uint8_t b) { Put(&b, 1); }
+  void Command(int command, int cancel, uint8_t argument = 0) {
+    uint8_t b[kCmdMax];
+    Put(b, Cmd(drv_, argument, b, command, cancel));
+  }
+  // The bytes so far are the INITIALIZE prefix, left out unless `init`.
+  void MarkPrefix(bool init) { skip_ = init ? 0 : n_; }
+  // Writes what is held; the first failure is kept and later writes dropped.
+  void Flush() {
+    if (n_ > skip_ && rc_ >= 0) {
+      rc_ = WritePrtPacket(port_, buf_ + skip_, n_ - skip_, flag_);
+      // The station select of the internal printers leads the line only.
+      flag_ = 1;
+    }
+    n_ = skip_ = 0;
+  }
+  int Result() const { return rc_; }
+
+ private:
+  static constexpr int kCmdMax = 5;  // a 4-byte command and its argument
+  int port_;
+  const uint8_t* drv_;
+  uint8_t buf_[kOutSize];
+  int n_ = 0, skip_ = 0, flag_ = 0, rc_ = 0;
+};
+
+}  // namespace
 
 int PrinterOut(int index, const char* text, int length, int init) {
   if (index < 0 || index >= 14) return kErrNotReady;
@@ -150,122 +200,176 @@ int PrinterOut(int index, const char* text, int length, int init) {
   const int port = index + 1;
   const int type = p[22];
   if ((port == 13 || port == 14) && !PaperReady(port)) return kErrPrinterNotReady;
+  if (const int rc = SlipPaper(port, 1000); rc < 0) return rc;
+
+  const auto* s = reinterpret_cast<const uint8_t*>(text);
+  if (length < 0) length = 0;
+  // Station lines print nothing: they select the station of the next line.
+  for (int i = 0; i < length; ++i) {
+    const uint8_t c = s[i];
+    if (c == kPcFeed) ++i;
+    else if (c == kPcLabel) i += 19;
+    else if (c == kPcItf) break;
+    else if (c == kPcReceipt || c == kPcJournal) {
+      (c == kPcReceipt ? ubNextReceipt : ubNextJournal) = 1;
+      if (type == 19) {
+        aubNowSlip[index] = 0;
+        ubChkPrt = 0;
+      }
+      return 0;
+    } else if (c == kPcSlip) {
+      if (type == 19) {
+        ubNextSlip = 1;
+        aubNowSlip[index] = 1;
+      }
+      return 0;
+    }
+  }
 
   uint8_t drv[110];
   const uint8_t* d = ReadDrv(type, drv) ? drv : nullptr;
-  uint8_t out[kOutSize];
-  int n = Cmd(d, 0, out, kCmdInitialize, 0);
-  const int prefix = n;
-  if (ubNextReceipt) n += Set950RJ(out + n, type, 1);
-  else if (ubNextJournal) n += Set950RJ(out + n, type, 0);
-  else if (ubNextSlip) n += Set950RJ(out + n, type, 2);
+  LineOut out(port, d);
+  out.Command(kCmdInitialize, 0);
+  out.MarkPrefix(init != 0);
+  uint8_t select[6];
+  if (ubNextReceipt) out.Put(select, Set950RJ(select, type, 1));
+  else if (ubNextJournal) out.Put(select, Set950RJ(select, type, 0));
+  else if (ubNextSlip) out.Put(select, Set950RJ(select, type, 2));
   ubNextReceipt = ubNextJournal = ubNextSlip = 0;
-  n += Cmd(d, 0, out + n, kCmdExpanded, 1);
-  n += Cmd(d, 0, out + n, kCmdRedRev, 1);
-  n += SetUpDownCmd(out + n, type);
+  out.Command(kCmdExpanded, 1);
+  out.Command(kCmdRedRev, 1);
+  uint8_t updown[3];
+  out.Put(updown, SetUpDownCmd(updown, type));
 
-  const auto* s = reinterpret_cast<const uint8_t*>(text);
   bool expanded = false, need_init = false;
   int pending_double = 0;
-  for (int i = 0; i < length && n < kOutSize - 16; ++i) {
+  for (int i = 0; i < length; ++i) {
     const uint8_t c = s[i];
     bool character = false;
     switch (c) {
       case kPcLogo:
         if (p[16] & 0x20) {
-          n += Cmd(d, uint8_t((p[16] >> 1) & 0x07), out + n, kCmdLogo, 0);
+          out.Command(kCmdLogo, 0, uint8_t((p[16] >> 1) & 0x07));
           need_init = true;
         }
         break;
-      case kPcKick: n += SetPrtKick(0, out + n, type); break;
+      case kPcKick: {
+        uint8_t kick[5];
+        out.Put(kick, SetPrtKick(0, kick, type));
+        break;
+      }
       case kPcFeed:
-        if (i + 1 < length) n += Cmd(d, s[++i], out + n, kCmdLongFeed, 0);
+        if (i + 1 < length) out.Command(kCmdLongFeed, 0, s[++i]);
         break;
       case kPcExpanded:
-        n += Cmd(d, 0, out + n, kCmdExpanded, 0);
+        out.Command(kCmdExpanded, 0);
         expanded = true;
         need_init = true;
         break;
-      case kPcReceipt:
-      case kPcJournal:
-        (c == kPcReceipt ? ubNextReceipt : ubNextJournal) = 1;
-        if (type == 19) {
-          aubNowSlip[index] = 0;
-          ubChkPrt = 0;
-        }
-        return 0;
-      case kPcSlip:
-        if (type == 19) {
-          ubNextSlip = 1;
-          aubNowSlip[index] = 1;
-        }
-        return 0;
       case kPcExpandedEnd:
-        n += Cmd(d, 0, out + n, kCmdInitialize, 0);
-        n += Cmd(d, 0, out + n, kCmdExpanded, 1);
+        out.Command(kCmdInitialize, 0);
+        out.Command(kCmdExpanded, 1);
         expanded = false;
         break;
-      case kPcCut: n += Cmd(d, 0, out + n, kCmdPartCut, 0); break;
+      case kPcCut: out.Command(kCmdPartCut, 0); break;
       case kPcRedRev:
-        n += Cmd(d, 0, out + n, kCmdRedRev, 0);
+        out.Command(kCmdRedRev, 0);
         need_init = true;
         break;
       case kPcDouble:
         need_init = true;
         if (!expanded) {
-          if (pending_double == 0) n += Cmd(d, 0, out + n, kCmdExpanded, 0);
+          if (pending_double == 0) out.Command(kCmdExpanded, 0);
           ++pending_double;
         }
         break;
       case kPcItf: {
         const int rest = length - i - 1;
-        const uint8_t cmd[9] = {GS, 'H', 2, GS, 'h', 48, GS, 'k', 70};
-        std::memcpy(out + n, cmd, sizeof cmd);
-        n += int(sizeof cmd);
-        out[n++] = uint8_t(rest > 0 ? rest - 1 : 0);
-        for (++i; i < length && n < kOutSize - 16; ++i) out[n++] = s[i];
+        const uint8_t cmd[10] = {GS, 'H', 2, GS, 'h', 48, GS, 'k', 70, uint8_t(rest > 0 ? rest - 1 : 0)};
+        out.Put(cmd, sizeof cmd);
+        for (++i; i < length; ++i) out.Byte(s[i]);
         break;
       }
-      // Label barcodes print through the label printer support; the
-      // format and code bytes are consumed so they never print as text.
-      case kPcLabel: i += 19; break;
+      // The format and code bytes are consumed so they never print as text.
+      // What came before the label goes out first. Only a failed write of
+      // the label fails the line: a format without a label printer here
+      // prints nothing.
+      case kPcLabel:
+        out.Flush();
+        if (i + 20 <= length && PrintBarcode(s + i + 2, s[i + 1], 1, port) == kErrPrinterOffline)
+          return kErrPrinterOffline;
+        i += 19;
+        break;
       case kPcEuro:
         if (IsEuroType(type)) {
-          const uint8_t euro[7] = {ESC, 't', 19, 0xD5, ESC, 't', 0};
-          std::memcpy(out + n, euro, sizeof euro);
-          n += int(sizeof euro);
+          static constexpr uint8_t kEuro[7] = {ESC, 't', 19, 0xD5, ESC, 't', 0};
+          out.Put(kEuro, sizeof kEuro);
         } else {
-          out[n++] = conv_ch(c, type);
+          out.Byte(conv_ch(c, type));
         }
         character = true;
         break;
       default:
-        out[n++] = conv_ch(c, type);
+        out.Byte(conv_ch(c, type));
         character = true;
         break;
     }
     if (character && pending_double && i + 1 < length && s[i + 1] != kPcDouble) {
-      n += Cmd(d, 0, out + n, kCmdExpanded, 1);
+      out.Command(kCmdExpanded, 1);
       pending_double = 0;
     }
   }
-  if (need_init) n += Cmd(d, 0, out + n, kCmdInitialize, 0);
-
-  const int rc = init ? WritePrtPacket(port, out, n, 0) : WritePrtPacket(port, out + prefix, n - prefix, 0);
-  return rc < 0 ? kErrPrinterOffline : 0;
+  if (need_init) out.Command(kCmdInitialize, 0);
+  out.Flush();
+  return out.Result() < 0 ? kErrPrinterOffline : 0;
 }
 
-// Parallel and network printers arrive with the device layer: until then
-// their write fails visibly ("PRINTER OFFLINE"), so the job moves to its
-// backup printer or the operator is asked to retry; nothing is lost
-// silently. A serial port that is not open fails the same way.
 int WritePrtPacket(int port, const uint8_t* data, int length, int flag) {
-  if (port == 13 || port == 14) {
-    const int rc = SpiWrite(port, data, length, flag);
-    return rc == kErrOffLine ? kErrPrinterOffline : rc;
+  int rc;
+  if (port >= 1 && port <= kSerialPorts) rc = SerialWrite(port, data, length, 0);
+  else if (port == 13 || port == 14) rc = SpiWrite(port, data, length, flag);
+  else if (port == kParallelPort) rc = ParallelWrite(data, length) < 0 ? kErrPrinterOffline : 0;
+  else rc = EtherWrite(port, data, length, 0);
+  return rc == kErrOffLine ? kErrPrinterOffline : rc;
+}
+
+namespace {
+
+// The parallel port's device, opened on first use and again when its path
+// setting changes.
+struct Parallel {
+  std::mutex lock;
+  int fd = -1;
+  std::string path;
+} g_parallel;
+
+}  // namespace
+
+int ParallelWrite(const uint8_t* data, int length) {
+  std::lock_guard<std::mutex> hold(g_parallel.lock);
+  const std::string path = Setting("parallel.path", "/dev/lp0");
+  if (g_parallel.fd >= 0 && path != g_parallel.path) {
+    ::close(g_parallel.fd);
+    g_parallel.fd = -1;
   }
-  if (port >= 1 && port <= kSerialPorts) return SerialWrite(port, data, length, 0) < 0 ? kErrPrinterOffline : 0;
-  return kErrPrinterOffline;
+  if (g_parallel.fd < 0) {
+    g_parallel.fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC);
+    g_parallel.path = path;
+  }
+  if (g_parallel.fd < 0) return -1;
+  int done = 0;
+  while (done < length) {
+    const ssize_t n = ::write(g_parallel.fd, data + done, size_t(length - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      // A printer that went away is opened afresh by the next write.
+      ::close(g_parallel.fd);
+      g_parallel.fd = -1;
+      return kErrPrinterOffline;
+    }
+    done += int(n);
+  }
+  return done;
 }
 
 // The internal printers sit behind the keyboard and display controller; here

@@ -1,54 +1,57 @@
 #include "devices/serial_port.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <mutex>
 #include <string>
 
+#include "devices/print.h"
+#include "devices/serial_rx.h"
 #include "engine/record_files.h"
 #include "platform/settings.h"
 
 namespace {
 
-constexpr uint8_t kDle = 0x10, kCr = 0x0D, kEtx = 0x03;
-constexpr int kErrBusy = -47;
+constexpr uint8_t kDle = 0x10, kEot = 0x04;
+constexpr int kErrNoAnswer = -1;
 constexpr int kDefaultCtsPolls = 911;
+constexpr int kRfCtsPolls = 1048575, kImpactCtsPolls = 268435455;
+constexpr int kBusyPauseRounds = 70000;
 constexpr int kEagainLimit = 2303, kEagainLimitPolling = 6909;
-constexpr int kCtsLimit = 911 * 3;
+constexpr int kHwTestCtsPolls = 2047, kHwTestEagain = 2304, kHwTestErrTries = 4;
+constexpr ULONG kStatusWaitTicks = 100;
 
 constexpr const char* kDefaultPaths[kSerialPorts] = {"/dev/ttySAC1", "/dev/ttySAC2", "/dev/ttyS0", "/dev/ttyS1"};
 
-struct port_state {
-  int fd = -1;
-  ser_options opt{};
-};
-
-std::array<port_state, kSerialPorts> g_ports;
-// Guards the descriptors and options; a write holds it for the whole frame
-// so frames of two tasks never interleave.
+// Opened and closed under g_mu; read without it by the receive task, which
+// must not wait for a writer that waits for an answer.
+std::array<std::atomic<int>, kSerialPorts> g_fds = {-1, -1, -1, -1};
+// Guards opening and closing; a write holds it for the whole frame so frames
+// of two tasks never interleave.
 std::recursive_mutex g_mu;
+// InitSerialPorts restarts the reader once, after all ports are open.
+bool g_opening = false;
 
 bool ValidPort(int port) { return port >= 1 && port <= kSerialPorts; }
 
-bool ReadPortDef(int port, uint8_t rec[kPortRecSize]) {
-  if (!ValidPort(port) || paxFileTab == nullptr || paxFileTab[F_PORT_TBL].size != kPortRecSize) return false;
-  return GetFileRec(F_PORT_TBL, uint16_t(port - 1), 1, rec) == 1;
-}
+bool ReadPortDef(int port, uint8_t rec[kPortRecSize]) { return ValidPort(port) && GetPortDef(port, rec) == 1; }
 
 int BcdByte(uint8_t b) { return (b >> 4) * 10 + (b & 0x0F); }
 
+long Baud(const uint8_t* bcd) { return BcdByte(bcd[0]) * 10000L + BcdByte(bcd[1]) * 100L + BcdByte(bcd[2]); }
+
 speed_t Speed(const uint8_t* bcd) {
-  const long baud = BcdByte(bcd[0]) * 10000L + BcdByte(bcd[1]) * 100L + BcdByte(bcd[2]);
-  switch (baud) {
+  switch (Baud(bcd)) {
     case 1200: return B1200;
     case 2400: return B2400;
     case 9600: return B9600;
@@ -60,50 +63,43 @@ speed_t Speed(const uint8_t* bcd) {
   }
 }
 
-ser_options OptionsOf(int kind, int type) {
-  ser_options o{};
-  switch (kind) {
-    case kDevPrinter:
-    case kDevVideo:
-    case kDevLoopTest:
-      o.ubCts = 1;
-      break;
-    case kDevPolling:
-      o.ubDle = 1;
-      break;
-    case kDevScale:
-      o.ubEnd = type == 4 ? kCr : kEtx;
-      break;
-    case kDevScanner:
-      o.ubEnd = kCr;
-      break;
-    case kDevPole:
-      o.ubCts = type == 3 ? 0 : 1;
-      break;
-    case kDevLiquor:
-      o.ubEnd = kEtx;
-      o.ubCts = 1;
-      break;
-    default:
-      break;
+bool ImpactType(int type) {
+  switch (type) {
+    case 2: case 4: case 8: case 9: case 13: case 14: case 15: return true;
+    default: return false;
   }
-  return o;
+}
+
+// A busy loop, not a sleep: slow printers and radio links need the gap
+// between bytes, which is shorter than a scheduler tick.
+void BusyPause() {
+  for (int i = 0; i < kBusyPauseRounds; ++i) asm volatile("" ::: "memory");
+}
+
+// The reader polls the ports that are terminals; a plain file stands for a
+// printer whose bytes are captured and has nothing to read.
+void RestartReader() {
+  int fds[kSerialPorts];
+  for (int i = 0; i < kSerialPorts; ++i) {
+    const int fd = g_fds[size_t(i)];
+    fds[i] = fd >= 0 && ::isatty(fd) ? fd : -1;
+  }
+  StartSerialReader(fds);
 }
 
 void ClosePort(int port) {
-  port_state& p = g_ports[size_t(port - 1)];
-  if (p.fd >= 0) ::close(p.fd);
-  p = port_state{};
+  const int fd = g_fds[size_t(port - 1)].exchange(-1);
+  if (fd >= 0) ::close(fd);
 }
 
 int OpenPort(int port) {
-  port_state& p = g_ports[size_t(port - 1)];
-  if (p.fd >= 0) return p.fd;
+  std::atomic<int>& fd = g_fds[size_t(port - 1)];
+  if (fd >= 0) return fd;
   char key[32];
   std::snprintf(key, sizeof key, "serial.port%d.path", port);
   const std::string path = Setting(key, kDefaultPaths[port - 1]);
-  p.fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  return p.fd;
+  fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  return fd;
 }
 
 void PauseMicros(long us) {
@@ -112,6 +108,14 @@ void PauseMicros(long us) {
 }
 
 }  // namespace
+
+int GetPortDef(int port, uint8_t rec[kPortRecSize]) {
+  if (port < 1 || port > 14 || rec == nullptr || paxFileTab == nullptr || paxFileTab[F_PORT_TBL].size != kPortRecSize)
+    return 0;
+  return GetFileRec(F_PORT_TBL, uint16_t(port - 1), 1, rec) == 1 ? 1 : 0;
+}
+
+int SerialFd(int port) { return ValidPort(port) ? g_fds[size_t(port - 1)].load() : -1; }
 
 int GetDevice(int kind, int flags) {
   uint8_t rec[kPortRecSize];
@@ -130,10 +134,22 @@ int GetDeviceType(int port) {
 
 int SerialWriteByte(int port, uint8_t byte, int cts, int, int limit) {
   if (!ValidPort(port)) return -1;
-  const int fd = g_ports[size_t(port - 1)].fd;
+  std::lock_guard lock(g_mu);
+  const int fd = g_fds[size_t(port - 1)];
   if (fd < 0) return -1;
+  if (limit <= 0) limit = kDefaultCtsPolls;
+  uint8_t rec[kPortRecSize];
+  bool pause = false;
+  if (ReadPortDef(port, rec)) {
+    if (rec[kPortPrtFlags] & 0x80) {
+      limit = kRfCtsPolls;
+      pause = true;
+    } else if (rec[kPortKind] == kDevPrinter && ImpactType(rec[kPortType])) {
+      limit = kImpactCtsPolls;
+      pause = true;
+    }
+  }
   if (cts) {
-    if (limit <= 0) limit = kDefaultCtsPolls;
     int polls = 0;
     for (;;) {
       int lines = 0;
@@ -142,7 +158,13 @@ int SerialWriteByte(int port, uint8_t byte, int cts, int, int limit) {
       if (++polls >= limit) return -1;
     }
   }
-  return int(::write(fd, &byte, 1));
+  const int rc = int(::write(fd, &byte, 1));
+  if (pause) {
+    const int saved = errno;
+    BusyPause();
+    errno = saved;
+  }
+  return rc;
 }
 
 int SerWriteLine(int port, const uint8_t* data, int len, int dle, int cts, int xon, int eagain_limit,
@@ -153,7 +175,7 @@ int SerWriteLine(int port, const uint8_t* data, int len, int dle, int cts, int x
       const int rc = SerialWriteByte(port, b, cts, xon, cts_limit);
       if (rc == 1) return 0;
       if (rc < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return -1;
-      if (++tries > eagain_limit) return kErrBusy;
+      if (++tries > eagain_limit) return kErrOffLine;
       if (pause) PauseMicros(50);
     }
   };
@@ -166,29 +188,120 @@ int SerWriteLine(int port, const uint8_t* data, int len, int dle, int cts, int x
   return 0;
 }
 
-int SerialWrite(int port, const uint8_t* data, int len, int retries) {
-  if (!ValidPort(port) || data == nullptr || len < 0) return kErrBusy;
+int CheckDotPrt(int port) {
+  if (port == 13 || port == 14) return 0;
+  if (!ValidPort(port)) return kErrNoAnswer;
   std::lock_guard lock(g_mu);
-  const port_state& p = g_ports[size_t(port - 1)];
-  if (p.fd < 0) return kErrBusy;
+  InitSerialPort(port);
+  const ser_options o = GetSerOptions(port);
+  const ULONG bit = SerEventBit(port);
+  ULONG self = 0;
+  t_ident(nullptr, 0, &self);
+  // A kernel task waits for the port's event; any other thread (a test, the
+  // key-script player) waits on the ring itself.
+  if (self != 0) {
+    ULONG stale = 0;
+    ev_receive(bit, EV_NOWAIT | EV_ANY, 0, &stale);
+    aulTaskId[port - 1] = self;
+  }
+  static constexpr uint8_t kAsk[] = {kDle, kEot, 2};
+  bool got = SerWriteLine(port, kAsk, sizeof kAsk, 0, o.ubCts, 0, kEagainLimit, 0) == 0;
+  if (got && self != 0) {
+    // An event the receive task sent for an earlier answer may still come
+    // in: only an event with a byte behind it ends the wait early.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStatusWaitTicks * kTickMs);
+    got = false;
+    while (!got) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) break;
+      ULONG events = 0;
+      const ULONG ticks = std::max<ULONG>(1, ULONG((left.count() + kTickMs - 1) / kTickMs));
+      if (ev_receive(bit, EV_WAIT | EV_ANY, ticks, &events) != ERR_OK) break;
+      got = Check232Data(port) == 1;
+    }
+  } else if (got) {
+    got = WaitSerData(port, int(kStatusWaitTicks * kTickMs)) == 1;
+  }
+  if (self != 0) aulTaskId[port - 1] = 0;
+  uint8_t status = 0;
+  if (!got || GetBytes232(port, &status, 1) != 1) return kErrNoAnswer;
+  if (status & 0x20) return kErrPaperEnd;
+  if (status & 0x44) return kErrPrinterOffline;
+  return 0;
+}
+
+int SerialWrite(int port, const uint8_t* data, int len, int retries) {
+  if (!ValidPort(port) || data == nullptr || len < 0) return kErrOffLine;
+  std::lock_guard lock(g_mu);
+  if (g_fds[size_t(port - 1)] < 0) return kErrOffLine;
   uint8_t rec[kPortRecSize] = {};
   const bool have_def = ReadPortDef(port, rec);
   if (retries <= 0) retries = have_def ? BcdByte(rec[kPortRetry]) : 1;
   if (retries <= 0) retries = 1;
+  const bool printer = have_def && rec[kPortKind] == kDevPrinter;
+  const int type = rec[kPortType];
   const int eagain = (have_def && rec[kPortKind] == kDevPolling) ? kEagainLimitPolling : kEagainLimit;
+  if (printer && !(rec[kPortPrtFlags] & 0x80) && ImpactType(type)) {
+    if (int rc = CheckDotPrt(port); rc < 0) return rc;
+  }
+  int m = 3;
+  if (printer) {
+    switch (Baud(rec + kPortBaud)) {
+      case 9600: m = 5; break;
+      case 19200: m = 20; break;
+      case 38400: m = 30; break;
+      case 57600: m = 50; break;
+      case 115200: m = 100; break;
+      default: break;
+    }
+  }
+  const int cts_limit = (printer && type == 0 ? 7936 : kDefaultCtsPolls) * m;
+  const ser_options o = GetSerOptions(port);
   for (int i = 0; i < retries; ++i) {
     PauseMicros(50);
-    if (SerWriteLine(port, data, len, p.opt.ubDle, p.opt.ubCts, 0, eagain, kCtsLimit) == 0) return 0;
+    if (SerWriteLine(port, data, len, o.ubDle, o.ubCts, 0, eagain, cts_limit) == 0) return 0;
+    if (printer) {
+      // A printer that lost part of a line is set back to a known state.
+      uint8_t init[8];
+      const int n = SetPrtCmd(0, init, type, 0, 0);
+      PauseMicros(10);
+      if (n > 0) SerWriteLine(port, init, n, o.ubDle, o.ubCts, 0, eagain, cts_limit);
+      PauseMicros(10);
+    }
   }
-  return kErrBusy;
+  return kErrOffLine;
+}
+
+int HwTestSerWrite(int port, const uint8_t* data, int len, int) {
+  if (!ValidPort(port) || data == nullptr || len < 0) return kErrOffLine;
+  std::lock_guard lock(g_mu);
+  for (int i = 0; i < len; ++i) {
+    int errors = 0, busy = 0;
+    for (;;) {
+      errno = 0;
+      const int rc = SerialWriteByte(port, data[i], 1, 0, kHwTestCtsPolls);
+      if (rc == 1) break;
+      if (rc < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        if (++busy > kHwTestEagain) return kErrOffLine;
+        PauseMicros(50);
+        continue;
+      }
+      if (++errors >= kHwTestErrTries) return rc < 0 ? rc : kErrOffLine;
+    }
+  }
+  return 0;
 }
 
 int SetSerialAttr(int n) {
+  if (n >= 5 && n <= 11) return 0;  // network printer links have no line settings
   if (n < 0 || n >= kSerialPorts) return 1;
   const int port = n + 1;
   std::lock_guard lock(g_mu);
   uint8_t rec[kPortRecSize];
   if (!ReadPortDef(port, rec)) return 0;
+  const bool was_open = g_fds[size_t(port - 1)] >= 0;
+  // A disabled port's device file is left alone.
+  if (!was_open && rec[kPortKind] == kDevDisable) return 0;
   const int fd = OpenPort(port);
   if (fd < 0) return 0;
   termios old{};
@@ -215,67 +328,47 @@ int SetSerialAttr(int n) {
     ::tcflush(fd, TCIFLUSH);
     ::tcsetattr(fd, TCSANOW, &t);
   }
+  if (!was_open && !g_opening) RestartReader();
   return 0;
-}
-
-void SerControl(int port, const uint8_t* def) {
-  if (!ValidPort(port) || def == nullptr) return;
-  std::lock_guard lock(g_mu);
-  const int type = GetDeviceType(port);
-  g_ports[size_t(port - 1)].opt = OptionsOf(def[0], type < 0 ? 0 : type);
-}
-
-ser_options GetSerOptions(int port) {
-  if (!ValidPort(port)) return {};
-  std::lock_guard lock(g_mu);
-  return g_ports[size_t(port - 1)].opt;
 }
 
 void InitSerialPorts() {
   std::lock_guard lock(g_mu);
+  StopSerialReader();
+  for (int port = 1; port <= kSerialPorts; ++port) ClosePort(port);
+  for (int port = 1; port <= kSerRxPorts; ++port) {
+    InitSerialPort(port);
+    RestoreSerData(port);
+  }
+  g_opening = true;
   for (int port = 1; port <= kSerialPorts; ++port) {
-    ClosePort(port);
     uint8_t rec[kPortRecSize];
-    // A disabled port's device file is left alone.
     if (!ReadPortDef(port, rec) || rec[kPortKind] == kDevDisable) continue;
+    // The options follow the definition as it stands now.
     const uint8_t def[9] = {rec[kPortKind]};
     SerControl(port, def);
     SetSerialAttr(port - 1);
   }
+  g_opening = false;
+  RestartReader();
 }
 
 void CloseSerialPorts() {
   std::lock_guard lock(g_mu);
+  StopSerialReader();
   for (int port = 1; port <= kSerialPorts; ++port) ClosePort(port);
 }
 
 void SerialDiscardInput(int port) {
-  if (!ValidPort(port)) return;
-  std::lock_guard lock(g_mu);
-  if (const int fd = g_ports[size_t(port - 1)].fd; fd >= 0) ::tcflush(fd, TCIFLUSH);
+  if (ValidPort(port)) InitBufCounter(port);
 }
 
 int SerialRead(int port, uint8_t* buf, int max, int timeout_ms, int gap_ms) {
   if (!ValidPort(port) || buf == nullptr || max <= 0) return -1;
-  int fd;
-  {
-    std::lock_guard lock(g_mu);
-    fd = g_ports[size_t(port - 1)].fd;
-  }
-  if (fd < 0) return -1;
+  if (SerialFd(port) < 0) return -1;
   int n = 0;
-  // The descriptor is not held under the lock while waiting, so writers of
-  // other ports are not held up for the whole answer time.
-  while (n < max) {
-    pollfd p{fd, POLLIN, 0};
-    // A negative wait would be poll's endless one.
-    const int rc = ::poll(&p, 1, std::max(n == 0 ? timeout_ms : gap_ms, 0));
-    if (rc < 0 && errno == EINTR) continue;
-    if (rc <= 0 || !(p.revents & POLLIN)) break;
-    const ssize_t got = ::read(fd, buf + n, size_t(max - n));
-    if (got < 0 && (errno == EAGAIN || errno == EINTR)) continue;
-    if (got <= 0) break;
-    n += int(got);
-  }
+  // No lock is held while waiting, so writers of other ports are not held
+  // up for the whole answer time.
+  while (n < max && WaitSerData(port, n == 0 ? timeout_ms : gap_ms) == 1) n += GetBytes232(port, buf + n, max - n);
   return n;
 }

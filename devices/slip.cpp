@@ -116,3 +116,42 @@ int PrtSlip(int port, const char* text, int mode) {
   if (mode == kSlipRelease) Release(index);
   return 0;
 }
+
+namespace {
+
+// Main register and port of system printer 1..40; false when it has none.
+bool MainPrinter(int printer, int* reg, int* port) {
+  uint8_t rec[16];
+  if (printer < 1 || GetFileRec(F_SYS_PRT_ROUTE, uint16_t(printer - 1), 1, rec) < 0) return false;
+  *reg = Bcd(rec[10]);
+  *port = Bcd(rec[12]);
+  return *port >= 1 && *port <= 14 && *reg >= 1;
+}
+
+}  // namespace
+
+int SlipEject(int printer) {
+  int reg = 0, port = 0;
+  if (ubStopPrinter || !MainPrinter(printer, &reg, &port)) return 0;
+  if (reg == GetRegNum()) return OwnSlipEject(port);
+  SendSlipEject(reg, port);
+  return 0;
+}
+
+int IsSlipPrt(int printer, int* lines) {
+  *lines = 0;
+  int reg = 0, port = 0;
+  if (ubStopPrinter || !MainPrinter(printer, &reg, &port)) return 0;
+  if (reg == GetRegNum()) return OwnIsSlipPrt(port, lines);
+  int remote_lines = 0;
+  if (SendIsSlipPrt(reg, port, &remote_lines) <= 0) return 0;
+  *lines = remote_lines;
+  return 1;
+}
+
+int SendSlipEject(int, int) { return kErrOffLine; }
+
+int SendIsSlipPrt(int, int, int* lines) {
+  *lines = 0;
+  return kErrOffLine;
+}

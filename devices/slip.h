@@ -28,3 +28,17 @@ int OwnSlipEject(int port);
 // 0; -7 when another register's job holds the port, -57 for a bad port or
 // lock error, -45 for a port without a printer, or the printing error.
 int PrtSlip(int port, const char* text, int mode);
+
+// The slip of system printer `printer`, on its main register and port:
+// OwnSlipEject there, or the eject request to the terminal that owns it (0).
+// 0 when printing is stopped or the printer has no port.
+int SlipEject(int printer);
+// 1 when system printer `printer` (main register and port) is a slip
+// printer, with *lines its "LINES ON "HARD" SLIP"; 0 with *lines 0 when it
+// is not, printing is stopped, or its terminal does not answer.
+int IsSlipPrt(int printer, int* lines);
+
+// Slip and drawer requests to another terminal. The inter-terminal link is
+// not part of this program yet: nobody answers (-47, "OFF LINE!").
+int SendSlipEject(int reg, int port);
+int SendIsSlipPrt(int reg, int port, int* lines);

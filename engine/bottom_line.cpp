@@ -159,7 +159,9 @@ int ShowBottomLine(remote_global* ctx) {
   if (ctx->ubDispHold) return 0;
   std::string line1(kLine1Width, ' ');
 
-  DisplayRegLines(ctx, 0, 2, StatusLine(ctx).c_str());
+  std::string status = StatusLine(ctx);
+  DisplayRegLines(ctx, 0, 2, status.c_str());
+  DspKpPeriod(ctx, status.data());
 
   if ((ctx->swEmpNo == 0 || ctx->ubState == ST_READY) && !ctx->ubChkOpen1) {
     DisplayRegLines(ctx, 0, 1, line1.c_str());
@@ -229,6 +231,7 @@ int ShowBottomLine(remote_global* ctx) {
     }
   }
   DisplayRegLines(ctx, 0, 1, line1.c_str());
+  if (ctx->ubChkOpen1) DspOrderNum(ctx);
 
   // Pole display.
   const bool qpd = PoleIsQpd();

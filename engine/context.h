@@ -462,6 +462,28 @@ struct remote_global {
   // Destination, split payment and receipt keys (engine/dest_keys.cpp).
   uint8_t ubRcptKind;          // print kind of the last finished sale's receipt, for RECEIPT
   uint8_t ubSplitPayerNo;      // payer number on the receipt of a split payment (1..n)
+
+  // Kitchen state of the sale (devices/kitchen_items.cpp, kitchen_tickets.cpp,
+  // kitchen_video.cpp). swKpItemCnt, ulKpOrderNo (the current order number),
+  // ubKpPeriod (the period override) and ubMealOrder live above with the
+  // check data they are stored with.
+  int16_t swKpBatIdx;          // first entry not yet sent to the kitchen printers in batch mode
+  int16_t swKvBatIdx;          // likewise for the kitchen video
+  int16_t swKpRtIdx;           // first entry not yet sent in real-time mode (printers)
+  int16_t swKvRtIdx;           // likewise for the kitchen video
+  int16_t swAutoGrill;         // entry of the last main item with AUTO GRILL, -1 none
+  int16_t swGrillStart;        // first entry of the grill ticket collected with the PRINT key
+  uint8_t ubGrillMode;         // the PRINT key collects items for a grill ticket
+  uint8_t aubKpPrtUsed[40];    // per system printer: a ticket of the sale went there
+  uint8_t ubKvUsed;            // a kitchen video record of the sale was sent
+  uint8_t ubKvSent;            // the running kitchen video send produced item records
+  uint8_t ubLastMainPeriod;    // period of the last main item (its condiments follow it)
+  uint16_t uwKvSeq;            // kitchen video record sequence of the sale, 1 at its start
+
+  // Kitchen item table (devices/kitchen_items.cpp): numbers kept in the
+  // touch-screen context only.
+  uint32_t ulKpConsNo;         // kitchen consecutive number, 1..9999
+  uint32_t ulLastKpOrderNum;   // the last kitchen order number issued
 };
 
 // Add-check flags.

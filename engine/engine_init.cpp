@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "devices/device_layer.h"
+#include "devices/serial_rx.h"
 #include "engine/bcd.h"
 #include "engine/context.h"
 #include "engine/dest_keys.h"
@@ -124,6 +125,7 @@ void InitSmsMain(int first, int lists) {
   SyncRcptOff();
   InitMacro();
   LED_Process(0x72);
+  StartSasr();
   InitSerialPorts();
   SetDrawerAlarm(1);
   ReloadEtherIP();

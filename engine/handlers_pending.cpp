@@ -5,6 +5,5 @@
 // The name is kept for a breakpoint here.
 int RegNotBuilt([[maybe_unused]] const char* name) { return -302; }
 
-int GrillKeyIn(remote_global*, key_event*) { return RegNotBuilt("GrillKeyIn"); }
 int RegFuncReport(remote_global*, key_event*) { return RegNotBuilt("RegFuncReport"); }
 int RegFuncTmIO(remote_global*, key_event*) { return RegNotBuilt("RegFuncTmIO"); }

@@ -111,8 +111,14 @@ inline constexpr uint8_t kItm2PcntKeyMask = 0xF0;
 // Byte 6.
 inline constexpr uint8_t kItm6NetSale = 0x10;   // netted by a sale amount discount that nets the item total
 inline constexpr uint8_t kItm6Returned = 0x20;  // a merchandise return was registered against this line
+inline constexpr uint8_t kItm6NoKitchen = 0x80;  // PLU line that never goes to the kitchen
 // Byte 7: paid-by-seat state.
 inline constexpr uint8_t kItm7PaidMask = 0x03;
+// Byte 7: kitchen mark of a PLU or alpha text line (held by a clerk
+// interrupt, or already sent to the kitchen).
+inline constexpr uint8_t kItm7KpHeld = 0x40;
+inline constexpr uint8_t kItm7KpSent = 0x80;
+inline constexpr uint8_t kItm7KpMark = 0xC0;
 // Byte 28.
 inline constexpr uint8_t kItm28Netted = 0x80;  // netted at registration by a pending percent key
 // Byte 29: bits 0-2 the price entry index.

@@ -7,11 +7,9 @@
 
 #include "platform/clock.h"
 
-void InitKreg(remote_global*) {}
 void AnsLiquor(uint8_t) {}
 int Drawer_status(remote_global*) { return 0x07; }
 int GetTmioStatus() { return 1; }
-void SendSttlKp(remote_global*) {}
 
 // Trace, macros and timer task.
 int DallasExist() { return 1; }
@@ -31,9 +29,6 @@ int ScreenSaverShown() { return 0; }
 int OnlFileProc() { return 0; }
 void SetRegister(int) {}
 void RunHandOffLater(remote_global*, int) {}
-void ErrCorrKitem(remote_global*, int, int) {}
-int PvoidKitem(remote_global*, int, int, int) { return 0; }
-void CanKitchen(remote_global*) {}
 void DispPole(remote_global*, int, const char*, const char*) {}
 void FillPole(remote_global*, int) {}
 int CheckPole() { return 0; }
@@ -44,22 +39,12 @@ int getMcr3Data(uint8_t*) { return 1; }
 int dallasInit() { return 0; }
 int getDallasData(uint8_t*) { return 1; }
 int ClerkRelease(int) { return 0; }
-int SaveKitemByClkIpt(remote_global*) { return 0; }
-void HoldKitemByClkIpt(remote_global*) {}
 void GetNowAuth(remote_global*) {}
 uint16_t uwCatLink4Prn = 0;
-int SaveKitem(remote_global*, int) { return 0; }
-int PutKitem(remote_global*, int, int) { return 0; }
-// Later modules: card terminals and kitchen tickets.
+// Later modules: card terminals.
 int GoodCardInfo(remote_global*, int, int32_t, int32_t, tax_blk*) { return -47; }
-void SendBatKp(remote_global*, key_event*) {}
-void SetETDKpPeriod(remote_global*) {}
-void KvCommLine(remote_global*, uint32_t, int) {}
-// Later modules: kitchen order numbers, barcodes.
-void SetKpulConsNo(uint32_t) {}
-uint32_t GetulCurKpOrder(remote_global*) { return 0; }
+// Later modules: barcodes.
 int PrnPluBarcode(remote_global*, const uint8_t*, int, uint8_t, uint16_t*) { return 0; }
-int SendDrawerOpen(int, int) { return -57; }
 int IrcStockReq(int, uint8_t* buffer, int, int) {
   std::memset(buffer, 0, 9);
   return 0;

@@ -21,13 +21,10 @@ struct key_event;
 #include "engine/cust_display.h"  // customer display: QpdInit, DspQpd, DspQpdBottom
 #include "engine/print_marks.h"  // ShowTrainLogo, ShowWasteLogo of the sale list
 // Devices and time clock.
-void InitKreg(remote_global* ctx);
 void AnsLiquor(uint8_t answer);
 int Drawer_status(remote_global* ctx);  // 0x07: every drawer closed
 int GetTmioStatus();                    // 1: clocked in
 #include "devices/serial_port.h"  // serial ports: GetDevice, SerialWrite, InitSerialPorts
-// Subtotal, taxes and the items (the lead's registration checks).
-void SendSttlKp(remote_global* ctx);
 #include "engine/tray_valid.h"  // ValidationPending
 // Trace, macros and timer task (trace.cpp, macro.cpp, timer_task.cpp).
 struct date_time;
@@ -53,10 +50,6 @@ void SetRegister(int reg);             // network set-up for the register number
 // string reports (the lead's hand-off slot).
 void RunHandOffLater(remote_global* ctx, int code);
 // Item names and the sale list (engine/item_names.cpp, engine/sale_list.cpp).
-void ErrCorrKitem(remote_global* ctx, int from, int to);
-int PvoidKitem(remote_global* ctx, int from, int first_copy, int end);  // 0
-// Cancels the kitchen orders of a cancelled transaction: no kitchen printing, nothing sent.
-void CanKitchen(remote_global* ctx);
 // Pole and customer displays: nothing is shown; the pole has 16 columns.
 void DispPole(remote_global* ctx, int kind, const char* line1, const char* line2);
 void FillPole(remote_global* ctx, int kind);
@@ -71,8 +64,6 @@ int getMcr3Data(uint8_t* dst);  // 108 bytes; 1: no track read
 int dallasInit();               // 0
 int getDallasData(uint8_t* dst);  // 148-byte key text; 1: no key read
 int ClerkRelease(int employee);                                               // 0: nobody asked
-int SaveKitemByClkIpt(remote_global* ctx);  // 0
-void HoldKitemByClkIpt(remote_global* ctx);
 void GetNowAuth(remote_global* ctx);  // the copy made at sign-on stands
 // Item table and itemizer: mix and match, percent lines, check line
 // references and the kitchen category link of later modules.
@@ -82,26 +73,16 @@ struct itemz_work;
 struct tax_blk;
 #include "engine/discount.h"  // percent lines: PcntItemz
 extern uint16_t uwCatLink4Prn;  // category link of kitchen printing: 0
-// PLU registration (engine/plu_reg.cpp): the kitchen items of later modules.
-int SaveKitem(remote_global* ctx, int index);              // 0: nothing recorded
-int PutKitem(remote_global* ctx, int index, int void_flag);  // 0: nothing recorded
 #include "engine/currency.h"  // foreign currency: Base2Foreign, Total2Forn25, PrtForeign1
-// Later modules: the drawer of another terminal (network). Not sent: -57.
-int SendDrawerOpen(int reg, int drawer);
+#include "devices/drawer.h"  // the drawer of another terminal: SendDrawerOpen
 // Later modules: reads from another terminal (network). Nobody answers: a
 // stock count of 0 (a lone terminal's range), and -47 for a record.
 int IrcStockReq(int terminal, uint8_t* buffer, int record, int flag);            // 0, count 0
 int IrcStockMultiple(int terminal, uint8_t* block, const uint16_t* list, int flag);  // 0, counts 0
 int IrcGetFileRec(int terminal, int file, int record, void* out);                // -47
-// Later modules: card terminals and kitchen tickets that the tender calls.
+// Later modules: card terminals that the tender calls.
 int GoodCardInfo(remote_global* ctx, int key, int32_t due, int32_t amount, tax_blk* taxes);  // -47: no terminal
-void SendBatKp(remote_global* ctx, key_event* ev);  // no kitchen printer: nothing sent
-void SetETDKpPeriod(remote_global* ctx);  // no kitchen printing: no period to recompute
-// Later modules: a kitchen video command for an order. No kitchen video: nothing sent.
-void KvCommLine(remote_global* ctx, uint32_t order, int command);
-// Later modules: kitchen order numbers and the bottle-return barcode of the
-// receipt frame. No kitchen printing: no order number; no barcode support:
-// nothing printed.
-void SetKpulConsNo(uint32_t n);
-uint32_t GetulCurKpOrder(remote_global* ctx);  // 0
+#include "devices/kitchen.h"  // kitchen items, tickets and video
+// Later modules: the bottle-return barcode of the receipt frame. No barcode
+// support: nothing printed.
 int PrnPluBarcode(remote_global* ctx, const uint8_t code[9], int count, uint8_t dest, uint16_t* counter);  // 0

@@ -56,6 +56,10 @@ inline constexpr uint32_t kBackChkFull = 421184;
 // place of its own in the stored layout; it uses a free byte after the
 // paid-check rings.
 inline constexpr uint32_t kCurrentShift = 421188;
+// Framing options of the serial receive blocks (serial_rx.cpp): 14 x 12
+// bytes, port p at +12 (p - 1). No place of its own in the stored layout;
+// it uses free bytes after the current shift.
+inline constexpr uint32_t kSerOptTbl = 421192;
 inline constexpr uint32_t kTimeActKbdLvl = 421430;   // u8: time-activated keyboard level, plain number
 inline constexpr uint32_t kVarFilesStart = 421432;   // first byte of the variable record files
 

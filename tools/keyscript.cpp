@@ -19,6 +19,7 @@
 #include "engine/bridge.h"
 #include "engine/bridge_script.h"
 #include "engine/engine_init.h"
+#include "devices/port_def.h"
 #include "engine/program_patch.h"
 #include "engine/script_runner.h"
 #include "engine/startup.h"
@@ -121,6 +122,8 @@ int main(int argc, char** argv) {
         return 2;
       }
     }
+    // The patches may define ports: apply them as after a program restore.
+    SetPortParm(0);
   }
 
   ScriptBridge bridge([](const std::string& line) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <future>
 #include <string>
 #include <thread>
@@ -198,6 +199,40 @@ TEST_F(PrintTest, OnlyTheTaskHoldingAPortReleasesIt) {
   done.set_value();
   other.join();
   EXPECT_TRUE(PortFree(13));
+}
+
+TEST_F(PrintTest, PacketsFromAnotherTerminalAreCheckedBeforeUse) {
+  print_packet good{};
+  good.ubSub = 6;
+  good.ubPort = 13;
+  good.uwEnd = 1;
+  std::strcpy(good.axLine[0].acText, "OK\n");
+  good.axLine[0].ubKind = kLineNormal;
+  const struct {
+    const char* name;
+    int port;
+    void (*spoil)(print_packet&);
+  } bad[] = {
+      {"end past the packet", 13, [](print_packet& p) { p.uwEnd = kPacketLines + 1; }},
+      {"first after the end", 13, [](print_packet& p) { p.uwFirst = 2; }},
+      {"unknown line kind", 13, [](print_packet& p) { p.axLine[0].ubKind = 7; }},
+      {"unknown job byte", 13, [](print_packet& p) { p.ubJob = 42; }},
+      {"text without its end", 13, [](print_packet& p) { std::memset(p.axLine[0].acText, 'A', 59); }},
+      {"port 0", 0, [](print_packet&) {}},
+      {"port 15", 15, [](print_packet&) {}},
+  };
+  for (const auto& b : bad) {
+    print_packet pk = good;
+    b.spoil(pk);
+    uint16_t failed = 0;
+    EXPECT_EQ(PrtPacket(2, b.port, &pk, kJobWhole, &failed), kErrSystem) << b.name;
+    EXPECT_TRUE(PortFree(13)) << b.name;
+    EXPECT_EQ(ubNowPrtReg, 255) << b.name;
+  }
+  EXPECT_EQ(Paper(13), "");
+  uint16_t failed = 0;
+  ASSERT_EQ(PrtPacket(2, 13, &good, kJobWhole, &failed), 0);
+  EXPECT_EQ(Paper(13), "OK\n" + std::string(kEnd));
 }
 
 }  // namespace

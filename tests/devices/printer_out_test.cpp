@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "devices/serial_port.h"
+#include "engine/pty_fixture.h"
+#include "platform/settings.h"
 #include "print_fixture.h"
 
 namespace {
@@ -45,9 +48,16 @@ class PrinterOutTest : public PrintTest {
     const int r = PrinterOut(12, text.data(), int(text.size()), init);
     if (rc) *rc = r;
     if (g_writes.empty()) return {};
-    EXPECT_EQ(g_writes.size(), 2u);
+    // The receipt select leads the line once, however many writes it takes.
+    EXPECT_GE(g_writes.size(), 2u);
     EXPECT_EQ(g_writes[0], (Bytes{0x1B, 'c', '0', 2}));
-    return g_writes.back();
+    Bytes data;
+    for (size_t i = 1; i < g_writes.size(); ++i) {
+      EXPECT_NE(g_writes[i], g_writes[0]) << "select repeated in write " << i;
+      EXPECT_LE(g_writes[i].size(), 252u);
+      data.insert(data.end(), g_writes[i].begin(), g_writes[i].end());
+    }
+    return data;
   }
 };
 
@@ -106,13 +116,87 @@ TEST_F(PrinterOutTest, LongLinesOfExpandingCodesStayInsideTheBuffer) {
   EXPECT_EQ(out.size(), kInit.size() + kHead17.size() + 59 * 7);
 }
 
+// Printer type 20 with every command 4 bytes long: START is F0+n 'S' n 'S',
+// CANCEL E0+n 'C' n 'C'.
+Bytes Start(int n) { return {uint8_t(0xF0 + n), 'S', uint8_t(n), 'S'}; }
+Bytes Cancel(int n) { return {uint8_t(0xE0 + n), 'C', uint8_t(n), 'C'}; }
+
+TEST_F(PrinterOutTest, LinesThatExpandPastOneBufferLoseNothing) {
+  uint8_t drv[110];
+  for (int n = 0; n < 11; ++n) {
+    const Bytes st = Start(n), ca = Cancel(n);
+    std::copy(st.begin(), st.end(), drv + 10 * n);
+    std::copy(ca.begin(), ca.end(), drv + 10 * n + 4);
+    drv[10 * n + 8] = drv[10 * n + 9] = 4;
+  }
+  ASSERT_EQ(PutFileRec(F_PRT_DRIVER, 20, 1, drv), 0);
+  const Bytes head = Cat({Start(kCmdInitialize), Cancel(kCmdExpanded), Cancel(kCmdRedRev)});
+
+  // 58 bytes of double-width pairs: one run, ended by the line's end.
+  Bytes pairs, chars;
+  for (int k = 0; k < 29; ++k) {
+    const uint8_t c = uint8_t('A' + k % 26);
+    pairs.insert(pairs.end(), {kPcDouble, c});
+    chars.push_back(c);
+  }
+  const Bytes pairs_out = Cat({head, Start(kCmdExpanded), chars, Start(kCmdInitialize)});
+  // 19 times double-width, red, expanded-end, then feeds of one line.
+  Bytes mixed, mixed_out = head;
+  for (int k = 0; k < 19; ++k) {
+    mixed.insert(mixed.end(), {kPcDouble, 'x', kPcRedRev, kPcExpandedEnd});
+    mixed_out = Cat({mixed_out, Start(kCmdExpanded), {'x'}, Cancel(kCmdExpanded), Start(kCmdRedRev),
+                     Start(kCmdInitialize), Cancel(kCmdExpanded)});
+  }
+  Bytes feeds, feeds_out = head;
+  for (int k = 0; k < 29; ++k) {
+    feeds.insert(feeds.end(), {kPcFeed, 1});
+    feeds_out = Cat({feeds_out, Start(kCmdLongFeed), {1}});
+  }
+  const Bytes expanded = Cat({{kPcExpanded}, Bytes(57, 'W')});
+
+  const struct {
+    const char* name;
+    Bytes line;
+    Bytes want;
+  } cases[] = {
+      {"double pairs", pairs, pairs_out},
+      {"double, red, expanded end", mixed, Cat({mixed_out, Start(kCmdInitialize)})},
+      {"feeds", feeds, feeds_out},
+      {"expanded", expanded, Cat({head, Start(kCmdExpanded), Bytes(57, 'W'), Start(kCmdInitialize)})},
+  };
+  for (const auto& c : cases) {
+    int rc = -1;
+    EXPECT_EQ(Out(20, c.line, 1, &rc), c.want) << c.name;
+    EXPECT_EQ(rc, 0) << c.name;
+  }
+}
+
 TEST_F(PrinterOutTest, PortsThatCannotPrintRefuse) {
   SetPort(13, 0, 1, 0, 0);
   EXPECT_EQ(PrinterOut(12, "A", 1, 1), kErrNotReady);
-  SetPort(5, 1, 1, 0, 0);  // the parallel port comes with the device layer
+  SetPort(5, 1, 1, 0, 0);
+  SetSetting("parallel.path", root_.path() + "/no/such/lp");
   EXPECT_EQ(PrinterOut(4, "A", 1, 1), kErrPrinterOffline);
+  SetPort(6, 1, 1, 0, 0);  // a network printer whose link is not open
+  EXPECT_EQ(PrinterOut(5, "A", 1, 1), kErrPrinterOffline);
   EXPECT_EQ(PrintLfeed(2, 15, 0), kErrSystem);
   EXPECT_TRUE(g_writes.empty());
+}
+
+TEST_F(PrinterOutTest, ASlipPrinterWithoutSlipPaperPrintsNothing) {
+  Pty pty;
+  ASSERT_TRUE(pty.ok());
+  SetPort(2, 1, 5, 0, 0);  // a slip printer that is not asked for its status
+  pty.UseFor(2);
+  InitSerialPorts();
+  const std::string ask = "\x1bv", head("\x1b!\0\x1d" "B\0", 6);
+  ASSERT_TRUE(pty.Write("\x01"));  // no paper
+  EXPECT_EQ(PrinterOut(1, "X", 1, 0), kErrSlipPaper);
+  EXPECT_EQ(pty.Drain(), ask);
+  ASSERT_TRUE(pty.Write(std::string(1, '\0')));
+  EXPECT_EQ(PrinterOut(1, "X", 1, 0), 0);
+  EXPECT_EQ(pty.Drain(), ask + head + "X");
+  CloseSerialPorts();
 }
 
 TEST_F(PrinterOutTest, PaperShowsTextFeedsCutsAndLogos) {

@@ -123,6 +123,31 @@ TEST_F(SerialPortTest, FramingOptionsFollowTheDeviceKind) {
   }
 }
 
+// Only serial lines have line settings; the network printer links answer
+// 0 untouched, the parallel port and unknown numbers 1.
+TEST_F(SerialPortTest, LineSettingsOfPortsThatHaveNone) {
+  const struct {
+    int n, want;
+  } cases[] = {{-1, 1}, {4, 1}, {5, 0}, {11, 0}, {12, 1}, {13, 1}};
+  for (const auto& c : cases) EXPECT_EQ(SetSerialAttr(c.n), c.want) << c.n;
+  EXPECT_EQ(SerialFd(1), -1) << "nothing was opened";
+}
+
+// The printer test's writer sends every byte of an open port and gives the
+// write error of one that is not open.
+TEST_F(SerialPortTest, PrinterTestWriter) {
+  Pty pty;
+  ASSERT_TRUE(pty.ok());
+  pty.UseFor(1);
+  Kind(1, kDevPrinter, 1);
+  InitSerialPorts();
+  const uint8_t bytes[] = {'O', 'K', 0x10};
+  EXPECT_EQ(HwTestSerWrite(1, bytes, sizeof bytes, 0), 0);
+  EXPECT_EQ(pty.Read(3), std::string("OK\x10"));
+  EXPECT_EQ(HwTestSerWrite(2, bytes, sizeof bytes, 0), -1);
+  EXPECT_EQ(HwTestSerWrite(5, bytes, sizeof bytes, 0), -47);
+}
+
 TEST_F(SerialPortTest, AMissingDeviceLeavesThePortAbsent) {
   SetSetting("serial.port1.path", root_.path() + "/no-such-tty");
   Kind(1, kDevPole, 99);

@@ -1,6 +1,7 @@
 // Slip printing on a serial slip printer that is a pseudo-terminal: the
 // paper question and its answers, the bytes of a slip from its opening to
-// the eject, and the port's lock shared with this register's receipt job.
+// the eject, the port's lock shared with this register's receipt job, the
+// slip of a system printer, and the drawer kicked by the printer.
 #include "devices/slip.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "devices/drawer.h"
 #include "devices/print.h"
 #include "devices/serial_port.h"
 #include "engine/engine_fixture.h"
@@ -28,11 +30,12 @@ class SlipTest : public EngineTest {
     ubNowPrtReg = 255;
     ubStopPrinter = 0;
     for (int i = 0; i < 14; ++i) PrintRelease(i);
-    // Printer type 9 prints with INITIALIZE = ESC @ and no other command.
+    // Printer type 5 prints with INITIALIZE = ESC @ and no other command;
+    // it is not asked for its status before each write.
     uint8_t drv[110] = {0x1B, '@'};
     drv[8] = 2;
-    ASSERT_EQ(PutFileRec(F_PRT_DRIVER, 9, 1, drv), 0);
-    SetPort(kPort, kDevPrinter, 9);
+    ASSERT_EQ(PutFileRec(F_PRT_DRIVER, 5, 1, drv), 0);
+    SetPort(kPort, kDevPrinter, 5);
     pty_.UseFor(kPort);
     InitSerialPorts();
   }
@@ -96,11 +99,14 @@ TEST_F(SlipTest, OnlySlipPrintersAreAsked) {
 }
 
 TEST_F(SlipTest, ASlipFromOpeningToEject) {
+  // Paper is asked for before the station select and before the line.
+  Answer(0x00);
   ASSERT_EQ(PrtSlip(kPort, "", kSlipOpen), 0);
   EXPECT_EQ(aubNowSlip[kPort - 1], 1);
+  Answer(0x00);
   ASSERT_EQ(PrtSlip(kPort, "PAID\n", kSlipNext), 0);
   ASSERT_EQ(PrtSlip(kPort, "", kSlipClose), 0);
-  EXPECT_EQ(pty_.Drain(), "\x1b@PAID\n" + kEject);
+  EXPECT_EQ(pty_.Drain(), kAskPaper + kAskPaper + "\x1b@PAID\n" + kEject);
   EXPECT_EQ(ubNowPrtReg, 255);
   // The port is free again.
   ASSERT_EQ(PrintTryTake(kPort - 1), 0);
@@ -119,11 +125,57 @@ TEST_F(SlipTest, BadPortsAndABusyPort) {
   // This register's receipt job holds it: the slip prints under its lock
   // and leaves the lock to the job.
   ubNowPrtReg = uint8_t(GetRegNum());
+  Answer(0x00);
   ASSERT_EQ(PrtSlip(kPort, "X\n", kSlipFirst), 0);
   ASSERT_EQ(PrtSlip(kPort, "", kSlipClose), 0);
-  EXPECT_EQ(pty_.Drain(), "\x1b@X\n" + kEject);
+  EXPECT_EQ(pty_.Drain(), kAskPaper + "\x1b@X\n" + kEject);
   EXPECT_EQ(PrintTryTake(kPort - 1), kErrBusy);
   PrintRelease(kPort - 1);
+}
+
+TEST_F(SlipTest, TheSlipOfASystemPrinterOnThisOrAnotherTerminal) {
+  const auto set_printer = [](int reg) {
+    uint8_t rec[16] = {};
+    rec[10] = uint8_t(reg / 10 << 4 | reg % 10);
+    rec[12] = kPort;
+    ASSERT_EQ(PutFileRec(F_SYS_PRT_ROUTE, 2, 1, rec), 0);
+  };
+  int lines = -1;
+  set_printer(GetRegNum());
+  EXPECT_EQ(IsSlipPrt(3, &lines), 1);
+  EXPECT_EQ(lines, 12);
+  EXPECT_EQ(SlipEject(3), 0);
+  EXPECT_EQ(pty_.Drain(), kEject);
+
+  // Printing stopped, no printer, or a terminal that does not answer: no
+  // slip printer and nothing ejected.
+  ubStopPrinter = 1;
+  EXPECT_EQ(IsSlipPrt(3, &lines), 0);
+  EXPECT_EQ(SlipEject(3), 0);
+  ubStopPrinter = 0;
+  lines = -1;
+  EXPECT_EQ(IsSlipPrt(0, &lines), 0);
+  EXPECT_EQ(lines, 0);
+  set_printer(GetRegNum() + 1);
+  lines = -1;
+  EXPECT_EQ(IsSlipPrt(3, &lines), 0);
+  EXPECT_EQ(lines, 0);
+  EXPECT_EQ(SlipEject(3), 0);
+  EXPECT_EQ(pty_.Drain(), "");
+}
+
+TEST_F(SlipTest, TheDrawerOnAPrinterIsKickedUnderThePortsLock) {
+  SetPort(kPort, kDevPrinter, 1);
+  ASSERT_EQ(KickDrawer(kPort - 1), 0);
+  EXPECT_NE(pty_.Drain().find("\x1bp000"), std::string::npos);
+  ASSERT_EQ(PrintTryTake(kPort - 1), 0);  // the lock was released
+
+  // A job holds the port: busy, nothing sent, the job keeps its lock.
+  EXPECT_EQ(KickDrawer(kPort - 1), kErrBusy);
+  EXPECT_EQ(pty_.Drain(), "");
+  EXPECT_EQ(PrintTryTake(kPort - 1), kErrBusy);
+  PrintRelease(kPort - 1);
+  EXPECT_EQ(KickDrawer(14), kErrSystem);
 }
 
 }  // namespace

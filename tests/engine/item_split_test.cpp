@@ -307,7 +307,7 @@ TEST_F(ItemSplitTest, TheKitchenItemFollowsTheSecondLineWhenThereIsRoom) {
   EXPECT_EQ(ctx_->swKpItemCnt, 2);
   EXPECT_EQ(entry_line(0), 0);
   EXPECT_EQ(entry_line(1), 1);
-  EXPECT_EQ(entry(1)[5], 3);
+  EXPECT_EQ(entry(1)[5], ctx_->ubKpPeriod);  // the kitchen side writes the second entry anew
   EXPECT_EQ(GetKpLoc(ctx_, 1), 1);
 
   // A full kitchen table refuses the split before anything changes.

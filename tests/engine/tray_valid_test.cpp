@@ -6,8 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <utility>
 
 #include "devices/drawer.h"
 #include "devices/print.h"
@@ -32,6 +37,57 @@ constexpr int kPluKey = 167, kSubtotal = 218, kClear = 24;
 constexpr int kSlipPort = 2;
 const std::string kInit = "\x1b@", kEject = "\x1b" "q";
 
+// A slip printer on a pseudo-terminal that answers every paper question
+// (ESC v) with the status set by SetPaper (-1: no answer). Drain gives what
+// the terminal printed, the paper questions left out; Asked counts them.
+class SlipPty {
+ public:
+  SlipPty() : thread_([this] { Run(); }) {}
+  ~SlipPty() {
+    stop_ = true;
+    thread_.join();
+  }
+  bool ok() const { return pty_.ok(); }
+  void UseFor(int port) const { pty_.UseFor(port); }
+  void SetPaper(int status) { paper_ = status; }
+  std::string Drain(int quiet_ms = 150) {
+    size_t seen = SIZE_MAX;
+    for (;;) {
+      {
+        std::lock_guard lock(mu_);
+        if (sent_.size() == seen) break;
+        seen = sent_.size();
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(quiet_ms));
+    }
+    std::lock_guard lock(mu_);
+    return std::exchange(sent_, std::string());
+  }
+  int Asked() { return asked_.exchange(0); }
+
+ private:
+  void Run() {
+    while (!stop_) {
+      const std::string got = pty_.Read(1, 10);
+      if (got.empty()) continue;
+      std::lock_guard lock(mu_);
+      sent_ += got;
+      if (sent_.size() >= 2 && sent_.compare(sent_.size() - 2, 2, "\x1b" "v") == 0) {
+        sent_.resize(sent_.size() - 2);
+        ++asked_;
+        if (paper_ >= 0) pty_.Write(std::string(1, char(paper_)));
+      }
+    }
+  }
+  Pty pty_;
+  std::mutex mu_;
+  std::string sent_;
+  std::atomic<int> paper_{0};
+  std::atomic<int> asked_{0};
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
 class TrayValidTest : public RegisterTest {
  protected:
   void SetUp() override {
@@ -52,16 +108,17 @@ class TrayValidTest : public RegisterTest {
     RegisterTest::TearDown();
   }
 
-  // A slip printer (type 9, INITIALIZE = ESC @, no other command) on port 2.
+  // A slip printer that is not asked for its status (type 5, INITIALIZE =
+  // ESC @, no other command) on port 2.
   void SlipPrinter() {
     ASSERT_TRUE(pty_.ok());
     uint8_t drv[110] = {0x1B, '@'};
     drv[8] = 2;
-    ASSERT_EQ(PutFileRec(F_PRT_DRIVER, 9, 1, drv), 0);
+    ASSERT_EQ(PutFileRec(F_PRT_DRIVER, 5, 1, drv), 0);
     uint8_t rec[kPortRecSize] = {};
     ASSERT_EQ(GetFileRec(F_PORT_TBL, kSlipPort - 1, 1, rec), 1);
     rec[kPortKind] = kDevPrinter;
-    rec[kPortType] = 9;
+    rec[kPortType] = 5;
     rec[kPortRetry] = 0;
     ASSERT_EQ(PutFileRec(F_PORT_TBL, kSlipPort - 1, 1, rec), 0);
     pty_.UseFor(kSlipPort);
@@ -96,7 +153,7 @@ class TrayValidTest : public RegisterTest {
     return std::string("C/C ") + "CHEQUE CASH" + std::string(34 - 11 - 6, ' ') + "$50.00\n";
   }
 
-  Pty pty_;
+  SlipPty pty_;
 };
 
 TEST_F(TrayValidTest, NothingToValidateOrNoValidationPort) {
@@ -155,10 +212,11 @@ TEST_F(TrayValidTest, NoSlipPaperPrintsNothingAndKeepsTheValidation) {
   SlipPrinter();
   ASSERT_EQ(SetOpt(valid::kValidationSensor, 1), 0);
   CashCheque();
-  ASSERT_TRUE(pty_.Write(std::string(1, '\x01')));  // no slip
+  pty_.SetPaper(0x01);  // no slip
   EXPECT_EQ(Key(kFcValid), -114);
-  EXPECT_EQ(pty_.Drain(), "\x1b" "v");
-  ASSERT_TRUE(pty_.Write(std::string(1, '\x00')));
+  EXPECT_EQ(pty_.Drain(), "");
+  EXPECT_GT(pty_.Asked(), 0);
+  pty_.SetPaper(0x00);
   ASSERT_EQ(Key(kFcValid), 0);
   EXPECT_NE(pty_.Drain().find(ValidLine()), std::string::npos);
 }
@@ -171,10 +229,9 @@ TEST_F(TrayValidTest, EndorsementPrintsTheFirstChequeOfASplitTender) {
   ASSERT_EQ(Keyed(kFcCheque, "100"), 0);
   ASSERT_EQ(Keyed(kFcCheque, "200"), 0);
   ASSERT_EQ(ctx_->ubState, ST_SPLTEND);
-  ASSERT_TRUE(pty_.Write(std::string(1, '\0')));  // slip inserted
   ASSERT_EQ(Key(kFcChkEndorse), 0);
   const std::string amount = "CHEQUE" + std::string(40 - 6 - 5, ' ') + "$1.00";
-  EXPECT_EQ(pty_.Drain(), "\x1b" "v" + kInit + std::string(12, ' ') + "FOR DEPOSIT ONLY" + std::string(12, ' ') + "\n" +
+  EXPECT_EQ(pty_.Drain(), kInit + std::string(12, ' ') + "FOR DEPOSIT ONLY" + std::string(12, ' ') + "\n" +
                               kInit + amount + "\n" + kEject);
 }
 
@@ -184,7 +241,6 @@ TEST_F(TrayValidTest, EndorsementAfterTheSaleEndsPrintsItsCheque) {
   for (int i = 0; i < 2; ++i) ASSERT_EQ(Key(kPluKey, "1"), 0);
   ASSERT_EQ(Keyed(kFcCheque, "200"), 0);
   ASSERT_EQ(ctx_->ubState, ST_READY);
-  ASSERT_TRUE(pty_.Write(std::string(1, '\0')));
   ASSERT_EQ(Key(kFcChkEndorse), 0);
   const std::string amount = "CHEQUE" + std::string(40 - 6 - 5, ' ') + "$2.00";
   EXPECT_NE(pty_.Drain().find(amount + "\n"), std::string::npos);
@@ -196,9 +252,10 @@ TEST_F(TrayValidTest, EndorsementWithoutPortOrPaper) {
   EXPECT_EQ(Key(kFcChkEndorse), -115);
   SlipPrinter();
   Fkey(kFcChkEndorse, [](func_key& k) { k.ubStatus1 = kSlipPort; });
-  ASSERT_TRUE(pty_.Write(std::string(1, '\x02')));
+  pty_.SetPaper(0x02);
   EXPECT_EQ(Key(kFcChkEndorse), -114);
-  EXPECT_EQ(pty_.Drain(), "\x1b" "v");
+  EXPECT_EQ(pty_.Drain(), "");
+  EXPECT_GT(pty_.Asked(), 0);
 }
 
 class TrayTest : public TrayValidTest {

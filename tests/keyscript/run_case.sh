@@ -8,6 +8,16 @@ keyscript=$1
 case_dir=$2
 root=$(mktemp -d "${TMPDIR:-/tmp}/zoqks.XXXXXX")
 trap 'rm -rf "$root"' EXIT
+# Settings of the case ("key = value" lines, @ROOT@ the data root), and
+# empty capture files for the serial ports whose bytes the case checks: a
+# plain file stands for a printer on that port.
+if [[ -f "$case_dir/settings" ]]; then
+  mkdir -p "$root/etc"
+  sed "s|@ROOT@|$root|g" "$case_dir/settings" >"$root/etc/settings.conf"
+fi
+for n in 1 2 3 4; do
+  if [[ -f "$case_dir/port$n" ]]; then : >"$root/port$n.out"; fi
+done
 args=()
 if [[ -f "$case_dir/register" ]]; then args+=(--register "$(cat "$case_dir/register")"); fi
 if [[ -f "$case_dir/program" ]]; then args+=(--program "$case_dir/program"); fi
@@ -30,6 +40,15 @@ for paper in receipt journal; do
   if [[ -f "$case_dir/$paper" ]]; then
     if ! diff -u "$case_dir/$paper" "$root/paper/$paper.txt"; then
       echo "--- $paper paper differs"
+      exit 1
+    fi
+  fi
+done
+# The bytes the serial printers received, control bytes made visible.
+for n in 1 2 3 4; do
+  if [[ -f "$case_dir/port$n" ]]; then
+    if ! diff -u "$case_dir/port$n" <(cat -v "$root/port$n.out"); then
+      echo "--- port $n bytes differ"
       exit 1
     fi
   fi

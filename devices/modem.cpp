@@ -1,0 +1,31 @@
+#include "devices/modem.h"
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "devices/serial_port.h"
+
+namespace {
+
+constexpr int kErrOffline = -47;
+
+int SlowWrite(int port, const char* text) {
+  for (size_t i = 0, n = std::strlen(text); i < n; ++i) {
+    if (SerialWriteByte(port, uint8_t(text[i]), 0, 0, 0) != 1) return kErrOffline;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return 0;
+}
+
+}  // namespace
+
+int ConnectModem(int index) {
+  if (index < 0 || index >= kSerialPorts) return kErrOffline;
+  // Opens the port with its stored line when nothing had opened it yet.
+  SetSerialAttr(index);
+  const int port = index + 1;
+  if (int rc = SlowWrite(port, "ATZ\r\n"); rc < 0) return rc;
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  return SlowWrite(port, "ATS0=1\r\n");
+}
