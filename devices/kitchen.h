@@ -35,7 +35,7 @@ kp_item* KpItems(remote_global* ctx);
 
 // ---- Kitchen item table, routing and order numbers (kitchen_items.cpp) ----
 int SaveKitem(remote_global* ctx, int item);                 // 0 or -5
-int PutKitem(remote_global* ctx, int item, int void_flag);   // 0 or -57
+int PutKitem(remote_global* ctx, int item, int void_flag);   // 0, -5 (table full) or -57
 int SaveKitemByClkIpt(remote_global* ctx);                   // 0, -5 or the first PutKitem error
 void HoldKitemByClkIpt(remote_global* ctx);
 void ErrCorrKitem(remote_global* ctx, int from, int to);
@@ -105,6 +105,7 @@ void SendSttlKp(remote_global* ctx);
 
 // ---- Kitchen video (kitchen_video.cpp) ----
 inline constexpr int kKvRecLen = 82, kKvPacketRecs = 36;
+inline constexpr int kErrKvOffline = -152;  // "KV OFFLINE"
 int SendKv(remote_global* ctx, int from, int to, int type, int flush);
 int IssueKv(remote_global* ctx, int entry, int item, int group, uint16_t* counter, int32_t* total);
 int KvEnd(remote_global* ctx, uint16_t* counter, int32_t spare, int type, int send);

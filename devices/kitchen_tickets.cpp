@@ -186,10 +186,6 @@ struct Ticket {
   bool Open() {
     if (open) return true;
     if (state->failed[printer]) return false;
-    if (!PrinterProgrammed(printer)) {
-      state->Fail(printer, kErrPrinterOffline);
-      return false;
-    }
     counter = 0;
     total = count = 0;
     open = true;
@@ -399,6 +395,9 @@ int PrtChkHead(remote_global* ctx, int printer, uint16_t* counter, int lines, in
 }
 
 int KpHead(remote_global* ctx, int printer, uint16_t* counter, int mode) {
+  // The print job takes a printer without ports as printed: a ticket there
+  // would be lost unseen.
+  if (!PrinterProgrammed(printer)) return kErrPrinterOffline;
   GetKpOrderNum(ctx);
   Lines out{ctx, Dest(printer), counter};
   out.Put("", kLineOpen);
@@ -548,7 +547,12 @@ int KpEnd(remote_global* ctx, int printer, uint16_t* counter, int32_t total, int
     out.Wide(text);
   }
   char name[kEmpDescSize] = {};
-  if (int rc = GetEmpDesc(ctx->swEmpNo, name); rc < 0) return rc;
+  // Without its employee line the ticket is cancelled, not left open holding
+  // the printer; the caller reports the error and keeps the entries unsent.
+  if (int rc = GetEmpDesc(ctx->swEmpNo, name); rc < 0) {
+    if (out.rc >= 0) MakePrtOther(ctx, out.dest, "", counter, kLineCancel);
+    return rc;
+  }
   char time[kWidth + 1] = {};
   MakeReceiptTimeMsg(ctx, time);
   char trailer[kWidth * 2];
@@ -776,7 +780,6 @@ int PvoidKitem(remote_global* ctx, int item, int from, int to) {
 
 int CanKp(remote_global* ctx, int printer) {
   uint16_t counter = 0;
-  if (!PrinterProgrammed(printer)) return kErrPrinterOffline;
   if (int rc = KpHead(ctx, printer, &counter, 0); rc < 0) return rc;
   Lines out{ctx, Dest(printer), &counter};
   out.Put(std::string{char(kPcExpanded), char(kPcRedRev)} + Centred("== " + KeyName(kFcCancel) + " ==", kHeadWidth));
@@ -795,11 +798,18 @@ void CanKitchen(remote_global* ctx) {
   }
   if (ctx->ubKvUsed) {
     uint16_t counter = 0;
-    if (KvEnd(ctx, &counter, 0, '5', 1) < 0) {
+    if (int rc = KvEnd(ctx, &counter, 0, '5', 1); rc < 0) {
       uint8_t route[16] = {};
-      if (GetFileRec(F_KV_ROUTE, 0, 1, route) >= 0)
-        if (int backup = BcdByte(route[11]); backup >= 1 && backup <= kMaxPrinters)
-          if (int rc = CanKp(ctx, backup); rc < 0 && first == 0) first = rc;
+      const int backup = GetFileRec(F_KV_ROUTE, 0, 1, route) >= 0 ? BcdByte(route[11]) : 0;
+      if (backup >= 1 && backup <= kMaxPrinters) {
+        SemLock prtg(EngineSemId(SEM_PRTG));
+        SemLock kpsd(EngineSemId(SEM_KPSD));
+        rc = CanKp(ctx, backup);
+      } else {
+        rc = kErrKvOffline;
+      }
+      // A cancel the kitchen video never got is told, not dropped.
+      if (rc < 0 && first == 0) first = rc;
     }
   }
   Reported(ctx, first);

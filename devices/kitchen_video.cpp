@@ -16,6 +16,7 @@
 #include "engine/check_open.h"
 #include "engine/context.h"
 #include "engine/default_texts.h"
+#include "engine/engine_init.h"
 #include "engine/itemizer.h"
 #include "engine/itemz.h"
 #include "engine/options.h"
@@ -27,7 +28,7 @@
 
 namespace {
 
-constexpr int kErrNoData = -37, kErrKvOffline = -152;
+constexpr int kErrNoData = -37;
 constexpr int kRetryDesc = 146;  // "RETRY?"
 constexpr int kTxtEmployee = 133;
 
@@ -137,8 +138,8 @@ int MainItemKvGroup(remote_global* ctx, int line) {
   return r ? StatusGroup(r->uwStatus).KvGroup() : 0;
 }
 
-void ShowOffline(remote_global* ctx, uint8_t* answer) {
-  DispRegErr(ctx, kErrKvOffline);
+void ShowFailure(remote_global* ctx, int rc, uint8_t* answer) {
+  DispRegErr(ctx, rc);
   *answer = 0;
   AreUSure(ctx, kRetryDesc, 0, answer, 0);
 }
@@ -291,7 +292,8 @@ int IssueKv(remote_global* ctx, int entry, int item, int group, uint16_t* counte
     rec[kOffQty + 8] = e.slQty < 0 ? '-' : '+';
 
   const int64_t amount = is_void ? -int64_t(e.slAmount) : int64_t(e.slAmount);
-  Put(rec + kOffAmt, 8, "%08ld", long(std::llabs(amount) % 100000000));
+  // A larger amount shows the field's maximum, never a plausible smaller one.
+  Put(rec + kOffAmt, 8, "%08ld", long(std::min<int64_t>(std::llabs(amount), 99999999)));
   rec[kOffAmt + 8] = amount < 0 ? '-' : '+';
 
   const status_group g = StatusGroup(KpGroupOf(ctx, e));
@@ -306,7 +308,7 @@ int IssueKv(remote_global* ctx, int entry, int item, int group, uint16_t* counte
 
   if (int rc = MakeKvPack(counter, rec, 0); rc < 0) return rc;
   ctx->ubKvUsed = 1;
-  *total += e.slAmount;
+  *total = int32_t(int64_t(*total) + e.slAmount);  // wraps, never overflows
   return 0;
 }
 
@@ -339,10 +341,10 @@ int32_t GetKvTotal(remote_global* ctx) {
   kp_item* items = nullptr;
   int count = 0;
   if (!KitchenTable(ctx, &items, &count)) return 0;
-  int32_t total = 0;
+  int64_t total = 0;
   for (int i = 0; i < count; ++i)
     if (!PassedOver(ctx, items[i]) && StatusGroup(KpGroupOf(ctx, items[i])).Kv()) total += items[i].slAmount;
-  return total;
+  return int32_t(std::clamp<int64_t>(total, INT32_MIN, INT32_MAX));
 }
 
 int SendKv(remote_global* ctx, int from, int to, int type, int flush) {
@@ -382,10 +384,16 @@ int SendKv(remote_global* ctx, int from, int to, int type, int flush) {
       if (rc >= 0) return 0;
     }
     ctx->ubKvSent = 0;
-    if (Routing().backup != 0) return SendKvBak(ctx, from, to);
+    // A backup printer that fails too is told like the kitchen video: the
+    // order is never dropped unseen.
+    int failure = kErrKvOffline;
+    if (Routing().backup != 0) {
+      if ((rc = SendKvBak(ctx, from, to)) >= 0) return rc;
+      failure = rc;
+    }
     uint8_t answer = 0;
-    ShowOffline(ctx, &answer);
-    if (answer != 1) return kErrKvOffline;
+    ShowFailure(ctx, failure, &answer);
+    if (answer != 1) return failure;
   }
 }
 
@@ -394,6 +402,9 @@ int SendKvBak(remote_global* ctx, int from, int to) {
   kp_item* items = nullptr;
   int count = 0;
   if (!KitchenTable(ctx, &items, &count)) return 0;
+  // Kitchen tickets share the print path's state with the other context.
+  SemLock prtg(EngineSemId(SEM_PRTG));
+  SemLock kpsd(EngineSemId(SEM_KPSD));
   for (int i = 0; i < count; ++i) items[i].ubFlags &= uint8_t(~kKpDone);
   ConKitem(ctx, from, to);
   uint16_t counter = 0;
@@ -447,7 +458,7 @@ void KvCommLine(remote_global* ctx, uint32_t order, int type) {
     uint16_t counter = 0;
     if (MakeKvPack(&counter, rec, 1) >= 0) return;
     uint8_t answer = 0;
-    ShowOffline(ctx, &answer);
+    ShowFailure(ctx, kErrKvOffline, &answer);
     if (answer != 1) return;
     if (order_cmd) ctx->ulKpOrderNo = order % 1000000;
   }

@@ -22,8 +22,9 @@ int SlowWrite(int port, const char* text) {
 
 int ConnectModem(int index) {
   if (index < 0 || index >= kSerialPorts) return kErrOffline;
-  // Opens the port with its stored line when nothing had opened it yet.
-  SetSerialAttr(index);
+  // The kind chosen on the port page is not stored yet: the port is opened
+  // with its stored line even when its stored kind is DISABLE.
+  SetSerialAttr(index, true);
   const int port = index + 1;
   if (int rc = SlowWrite(port, "ATZ\r\n"); rc < 0) return rc;
   std::this_thread::sleep_for(std::chrono::seconds(2));

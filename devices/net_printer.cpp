@@ -6,9 +6,11 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
-#include <sys/select.h>
+#include <poll.h>
+#include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -44,23 +46,18 @@ int PortRetries(int port) {
   return BcdByte(p[kPortRetry]);
 }
 
-// Waits until fd is ready for `events` (read and/or write) or has an
-// exception: >0 ready, 0 time-out, -1 failed wait. seconds 0 waits without
-// limit.
+// Waits until fd is ready for reading and/or writing or has an exception:
+// >0 ready, 0 time-out, -1 failed wait or exception. seconds 0 waits without
+// limit. poll, unlike select, takes a descriptor of any number.
 int WaitFd(int fd, bool read, bool write, int seconds) {
+  pollfd p{fd, short((read ? POLLIN : 0) | (write ? POLLOUT : 0)), 0};
   for (;;) {
-    fd_set rs, ws, es;
-    FD_ZERO(&rs);
-    FD_ZERO(&ws);
-    FD_ZERO(&es);
-    if (read) FD_SET(fd, &rs);
-    if (write) FD_SET(fd, &ws);
-    FD_SET(fd, &es);
-    timeval tv{seconds, 0};
-    const int r = ::select(fd + 1, &rs, &ws, &es, seconds > 0 ? &tv : nullptr);
+    const int r = ::poll(&p, 1, seconds > 0 ? seconds * 1000 : -1);
     if (r < 0 && errno == EINTR) continue;
     if (r <= 0) return r;
-    return FD_ISSET(fd, &es) ? -1 : r;
+    // A reset or closed peer still lets a read see its end (0 bytes).
+    if ((p.revents & (POLLERR | POLLNVAL)) || (!read && (p.revents & POLLHUP))) return -1;
+    return r;
   }
 }
 
@@ -110,7 +107,7 @@ int connect_nonb(int fd, const sockaddr* address, socklen_t length, int seconds)
 int bixolon_open(unsigned char slot, unsigned char printer_type) {
   if (slot >= kSlots) return 1;
   int32_t& fd = *kFd[slot];
-  fd = 0;
+  bixolon_close(slot);  // a link still open would be lost with its socket
   uint8_t ip[4];
   // 0.0.0.0 is "no address": connecting to it would reach this machine.
   if (OptBytes(print::kNetPrinterAddress[slot], ip) != 4 || (ip[0] | ip[1] | ip[2] | ip[3]) == 0) return 1;
@@ -124,6 +121,11 @@ int bixolon_open(unsigned char slot, unsigned char printer_type) {
   const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (s < 0) return 1;
   if (connect_nonb(s, reinterpret_cast<const sockaddr*>(&sa), sizeof sa, kConnectSeconds) == 0) {
+    // A printer that stops reading fails the write after this time instead
+    // of holding the job, and the port's lock, for ever.
+    const long ms = std::max(1L, SettingInt("netprinter.send_timeout_ms", 5000));
+    const timeval tv{ms / 1000, (ms % 1000) * 1000};
+    ::setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
     fd = s;
     return 0;
   }
@@ -154,16 +156,22 @@ int EtherWriteLine(int port, const uint8_t* data, int length) {
   if (port < kFirstNetPort || port > kLastNetPort) return kErrSystem;
   const int fd = *kFd[port - kFirstNetPort];
   if (fd <= 0) return kErrPrinterOffline;
+  // After a failed send the printer may hold part of it: the link is closed
+  // so that no later try adds bytes to a broken stream or waits again.
+  auto broken = [port] {
+    bixolon_close(uint8_t(port - kFirstNetPort));
+    return kErrPrinterOffline;
+  };
   if (PortType(port) == 1) {
     static constexpr uint8_t kAsk[3] = {0x10, 0x04, 0x02};
-    if (SendAll(fd, kAsk, 3) < 0) return kErrPrinterOffline;
+    if (SendAll(fd, kAsk, 3) < 0) return broken();
     uint8_t status = 0;
     if (receive_nonb(fd, &status, 1, kStatusSeconds) != 1) return kErrOffLine;
     if (status & 0x20) return kErrPaperEnd;
     if (status & 0x44) return kErrPrinterOffline;
   }
   const int n = SendAll(fd, data, length);
-  return n < 0 ? kErrPrinterOffline : n;
+  return n < 0 ? broken() : n;
 }
 
 int EtherWrite(int port, const uint8_t* data, int length, int tries) {

@@ -15,8 +15,10 @@ extern int32_t fd_eth0, fd_eth1, fd_eth2, fd_eth3, fd_eth4, fd_eth5, fd_eth6;
 int NetPrinterTcpPort(int printer_type);
 
 // Opens the link of slot 0..6 to the slot's programmed address within 2
-// seconds. 0 connected; 1 otherwise (no address programmed, no socket, no
-// connection), the descriptor then 0.
+// seconds, closing a link still open. 0 connected; 1 otherwise (no address
+// programmed, no socket, no connection), the descriptor then 0. A write on
+// the link fails after "netprinter.send_timeout_ms" (default 5000) without
+// progress.
 int bixolon_open(unsigned char slot, unsigned char printer_type);
 // Closes the link of slot 0..6 when it is open. Always 0.
 int bixolon_close(unsigned char slot);
@@ -25,7 +27,8 @@ int bixolon_close(unsigned char slot);
 // closes the socket, so the caller never holds a half-made link.
 int connect_nonb(int fd, const sockaddr* address, socklen_t length, int seconds);
 
-// Reads `count` bytes from descriptor fd, waiting at most `seconds` in all.
+// Reads `count` bytes from descriptor fd, waiting at most `seconds` for each
+// part.
 // The bytes read, or -1 on time-out, exception, a closed link or a failed
 // wait.
 int receive_nonb(int fd, uint8_t* buffer, int count, int seconds);
@@ -35,5 +38,6 @@ int receive_nonb(int fd, uint8_t* buffer, int count, int seconds);
 int EtherWrite(int port, const uint8_t* data, int length, int tries);
 // One try: -57 for a port below 6 or above 12, -151 when the link is not
 // open; on printer type 1 the status is asked first (DLE EOT 2): no answer
-// -47, paper end -50, printer error -151. Then the bytes written, or -151.
+// -47, paper end -50, printer error -151. Then the bytes written, or -151
+// when a send fails (the link is then closed).
 int EtherWriteLine(int port, const uint8_t* data, int length);

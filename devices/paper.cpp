@@ -5,7 +5,10 @@
 //     are recognised: LONG FEED n gives n line feeds, FULL CUT and PART. CUT
 //     a line "=== CUT ===", LOGO n a line "[LOGO n]"; every other command
 //     (initialise, styles, expanded, their cancels) is dropped;
-//   - the fixed sequences station select (ESC c 0 n), upside-down select
+//   - a stored image (FS p n m, or ESC g n m on printer type 17) gives a
+//     line "[IMAGE n]";
+//   - the fixed sequences station select (ESC c 0 n), image download
+//     (ESC g 0 n), upside-down select
 //     (ESC { n), code table (ESC t n), drawer kick (ESC p 0 0 0) and the
 //     barcode set-up (GS H n, GS h n, GS k m n) are dropped, the barcode's
 //     digits print as text;
@@ -28,6 +31,7 @@
 namespace {
 
 constexpr uint8_t ESC = 0x1B;
+constexpr uint8_t FS = 0x1C;
 constexpr uint8_t GS = 0x1D;
 
 std::mutex& PaperLock() {
@@ -45,7 +49,7 @@ bool EnsureDir() { return mkdir(PaperDir().c_str(), 0755) == 0 || errno == EEXIS
 int FixedSeq(const uint8_t* s, int left) {
   if (s[0] == ESC && left >= 2) {
     if (s[1] == 'p') return left >= 5 ? 5 : left;
-    if (s[1] == 'c') return left >= 4 ? 4 : left;
+    if (s[1] == 'c' || s[1] == 'g') return left >= 4 ? 4 : left;
     if (s[1] == '{' || s[1] == 't') return left >= 3 ? 3 : left;
   }
   if (s[0] == GS && left >= 2) {
@@ -53,6 +57,15 @@ int FixedSeq(const uint8_t* s, int left) {
     if (s[1] == 'k') return left >= 4 ? 4 : left;
   }
   return 0;
+}
+
+// Number of the stored image printed by the sequence at s (4 bytes), -1
+// when it is none. ESC g 0 n starts an image download instead.
+int ImageSeq(const uint8_t* s, int left) {
+  if (left < 4) return -1;
+  if (s[0] == FS && s[1] == 'p') return s[2];
+  if (s[0] == ESC && s[1] == 'g' && s[2] != 0) return s[2];
+  return -1;
 }
 
 struct Match {
@@ -127,6 +140,11 @@ int PaperWrite(int port, int type, const uint8_t* data, int length) {
       } else if (m.command == kCmdFullCut || m.command == kCmdPartCut) {
         own_line("=== CUT ===");
       }
+      continue;
+    }
+    if (const int image = ImageSeq(s, left); image >= 0) {
+      i += 4;
+      own_line("[IMAGE " + std::to_string(image) + "]");
       continue;
     }
     if (const int n = FixedSeq(s, left); n > 0) {

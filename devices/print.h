@@ -128,7 +128,8 @@ int WritePrtPacket(int port, const uint8_t* data, int length, int flag);
 int SpiWrite(int port, const uint8_t* data, int length, int flag);
 // Writes to the parallel port (device setting "parallel.path", default
 // "/dev/lp0"): the bytes written, -1 when the port does not open, -151 when
-// the write fails.
+// the write fails or the printer takes no byte for "parallel.timeout_ms"
+// (default 10000).
 int ParallelWrite(const uint8_t* data, int length);
 int PrintLfeed(int n, int index, int init);
 int PrintCut(int index);

@@ -388,19 +388,26 @@ int PrintOne(int index, const uint8_t* p, const print_line& ln, bool* init) {
 
 int PrtPacket(int reg, int port, print_packet* pk, int job, uint16_t* failed) {
   *failed = 0;
-  if (port < 1 || port > 14 || !PacketSane(pk)) return kErrSystem;
+  if (port < 1 || port > 14) return kErrSystem;
   uint8_t p[24];
   if (!ReadPortRec(port, p) || p[21] != 1) return kErrNotReady;
   const int index = port - 1;
   const int type = p[22];
 
+  // A cancel prints no line, so its line indexes never keep the port held.
   if ((pk->ubJob & 0x7F) == kLineCancel) {
     EndHold(port);
     return 0;
   }
+  if (!PacketSane(pk)) return kErrSystem;
 
   bool init = false;
-  if (job == kJobStart || job == kJobWhole) {
+  const bool opens = job == kJobStart || job == kJobWhole;
+  // A later packet whose job lost the port to a failure (the operator's
+  // retry, or the move to the backup printer) takes the port and its link
+  // again instead of printing into a closed link or a lock it does not hold.
+  const bool retake = !opens && g_portHolder[index].load() != std::this_thread::get_id();
+  if (opens || retake) {
     int attempt = 0;
     for (; attempt < kLockAttempts; ++attempt) {
       const int r = PrintTryTake(index);
@@ -419,6 +426,9 @@ int PrtPacket(int reg, int port, print_packet* pk, int job, uint16_t* failed) {
       }
     }
     ubNowPrtReg = uint8_t(reg);
+  }
+  if (retake) init = g_UDInit = true;
+  if (opens) {
     uwUDIndex = 0;
     ubUDFlag = port < 13 && (p[15] & 0x80) && (type == 0 || type == 1 || type == 3 || type == 7);
     const int before = BcdByte(p[18]);
@@ -445,17 +455,22 @@ int PrtPacket(int reg, int port, print_packet* pk, int job, uint16_t* failed) {
     return rc;
   };
   bool held = false;
+  int count = 0;
   if (ubUDFlag) {
-    const int count = pk->uwEnd - pk->uwFirst;
+    count = pk->uwEnd - pk->uwFirst;
     if (uwUDIndex + count <= kUDLines) {
       std::memcpy(aubUDBuff + uwUDIndex, pk->axLine + pk->uwFirst, size_t(count) * sizeof(print_line));
       uwUDIndex = uint16_t(uwUDIndex + count);
       held = true;
     } else {
       // Too long to hold: what is held prints in order, the rest upright.
+      // A failure keeps the held lines for the retry of this packet.
       ubUDFlag = 0;
       for (int h = 0; h < uwUDIndex; ++h)
-        if (const int rc = PrintOne(index, p, aubUDBuff[h], &g_UDInit); rc < 0) return fail(pk->uwFirst, rc);
+        if (const int rc = PrintOne(index, p, aubUDBuff[h], &g_UDInit); rc < 0) {
+          ubUDFlag = 1;
+          return fail(pk->uwFirst, rc);
+        }
       init = g_UDInit;
       uwUDIndex = 0;
     }
@@ -466,7 +481,11 @@ int PrtPacket(int reg, int port, print_packet* pk, int job, uint16_t* failed) {
   if (job == kJobEnd || job == kJobWhole) {
     if (ubUDFlag) {
       for (int h = uwUDIndex; h-- > 0;)
-        if (const int rc = PrintOne(index, p, aubUDBuff[h], &g_UDInit); rc < 0) return fail(pk->uwFirst, rc);
+        if (const int rc = PrintOne(index, p, aubUDBuff[h], &g_UDInit); rc < 0) {
+          // The retry of this packet holds its lines again.
+          uwUDIndex = uint16_t(uwUDIndex - count);
+          return fail(pk->uwFirst, rc);
+        }
       uwUDIndex = 0;
     }
     int after = BcdByte(p[19]);

@@ -5,10 +5,13 @@
 #include <iconv.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "devices/net_printer.h"
 #include "devices/label.h"
@@ -200,10 +203,14 @@ int PrinterOut(int index, const char* text, int length, int init) {
   const int port = index + 1;
   const int type = p[22];
   if ((port == 13 || port == 14) && !PaperReady(port)) return kErrPrinterNotReady;
-  if (const int rc = SlipPaper(port, 1000); rc < 0) return rc;
-
   const auto* s = reinterpret_cast<const uint8_t*>(text);
   if (length < 0) length = 0;
+  // A drawer kick puts nothing on paper: the drawer opens whatever the slip
+  // station holds.
+  const bool kick_only = length == 1 && s[0] == kPcKick;
+  if (!kick_only)
+    if (const int rc = SlipPaper(port, 1000); rc < 0) return rc;
+
   // Station lines print nothing: they select the station of the next line.
   for (int i = 0; i < length; ++i) {
     const uint8_t c = s[i];
@@ -211,6 +218,8 @@ int PrinterOut(int index, const char* text, int length, int init) {
     else if (c == kPcLabel) i += 19;
     else if (c == kPcItf) break;
     else if (c == kPcReceipt || c == kPcJournal) {
+      // The last station line before a printed line chooses its station.
+      ubNextReceipt = ubNextJournal = ubNextSlip = 0;
       (c == kPcReceipt ? ubNextReceipt : ubNextJournal) = 1;
       if (type == 19) {
         aubNowSlip[index] = 0;
@@ -219,6 +228,7 @@ int PrinterOut(int index, const char* text, int length, int init) {
       return 0;
     } else if (c == kPcSlip) {
       if (type == 19) {
+        ubNextReceipt = ubNextJournal = 0;
         ubNextSlip = 1;
         aubNowSlip[index] = 1;
       }
@@ -353,14 +363,22 @@ int ParallelWrite(const uint8_t* data, int length) {
     g_parallel.fd = -1;
   }
   if (g_parallel.fd < 0) {
-    g_parallel.fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC);
+    // Not blocking: a printer that is off line fails the write after the
+    // time-out instead of holding the job and the port for ever.
+    g_parallel.fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     g_parallel.path = path;
   }
   if (g_parallel.fd < 0) return -1;
+  const auto limit = std::chrono::milliseconds(std::max(0L, SettingInt("parallel.timeout_ms", 10000)));
+  auto deadline = std::chrono::steady_clock::now() + limit;
   int done = 0;
   while (done < length) {
     const ssize_t n = ::write(g_parallel.fd, data + done, size_t(length - done));
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      continue;
+    }
     if (n <= 0) {
       // A printer that went away is opened afresh by the next write.
       ::close(g_parallel.fd);
@@ -368,6 +386,7 @@ int ParallelWrite(const uint8_t* data, int length) {
       return kErrPrinterOffline;
     }
     done += int(n);
+    deadline = std::chrono::steady_clock::now() + limit;
   }
   return done;
 }

@@ -98,7 +98,9 @@ int OpenPort(int port) {
   char key[32];
   std::snprintf(key, sizeof key, "serial.port%d.path", port);
   const std::string path = Setting(key, kDefaultPaths[port - 1]);
-  fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  // O_APPEND: a capture file opened again goes on after what it holds; a
+  // serial line ignores it.
+  fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC | O_APPEND);
   return fd;
 }
 
@@ -292,7 +294,7 @@ int HwTestSerWrite(int port, const uint8_t* data, int len, int) {
   return 0;
 }
 
-int SetSerialAttr(int n) {
+int SetSerialAttr(int n, bool open_disabled) {
   if (n >= 5 && n <= 11) return 0;  // network printer links have no line settings
   if (n < 0 || n >= kSerialPorts) return 1;
   const int port = n + 1;
@@ -301,7 +303,7 @@ int SetSerialAttr(int n) {
   if (!ReadPortDef(port, rec)) return 0;
   const bool was_open = g_fds[size_t(port - 1)] >= 0;
   // A disabled port's device file is left alone.
-  if (!was_open && rec[kPortKind] == kDevDisable) return 0;
+  if (!was_open && rec[kPortKind] == kDevDisable && !open_disabled) return 0;
   const int fd = OpenPort(port);
   if (fd < 0) return 0;
   termios old{};
@@ -357,6 +359,9 @@ void CloseSerialPorts() {
   std::lock_guard lock(g_mu);
   StopSerialReader();
   for (int port = 1; port <= kSerialPorts; ++port) ClosePort(port);
+  // A frame the reader signalled just before it stopped may still be in
+  // dispatch; the caller may unmap the port definitions next.
+  WaitSasrIdle();
 }
 
 void SerialDiscardInput(int port) {

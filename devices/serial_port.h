@@ -72,8 +72,10 @@ int SerialWriteByte(int port, uint8_t byte, int cts, int xon, int limit);
 // Applies the line settings of port n + 1 (n 0..3) from its port
 // definition: baud rate, data and stop bits, parity, raw input and output;
 // unread input is discarded. 0; also 0 for the network printer ports
-// (n 5..11), whose links have no line settings; 1 for any other n.
-int SetSerialAttr(int n);
+// (n 5..11), whose links have no line settings; 1 for any other n. A port
+// not yet open whose definition names no device is left closed unless
+// `open_disabled` (a device chosen on the port page and not yet stored).
+int SetSerialAttr(int n, bool open_disabled = false);
 
 // Framing options of port 1..14 from its device kind def[0] (the device
 // type is taken from the port definition): the DLE and CTS flags and the end

@@ -139,6 +139,10 @@ void StopReaderLocked() {
 
 void SasrEntry(ULONG, ULONG, ULONG, ULONG) { SasrTask(); }
 
+// Held by "SASR" while it dispatches an event, so that closing the ports can
+// wait until no dispatch still reads the port definitions.
+std::mutex g_dispatch_mu;
+
 }  // namespace
 
 ULONG SerEventBit(int port) { return port >= 1 && port <= 12 ? kEventBits[port - 1] : 0; }
@@ -316,10 +320,15 @@ void SasrTask() {
       tm_wkafter(1);
       continue;
     }
-    for (int port = 1; port <= kSerialPorts; ++port)
-      if (events & SerEventBit(port)) SerialProc(port, SerialFd(port));
+    for (int port = 1; port <= kSerialPorts; ++port) {
+      if (!(events & SerEventBit(port))) continue;
+      std::lock_guard lock(g_dispatch_mu);
+      SerialProc(port, SerialFd(port));
+    }
   }
 }
+
+void WaitSasrIdle() { std::lock_guard lock(g_dispatch_mu); }
 
 void SerialProc(int port, int fd) {
   if (fd < 0) return;

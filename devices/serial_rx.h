@@ -79,6 +79,9 @@ void StopSerialReader();
 // Task "SASR": creates and starts it once (priority 100).
 void StartSasr();
 [[noreturn]] void SasrTask();
+// Returns once "SASR" is not dispatching an event; an event it takes later
+// finds the ports as they are now (closed ports are ignored).
+void WaitSasrIdle();
 // Ignores the event when fd is negative, else dispatches it.
 void SerialProc(int port, int fd);
 // Hands one receive event of a port to its waiter by the device kind. 0.

@@ -377,7 +377,9 @@ int RegFuncAlphaSub(remote_global* ctx, const char* text, int mode, int kind) {
   }
   if (!IsOrdContext(ctx) && kind != 2) ctx->swFocusItem = int16_t(index);
   if (ctx->ubState == ST_READY) ctx->ubState = ctx->ubPreState = ST_START;
-  if (Opt(kpkv::kSendAlphaTextToKp)) SaveKitem(ctx, index);
+  if (Opt(kpkv::kSendAlphaTextToKp)) {
+    if (int rc = SaveKitem(ctx, index); rc < 0) DispRegErr(ctx, rc);
+  }
   return 0;
 }
 

@@ -126,7 +126,7 @@ void TakeOffSaleList(remote_global* ctx) {
 void RecordHeldKitchen(remote_global* ctx) {
   if (Opt(gen::kAllowClerkInterrupt) && Opt(kpkv::kKpRealTime)) {
     ctx->ubClkKpHold = 0;
-    SaveKitemByClkIpt(ctx);
+    if (int rc = SaveKitemByClkIpt(ctx); rc < 0) DispRegErr(ctx, rc);
   }
 }
 

@@ -547,6 +547,7 @@ int ChkFuncServ(remote_global* ctx, key_event* ev) {
   uint32_t halo = 0;
   if (int rc = ChkFuncStatus(ctx, ev->swCode, &halo, 2); rc < 0) return rc;
   if (ctx->ubMnmDispOff) ctx->ubDispOffKey = 1;
+  GetKpOrderNum(ctx);
 
   const bool soft = SoftChecks();
   const bool split = soft && IsSplChkItem(ctx, 0, LineCount(ctx));
@@ -631,15 +632,17 @@ int ChkFuncHold(remote_global* ctx, key_event*) {
 
 int ChkFuncFire(remote_global* ctx, key_event*) {
   if ((ReadFuncKey(kFcPrintHold).ubStatus1 & kHoldMgrReq) && !IsManager(ctx, 1)) return -32;
+  int kitchen = 0;
   for (int i = 0; i < LineCount(ctx); ++i) {
     itemz_rec* r = Line(ctx, i);
     itemz_aux* a = Aux(ctx, i);
     if (!IsPluLine(r) || !Held(r) || !(a->ubMarks & kAux80Selected)) continue;
-    SaveKitem(ctx, i);
+    if (int rc = SaveKitem(ctx, i); rc < 0 && kitchen == 0) kitchen = rc;
     a->ubMarks &= uint8_t(~kAux80Selected);
     r->ubFlag30 &= uint8_t(~kItm30Held);
     r->ubFlag4 |= kItm4Refresh;
   }
+  if (kitchen < 0) DispRegErr(ctx, kitchen);
   return 0;
 }
 
@@ -657,19 +660,22 @@ int ChkFuncParkOrder(remote_global* ctx) {
 
 int ChkFuncServeOrder(remote_global* ctx) {
   if (!CheckByKey(ctx)) return -187;
+  int kitchen = 0;
   for (int i = 0; i < LineCount(ctx); ++i) {
     itemz_rec* r = Line(ctx, i);
     if (!IsPluLine(r) || CorrOrVoid(r) || !Held(r)) continue;
-    SaveKitem(ctx, i);
+    if (int rc = SaveKitem(ctx, i); rc < 0 && kitchen == 0) kitchen = rc;
     Aux(ctx, i)->ubMarks &= uint8_t(~kAux80Selected);
     r->ubFlag30 &= uint8_t(~kItm30Held);
     r->ubFlag4 |= kItm4Refresh;
   }
+  if (kitchen < 0) DispRegErr(ctx, kitchen);
   return 0;
 }
 
 void ChkKPRecall(remote_global* ctx) {
   if (!SoftChecks() || !(ReadFuncKey(kFcPrint).ubStatus2 & kPrintMealOrderly)) return;
+  int kitchen = 0;
   for (int i = 0; i < LineCount(ctx); ++i) {
     const itemz_rec* r = Line(ctx, i);
     if (!IsPluLine(r) || !(r->ubFlag3 & kItm3InCheck)) continue;
@@ -678,6 +684,9 @@ void ChkKPRecall(remote_global* ctx) {
     uint8_t rec[kGroupRecSize] = {};
     if (GetFileRec(F_GROUP, uint16_t(group - 1), 1, rec) < 0) continue;
     const int meal = (rec[12] >> 2) & 0x07;
-    if (meal >= ctx->ubMealOrder) SaveKitem(ctx, i);
+    if (meal >= ctx->ubMealOrder) {
+      if (int rc = SaveKitem(ctx, i); rc < 0 && kitchen == 0) kitchen = rc;
+    }
   }
+  if (kitchen < 0) DispRegErr(ctx, kitchen);
 }

@@ -564,7 +564,9 @@ int RegFuncClerk(remote_global* ctx, key_event* ev) {
     if (ctx->ubState != ST_NULL) return -67;
     result = ClkSignOn(ctx, rec, n, ev, 0);
     if (result < 0) return result;
-    if (clerk_int && kp_real_time) SaveKitemByClkIpt(ctx);
+    if (clerk_int && kp_real_time) {
+      if (int rc = SaveKitemByClkIpt(ctx); rc < 0) DispRegErr(ctx, rc);
+    }
   } else {
     const bool other = n != ctx->swEmpNo;
     if (!clerk_int) {
@@ -624,7 +626,9 @@ int RegFuncClerk(remote_global* ctx, key_event* ev) {
         ShowSignOnRequired(ctx);
         return result;
       }
-      if (clerk_int && kp_real_time) SaveKitemByClkIpt(ctx);
+      if (clerk_int && kp_real_time) {
+        if (int rc = SaveKitemByClkIpt(ctx); rc < 0) DispRegErr(ctx, rc);
+      }
     }
   }
 

@@ -68,10 +68,18 @@ void AddKpItem(remote_global* ctx, int line) {
   std::memcpy(items + size_t(k + 1) * kKpItemSize, items + size_t(k) * kKpItemSize, kKpItemSize);
   const uint16_t second = uint16_t(line + 1);
   std::memcpy(items + size_t(k + 1) * kKpItemSize + kKpLineAt, &second, 2);
+  // The send points past item k follow the entries that moved up, so that
+  // nothing already sent goes to the kitchen again; the second line of a
+  // sent item counts as sent with it.
+  for (int16_t* at : {&ctx->swKpBatIdx, &ctx->swKvBatIdx, &ctx->swKpRtIdx, &ctx->swKvRtIdx, &ctx->swGrillStart})
+    if (*at > k) ++*at;
+  // A pending grill entry after item k stays pending.
+  const int16_t grill = ctx->swAutoGrill > k ? int16_t(ctx->swAutoGrill + 1) : int16_t(-1);
   const int16_t grown = int16_t(count + 1);
   ctx->swKpItemCnt = int16_t(k + 1);
   PutKitem(ctx, line + 1, 0);
   ctx->swKpItemCnt = grown;
+  if (grill >= 0) ctx->swAutoGrill = grill;
 }
 
 // A settled sale keeps the units of a "FIXED PRICE" table's items that made

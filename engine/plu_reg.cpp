@@ -439,7 +439,9 @@ int PLU2Buff(remote_global* ctx, key_event* key) {
   // 27.
   if (!waste && !promo) {
     if (ins_mode != kInsAppend) ConsolePrintf("SaveKitem. (%d)\n\r", index);
-    SaveKitem(ctx, index);
+    // With the kitchen table full the item stays registered without kitchen
+    // output, and the operator is told.
+    if (int rc = SaveKitem(ctx, index); rc < 0) DispRegErr(ctx, rc);
   }
   // 28.
   CheckLevels(ctx, 0, 1, key->swCode);

@@ -67,7 +67,9 @@ int RegFuncRepeat(remote_global* ctx, key_event*) {
     t->count = uint16_t(i + 1);
     if (r->ubType == ITM_PBAL || r->ubType == 15) continue;
     ev.swCode = int16_t(LineKey(r, ev.swCode));
-    if (r->ubType == ITM_PLU && !(r->ubFlag30 & (kItm30Promo | kItm30Waste))) SaveKitem(ctx, i);
+    if (r->ubType == ITM_PLU && !(r->ubFlag30 & (kItm30Promo | kItm30Waste))) {
+      if (int rc = SaveKitem(ctx, i); rc < 0) DispRegErr(ctx, rc);
+    }
     uint16_t failed = 0xFFFF;
     if (int rc = MngItemz(ctx, &ev, &failed, kItemzKey); rc < 0) {
       // The refused line goes with RegClear; the lines after it are not tried.

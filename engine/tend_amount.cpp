@@ -197,12 +197,8 @@ int IoDrawer(int n) {
     }
     return rc;
   }
-  // A printer's drawer kick: the port is never waited for.
-  const int index = n - 4;
-  if (const int r = PrintTryTake(index); r < 0) return r;
-  const int rc = PrintKick(index);
-  PrintRelease(index);
-  if (rc < 0) return rc;
+  // A printer's drawer kick on ports 1..4.
+  if (const int rc = KickDrawer(n - 4); rc < 0) return rc;
   DrawerKicked(n);
   return 0;
 }

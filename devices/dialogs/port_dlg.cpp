@@ -549,8 +549,12 @@ void S_DefPortDlg::S_DefPort_Yes_button_clicked() {
 
 void S_DefPortDlg::S_DefPort_No_button_clicked() {
   doTouchBuzzer();
-  ubMacroStop = 0;
   reject();
+}
+
+void S_DefPortDlg::done(int result) {
+  ubMacroStop = 0;
+  QDialog::done(result);
 }
 
 void DefinePorts(QWidget* parent) {

@@ -53,6 +53,10 @@ class S_DefPortDlg : public QDialog {
   virtual void S_DefPort_Upside_buttonGroup_clicked(int);
   virtual void languageChange();
 
+ protected:
+  // However the page closes (OK, CANCEL, Escape), macro playback is released.
+  void done(int result) override;
+
  private:
   // Marks the current port as changed when it is an Ethernet port holding a printer.
   void MarkLineChange();

@@ -169,6 +169,14 @@ TEST_F(PortDialogTest, CancelledEntriesAndCancelChangeNothing) {
   const port_para after = Stored(2);
   EXPECT_EQ(std::memcmp(&before, &after, sizeof after), 0);
   EXPECT_EQ(ubMacroStop, 0);
+
+  // Escape from a keyboard closes the page as CANCEL does, hold released.
+  const int escaped = Page(2, [&](S_DefPortDlg& d) {
+    EXPECT_EQ(ubMacroStop, 1);
+    Key(&d, Qt::Key_Escape);
+  });
+  EXPECT_EQ(escaped, QDialog::Rejected);
+  EXPECT_EQ(ubMacroStop, 0);
 }
 
 // The port button stores what was edited before the chooser opens, so a
@@ -321,25 +329,35 @@ TEST_F(PortDialogTest, BuiltInPoleDisplaySetsItsLine) {
   EXPECT_EQ(s.ubLine, kLineJournal);
 }
 
-// A PC-link port gets its modem reset and set to answer; a cancelled
+// A PC-link port gets its modem reset and set to answer, also when the
+// port was disabled until now (its device file not yet open); a cancelled
 // selection leaves the record as it was.
 TEST_F(PortDialogTest, PollingInitialisesTheModem) {
   Pty pty;
   ASSERT_TRUE(pty.ok());
   pty.UseFor(2);
   port_para r = Stored(2);
-  r.ubDevice = 3;
+  r.ubDevice = 0;
   Store(2, r);
   SetPortParm(0);
   Page(2, [&](S_DefPortDlg& d) {
-    OnNext<S_DeviceSelDlg>([](S_DeviceSelDlg& s) { Click(&s, "S_DeviceSel_No_button"); });
+    OnNext<S_DeviceSelDlg>([](S_DeviceSelDlg& s) {
+      Click(&s, "S_DeviceSel_Device_4_button");  // POLLING
+      Click(&s, "S_DeviceSel_No_button");
+    });
     Click(&d, "S_DefPort_Device_button");
     EXPECT_EQ(pty.Drain(), "") << "cancelled: no modem set-up";
-    OnNext<S_DeviceSelDlg>([](S_DeviceSelDlg& s) { Click(&s, "S_DeviceSel_Yes_button"); });
+    OnNext<S_DeviceSelDlg>([](S_DeviceSelDlg& s) {
+      Click(&s, "S_DeviceSel_Device_4_button");
+      Click(&s, "S_DeviceSel_Yes_button");
+    });
     Click(&d, "S_DefPort_Device_button");
+    EXPECT_EQ(Text(&d, "S_DefPort_Device_button"), "POLLING");
     Click(&d, "S_DefPort_No_button");
   });
   EXPECT_EQ(pty.Read(13, 3000), "ATZ\r\nATS0=1\r\n");
+  EXPECT_TRUE(Tagged(screen_.TakeLines(), "errbox").empty());
+  EXPECT_EQ(Stored(2).ubDevice, 0) << "CANCEL drops the choice";
 }
 
 // OK starts the handheld order task only when a serial port holds its base station.

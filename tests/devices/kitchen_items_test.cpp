@@ -420,6 +420,23 @@ TEST_F(KitchenSaleTest, RegisteredPluIsRecorded) {
   EXPECT_EQ(KpItems(ctx_)[0].uwItem, Count() - 1);
 }
 
+// With the kitchen table full the item is registered and the operator is
+// told the kitchen order did not go in.
+TEST_F(KitchenSaleTest, FullKitchenTableIsShownAndTheItemStays) {
+  SetGroup(kPlain, 0x02, 0, 0, 0x20);
+  Plu(555, 300);
+  InitKreg(ctx_);
+  const int16_t full = int16_t(std::min<int>(T()->capacity, kMaxTransLines) - 1);
+  ctx_->swKpItemCnt = full;
+  const int before = Count();
+  Lines();
+  ASSERT_EQ(Ring(555), 0);
+  EXPECT_EQ(Count(), before + 1);
+  EXPECT_EQ(ctx_->swKpItemCnt, full);
+  const auto lines = Lines();
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("err -5 ", 0) == 0; }));
+}
+
 // The registration screen's status line carries the period and, with a
 // check open, the order number.
 TEST_F(KitchenSaleTest, BottomLineShowsPeriodAndOrderNumber) {

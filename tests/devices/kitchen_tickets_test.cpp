@@ -305,6 +305,51 @@ TEST_F(KitchenTest, CancelPrintsACancelTicketOnEveryPrinterUsed) {
   }
 }
 
+TEST_F(KitchenTest, CancelGoesToTheKitchenVideoBackupWhenTheVideoIsOff) {
+  uint8_t route[16] = {};
+  std::memcpy(route, "KV 1", 4);
+  route[10] = 0x02;    // register 2, which does not answer
+  route[11] = 0x04;    // backup PRINTER#: system printer 4
+  route[12] = 1 << 1;  // port 1
+  ASSERT_EQ(PutFileRec(F_KV_ROUTE, 0, 1, route), 0);
+  ctx_->ubKvUsed = 1;
+  CanKitchen(ctx_);
+  EXPECT_NE(Paper(14).find("== CANCEL =="), std::string::npos) << Paper(14);
+  EXPECT_EQ(Paper(13), "");
+}
+
+// Kitchen video orders printed on a backup printer that has no port are
+// not taken as printed.
+TEST_F(KitchenTest, AKitchenVideoBackupWithoutPortIsNoBackup) {
+  uint8_t route[16] = {};
+  route[10] = 0x02;    // register 2, which does not answer
+  route[11] = 0x05;    // backup PRINTER#: system printer 5, no port
+  route[12] = 1 << 1;  // port 1
+  ASSERT_EQ(PutFileRec(F_KV_ROUTE, 0, 1, route), 0);
+  Item("SOUP", kKvOnly);
+  bridge_.QueueAnswer("no");
+  EXPECT_EQ(SendKv(ctx_, 0, ctx_->swKpItemCnt - 1, '3', 1), kErrPrinterOffline);
+  EXPECT_TRUE(Shown("err -151"));
+}
+
+// A ticket whose employee line cannot be made is cancelled: the printer is
+// free again, the operator is told and the order is sent at the next point.
+TEST_F(KitchenTest, ATicketWithoutItsEmployeeIsCancelledAndKeptUnsent) {
+  ctx_->swEmpNo = 9;  // no such employee record
+  for (int i = 0; i < 45; ++i) Item("STEAK", kMain1);  // more lines than one packet
+  EXPECT_LT(SendBatKp0(ctx_), 0);
+  EXPECT_TRUE(Shown("err "));
+  EXPECT_EQ(ctx_->swKpBatIdx, 0);
+  EXPECT_TRUE(PortFree(13));
+  EXPECT_EQ(Tickets(Paper(13)), 0);
+  ctx_->swEmpNo = 0;
+  EXPECT_EQ(SendBatKp0(ctx_), 0);
+  const std::string paper = Paper(13);
+  EXPECT_EQ(Tickets(paper), 1) << paper;
+  EXPECT_EQ(Count(paper, "NO.0"), 1);
+  EXPECT_EQ(ctx_->swKpBatIdx, 45);
+}
+
 // A ticket that cannot print is never taken as sent.
 TEST_F(KitchenTest, AnUnprogrammedPrinterFailsTheSendAndKeepsTheOrder) {
   Route(1, 5, {2});  // system printer 5 has no port

@@ -189,6 +189,16 @@ TEST_F(KitchenVideoTest, VoidAndRecalledItems) {
   EXPECT_EQ(end.substr(55, 12), "ANNA        ");
 }
 
+TEST_F(KitchenVideoTest, AmountsBeyondTheFieldShowItsMaximum) {
+  Add("CATERING", kKvGroupSt, 100, 123456789);
+  Add("CATERING", kKvGroupSt, 100, 2147483647);
+  Add("CATERING", kKvGroupSt, 100, 100000050, kKpVoid);
+  ASSERT_EQ(SendKv(ctx_, 0, 2, '0', 1), 0);
+  const std::string got = pty_.Read(2 + 3 * 82);
+  ASSERT_EQ(got.size(), 2u + 3 * 82);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(got.substr(2 + 82 * size_t(i) + 64, 9), "99999999+") << i;
+}
+
 TEST_F(KitchenVideoTest, HeaderFields) {
   const struct {
     uint32_t order;
@@ -299,6 +309,31 @@ TEST_F(KitchenVideoTest, OfflineWithABackupPrinterPrintsThere) {
   EXPECT_NE(paper.find("FRIES"), std::string::npos) << paper;
   EXPECT_EQ(paper.find("SODA"), std::string::npos) << paper;
   EXPECT_EQ(pty_.Drain(), "");
+}
+
+TEST_F(KitchenVideoTest, AFailingBackupPrinterIsToldAndOffersARetry) {
+  Add("FRIES", kKvGroupSt, 100, 300);
+  // Backup printer 2 has no port, printer 45 does not exist.
+  for (const uint8_t backup : {uint8_t(0x02), uint8_t(0x45)}) {
+    Route(2, backup, kPort);
+    bridge_.QueueAnswer("no");
+    const int rc = SendKv(ctx_, 0, 0, '4', 0);
+    EXPECT_LT(rc, 0) << int(backup);
+    const auto lines = Lines();
+    EXPECT_TRUE(Has(lines, "ask RETRY? -> no")) << int(backup);
+    EXPECT_EQ(Tagged(lines, "err").size(), 1u) << int(backup);
+  }
+  EXPECT_EQ(pty_.Drain(), "");
+}
+
+TEST_F(KitchenVideoTest, ACancelTheKitchenVideoMissesIsTold) {
+  ctx_->ubKvUsed = 1;
+  CanKitchen(ctx_);
+  EXPECT_EQ(pty_.Drain().substr(2 + 21, 1), "5");
+  EXPECT_TRUE(Lines().empty());
+  Route(2, 0, kPort);  // another terminal's port, which does not answer
+  CanKitchen(ctx_);
+  EXPECT_TRUE(Has(Lines(), "err -152 KV OFFLINE"));
 }
 
 TEST_F(KitchenVideoTest, OrderCommands) {

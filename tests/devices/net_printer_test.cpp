@@ -4,12 +4,15 @@
 #include "devices/net_printer.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 
 #include <cerrno>
 #include <cstring>
+#include <future>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "devices/print.h"
 #include "devices/serial_port.h"
@@ -73,13 +76,67 @@ TEST_F(NetPrinterTest, PrinterType1HasAPortOfItsOwn) {
   EXPECT_EQ(bixolon_close(0), 0);
   EXPECT_EQ(fd_eth0, 0);
   ASSERT_EQ(bixolon_open(0, 7), 0);
+  ASSERT_EQ(bixolon_open(0, 7), 0);  // opening an open link closes the old one first
   bixolon_close(0);
   EXPECT_EQ(other.Received(), "");
-  for (int i = 0; i < 100 && (type1.Closed() < 1 || other.Closed() < 1); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 100 && (type1.Closed() < 1 || other.Closed() < 2); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(type1.Links(), 1);
-  EXPECT_EQ(other.Links(), 1);
+  EXPECT_EQ(other.Links(), 2);
   EXPECT_EQ(type1.Closed(), 1);
-  EXPECT_EQ(other.Closed(), 1);
+  EXPECT_EQ(other.Closed(), 2);
+}
+
+// A printer that takes the link and then reads nothing: the write gives up
+// after the send time-out and closes the link, so the job can move on.
+TEST_F(NetPrinterTest, APrinterThatStopsReadingFailsTheWrite) {
+  const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in sa{};
+  sa.sin_family = AF_INET;
+  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof sa;
+  ASSERT_EQ(::bind(server, reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0);
+  ASSERT_EQ(::listen(server, 1), 0);  // links wait unaccepted, unread
+  ASSERT_EQ(::getsockname(server, reinterpret_cast<sockaddr*>(&sa), &len), 0);
+  SetSetting("netprinter.port", std::to_string(ntohs(sa.sin_port)));
+  SetSetting("netprinter.send_timeout_ms", "200");
+  SetPort(6, 7, 0x05);
+  ASSERT_EQ(bixolon_open(0, 7), 0);
+  const int fd = fd_eth0;
+
+  const std::vector<uint8_t> data(64 << 20, 'X');  // more than the link buffers hold
+  std::promise<int> result;
+  std::thread writer([&] { result.set_value(EtherWrite(6, data.data(), int(data.size()), 0)); });
+  auto done = result.get_future();
+  const bool finished = done.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+  if (!finished) ::shutdown(fd, SHUT_RDWR);  // frees the writer so the test can end
+  writer.join();
+  ::close(server);
+  ASSERT_TRUE(finished) << "the write never gave up";
+  EXPECT_EQ(done.get(), kErrPrinterOffline);
+  EXPECT_EQ(fd_eth0, 0);
+}
+
+// Descriptors past the 1024 that select() can watch are waited on as well.
+TEST_F(NetPrinterTest, ReceivingWorksOnAHighDescriptor) {
+  rlimit lim{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &lim), 0);
+  if (lim.rlim_max < 2100) GTEST_SKIP() << "descriptor limit " << lim.rlim_max;
+  const rlimit old = lim;
+  lim.rlim_cur = 2100;
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lim), 0);
+  int sv[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+  const int high = ::dup2(sv[0], 2050);
+  ASSERT_EQ(high, 2050);
+  ASSERT_EQ(::send(sv[1], "Z", 1, 0), 1);
+  uint8_t b = 0;
+  EXPECT_EQ(receive_nonb(high, &b, 1, 1), 1);
+  EXPECT_EQ(b, 'Z');
+  EXPECT_EQ(receive_nonb(high, &b, 1, 1), -1);  // nothing more comes
+  ::close(high);
+  ::close(sv[0]);
+  ::close(sv[1]);
+  ::setrlimit(RLIMIT_NOFILE, &old);
 }
 
 TEST_F(NetPrinterTest, LinksThatCannotBeMadeLeaveTheSlotClosed) {

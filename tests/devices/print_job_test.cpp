@@ -233,6 +233,15 @@ TEST_F(PrintTest, PacketsFromAnotherTerminalAreCheckedBeforeUse) {
   uint16_t failed = 0;
   ASSERT_EQ(PrtPacket(2, 13, &good, kJobWhole, &failed), 0);
   EXPECT_EQ(Paper(13), "OK\n" + std::string(kEnd));
+
+  // A cancel prints nothing: whatever its line indexes, it ends the job's hold.
+  ASSERT_EQ(PrintTryTake(12), 0);
+  print_packet cancel = good;
+  cancel.ubJob = kLineCancel;
+  cancel.uwFirst = 3;  // a retry's first line, left in place
+  cancel.uwEnd = 0;
+  EXPECT_EQ(PrtPacket(2, 13, &cancel, kJobEnd, &failed), 0);
+  EXPECT_TRUE(PortFree(13));
 }
 
 }  // namespace

@@ -2,9 +2,12 @@
 // printer on a pseudo-terminal, a network printer listening on 127.0.0.1
 // and a parallel printer that is a plain file; a job moving to the backup
 // printer when the network printer fails; upside-down jobs.
+#include <chrono>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "devices/net_printer.h"
@@ -175,6 +178,71 @@ TEST_F(PrinterBytesTest, AnUpsideDownJobTooLongToHoldPrintsInOrder) {
   std::string want = kInit;
   for (const auto& l : lines) want += kHead + kUpright + l + "\n";
   EXPECT_EQ(Parallel(), want);
+}
+
+// The operator's RETRY? is answered after the printer came back.
+class MendingBridge : public ScriptBridge {
+ public:
+  std::function<void()> mend;
+  int AreUSure(remote_global* ctx, int desc, int value, uint8_t* answer, int flag) override {
+    if (mend) mend();
+    return ScriptBridge::AreUSure(ctx, desc, value, answer, flag);
+  }
+};
+
+TEST_F(PrinterBytesTest, ARetriedUpsideDownJobPrintsEachLineOnce) {
+  Printer(5, 7, 0x80, 0, 0);
+  SetPrinter(3, 1, 5);
+  MendingBridge bridge;
+  SetBridge(&bridge);
+  bridge.mend = [this] { SetSetting("parallel.path", root_.path() + "/lp"); };
+  bridge.QueueAnswer("yes");
+
+  // The first packet of 49 lines is held; the printer fails before the last.
+  std::vector<std::string> lines;
+  uint16_t counter = 0;
+  for (int i = 0; i < 51; ++i) {
+    lines.push_back("L" + std::to_string(i));
+    if (i == 49) SetSetting("parallel.path", root_.path() + "/no/such/lp");
+    ASSERT_EQ(MakePrtline(ctx_, 0x03, lines.back().c_str(), &counter, i == 0 ? kLineOpen : kLineNormal), 0);
+  }
+  ASSERT_EQ(MakePrtStartEnd(ctx_, 0x03, "", &counter, kLineClose, 0), 0);
+  SetBridge(&bridge_);
+
+  std::string want = kInit;  // the port taken again starts from a known state
+  for (int i = 50; i >= 0; --i) want += kHead + kUpsideDown + lines[size_t(i)] + "\n";
+  EXPECT_EQ(Parallel(), want);
+  EXPECT_EQ(ubUDFlag, 0);
+}
+
+// A network printer that fails in the second packet of a job and is mended
+// before the operator's retry: the retry opens a new link and the job ends.
+TEST_F(PrinterBytesTest, ARetryLaterInTheJobReopensTheNetworkLink) {
+  PrinterListener network;
+  ASSERT_TRUE(network.ok());
+  SetSetting("netprinter.port_type1", std::to_string(network.port()));
+  Printer(6, 1, 0x00, 0x00, 0x00);
+  SetPrinter(3, 1, 6);
+  MendingBridge bridge;
+  SetBridge(&bridge);
+  bridge.mend = [&network] { network.SetStatus(0x00); };
+  bridge.QueueAnswer("yes");
+
+  uint16_t counter = 0;
+  for (int i = 0; i < 50; ++i) {
+    if (i == 49) network.SetStatus(0x20);  // paper end before the second packet
+    ASSERT_EQ(MakePrtline(ctx_, 0x03, ("L" + std::to_string(i)).c_str(), &counter, i == 0 ? kLineOpen : kLineNormal), 0);
+  }
+  EXPECT_EQ(MakePrtStartEnd(ctx_, 0x03, "", &counter, kLineClose, 0), 0);
+  SetBridge(&bridge_);
+
+  const std::string tail = kAsk + kInit + kHead + kUpright + "L49\n";
+  for (int i = 0; i < 100 && network.Received().find(tail) == std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_NE(network.Received().find(tail), std::string::npos);
+  EXPECT_EQ(network.Links(), 2);
+  EXPECT_EQ(fd_eth0, 0);
+  EXPECT_TRUE(PortFree(6));
 }
 
 }  // namespace

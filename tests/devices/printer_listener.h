@@ -43,6 +43,8 @@ class PrinterListener {
   PrinterListener& operator=(const PrinterListener&) = delete;
 
   bool ok() const { return port_ != 0; }
+  // The status byte answered from now on.
+  void SetStatus(int status) { status_ = status; }
   int port() const { return port_; }
 
   // What arrived so far, after waiting until at least `count` bytes came
@@ -116,12 +118,12 @@ class PrinterListener {
     cv_.notify_all();
     if (status_ != kSilent)
       for (size_t q = 0; q < questions; ++q) {
-        const char s = char(status_);
+        const char s = char(status_.load());
         (void)::send(c.fd, &s, 1, MSG_NOSIGNAL);
       }
   }
 
-  int status_;
+  std::atomic<int> status_;
   int fd_ = -1;
   int port_ = 0;
   std::atomic<bool> stop_{false};

@@ -1,8 +1,17 @@
 // Printer output: the bytes of one line on the internal receipt printer
 // through the default command sets, character conversion, and the paper.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "devices/bitmap.h"
 #include "devices/serial_port.h"
 #include "engine/pty_fixture.h"
 #include "platform/settings.h"
@@ -106,6 +115,10 @@ TEST_F(PrinterOutTest, StationCodesWriteNothingAndSelectTheNextLine) {
   EXPECT_EQ(Out(18, {'Y'}), Cat({kInit, kExpOff, {0x1D, 'B', 0}, {'Y'}}));  // one line only
   EXPECT_TRUE(Out(18, {kPcJournal}).empty());
   EXPECT_EQ(Out(18, {'Z'}), Cat({kInit, {0x1B, 'c', '0', 1}, kExpOff, {0x1D, 'B', 0}, {'Z'}}));
+  // Of two station lines in a row the last one counts.
+  EXPECT_TRUE(Out(18, {kPcReceipt}).empty());
+  EXPECT_TRUE(Out(18, {kPcJournal}).empty());
+  EXPECT_EQ(Out(18, {'J'}), Cat({kInit, {0x1B, 'c', '0', 1}, kExpOff, {0x1D, 'B', 0}, {'J'}}));
 }
 
 TEST_F(PrinterOutTest, LongLinesOfExpandingCodesStayInsideTheBuffer) {
@@ -183,6 +196,28 @@ TEST_F(PrinterOutTest, PortsThatCannotPrintRefuse) {
   EXPECT_TRUE(g_writes.empty());
 }
 
+// A parallel printer that stops taking bytes (here a pipe nobody reads)
+// fails the write after the time-out instead of holding the port for ever.
+TEST_F(PrinterOutTest, AParallelPrinterThatTakesNoBytesFailsTheWrite) {
+  const std::string fifo = root_.path() + "/lp-fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  SetSetting("parallel.path", fifo);
+  SetSetting("parallel.timeout_ms", "200");
+  const Bytes data(1 << 20, 'X');  // more than the pipe holds
+  std::promise<int> result;
+  std::thread writer([&] { result.set_value(ParallelWrite(data.data(), int(data.size()))); });
+  auto done = result.get_future();
+  const bool finished = done.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+  for (char sink[4096]; done.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready;)
+    (void)::read(reader, sink, sizeof sink);  // frees a writer that never gave up
+  writer.join();
+  ::close(reader);
+  ASSERT_TRUE(finished) << "the write never gave up";
+  EXPECT_EQ(done.get(), kErrPrinterOffline);
+}
+
 TEST_F(PrinterOutTest, ASlipPrinterWithoutSlipPaperPrintsNothing) {
   Pty pty;
   ASSERT_TRUE(pty.ok());
@@ -205,6 +240,15 @@ TEST_F(PrinterOutTest, PaperShowsTextFeedsCutsAndLogos) {
   ASSERT_EQ(PaperWrite(13, 1, bytes.data(), int(bytes.size())), 0);
   EXPECT_EQ(Paper(13), "AB\n\nC\n=== CUT ===\nD\n[LOGO 3]\nE\n");
   EXPECT_EQ(Paper(14), "");
+}
+
+TEST_F(PrinterOutTest, PaperShowsStoredImagesAsImageLines) {
+  for (int type : {7, 17}) {
+    std::remove(PaperPath(13).c_str());
+    SetPort(13, 1, type, 0x08, 0x04);
+    ASSERT_EQ(OutBitMap(13, 5, 1), 0) << type;
+    EXPECT_EQ(Paper(13), "\n[IMAGE 5]\n\n") << type;
+  }
 }
 
 }  // namespace

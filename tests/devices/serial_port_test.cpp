@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "engine/engine_fixture.h"
@@ -146,6 +148,22 @@ TEST_F(SerialPortTest, PrinterTestWriter) {
   EXPECT_EQ(pty.Read(3), std::string("OK\x10"));
   EXPECT_EQ(HwTestSerWrite(2, bytes, sizeof bytes, 0), -1);
   EXPECT_EQ(HwTestSerWrite(5, bytes, sizeof bytes, 0), -47);
+}
+
+// A plain file stands for a printer whose bytes are captured: it is written,
+// never read, and opening the ports again goes on after what it holds.
+TEST_F(SerialPortTest, APlainFileCapturesWhatThePortWrites) {
+  const std::string path = root_.path() + "/port1.out";
+  { std::ofstream(path.c_str()); }
+  SetSetting("serial.port1.path", path);
+  Kind(1, kDevPrinter, 1);
+  for (const char* line : {"first\n", "second\n"}) {
+    InitSerialPorts();
+    ASSERT_EQ(SerialWrite(1, reinterpret_cast<const uint8_t*>(line), int(std::strlen(line)), 0), 0);
+  }
+  CloseSerialPorts();
+  std::ifstream in(path.c_str());
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "first\nsecond\n");
 }
 
 TEST_F(SerialPortTest, AMissingDeviceLeavesThePortAbsent) {

@@ -178,4 +178,10 @@ TEST_F(SlipTest, TheDrawerOnAPrinterIsKickedUnderThePortsLock) {
   EXPECT_EQ(KickDrawer(14), kErrSystem);
 }
 
+TEST_F(SlipTest, TheDrawerOfASlipPrinterOpensWithoutSlipPaper) {
+  // No answer is queued: a paper question would fail the kick.
+  ASSERT_EQ(KickDrawer(kPort - 1), 0);
+  EXPECT_EQ(pty_.Drain(), "\x1bp000");
+}
+
 }  // namespace

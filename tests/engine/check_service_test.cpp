@@ -155,6 +155,7 @@ TEST_F(CheckServiceTest, StoreWritesTheSaleIntoItsCheckAndReleasesIt) {
   EXPECT_EQ(Head(stored).slTotal, 200);
   EXPECT_EQ(Head(stored).ubHold >> 2, 0);  // released
   EXPECT_EQ(Head(stored).uwEmployee, 1);
+  EXPECT_EQ(Head(stored).ulKpOrder / 10000, 1u);  // an order number of register 1, drawn by the store key
   EXPECT_EQ(reinterpret_cast<check_head*>(ctx_->pubPbal)->uwLines, 0);  // the check buffer is cleared
 }
 

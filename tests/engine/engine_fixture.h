@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/mem_alloc.h"
+#include "engine/record_files.h"
 #include "engine/reg_num.h"
 #include "engine/startup.h"
 #include "engine/tend_amount.h"
@@ -28,11 +29,11 @@ class EngineTest : public ::testing::Test {
     // test prepared is waiting on a fresh terminal.
     xValBuf = val_buf{};
   }
-  void TearDown() override { SramUnmap(); }
+  void TearDown() override { Unmap(); }
 
   // Starts again on the same data root, as after a power failure.
   bool Restart() {
-    SramUnmap();
+    Unmap();
     bool first = false;
     EXPECT_EQ(StartMemory(root_.path(), &first), 0);
     LoadProgrammedData(first ? 1 : 0);
@@ -43,4 +44,13 @@ class EngineTest : public ::testing::Test {
   int Apply(const alloc_para& a) { return SetMemAllocOnProc(&a); }
 
   TempRoot root_;
+
+ private:
+  // The engine's view of the image goes with it, so code that runs later in
+  // the same process without an image finds none instead of a stale mapping.
+  static void Unmap() {
+    SramUnmap();
+    pxData = nullptr;
+    paxFileTab = nullptr;
+  }
 };

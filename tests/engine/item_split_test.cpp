@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "devices/kitchen.h"
 #include "engine/check_store.h"
 #include "engine/handlers.h"
 #include "engine/mem_alloc.h"
@@ -317,6 +318,38 @@ TEST_F(ItemSplitTest, TheKitchenItemFollowsTheSecondLineWhenThereIsRoom) {
   EXPECT_EQ(T()->count, 2);
   EXPECT_EQ(Qty(0), 200);
   EXPECT_EQ(ctx_->swKpItemCnt, full);
+}
+
+// Splitting an item already sent to the kitchen sends nothing again: the
+// send points follow the entries that moved up, and a pending grill entry
+// after the split item stays pending.
+TEST_F(ItemSplitTest, SplittingASentItemKeepsTheSendPoints) {
+  uint8_t group[stgrp::kSize] = {};
+  ASSERT_EQ(GetFileRec(F_PLU_ST, uint16_t(kPlain - 1), 1, group), 1);
+  group[19] |= 0x20;  // "PRINT ON KP"
+  ASSERT_EQ(PutFileRec(F_PLU_ST, uint16_t(kPlain - 1), 1, group), 0);
+  const int line = AddLine(200, 300, 2);
+  AddLine(250);  // other prices: lines of their own
+  AddLine(300);
+  ASSERT_EQ(T()->count, 3);
+  kp_item* kp = KpItems(ctx_);
+  for (int k = 0; k < 3; ++k) {
+    kp[k] = kp_item{};
+    kp[k].uwItem = uint16_t(k);
+  }
+  ctx_->swKpItemCnt = 3;
+  ctx_->swKpBatIdx = ctx_->swKvBatIdx = ctx_->swKpRtIdx = 2;  // items 0 and 1 went out
+  ctx_->swKvRtIdx = 0;                                        // nothing yet on this side
+  ctx_->swAutoGrill = 2;
+
+  ASSERT_EQ(Split(line, "1"), 1);
+  ASSERT_EQ(ctx_->swKpItemCnt, 4);
+  EXPECT_EQ(kp[3].uwItem, 3);  // the last item moved up with its line
+  EXPECT_EQ(ctx_->swKpBatIdx, 3);
+  EXPECT_EQ(ctx_->swKvBatIdx, 3);
+  EXPECT_EQ(ctx_->swKpRtIdx, 3);
+  EXPECT_EQ(ctx_->swKvRtIdx, 0);
+  EXPECT_EQ(ctx_->swAutoGrill, 3);
 }
 
 TEST_F(ItemSplitTest, AFullItemTableRefusesTheDivision) {
