@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "devices/device_layer.h"
+#include "devices/dialogs/dialog_parts.h"
 #include "devices/port_def.h"
 #include "engine/func_key.h"
 #include "engine/macro.h"
@@ -23,30 +24,6 @@ constexpr int kBuiltinPole = 3;
 constexpr int kBuiltinPolePort = 5;
 constexpr int kLastPrinterPage = 3;
 constexpr int kFuncPageUp = 96, kFuncPageDown = 95;
-
-QString Caption(const char* text) { return toUniString(text, 0); }
-
-QString FuncKeyName(int code) {
-  const func_key k = ReadFuncKey(code);
-  return toUniString(QString::fromLatin1(k.acName, int(strnlen(k.acName, kFuncNameLen))), 0);
-}
-
-QPushButton* MakeButton(QWidget* parent, const QString& name, int x, int y, int w, int h) {
-  auto* b = new QPushButton(parent);
-  b->setObjectName(name);
-  b->setGeometry(x, y, w, h);
-  b->setFocusPolicy(Qt::NoFocus);
-  b->setAutoDefault(false);
-  return b;
-}
-
-QLabel* MakeLabel(QWidget* parent, const char* name, int x, int y, int w, int h) {
-  auto* l = new QLabel(parent);
-  l->setObjectName(name);
-  l->setGeometry(x, y, w, h);
-  l->setAlignment(Qt::AlignCenter);
-  return l;
-}
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "devices/device_layer.h"
+#include "devices/dialogs/dialog_parts.h"
 #include "engine/bridge.h"
 #include "engine/context.h"
 #include "gui/dialog_services.h"
@@ -34,15 +35,6 @@ constexpr const char* kNames[kKeyCount] = {
 QString KeyText(int key) {
   if (key < 16) return QString(QChar("0123456789ABCDEF"[key]));
   return key == Input_Hex_Dlg::kKeyDoubleZero ? QStringLiteral("00") : QString();
-}
-
-QPushButton* MakeButton(QWidget* parent, const char* name, int x, int y, int w, int h) {
-  auto* b = new QPushButton(parent);
-  b->setObjectName(name);
-  b->setGeometry(x, y, w, h);
-  b->setFocusPolicy(Qt::NoFocus);
-  b->setAutoDefault(false);
-  return b;
 }
 
 bool IsHexDigit(QChar c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "devices/device_layer.h"
+#include "devices/dialogs/dialog_parts.h"
 #include "devices/dialogs/hex_keypad_dlg.h"
 #include "devices/port_def.h"
 #include "devices/prt_drv_cmd.h"
@@ -28,30 +29,6 @@ constexpr const char* kCommandWord = "COMMAND";
 // Row words of the object names, by command number.
 constexpr const char* kRowWord[11] = {"Initialize", "Compressed", "RedRev",  "Expanded", "Bold",    "Underline",
                                       "LongFeed",   "FullCut",    "PartCut", "Standard", "Logo"};
-
-QString Caption(const char* text) { return toUniString(text, 0); }
-
-QString FuncKeyName(int code) {
-  const func_key k = ReadFuncKey(code);
-  return toUniString(QString::fromLatin1(k.acName, int(strnlen(k.acName, kFuncNameLen))), 0);
-}
-
-QPushButton* MakeButton(QWidget* parent, const QString& name, int x, int y, int w, int h) {
-  auto* b = new QPushButton(parent);
-  b->setObjectName(name);
-  b->setGeometry(x, y, w, h);
-  b->setFocusPolicy(Qt::NoFocus);
-  b->setAutoDefault(false);
-  return b;
-}
-
-QLabel* MakeLabel(QWidget* parent, const QString& name, int x, int y, int w, int h) {
-  auto* l = new QLabel(parent);
-  l->setObjectName(name);
-  l->setGeometry(x, y, w, h);
-  l->setAlignment(Qt::AlignCenter);
-  return l;
-}
 
 }  // namespace
 

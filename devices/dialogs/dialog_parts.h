@@ -1,0 +1,16 @@
+// Pieces the port and printer driver dialogs build their forms from.
+#pragma once
+#include <QString>
+
+class QLabel;
+class QPushButton;
+class QWidget;
+
+// Engine text as a caption.
+QString Caption(const char* text);
+// The name of function key `code` as a caption.
+QString FuncKeyName(int code);
+// A touch button: no focus, never the default button.
+QPushButton* MakeButton(QWidget* parent, const QString& name, int x, int y, int w, int h);
+// A label with its text centred.
+QLabel* MakeLabel(QWidget* parent, const QString& name, int x, int y, int w, int h);
