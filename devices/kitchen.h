@@ -74,6 +74,8 @@ void AdjCategory(remote_global* ctx, int from, int to, int* location);
 int GetNextKpLink(remote_global* ctx, int item);  // status group or -1
 void GetKpLinkPluDesc(remote_global* ctx, int item, char* text);  // 20 characters and a NUL
 
+// Reads PLU status group `group` (1-based); false, and all zero, when there is none.
+bool ReadKpStatus(int group, uint8_t st[36]);
 // Status group of the item line behind an entry (1-based), 0 none.
 int KpGroupOf(remote_global* ctx, const kp_item& entry);
 

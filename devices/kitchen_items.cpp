@@ -8,6 +8,7 @@
 
 #include "devices/clock_date.h"
 #include "devices/kitchen.h"
+#include "engine/bcd.h"
 #include "engine/bridge.h"
 #include "engine/context.h"
 #include "engine/engine_init.h"
@@ -36,13 +37,6 @@ constexpr int kErrSystem = -57;
 constexpr uint32_t kKpConsMod = 10000;
 constexpr uint32_t kOrderMod = 1000000;
 
-// Status group bytes the kitchen reads.
-constexpr int kSgKvByte = 16;
-constexpr uint8_t kSgPrintOnKv = 0x04;
-constexpr int kSgKpByte = 19;
-constexpr uint8_t kSgAutoGrill = 0x02;
-constexpr uint8_t kSgPrintOnKp = 0x20;
-constexpr int kSgGrillGroup = 22;  // "39. AUTO GRILL KP GROUP #"
 // "29. PRINT ON KP GROUP#": KP#1..KP#9 in bytes 16 and 17.
 constexpr struct {
   uint8_t byte, mask;
@@ -54,13 +48,10 @@ constexpr int kPeriods = 4, kRouteRows = 10, kRouteCols = 9;
 constexpr int kRouteRecSize = kPeriods * kRouteRows * (kRouteCols + 1);
 constexpr int kAlphaTextAt = 30, kAlphaTextLen = 15;  // alpha text of an ITM_TEXT line
 
-bool ReadGroup(int group, uint8_t g[stgrp::kSize]) {
-  return group >= 1 && group <= 0xFFFF && GetFileRec(F_PLU_ST, uint16_t(group - 1), 1, g) == 1;
-}
 
 bool CondimentGroup(int group) {
   uint8_t g[stgrp::kSize];
-  return ReadGroup(group, g) && (g[13] & stgrp::kCondiment);
+  return ReadKpStatus(group, g) && (g[13] & stgrp::kCondiment);
 }
 
 int Count(const remote_global* ctx) { return std::clamp<int>(ctx->swKpItemCnt, 0, kMaxTransLines); }
@@ -108,7 +99,6 @@ int RouteByte(int period, int row, int offset) {
   return route[period * 100 + row * 10 + offset];
 }
 
-int BcdByte(uint8_t b) { return (b >> 4) * 10 + (b & 0x0F); }
 
 void FillFromLine(remote_global* ctx, kp_item& e) {
   const itemz_aux* a = LineAux(ctx, e.uwItem);
@@ -142,6 +132,12 @@ bool LikeCondiments(remote_global* ctx, const kp_item& x, const kp_item& y) {
 
 }  // namespace
 
+bool ReadKpStatus(int group, uint8_t st[stgrp::kSize]) {
+  if (group >= 1 && group <= 0xFFFF && GetFileRec(F_PLU_ST, uint16_t(group - 1), 1, st) == 1) return true;
+  std::memset(st, 0, stgrp::kSize);
+  return false;
+}
+
 kp_item* KpItems(remote_global* ctx) { return reinterpret_cast<kp_item*>(ctx->pubKpItem); }
 
 int KpGroupOf(remote_global* ctx, const kp_item& entry) {
@@ -161,7 +157,7 @@ int SaveKitem(remote_global* ctx, int item) {
 bool IsKitem(remote_global* ctx, int group) {
   if (ctx->ubGrillMode) return true;
   uint8_t g[stgrp::kSize];
-  return ReadGroup(group, g) && ((g[kSgKvByte] & kSgPrintOnKv) || (g[kSgKpByte] & kSgPrintOnKp));
+  return ReadKpStatus(group, g) && ((g[stgrp::kKvByte] & stgrp::kPrintOnKv) || (g[stgrp::kKpByte] & stgrp::kPrintOnKp));
 }
 
 bool SendNow(remote_global* ctx, int index, int group, int item) {
@@ -215,7 +211,7 @@ int PutKitem(remote_global* ctx, int item, int void_flag) {
   const int n = Count(ctx);
   if (n >= Room(ctx)) return kErrBufferFull;
   uint8_t g[stgrp::kSize] = {};
-  ReadGroup(group, g);
+  ReadKpStatus(group, g);
   const bool condiment = g[13] & stgrp::kCondiment;
   kp_item& e = items[n];
   e = kp_item{};
@@ -233,7 +229,7 @@ int PutKitem(remote_global* ctx, int item, int void_flag) {
   // The handheld configuration names no category or location status group
   // yet: every item counts as an ordered item.
   ++uwOrdKpCnt;
-  if (!void_flag && !condiment) ctx->swAutoGrill = (g[kSgKpByte] & kSgAutoGrill) ? int16_t(n) : int16_t(-1);
+  if (!void_flag && !condiment) ctx->swAutoGrill = (g[stgrp::kKpByte] & stgrp::kAutoGrill) ? int16_t(n) : int16_t(-1);
   ctx->swKpItemCnt = int16_t(n + 1);
   return 0;
 }
@@ -380,15 +376,15 @@ int GetKpGrp(int period, int row, int column) {
 
 bool CheckKpNo(int n, int group, int grill) {
   uint8_t g[stgrp::kSize];
-  if (n < 0 || n >= kRouteCols || !ReadGroup(group, g)) return false;
-  if (grill) return BcdByte(g[kSgGrillGroup]) == n + 1;
+  if (n < 0 || n >= kRouteCols || !ReadKpStatus(group, g)) return false;
+  if (grill) return BcdByte(g[stgrp::kGrillGroupByte]) == n + 1;
   return g[kKpGroupBits[n].byte] & kKpGroupBits[n].mask;
 }
 
 bool NoKpRoute(int group, int grill) {
   uint8_t g[stgrp::kSize];
-  if (!ReadGroup(group, g)) return true;
-  if (grill) return (g[13] & stgrp::kCondiment) && g[kSgGrillGroup] == 0;
+  if (!ReadKpStatus(group, g)) return true;
+  if (grill) return (g[13] & stgrp::kCondiment) && g[stgrp::kGrillGroupByte] == 0;
   return ((g[16] | g[17] << 8) & kAnyKpGroup) == 0;
 }
 

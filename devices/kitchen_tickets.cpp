@@ -55,19 +55,12 @@ constexpr uint8_t kAlphaDoublePrint = 0x08;    // ALPHA TEXT, status byte 20
 constexpr int kTxtTraining = 29, kTxtTransVoid = 144, kTxtItems = 150, kTxtOrderNo = 196;
 
 // PLU status group options.
-constexpr int kStGroupSize = 36;
-constexpr uint8_t kSt17Red = 0x80, kSt19AutoGrill = 0x02, kSt19PrintOnKp = 0x20, kSt19Cooking = 0x40;
 // Group record: "MEAL ORDER FOR KP(0~7)" in bits 2..4 of byte 12.
 constexpr int kGroupRecSize = 16;
 
 constexpr int kErrBufferFull = -5, kErrWrongSequence = -67;
 
 kp_item* Table(remote_global* ctx) { return KpItems(ctx); }
-
-bool ReadStatus(int group, uint8_t st[kStGroupSize]) {
-  std::memset(st, 0, kStGroupSize);
-  return group >= 1 && GetFileRec(F_PLU_ST, uint16_t(group - 1), 1, st) >= 0;
-}
 
 std::string Trimmed(const char* text, size_t n) {
   std::string s(text, strnlen(text, n));
@@ -238,9 +231,9 @@ void RouteWalk(remote_global* ctx, int from, int to, int grill, int texts, Walk 
             const bool alpha = en.ubFlags & kKpAlpha;
             if (!alpha && Corrected(line)) continue;
             const int group = KpGroupOf(ctx, en);
-            uint8_t st[kStGroupSize];
-            ReadStatus(group, st);
-            bool printable = (st[19] & kSt19PrintOnKp) && (pass == 0 || (st[19] & kSt19Cooking));
+            uint8_t st[stgrp::kSize];
+            ReadKpStatus(group, st);
+            bool printable = (st[stgrp::kKpByte] & stgrp::kPrintOnKp) && (pass == 0 || (st[stgrp::kKpByte] & stgrp::kCookingItem));
             if (mode == Walk::Send) printable = printable || (texts == 1 && alpha);
             if (printable && mode == Walk::MealOrder) {
               uint8_t grp[kGroupRecSize] = {};
@@ -448,12 +441,12 @@ int IssueKp(remote_global* ctx, int printer, int entry, int item, int group, uin
             int32_t* count, int main_printed) {
   const kp_item& en = Table(ctx)[entry];
   Lines out{ctx, Dest(printer), counter};
-  uint8_t st[kStGroupSize];
-  ReadStatus(group, st);
+  uint8_t st[stgrp::kSize];
+  ReadKpStatus(group, st);
   const itemz_rec* line = LineOf(ctx, item);
   const bool void_entry = en.ubFlags & kKpVoid;
   const bool ret = line && (line->ubFlag2 & kItm2Return);
-  const bool red = (st[17] & kSt17Red) || void_entry || ret || ctx->ubVoidMode;
+  const bool red = (st[17] & stgrp::kRedOnKp) || void_entry || ret || ctx->ubVoidMode;
   const std::string red_mark = red ? std::string(1, char(kPcRedRev)) : std::string();
 
   if (en.ubFlags & kKpAlpha) {
@@ -595,9 +588,9 @@ int CheckKpCount(remote_global* ctx, int from, int to, int grill, uint8_t table[
           const itemz_rec* own = OwnLine(ctx, en);
           if (line == nullptr || own == nullptr || Corrected(own)) continue;
           const int group = KpGroupOf(ctx, en);
-          uint8_t st[kStGroupSize];
-          ReadStatus(group, st);
-          if (!(st[19] & kSt19PrintOnKp) || !CheckKpNo(g - 1, group, grill)) continue;
+          uint8_t st[stgrp::kSize];
+          ReadKpStatus(group, st);
+          if (!(st[stgrp::kKpByte] & stgrp::kPrintOnKp) || !CheckKpNo(g - 1, group, grill)) continue;
           table[r * 10 + c] = 1;
           const uint16_t category = ItemAux(ctx->pxItemzTbl, en.uwItem)->uwCatLink;
           if (category != 0) std::memcpy(table + 100 + 2 * (r * 10 + c), &category, 2);
@@ -651,9 +644,9 @@ int SendGrillKp(remote_global* ctx, int from, int to) {
       if (en.ubFlags & (kKpDone | kKpMealPrinted)) return false;
       const itemz_rec* own = OwnLine(ctx, en);
       if (own == nullptr || Corrected(own)) return false;
-      uint8_t st[kStGroupSize];
-      ReadStatus(KpGroupOf(ctx, en), st);
-      return (st[19] & kSt19PrintOnKp) != 0;
+      uint8_t st[stgrp::kSize];
+      ReadKpStatus(KpGroupOf(ctx, en), st);
+      return (st[stgrp::kKpByte] & stgrp::kPrintOnKp) != 0;
     };
     auto issue = [&](int e) {
       if (!tk.Open()) return;
@@ -767,10 +760,10 @@ int PvoidKitem(remote_global* ctx, int item, int from, int to) {
     PutKitem(ctx, line, 1);
   }
   const int last = ctx->swKpItemCnt - 1;
-  uint8_t st[kStGroupSize] = {};
-  if (const itemz_rec* r = LineOf(ctx, item)) ReadStatus(r->uwStatus, st);
+  uint8_t st[stgrp::kSize] = {};
+  if (const itemz_rec* r = LineOf(ctx, item)) ReadKpStatus(r->uwStatus, st);
   // Print failures are told by the sends; the void itself stands.
-  if ((st[19] & kSt19AutoGrill) && SendDoneKp(ctx, item, n, 1)) SendKp(ctx, n, last, 1, 0);
+  if ((st[stgrp::kKpByte] & stgrp::kAutoGrill) && SendDoneKp(ctx, item, n, 1)) SendKp(ctx, n, last, 1, 0);
   if (SendDonePrint(ctx, item, n)) SendGrillKp(ctx, n, last);
   if (SendDoneKp(ctx, item, n, 0)) SendKp(ctx, n, last, 0, 1);
   if (SendDoneKv(ctx, item, n)) SendKv(ctx, n, last, '0', 1);

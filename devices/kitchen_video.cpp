@@ -44,14 +44,6 @@ constexpr int kNiHead = 8, kPayHead = 7;
 constexpr int kPacketSize = kNiHead + kPayHead + kKvRecLen * kKvPacketRecs;
 constexpr int kMaxReg = 32, kMaxPort = 4;
 
-// Status group bytes.
-constexpr int kStGrpSize = 36;
-constexpr int kStKvByte = 16;
-constexpr uint8_t kStKv = 0x04;  // "25. PRINT ON KV?"
-constexpr int kStGrillByte = 19;
-constexpr uint8_t kStGrill = 0x02;  // "38. AUTO GRILL?"
-constexpr int kStColour = 21, kStKvGroup = 34;
-
 // Alpha text lines keep their text in bytes 30..44.
 constexpr int kAlphaTextAt = 30, kAlphaLen = 15;
 
@@ -72,16 +64,16 @@ kv_routing Routing() {
 
 struct status_group {
   bool ok = false;
-  uint8_t b[kStGrpSize] = {};
-  bool Kv() const { return ok && (b[kStKvByte] & kStKv); }
-  int KvGroup() const { return ok ? BcdByte(b[kStKvGroup]) % 100 : 0; }
-  int Colour() const { return ok ? BcdByte(b[kStColour]) % 100 : 0; }
-  bool Grill() const { return ok && (b[kStGrillByte] & kStGrill); }
+  uint8_t b[stgrp::kSize] = {};
+  bool Kv() const { return ok && (b[stgrp::kKvByte] & stgrp::kPrintOnKv); }
+  int KvGroup() const { return ok ? BcdByte(b[stgrp::kKvGroupByte]) % 100 : 0; }
+  int Colour() const { return ok ? BcdByte(b[stgrp::kKvColourByte]) % 100 : 0; }
+  bool Grill() const { return ok && (b[stgrp::kKpByte] & stgrp::kAutoGrill); }
 };
 
 status_group StatusGroup(int n) {
   status_group g;
-  if (n > 0) g.ok = GetFileRec(F_PLU_ST, uint16_t(n - 1), 1, g.b) == 1;
+  g.ok = ReadKpStatus(n, g.b);
   return g;
 }
 

@@ -17,6 +17,7 @@
 
 #include "devices/print.h"
 #include "devices/serial_rx.h"
+#include "engine/bcd.h"
 #include "engine/record_files.h"
 #include "platform/settings.h"
 
@@ -46,7 +47,6 @@ bool ValidPort(int port) { return port >= 1 && port <= kSerialPorts; }
 
 bool ReadPortDef(int port, uint8_t rec[kPortRecSize]) { return ValidPort(port) && GetPortDef(port, rec) == 1; }
 
-int BcdByte(uint8_t b) { return (b >> 4) * 10 + (b & 0x0F); }
 
 long Baud(const uint8_t* bcd) { return BcdByte(bcd[0]) * 10000L + BcdByte(bcd[1]) * 100L + BcdByte(bcd[2]); }
 

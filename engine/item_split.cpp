@@ -28,7 +28,6 @@ namespace {
 
 constexpr int kErrBufferFull = -5, kErrSequence = -67, kErrDecimal = -99, kErrNotPossible = -122;
 constexpr int kKpLineAt = 6;             // kitchen item: index of its item line (16-bit)
-constexpr uint8_t kStPrintOnKp = 0x20;   // status group byte 19: "PRINT ON KP"
 constexpr int kOrdCodeAt = 36;           // handheld key event: the line's PLU code
 constexpr uint8_t kReplaying = 0x01;     // context flags: a handheld order is being replayed
 constexpr uint8_t kItm6SplitMask = 0x0F; // byte 6: split index of the lines of one split
@@ -52,7 +51,7 @@ bool NeedsKpItem(remote_global* ctx, int line) {
   const itemz_rec* r = ItemRec(ctx->pxItemzTbl, line);
   if ((r->ubDecimals & 0x0F) == 0 || r->slMult == 0) return false;
   uint8_t group[stgrp::kSize];
-  if (!LineStatusGroup(r, group) || !(group[19] & kStPrintOnKp)) return false;
+  if (!LineStatusGroup(r, group) || !(group[stgrp::kKpByte] & stgrp::kPrintOnKp)) return false;
   return GetKpLoc(ctx, line) >= 0;
 }
 

@@ -17,6 +17,7 @@
 #include "devices/net_printer.h"
 #include "devices/port_def.h"
 #include "devices/serial_port.h"
+#include "engine/bcd.h"
 #include "engine/bridge.h"
 #include "engine/context.h"
 #include "engine/engine_init.h"
@@ -67,10 +68,9 @@ constexpr int kPoleBuiltin = 3;
 
 constexpr int kRowTop = 4, kRowHeight = 36, kCaptionWidth = 200, kButtonWidth = 180;
 
-int Bcd2(uint8_t b) { return (b >> 4) * 10 + (b & 0x0F); }
 uint8_t ToBcd2(int v) { return uint8_t(((v / 10) << 4) | (v % 10)); }
 
-long BaudValue(const uint8_t* bcd) { return Bcd2(bcd[0]) * 10000L + Bcd2(bcd[1]) * 100L + Bcd2(bcd[2]); }
+long BaudValue(const uint8_t* bcd) { return BcdByte(bcd[0]) * 10000L + BcdByte(bcd[1]) * 100L + BcdByte(bcd[2]); }
 
 void SetBaud(uint8_t* bcd, long rate) {
   bcd[0] = ToBcd2(int(rate / 10000 % 100));
@@ -314,7 +314,7 @@ void S_DefPortDlg::DoPortParamDisplay(int i) {
   ShowToggle(dataBits_, (r.ubLine & kLine7Bits) ? "7" : "8", !(r.ubLine & kLine7Bits));
   ShowToggle(stopBits_, (r.ubLine & kLine2Stop) ? "2" : "1", !(r.ubLine & kLine2Stop));
 
-  auto two = [](uint8_t b) { return QString::asprintf("%02d", Bcd2(b)); };
+  auto two = [](uint8_t b) { return QString::asprintf("%02d", BcdByte(b)); };
   retries_->setText(two(r.ubRetry));
   ffeed_->setText(two(r.ubFeedBefore));
   bfeed_->setText(two(r.ubFeedAfter));
@@ -461,7 +461,7 @@ void S_DefPortDlg::AskTwoDigits(int byte, const char* title) {
   doTouchBuzzer();
   uint8_t& field = reinterpret_cast<uint8_t*>(&axDefPort[port_])[byte];
   char text[8];
-  std::snprintf(text, sizeof text, "%d", Bcd2(field));
+  std::snprintf(text, sizeof text, "%d", BcdByte(field));
   char entered[8] = {};
   if (GetNumInput(title, entered, sizeof entered, text, 0, 0, 2, 0, 0, 0, 0) < 0) return;
   const size_t n = std::strlen(entered);
