@@ -1,0 +1,32 @@
+#include "platform/child.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/console.h"
+#include "platform/settings.h"
+
+TEST(ChildTest, ArgumentsReachTheProgramUnchanged) {
+  // A shell-looking argument is one argument, never run.
+  const child_result r = RunChild({"printf", "%s|", "a b", "$(echo x); ls"}, true);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.output, "a b|$(echo x); ls|");
+}
+
+TEST(ChildTest, StatusMissingProgramAndTimeOut) {
+  EXPECT_EQ(RunProgram({"false"}), 1);
+  EXPECT_EQ(RunProgram({"/nonexistent/program"}), -1);
+  EXPECT_EQ(RunProgram({}), -1);
+  EXPECT_EQ(RunProgram({"sleep", "5"}, 100), -2);
+}
+
+TEST(ChildTest, HostCommandsOnlyOnTheBoard) {
+  std::string console;
+  SetConsoleSink([&](std::string_view s) { console += s; });
+  SetSetting("platform.board", "0");
+  EXPECT_EQ(RunHostCommand({"false"}), 0);
+  EXPECT_NE(console.find("host command not run (not on the board): false"), std::string::npos);
+  SetSetting("platform.board", "1");
+  EXPECT_EQ(RunHostCommand({"false"}), 1);
+  SetSetting("platform.board", "0");
+  SetConsoleSink({});
+}
