@@ -6,6 +6,7 @@
 
 #include "devices/clock_date.h"
 #include "devices/micom_ctl.h"
+#include "devices/net_test.h"
 #include "engine/bcd.h"
 #include "engine/bridge.h"
 #include "engine/context.h"
@@ -101,10 +102,12 @@ void HwTest_Init() {
   Signal_init();
   SetDate();
   SetRegister(GetRegNum());
+  IRCTest_Threadinit();
   MicomIoctl(kStatusReq5);
   MicomIoctl(kStatusReq4);
   setAsb(1);
   Contrast_Change(getContrastValue());
+  SetCGRAM();
 }
 
 void signal_Handler(int) {

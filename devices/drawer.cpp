@@ -1,13 +1,43 @@
 #include "devices/drawer.h"
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
+#include "devices/micom_ctl.h"
 #include "devices/print.h"
+#include "devices/serial_port.h"
+#include "devices/serial_rx.h"
+#include "engine/bcd.h"
+#include "engine/context.h"
+#include "engine/employee.h"
+#include "engine/options.h"
+#include "engine/record_files.h"
+#include "engine/reg_num.h"
 #include "platform/console.h"
 
 namespace {
 
 std::atomic<int> g_opened[kDrawerCount];
+
+constexpr int kDrawerRequest = 129, kDrawerByte = 12;
+constexpr int kDrawerLatchMs = 50;
+constexpr int kPrtAnswerMs = 5 * 10;  // 5 ticks
+constexpr int kAllClosed = 0x07;
+
+// The controller's drawer byte: request, optional settling pause, read.
+int MicomDrawers(bool pause) {
+  if (MicomIoctl(kDrawerRequest) < 0) return kErrOffLine;
+  if (pause) std::this_thread::sleep_for(std::chrono::milliseconds(kDrawerLatchMs));
+  const int byte = MicomIoctl(kDrawerByte);
+  return byte < 0 ? kErrOffLine : byte;
+}
+
+// The callers read the controller byte: a drawer that cannot be read never
+// blocks the sale, since no drawer was opened through a device that does
+// not answer.
+int ControllerByte(int micom) { return micom < 0 ? kAllClosed : micom; }
+int ClosedByte(bool closed) { return closed ? kAllClosed : 0; }
 
 void Opened(int drawer) {
   ++g_opened[drawer - 1];
@@ -46,3 +76,46 @@ int KickDrawer(int index) {
 int SendDrawerOpen(int, int) { return kErrOffLine; }
 
 int PrtDrawerCheck(int, int) { return kErrOffLine; }
+
+int GetDrawerSts(int drawer) {
+  if (drawer == 0) return 1;
+  if (drawer >= 1 && drawer <= 3) return MicomDrawers(true);
+  return GetPrtDrawerCheck(drawer);
+}
+
+int GetPrtDrawerCheck(int drawer) {
+  if (drawer < 4 || drawer > kDrawerCount) return 1;
+  const int port = drawer - 3;
+  static constexpr uint8_t kAsk[] = {0x1D, 0x72, 0x32};  // GS r 2: drawer status
+  // An answer to an earlier request must not be taken for this one.
+  SerialDiscardInput(port);
+  if (SerialWrite(port, kAsk, sizeof kAsk, 0) != 0) {
+    ConsolePrintf("drawer %d: status request not sent\n\r", drawer);
+    return 1;
+  }
+  uint8_t status = 0;
+  if (SerialRead(port, &status, 1, kPrtAnswerMs, 0) != 1) {
+    ConsolePrintf("drawer %d: no status answer\n\r", drawer);
+    return 1;
+  }
+  return status != 0 ? 1 : 0;
+}
+
+int GetIrcDrawerSts(int reg, int drawer) { return PrtDrawerCheck(reg, drawer); }
+
+int Drawer_status(remote_global* ctx) {
+  cashier_rec emp{};
+  if (ctx == nullptr || ctx->swEmpNo <= 0 || GetFileRec(F_CASHIER, uint16_t(ctx->swEmpNo - 1), 1, &emp) != 1 ||
+      emp.ubDrawer == 0) {
+    return ControllerByte(MicomDrawers(false));
+  }
+  const int number = emp.ubDrawer;
+  const int reg = BcdByte(emp.ubRegister);
+  if (reg == 0 || reg == GetRegNum()) {
+    const int sts = GetDrawerSts(number);
+    return number <= 3 ? ControllerByte(sts) : ClosedByte(sts != 0);
+  }
+  // Without the option the drawer is not watched from here.
+  if (!Opt(drawer::kOpenRemoteDrawer)) return ClosedByte(true);
+  return ClosedByte(GetIrcDrawerSts(reg, number) != 0);
+}

@@ -1,5 +1,5 @@
 // Cash drawers: the controller's three drawer solenoids and the drawer kicks
-// of the printers. The board's controller is not here: the stand-in keeps
+// of the printers, and whether a drawer is closed. The board's controller is not here: the stand-in keeps
 // how often each drawer was opened and writes a console line.
 #pragma once
 #include <cstdint>
@@ -25,3 +25,27 @@ int KickDrawer(int index);
 // is not part of this program yet: nobody answers (-47, "OFF LINE!").
 int SendDrawerOpen(int reg, int port);
 int PrtDrawerCheck(int reg, int port);
+
+struct remote_global;
+
+// Status of drawer 0..7. 0 (no drawer) gives 1. 1..3: the controller's
+// drawer byte, whichever of the three was asked (bits 0x01, 0x02, 0x04 set =
+// drawer 1, 2, 3 closed), or -47 when the controller does not answer.
+// Other numbers: GetPrtDrawerCheck.
+int GetDrawerSts(int drawer);
+// The drawer of the printer on serial port drawer - 3 (drawer 4..7), asked
+// with GS r 2: 0 for a status byte of 0 (open), 1 for any other byte; also
+// 1 when the request cannot be written, nothing answers within 5 ticks, or
+// the number names no printer drawer.
+int GetPrtDrawerCheck(int drawer);
+// Status of drawer `drawer` of terminal `reg`, asked over the terminal
+// network: that terminal's GetDrawerSts, or a negative error.
+int GetIrcDrawerSts(int reg, int drawer);
+// The drawer status for the employee signed on in ctx, in the controller
+// byte's terms that the sale and the drawer-open alarm read (the three low
+// bits all set = closed): the controller's byte with nobody signed on or no
+// drawer (0x07 when the controller does not answer), else the employee's
+// drawer on this terminal or, with "8.  OPEN REMOTE DRAWER", on the
+// terminal that owns it. A printer drawer or a remote drawer reads 0x07
+// when closed and 0x00 when open.
+int Drawer_status(remote_global* ctx);

@@ -66,8 +66,8 @@ extern uint8_t ubTimeStrRepError;  // a timed string report failed to print
 extern uint8_t ubGlNowPol;       // the back office is polling
 extern uint8_t ubUDFlag;         // the current job prints upside down
 
-// Lines of a job. `dest`: 0 nothing, else the packed-BCD system printer
-// number (report-file destinations 'a'..'d' are not printers: ignored here).
+// Lines of a job. `dest`: 0 nothing, a report-file destination ('a'..'d',
+// '_': devices/report_file.h), else the packed-BCD system printer number.
 // `counter` is the job's line count; it restarts at 0 once the job is closed
 // (kind 4 or 6), cancelled (99) or refused. 0, or the negative result of a
 // failed print the operator did not retry.

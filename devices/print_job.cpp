@@ -9,6 +9,7 @@
 #include "devices/bitmap.h"
 #include "devices/net_printer.h"
 #include "devices/print.h"
+#include "devices/report_file.h"
 #include "devices/slip.h"
 #include "engine/bcd.h"
 #include "engine/bridge.h"
@@ -145,7 +146,8 @@ void NormStr(char* dst, const char* src, int n) {
 
 int MakePrtData(remote_global* ctx, uint8_t dest, const char* text, uint16_t* counter, int normalise, int kind) {
   if (dest == 0) return 0;
-  // Report-file destinations and anything that is not packed BCD are no printer.
+  if (IsReportFileDest(dest)) return ReportFileLine(ctx, dest, text, kind);
+  // Anything that is not packed BCD is no printer.
   if ((dest >> 4) > 9 || (dest & 0x0F) > 9) return 0;
   const int printer = BcdByte(dest);
   if (printer < 1 || printer > kMaxPrinter) return 0;

@@ -14,6 +14,8 @@
 #include <mutex>
 #include <thread>
 
+#include "devices/liquor.h"
+#include "devices/scanner.h"
 #include "devices/serial_port.h"
 #include "engine/dispatch.h"
 #include "engine/engine_init.h"
@@ -357,6 +359,10 @@ int Process232InData(int port) {
       tid = aulTaskId[port - 1];
       if (tid == 0 && t_ident("ECRT", 0, &tid) != ERR_OK) tid = 0;
       break;
+    case kDevScanner:
+      return ObrInData(port);
+    case kDevLiquor:
+      return LiqInData(port);
     default:
       break;
   }
@@ -377,4 +383,27 @@ void ReleaseObrSm() {
   Mysm_v(ObrSem());
   ubMacroStop = 0;
   ubObrSm = 0;
+}
+
+int Rcv232(int kind, uint8_t* dst, int len, int port, ULONG ticks) {
+  if (dst == nullptr || len <= 0) return -51;
+  if (kind != 0) {
+    port = GetDevice(kind, 0);
+    if (port == 0) return -47;
+  } else if (port < 1 || port > kSerialPorts) {
+    return -51;
+  }
+  std::memset(dst, 0, size_t(len));
+  ULONG self = 0;
+  t_ident(nullptr, 0, &self);
+  const ULONG bit = SerEventBit(port);
+  if (self != 0) aulTaskId[port - 1] = self;
+  const int got = WaitSerData(port, int(ticks * kTickMs)) == 1 ? GetBytes232(port, dst, len) : 0;
+  if (self != 0) {
+    ULONG stale = 0;
+    ev_receive(bit, EV_NOWAIT | EV_ANY, 0, &stale);
+    ULONG mine = self;
+    aulTaskId[port - 1].compare_exchange_strong(mine, 0);
+  }
+  return got > 0 ? got : -47;
 }

@@ -84,7 +84,9 @@ void StartSasr();
 void WaitSasrIdle();
 // Ignores the event when fd is negative, else dispatches it.
 void SerialProc(int port, int fd);
-// Hands one receive event of a port to its waiter by the device kind. 0.
+// Hands one receive event of a port to its waiter by the device kind; a
+// scanner's barcode and a liquor dispenser's request go to the engine.
+// 0, or the key lock's error for a scan.
 int Process232InData(int port);
 
 // Takes "OBRSM" for a scanned barcode (at most 2000 ticks): 0 and ubObrSm
@@ -92,3 +94,12 @@ int Process232InData(int port);
 int WaitSemaphore4Obr();
 // Gives "OBRSM" back and clears ubMacroStop and ubObrSm.
 void ReleaseObrSm();
+
+// Receives from the port of device kind `kind` (GetDevice; kind 0: `port`,
+// which must be 1..4): clears len bytes of dst, waits at most `ticks` for
+// bytes in the port's ring and takes up to len of them. The ring itself is
+// waited on, so a port whose framing holds its receive event back still
+// answers; a kernel task caller also takes the port's event, so none is left
+// pending for another task. The count (> 0), -47 on a time-out or when no
+// port has the kind, -51 for a bad port or argument.
+int Rcv232(int kind, uint8_t* dst, int len, int port, ULONG ticks);

@@ -140,7 +140,7 @@ int RegFuncCashOut(remote_global* ctx, key_event* ev) {
     MngDisplayRegString(ctx, -1, text, 0);
     ctx->uwLastRedrawCnt = uint16_t(GetItemCount(ctx) > 0 ? GetItemCount(ctx) : 0);
     if (key.ubStatus1 & 0x02) {
-      if (int rc = GoodCardInfo(ctx, kFcCashOut, amount, amount, TransTaxBlk(ctx)); rc < 0) {
+      if (int rc = GoodCardInfo(ctx, kFcCashOut, amount, amount); rc < 0) {
         ctx->slCashOutTotal -= amount;
         return rc;
       }

@@ -484,6 +484,21 @@ struct remote_global {
   // touch-screen context only.
   uint32_t ulKpConsNo;         // kitchen consecutive number, 1..9999
   uint32_t ulLastKpOrderNum;   // the last kitchen order number issued
+
+  // Card payment terminal (devices/eft_terminal.cpp): kCardSts* bits.
+  uint8_t ubCardSts;           // authorisation exchange: 0x20 approved, 0x40 a transaction answer came
+  uint8_t ubEftSts;            // payment drivers: 0x20 approved by a CheckLine terminal
+
+  // Liquor dispenser (devices/liquor.cpp).
+  char acLiqReq[8];            // code of the dispenser's waiting request, NUL-terminated
+
+  // Pole and rear displays (devices/pole_display.cpp): the last outputs and
+  // texts, shown again when the screen saver closes.
+  char acRearOut1[33];         // rear line 1 as written: ESC 0x40, 16 columns, LF
+  char acRearOut2[33];         // rear line 2 as written: 16 columns
+  char acPole1[2][41];         // pole line 1: left text, right text
+  char acPole2[2][41];         // pole line 2: left text, right text
+  uint8_t ubPoleDispOff;       // set by the promotion pass: nothing goes to the displays
 };
 
 // Add-check flags.

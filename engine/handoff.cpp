@@ -1,5 +1,6 @@
 #include "engine/handoff.h"
 
+#include "devices/scanner.h"
 #include "engine/bridge.h"
 #include "engine/context.h"
 #include "engine/key_input.h"
@@ -43,6 +44,9 @@ void RegLoopHandler(remote_global* ctx) {
     case HO_DELAYED_ERR:
       CloseScreenSaver();
       DispErr(ctx, slDelayedErr);
+      break;
+    case HO_SCANNER:
+      RunScanLine(ctx);
       break;
     case HO_HANDHELD:
       break;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "devices/card_reader.h"
 #include "devices/device_layer.h"
 #include "engine/bridge.h"
 #include "engine/context.h"
@@ -237,10 +238,17 @@ void PutMsgQueue(int scan, const uint8_t* data, int) {
   remote_global* ctx = GetECRpxgp();
   if (ctx->ubOffMode && !(scan >= 0xC1 && scan <= 0xC7)) return;
   switch (scan) {
-    case 0xE1: QueueCode(0x2001, data); return;
-    case 0xE2: QueueCode(0x2002, data); return;
-    case 0xE3: QueueCode(0x2003, data); return;
-    case 0xE4: ctx->ubEntryCnt = 0; return;  // Dallas keys go to their own queue (device layer)
+    case 0xE1:
+    case 0xE2:
+    case 0xE3:
+      // The card buffer is filled and flagged before the code is queued.
+      PutMcrTrack(scan - 0xE0, data, kMicomDataLen);
+      QueueCode(uint16_t(0x2000 + scan - 0xE0), data);
+      return;
+    case 0xE4:
+      ctx->ubEntryCnt = 0;
+      if (data) PutDallasKey(data, kMicomDataLen);  // to the Dallas key ring, not the message queue
+      return;
     case 0xE7: return;
     case 0xD3: QueueCode(0x2004, data); return;
     case 0xD1: QueueCode(0x2005, data); return;

@@ -7,15 +7,9 @@
 
 #include "platform/clock.h"
 
-void AnsLiquor(uint8_t) {}
-int Drawer_status(remote_global*) { return 0x07; }
 int GetTmioStatus() { return 1; }
 
 // Trace, macros and timer task.
-int DallasExist() { return 1; }
-int getDallasStruct(uint8_t*) { return 1; }
-uint8_t ubDallasOld = 0;
-uint8_t aubDallas[kDallasRecLen] = {};
 uint8_t ubOrdPort = 0;
 date_time xOrderWaitTimer = {};
 void FuncTimeAct(remote_global*) {}
@@ -27,22 +21,10 @@ int GetReplayKey(int, int* plu_index, int* length) {
 uint8_t ubDispFlag = 0;
 int ScreenSaverShown() { return 0; }
 int OnlFileProc() { return 0; }
-void SetRegister(int) {}
 void RunHandOffLater(remote_global*, int) {}
-void DispPole(remote_global*, int, const char*, const char*) {}
-void FillPole(remote_global*, int) {}
-int CheckPole() { return 0; }
-int mcr2Init() { return 0; }
-int mcr3Init() { return 0; }
-int getMcr2Data(uint8_t*) { return 1; }
-int getMcr3Data(uint8_t*) { return 1; }
-int dallasInit() { return 0; }
-int getDallasData(uint8_t*) { return 1; }
 int ClerkRelease(int) { return 0; }
 void GetNowAuth(remote_global*) {}
 uint16_t uwCatLink4Prn = 0;
-// Later modules: card terminals.
-int GoodCardInfo(remote_global*, int, int32_t, int32_t, tax_blk*) { return -47; }
 // Later modules: barcodes.
 int PrnPluBarcode(remote_global*, const uint8_t*, int, uint8_t, uint16_t*) { return 0; }
 int IrcStockReq(int, uint8_t* buffer, int, int) {

@@ -21,18 +21,13 @@ struct key_event;
 #include "engine/cust_display.h"  // customer display: QpdInit, DspQpd, DspQpdBottom
 #include "engine/print_marks.h"  // ShowTrainLogo, ShowWasteLogo of the sale list
 // Devices and time clock.
-void AnsLiquor(uint8_t answer);
-int Drawer_status(remote_global* ctx);  // 0x07: every drawer closed
+#include "devices/liquor.h"  // liquor dispenser: AnsLiquor
 int GetTmioStatus();                    // 1: clocked in
 #include "devices/serial_port.h"  // serial ports: GetDevice, SerialWrite, InitSerialPorts
 #include "engine/tray_valid.h"  // ValidationPending
 // Trace, macros and timer task (trace.cpp, macro.cpp, timer_task.cpp).
 struct date_time;
-int DallasExist();                   // 1: no Dallas key record waits
-int getDallasStruct(uint8_t* dest);  // 1: the queue was empty
-inline constexpr int kDallasRecLen = 152;
-extern uint8_t ubDallasOld;
-extern uint8_t aubDallas[kDallasRecLen];
+#include "devices/card_reader.h"  // card tracks and Dallas keys: getMcr2Data, DallasExist, getDallasStruct
 extern uint8_t ubOrdPort;  // serial port of the handheld base station, 0 none
 extern date_time xOrderWaitTimer;
 void FuncTimeAct(remote_global* ctx);
@@ -44,25 +39,16 @@ extern uint8_t ubDispFlag;
 int ScreenSaverShown();  // 0
 // Start-up (the lead's engine initialisation).
 int OnlFileProc();                     // serves one request of another terminal: none yet
-void SetRegister(int reg);             // network set-up for the register number
+#include "devices/net_setup.h"  // network set-up for the register number: SetRegister
 // Hand-off codes of later modules: 3 time-activated macros, 4 Dallas key,
-// 5 scanner line, 7 back-office message, 8-11 time-activated levels and
+// 7 back-office message, 8-11 time-activated levels and
 // string reports (the lead's hand-off slot).
 void RunHandOffLater(remote_global* ctx, int code);
 // Item names and the sale list (engine/item_names.cpp, engine/sale_list.cpp).
-// Pole and customer displays: nothing is shown; the pole has 16 columns.
-void DispPole(remote_global* ctx, int kind, const char* line1, const char* line2);
-void FillPole(remote_global* ctx, int kind);
-int CheckPole();  // 0
-// Employees at the register (engine/employee.cpp): card reader, Dallas key,
-// check store, clerk interrupt, kitchen hold, receipts and authority. The
-// check store refuses (-57), so no sale is parked where it would be lost.
-int mcr2Init();                 // 0
-int mcr3Init();                 // 0
-int getMcr2Data(uint8_t* dst);  // 44 bytes; 1: no track read
-int getMcr3Data(uint8_t* dst);  // 108 bytes; 1: no track read
-int dallasInit();               // 0
-int getDallasData(uint8_t* dst);  // 148-byte key text; 1: no key read
+#include "devices/pole_display.h"  // pole and rear displays: DispPole, FillPole, CheckPole
+// Employees at the register (engine/employee.cpp): check store, clerk
+// interrupt, kitchen hold, receipts and authority. The check store refuses
+// (-57), so no sale is parked where it would be lost.
 int ClerkRelease(int employee);                                               // 0: nobody asked
 void GetNowAuth(remote_global* ctx);  // the copy made at sign-on stands
 // Item table and itemizer: mix and match, percent lines, check line
@@ -74,14 +60,14 @@ struct tax_blk;
 #include "engine/discount.h"  // percent lines: PcntItemz
 extern uint16_t uwCatLink4Prn;  // category link of kitchen printing: 0
 #include "engine/currency.h"  // foreign currency: Base2Foreign, Total2Forn25, PrtForeign1
-#include "devices/drawer.h"  // the drawer of another terminal: SendDrawerOpen
+#include "devices/drawer.h"  // drawers: Drawer_status, SendDrawerOpen to another terminal
 // Later modules: reads from another terminal (network). Nobody answers: a
 // stock count of 0 (a lone terminal's range), and -47 for a record.
 int IrcStockReq(int terminal, uint8_t* buffer, int record, int flag);            // 0, count 0
 int IrcStockMultiple(int terminal, uint8_t* block, const uint16_t* list, int flag);  // 0, counts 0
 int IrcGetFileRec(int terminal, int file, int record, void* out);                // -47
-// Later modules: card terminals that the tender calls.
-int GoodCardInfo(remote_global* ctx, int key, int32_t due, int32_t amount, tax_blk* taxes);  // -47: no terminal
+// Card terminals that the tender and the cash-out call.
+#include "devices/eft_terminal.h"  // card terminal: GoodCardInfo, EFTInfo
 #include "devices/kitchen.h"  // kitchen items, tickets and video
 // Later modules: the bottle-return barcode of the receipt frame. No barcode
 // support: nothing printed.

@@ -292,9 +292,9 @@ int ForeignAmount(remote_global* ctx, tender_work& w) {
 bool EftConnected(int k) { return IsMisc(k) && (Key(k).ubStatus3 & 0x04); }
 
 // Step 20 / the card payments of steps 26-27: 0, or the terminal's refusal.
-int CardPayment(remote_global* ctx, int k, int32_t due, int32_t amount, tax_blk* taxBlock) {
+int CardPayment(remote_global* ctx, int k, int32_t due, int32_t amount, tax_blk*) {
   if (!EftConnected(k) || GetDevice(6, 0) <= 0) return 0;
-  return GoodCardInfo(ctx, k, due, amount, taxBlock);
+  return GoodCardInfo(ctx, short(k), due, amount);
 }
 
 // Step 31: the head of the last tender print block.
@@ -742,7 +742,14 @@ int TendCom(remote_global* ctx, tax_blk* taxBlock, key_event* ev, int reportArg,
   if (rc >= 0) rc = AmountDue(ctx, taxBlock, ev, w);
   if (rc >= 0) rc = TakeTender(ctx, taxBlock, ev, reportArg, lineCount, w);
   if (rc < 0 && rc != -10) {
+    // The card terminal's answer is what the error shows (-500): it stays.
+    char eft_msg[sizeof ctx->acEftMsg];
+    std::memcpy(eft_msg, ctx->acEftMsg, sizeof eft_msg);
+    const uint8_t card_sts = ctx->ubCardSts, eft_sts = ctx->ubEftSts;
     *ctx = *saved;
+    std::memcpy(ctx->acEftMsg, eft_msg, sizeof eft_msg);
+    ctx->ubCardSts = card_sts;
+    ctx->ubEftSts = eft_sts;
     xValBuf = saved_val;
   }
   return rc;

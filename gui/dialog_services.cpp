@@ -8,7 +8,6 @@
 #include "engine/record_files.h"
 #include "engine/sysvars.h"
 
-uint8_t ubChkDallas = 0;
 uint8_t xComRgv[2] = {};
 
 namespace {

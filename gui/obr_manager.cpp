@@ -3,7 +3,6 @@
 #include <QThread>
 
 QObr xObrManager;
-uint8_t ubDallasflag = 0;
 uint8_t ubDallasIn = 0;
 
 void EmitObrActive() {

@@ -5,20 +5,32 @@
 // SCRIPT "-" reads standard input. --program applies programming patches
 // (engine/program_patch.h) before the script plays.
 //
-// The steps are those of engine/script_runner.h. What the terminal shows is
-// printed one tagged line per event (engine/bridge_script.h, the README);
+// The steps are those of engine/script_runner.h, and one of this tool:
+//   serial N TEXT     bytes arriving from the device on serial port N (1-4),
+//                     TEXT with the escapes \r \n \xHH and \\; the receive
+//                     dispatch of the port runs as it would for the bytes.
+// The tool plays the main window's scan handler: every code the engine hands
+// to the screen as scanned ("scan ...") is run as a scanned line.
+//
+// What the terminal shows is printed one tagged line per event
+// (engine/bridge_script.h, the README);
 // diagnostics go to standard error. A malformed line stops the run with its
 // line number and status 2.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "devices/serial_port.h"
+#include "devices/serial_rx.h"
 #include "engine/bridge.h"
 #include "engine/bridge_script.h"
 #include "engine/engine_init.h"
+#include "engine/key_input.h"
 #include "devices/port_def.h"
 #include "engine/program_patch.h"
 #include "engine/script_runner.h"
@@ -66,6 +78,58 @@ Options ParseArgs(int argc, char** argv) {
   }
   if (o.root.empty() || o.script.empty()) Usage();
   return o;
+}
+
+// The bytes of a `serial` step's text; false for a bad escape.
+bool Unescape(const std::string& text, std::string* out) {
+  out->clear();
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\') {
+      out->push_back(text[i]);
+      continue;
+    }
+    if (++i >= text.size()) return false;
+    switch (text[i]) {
+      case 'r': out->push_back('\r'); break;
+      case 'n': out->push_back('\n'); break;
+      case '\\': out->push_back('\\'); break;
+      case 'x': {
+        const std::string hex = text.substr(i + 1, 2);
+        if (hex.size() != 2 || hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) return false;
+        out->push_back(char(std::stoi(hex, nullptr, 16)));
+        i += 2;
+        break;
+      }
+      default:
+        return false;
+    }
+  }
+  return true;
+}
+
+// "serial N TEXT": the bytes reach port N's ring as the serial reader puts
+// them there, and the port's receive event runs when they complete a frame.
+// Nullopt when the line is no `serial` step.
+std::optional<bool> SerialStep(const std::string& line, ScriptRunner& runner, std::string* error) {
+  std::istringstream in(line);
+  std::string word, port_text;
+  if (!(in >> word) || word != "serial") return std::nullopt;
+  in >> port_text;
+  std::string rest;
+  std::getline(in, rest);
+  if (!rest.empty() && rest.back() == '\r') rest.pop_back();
+  const size_t b = rest.find_first_not_of(" \t");
+  rest = b == std::string::npos ? "" : rest.substr(b);
+  std::string bytes;
+  if (port_text.size() != 1 || port_text[0] < '1' || port_text[0] > '0' + kSerialPorts)
+    return *error = "serial takes a port from 1 to 4", false;
+  if (rest.empty() || !Unescape(rest, &bytes)) return *error = "serial takes a text with \\r \\n \\xHH \\\\", false;
+  const int port = port_text[0] - '0';
+  PutBytes232(port, reinterpret_cast<const uint8_t*>(bytes.data()), int(bytes.size()));
+  const uint8_t end = GetSerOptions(port).ubEnd;
+  if (end == 0 || bytes.find(char(end)) != std::string::npos) Process232InData(port);
+  runner.Settle();
+  return true;
 }
 
 }  // namespace
@@ -129,12 +193,15 @@ int main(int argc, char** argv) {
   ScriptBridge bridge([](const std::string& line) {
     std::fputs(line.c_str(), stdout);
     std::fputc('\n', stdout);
+    // The main window's scan handler: the code runs as hand-off code 5.
+    if (line.rfind("scan ", 0) == 0) PutEventBuff(HO_SCANNER);
   });
   SetBridge(&bridge);
   ScriptRunner runner(bridge, true);
   for (size_t i = 0; i < lines.size(); ++i) {
     std::string error;
-    if (!runner.Step(lines[i], &error)) {
+    const std::optional<bool> serial = SerialStep(lines[i], runner, &error);
+    if (!(serial ? *serial : runner.Step(lines[i], &error))) {
       std::fflush(stdout);
       std::fprintf(stderr, "keyscript: line %zu: %s\n", i + 1, error.c_str());
       SetBridge(nullptr);

@@ -16,6 +16,7 @@
 #include "engine/sys_cfg.h"
 #include "engine/timer_task.h"
 #include "platform/micom.h"
+#include "platform/settings.h"
 #include "platform/sram.h"
 
 namespace {
@@ -369,6 +370,7 @@ TEST_F(DeviceLayerMemTest, StartUp) {
   pubSram[kHdrContrast] = 6;
   SetSysConf(pubSram);
   MicomReset();
+  SetSetting("net.test_threads", "0");  // the line-test services would bind the host's ports
   HwTest_Init();
   for (int i : {0, 255, 256, 1023}) EXPECT_EQ(Test_Packet[i], uint8_t(i)) << i;
   const micom_state st = MicomState();

@@ -279,4 +279,22 @@ TEST_F(ScaleTest, RegScaleTakesAKeyedWeight) {
   EXPECT_TRUE(Has(Lines(), "note 2.25 lb"));
 }
 
+// The weight-only type ends its text with CR; an answer without one, or one
+// longer than the weight text holds, never runs past the buffers.
+TEST(ScaleAnswerTest, Type4TakesTheTextBeforeTheCr) {
+  struct Case {
+    std::string answer;
+    int rc;
+    std::string text;
+  };
+  const std::string over(60, '9');
+  const Case cases[] = {{"1.250\r", 2, "1.250"}, {"1.250", 21, ""}, {over + "\r", 2, over.substr(0, 52)}};
+  for (const Case& c : cases) {
+    char dst[sizeof(key_event::acDigits)] = {};
+    EXPECT_EQ(ChkScl(dst, reinterpret_cast<const uint8_t*>(c.answer.data()), int(c.answer.size()), 4, 1, 0), c.rc)
+        << c.answer;
+    EXPECT_EQ(std::string(dst), c.text) << c.answer;
+  }
+}
+
 }  // namespace

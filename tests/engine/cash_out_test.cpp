@@ -137,7 +137,7 @@ TEST_F(CashOutTest, RefusalsLeaveTheTotalsAlone) {
   EXPECT_EQ(Keyed(kCashOut, "12.5"), -4);  // not 1.25: the point needs the system's two decimals
   // CONNECT TO EFT without a card terminal: refused, the cash-out total undone.
   Fkey(kCashOut, [](func_key& k) { k.ubStatus1 |= 0x02; });
-  EXPECT_EQ(Key(kCashOut, "500"), -47);
+  EXPECT_EQ(Key(kCashOut, "500"), -45);
   EXPECT_EQ(ctx_->slCashOutTotal, 0);
   EXPECT_EQ(Fin(kCashInDrawer), Total(0, 0));
   EXPECT_EQ(DrawerOpenCount(1), 0);

@@ -415,6 +415,7 @@ TEST_F(MainInputTest, ScannerAndDallasSignalsPostTheirHandOffCodes) {
   signal();
   EXPECT_FALSE(EventWaiting());
   aubDallas[0] = 0x01;
+  ubDallasflag = 1;  // the handler's dallasInit cleared it: a new key sets it again
   signal();
   ASSERT_TRUE(EventWaiting());
   GetEventBuff();

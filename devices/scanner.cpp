@@ -1,0 +1,141 @@
+#include "devices/scanner.h"
+
+#include <cstring>
+
+#include "devices/serial_rx.h"
+#include "engine/bottom_line.h"
+#include "engine/bridge.h"
+#include "engine/context.h"
+#include "engine/dispatch.h"
+#include "engine/key_event.h"
+#include "engine/key_input.h"
+#include "engine/options.h"
+#include "engine/pending.h"
+#include "engine/reg_checks.h"
+#include "engine/sale.h"
+#include "engine/timer_task.h"
+#include "engine/xtime.h"
+#include "platform/kernel.h"
+
+namespace {
+
+constexpr uint8_t kLf = 0x0A, kCr = 0x0D;
+constexpr int kScanTake = 800;  // bytes one receive event takes from the ring
+constexpr int kCodeXTime = 244, kCodePlu = 167;
+
+bool Digit(uint8_t c) { return c >= '0' && c <= '9'; }
+
+// Discards what the port received.
+void Drain(int port) {
+  uint8_t junk[kScanTake];
+  GetBytes232(port, junk, kScanTake);
+  InitBufCounter(port);
+  InitSerialPort(port);
+}
+
+// Keyed digits before a scan become the quantity of the scanned item.
+void DirectMultiplication(remote_global* ctx) {
+  if (!Opt(gen::kDirectMultEnable) || ctx->ubEntryCnt == 0) return;
+  if (ctx->ubState == ST_READY) {
+    InitRegLCD(ctx);
+    ShowBottomLine(ctx);
+  }
+  key_event ev{};
+  if (InputManager(ctx, &ev, IK_CODE, 0, kCodeXTime) == 0) RegFuncXTime(ctx, &ev);
+  ctx->ubMnmSettled = 0;
+}
+
+}  // namespace
+
+int NumberCheck(remote_global*, const char* text, int len) {
+  for (int i = 0; i < len; ++i)
+    if (!Digit(uint8_t(text[i]))) return -89;
+  return 1;
+}
+
+int stObrPrs(remote_global* ctx, char* dst, const uint8_t* data, int len, int* next) {
+  dst[0] = '\0';
+  const void* cr = len > 0 ? std::memchr(data, kCr, size_t(len)) : nullptr;
+  if (cr == nullptr) return -301;
+  const int end = int(static_cast<const uint8_t*>(cr) - data);  // index of the CR
+  *next = end + 1;
+  const int start = data[0] == kLf ? 1 : 0;
+  const int n = end + 1 - start;
+  if (n > kObrFrameMax) return -302;
+  const uint8_t* f = data + start;
+  int from = 1, count = n - 2;  // the characters between the letter and the CR
+  switch (n > 1 ? f[0] : 0) {
+    case 'A':
+      break;
+    case 'E':
+      if (n == 8) --count;
+      break;
+    case 'F':
+      if (f[1] == 'F') {
+        from = 2;
+        --count;
+      }
+      break;
+    default:
+      // No known letter: the code is what follows the last non-digit.
+      from = n - 1;
+      while (from > 0 && Digit(f[from - 1])) --from;
+      count = n - 1 - from;
+      break;
+  }
+  if (count <= 0) return -89;
+  if (NumberCheck(ctx, reinterpret_cast<const char*>(f + from), count) != 1) return -89;
+  std::memcpy(dst, f + from, size_t(count));
+  dst[count] = '\0';
+  return 1;
+}
+
+int ObrInData(int port) {
+  remote_global* ctx = GetECRpxgp();
+  // A box is open or a key runs: the scan would reach the wrong screen.
+  if (ubDispFlag != 0 || ubObrSm == 2) {
+    Drain(port);
+    return 0;
+  }
+  // A code the GUI has not taken yet gives way to the new one.
+  if (ubObrSm != 0) ReleaseObrSm();
+  if (const int rc = WaitSemaphore4Obr(); rc != 0) {
+    Drain(port);
+    return rc;
+  }
+  uint8_t raw[kScanTake];
+  const int got = GetBytes232(port, raw, kScanTake);
+  InitBufCounter(port);
+  InitSerialPort(port);
+  char code[kObrCodeRoom];
+  int next = 0;
+  // Bytes after the first frame of the read are not kept.
+  if (stObrPrs(ctx, code, raw, got, &next) != 1) {
+    ReleaseObrSm();
+    return 0;
+  }
+  // Under the key lock, and only for a good code: the keyed digits are
+  // the engine's.
+  DirectMultiplication(ctx);
+  // A code the engine refuses would hold the lock with nothing to run.
+  if (PutTempSerialBuff(ctx, code, int(std::strlen(code))) != 0) {
+    ReleaseObrSm();
+  }
+  return 0;
+}
+
+void RunScanLine(remote_global* ctx) {
+  CloseScreenSaver();
+  if (!ctx->ubOffMode) {
+    uwTimerWatchdog = 0;
+    // The hold taken for this line is spent: the key takes the lock itself.
+    if (ubObrSm == 1) ReleaseObrSm();
+    key_event ev{};
+    if (InputManager(ctx, &ev, IK_CODE, 0, kCodePlu) == 0) {
+      CheckTendEnd(ctx, 0);
+      ProcessKeys(ctx, &ev, 1);
+    }
+  }
+  ReleaseObrSm();
+  xTempSeialBuff.ubBusy = 0;
+}

@@ -1,0 +1,173 @@
+// Drawer status: the controller's drawer byte, the drawer of a printer on a
+// serial port (a pseudo-terminal playing the printer) and the drawer the
+// signed-on employee works with, here or on another terminal.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <string>
+#include <thread>
+
+#include "devices/drawer.h"
+#include "devices/micom_ctl.h"
+#include "devices/serial_port.h"
+#include "devices/serial_rx.h"
+#include "engine/employee.h"
+#include "engine/options.h"
+#include "engine/pty_fixture.h"
+#include "engine/register_fixture.h"
+
+namespace {
+
+const std::string kAsk = "\x1D\x72\x32";
+
+// A printer on serial port `port` that answers each drawer status request
+// with `answer` ("" for silence) and keeps what it was sent.
+class DrawerPrinter {
+ public:
+  DrawerPrinter(int port, std::string answer) : answer_(std::move(answer)) {
+    EXPECT_TRUE(pty_.ok());
+    pty_.UseFor(port);
+    uint8_t rec[kPortRecSize];
+    EXPECT_EQ(GetFileRec(F_PORT_TBL, uint16_t(port - 1), 1, rec), 1);
+    rec[kPortKind] = uint8_t(kDevPrinter);
+    rec[kPortType] = 0;
+    EXPECT_EQ(PutFileRec(F_PORT_TBL, uint16_t(port - 1), 1, rec), 0);
+    InitSerialPorts();
+    thread_ = std::thread([this] {
+      while (!stop_) {
+        const std::string got = pty_.Read(kAsk.size(), 20);
+        if (got.empty()) continue;
+        received_ += got;
+        if (got == kAsk && !answer_.empty()) pty_.Write(answer_);
+      }
+    });
+  }
+  ~DrawerPrinter() {
+    Stop();
+    CloseSerialPorts();
+  }
+  // What the printer was sent; call after the exchange.
+  std::string Received() {
+    Stop();
+    return received_;
+  }
+
+ private:
+  void Stop() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+
+  Pty pty_;
+  std::string answer_;
+  std::string received_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+class DrawerStatusTest : public RegisterTest {
+ protected:
+  void SetUp() override {
+    RegisterTest::SetUp();
+    MicomReset();
+    ASSERT_EQ(MicomDevOpen(MicomDev::Spi), 0);
+  }
+  void TearDown() override {
+    MicomReset();
+    RegisterTest::TearDown();
+  }
+  static int Requests(int code) {
+    const auto cmds = MicomCommands();
+    return int(std::count_if(cmds.begin(), cmds.end(), [&](const micom_cmd& c) { return c.code == code; }));
+  }
+  // Signs employee 1 on with the given drawer and drawer register (BCD).
+  void Employee(uint8_t drawer, uint8_t reg) {
+    cashier_rec r{};
+    ASSERT_EQ(GetFileRec(F_CASHIER, 0, 1, &r), 1);
+    r.ubDrawer = drawer;
+    r.ubRegister = reg;
+    ASSERT_EQ(PutFileRec(F_CASHIER, 0, 1, &r), 0);
+    ctx_->swEmpNo = 1;
+  }
+};
+
+TEST_F(DrawerStatusTest, ControllerDrawersGiveTheWholeByte) {
+  EXPECT_EQ(GetDrawerSts(0), 1);
+  EXPECT_EQ(Requests(129), 0);  // drawer 0 asks nobody
+
+  MicomSetDrawerClosed(2, false);
+  for (int drawer : {1, 2, 3}) EXPECT_EQ(GetDrawerSts(drawer), 0x05) << drawer;
+  EXPECT_EQ(Requests(129), 3);
+  EXPECT_EQ(Requests(12), 3);
+
+  MicomReset();  // the controller does not answer
+  EXPECT_EQ(GetDrawerSts(1), -47);
+}
+
+TEST_F(DrawerStatusTest, PrinterDrawerAnswers) {
+  struct Case {
+    std::string answer;
+    int sts;
+  };
+  const Case cases[] = {{std::string(1, '\0'), 0}, {"\x01", 1}, {"\x12", 1}, {"", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.answer.empty() ? -1 : uint8_t(c.answer[0])));
+    DrawerPrinter printer(2, c.answer);
+    EXPECT_EQ(GetDrawerSts(5), c.sts);
+    EXPECT_EQ(printer.Received(), kAsk);
+  }
+  // No printer on the port, or no printer drawer of that number.
+  EXPECT_EQ(GetPrtDrawerCheck(4), 1);
+  EXPECT_EQ(GetPrtDrawerCheck(8), 1);
+}
+
+TEST_F(DrawerStatusTest, AStaleByteIsNotTakenForTheAnswer) {
+  DrawerPrinter printer(1, std::string(1, '\0'));
+  PutBytes232(1, reinterpret_cast<const uint8_t*>("\x01"), 1);
+  EXPECT_EQ(GetPrtDrawerCheck(4), 0);
+}
+
+TEST_F(DrawerStatusTest, EmployeeDrawerInTheCallersTerms) {
+  // Nobody signed on, or no drawer: the controller's byte.
+  MicomSetDrawerClosed(1, false);
+  ctx_->swEmpNo = 0;
+  EXPECT_EQ(Drawer_status(ctx_), 0x06);
+  Employee(0, 0);
+  EXPECT_EQ(Drawer_status(ctx_), 0x06);
+  EXPECT_EQ(Requests(129), 2);
+
+  // A controller drawer of this terminal (register 0 or this one).
+  Employee(2, 0);
+  EXPECT_EQ(Drawer_status(ctx_), 0x06);
+  Employee(3, 0x01);
+  EXPECT_EQ(Drawer_status(ctx_), 0x06);
+
+  // A printer drawer reads closed or open as the whole byte.
+  {
+    DrawerPrinter printer(1, "\x01");
+    Employee(4, 0);
+    EXPECT_EQ(Drawer_status(ctx_), 0x07);
+  }
+  {
+    DrawerPrinter printer(1, std::string(1, '\0'));
+    EXPECT_EQ(Drawer_status(ctx_), 0x00);
+  }
+
+  // A drawer of terminal 2: never this controller's byte. Without the
+  // option it is not watched; with it the unanswered request counts closed.
+  Employee(1, 0x02);
+  for (int option : {0, 1}) {
+    SetOpt(drawer::kOpenRemoteDrawer, option);
+    EXPECT_EQ(Drawer_status(ctx_), 0x07) << option;
+  }
+
+  // A controller that does not answer never blocks the sale.
+  MicomReset();
+  Employee(1, 0);
+  EXPECT_EQ(Drawer_status(ctx_), 0x07);
+  ctx_->swEmpNo = 0;
+  EXPECT_EQ(Drawer_status(ctx_), 0x07);
+}
+
+}  // namespace

@@ -1,0 +1,506 @@
+// The card terminal: the frames each terminal type gets, then each exchange
+// against a pseudo-terminal playing the terminal (approval, refusal, wrong
+// check bytes answered with NAK, garbage, silence), and a card tender rung
+// at the register.
+#include "devices/eft_terminal.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "devices/serial_port.h"
+#include "engine/context.h"
+#include "engine/engine_init.h"
+#include "engine/func_key.h"
+#include "engine/pty_fixture.h"
+#include "engine/receipt.h"
+#include "engine/record_files.h"
+#include "engine/register_fixture.h"
+#include "engine/tender_data.h"
+#include "platform/settings.h"
+
+namespace {
+
+const std::string kStx = "\x02", kEtx = "\x03", kEnq = "\x05", kAck = "\x06", kNak = "\x15";
+
+std::string S(const uint8_t* p, int n) { return std::string(reinterpret_cast<const char*>(p), size_t(n)); }
+uint8_t Lrc(const std::string& f) { return get_lrc(reinterpret_cast<const uint8_t*>(f.data()), int(f.size())); }
+// STX body ETX and the check byte.
+std::string Frame(const std::string& body) {
+  std::string f = kStx + body + kEtx;
+  return f + char(Lrc(f));
+}
+std::string BadFrame(const std::string& body) {
+  std::string f = Frame(body);
+  f.back() = char(f.back() ^ 0x5A);
+  return f;
+}
+// Transaction result: response code, 20 bytes, the echoed reference.
+std::string TFrame(const std::string& code, const std::string& ref) {
+  return Frame("T" + code + std::string(20, ' ') + ref);
+}
+// The reference of an authorisation request the terminal got.
+std::string Ref(const std::string& req) { return req.size() >= 6 ? req.substr(3, 3) : "???"; }
+bool IsRequest(const std::string& c) { return c.size() >= 2 && c[0] == '\x02' && c[1] == 'T'; }
+// A burst of the register that ends with NAK (a NAK may follow another
+// byte in one burst).
+bool EndsNak(const std::string& b) { return !b.empty() && b.back() == kNak[0]; }
+
+// A card terminal on a pseudo-terminal: serial port `port` is programmed as
+// an EFT TERMINAL of `type`, and a thread answers each burst the register
+// sends with what the test's function returns for it ("" for nothing).
+class FakeEft {
+ public:
+  using Answer = std::function<std::string(const std::string& burst)>;
+  FakeEft(int port, int type, Answer answer) : answer_(std::move(answer)) {
+    EXPECT_TRUE(pty_.ok());
+    pty_.UseFor(port);
+    uint8_t rec[kPortRecSize];
+    EXPECT_EQ(GetFileRec(F_PORT_TBL, uint16_t(port - 1), 1, rec), 1);
+    rec[kPortKind] = uint8_t(kDevEft);
+    rec[kPortType] = uint8_t(type);
+    EXPECT_EQ(PutFileRec(F_PORT_TBL, uint16_t(port - 1), 1, rec), 0);
+    InitSerialPorts();
+    thread_ = std::thread([this] { Run(); });
+  }
+  ~FakeEft() {
+    stop_ = true;
+    thread_.join();
+    CloseSerialPorts();
+  }
+  FakeEft(const FakeEft&) = delete;
+  FakeEft& operator=(const FakeEft&) = delete;
+
+  std::vector<std::string> Bursts() {
+    std::lock_guard lock(mu_);
+    return bursts_;
+  }
+  std::string All() {
+    std::string s;
+    for (const std::string& b : Bursts()) s += b;
+    return s;
+  }
+
+ private:
+  void Run() {
+    while (!stop_) {
+      const std::string burst = pty_.Read(SIZE_MAX, 30);
+      if (burst.empty()) continue;
+      std::string reply;
+      {
+        std::lock_guard lock(mu_);
+        bursts_.push_back(burst);
+        reply = answer_(burst);
+      }
+      if (!reply.empty()) pty_.Write(reply);
+    }
+  }
+  Pty pty_;
+  Answer answer_;
+  std::atomic<bool> stop_{false};
+  std::mutex mu_;
+  std::vector<std::string> bursts_;
+  std::thread thread_;
+};
+
+size_t Count(const std::string& s, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) ++n;
+  return n;
+}
+
+// ---- Frames ----
+
+TEST(EftFrames, CheckBytesAndDleRemoval) {
+  // XOR of 'T' 'C' ETX: 0x54 ^ 0x43 ^ 0x03.
+  const uint8_t f[] = {0x02, 'T', 'C', 0x03};
+  EXPECT_EQ(get_lrc(f, 4), 0x54 ^ 0x43 ^ 0x03);
+  uint8_t resp[kEftRespLen];
+  send_resp_frame(resp);
+  EXPECT_EQ(S(resp, kEftRespLen), Frame("D00"));
+
+  const struct {
+    std::string in, out;
+  } cases[] = {
+      {"A\x10\x03" "B", "A\x03" "B"},
+      {"\x10\x10\x10\x02", "\x10\x02"},
+      {"\x10\x06\x10\x15", "\x06\x15"},
+      {"\x10" "A", "\x10" "A"},  // before another byte the DLE is data
+      {"AB\x10", "AB\x10"},       // and at the end
+  };
+  for (const auto& c : cases) {
+    uint8_t out[16] = {};
+    const int n = DelDle(out, reinterpret_cast<const uint8_t*>(c.in.data()), int(c.in.size()));
+    EXPECT_EQ(S(out, n), c.out);
+  }
+}
+
+TEST(EftFrames, AuthorisationRequestAmounts) {
+  const std::string z(12, '0');
+  const struct {
+    short media;
+    int a, b;
+    char kind;
+    std::string amounts;
+  } cases[] = {
+      {119, 1000, 1500, 'P', "000000001000000000000500" + z},  // over-tender: B carries the rest
+      {119, 1000, 1000, 'P', "000000001000" + z + z},
+      {119, 1000, 0, 'P', "000000001000" + z + z},
+      {119, 1500, 1000, 'P', "000000001000" + z + z},  // a part tender: A is what is paid
+      {120, -250, -250, 'R', z + z + "000000000250"},
+      {32, 700, 700, 'C', z + "000000000700" + z},
+  };
+  for (const auto& c : cases) {
+    uint8_t req[kEftReqLen];
+    make_req(req, c.media, c.a, c.b, 1042);
+    const std::string s = S(req, kEftReqLen);
+    EXPECT_EQ(s.substr(0, 6), std::string("\x02T") + c.kind + "042") << c.a << " " << c.b;
+    EXPECT_EQ(s.substr(6, 36), c.amounts) << c.a << " " << c.b;
+    EXPECT_EQ(s[42], '\x03');
+    EXPECT_EQ(uint8_t(s[43]), get_lrc(req, 43));
+  }
+}
+
+TEST(EftFrames, CheckLineAndDioneRequests) {
+  const struct {
+    int key, a, b;
+    uint32_t cons;
+    std::string fields;
+  } cases[] = {
+      {1, 1234, 1234, 41, "1" "0000001234" "0000001234" "000042"},
+      {2, 500, 700, 41, "2" "0000000500" "0000000700" "000042"},
+      {2, -500, -500, 41, "3" "0000000500" "0000000500" "000042"},
+      {2, 100, 100, 999999, "2" "0000000100" "0000000100" "000000"},  // the last six digits of a million
+      {2, INT32_MIN, 1, 0, "3" "2147483648" "0000000001" "000001"},
+  };
+  for (const auto& c : cases) {
+    uint8_t req[kChkLineReqLen];
+    ChkLineMakeReq(req, c.key, c.a, c.b, c.cons, "ANNA    ", 7, 1234);
+    EXPECT_EQ(S(req, kChkLineReqLen), Frame(c.fields + "ANNA    " "007" "1234")) << c.a;
+  }
+
+  uint8_t d[kDioneReqLen];
+  ASSERT_EQ(MakeDioneReq(d, 1250), 0);
+  EXPECT_EQ(S(d, kDioneReqLen), Frame("110001250"));
+  ASSERT_EQ(MakeDioneReq(d, -99), 0);
+  EXPECT_EQ(S(d, kDioneReqLen), Frame("120000099"));
+  // Eight digits would not fit the frame.
+  EXPECT_EQ(MakeDioneReq(d, 10000000), -89);
+}
+
+// ---- Exchanges through a pseudo-terminal ----
+
+class EftTest : public RegisterTest {
+ protected:
+  void SetUp() override {
+    RegisterTest::SetUp();
+    SetSetting("eft.ack_ms", "1000");
+    SetSetting("eft.answer_ms", "1000");
+    SetSetting("eft.driver_ack_ms", "1000");
+    SetSetting("eft.driver_answer_ms", "1000");
+    ctx_->ubCardSts = 0;
+    ctx_->ubEftSts = 0;
+    std::memset(ctx_->acEftMsg, 0, sizeof ctx_->acEftMsg);
+  }
+  static void Connect(int media, bool on) {
+    func_key k{};
+    ASSERT_EQ(GetFileRec(F_FUNCKEY, uint16_t(media - 1), 1, &k), 1);
+    k.ubStatus3 = on ? uint8_t(k.ubStatus3 | 0x04) : uint8_t(k.ubStatus3 & ~0x04);
+    ASSERT_EQ(PutFileRec(F_FUNCKEY, uint16_t(media - 1), 1, &k), 0);
+  }
+  std::string Msg() const { return ctx_->acEftMsg; }
+};
+
+TEST_F(EftTest, NothingToAuthoriseSendsNothing) {
+  Connect(119, true);
+  EXPECT_EQ(GoodCardInfo(ctx_, 119, 1000, 1000), -45);  // no EFT port
+  FakeEft eft(1, 0, [](const std::string&) { return kAck; });
+  Connect(120, false);
+  EXPECT_EQ(GoodCardInfo(ctx_, 120, 1000, 1000), 0);
+  EXPECT_EQ(GoodCardInfo(ctx_, 119, 0, 0), 0);
+  EXPECT_EQ(GoodCardInfo(ctx_, 87, 1000, 1000), 0);  // not a card media
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_TRUE(eft.Bursts().empty());
+}
+
+TEST_F(EftTest, TransactionAnswersDecide) {
+  Connect(119, true);
+  SetConsNo(ctx_, 12345);
+  const struct {
+    std::string code;
+    bool right_ref;
+    int rc;
+    std::string msg;
+  } cases[] = {
+      {"00", true, 0, "APPROVED"},
+      {"08", true, 0, "APPROVED"},
+      {"05", true, -500, "DECLINED05"},
+      {"00", false, -500, "REF.# MISMATCH"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    ctx_->ubCardSts = kCardStsPending;
+    // An ACK before the answer is passed over.
+    FakeEft eft(1, 0, [&](const std::string& b) {
+      return IsRequest(b) ? kAck + kAck + TFrame(c.code, c.right_ref ? Ref(b) : "999") : std::string();
+    });
+    EXPECT_EQ(GoodCardInfo(ctx_, 119, 1000, 1500), c.rc);
+    EXPECT_EQ(Msg(), c.msg);
+    EXPECT_EQ(ctx_->ubCardSts, c.rc == 0 ? kCardStsAnswered | kCardStsApproved : kCardStsAnswered | kCardStsPending);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    ASSERT_GE(eft.Bursts().size(), 2u);
+    EXPECT_EQ(Ref(eft.Bursts()[0]), "345");
+    EXPECT_EQ(eft.Bursts().back(), kAck);  // the answer's LRC was right
+  }
+}
+
+TEST_F(EftTest, DisplayRequestIsShownThenTheTransactionDecides) {
+  Connect(119, true);
+  const std::string text = "INSERT CARD         " "****1234            ";
+  FakeEft eft(1, 0, [&](const std::string& b) {
+    if (IsRequest(b)) return kAck + Frame("D" + text) + TFrame("00", Ref(b));
+    return std::string();
+  });
+  ASSERT_EQ(GoodCardInfo(ctx_, 119, 1000, 1000), 0);
+  const std::vector<std::string> lines = Lines();
+  EXPECT_TRUE(Has(lines, "note INSERT CARD"));
+  EXPECT_TRUE(Has(lines, "box NOTIFICATION: INSERT CARD" + std::string(9, ' ') + " / ****1234"))
+      << ::testing::PrintToString(lines);
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  // Each frame acknowledged, the display request answered with STX D 0 0.
+  const std::string sent = eft.All();
+  EXPECT_EQ(Count(sent, kAck), 2u);
+  EXPECT_EQ(Count(sent, Frame("D00")), 1u);
+}
+
+TEST_F(EftTest, FailuresOfTheExchange) {
+  Connect(119, true);
+  SetSetting("eft.ack_ms", "300");
+  SetSetting("eft.answer_ms", "400");
+  const std::string garbage_frame = kStx + std::string(400, 'X');
+  const struct {
+    const char* name;
+    std::function<std::string(const std::string&)> answer;
+    int rc;
+    size_t requests, naks;
+  } cases[] = {
+      {"silent", [](const std::string&) { return std::string(); }, -47, 3, 0},
+      {"request refused", [](const std::string& b) { return IsRequest(b) ? kNak : ""; }, -47, 3, 0},
+      {"no answer after ACK", [](const std::string& b) { return IsRequest(b) ? kAck : ""; }, -47, 1, 0},
+      {"terminal refuses", [](const std::string& b) { return IsRequest(b) ? kAck + Frame("7") : ""; }, -47, 1, 0},
+      {"wrong LRC thrice",
+       [](const std::string& b) {
+         return IsRequest(b) ? kAck + BadFrame("T00") : EndsNak(b) ? BadFrame("T00") : std::string();
+       },
+       -14, 1, 3},
+      {"not a frame thrice",
+       [](const std::string& b) { return IsRequest(b) ? kAck + "Z" : EndsNak(b) ? "Z" : ""; }, -89, 1, 3},
+      {"over-long frame",
+       [&](const std::string& b) {
+         return IsRequest(b) ? kAck + garbage_frame : EndsNak(b) ? garbage_frame : std::string();
+       },
+       -89, 1, 3},
+      {"one wrong LRC, then approved",
+       [](const std::string& b) {
+         static std::string ref;
+         if (IsRequest(b)) {
+           ref = Ref(b);
+           return kAck + BadFrame("T00");
+         }
+         return EndsNak(b) ? TFrame("00", ref) : std::string();
+       },
+       0, 1, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeEft eft(1, 0, c.answer);
+    EXPECT_EQ(GoodCardInfo(ctx_, 119, 1000, 1000), c.rc);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    const std::string sent = eft.All();
+    size_t requests = 0;
+    for (const std::string& b : eft.Bursts()) requests += IsRequest(b) ? 1 : 0;
+    EXPECT_EQ(requests, c.requests);
+    EXPECT_EQ(Count(sent, kNak), c.naks);
+  }
+}
+
+// ---- Payment drivers ----
+
+std::string ChkLineResult(const std::string& code, const std::string& text20) {
+  return Frame(code + std::string(16, '0') + text20 + std::string(5, '0'));
+}
+
+TEST_F(EftTest, PaymentDriversByTerminalType) {
+  std::memcpy(ctx_->acEmpName, "ANNA", 4);
+  const std::string text = "VISA ****1234 OK    ";
+  const auto checkline = [&](const std::string& code) {
+    return [=](const std::string& b) -> std::string {
+      if (b == kEnq) return kAck;
+      if (b.size() == kChkLineReqLen) return kAck + Frame("W00") + ChkLineResult(code, text);
+      return "";
+    };
+  };
+  const auto dione = [](const std::string& code) {
+    return [=](const std::string& b) -> std::string {
+      return b.size() == kDioneReqLen ? kAck + Frame(code + "TXN") : std::string();
+    };
+  };
+  const struct {
+    const char* name;
+    int type, key, amount;
+    std::function<std::string(const std::string&)> answer;
+    int rc;
+    std::string note;
+  } cases[] = {
+      {"checkline approved", kEftCheckLine, 2, 1000, checkline("00"), 0, ""},
+      {"checkline refused", kEftCheckLine, 1, 1000, checkline("51"), -150, ""},
+      {"checkline key 3", kEftCheckLine, 3, 1000, checkline("00"), -199, ""},
+      {"ingenico", kEftIngenico, 0, 1000, [](const std::string& b) { return b == kEnq ? kAck : ""; }, -150, ""},
+      {"ingenico wrong byte", kEftIngenico, 0, 1000, [](const std::string& b) { return b == kEnq ? "?" : ""; }, -89,
+       ""},
+      {"xchequer paid", kEftXchequer, 0, 1000, dione("00"), 0, "note TRANSACTION SUCCESSFUL"},
+      {"xchequer failed", kEftXchequer, 0, 1000, dione("05"), -302, "note TRANSACTION FAILURE"},
+      {"xchequer amount too long", kEftXchequer, 0, 100000000, dione("00"), -89, ""},
+      {"telepas", kEftTelepas, 0, 1000, [](const std::string&) { return kAck; }, -29, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ctx_->ubEftSts = kCardStsApproved;
+    std::memset(ctx_->acEftMsg, 0, sizeof ctx_->acEftMsg);
+    FakeEft eft(2, c.type, c.answer);
+    unsigned char type = 0xFF;
+    EXPECT_EQ(EFTInfo(ctx_, uint8_t(c.key), c.amount, 0, &type), c.rc);
+    EXPECT_EQ(type, c.type);
+    const std::vector<std::string> lines = Lines();
+    if (!c.note.empty()) {
+      EXPECT_TRUE(Has(lines, c.note)) << ::testing::PrintToString(lines);
+    }
+    EXPECT_EQ(ctx_->ubEftSts, c.rc == 0 && c.type == kEftCheckLine ? kCardStsApproved : 0);
+    EXPECT_EQ(Msg(), c.rc == 0 && c.type == kEftCheckLine ? "#" + text : "");
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    if (c.rc == -199 || c.rc == -29 || c.name == std::string("xchequer amount too long")) {
+      EXPECT_EQ(eft.All(), "");  // nothing sent
+    }
+    if (c.name == std::string("checkline approved")) {
+      // ENQ, the request with the operator's name, and ACKs of both messages.
+      const std::vector<std::string> b = eft.Bursts();
+      ASSERT_GE(b.size(), 2u);
+      EXPECT_EQ(b[0], kEnq);
+      EXPECT_EQ(b[1].substr(28, 8), "ANNA    ");
+      EXPECT_EQ(Count(eft.All(), kAck), 2u);
+    }
+  }
+}
+
+TEST_F(EftTest, DriverFailures) {
+  EXPECT_EQ(EFTInfo(ctx_, 2, 1000, 1000, nullptr), -29);  // no EFT port
+  SetSetting("eft.driver_ack_ms", "300");
+  SetSetting("eft.driver_answer_ms", "300");
+  const struct {
+    const char* name;
+    int type, key;
+    std::function<std::string(const std::string&)> answer;
+    int rc;
+    size_t naks;
+  } cases[] = {
+      {"checkline silent", kEftCheckLine, 2, [](const std::string&) { return std::string(); }, -45, 0},
+      // A NAK to ENQ is answered with NAK, three times.
+      {"checkline ENQ refused", kEftCheckLine, 2, [](const std::string& b) { return b.back() == kEnq.back() ? kNak : ""; },
+       -45, 3},
+      {"checkline no result", kEftCheckLine, 2,
+       [](const std::string& b) { return b == kEnq || b.size() == kChkLineReqLen ? kAck : ""; }, -47, 0},
+      {"checkline wrong BCC", kEftCheckLine, 2,
+       [](const std::string& b) {
+         if (b == kEnq) return kAck;
+         const std::string bad = BadFrame("00" + std::string(41, '0'));
+         if (b.size() == kChkLineReqLen) return kAck + bad;
+         return EndsNak(b) ? bad : std::string();
+         return std::string();
+       },
+       -14, 8},
+      {"ingenico silent", kEftIngenico, 0, [](const std::string&) { return std::string(); }, -47, 0},
+      {"xchequer silent", kEftXchequer, 0, [](const std::string&) { return std::string(); }, -45, 0},
+      {"xchequer no answer", kEftXchequer, 0,
+       [](const std::string& b) { return b.size() == kDioneReqLen ? kAck : ""; }, -47, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeEft eft(2, c.type, c.answer);
+    unsigned char type = 0;
+    EXPECT_EQ(EFTInfo(ctx_, uint8_t(c.key), 1000, 1000, &type), c.rc);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    EXPECT_EQ(Count(eft.All(), kNak), c.naks);
+  }
+}
+
+// ---- A card tender at the register ----
+
+class EftTenderTest : public EftTest {
+ protected:
+  void SetUp() override {
+    EftTest::SetUp();
+    InitSmsMain(1, 1);
+    ASSERT_EQ(FirstStartSetup(1), 0);
+    ASSERT_EQ(Key(40, "1"), 0);  // employee 1 signs on
+    Connect(kFcMiscTend1, true);
+    SetSetting("eft.ack_ms", "400");
+    SetSetting("eft.answer_ms", "400");
+    Lines();
+  }
+  void Sale() {
+    for (int i = 1; i <= 3; ++i) ASSERT_EQ(Key(167, std::to_string(i).c_str()), 0);
+  }
+  std::string Errors() {
+    std::string out;
+    for (const std::string& l : Tagged(Lines(), "err")) out += l + "\n";
+    return out;
+  }
+};
+
+TEST_F(EftTenderTest, TheTerminalApprovesOrRefusesTheTender) {
+  const struct {
+    const char* name;
+    std::function<std::string(const std::string&)> answer;
+    int rc;
+    std::string errors;
+  } cases[] = {
+      {"approved", [](const std::string& b) { return IsRequest(b) ? kAck + TFrame("00", Ref(b)) : ""; }, 0, ""},
+      {"declined", [](const std::string& b) { return IsRequest(b) ? kAck + TFrame("05", Ref(b)) : ""; }, -500,
+       "err -500 DECLINED05\n"},
+      {"no terminal answering", [](const std::string&) { return std::string(); }, -47, "err -47 OFF LINE!\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeEft eft(1, 0, c.answer);
+    Sale();
+    Lines();
+    EXPECT_EQ(Key(kFcMiscTend1), c.rc);
+    EXPECT_EQ(Errors(), c.errors);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    ASSERT_FALSE(eft.Bursts().empty());
+    // The whole due, 3.00, is asked for.
+    EXPECT_EQ(eft.Bursts()[0].substr(2, 1), "P");
+    EXPECT_EQ(eft.Bursts()[0].substr(6, 12), "000000000300");
+    if (c.rc == 0) {
+      EXPECT_EQ(ctx_->ubSaleEnd, 1);
+      EXPECT_EQ(ctx_->ubState, ST_READY);
+    } else {
+      EXPECT_EQ(ctx_->ubSaleEnd, 0);
+      EXPECT_EQ(ctx_->ubState, ST_START);
+      EXPECT_EQ(TendPrnBlk(ctx_)->ubTendCnt, 0);
+      EXPECT_EQ(ctx_->slPrepaid, 0);
+      // The sale is still open: cash closes it.
+      ASSERT_EQ(Key(kFcCash), 0);
+      EXPECT_EQ(ctx_->ubSaleEnd, 1);
+    }
+    Lines();
+  }
+}
+
+}  // namespace

@@ -1,0 +1,223 @@
+// The network line test on loopback: terminal n lives at 127.0.0.(10 + n).
+// The echo server and the discovery answer of this process, and fake peers
+// that corrupt, cut short or keep silent.
+#include "devices/net_test.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "devices/device_layer.h"
+#include "engine/engine_fixture.h"
+#include "platform/settings.h"
+
+namespace {
+
+sockaddr_in Addr(const char* ip, int port) {
+  sockaddr_in sa{};
+  sa.sin_family = AF_INET;
+  sa.sin_port = htons(uint16_t(port));
+  inet_pton(AF_INET, ip, &sa.sin_addr);
+  return sa;
+}
+
+int PortOf(int fd) {
+  sockaddr_in sa{};
+  socklen_t len = sizeof sa;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len);
+  return ntohs(sa.sin_port);
+}
+
+// A peer's echo server that misbehaves in one way, for one link.
+class FakePeer {
+ public:
+  enum Kind { kCorrupt, kCloseEarly, kSilent };
+  FakePeer(const char* ip, Kind kind) : kind_(kind) {
+    fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const sockaddr_in sa = Addr(ip, 0);
+    if (bind(fd_, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) == 0 && listen(fd_, 4) == 0) port_ = PortOf(fd_);
+    thread_ = std::thread([this] { Run(); });
+  }
+  ~FakePeer() {
+    shutdown(fd_, SHUT_RDWR);  // wakes a pending accept
+    thread_.join();
+    close(fd_);
+  }
+  int port() const { return port_; }
+  int flag_seen() const { return flag_seen_; }
+
+ private:
+  void Run() {
+    const int link = accept(fd_, nullptr, nullptr);
+    if (link < 0) return;
+    uint8_t buf[kTestPacketLen];
+    size_t got = 0;
+    while (got < sizeof buf) {
+      const ssize_t n = recv(link, buf + got, sizeof buf - got, 0);
+      if (n <= 0) break;
+      got += size_t(n);
+    }
+    flag_seen_ = getIrcTestFlag();
+    if (kind_ == kCorrupt) {
+      buf[700] ^= 0x01;
+      send(link, buf, got, MSG_NOSIGNAL);
+    } else if (kind_ == kCloseEarly) {
+      send(link, buf, got / 2, MSG_NOSIGNAL);
+    } else {
+      pollfd p{link, POLLIN, 0};
+      poll(&p, 1, 3000);  // until the client gives up and closes
+    }
+    close(link);
+  }
+  Kind kind_;
+  int fd_ = -1, port_ = 0;
+  std::atomic<int> flag_seen_{-1};
+  std::thread thread_;
+};
+
+class NetLineTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    for (int i = 0; i < kTestPacketLen; ++i) Test_Packet[i] = uint8_t(i);
+    SetSetting("net.test_threads", "1");
+    SetSetting("net.peer_base", "127.0.0.10");
+    SetSetting("net.test_bind", "127.0.0.11");  // this process is terminal 1
+    SetSetting("net.test_port", "0");
+    SetSetting("net.discovery_bind", "127.0.0.1");
+    SetSetting("net.discovery_port", "0");
+    SetSetting("net.test_recv_s", "1");
+    SetSetting("net.test_connect_s", "1");
+  }
+  void TearDown() override {
+    IRCTest_Threadstop();
+    EngineTest::TearDown();
+  }
+  void Start() {
+    ASSERT_EQ(IRCTest_Threadinit(), 0);
+    ASSERT_GT(IrcEchoPort(), 0);
+    SetSetting("net.test_port", std::to_string(IrcEchoPort()));
+  }
+  // A client link to the echo server.
+  int Connect() {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const sockaddr_in sa = Addr("127.0.0.11", IrcEchoPort());
+    EXPECT_EQ(connect(fd, reinterpret_cast<const sockaddr*>(&sa), sizeof sa), 0);
+    return fd;
+  }
+};
+
+TEST_F(NetLineTest, PassesAgainstTheEchoServer) {
+  Start();
+  EXPECT_EQ(IRC_SystemTest(1), 0);
+  EXPECT_EQ(getIrcTestFlag(), 0);
+  EXPECT_EQ(IRC_SystemTest(1), 0);  // the server takes the next link
+}
+
+TEST_F(NetLineTest, FailuresAreReportedByTheirCode) {
+  // Nothing listens at terminal 2; 0 and 33 are no terminals at all.
+  {
+    FakePeer unused("127.0.0.1", FakePeer::kSilent);
+    SetSetting("net.test_port", std::to_string(unused.port()));
+    for (int reg : {2, 0, 33}) {
+      EXPECT_EQ(IRC_SystemTest(reg), 1) << reg;
+      EXPECT_EQ(getIrcTestFlag(), 0);
+    }
+  }
+  const struct {
+    FakePeer::Kind kind;
+    int expected;
+  } cases[] = {{FakePeer::kCorrupt, 4}, {FakePeer::kCloseEarly, 3}, {FakePeer::kSilent, 3}};
+  for (const auto& c : cases) {
+    FakePeer peer("127.0.0.13", c.kind);
+    ASSERT_GT(peer.port(), 0);
+    SetSetting("net.test_port", std::to_string(peer.port()));
+    EXPECT_EQ(IRC_SystemTest(3), c.expected) << c.kind;
+    EXPECT_EQ(getIrcTestFlag(), 0);
+    EXPECT_EQ(peer.flag_seen(), 1) << c.kind;
+  }
+}
+
+TEST_F(NetLineTest, EchoServerReturnsLongDataAndDropsAnIdlePeer) {
+  SetSetting("net.test_idle_ms", "200");
+  Start();
+  // A peer that connects and says nothing holds the server only for the
+  // idle time.
+  const int idle = Connect();
+  const int fd = Connect();
+  std::vector<uint8_t> out(5000), back(out.size());
+  for (size_t i = 0; i < out.size(); ++i) out[i] = uint8_t(i * 7);
+  ASSERT_EQ(send(fd, out.data(), out.size(), MSG_NOSIGNAL), ssize_t(out.size()));
+  size_t got = 0;
+  while (got < back.size()) {
+    pollfd p{fd, POLLIN, 0};
+    ASSERT_EQ(poll(&p, 1, 3000), 1);
+    const ssize_t n = recv(fd, back.data() + got, back.size() - got, 0);
+    ASSERT_GT(n, 0);
+    got += size_t(n);
+  }
+  EXPECT_EQ(back, out);
+  pollfd p{idle, POLLIN, 0};
+  ASSERT_EQ(poll(&p, 1, 3000), 1);
+  uint8_t b;
+  EXPECT_EQ(recv(idle, &b, 1, 0), 0);  // closed by the server
+  close(idle);
+  close(fd);
+}
+
+TEST_F(NetLineTest, DiscoveryAnswersOnlyRequestsForThisRegister) {
+  Start();
+  const int me = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  const sockaddr_in local = Addr("127.0.0.1", 0);
+  ASSERT_EQ(bind(me, reinterpret_cast<const sockaddr*>(&local), sizeof local), 0);
+  SetSetting("net.discovery_answer_port", std::to_string(PortOf(me)));
+  const sockaddr_in to = Addr("127.0.0.1", IrcDiscoveryPort());
+  auto send_request = [&](std::vector<uint8_t> d) {
+    ASSERT_EQ(sendto(me, d.data(), d.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to), ssize_t(d.size()));
+  };
+  // Not answered: another register, a longer datagram, a wrong command, too short.
+  send_request({0x10, 0x02, 0xA1, 0x00, 0x02, 0x10, 0x03});
+  send_request({0x10, 0x02, 0xA1, 0x00, 0x01, 0x10, 0x03, 0x00});
+  send_request({0x10, 0x02, 0xA2, 0x00, 0x01, 0x10, 0x03});
+  send_request({0x10, 0x02, 0xA1, 0x00, 0x01});
+  send_request({0x10, 0x02, 0xA1, 0x55, 0x01, 0x10, 0x03});
+  // The first answer to arrive is the one to the last request.
+  pollfd p{me, POLLIN, 0};
+  ASSERT_EQ(poll(&p, 1, 3000), 1);
+  uint8_t answer[16];
+  ASSERT_EQ(recv(me, answer, sizeof answer, 0), 6);
+  EXPECT_EQ(std::vector<uint8_t>(answer, answer + 6), (std::vector<uint8_t>{0x10, 0x02, 0xA2, 0x01, 0x10, 0x03}));
+  EXPECT_EQ(poll(&p, 1, 200), 0);
+  close(me);
+}
+
+TEST_F(NetLineTest, StartsOnceAndOnlyWhenAsked) {
+  SetSetting("net.test_threads", "0");
+  EXPECT_EQ(IRCTest_Threadinit(), 0);
+  EXPECT_EQ(IrcEchoPort(), 0);
+  SetSetting("net.test_threads", "1");
+  Start();
+  const int port = IrcEchoPort();
+  EXPECT_EQ(IRCTest_Threadinit(), 0);
+  EXPECT_EQ(IrcEchoPort(), port);
+  IRCTest_Threadstop();
+  EXPECT_EQ(IrcEchoPort(), 0);
+
+  // A bad bind address is reported; the discovery answer still runs.
+  SetSetting("net.test_bind", "no address");
+  ConsoleCapture console;
+  EXPECT_EQ(IRCTest_Threadinit(), -1);
+  EXPECT_EQ(IrcEchoPort(), 0);
+  EXPECT_GT(IrcDiscoveryPort(), 0);
+  EXPECT_NE(console.text().find("bad echo address"), std::string::npos);
+}
+
+}  // namespace
