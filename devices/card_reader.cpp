@@ -8,9 +8,9 @@
 #include "engine/bridge.h"
 #include "platform/console.h"
 
-uint8_t ubDallasflag = 0;
-uint8_t ubChkDallas = 0;
-uint8_t ubDallasOld = 0;
+std::atomic<uint8_t> ubDallasflag{0};
+std::atomic<uint8_t> ubChkDallas{0};
+std::atomic<uint8_t> ubDallasOld{0};
 uint8_t aubDallas[kDallasRecLen] = {};
 
 namespace {

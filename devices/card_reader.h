@@ -4,6 +4,7 @@
 // the timer task take them. The key input runs on another thread than its
 // readers, so every buffer is reached under a lock.
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -52,8 +53,9 @@ int dallasInit();
 // Ring and text emptied (start-up and tests).
 void DallasReset();
 
-extern uint8_t ubDallasflag;  // 1 once a key was read (cleared by dallasInit)
-extern uint8_t ubChkDallas;   // 1 while a dialog reads the Dallas key itself
-extern uint8_t ubDallasOld;   // 1 while the screen retries a key the engine refused as busy
+// Set in the GUI task, read by the timer task too.
+extern std::atomic<uint8_t> ubDallasflag;  // 1 once a key was read (cleared by dallasInit)
+extern std::atomic<uint8_t> ubChkDallas;   // 1 while a dialog reads the Dallas key itself
+extern std::atomic<uint8_t> ubDallasOld;   // 1 while the screen retries a key the engine refused as busy
 // The key the register engine works on (the timer task takes it from the ring).
 extern uint8_t aubDallas[kDallasRecLen];

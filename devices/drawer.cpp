@@ -15,6 +15,7 @@
 #include "engine/record_files.h"
 #include "engine/reg_num.h"
 #include "platform/console.h"
+#include "platform/settings.h"
 
 namespace {
 
@@ -22,7 +23,9 @@ std::atomic<int> g_opened[kDrawerCount];
 
 constexpr int kDrawerRequest = 129, kDrawerByte = 12;
 constexpr int kDrawerLatchMs = 50;
-constexpr int kPrtAnswerMs = 5 * 10;  // 5 ticks
+// How long a printer has to answer the drawer status request: 5 ticks, a
+// setting so that a slow line (or a loaded test machine) can be given more.
+int PrtAnswerMs() { return int(SettingInt("drawer.status_wait_ms", 5 * 10)); }
 constexpr int kAllClosed = 0x07;
 
 // The controller's drawer byte: request, optional settling pause, read.
@@ -38,6 +41,26 @@ int MicomDrawers(bool pause) {
 // not answer.
 int ControllerByte(int micom) { return micom < 0 ? kAllClosed : micom; }
 int ClosedByte(bool closed) { return closed ? kAllClosed : 0; }
+
+// The drawer of the printer on serial port drawer - 3, asked with GS r 2:
+// 0 open, 1 closed, -1 not known (no request sent or no answer).
+int AskPrinterDrawer(int drawer) {
+  if (drawer < 4 || drawer > kDrawerCount) return -1;
+  const int port = drawer - 3;
+  static constexpr uint8_t kAsk[] = {0x1D, 0x72, 0x32};  // GS r 2: drawer status
+  // An answer to an earlier request must not be taken for this one.
+  SerialDiscardInput(port);
+  if (SerialWrite(port, kAsk, sizeof kAsk, 0) != 0) {
+    ConsolePrintf("drawer %d: status request not sent\n\r", drawer);
+    return -1;
+  }
+  uint8_t status = 0;
+  if (SerialRead(port, &status, 1, PrtAnswerMs(), 0) != 1) {
+    ConsolePrintf("drawer %d: no status answer\n\r", drawer);
+    return -1;
+  }
+  return status != 0 ? 1 : 0;
+}
 
 void Opened(int drawer) {
   ++g_opened[drawer - 1];
@@ -83,37 +106,24 @@ int GetDrawerSts(int drawer) {
   return GetPrtDrawerCheck(drawer);
 }
 
-int GetPrtDrawerCheck(int drawer) {
-  if (drawer < 4 || drawer > kDrawerCount) return 1;
-  const int port = drawer - 3;
-  static constexpr uint8_t kAsk[] = {0x1D, 0x72, 0x32};  // GS r 2: drawer status
-  // An answer to an earlier request must not be taken for this one.
-  SerialDiscardInput(port);
-  if (SerialWrite(port, kAsk, sizeof kAsk, 0) != 0) {
-    ConsolePrintf("drawer %d: status request not sent\n\r", drawer);
-    return 1;
-  }
-  uint8_t status = 0;
-  if (SerialRead(port, &status, 1, kPrtAnswerMs, 0) != 1) {
-    ConsolePrintf("drawer %d: no status answer\n\r", drawer);
-    return 1;
-  }
-  return status != 0 ? 1 : 0;
-}
+int GetPrtDrawerCheck(int drawer) { return AskPrinterDrawer(drawer) == 0 ? 0 : 1; }
 
 int GetIrcDrawerSts(int reg, int drawer) { return PrtDrawerCheck(reg, drawer); }
 
 int Drawer_status(remote_global* ctx) {
   cashier_rec emp{};
   if (ctx == nullptr || ctx->swEmpNo <= 0 || GetFileRec(F_CASHIER, uint16_t(ctx->swEmpNo - 1), 1, &emp) != 1 ||
-      emp.ubDrawer == 0) {
+      emp.ubDrawer == 0 || emp.ubDrawer > kDrawerCount) {
     return ControllerByte(MicomDrawers(false));
   }
   const int number = emp.ubDrawer;
   const int reg = BcdByte(emp.ubRegister);
   if (reg == 0 || reg == GetRegNum()) {
-    const int sts = GetDrawerSts(number);
-    return number <= 3 ? ControllerByte(sts) : ClosedByte(sts != 0);
+    if (number <= 3) return ControllerByte(GetDrawerSts(number));
+    // A printer that does not answer may have kicked its drawer open before
+    // it went silent: not known is not closed, so the sale and the
+    // drawer-open alarm still warn.
+    return ClosedByte(AskPrinterDrawer(number) == 1);
   }
   // Without the option the drawer is not watched from here.
   if (!Opt(drawer::kOpenRemoteDrawer)) return ClosedByte(true);

@@ -47,5 +47,6 @@ int GetIrcDrawerSts(int reg, int drawer);
 // drawer (0x07 when the controller does not answer), else the employee's
 // drawer on this terminal or, with "8.  OPEN REMOTE DRAWER", on the
 // terminal that owns it. A printer drawer or a remote drawer reads 0x07
-// when closed and 0x00 when open.
+// when closed and 0x00 when open; a printer drawer whose printer does not
+// answer reads 0x00. A drawer number above 7 counts as no drawer.
 int Drawer_status(remote_global* ctx);

@@ -251,7 +251,9 @@ int loopback_SerialTest(int n) {
   uint8_t got[kHwTestPatternLen];
   int have = 0;
   while (have < kHwTestPatternLen) {
-    const int rc = Rcv232(kDevLoopTest, got + have, kHwTestPatternLen - have, port, kLoopTicks);
+    // By number, not by kind: another port left at kind 99 (a test that was
+    // killed) must not answer for this one.
+    const int rc = Rcv232(0, got + have, kHwTestPatternLen - have, port, kLoopTicks);
     if (rc == kErrOffLine) break;
     if (rc < 0) return 1;
     have += rc;
@@ -370,7 +372,11 @@ int Nand_Test() {
   namespace fs = std::filesystem;
   const std::string dir = BackupDir();
   std::error_code ec;
-  if (!fs::is_directory(dir, ec)) fs::create_directories(dir, ec);
+  if (!fs::is_directory(dir, ec) && fs::create_directories(dir, ec)) {
+    // Never writable by others, whatever the umask.
+    fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec, ec);
+  }
   int result = 0;
   for (int i = 0; i < kNandFiles && result == 0; ++i) {
     const std::string path = dir + "/test" + std::to_string(i) + ".bak";
@@ -389,10 +395,12 @@ int Nand_Test() {
     if (::close(fd) != 0) result = 1;
   }
   // Only plain files of the test's name go; nothing is removed recursively.
+  // A failing flash may fail a directory read too: end the listing, never throw.
   std::vector<fs::path> old;
-  for (const auto& e : fs::directory_iterator(dir, ec)) {
-    const std::string name = e.path().filename().string();
-    if (!e.is_directory(ec) && fnmatch("test*.bak", name.c_str(), FNM_PERIOD) == 0) old.push_back(e.path());
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    std::error_code type_ec;
+    if (!it->is_directory(type_ec) && fnmatch("test*.bak", name.c_str(), FNM_PERIOD) == 0) old.push_back(it->path());
   }
   PowerFailGuard guard;
   for (const auto& path : old) fs::remove(path, ec);
@@ -419,12 +427,13 @@ int Printer_Test(int n) {
   }
   if (n == 4 || n == 5) {
     const uint8_t head[5] = {'\n', logo[0], logo[1], logo[2], logo[3]};
-    SpiWrite(n == 4 ? kReceiptPort : kJournalPort, head, sizeof head, 0);
+    const int rc = SpiWrite(n == 4 ? kReceiptPort : kJournalPort, head, sizeof head, 0);
+    if (rc < 0 && !GoOnAfterFailure()) return 0;
   }
   if (n == 6) {
     uint8_t feed_cut[3 + sizeof cut] = {'\n', '\n', '\n'};
     std::memcpy(feed_cut + 3, cut, size_t(cut_len));
-    SpiWrite(kReceiptPort, feed_cut, 3 + cut_len, 0);
+    if (SpiWrite(kReceiptPort, feed_cut, 3 + cut_len, 0) < 0) GoOnAfterFailure();
     return 0;
   }
 

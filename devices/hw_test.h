@@ -82,7 +82,7 @@ int Nor_Test();
 
 // Prints the sample receipt: n 0..3 on serial port n + 1, 4 on the internal
 // receipt printer, 5 on the journal printer; 6 feeds and cuts the receipt.
-// A failed line shows error -151 and asks question 146 whether to go on.
+// A failed write shows error -151 and asks question 146 whether to go on.
 // 0, or the internal printer's status byte when it is not ready (-151 for
 // a status of 0: no printer answers); -1 for any other n.
 int Printer_Test(int n);

@@ -14,12 +14,24 @@ std::atomic<uint8_t> ubCurLiqPort{0};
 
 namespace {
 
+// The port whose request's line the engine runs; 0 when none.
+std::atomic<uint8_t> g_linePort{0};
+
 constexpr uint8_t kStx = 0x02, kEtx = 0x03, kNak = 0x15, kDel = 0x7F;
 constexpr int kLiqFrameMin = 4, kLiqFrameMax = 9;
 constexpr int kLiqTake = 40;  // bytes one receive event takes from the ring
 
 static_assert(sizeof(remote_global::acLiqReq) >= kLiqCodeRoom);
 static_assert(kLiqFrameMax - 3 < kLiqCodeRoom);
+
+// Answers the request of `port` when it still waits and the port is the
+// LIQUOR port: 0 or the write's error; 9 with nothing sent.
+int Answer(uint8_t port, uint8_t answer) {
+  if (port == 0 || GetDevice(kDevLiquor, 0) != port) return 9;
+  // Forgotten first: the request is answered once, even by two tasks.
+  if (!ubCurLiqPort.compare_exchange_strong(port, 0)) return 9;
+  return SerialWrite(port, &answer, 1, 0);
+}
 
 }  // namespace
 
@@ -40,11 +52,20 @@ int stLiqPrs(remote_global*, char* dst, const uint8_t* data, int len) {
 }
 
 int AnsLiquor(uint8_t answer) {
-  uint8_t port = ubCurLiqPort.load();
-  if (port == 0 || GetDevice(kDevLiquor, 0) != port) return 9;
-  // Forgotten first: the request is answered once, even by two tasks.
-  if (!ubCurLiqPort.compare_exchange_strong(port, 0)) return 9;
-  return SerialWrite(port, &answer, 1, 0);
+  const uint8_t port = ubCurLiqPort.load();
+  // Only the run of the request's own line answers it.
+  if (port != g_linePort.load()) return 9;
+  return Answer(port, answer);
+}
+
+void StartLiquorLine(remote_global* ctx) {
+  const uint8_t port = ubCurLiqPort.load();
+  const bool request = port != 0 && std::strncmp(ctx->acEntry, ctx->acLiqReq, sizeof ctx->acLiqReq) == 0;
+  g_linePort = request ? port : 0;
+}
+
+void EndLiquorLine() {
+  Answer(g_linePort.exchange(0), kNak);
 }
 
 int LiqInData(int port) {
@@ -60,10 +81,10 @@ int LiqInData(int port) {
   if (rc == 1) {
     std::memcpy(ctx->acLiqReq, code, sizeof code);
     // Refused by the engine (it shows why): the dispenser must not wait.
-    if (PutTempSerialBuff(ctx, ctx->acLiqReq, int(std::strlen(ctx->acLiqReq))) != 0) AnsLiquor(kNak);
+    if (PutTempSerialBuff(ctx, ctx->acLiqReq, int(std::strlen(ctx->acLiqReq))) != 0) Answer(uint8_t(port), kNak);
     return 0;
   }
-  AnsLiquor(kNak);
+  Answer(uint8_t(port), kNak);
   SetBuzzerSpot();
   char text[kDescriptorSize];
   GetDescriptors(500, rc, text);

@@ -21,8 +21,16 @@ int stLiqPrs(remote_global* ctx, char* dst, const uint8_t* data, int len);
 
 // Sends the one-byte answer (ACK 0x06, NAK 0x15) to the dispenser whose
 // request waits, and forgets the request: 0 or the write's error. 9, with
-// nothing sent, when no request waits or the LIQUOR port is another port.
+// nothing sent, when no request waits, the LIQUOR port is another port, or
+// the engine is not running the request's own line (an item the cashier
+// rings meanwhile is not the poured drink).
 int AnsLiquor(uint8_t answer);
+
+// Around the engine's run of the scanned line in the context's entry: when
+// it is the waiting request's code, its registration answers the
+// dispenser, and a request the run left unanswered is refused with NAK.
+void StartLiquorLine(remote_global* ctx);
+void EndLiquorLine();
 
 // The receive event of a LIQUOR port: parses the request into the own
 // register context's request field and hands the code to the engine as a

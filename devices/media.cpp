@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -48,11 +49,13 @@ void ClearOpen(Medium m) {
   if (g_open == m) g_open = Medium::kNone;
 }
 
-// A folder the terminal makes is never writable by others, whatever the umask.
+// Every folder the terminal makes, parents included, is never writable by
+// others, whatever the umask.
 bool MakeDir(const fs::path& dir) {
   std::error_code ec;
   if (fs::is_directory(dir, ec)) return true;
-  if (!fs::create_directories(dir, ec) && !fs::is_directory(dir, ec)) return false;
+  if (dir.has_parent_path() && dir.parent_path() != dir && !MakeDir(dir.parent_path())) return false;
+  if (!fs::create_directory(dir, ec) && !fs::is_directory(dir, ec)) return false;
   fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                            fs::perms::others_read | fs::perms::others_exec, ec);
   return true;
@@ -300,10 +303,13 @@ int screencapture() {
   if (ec) return 1;
   for (const fs::directory_entry& e : it) {
     if (e.path().extension() != ".png" || !fs::is_regular_file(e.symlink_status(ec))) continue;
-    if (!fs::copy_file(e.path(), dest / e.path().filename(), fs::copy_options::overwrite_existing, ec)) {
+    const fs::path to = dest / e.path().filename();
+    if (!fs::copy_file(e.path(), to, fs::copy_options::overwrite_existing, ec)) {
       ConsolePrintf("capture copy of %s failed: %s\n\r", e.path().c_str(), ec.message().c_str());
       return 1;
     }
+    // The copy takes the capture's mode: never writable by others.
+    fs::permissions(to, fs::perms::group_write | fs::perms::others_write, fs::perm_options::remove, ec);
     ++copied;
   }
   return copied ? 0 : 1;
@@ -324,5 +330,8 @@ void exitprogram(int status) {
     hook(status);
     return;
   }
-  std::exit(status);
+  // The other tasks still run: end as at power-off, without destroying the
+  // statics they use (std::exit would), the memory image as it stands.
+  std::fflush(nullptr);
+  std::_Exit(status);
 }

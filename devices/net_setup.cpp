@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -51,7 +52,14 @@ bool HostCommand(const std::vector<std::string>& argv) { return RunHostCommand(a
 // Replaces `path` with `text` in one step: a temporary file beside it,
 // written, synced and renamed over it, so a reader never sees half a file
 // and a failure leaves the old one. Mode 0644 whatever the umask allows.
-bool WriteWhole(const std::string& path, const std::string& text) {
+// A link (the name-server file often is one) is followed, so that the file
+// the system reads gets the text and the link stays.
+bool WriteWhole(const std::string& name, const std::string& text) {
+  std::string path = name;
+  if (char* real = ::realpath(name.c_str(), nullptr)) {
+    path = real;
+    std::free(real);
+  }
   std::string tmp = path + ".XXXXXX";
   const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
   if (fd < 0) return false;

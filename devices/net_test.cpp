@@ -160,7 +160,13 @@ void IRCTest_Listenthread(int listen_fd, int wake_fd) {
     const int r = WaitReady(listen_fd, POLLIN, -1, wake_fd);
     if (r < 0) return;
     const int link = ::accept4(listen_fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-    if (link < 0) continue;  // a failed accept is tried again
+    if (link < 0) {
+      // A failed accept is tried again; out of descriptors the pending link
+      // keeps the socket readable, so pause rather than spin.
+      if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+        if (WaitReady(wake_fd, POLLIN, 100, wake_fd) != 0) return;
+      continue;
+    }
     for (;;) {
       if (WaitReady(link, POLLIN, idle_ms, wake_fd) <= 0) break;
       const ssize_t n = ::recv(link, buf, sizeof buf, 0);

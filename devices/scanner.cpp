@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "devices/liquor.h"
 #include "devices/serial_rx.h"
 #include "engine/bottom_line.h"
 #include "engine/bridge.h"
@@ -103,6 +104,9 @@ int ObrInData(int port) {
     Drain(port);
     return rc;
   }
+  // Until the line is handed off this task works in the engine: a key
+  // waits for it rather than taking the lock as a stale scanner hold.
+  ubObrSm = 2;
   uint8_t raw[kScanTake];
   const int got = GetBytes232(port, raw, kScanTake);
   InitBufCounter(port);
@@ -117,6 +121,7 @@ int ObrInData(int port) {
   // Under the key lock, and only for a good code: the keyed digits are
   // the engine's.
   DirectMultiplication(ctx);
+  ubObrSm = 1;
   // A code the engine refuses would hold the lock with nothing to run.
   if (PutTempSerialBuff(ctx, code, int(std::strlen(code))) != 0) {
     ReleaseObrSm();
@@ -126,16 +131,20 @@ int ObrInData(int port) {
 
 void RunScanLine(remote_global* ctx) {
   CloseScreenSaver();
+  StartLiquorLine(ctx);
   if (!ctx->ubOffMode) {
     uwTimerWatchdog = 0;
     // The hold taken for this line is spent: the key takes the lock itself.
     if (ubObrSm == 1) ReleaseObrSm();
+    ubScannerFlag = 1;
     key_event ev{};
     if (InputManager(ctx, &ev, IK_CODE, 0, kCodePlu) == 0) {
       CheckTendEnd(ctx, 0);
       ProcessKeys(ctx, &ev, 1);
     }
+    ubScannerFlag = 0;
   }
+  EndLiquorLine();
   ReleaseObrSm();
   xTempSeialBuff.ubBusy = 0;
 }

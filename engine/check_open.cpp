@@ -38,7 +38,7 @@ constexpr int16_t kSubCodeTableMap = -998;  // a check key sent by the table map
 constexpr int kDispTotal = 9;               // display text "TOTAL"
 constexpr int kDescDeposit = 18;            // descriptor "DEPOSIT"
 constexpr int kDispNotification = 208;      // display text "NOTIFICATION"
-constexpr int kPoleCheckTitle = 128;
+constexpr int kPoleCheckNo = 128, kPoleCheckTotal = 129;  // pole line 1 and line 2
 constexpr int kPermAnyCheck = kAuthPermBase + 2;  // "12. ALLOW EDIT ANY CHECKS" (bit 0x02)
 constexpr int kTitleLen = 40;
 constexpr int kListLine = 60;                     // stride of list lines
@@ -390,8 +390,10 @@ void BuildTitle(remote_global* ctx, const check_head* head, TitleTexts* t) {
   std::snprintf(t->pole1, sizeof t->pole1, "#%s", number);
   char total_label[kSysDescLen + 1] = {}, digits[24], amount[40] = {};
   GetSysDesc(total_label, kDispTotal, 1);
-  std::snprintf(digits, sizeof digits, " %ld", long(GetTotal(ctx, TransTaxBlk(ctx), 0)));
-  PutDecimal(digits, amount, sizeof amount, kDecSystem);
+  std::snprintf(digits, sizeof digits, "%ld", long(GetTotal(ctx, TransTaxBlk(ctx), 0)));
+  // The space goes in front after the point is placed: PutDecimal counts it as a digit.
+  amount[0] = ' ';
+  PutDecimal(digits, amount + 1, sizeof amount - 1, kDecSystem);
   char pole2[64];
   std::snprintf(pole2, sizeof pole2, "%-6.6s%*s", total_label, 8, amount);
   CopyCut(t->pole2, sizeof t->pole2, pole2);
@@ -674,7 +676,8 @@ void DispChkTitle(remote_global* ctx, const check_head* head, int code) {
 void GetChkDspTitle(remote_global* ctx, const check_head* head, char* text) {
   TitleTexts t{};
   BuildTitle(ctx, head, &t);
-  DispPole(ctx, kPoleCheckTitle, t.pole1, t.pole2);
+  DispPole(ctx, kPoleCheckNo, t.pole1, nullptr);
+  DispPole(ctx, kPoleCheckTotal, t.pole2, nullptr);
   std::memcpy(text, t.title, kTitleLen + 1);
 }
 

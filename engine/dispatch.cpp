@@ -1,7 +1,10 @@
 #include "engine/dispatch.h"
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
+#include "devices/serial_rx.h"
 #include "engine/bridge.h"
 #include "engine/context.h"
 #include "engine/employee.h"
@@ -24,6 +27,7 @@
 namespace {
 
 constexpr ULONG kObrWaitTicks = 2000;  // 20 s
+constexpr std::chrono::milliseconds kStaleHoldPause{1};
 constexpr uint8_t kNak = 0x15;
 
 bool IsMacroKey(int code) { return code >= 401 && code <= 499; }
@@ -142,6 +146,12 @@ int ProcessKeys(remote_global* ctx, key_event* ev, int lock) {
   ubBlockDallas = 1;
   const ULONG sem = ObrSem();
   if (lock) {
+    // A scanned line the screen has not taken yet holds the lock for
+    // nothing: the key does not wait 20 s for it.
+    if (ubObrSm == 1) {
+      std::this_thread::sleep_for(kStaleHoldPause);
+      if (ubObrSm == 1) ReleaseObrSm();
+    }
     ULONG rc = sm_p(sem, SM_WAIT, kObrWaitTicks);
     if (rc != ERR_OK) {
       ubBlockDallas = 0;

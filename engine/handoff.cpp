@@ -1,16 +1,50 @@
 #include "engine/handoff.h"
 
+#include <algorithm>
+
+#include "devices/card_reader.h"
 #include "devices/scanner.h"
 #include "engine/bridge.h"
 #include "engine/context.h"
+#include "engine/dispatch.h"
+#include "engine/employee.h"
+#include "engine/key_event.h"
 #include "engine/key_input.h"
 #include "engine/macro.h"
+#include "engine/options.h"
 #include "engine/pending.h"
 #include "engine/timer_task.h"
 
 namespace {
 
 constexpr uint8_t kRunning = 0xF0;
+constexpr int kCodeDallas = 801;
+constexpr int kErrEngineBusy = -7;
+constexpr uint8_t kDallasRetries = 3;
+
+// The Dallas key in aubDallas (taken from the key ring by the timer task or
+// announced by the scan handler) goes to the engine as the Dallas key code.
+// A busy engine gets the same key again a few times (ubDallasOld).
+void RunDallasKey(remote_global* ctx) {
+  static uint8_t busy = 0;  // busy answers in a row, kept across hand-offs
+  const bool removed = std::all_of(aubDallas, aubDallas + kDallasIdLen, [](uint8_t b) { return b == 0; });
+  if (removed && !Opt(smode::kUseDallasKey)) {
+    ubDallasflag = 0;
+    ubDallasOld = 0;
+    return;
+  }
+  key_event ev{};
+  ev.swCode = kCodeDallas;
+  ev.ulSource = 1;
+  if (ProcessKeys(ctx, &ev, 1) != kErrEngineBusy) {
+    ubDallasOld = 0;
+  } else if (++busy <= kDallasRetries) {
+    ubDallasOld = 1;
+  } else {
+    busy = 0;
+    ubDallasOld = 0;
+  }
+}
 
 void Finish() {
   slDelayedErr = 0;
@@ -44,6 +78,9 @@ void RegLoopHandler(remote_global* ctx) {
     case HO_DELAYED_ERR:
       CloseScreenSaver();
       DispErr(ctx, slDelayedErr);
+      break;
+    case HO_DALLAS:
+      RunDallasKey(ctx);
       break;
     case HO_SCANNER:
       RunScanLine(ctx);

@@ -31,6 +31,7 @@ uint8_t ubBlockDallas = 0;
 uint8_t ubObrSm = 0;
 uint8_t ubObrOn = 0;
 uint8_t ubSkipMode = 0;
+uint8_t ubScannerFlag = 0;
 uint16_t uwNoBeep = 0;
 
 namespace {

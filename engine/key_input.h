@@ -84,6 +84,7 @@ extern uint8_t ubBlockDallas;  // Dallas key input ignored while set
 extern uint8_t ubObrSm;        // "OBRSM" holder: 1 scanner wait, 2 key entry, 0 free
 extern uint8_t ubObrOn;        // the engine is busy with a scanner line or the start-up
 extern uint8_t ubSkipMode;     // take the next mode-lock code without the mode-compare wait
+extern uint8_t ubScannerFlag;  // 1 while a scanned or wedge-typed line runs through the engine
 extern uint16_t uwNoBeep;      // the key came from a USB keyboard or wedge scanner
 
 // One 10 ms keyboard pass of the GUI task; scan codes come from the

@@ -630,7 +630,11 @@ int MngMnmNew(remote_global* ctx, int mode) {
     if (int rc = CheckMNMNew(ctx, i, &line, 1, 0, &found, done, &marks); rc < 0) return finish(rc);
     key_event ev{};
     ev.swCode = kFuncSubtotal;
-    if (int rc = MngItemz(ctx, &ev, nullptr, kItemzKey); rc < 0) return finish(rc);
+    // A recalled check's promotions are settled out of the customer's sight.
+    if (mode == 2) ctx->ubPoleDispOff = 1;
+    const int rc = MngItemz(ctx, &ev, nullptr, kItemzKey);
+    ctx->ubPoleDispOff = 0;
+    if (rc < 0) return finish(rc);
   }
   std::memcpy(ctx->aubVxTaxCopy, ctx->aubVxTaxBlk, sizeof ctx->aubVxTaxCopy);
   // The sale's amounts count the promotions not yet settled; after the

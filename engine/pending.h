@@ -40,7 +40,7 @@ int ScreenSaverShown();  // 0
 // Start-up (the lead's engine initialisation).
 int OnlFileProc();                     // serves one request of another terminal: none yet
 #include "devices/net_setup.h"  // network set-up for the register number: SetRegister
-// Hand-off codes of later modules: 3 time-activated macros, 4 Dallas key,
+// Hand-off codes of later modules: 3 time-activated macros,
 // 7 back-office message, 8-11 time-activated levels and
 // string reports (the lead's hand-off slot).
 void RunHandOffLater(remote_global* ctx, int code);

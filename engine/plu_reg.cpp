@@ -84,7 +84,7 @@ bool KeyPluCode(remote_global* ctx, const key_event* key, uint8_t code[9]) {
   return true;
 }
 
-bool FromScanner() { return uwNoBeep != 0 || ubDelayStart == HO_SCANNER; }
+bool FromScanner() { return uwNoBeep != 0 || ubScannerFlag != 0; }
 
 // The stock rules of a STOCK PLU group before a line takes stock away.
 int ChkStock(remote_global* ctx, key_event* key, const price_plu_main* plu, uint16_t recno, const itemz_rec* rec) {

@@ -332,6 +332,15 @@ int RegFuncSubTtl(remote_global* ctx, key_event* ev) {
   }
   DspNotification(ctx, note.c_str());
   DspQpdBottom(ctx, label_amount(40).c_str());
+  // Pole: the label with the amount, the amount on line 2; a narrow pole
+  // takes the amount right-justified in 11 beside the label.
+  if (CheckPole()) {
+    const std::string a(amt);
+    DispPole(ctx, 0, name, (a.size() < 11 ? std::string(11 - a.size(), ' ') + a : a).c_str());
+  } else {
+    DispPole(ctx, 0, name, amt);
+    DispPole(ctx, 1, amt, nullptr);
+  }
   return 0;
 }
 

@@ -97,6 +97,9 @@ void InitSaleTrans(remote_global* ctx, int mode) {
   }
   ctx->ubNotifyKept = 0;
   ctx->ubPizzaPending = 0;
+  // An over-tender paid out through the card terminal belongs to the sale
+  // that printed it: the next sale's card tender must not pay it out again.
+  ctx->slEftExtra = 0;
   key_event empty{};
   ClrRegVariables(ctx, mode, &empty);
   ctx->xTransOpt.ubDestination = uint8_t(Opt(gen::kDefaultDestination));

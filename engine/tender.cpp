@@ -292,8 +292,16 @@ int ForeignAmount(remote_global* ctx, tender_work& w) {
 bool EftConnected(int k) { return IsMisc(k) && (Key(k).ubStatus3 & 0x04); }
 
 // Step 20 / the card payments of steps 26-27: 0, or the terminal's refusal.
-int CardPayment(remote_global* ctx, int k, int32_t due, int32_t amount, tax_blk*) {
-  if (!EftConnected(k) || GetDevice(6, 0) <= 0) return 0;
+// A TELEPAS III terminal is driven through its payment driver with the
+// key's EFT transaction key, any other through the authorisation exchange.
+int CardPayment(remote_global* ctx, int k, int32_t due, int32_t amount, int32_t keyed) {
+  if (!EftConnected(k)) return 0;
+  const int port = GetDevice(kDevEft, 0);
+  if (port <= 0) return 0;
+  if (GetDeviceType(port) == kEftTelepas) {
+    unsigned char type = 0;
+    return EFTInfo(ctx, uint8_t((Key(k).ubStatus4 >> 5) & 0x07), due, keyed, &type);
+  }
   return GoodCardInfo(ctx, short(k), due, amount);
 }
 
@@ -438,7 +446,7 @@ int TakeTender(remote_global* ctx, tax_blk* taxBlock, key_event* ev, int reportA
     if (more_payers)
       if (int rc = CheckEntryRoom(ctx, 1); rc < 0) return fail(rc);
     const int32_t paid = ctx->slEftExtra ? w.due + ctx->slEftExtra : w.due;
-    if (int rc = CardPayment(ctx, k, w.due, paid, taxBlock); rc < 0) {
+    if (int rc = CardPayment(ctx, k, w.due, paid, w.amount); rc < 0) {
       if (ctx->slEftExtra) RecoverEftRpt(ctx);
       return fail(rc);
     }
@@ -486,7 +494,7 @@ int TakeTender(remote_global* ctx, tax_blk* taxBlock, key_event* ev, int reportA
         const int payers = ctx->ubSplitCnt - ctx->ubSplitIdx;
         if (PaySeat(ctx) ? left < ctx->ubSplitCnt : left <= payers) return fail(-168);
       }
-      if (int rc = CardPayment(ctx, k, w.due, w.amount, taxBlock); rc < 0) return fail(rc);
+      if (int rc = CardPayment(ctx, k, w.due, w.amount, w.amount); rc < 0) return fail(rc);
       if (!PaySeat(ctx)) {
         ctx->slPrepaid += tendered;
         ctx->aslPrepaidTtl[0] += tendered;
@@ -506,12 +514,12 @@ int TakeTender(remote_global* ctx, tax_blk* taxBlock, key_event* ev, int reportA
       if (w.balance != 0) {
         if (cheque_change_halo)
           if (int rc = CheckTendAmt(ctx, k, -w.balance, 2, Bytes(taxBlock), 1); rc < 0) return fail(rc);
-        if (int rc = CardPayment(ctx, k, w.due, w.amount + ctx->slEftExtra, taxBlock); rc < 0) return fail(rc);
+        if (int rc = CardPayment(ctx, k, w.due, w.amount + ctx->slEftExtra, w.amount); rc < 0) return fail(rc);
         w.applied = w.due;
         w.change = -w.balance;
         ctx->ulTendFlags |= kTfChangeGiven;
       } else {
-        if (int rc = CardPayment(ctx, k, w.due, tendered + ctx->slEftExtra, taxBlock); rc < 0) return fail(rc);
+        if (int rc = CardPayment(ctx, k, w.due, tendered + ctx->slEftExtra, w.amount); rc < 0) return fail(rc);
         w.applied = tendered;
         w.change = 0;
       }
@@ -683,6 +691,8 @@ int TakeTender(remote_global* ctx, tax_blk* taxBlock, key_event* ev, int reportA
         IncConsNo(ctx);
         PrnSeatPay(ctx, ev, 99, w.change, Tendered(w), ctx->slForeignChange, ctx->slDueBefore);
       }
+      // This payer's over-tender was paid out and printed with his tender.
+      ctx->slEftExtra = 0;
     } else {
       // The last seat's receipt was printed when the sale closed, above.
       ClrSplitPay(ctx);

@@ -4,15 +4,21 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QThread>
+#include <cstring>
 #include <optional>
 #include <string>
 
+#include "devices/card_reader.h"
 #include "engine/context.h"
+#include "engine/key_input.h"
 #include "gui/dialog_services.h"
 #include "gui/gui_bridge.h"
 #include "gui/main_window.h"
+#include "gui/obr_manager.h"
 
 namespace {
+
+constexpr int kDallasInChecks = 10;
 
 bool InWindowThread(const zoq9000Dialog* w) { return QThread::currentThread() == w->thread(); }
 
@@ -244,6 +250,26 @@ void GuiBridge::SetManPrtChkTimer() {
     w->SetPrtChkTimer();
   else
     Bridge::SetManPrtChkTimer();
+}
+
+void GuiBridge::SetObrData(remote_global* ctx, char* data) {
+  // Scanner text lies in the context's entry; other data with a key read
+  // are a Dallas key record.
+  if (ubDallasflag == 0 || data == ctx->acEntry) {
+    EmitObrActive();
+    return;
+  }
+  if (ubBlockDallas) {
+    ctx->ubEntryCnt = 0;
+    data[0] = '\0';
+    return;
+  }
+  std::memcpy(aubDallas, data, sizeof aubDallas);
+  if (!MainDlgHasFocus()) return;
+  // One key announcement at a time.
+  for (int i = 0; i < kDallasInChecks && ubDallasIn != 0; ++i) QThread::usleep(10);
+  ++ubDallasIn;
+  EmitObrActive();
 }
 
 void GuiBridge::RunDallasComp() {

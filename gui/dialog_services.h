@@ -5,6 +5,7 @@
 // until then the readers are the device layer's functions and the rest does
 // nothing.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <functional>
 
@@ -15,7 +16,7 @@ class QWidget;
 class ConfirmDlg;
 
 // Shell flags shared by the dialogs, the main window and the key scan.
-extern uint8_t ubChkDallas;  // 1 while a dialog reads the Dallas key itself
+extern std::atomic<uint8_t> ubChkDallas;  // 1 while a dialog reads the Dallas key itself
 // Byte 0: bit 0x02 set while the screen saver is shown (cleared: the saver
 // closes); byte 1: the mode-lock position (193 VOID .. 199 S).
 extern uint8_t xComRgv[2];

@@ -40,6 +40,8 @@ class GuiBridge : public Bridge {
   // Callable from any task: the wait and the question run in the GUI thread.
   void SetModeCompTimer(int mode) override;
   void RunDallasComp() override;
+  // Announces a scanned line or a Dallas key to the screen that takes it.
+  void SetObrData(remote_global* ctx, char* data) override;
 
   // Main screen (bridge_display.cpp).
   void DspNotification(remote_global* ctx, const char* text) override;

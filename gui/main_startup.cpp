@@ -1,22 +1,32 @@
 // Start-up of the main window, its periodic timers and the key input that
 // reaches the engine from the keyboard controller, the keyboard wedge, the
 // card reader, the scanner and the Dallas key.
+#include <QCoreApplication>
 #include <QFont>
 #include <QFrame>
 #include <QIcon>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <future>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "devices/device_layer.h"
+#include "devices/media.h"
+#include "devices/modem.h"
+#include "devices/serial_port.h"
 #include "engine/bcd.h"
 #include "engine/bottom_line.h"
 #include "engine/bridge.h"
@@ -45,7 +55,6 @@
 #include "platform/data_root.h"
 
 uint8_t ubReadMode = 0;
-uint8_t ubScannerFlag = 0;
 uint8_t ubChkUsbScan = 0;
 char gs_mcr2Data[kMcr2Len] = {};
 char gs_mcr3Data[kMcr3Len] = {};
@@ -99,6 +108,54 @@ bool CheckCodeFromTrack(const char* track, char* out, size_t size) {
   std::memcpy(out, track + start - 1, n);
   out[n] = '\0';
   return true;
+}
+
+// The window as drawn, in RGB 5-6-5 words; only in the GUI thread.
+bool GrabWindow(const QPointer<QWidget>& window, std::vector<uint16_t>& px, int& w, int& h) {
+  if (!window) return false;
+  const QImage img = window->grab().toImage().convertToFormat(QImage::Format_RGB16);
+  if (img.isNull()) return false;
+  w = img.width();
+  h = img.height();
+  px.resize(size_t(w) * size_t(h));
+  for (int y = 0; y < h; ++y) std::memcpy(px.data() + size_t(y) * size_t(w), img.constScanLine(y), size_t(w) * 2);
+  return true;
+}
+
+// GetFb's screen is the main window. Another task has it grabbed in the GUI
+// thread and waits a bounded time, so that a GUI thread busy waiting on that
+// task cannot hold it for ever (GetFb then falls back to the framebuffer).
+constexpr std::chrono::seconds kGrabWait{2};
+
+void InstallScreenGrabber(QWidget* window) {
+  QPointer<QWidget> target(window);
+  SetScreenGrabber([target](std::vector<uint16_t>& px, int& w, int& h) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) return false;
+    if (QThread::currentThread() == app->thread()) return GrabWindow(target, px, w, h);
+    struct Shot {
+      std::vector<uint16_t> px;
+      int w = 0, h = 0;
+      bool ok = false;
+    };
+    auto shot = std::make_shared<std::promise<Shot>>();
+    std::future<Shot> done = shot->get_future();
+    QMetaObject::invokeMethod(
+        app,
+        [target, shot] {
+          Shot s;
+          s.ok = GrabWindow(target, s.px, s.w, s.h);
+          shot->set_value(std::move(s));
+        },
+        Qt::QueuedConnection);
+    if (done.wait_for(kGrabWait) != std::future_status::ready) return false;
+    Shot s = done.get();
+    if (!s.ok) return false;
+    px = std::move(s.px);
+    w = s.w;
+    h = s.h;
+    return true;
+  });
 }
 
 QPixmap Picture(const char* name) {
@@ -205,6 +262,8 @@ void zoq9000Dialog::init() {
   ErrorText(ctx, kErrSignOnRequired, text, sizeof text);
   DspNotification(ctx, text);
 
+  InstallScreenGrabber(this);
+
   Services().mcr2Init();
   Services().mcr3Init();
   Rearm(xMcr2Timer, this, &zoq9000Dialog::Monitering_Mcr2, kMcrMs, false);
@@ -213,6 +272,9 @@ void zoq9000Dialog::init() {
   Zoq9000_Close_Btn->hide();
   ShowDefaultDsp(ctx);
   RefreshStockCounts(1);
+
+  // The back-office PC calls in through a modem on its serial port.
+  if (const int port = GetDevice(kDevPolling, 0); port >= 1 && port <= kSerialPorts) ConnectModem(port - 1);
 
   Rearm(xKeyScanTimer, this, &zoq9000Dialog::KeyScanTask, kScanMs, false);
   Rearm(xKeyCheckTimer, this, &zoq9000Dialog::KeyScanCheckTask, kScanMs, false);

@@ -50,8 +50,6 @@ extern uint16_t func_idx;
 // Key input state (main_startup.cpp).
 // 2 once a keyboard scan has run; cleared when the first mode-key read is done.
 extern uint8_t ubReadMode;
-// 1 while a scanned or wedge-typed line runs through the engine.
-extern uint8_t ubScannerFlag;
 // Cleared after a keyboard-wedge line has run.
 extern uint8_t ubChkUsbScan;
 // Text of the last card read on track 2 and track 3.

@@ -3,6 +3,7 @@
 // window's registration page or an entry dialog) connects its scan slot.
 #pragma once
 #include <QObject>
+#include <atomic>
 #include <cstdint>
 
 class QObr : public QObject {
@@ -19,6 +20,6 @@ extern QObr xObrManager;
 void EmitObrActive();
 
 // What the data behind ObrActive() are: 1 a Dallas key, 0 a scanner line.
-extern uint8_t ubDallasflag;
+extern std::atomic<uint8_t> ubDallasflag;
 // Dallas key presence counter of the key reader.
 extern uint8_t ubDallasIn;

@@ -38,7 +38,8 @@ int WaitChild(pid_t pid, int fd, std::string* out, int timeout_ms) {
     if (done < 0 && errno != EINTR) return -1;
     if (timeout_ms > 0 && clock::now() >= deadline) {
       kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
+      while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
       return -2;
     }
     if (fd >= 0) {
@@ -75,6 +76,9 @@ child_result RunChild(const std::vector<std::string>& argv, bool capture, int ti
     posix_spawn_file_actions_adddup2(&actions, pipefd[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, pipefd[1], STDERR_FILENO);
   }
+  // Descriptors opened without close-on-exec (by any thread) must not stay
+  // open in a child, least of all in a daemon such as the DHCP client.
+  posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
   pid_t pid = 0;
   const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);

@@ -15,6 +15,7 @@ struct child_result {
 
 // Runs argv[0] (looked up in PATH) with argv and waits for it. timeout_ms 0
 // waits without limit; a child still running at the time-out is killed.
+// The child inherits standard input, output and error only.
 child_result RunChild(const std::vector<std::string>& argv, bool capture = false, int timeout_ms = 0);
 // Exit status (or -1/-2 as above) of RunChild without capture.
 int RunProgram(const std::vector<std::string>& argv, int timeout_ms = 0);

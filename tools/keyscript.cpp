@@ -5,10 +5,14 @@
 // SCRIPT "-" reads standard input. --program applies programming patches
 // (engine/program_patch.h) before the script plays.
 //
-// The steps are those of engine/script_runner.h, and one of this tool:
+// The steps are those of engine/script_runner.h, and two of this tool:
 //   serial N TEXT     bytes arriving from the device on serial port N (1-4),
 //                     TEXT with the escapes \r \n \xHH and \\; the receive
 //                     dispatch of the port runs as it would for the bytes.
+//   device N TEXT     the device on serial port N (a scale) answers the next
+//                     command the terminal writes to that port with TEXT
+//                     (escapes as above); from the first such step on, the
+//                     port is a pseudo-terminal played by this tool.
 // The tool plays the main window's scan handler: every code the engine hands
 // to the screen as scanned ("scan ...") is run as a scanned line.
 //
@@ -16,13 +20,26 @@
 // (engine/bridge_script.h, the README);
 // diagnostics go to standard error. A malformed line stops the run with its
 // line number and status 2.
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <fstream>
 #include <iostream>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "devices/serial_port.h"
@@ -107,13 +124,91 @@ bool Unescape(const std::string& text, std::string* out) {
   return true;
 }
 
-// "serial N TEXT": the bytes reach port N's ring as the serial reader puts
-// them there, and the port's receive event runs when they complete a frame.
-// Nullopt when the line is no `serial` step.
+// The device side of a serial port on a pseudo-terminal: each command the
+// terminal writes (a burst of bytes ended by a quiet 30 ms) gets the next
+// queued answer.
+class PlayedDevice {
+ public:
+  explicit PlayedDevice(int port) {
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
+    const char* name = ::ptsname(master_);
+    if (name == nullptr) return;
+    termios t{};
+    if (::tcgetattr(master_, &t) == 0) {
+      ::cfmakeraw(&t);
+      ::tcsetattr(master_, TCSANOW, &t);
+    }
+    SetSetting("serial.port" + std::to_string(port) + ".path", name);
+    InitSerialPorts();
+    ok_ = true;
+    thread_ = std::thread([this] { Run(); });
+  }
+  ~PlayedDevice() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    if (master_ >= 0) ::close(master_);
+  }
+  PlayedDevice(const PlayedDevice&) = delete;
+  PlayedDevice& operator=(const PlayedDevice&) = delete;
+
+  bool ok() const { return ok_; }
+  void Queue(const std::string& answer) {
+    std::lock_guard lock(mu_);
+    answers_.push_back(answer);
+  }
+
+ private:
+  void Run() {
+    bool heard = false;
+    while (!stop_) {
+      pollfd p{master_, POLLIN, 0};
+      const int rc = ::poll(&p, 1, 30);
+      if (rc > 0 && (p.revents & POLLIN)) {
+        char buf[256];
+        if (::read(master_, buf, sizeof buf) > 0) heard = true;
+        continue;
+      }
+      if (rc > 0) {
+        // The terminal's side is not open (yet): nothing to hear.
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        continue;
+      }
+      if (rc < 0 || !heard) continue;
+      heard = false;
+      std::string answer;
+      {
+        std::lock_guard lock(mu_);
+        if (answers_.empty()) continue;
+        answer = answers_.front();
+        answers_.pop_front();
+      }
+      for (size_t at = 0; at < answer.size();) {
+        const ssize_t n = ::write(master_, answer.data() + at, answer.size() - at);
+        if (n > 0) at += size_t(n);
+        else if (n < 0 && errno != EAGAIN && errno != EINTR) break;
+      }
+    }
+  }
+
+  int master_ = -1;
+  bool ok_ = false;
+  std::atomic<bool> stop_{false};
+  std::mutex mu_;
+  std::deque<std::string> answers_;
+  std::thread thread_;
+};
+
+std::map<int, std::unique_ptr<PlayedDevice>> g_devices;
+
+// "serial N TEXT" and "device N TEXT". A serial step's bytes reach port N's
+// ring as the serial reader puts them there, and the port's receive event
+// runs when they complete a frame; a device step queues the answer of the
+// device on port N. Nullopt when the line is neither.
 std::optional<bool> SerialStep(const std::string& line, ScriptRunner& runner, std::string* error) {
   std::istringstream in(line);
   std::string word, port_text;
-  if (!(in >> word) || word != "serial") return std::nullopt;
+  if (!(in >> word) || (word != "serial" && word != "device")) return std::nullopt;
   in >> port_text;
   std::string rest;
   std::getline(in, rest);
@@ -122,9 +217,16 @@ std::optional<bool> SerialStep(const std::string& line, ScriptRunner& runner, st
   rest = b == std::string::npos ? "" : rest.substr(b);
   std::string bytes;
   if (port_text.size() != 1 || port_text[0] < '1' || port_text[0] > '0' + kSerialPorts)
-    return *error = "serial takes a port from 1 to 4", false;
-  if (rest.empty() || !Unescape(rest, &bytes)) return *error = "serial takes a text with \\r \\n \\xHH \\\\", false;
+    return *error = word + " takes a port from 1 to 4", false;
+  if (rest.empty() || !Unescape(rest, &bytes)) return *error = word + " takes a text with \\r \\n \\xHH \\\\", false;
   const int port = port_text[0] - '0';
+  if (word == "device") {
+    std::unique_ptr<PlayedDevice>& device = g_devices[port];
+    if (!device) device = std::make_unique<PlayedDevice>(port);
+    if (!device->ok()) return *error = "device: no pseudo-terminal for port " + port_text, false;
+    device->Queue(bytes);
+    return true;
+  }
   PutBytes232(port, reinterpret_cast<const uint8_t*>(bytes.data()), int(bytes.size()));
   const uint8_t end = GetSerOptions(port).ubEnd;
   if (end == 0 || bytes.find(char(end)) != std::string::npos) Process232InData(port);
@@ -204,11 +306,15 @@ int main(int argc, char** argv) {
     if (!(serial ? *serial : runner.Step(lines[i], &error))) {
       std::fflush(stdout);
       std::fprintf(stderr, "keyscript: line %zu: %s\n", i + 1, error.c_str());
+      CloseSerialPorts();
+      g_devices.clear();
       SetBridge(nullptr);
       return 2;
     }
     std::fflush(stdout);
   }
+  CloseSerialPorts();
+  g_devices.clear();
   SetBridge(nullptr);
   return 0;
 }

@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/employee.h"
+#include "engine/handoff.h"
 #include "engine/key_input.h"
+#include "engine/options.h"
 #include "engine/register_fixture.h"
 #include "platform/micom.h"
 
@@ -190,6 +193,40 @@ TEST_F(CardReaderTest, DallasExistEmptiesTheRingOnlyWhenNobodyReads) {
   ubCurrentMode = 0;
   uint8_t rec[kDallasRecLen];
   EXPECT_EQ(getDallasStruct(rec), 1);
+}
+
+TEST_F(CardReaderTest, KeyOnTheRegistrationPageReachesTheEngineThroughTheTimerTask) {
+  const uint8_t id[kDallasIdLen] = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD};
+  cashier_rec r{};
+  ASSERT_EQ(GetFileRec(F_CASHIER, 1, 1, &r), 1);
+  std::memcpy(r.aubDallas, id, sizeof id);
+  ASSERT_EQ(PutFileRec(F_CASHIER, 1, 1, &r), 0);
+  ASSERT_EQ(SetOpt(gen::kEmployeeSignOn, 1), 0);
+  std::memset(aubDallas, 0, sizeof aubDallas);
+  timer_state st;
+  const auto touch = [&](const uint8_t* key) {
+    std::vector<uint8_t> m(kMicomDataLen, 0);
+    std::memcpy(m.data(), key, kDallasIdLen);
+    PutMsgQueue(0xE4, m.data(), 0);
+    TimerPass(st);
+    ASSERT_EQ(ubDelayStart, HO_DALLAS);
+    RegLoopHandler(ctx_);
+    EXPECT_EQ(ubDelayStart, 0);
+    EXPECT_EQ(DallasExist(), 1);
+    TimerPass(st);  // frees the hand-off ring for the next code
+  };
+
+  touch(id);
+  EXPECT_EQ(ctx_->swEmpNo, 2);
+  EXPECT_EQ(ubDallasOld, 0);
+
+  // A key record of zeros is a key taken away: nothing is keyed and the
+  // key-read flag goes.
+  const uint8_t none[kDallasIdLen] = {};
+  touch(none);
+  EXPECT_EQ(ctx_->swEmpNo, 2);
+  EXPECT_EQ(ubDallasflag, 0);
+  std::memset(aubDallas, 0, sizeof aubDallas);
 }
 
 }  // namespace

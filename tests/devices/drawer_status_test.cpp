@@ -12,6 +12,7 @@
 #include "devices/micom_ctl.h"
 #include "devices/serial_port.h"
 #include "devices/serial_rx.h"
+#include "platform/settings.h"
 #include "engine/employee.h"
 #include "engine/options.h"
 #include "engine/pty_fixture.h"
@@ -72,8 +73,11 @@ class DrawerStatusTest : public RegisterTest {
     RegisterTest::SetUp();
     MicomReset();
     ASSERT_EQ(MicomDevOpen(MicomDev::Spi), 0);
+    // The fake printer answers from another thread: room for a loaded machine.
+    SetSetting("drawer.status_wait_ms", "1000");
   }
   void TearDown() override {
+    SetSetting("drawer.status_wait_ms", "50");
     MicomReset();
     RegisterTest::TearDown();
   }
@@ -153,6 +157,16 @@ TEST_F(DrawerStatusTest, EmployeeDrawerInTheCallersTerms) {
     DrawerPrinter printer(1, std::string(1, '\0'));
     EXPECT_EQ(Drawer_status(ctx_), 0x00);
   }
+  // A silent printer, or none on the port: its drawer may be open, so it
+  // must not read closed.
+  {
+    DrawerPrinter printer(1, "");
+    EXPECT_EQ(Drawer_status(ctx_), 0x00);
+  }
+  EXPECT_EQ(Drawer_status(ctx_), 0x00);
+  // A drawer number no drawer has: the controller's byte, as for no drawer.
+  Employee(9, 0);
+  EXPECT_EQ(Drawer_status(ctx_), 0x06);
 
   // A drawer of terminal 2: never this controller's byte. Without the
   // option it is not watched; with it the unanswered request counts closed.

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "devices/drawer.h"
 #include "devices/serial_port.h"
 #include "engine/context.h"
 #include "engine/engine_init.h"
@@ -424,7 +425,18 @@ TEST_F(EftTest, DriverFailures) {
          return std::string();
        },
        -14, 8},
+      // Eight well-formed messages of no length the exchange knows.
+      {"checkline other lengths", kEftCheckLine, 2,
+       [](const std::string& b) {
+         if (b == kEnq) return kAck;
+         if (b.size() == kChkLineReqLen) return kAck + Frame("XY");
+         return b == kAck ? Frame("XY") : std::string();
+       },
+       -89, 0},
       {"ingenico silent", kEftIngenico, 0, [](const std::string&) { return std::string(); }, -47, 0},
+      // More than the buffer after a first byte other than ACK: dropped, then silence.
+      {"xchequer floods", kEftXchequer, 0,
+       [](const std::string& b) { return b.size() == kDioneReqLen ? std::string(400, 'X') : ""; }, -45, 0},
       {"xchequer silent", kEftXchequer, 0, [](const std::string&) { return std::string(); }, -45, 0},
       {"xchequer no answer", kEftXchequer, 0,
        [](const std::string& b) { return b.size() == kDioneReqLen ? kAck : ""; }, -47, 0},
@@ -498,6 +510,88 @@ TEST_F(EftTenderTest, TheTerminalApprovesOrRefusesTheTender) {
       // The sale is still open: cash closes it.
       ASSERT_EQ(Key(kFcCash), 0);
       EXPECT_EQ(ctx_->ubSaleEnd, 1);
+    }
+    Lines();
+  }
+}
+
+TEST_F(EftTenderTest, AnOverTenderIsPaidOutThroughTheTerminalOnce) {
+  func_key k = ReadFuncKey(kFcMiscTend1);
+  k.ubStatus3 |= 0x02;  // ALLOW OVER TENDER?
+  ASSERT_EQ(PutFileRec(F_FUNCKEY, uint16_t(kFcMiscTend1 - 1), 1, &k), 0);
+  FakeEft eft(1, 0, [](const std::string& b) { return IsRequest(b) ? kAck + TFrame("00", Ref(b)) : ""; });
+  // Amounts A and B of each request the terminal got.
+  const auto requests = [&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    std::vector<std::string> out;
+    for (const std::string& b : eft.Bursts())
+      if (IsRequest(b)) out.push_back(b.substr(6, 24));
+    return out;
+  };
+  const std::string z(12, '0');
+  Sale();
+  ASSERT_EQ(Key(kFcMiscTend1, "500"), 0);
+  EXPECT_EQ(ctx_->ubSaleEnd, 1);
+  // The next sale owes its own amount only.
+  Sale();
+  ASSERT_EQ(Key(kFcMiscTend1, "300"), 0);
+  EXPECT_EQ(requests(), (std::vector<std::string>{"000000000300000000000200", "000000000300" + z}));
+
+  // So does the next payer of a split payment.
+  Sale();
+  ASSERT_EQ(Key(212, "2"), 0);  // SPLIT PAY: two payers of 1.50
+  ASSERT_EQ(Key(kFcMiscTend1, "200"), 0);
+  ASSERT_EQ(Key(kFcMiscTend1, "150"), 0);
+  const std::vector<std::string> all = requests();
+  ASSERT_EQ(all.size(), 4u);
+  EXPECT_EQ(all[2], "000000000150000000000050");
+  EXPECT_EQ(all[3], "000000000150" + z);
+}
+
+TEST_F(EftTenderTest, ATelepasTerminalRefusesTheTenderUntouched) {
+  // This type has no payment driver: the tender is refused before anything
+  // is sent, and the sale stays open.
+  FakeEft eft(1, kEftTelepas, [](const std::string&) { return kAck; });
+  Sale();
+  Lines();
+  EXPECT_EQ(Key(kFcMiscTend1), -29);
+  EXPECT_EQ(Errors(), "err -29 INACTIVE!\n");
+  EXPECT_EQ(ctx_->ubSaleEnd, 0);
+  EXPECT_EQ(ctx_->ubState, ST_START);
+  EXPECT_EQ(TendPrnBlk(ctx_)->ubTendCnt, 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  EXPECT_EQ(eft.All(), "");
+  ASSERT_EQ(Key(kFcCash), 0);
+  EXPECT_EQ(ctx_->ubSaleEnd, 1);
+}
+
+TEST_F(EftTenderTest, CashOutAsksTheTerminal) {
+  constexpr int kCashOut = 32;
+  func_key k = ReadFuncKey(kCashOut);
+  k.ubStatus1 |= 0x02;  // CONNECT TO EFT
+  ASSERT_EQ(PutFileRec(F_FUNCKEY, uint16_t(kCashOut - 1), 1, &k), 0);
+  const struct {
+    const char* name;
+    std::string code;
+    int rc;
+    int drawer_opens;
+  } cases[] = {
+      {"approved", "00", 0, 1},
+      {"declined", "05", -500, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DrawerResetCounts();
+    FakeEft eft(1, 0, [&](const std::string& b) { return IsRequest(b) ? kAck + TFrame(c.code, Ref(b)) : ""; });
+    EXPECT_EQ(Key(kCashOut, "500"), c.rc);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    ASSERT_FALSE(eft.Bursts().empty());
+    // A cash-out frame with the amount in its second field.
+    EXPECT_EQ(eft.Bursts()[0].substr(2, 1), "C");
+    EXPECT_EQ(eft.Bursts()[0].substr(6, 36), std::string(12, '0') + "000000000500" + std::string(12, '0'));
+    EXPECT_EQ(DrawerOpenCount(1), c.drawer_opens);
+    if (c.rc < 0) {
+      EXPECT_EQ(ctx_->slCashOutTotal, 0);
     }
     Lines();
   }

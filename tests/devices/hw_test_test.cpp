@@ -9,6 +9,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -123,6 +124,19 @@ TEST_F(HwTest, SerialLoopbackWithoutThePlugFailsAfterASecond) {
   EXPECT_EQ(pty.Drain(), kHwTestPattern);
 }
 
+TEST_F(HwTest, SerialLoopbackIgnoresAnotherPortLeftInTestKind) {
+  Pty other, pty;
+  ASSERT_TRUE(other.ok() && pty.ok());
+  other.UseFor(1);
+  pty.UseFor(2);
+  SetSerial(1, kDevLoopTest);  // left so by a test that was killed
+  SetSerial(2, kDevPrinter);
+  InitSerialPorts();
+  EchoPlug plug(pty);
+  EXPECT_EQ(loopback(1), 0);
+  EXPECT_EQ(Kind(2), kDevPrinter);
+}
+
 TEST_F(HwTest, SerialLoopbackOpensADisabledPortForTheTest) {
   Pty pty;
   ASSERT_TRUE(pty.ok());
@@ -218,12 +232,36 @@ TEST_F(HwTest, SramTestFailsOnABadByteInTheFirstChunkOnly) {
   EXPECT_TRUE(Sram(3 * 1048576, 1048576) == before);
 }
 
+TEST_F(HwTest, SramTestKilledMidChunkLeavesMemoryAsItWasAfterRestart) {
+  constexpr size_t kAt = 2 * 1048576 - 100;
+  for (size_t i = 0; i < 100; ++i) pubSram[kAt + i] = uint8_t(0xA5 ^ i);
+  const std::vector<uint8_t> before = Sram(kAt, 100);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::alarm(20);
+    // Dies with the pattern in the memory, inside the power-fail guard.
+    SetSramTestFault([](uint8_t*, size_t, size_t) { ::_exit(0); });
+    Sram_Test(99);
+    ::_exit(1);
+  }
+  ASSERT_GT(pid, 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(pubSram[kAt + 99], 99) << "the child died with the pattern written";
+  EXPECT_FALSE(Restart());
+  EXPECT_TRUE(Sram(kAt, 100) == before);
+}
+
 TEST_F(HwTest, NandTestWritesAndRemovesItsFiles) {
   const std::string dir = BackupDir();
   fs::remove_all(dir);
   Spit(DataRoot() + "/keep.bak", "x");
+  const mode_t mask = ::umask(0);
   EXPECT_EQ(Nand_Test(), 0);
+  ::umask(mask);
   ASSERT_TRUE(fs::is_directory(dir));
+  EXPECT_EQ(fs::status(dir).permissions() & fs::perms::others_write, fs::perms::none);
   EXPECT_TRUE(fs::is_empty(dir));
   EXPECT_TRUE(fs::exists(DataRoot() + "/keep.bak"));
 }
@@ -401,6 +439,23 @@ TEST_F(HwTest, PrinterTestAsksAfterAFailedLine) {
     asks += l.rfind("ask ", 0) == 0;
   }
   EXPECT_EQ(boxes, 2);
+  EXPECT_EQ(asks, 2);
+}
+
+TEST_F(HwTest, PrinterTestReportsAFailedCutAndLogoWrite) {
+  ubReceiptSts = 0x80;
+  // The receipt paper cannot be written: every write to port 13 fails.
+  fs::create_directories(PaperPath(13));
+  bridge_.QueueAnswer("no");
+  EXPECT_EQ(Printer_Test(6), 0);
+  bridge_.QueueAnswer("no");
+  EXPECT_EQ(Printer_Test(4), 0);
+  int boxes = 0, asks = 0;
+  for (const auto& l : bridge_.TakeLines()) {
+    boxes += l.rfind("errbox -151", 0) == 0;
+    asks += l.rfind("ask ", 0) == 0;
+  }
+  EXPECT_EQ(boxes, 2) << "the cut, then the logo: the print ends there";
   EXPECT_EQ(asks, 2);
 }
 

@@ -14,6 +14,7 @@
 #include "devices/serial_port.h"
 #include "devices/serial_rx.h"
 #include "engine/bridge.h"
+#include "engine/dispatch.h"
 #include "engine/key_input.h"
 #include "engine/plu_sale_fixture.h"
 #include "engine/pty_fixture.h"
@@ -131,6 +132,30 @@ TEST_F(LiquorTest, ARequestedDrinkIsSoldAndAnsweredWithAck) {
   EXPECT_EQ(ubCurLiqPort.load(), 0u);
   EXPECT_EQ(AnsLiquor(6), 9) << "the request is answered once";
   EXPECT_EQ(pty_.Drain(), "");
+}
+
+TEST_F(LiquorTest, OnlyTheRequestedDrinkAnswersTheDispenser) {
+  Plu(123, 450);
+  Plu(7, 100);
+  ASSERT_EQ(Receive(Frame("123")), 0);
+  // The cashier rings another item before the request's line runs.
+  key_event ev = Event(167, "7");
+  ASSERT_EQ(ProcessKeys(ctx_, &ev, 1), 0);
+  ASSERT_EQ(Count(), 1);
+  EXPECT_EQ(pty_.Drain(), "") << "another item is not the poured drink";
+  EXPECT_EQ(ubCurLiqPort.load(), uint8_t(kPort));
+  RunWaitingLine();
+  ASSERT_EQ(Count(), 2);
+  EXPECT_EQ(pty_.Read(1), kAck);
+
+  // A line that ends without registering the drink (OFF mode) refuses it.
+  ASSERT_EQ(Receive(Frame("123")), 0);
+  ctx_->ubOffMode = 1;
+  RunWaitingLine();
+  ctx_->ubOffMode = 0;
+  EXPECT_EQ(Count(), 2);
+  EXPECT_EQ(pty_.Read(1), kNak);
+  EXPECT_EQ(ubCurLiqPort.load(), 0u);
 }
 
 TEST_F(LiquorTest, AnUnknownDrinkIsAnsweredWithNak) {

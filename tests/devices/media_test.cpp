@@ -2,6 +2,10 @@
 // device probe, BMP screen grabs and the copy of captured screens.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -44,13 +48,17 @@ class MediaTest : public ::testing::Test {
     SetSetting("media.sd_path", root_.file("sdcard"));
     SetSetting("media.usb_path", root_.file("usbdisk"));
     SetScreenGrabber({});
+    umask_ = umask(022);
+    umask(umask_);
   }
   void TearDown() override {
     SD_Close();
     USB_Close();
     SetScreenGrabber({});
+    umask(umask_);
   }
   TempRoot root_;
+  mode_t umask_ = 022;
   ConsoleCapture console_;
 };
 
@@ -223,6 +231,100 @@ TEST_F(MediaTest, CaptureFolderThatCannotBeMadeIsReported) {
   WriteFile(CaptureDir() + "/a.png", "x");
   WriteFile(root_.file("sdcard/zoq900capture"), "a file in the way");
   EXPECT_NE(screencapture(), 0);
+}
+
+// On the board the device nodes are probed and the host's mount tools run:
+// stand-ins in PATH log their argument vectors and answer a set status.
+class BoardMediaTest : public MediaTest {
+ protected:
+  void SetUp() override {
+    MediaTest::SetUp();
+    fs::create_directories(root_.file("bin"));
+    fs::create_directories(root_.file("dev"));
+    old_path_ = getenv("PATH") ? getenv("PATH") : "";
+    setenv("PATH", root_.file("bin").c_str(), 1);
+    Tool("mount", 32);
+    Tool("umount", 0);
+    SetSetting("media.sd_device", root_.file("dev/mmcblk0"));
+    SetSetting("media.usb_device", root_.file("dev/sda"));
+    SetSetting("platform.board", "1");
+  }
+  void TearDown() override {
+    MediaTest::TearDown();
+    SetSetting("platform.board", "0");
+    setenv("PATH", old_path_.c_str(), 1);
+  }
+  void Tool(const std::string& name, int status) {
+    const std::string path = root_.file("bin/" + name);
+    WriteFile(path, "#!/bin/sh\necho \"" + name + " $*\" >> " + root_.file("log") + "\nexit " +
+                        std::to_string(status) + "\n");
+    fs::permissions(path, fs::perms::owner_all);
+  }
+  std::string TakeLog() {
+    const std::string log = ReadFile(root_.file("log"));
+    fs::remove(root_.file("log"));
+    return log;
+  }
+  std::string old_path_;
+};
+
+TEST_F(BoardMediaTest, MountThatFailsIsReportedAfterThreeTries) {
+  EXPECT_EQ(SD_Open(), -1);  // no card node
+  EXPECT_EQ(TakeLog(), "");
+
+  WriteFile(root_.file("dev/mmcblk0p2"), "");
+  const std::string mount = "mount -t vfat " + root_.file("dev/mmcblk0p2") + " " + root_.file("sdcard") + "\n";
+  EXPECT_EQ(SD_Open(), 32);
+  EXPECT_EQ(TakeLog(), mount + mount + mount);
+  EXPECT_EQ(MediaDir(), root_.file("sdcard"));
+
+  Tool("mount", 0);
+  EXPECT_EQ(SD_Open(), 0);
+  EXPECT_EQ(TakeLog(), mount);
+  Tool("umount", 1);
+  EXPECT_EQ(SD_Close(), 1);  // a medium left mounted is no success
+  EXPECT_EQ(TakeLog(), "umount " + root_.file("sdcard") + "\n");
+}
+
+TEST_F(BoardMediaTest, UsbMountPointIsMadeNotWritableByOthers) {
+  umask(0);
+  SetSetting("media.usb_path", root_.file("media/usb"));
+  WriteFile(root_.file("dev/sda"), "");
+  EXPECT_EQ(USB_Open(0), 32);
+  for (const char* dir : {"media", "media/usb", "media/usb/zoq900"}) {
+    ASSERT_TRUE(fs::is_directory(root_.file(dir))) << dir;
+    EXPECT_EQ(fs::status(root_.file(dir)).permissions() & fs::perms::others_write, fs::perms::none) << dir;
+  }
+  // A failed mount leaves the lock free.
+  const ULONG sem = EngineSemId(SEM_USBK);
+  ASSERT_EQ(sm_p(sem, SM_NOWAIT, 0), ERR_OK);
+  sm_v(sem);
+}
+
+TEST_F(MediaTest, CopiedCaptureIsNotWritableByOthers) {
+  umask(0);
+  fs::create_directory(root_.file("sdcard"));
+  ASSERT_EQ(SD_Open(), 0);
+  WriteFile(CaptureDir() + "/a.png", "x");
+  fs::permissions(CaptureDir() + "/a.png", fs::perms::all & ~fs::perms::owner_exec & ~fs::perms::group_exec &
+                                               ~fs::perms::others_exec);
+  EXPECT_EQ(screencapture(), 0);
+  const fs::perms got = fs::status(root_.file("sdcard/zoq900capture/a.png")).permissions();
+  EXPECT_EQ(got & (fs::perms::others_write | fs::perms::group_write), fs::perms::none);
+}
+
+// A forked child (the default death-test style) shares the parent's folder.
+TEST(MediaExitTest, ExitEndsTheProcessWithItsOutputWritten) {
+  TempRoot root;
+  const std::string out = root.file("out");
+  EXPECT_EXIT(
+      {
+        if (!std::freopen(out.c_str(), "w", stdout)) std::abort();
+        std::fputs("bye", stdout);
+        exitprogram(3);
+      },
+      ::testing::ExitedWithCode(3), "");
+  EXPECT_EQ(ReadFile(out), "bye");
 }
 
 TEST_F(MediaTest, ExitGoesThroughTheHook) {

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -118,6 +120,20 @@ TEST_F(NetSetupTest, UnsetAddressesAreLeftOut) {
   EXPECT_EQ(SetRegister(4), 0);
   EXPECT_EQ(Commands(console.text()), (std::vector<std::string>{"/usr/sbin/dhclient -r", "/sbin/route del default"}));
   EXPECT_EQ(Slurp(EtcDir() + "/resolv.conf"), "search localhost\n");
+}
+
+TEST_F(NetSetupTest, NameServerFileBehindALinkKeepsTheLink) {
+  Network(0x02, {{{10, 1, 2, 3}, {255, 0, 0, 0}, {}, {8, 8, 8, 8}}});
+  const std::string link = EtcDir() + "/resolv.conf", target = EtcDir() + "/resolv.real";
+  std::ofstream(target) << "old\n";
+  std::remove(link.c_str());
+  ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+  EXPECT_EQ(SetRegister(4), 0);
+  struct stat st {};
+  ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(Slurp(target), "search localhost\nnameserver 8.8.8.8\n");
+  std::remove(link.c_str());
 }
 
 TEST_F(NetSetupTest, UnwritableNameServerFileIsReported) {

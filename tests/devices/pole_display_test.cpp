@@ -13,6 +13,7 @@
 
 #include "devices/micom_ctl.h"
 #include "devices/serial_port.h"
+#include "engine/check_open.h"
 #include "engine/context.h"
 #include "engine/default_texts.h"
 #include "engine/engine_fixture.h"
@@ -394,9 +395,34 @@ TEST_F(PoleDisplayTest, IdleClockByTheDateOrder) {
   EXPECT_EQ(Rear().substr(19, 9), "AM 09-05-");
 }
 
+TEST_F(PoleDisplayTest, ACheckTitleShowsItsNumberAndTotalOnTwoLines) {
+  Pty& pole = Pole(1, kPoleEpson);
+  Open();
+  char title[64];
+  GetChkDspTitle(ctx_, nullptr, title);
+  EXPECT_EQ(std::string(ctx_->acPole1[0]).substr(0, 1), "#");
+  EXPECT_EQ(std::string(ctx_->acPole2[0]), "TOTAL     0.00");
+  const std::string line1 = kEsc40 + ctx_->acPole1[0] + "\n\r";
+  const std::string line2 = Sp(6) + "TOTAL     0.00\n\r";
+  EXPECT_EQ(Got(pole, line1 + line2), line1 + line2);
+}
+
 // The sale texts of the engine reach both displays.
 class PoleSaleTest : public PluSaleTest {
  protected:
+  void SetUp() override {
+    PluSaleTest::SetUp();
+    ASSERT_TRUE(pole_.ok());
+    pole_.UseFor(1);
+    uint8_t rec[kPortRecSize];
+    ASSERT_EQ(GetFileRec(F_PORT_TBL, 0, 1, rec), 1);
+    rec[kPortKind] = uint8_t(kDevPole);
+    rec[kPortType] = uint8_t(kPoleEpson);
+    ASSERT_EQ(PutFileRec(F_PORT_TBL, 0, 1, rec), 0);
+    InitSerialPorts();
+    MicomReset();
+    MicomDevOpen(MicomDev::Spi2);
+  }
   void TearDown() override {
     CloseSerialPorts();
     MicomReset();
@@ -406,16 +432,6 @@ class PoleSaleTest : public PluSaleTest {
 };
 
 TEST_F(PoleSaleTest, AnItemShowsOnTheRearAndThePole) {
-  ASSERT_TRUE(pole_.ok());
-  pole_.UseFor(1);
-  uint8_t rec[kPortRecSize];
-  ASSERT_EQ(GetFileRec(F_PORT_TBL, 0, 1, rec), 1);
-  rec[kPortKind] = uint8_t(kDevPole);
-  rec[kPortType] = uint8_t(kPoleEpson);
-  ASSERT_EQ(PutFileRec(F_PORT_TBL, 0, 1, rec), 0);
-  InitSerialPorts();
-  MicomReset();
-  MicomDevOpen(MicomDev::Spi2);
   Plu(12, 150);
   ASSERT_EQ(Ring(12), 0);
   const std::vector<uint8_t> w = MicomWritten(MicomDev::Spi2);
@@ -425,6 +441,29 @@ TEST_F(PoleSaleTest, AnItemShowsOnTheRearAndThePole) {
   const std::string got = pole_.Drain(100);
   EXPECT_NE(got.find("\x1b\x40ITEM"), std::string::npos) << got;
   EXPECT_NE(got.find("1.50\n\r"), std::string::npos) << got;
+}
+
+TEST_F(PoleSaleTest, SubtotalThenACashTenderWithChange) {
+  Plu(12, 150);
+  ASSERT_EQ(Ring(12), 0);
+  pole_.Drain(100);
+  MicomClearLog();
+  // 1.50 and 8.25% tax: 1.62 due.
+  ASSERT_EQ(Key(218), 0);
+  const std::string subtotal = kEsc40 + "SUBTOTAL\n\r" + Sp(15) + "$1.62\n\r";
+  EXPECT_EQ(pole_.Read(subtotal.size(), 1000), subtotal);
+  EXPECT_EQ(pole_.Drain(100), "");
+  const std::vector<uint8_t> w = MicomWritten(MicomDev::Spi2);
+  EXPECT_EQ(std::string(w.begin(), w.end()), kEsc40 + "SUBTOTAL" + Sp(8) + "\n" + Sp(11) + "$1.62");
+  MicomClearLog();
+  ASSERT_EQ(Key(kFcCash, "500"), 0);
+  const std::string got = pole_.Drain(200);
+  SCOPED_TRACE(::testing::PrintToString(got));
+  // Blanked, the tender, the change, then the change again.
+  const std::string blank = kEsc40 + Sp(16) + "\n\r";
+  const std::string cash = kEsc40 + "CASH\n\r" + Sp(15) + "$5.00\n\r";
+  const std::string change = kEsc40 + "CHANGE\n\r" + Sp(15) + "$3.38\n\r";
+  EXPECT_EQ(got.substr(0, blank.size() + cash.size() + 2 * change.size()), blank + cash + change + change);
 }
 
 }  // namespace

@@ -214,4 +214,23 @@ TEST_F(ScannerTest, KeyedDigitsBecomeTheQuantityOfTheScannedItem) {
   EXPECT_EQ(Aux(0)->slAmount, 300);
 }
 
+TEST_F(ScannerTest, DigitsKeyedBeforeAWedgeScanAreItsQuantity) {
+  Plu(11, 100);
+  Option(gen::kDirectMultEnable, 1);
+  ASSERT_EQ(SetOptBcd(gen::kDirectMultMaxDigit, 5), 0);
+  key_event ev{};
+  ASSERT_EQ(InputManager(ctx_, &ev, IK_NUMPAD, 0, 3), 1);  // the cashier keys 3
+  uwNoBeep = 1;  // the wedge types the code
+  ASSERT_EQ(InputManager(ctx_, &ev, IK_NUMPAD, 0, 1), 1);
+  ASSERT_EQ(InputManager(ctx_, &ev, IK_NUMPAD, 0, 1), 1);
+  uwNoBeep = 0;
+  ubScannerFlag = 1;  // and ends its line
+  ASSERT_EQ(InputManager(ctx_, &ev, IK_CODE, 0, 167), 0);
+  EXPECT_EQ(ProcessKeys(ctx_, &ev, 1), 0);
+  ubScannerFlag = 0;
+  ASSERT_EQ(Count(), 1);
+  EXPECT_EQ(Qty(0), 300);
+  EXPECT_EQ(ctx_->acMultText[0], '\0') << "the stored digits are spent";
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "devices/serial_rx.h"
 #include "engine/options.h"
 #include "engine/state_tables.h"
 #include "platform/kernel.h"
@@ -426,13 +427,13 @@ TEST_F(DispatchTest, TableServiceOpensTheTableMapFromReady) {
   EXPECT_TRUE(Tagged(Lines(), "tables").empty());
 }
 
-TEST_F(DispatchTest, KeyEntryWaitsForTheLockAndNeverTakesItFromItsHolder) {
+TEST_F(DispatchTest, KeyEntryWaitsForAKeyHoldingTheLockButNotForAnUntakenScan) {
   State(ST_READY);
   std::atomic<bool> held{false};
   std::atomic<int> dallas_blocked{-1};
   std::thread scanner([&] {
     SemLock lock(ObrSem());
-    ubObrSm = 1;  // the scanner path holds "OBRSM"
+    ubObrSm = 2;  // a key of another task holds "OBRSM"
     held = true;
     std::this_thread::sleep_for(300ms);
     dallas_blocked = ubBlockDallas;
@@ -447,6 +448,16 @@ TEST_F(DispatchTest, KeyEntryWaitsForTheLockAndNeverTakesItFromItsHolder) {
   EXPECT_EQ(ubBlockDallas, 0);
   EXPECT_EQ(ubObrSm, 0);
   ULONG count = 0;
+  ASSERT_EQ(sm_count(ObrSem(), &count), ERR_OK);
+  EXPECT_EQ(count, 1u);
+  // A scanned line the screen never took holds the lock for nothing: the
+  // key releases that hold and runs at once.
+  ASSERT_EQ(WaitSemaphore4Obr(), 0);
+  ASSERT_EQ(ubObrSm, 1);
+  const auto stale = std::chrono::steady_clock::now();
+  EXPECT_EQ(Key(kCursorDown), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - stale, 5s);
+  EXPECT_EQ(ubObrSm, 0);
   ASSERT_EQ(sm_count(ObrSem(), &count), ERR_OK);
   EXPECT_EQ(count, 1u);
   // Without the lock the dispatch runs at once.

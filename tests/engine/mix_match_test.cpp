@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "devices/micom_ctl.h"
 #include "engine/mem_alloc.h"
 #include "engine/sale_list.h"
 #include "engine/tend_amount.h"
@@ -158,6 +159,24 @@ TEST_F(MixMatchTest, PromotionTablesNeedTheirEntriesOrTheirCount) {
     EXPECT_EQ(PromoLines(), c.lines);
     Table(t, 0, 0, 0);
   }
+}
+
+// The promotion line shows on the customer displays after a key, never
+// while a recalled check's promotions are settled.
+TEST_F(MixMatchTest, ARecalledChecksPassKeepsTheCustomerDisplaysQuiet) {
+  Table(1, MNM_MIXMATCH, 2, 100);
+  Ring(Item(11, 150, 1), 150, 2);
+  ASSERT_EQ(PromoLines(), (Lines{{1, -100}}));
+  MicomReset();
+  MicomDevOpen(MicomDev::Spi2);
+  for (int mode : {2, 1}) {
+    ctx_->uwMnmPoleCnt = 0;  // as in a new sale: the line was never shown
+    MicomClearLog();
+    ASSERT_EQ(MngMnmNew(ctx_, mode), 0);
+    EXPECT_EQ(MicomWritten(MicomDev::Spi2).empty(), mode == 2) << mode;
+    EXPECT_EQ(+ctx_->ubPoleDispOff, 0) << mode;
+  }
+  MicomReset();
 }
 
 TEST_F(MixMatchTest, AVoidedLineTakesItsSetAway) {

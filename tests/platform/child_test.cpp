@@ -1,6 +1,10 @@
 #include "platform/child.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
 
 #include "platform/console.h"
 #include "platform/settings.h"
@@ -17,6 +21,19 @@ TEST(ChildTest, StatusMissingProgramAndTimeOut) {
   EXPECT_EQ(RunProgram({"/nonexistent/program"}), -1);
   EXPECT_EQ(RunProgram({}), -1);
   EXPECT_EQ(RunProgram({"sleep", "5"}, 100), -2);
+}
+
+TEST(ChildTest, ChildInheritsNoOpenDescriptor) {
+  // A descriptor opened without close-on-exec, as another thread may hold.
+  const int null_fd = open("/dev/null", O_RDONLY);
+  ASSERT_GE(null_fd, 0);
+  const int fd = fcntl(null_fd, F_DUPFD, 100);
+  close(null_fd);
+  ASSERT_GE(fd, 100);
+  const std::string path = "/proc/self/fd/" + std::to_string(fd);
+  EXPECT_EQ(RunProgram({"test", "-e", path}), 1);
+  EXPECT_EQ(RunChild({"test", "-e", path}, true).status, 1);
+  close(fd);
 }
 
 TEST(ChildTest, HostCommandsOnlyOnTheBoard) {
