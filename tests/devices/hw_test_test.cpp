@@ -24,6 +24,7 @@
 #include "devices/micom_ctl.h"
 #include "devices/paper.h"
 #include "devices/print_fixture.h"
+#include "devices/printer_listener.h"
 #include "devices/serial_port.h"
 #include "devices/serial_rx.h"
 #include "engine/options.h"
@@ -160,19 +161,6 @@ TEST(HwTestArgs, OutOfRangeArgumentsFailWithoutTouchingAnything) {
   EXPECT_EQ(Req_version(1, nullptr), -1);
 }
 
-// A free TCP port of 127.0.0.1 for the network loopback.
-int FreePort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof a;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  ::close(fd);
-  return ntohs(a.sin_port);
-}
-
 int OpenFds() {
   int n = 0;
   for (const auto& e : fs::directory_iterator("/proc/self/fd")) n += e.path().empty() ? 0 : 1;
@@ -180,14 +168,14 @@ int OpenFds() {
 }
 
 TEST(HwTestNet, LoopbackPassesAndClosesEverySocket) {
-  SetSetting("net.loopback_port", std::to_string(FreePort()));
+  SetSetting("net.loopback_port", std::to_string(FreeLoopbackPort()));
   const int before = OpenFds();
   EXPECT_EQ(loopback(4), 0);
   EXPECT_EQ(OpenFds(), before);
 }
 
 TEST(HwTestNet, LoopbackFailsWhenThePortIsTaken) {
-  const int port = FreePort();
+  const int port = FreeLoopbackPort();
   SetSetting("net.loopback_port", std::to_string(port));
   const int busy = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in a{};

@@ -25,19 +25,6 @@ namespace {
 
 const std::string kAsk("\x10\x04\x02", 3);
 
-// A loopback port nobody listens on.
-int FreePort() {
-  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in sa{};
-  sa.sin_family = AF_INET;
-  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof sa;
-  ::bind(s, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-  ::getsockname(s, reinterpret_cast<sockaddr*>(&sa), &len);
-  ::close(s);
-  return ntohs(sa.sin_port);
-}
-
 class NetPrinterTest : public EngineTest {
  protected:
   void SetUp() override {
@@ -140,7 +127,7 @@ TEST_F(NetPrinterTest, ReceivingWorksOnAHighDescriptor) {
 }
 
 TEST_F(NetPrinterTest, LinksThatCannotBeMadeLeaveTheSlotClosed) {
-  SetSetting("netprinter.port", std::to_string(FreePort()));
+  SetSetting("netprinter.port", std::to_string(FreeLoopbackPort()));
   EXPECT_EQ(bixolon_open(0, 7), 1);  // refused
   EXPECT_EQ(fd_eth0, 0);
   SetAddress(1, {0, 0, 0, 0});
@@ -154,7 +141,7 @@ TEST_F(NetPrinterTest, LinksThatCannotBeMadeLeaveTheSlotClosed) {
   sockaddr_in sa{};
   sa.sin_family = AF_INET;
   sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  sa.sin_port = htons(uint16_t(FreePort()));
+  sa.sin_port = htons(uint16_t(FreeLoopbackPort()));
   errno = 0;
   EXPECT_EQ(connect_nonb(s, reinterpret_cast<sockaddr*>(&sa), sizeof sa, 2), -1);
   EXPECT_EQ(errno, ECONNREFUSED);

@@ -53,7 +53,8 @@ class NetSetupTest : public EngineTest {
     EngineTest::SetUp();
     SetSetting("platform.board", "0");
     SetSetting("net.interface", "eth0");
-    SetSetting("net.peer_base", "192.168.0.10");
+    SetSetting("net.peer_base", "127.0.0.10");
+    SetSetting("net.dhcp_reject", "127.0.0.2");
     SetSetting("net.resolv_conf", EtcDir() + "/resolv.conf");
     SetSetting("net.dhclient_conf", EtcDir() + "/dhclient.conf");
   }
@@ -68,7 +69,7 @@ class NetSetupTest : public EngineTest {
 
 TEST_F(NetSetupTest, FixedAddressFollowsTheRegisterNumber) {
   Network(0x00, {});
-  for (const auto& [reg, address] : {std::pair{1, "192.168.0.11"}, {5, "192.168.0.15"}, {32, "192.168.0.42"}}) {
+  for (const auto& [reg, address] : {std::pair{1, "127.0.0.11"}, {5, "127.0.0.15"}, {32, "127.0.0.42"}}) {
     ConsoleCapture console;
     EXPECT_EQ(SetRegister(reg), 0);
     EXPECT_EQ(GetRegNum(), reg);
@@ -76,10 +77,10 @@ TEST_F(NetSetupTest, FixedAddressFollowsTheRegisterNumber) {
               (std::vector<std::string>{"/usr/sbin/dhclient -r", std::string("/sbin/ifconfig eth0 ") + address}));
   }
   // The fixed address follows the peer base, as the other terminals see it.
-  SetSetting("net.peer_base", "127.0.0.10");
+  SetSetting("net.peer_base", "127.0.1.10");
   ConsoleCapture console;
   EXPECT_EQ(SetRegister(3), 0);
-  EXPECT_EQ(Commands(console.text()).back(), "/sbin/ifconfig eth0 127.0.0.13");
+  EXPECT_EQ(Commands(console.text()).back(), "/sbin/ifconfig eth0 127.0.1.13");
 }
 
 TEST_F(NetSetupTest, BadRegisterNumberChangesNothing) {
@@ -93,7 +94,7 @@ TEST_F(NetSetupTest, BadRegisterNumberChangesNothing) {
 }
 
 TEST_F(NetSetupTest, DhcpStartsTheClient) {
-  Network(0x06, {{{10, 0, 0, 5}}});  // the programmed address does not count under DHCP
+  Network(0x06, {{{127, 0, 0, 5}}});  // the programmed address does not count under DHCP
   ConsoleCapture console;
   EXPECT_EQ(SetRegister(2), 0);
   EXPECT_EQ(Commands(console.text()), (std::vector<std::string>{"/sbin/ifconfig eth0 up", "/usr/sbin/dhclient -nw eth0",
@@ -101,21 +102,21 @@ TEST_F(NetSetupTest, DhcpStartsTheClient) {
 }
 
 TEST_F(NetSetupTest, ProgrammedAddressMaskGatewayAndNameServers) {
-  Network(0x02, {{{10, 1, 2, 3}, {255, 255, 255, 0}, {10, 1, 2, 254}, {8, 8, 4, 4}, {1, 1, 1, 1}}});
+  Network(0x02, {{{127, 1, 2, 3}, {255, 255, 255, 0}, {127, 1, 2, 254}, {127, 0, 0, 53}, {127, 0, 0, 54}}});
   ConsoleCapture console;
   EXPECT_EQ(SetRegister(4), 0);
   EXPECT_EQ(Commands(console.text()),
-            (std::vector<std::string>{"/usr/sbin/dhclient -r", "/sbin/ifconfig eth0 10.1.2.3 netmask 255.255.255.0",
-                                      "/sbin/route del default", "/sbin/route add default gw 10.1.2.254"}));
+            (std::vector<std::string>{"/usr/sbin/dhclient -r", "/sbin/ifconfig eth0 127.1.2.3 netmask 255.255.255.0",
+                                      "/sbin/route del default", "/sbin/route add default gw 127.1.2.254"}));
   const std::string resolv = EtcDir() + "/resolv.conf";
-  EXPECT_EQ(Slurp(resolv), "search localhost\nnameserver 8.8.4.4\nnameserver 1.1.1.1\n");
+  EXPECT_EQ(Slurp(resolv), "search localhost\nnameserver 127.0.0.53\nnameserver 127.0.0.54\n");
   EXPECT_EQ(Mode(resolv), 0644);
 }
 
 TEST_F(NetSetupTest, UnsetAddressesAreLeftOut) {
   // Server 2 counts only after server 1; an unset address or gateway is not
   // applied (0.0.0.0 would take the terminal off the network).
-  Network(0x02, {{{0, 0, 0, 0}, {255, 255, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {9, 9, 9, 9}}});
+  Network(0x02, {{{0, 0, 0, 0}, {255, 255, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {127, 0, 0, 9}}});
   ConsoleCapture console;
   EXPECT_EQ(SetRegister(4), 0);
   EXPECT_EQ(Commands(console.text()), (std::vector<std::string>{"/usr/sbin/dhclient -r", "/sbin/route del default"}));
@@ -123,7 +124,7 @@ TEST_F(NetSetupTest, UnsetAddressesAreLeftOut) {
 }
 
 TEST_F(NetSetupTest, NameServerFileBehindALinkKeepsTheLink) {
-  Network(0x02, {{{10, 1, 2, 3}, {255, 0, 0, 0}, {}, {8, 8, 8, 8}}});
+  Network(0x02, {{{127, 1, 2, 3}, {255, 0, 0, 0}, {}, {127, 0, 0, 53}}});
   const std::string link = EtcDir() + "/resolv.conf", target = EtcDir() + "/resolv.real";
   std::ofstream(target) << "old\n";
   std::remove(link.c_str());
@@ -132,12 +133,12 @@ TEST_F(NetSetupTest, NameServerFileBehindALinkKeepsTheLink) {
   struct stat st {};
   ASSERT_EQ(::lstat(link.c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
-  EXPECT_EQ(Slurp(target), "search localhost\nnameserver 8.8.8.8\n");
+  EXPECT_EQ(Slurp(target), "search localhost\nnameserver 127.0.0.53\n");
   std::remove(link.c_str());
 }
 
 TEST_F(NetSetupTest, UnwritableNameServerFileIsReported) {
-  Network(0x02, {{{10, 1, 2, 3}, {255, 0, 0, 0}}});
+  Network(0x02, {{{127, 1, 2, 3}, {255, 0, 0, 0}}});
   SetSetting("net.resolv_conf", EtcDir() + "/missing/resolv.conf");
   ConsoleCapture console;
   EXPECT_EQ(SetRegister(6), kErrNetSetting);
@@ -166,7 +167,7 @@ TEST_F(NetSetupTest, DhcpClientFileIsWrittenWhole) {
                              "require subnet-mask, domain-name-servers;\n" + in +
                              "script \"/sbin/dhclient-script\";\n"
                              "timeout 60;\nretry 60;\nreboot 10;\nselect-timeout 5;\ninitial-interval 2;\n"
-                             "reject 192.0.2.1;\n}\n");
+                             "reject 127.0.0.2;\n}\n");
   EXPECT_EQ(Mode(path), 0644);
 
   // No hardware address: an error, and the file written before stands.

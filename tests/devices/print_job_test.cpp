@@ -11,8 +11,11 @@
 
 #include "engine/key_input.h"
 #include "engine/options.h"
+#include "engine/record_files.h"
 #include "engine/timer_task.h"
+#include "platform/settings.h"
 #include "print_fixture.h"
+#include "printer_listener.h"
 
 namespace {
 
@@ -91,7 +94,12 @@ TEST_F(PrintTest, APrinterWithOnlyABackupPrintsOnTheBackup) {
 }
 
 TEST_F(PrintTest, AnOfflineMainPrinterMovesTheWholeJobToTheBackup) {
-  SetPort(12, 1, 1, 0x08, 0);  // a network printer: not reachable yet
+  SetPort(12, 1, 1, 0x08, 0);  // a network printer on 127.0.0.1 that does not listen
+  uint8_t* opt = FileAddr(F_PRINT_OPT);
+  ASSERT_NE(opt, nullptr);
+  const uint8_t loopback[4] = {127, 0, 0, 1};
+  std::memcpy(opt + 60 + 4 * 6, loopback, 4);  // Ethernet port 7 is port 12
+  SetSetting("netprinter.port_type1", std::to_string(FreeLoopbackPort()));
   SetPrinter(3, 1, 12, 1, 14);
   const auto lines = Numbered(60);
   ASSERT_EQ(Job(0x03, lines), 0);
@@ -100,6 +108,7 @@ TEST_F(PrintTest, AnOfflineMainPrinterMovesTheWholeJobToTheBackup) {
   EXPECT_EQ(ubOffPort, 12);
   EXPECT_TRUE(PortFree(12));
   EXPECT_TRUE(PortFree(14));
+  SetSetting("netprinter.port_type1", "6001");
 }
 
 TEST_F(PrintTest, ARefusedRetryStopsTheRestOfTheJob) {
