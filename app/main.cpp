@@ -26,6 +26,7 @@
 #include "engine/startup.h"
 #include "engine/sys_cfg.h"
 #include "engine/timer_task.h"
+#include "gui/bridge_services.h"
 #include "gui/gui_bridge.h"
 #include "gui/main_window.h"
 #include "gui/pc_keyboard.h"
@@ -98,6 +99,9 @@ int RunWindow(QApplication& app) {
   auto* window = new zoq9000Dialog(nullptr, "ZOQMAIN");
   pxMainDialog = window;
   window->show();
+  // The print-screen key's commands and the screen saver's idle timer.
+  SetPrtScreenAction(PrtScreenAction);
+  DoScreenSaverInterval();
 
   QTimer boot;
   QObject::connect(&boot, &QTimer::timeout, [&boot] {

@@ -248,6 +248,14 @@ int Bridge::DisplaySeatTtl(remote_global*, key_event*, const int32_t*, const int
 int Bridge::OpenTableInfo(key_event*, int) { return -302; }
 void Bridge::GraphicSplit(remote_global*, int) {}
 int Bridge::XTimeDisplayMain() { return 0; }
+int Bridge::GetRangeInput(uint8_t, int, int, int, char*, char*) { return -1; }
+int Bridge::GetRegSelect(uint8_t*) { return -302; }
+void Bridge::ShowDspInfo(const int*, int) {}
+int Bridge::CreateProgress(unsigned long, uint8_t*) { return 0; }
+int Bridge::ShowLastOrder() { return 0; }
+int Bridge::Search_Plu_Desc(uint8_t*) { return -302; }
+int Bridge::GetSideGrpPluCode(uint8_t*) { return -1; }
+int Bridge::ResetMemAlloc() { return -302; }
 
 int Bridge::MainDlgHasFocus() { return 0; }
 int Bridge::IsRegMode() { return 0; }
@@ -288,6 +296,8 @@ int Bridge::DoSetMainTimer() { return 0; }
 void Bridge::SetManPrtChkTimer() {}
 void Bridge::DoScreenSaverInterval(uint32_t) {}
 void Bridge::CloseScreenSaver() {}
+int Bridge::ScreenSaverShown() { return 0; }
+void Bridge::SendMemAllocClose(long) {}
 
 void SetBridge(Bridge* bridge) { g_bridge.store(bridge ? bridge : &g_immediate); }
 
@@ -619,6 +629,67 @@ int XTimeDisplayMain() {
   return rc;
 }
 
+// ---- Entry dialogs and openers of other subsystems' screens ----
+
+int GetRangeInput(uint8_t scan, int lower, int upper, int length, char* from, char* to) {
+  if (from == nullptr || to == nullptr) return -1;
+  return Screen().GetRangeInput(scan, lower, upper, length, from, to) >= 0 ? 0 : -1;
+}
+
+int GetRegSelect(remote_global* ctx, uint8_t mask[6], uint8_t how) {
+  constexpr int kNoneChosen = -67;
+  constexpr int kTerminals = 32;
+  std::memset(mask, 0, 6);
+  // Six terminals a byte; bits 0x01 and 0x10 are never members.
+  auto add = [mask](int t) {
+    static constexpr uint8_t kBits[6] = {0x02, 0x04, 0x08, 0x20, 0x40, 0x80};
+    mask[(t - 1) / 6] |= kBits[(t - 1) % 6];
+  };
+  if (how == 2) {
+    const long first = OptBcdValue(smode::kIrcFromRegister), last = OptBcdValue(smode::kIrcToRegister);
+    if (first == 0 || last == 0) return 0;
+    for (long t = std::max(1L, first); t <= std::min<long>(last, kTerminals); ++t) add(int(t));
+    return 0;
+  }
+  if (IsOrdContext(ctx)) return kNoneChosen;
+  uint8_t ticked[kTerminals] = {};
+  if (Screen().GetRegSelect(ticked) < 0) return kNoneChosen;
+  bool any = false;
+  for (int t = 1; t <= kTerminals; ++t)
+    if (ticked[t - 1]) {
+      add(t);
+      any = true;
+    }
+  if (any) return 0;
+  DispErr(ctx, kNoneChosen);
+  return kNoneChosen;
+}
+
+void ShowDspInfo(const int* results, int count) {
+  if (results != nullptr && count > 0) Screen().ShowDspInfo(results, count);
+}
+
+int CreateProgress(unsigned long kind, uint8_t* file) { return Screen().CreateProgress(kind, file); }
+
+int ShowLastOrder() { return Screen().ShowLastOrder() == 0 ? 0 : -23; }
+
+int Search_Plu_Desc(uint8_t plu[9]) { return plu && Screen().Search_Plu_Desc(plu) == 0 ? 0 : -302; }
+
+int GetSideGrpPluCode(uint8_t plu[9]) { return plu && Screen().GetSideGrpPluCode(plu) == 0 ? 0 : -1; }
+
+int ResetMemAlloc(uint8_t* alloc) {
+  constexpr int kRefused = -34;
+  alloc_para kept{};
+  if (alloc == nullptr || GetFileRec(F_MEM_ALLOC, 0, 1, &kept) < 0) return kRefused;
+  PutFileRec(F_MEM_ALLOC, 0, 1, alloc);
+  if (Screen().ResetMemAlloc() == 0) {
+    GetFileRec(F_MEM_ALLOC, 0, 1, alloc);
+    return 0;
+  }
+  PutFileRec(F_MEM_ALLOC, 0, 1, &kept);
+  return kRefused;
+}
+
 // ---- Main window and modes ----
 
 int MainDlgHasFocus() { return Screen().MainDlgHasFocus() ? 1 : 0; }
@@ -863,6 +934,7 @@ void DoScreenSaverInterval() {
 }
 
 void CloseScreenSaver() { Screen().CloseScreenSaver(); }
+int ScreenSaverShown() { return Screen().ScreenSaverShown(); }
 
 // ---- Seat numbers ----
 
@@ -871,3 +943,22 @@ void SaveGetSeatNum(uint8_t* seat, uint8_t value, uint8_t mode) {
 }
 
 int CompSeatNum(uint8_t a, uint8_t b) { return a == b ? 1 : 0; }
+
+// ---- System services ----
+
+void SendMemAllocClose(long code) { Screen().SendMemAllocClose(code); }
+
+uint8_t xEjPrint[4] = {};
+
+void GetEJRptMask(const uint8_t* flags) {
+  std::memset(xEjPrint, 0, sizeof xEjPrint);
+  for (int i = 0; i < 8; ++i)
+    if (flags[i]) xEjPrint[1] |= uint8_t(0x80 >> i);
+  for (int i = 8; i < 14; ++i)
+    if (flags[i]) xEjPrint[0] |= uint8_t(0x80 >> (i - 8));
+}
+
+void SelectEJOption() {
+  static constexpr uint8_t kAll[14] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+  GetEJRptMask(kAll);
+}

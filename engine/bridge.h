@@ -120,6 +120,29 @@ class Bridge {
   // The X/TIME information screen; its result.
   virtual int XTimeDisplayMain();
 
+  // Entry dialogs and openers of other subsystems' screens (bridge_entry,
+  // bridge_openers of the screen).
+  // Report range: 0 with the texts in from and to (no terminator written:
+  // the caller's buffers are zeroed), -1 when cancelled.
+  virtual int GetRangeInput(uint8_t scan, int lower, int upper, int length, char* from, char* to);
+  // Terminal selection for the current report job: 0 with ticked[t - 1]
+  // not 0 for each chosen terminal t, negative when closed.
+  virtual int GetRegSelect(uint8_t ticked[32]);
+  // Paged list of the results of a programming restore (`length` bytes).
+  virtual void ShowDspInfo(const int* results, int length);
+  // Sends the printer images selected in `file` to port `kind` with a
+  // progress bar; its result.
+  virtual int CreateProgress(unsigned long kind, uint8_t* file);
+  // The last handheld order: 0 closed, -23 when an order was taken over.
+  virtual int ShowLastOrder();
+  // PLU search by name: 0 with the chosen code (9 packed-BCD bytes), -302 closed.
+  virtual int Search_Plu_Desc(uint8_t plu[9]);
+  // Side-group PLU picker: 0 with the code, -1 closed.
+  virtual int GetSideGrpPluCode(uint8_t plu[9]);
+  // The memory allocation proposal now in the programmed record: 0 when
+  // accepted (the record may have been edited), negative when refused.
+  virtual int ResetMemAlloc();
+
   // Main window state and modes.
   virtual int MainDlgHasFocus();
   virtual int IsRegMode();
@@ -172,6 +195,11 @@ class Bridge {
   virtual void SetManPrtChkTimer();
   virtual void DoScreenSaverInterval(uint32_t ms);
   virtual void CloseScreenSaver();
+  virtual int ScreenSaverShown();  // 1 while the screen saver is shown
+
+  // System services: a memory allocation arrived from the network; tells
+  // the open allocation dialog with the result code.
+  virtual void SendMemAllocClose(long code);
 };
 
 // Installs the implementation (nullptr restores the immediate one).
@@ -237,6 +265,26 @@ int OpenTableInfo(key_event* ev, int flag);
 int GraphicSplit(remote_global* ctx, int count);
 int XTimeDisplayMain();
 
+// Entry dialogs and openers of other subsystems' screens.
+// Report range: 0 with from/to filled (not terminated), else the dialog's
+// negative result.
+int GetRangeInput(uint8_t scan, int lower, int upper, int length, char* from, char* to);
+// The 6-byte set of terminals of a consolidated report (six a byte, bits
+// 0x02 0x04 0x08 0x20 0x40 0x80). `how` 2: the programmed consolidation
+// range, empty when either end is 0; otherwise the selection dialog. 0, or
+// -67 when nothing was chosen (shown in a box when the dialog was accepted
+// empty).
+int GetRegSelect(remote_global* ctx, uint8_t mask[6], uint8_t how);
+void ShowDspInfo(const int* results, int count);
+int CreateProgress(unsigned long kind, uint8_t* file);
+int ShowLastOrder();
+int Search_Plu_Desc(uint8_t plu[9]);
+int GetSideGrpPluCode(uint8_t plu[9]);
+// Shows the proposed allocation `alloc` (111 bytes): 0 with the accepted
+// (possibly edited) record in alloc; -34 when refused, the programmed
+// record unchanged.
+int ResetMemAlloc(uint8_t* alloc);
+
 // Main window and modes.
 int MainDlgHasFocus();
 int IsRegMode();
@@ -289,7 +337,23 @@ void SetManPrtChkTimer();
 void SetBuzzerSpot();
 void DoScreenSaverInterval();
 void CloseScreenSaver();
+// 1 while the screen saver is shown (any task).
+int ScreenSaverShown();
 
 // Seat numbers of item records.
 void SaveGetSeatNum(uint8_t* seat, uint8_t value, uint8_t mode);
 int CompSeatNum(uint8_t a, uint8_t b);
+
+// System services.
+// A memory allocation from another terminal or the PC has been applied
+// (any task): the allocation dialog learns `code`.
+void SendMemAllocClose(long code);
+// Electronic-journal report selection: bytes 0 and 1 hold the mask of the
+// report kinds chosen.
+extern uint8_t xEjPrint[4];
+// Builds xEjPrint from 14 yes/no bytes (one per journal report kind):
+// kinds 0..7 are bits 0x80..0x01 of byte 1, kinds 8..13 bits 0x80..0x04 of
+// byte 0; the rest of xEjPrint is cleared.
+void GetEJRptMask(const uint8_t* flags);
+// Every kind chosen.
+void SelectEJOption();

@@ -397,6 +397,78 @@ int ScriptBridge::XTimeDisplayMain() {
   return 0;
 }
 
+namespace {
+// Up to 18 digits as a right-aligned 9-byte packed-BCD code.
+void PluCode(const std::string& digits, uint8_t plu[9]) {
+  const std::string d = std::string(18 - digits.size(), '0') + digits;
+  for (int i = 0; i < 9; ++i) plu[i] = uint8_t(((d[2 * i] - '0') << 4) | (d[2 * i + 1] - '0'));
+}
+bool PluDigits(const std::string& a) { return AllDigits(a) && a.size() <= 18; }
+}  // namespace
+
+int ScriptBridge::GetRangeInput(uint8_t, int, int, int length, char* from, char* to) {
+  std::string a, b;
+  auto take = [&](const std::string& s) {
+    std::istringstream in(s);
+    std::string rest;
+    return bool(in >> a >> b) && !(in >> rest) && AllDigits(a) && AllDigits(b) && int(a.size()) <= length &&
+           int(b.size()) <= length;
+  };
+  if (!Prompt("rangein", take)) return -1;
+  std::memcpy(from, a.data(), a.size());
+  std::memcpy(to, b.data(), b.size());
+  return 0;
+}
+
+int ScriptBridge::GetRegSelect(uint8_t ticked[32]) {
+  std::vector<int> chosen;
+  auto take = [&](const std::string& s) {
+    std::istringstream in(s);
+    std::string word;
+    chosen.clear();
+    while (in >> word) {
+      if (!AllDigits(word) || word.size() > 2 || std::stoi(word) > 32) return false;
+      chosen.push_back(std::stoi(word));
+    }
+    return !chosen.empty();
+  };
+  if (!Prompt("regsel", take)) return -302;
+  for (int t : chosen)
+    if (t >= 1) ticked[t - 1] = 1;
+  return 0;
+}
+
+void ScriptBridge::ShowDspInfo(const int*, int count) { Emit("info " + std::to_string(count)); }
+
+int ScriptBridge::CreateProgress(unsigned long kind, uint8_t*) {
+  Emit("progress " + std::to_string(kind));
+  return 0;
+}
+
+int ScriptBridge::ShowLastOrder() {
+  auto answer = Prompt("lastorder", [](const std::string& a) { return a == "taken" || a == "closed"; });
+  return answer && *answer == "taken" ? 1 : 0;
+}
+
+int ScriptBridge::Search_Plu_Desc(uint8_t plu[9]) {
+  auto answer = Prompt("plusearch", PluDigits);
+  if (!answer) return -302;
+  PluCode(*answer, plu);
+  return 0;
+}
+
+int ScriptBridge::GetSideGrpPluCode(uint8_t plu[9]) {
+  auto answer = Prompt("sideplu", PluDigits);
+  if (!answer) return -1;
+  PluCode(*answer, plu);
+  return 0;
+}
+
+int ScriptBridge::ResetMemAlloc() {
+  auto answer = Prompt("memalloc", [](const std::string& a) { return a == "yes" || a == "no"; });
+  return answer && *answer == "yes" ? 0 : -302;
+}
+
 // ---- Recording ----
 
 void ScriptBridge::DspNotification(remote_global*, const char* text) {
@@ -640,6 +712,8 @@ void ScriptBridge::RedrawFuncList(remote_global*, uint16_t list, uint8_t mode) {
 void ScriptBridge::SendKeyEvent(int key) { Emit("sendkey " + std::to_string(key)); }
 
 void ScriptBridge::SetObrData(remote_global*, char* data) { Emit("scan " + std::string(data)); }
+
+void ScriptBridge::SendMemAllocClose(long code) { Emit("memalloc " + std::to_string(code)); }
 
 void ScriptBridge::RunDallasComp() {
   {

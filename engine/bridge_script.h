@@ -47,12 +47,19 @@
 //   card TITLE -> TEXT             ReadTrackData
 //   seats -> LINE CODE             DisplaySeatTtl (after a "seatline TEXT" line per seat)
 //   tables -> CODE [SUBCODE]       OpenTableInfo
+//   rangein -> FROM TO             GetRangeInput (digit texts)
+//   regsel -> T [T ...]            GetRegSelect's selection dialog (terminal numbers, 0 none)
+//   lastorder -> taken|closed      ShowLastOrder
+//   plusearch -> DIGITS            Search_Plu_Desc
+//   sideplu -> DIGITS              GetSideGrpPluCode
+//   memalloc -> yes|no             ResetMemAlloc (yes accepts the proposal)
 // "cancel" closes any prompt. An answer the dialog would not take is shown
 // with " refused" and the next one is taken. With the queue empty a prompt
 // is closed: "-> cancel (no answer queued)", or "-> no (no answer queued)"
 // for a question.
 // The split-check screen takes no answer: "splitscreen N" records it
-// with the N new checks asked for.
+// with the N new checks asked for; "info N" records a result list of N
+// values and "progress PORT" an image download.
 #pragma once
 #include <deque>
 #include <functional>
@@ -80,6 +87,7 @@ class ScriptBridge : public Bridge {
 
   // Main-window state.
   void SetFocus(bool focus);
+  void SetSaverShown(bool shown) { saver_ = shown; }
   int Mode() const;  // the mode applied
   std::string Notification() const;
   std::string RegLine(int line) const;  // 1 or 2
@@ -120,6 +128,14 @@ class ScriptBridge : public Bridge {
   int OpenTableInfo(key_event* ev, int flag) override;
   void GraphicSplit(remote_global* ctx, int count) override;
   int XTimeDisplayMain() override;
+  int GetRangeInput(uint8_t scan, int lower, int upper, int length, char* from, char* to) override;
+  int GetRegSelect(uint8_t ticked[32]) override;
+  void ShowDspInfo(const int* results, int count) override;
+  int CreateProgress(unsigned long kind, uint8_t* file) override;
+  int ShowLastOrder() override;
+  int Search_Plu_Desc(uint8_t plu[9]) override;
+  int GetSideGrpPluCode(uint8_t plu[9]) override;
+  int ResetMemAlloc() override;
 
   // Main window and modes: a mode is applied at once.
   int MainDlgHasFocus() override;
@@ -156,6 +172,8 @@ class ScriptBridge : public Bridge {
   void DisconnectRegMainTimer() override;
   int DoSetMainTimer() override;
   void SetManPrtChkTimer() override;
+  int ScreenSaverShown() override { return saver_ ? 1 : 0; }
+  void SendMemAllocClose(long code) override;
 
  private:
   void Emit(const std::string& line);
@@ -176,6 +194,7 @@ class ScriptBridge : public Bridge {
   mutable std::mutex mu_;  // everything below
   std::deque<std::string> answers_;
   bool focus_ = true;
+  std::atomic<bool> saver_{false};
   int requested_ = kModeReg;
   int applied_ = kModeReg;
   int page_ = 0;

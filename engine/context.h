@@ -15,6 +15,7 @@ inline constexpr int kKpItemSize = 24;
 inline constexpr int kCheckBufSize = kCheckHeadSize + kMaxTransLines * kItemRecSize;
 inline constexpr int kFuncListLevels = 200;  // list stack levels 0..199
 inline constexpr int kEntryLen = 50;         // the entry buffer of keyed digits
+inline constexpr int kPgmPathLen = 8;        // program-menu path: menu codes by depth
 inline constexpr int kTendPrnSize = 3364;    // last tender print block
 inline constexpr int kTransOptSize = 608;    // transaction-option block
 inline constexpr int kTaxBlkSize = 392;      // transaction tax block
@@ -499,6 +500,11 @@ struct remote_global {
   char acPole1[2][41];         // pole line 1: left text, right text
   char acPole2[2][41];         // pole line 2: left text, right text
   uint8_t ubPoleDispOff;       // set by the promotion pass: nothing goes to the displays
+
+  // Program-menu path (gui/menus_program.cpp): the menu codes pushed before
+  // an editor opens; the editor reads auwPgmPath[uwPgmDepth] to know its job.
+  uint16_t auwPgmPath[kPgmPathLen];
+  uint16_t uwPgmDepth;
 };
 
 // Add-check flags.

@@ -223,8 +223,11 @@ int InputManager(remote_global* ctx, key_event* ev, int kind, int arg, int key) 
   }
 }
 
+int xAlphaOverlay = 0;
+
 int GetKeyLoc(int level, int position, char* text) {
   if (position < 1 || position > 160 || level < 0 || level > 4) return 0;
+  xAlphaOverlay = position;
   uint16_t codes[160];
   if (GetFileRec(F_RKBDLNK, uint16_t(level), 1, codes) != 1) return 0;
   int code = codes[position - 1];

@@ -24,6 +24,9 @@ int InputManager(remote_global* ctx, key_event* ev, int kind, int arg, int key);
 // Key code at a physical keyboard position (1..160) of a keyboard level
 // (counted from 0); a PLU key comes back as 1002 with the position in text.
 int GetKeyLoc(int level, int position, char* text);
+// Position 1..160 of the latest key GetKeyLoc mapped; the text keypad places
+// its own characters on the keyboard by it.
+extern int xAlphaOverlay;
 
 // Hardware key message queue.
 inline constexpr int kMsgQueueLen = 500;

@@ -19,14 +19,11 @@ int GetReplayKey(int, int* plu_index, int* length) {
   return 0;
 }
 uint8_t ubDispFlag = 0;
-int ScreenSaverShown() { return 0; }
 int OnlFileProc() { return 0; }
 void RunHandOffLater(remote_global*, int) {}
 int ClerkRelease(int) { return 0; }
 void GetNowAuth(remote_global*) {}
 uint16_t uwCatLink4Prn = 0;
-// Later modules: barcodes.
-int PrnPluBarcode(remote_global*, const uint8_t*, int, uint8_t, uint16_t*) { return 0; }
 int IrcStockReq(int, uint8_t* buffer, int, int) {
   std::memset(buffer, 0, 9);
   return 0;

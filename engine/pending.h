@@ -36,7 +36,7 @@ int GetReplayKey(int position, int* plu_index, int* length);
 // Main window: display busy (1 a message box, 2 a cash tender) and the
 // screen saver.
 extern uint8_t ubDispFlag;
-int ScreenSaverShown();  // 0
+#include "engine/bridge.h"  // ScreenSaverShown
 // Start-up (the lead's engine initialisation).
 int OnlFileProc();                     // serves one request of another terminal: none yet
 #include "devices/net_setup.h"  // network set-up for the register number: SetRegister
@@ -69,6 +69,4 @@ int IrcGetFileRec(int terminal, int file, int record, void* out);               
 // Card terminals that the tender and the cash-out call.
 #include "devices/eft_terminal.h"  // card terminal: GoodCardInfo, EFTInfo
 #include "devices/kitchen.h"  // kitchen items, tickets and video
-// Later modules: the bottle-return barcode of the receipt frame. No barcode
-// support: nothing printed.
-int PrnPluBarcode(remote_global* ctx, const uint8_t code[9], int count, uint8_t dest, uint16_t* counter);  // 0
+#include "engine/plu_barcode.h"  // PrnPluBarcode

@@ -77,6 +77,53 @@ class GuiBridge : public Bridge {
   int DoSetMainTimer() override;
   void SetManPrtChkTimer() override;
 
+  // Entry and list functions (bridge_entry.cpp): the entry dialogs, built
+  // without parent and run modally inside the call; dialogs of subsystems
+  // not built yet say so and answer as closed.
+  int GetNumInput(const char* title, char* result, size_t size, char* text, uint32_t min, uint32_t max, int length,
+                  uint8_t echo, uint8_t dot, uint8_t scan, uint8_t mode) override;
+  int GetStrInput(const char* title, const char* text, char* result, size_t size, int length, uint8_t mode,
+                  uint8_t caps, uint8_t double_size) override;
+  int GetAlphaText(remote_global* ctx, char* text, size_t size, int length) override;
+  int GetItemList(uint16_t kind, uint16_t variant, uint16_t count, uint16_t source) override;
+  void ShowDspInfo(const int* results, int count) override;
+  int CreateProgress(unsigned long kind, uint8_t* file) override;
+  int GetDeposit(int32_t amounts[3]) override;
+  int GetChkTransRange() override;
+  int GetRangeInput(uint8_t scan, int lower, int upper, int length, char* from, char* to) override;
+  int GetRegSelect(uint8_t ticked[32]) override;
+
+  // Openers of other subsystems' screens (bridge_openers.cpp); each not
+  // built yet says so and answers as closed without a choice.
+  int ShowListCheck(const char* heading, const char* const lines[7]) override;
+  int ShowDeliveryList() override;
+  int EditDelivery(remote_global* ctx, uint8_t account[5], const char* preset) override;
+  int ShowDelivery(remote_global* ctx) override;
+  int ReadFingerprint(int code) override;
+  int DisplaySeatTtl(remote_global* ctx, key_event* ev, const int32_t* amounts, const int32_t* taxes, int count,
+                     int last) override;
+  int OpenTableInfo(key_event* ev, int flag) override;
+  void GraphicSplit(remote_global* ctx, int count) override;
+  int XTimeDisplayMain() override;
+  int ShowLastOrder() override;
+  int Search_Plu_Desc(uint8_t plu[9]) override;
+  int GetSideGrpPluCode(uint8_t plu[9]) override;
+  int ResetMemAlloc() override;
+
+  // Screen saver (screen_saver.cpp): the idle delay, closing the shown
+  // saver and the question whether one is shown; any task.
+  void DoScreenSaverInterval(uint32_t ms) override;
+  void CloseScreenSaver() override;
+  int ScreenSaverShown() override;
+
+  // System services (bridge_services.cpp): the memory allocation result
+  // for the allocation dialog; any task.
+  void SendMemAllocClose(long code) override;
+
+  // Popup menu (gui/entry/popup_menu.cpp).
+  int DspPopupMenu(uint16_t count, const char* title, const char* const* entries, uint8_t page_style,
+                   uint8_t no_close, uint8_t close_caption, uint16_t width, uint16_t x, uint16_t y) override;
+
   // The error box of `code` under the caller's title, also while a printer
   // status box stands; the handheld-order context gets DispRegErr.
   void DispErrWithTitle(remote_global* ctx, const char* title, int code);

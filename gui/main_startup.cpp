@@ -49,9 +49,9 @@
 #include "gui/gui_bridge.h"
 #include "gui/gui_thread.h"
 #include "gui/main_window.h"
-#include "gui/not_available.h"
 #include "gui/obr_manager.h"
 #include "gui/text_conv.h"
+#include "gui/touch_calibrate.h"
 #include "platform/data_root.h"
 
 uint8_t ubReadMode = 0;
@@ -263,6 +263,7 @@ void zoq9000Dialog::init() {
   DspNotification(ctx, text);
 
   InstallScreenGrabber(this);
+  touch::LoadCalibration();
 
   Services().mcr2Init();
   Services().mcr3Init();
@@ -507,7 +508,7 @@ void zoq9000Dialog::keyPressEvent(QKeyEvent* event) {
     uint8_t yes = 0;
     if (GuiBridge* bridge = TheGuiBridge())
       bridge->AreUSureWithMsgTitle(DisplayTest_Desc[0], DisplayTest_Desc[3], &yes, 0);
-    if (yes == 1) ShowNotAvailable(toUniString(DisplayTest_Desc[2], 0));
+    if (yes == 1) DspTouchCalibrate();
     return;
   }
   if (key >= Qt::Key_F1 && key <= Qt::Key_F35) return;

@@ -13,8 +13,9 @@
 // layout), main_startup.cpp (start-up, timers, key input), main_handoff.cpp
 // (hand-off timer), main_modes.cpp (modes and pages), main_keys.cpp (touch
 // keys and function lists), main_reg_page.cpp (registration page and
-// register buttons), not_available.cpp (the report, program and system
-// menu buttons and the paid-receipt view, which say "not available yet").
+// register buttons), menus_report.cpp, menus_program.cpp, menus_system.cpp
+// (the report, program and system menus), paid_recall.cpp (the paid-receipt
+// view).
 #pragma once
 #include <QDialog>
 
@@ -134,6 +135,11 @@ class zoq9000Dialog : public QDialog {
   void SetLeftRightHand();
   void RegDoneProcess(remote_global* ctx);
   void EnablePaidRecallDsp(remote_global* ctx);
+
+  // ---- Report, program and system menus ----
+  // Report buttons 12 and 13.
+  void TimeClockEdit();
+  void EditInventoryItem();
 
  public slots:
   // Start-up, timers and key input.
@@ -288,6 +294,28 @@ class zoq9000Dialog : public QDialog {
   QTimer* xBootTimer = nullptr;
   std::atomic<long> slLastMode{0};
   uint8_t ubPageRefused = 0;
+
+  // ---- Paid-receipt recall view (paid_recall.cpp; EnablePaidRecallDsp
+  // opens it on the newest receipts of the electronic journal) ----
+  // Fills RegPaidList from the first n trailer lines (41 bytes each).
+  void DrawEJList(long n, unsigned char* lines);
+  // Shows the receipt of `row` of the page (print 0); any other value prints
+  // the receipt shown last, whatever page is on screen now.
+  void ShowSelectedEJ(long row, unsigned char print);
+  void RegPaidPageUp_clicked();
+  void RegPaidPageDn_clicked();
+  void RegPaidList_highlighted(int row);
+  void RegPaidPrint_clicked();
+  // Per row of the page: the receipt's first and trailer record, its number.
+  uint32_t aulPaidStart[22] = {};
+  uint32_t aulPaidEnd[22] = {};
+  uint32_t aulPaidNo[20] = {};
+  int32_t slPaidCount = -1;  // rows of the page, -1 none
+  int32_t slPaidPos = -1;    // journal position between page requests
+  int32_t slPaidSel = -1;    // the row chosen last, -1 none
+  // The receipt shown on the right: its first and trailer record.
+  uint32_t ulPaidSelStart = 0;
+  uint32_t ulPaidSelEnd = 0;
 
  private:
   std::atomic<bool> focus_{false};

@@ -1,43 +1,92 @@
 #include "gui/not_available.h"
 
 #include <QFrame>
-#include <QPushButton>
+#include <cstddef>
+#include <iterator>
 
-#include "devices/device_layer.h"
 #include "gui/main_window.h"
 #include "gui/message_box.h"
-#include "gui/text_conv.h"
+
+namespace {
+
+struct MissingEntry {
+  Missing screen;
+  const char* caption;
+};
+
+// One line per screen still to build, in the order of the enum.
+constexpr MissingEntry kMissing[] = {
+    {Missing::hwtestDlg, "SELF TEST"},
+    {Missing::MemClearDlg, "MEMORY CLEAR"},
+    {Missing::MemAllocDlg, "MEMORY ALLOCATION"},
+    {Missing::S_KeyRelocationDlg, "SCREEN DESIGNER"},
+    {Missing::S_KeyboardPgmDlg, "REAL KEY PROGRAM"},
+    {Missing::S_SystemOptDlg, "SYSTEM OPTIONS"},
+    {Missing::SModeScanListings, "S-MODE PROGRAM SCAN PRINTING"},
+    {Missing::S_ClerkUnlockDlg, "CLERK UNLOCK"},
+    {Missing::SramBackupMedia, "SRAM BACKUP"},
+    {Missing::S_FtpClientDlg, "SRAM BACKUP FTP"},
+    {Missing::TableDialog, "TABLE MANAGEMENT"},
+    {Missing::OrdermanDlg, "ORDERMAN DESIGNER"},
+    {Missing::P_PluQuickDlg, "PLU QUICK REGISTRATION"},
+    {Missing::SelectPluDlg, "PLU ADD & CHANGE"},
+    {Missing::P_PluDeleteDlg, "PLU DELETE BY RANGE"},
+    {Missing::P_PluGrpDlg, "PLU STATUS GROUP"},
+    {Missing::P_NonPluDlg, "NON-PLU CODE"},
+    {Missing::PluIntegrityCheck, "PLU INTEGRITY CHECK"},
+    {Missing::PrnBcode, "SELF-PRINT BARCODE FORMAT"},
+    {Missing::P_GrpPgmDlg, "GROUP"},
+    {Missing::P_SysOptDlg, "SYSTEM OPTION PROGRAMMING"},
+    {Missing::P_EmployeeDlg, "EMPLOYEE"},
+    {Missing::P_AuthorityDlg, "AUTHORITY LEVEL"},
+    {Missing::P_GrpByEmpDlg, "GROUPS BY EMPLOYEE"},
+    {Missing::P_CustomRepDlg, "CUSTOM REPORT"},
+    {Missing::P_EditRepDlg, "FINANCIAL REPORT"},
+    {Missing::P_StringRepDlg, "STRING REPORT"},
+    {Missing::P_TimePrdDlg, "TIME PERIOD"},
+    {Missing::P_TimeActDlg, "TIME ACTIVATED FUNCTIONS"},
+    {Missing::P_TimeSubDlg, "SHIFTS"},
+    {Missing::P_IngredDlg, "EDIT INGREDIENT"},
+    {Missing::P_RcpTableDlg, "RECIPE TABLE"},
+    {Missing::P_MnMDlg, "PROMOTION TABLE"},
+    {Missing::P_TaxPgmDlg, "TAXES"},
+    {Missing::P_MsgLogoDlg, "LOGO MESSAGE"},
+    {Missing::P_MsgRptDlg, "ERROR MESSAGE"},
+    {Missing::P_PrtConDlg, "SYSTEM PRINTER CONFIGURATION"},
+    {Missing::P_KVRoutDlg, "KITCHEN VIDEO ROUTING"},
+    {Missing::P_KPRoutDlg, "KITCHEN PRINTER ROUTING"},
+    {Missing::P_PrtRoutDlg, "RECEIPT PRINTER ROUTING"},
+    {Missing::P_CopyPgmDlg, "COPY PLU"},
+    {Missing::PgmDownDlg, "PROGRAM DOWNLOAD"},
+    {Missing::P_PgmScanDlg, "P-MODE PGM SCAN"},
+    {Missing::XzRptSel, "REPORTS"},
+    {Missing::XzCashDecWXN, "CASH DECLARATION"},
+    {Missing::X_TMClkEditXZ1Dlg, "X/Z1(DAILY) EDIT"},
+    {Missing::X_TMClkEditXZ25Dlg, "X/Z2 EDIT"},
+    {Missing::X_EditInvenDlg, "EDIT INVENTORY ITEM"},
+    {Missing::RtcSetDlg, "SET DATE AND TIME"},
+    {Missing::P_FuncOptDlg, "FUNCTION KEY PROGRAMMING"},
+    {Missing::P_FuncMacroDlg, "MACRO KEY PROGRAMMING"},
+};
+
+constexpr bool InEnumOrder() {
+  for (size_t i = 0; i < std::size(kMissing); ++i)
+    if (int(kMissing[i].screen) != int(i)) return false;
+  return std::size(kMissing) == size_t(Missing::kCount);
+}
+static_assert(InEnumOrder(), "one caption per missing screen, in the order of the enum");
+
+}  // namespace
+
+const char* MissingCaption(Missing screen) { return kMissing[size_t(screen)].caption; }
 
 void ShowNotAvailable(const QString& what) {
-  doTouchBuzzer();
   ConfirmDlg box(pxMainDialog);
   box.setTitle(QStringLiteral("NOTIFICATION"));
   box.setContent(what + QStringLiteral("\nNOT AVAILABLE YET"));
   box.exec();
 }
 
-namespace {
-
-// A menu button's caption as engine text.
-QString Caption(const QPushButton* button) { return fromUniString(button->text()); }
-
-}  // namespace
-
-void zoq9000Dialog::Rp_Main_Button_clicked(int n) {
-  if (n < 1 || n > 15) return;
-  ShowNotAvailable(Caption(Rp_Main_Button[n - 1]));
+void ShowNotAvailable(Missing screen, const char* caption) {
+  ShowNotAvailable(QString::fromLatin1(caption != nullptr ? caption : MissingCaption(screen)));
 }
-
-void zoq9000Dialog::P_Main_ButtonGroup_clicked(int id) {
-  if (id < 0 || id >= 15) return;
-  ShowNotAvailable(Caption(P_Main_Btn[id]));
-}
-
-void zoq9000Dialog::S_Main_ButtonGroup_clicked(int id) {
-  if (id < 0 || id >= 15) return;
-  ShowNotAvailable(Caption(S_Main_Btn[id]));
-}
-
-void zoq9000Dialog::EnablePaidRecallDsp(remote_global*) { ShowNotAvailable(QStringLiteral("PAID RECEIPT RECALL")); }
-
-void zoq9000Dialog::RegPaidClose_clicked() { RegPaidRecallFrame->hide(); }

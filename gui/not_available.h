@@ -1,9 +1,76 @@
-// The one message for a function of the screen that is not built yet: the
-// report, program and system menus and the paid-receipt view show it until
-// their own screens replace it.
+// The one message for a screen that is not built yet, and the one list of
+// those screens. Each entry of Missing is named for the dialog (or the
+// listing) that will stand in its place; the issue that builds it deletes
+// its entry here, and the compiler then shows every caller to change.
 #pragma once
 #include <QString>
 
-// Key click, then a "NOTIFICATION" box over the main window with `what` and
-// "NOT AVAILABLE YET" under it; returns when the box is closed.
+enum class Missing {
+  // System menu.
+  hwtestDlg,           // hardware self tests
+  MemClearDlg,         // memory clear levels
+  MemAllocDlg,         // memory allocation editor
+  S_KeyRelocationDlg,  // touch screen designer
+  S_KeyboardPgmDlg,    // real keyboard programming
+  S_SystemOptDlg,      // S-mode system options
+  SModeScanListings,   // the S-mode program scan listings
+  S_ClerkUnlockDlg,    // clerk interrupt check release
+  SramBackupMedia,     // store folder choice and SRAM backup/restore on SD or USB
+  S_FtpClientDlg,      // SRAM backup over FTP
+  TableDialog,         // graphic table management
+  OrdermanDlg,         // handheld terminal designer
+  // Program menu.
+  P_PluQuickDlg,
+  SelectPluDlg,        // PLU add/change, delete one by one, stock, minimum stock
+  P_PluDeleteDlg,
+  P_PluGrpDlg,
+  P_NonPluDlg,
+  PluIntegrityCheck,   // the PLU integrity report
+  PrnBcode,            // self-print barcode formats
+  P_GrpPgmDlg,
+  P_SysOptDlg,         // option groups and the employee card format
+  P_EmployeeDlg,
+  P_AuthorityDlg,
+  P_GrpByEmpDlg,
+  P_CustomRepDlg,
+  P_EditRepDlg,
+  P_StringRepDlg,
+  P_TimePrdDlg,        // time periods and product-mix time periods
+  P_TimeActDlg,
+  P_TimeSubDlg,        // shifts and kitchen printer time periods
+  P_IngredDlg,
+  P_RcpTableDlg,
+  P_MnMDlg,            // product-mix items and promotion tables
+  P_TaxPgmDlg,
+  P_MsgLogoDlg,
+  P_MsgRptDlg,
+  P_PrtConDlg,
+  P_KVRoutDlg,
+  P_KPRoutDlg,
+  P_PrtRoutDlg,
+  P_CopyPgmDlg,
+  PgmDownDlg,
+  P_PgmScanDlg,
+  // Report page.
+  XzRptSel,
+  XzCashDecWXN,
+  X_TMClkEditXZ1Dlg,
+  X_TMClkEditXZ25Dlg,
+  X_EditInvenDlg,
+  RtcSetDlg,
+  // Editors opened from the program-mode key lists.
+  P_FuncOptDlg,        // function key and key link options
+  P_FuncMacroDlg,      // macro keys
+  kCount  // not a screen: the length of the list
+};
+
+// The caption the box shows for a missing screen when the caller names none.
+const char* MissingCaption(Missing screen);
+
+// A "NOTIFICATION" box over the main window with the caption (the engine's
+// single-byte text of the menu entry touched; the list's caption when null)
+// and "NOT AVAILABLE YET" under it; returns when the box is closed. No key
+// click: the handler of the touched button has sounded it.
+void ShowNotAvailable(Missing screen, const char* caption = nullptr);
+// The same box with a caption already converted for the screen.
 void ShowNotAvailable(const QString& what);

@@ -204,19 +204,15 @@ TEST_F(MainWindowLayoutTest, MenuButtonsCarryTheirCaptions) {
 }
 
 TEST_F(MainWindowLayoutTest, MenusNotBuiltYetSayNotAvailable) {
-  const Box box = ClickThroughBox(Find<QPushButton>("S_Main_Button_PrtDrvSel"));
+  const Box box = ClickThroughBox(Find<QPushButton>("S_Main_Button_SelfTest"));
   ASSERT_TRUE(box.shown);
   EXPECT_EQ(box.title, "NOTIFICATION");
-  EXPECT_EQ(box.text, "PRINTER DRIVER\nSELECTIONS\nNOT AVAILABLE YET");
+  EXPECT_EQ(box.text, "SELF TEST\nNOT AVAILABLE YET");
   EXPECT_EQ(box.parent, win_);
   EXPECT_TRUE(box.focusLost);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   Tick(30);
   EXPECT_TRUE(win_->HasFocusNow());
-
-  Find<QTabWidget>("RegMainTabWidget")->setTabEnabled(2, true);
-  const Box amp = ClickThroughBox(Find<QPushButton>("P_Main_Btn_ProIng"));
-  EXPECT_EQ(amp.text, "PRODUCT & INGREDIENT\nNOT AVAILABLE YET");
 }
 
 // Missing pictures leave the arrow buttons without one, still working.

@@ -1,0 +1,100 @@
+// Openers of other subsystems' screens. Each screen belongs to its
+// subsystem; until it is built its opener says so once and answers as the
+// screen closed without a choice would.
+#include "gui/bridge_openers.h"
+
+#include <QString>
+#include <cstdio>
+#include <cstdlib>
+
+#include "devices/net_setup.h"
+#include "engine/reg_num.h"
+#include "gui/entry/num_entry_dialog.h"
+#include "gui/gui_bridge.h"
+#include "gui/not_available.h"
+
+namespace {
+constexpr int kCancelled = -302;
+}  // namespace
+
+int GuiBridge::ShowListCheck(const char*, const char* const*) {
+  ShowNotAvailable(QStringLiteral("CHECK LIST"));
+  return -1;
+}
+
+int GuiBridge::ShowDeliveryList() {
+  ShowNotAvailable(QStringLiteral("DELIVERY LIST"));
+  return -1;
+}
+
+int GuiBridge::EditDelivery(remote_global*, uint8_t*, const char*) {
+  ShowNotAvailable(QStringLiteral("DELIVERY"));
+  return kCancelled;
+}
+
+int GuiBridge::ShowDelivery(remote_global*) {
+  ShowNotAvailable(QStringLiteral("DELIVERY"));
+  return -187;  // "NOT OPEN"
+}
+
+int GuiBridge::ReadFingerprint(int) {
+  ShowNotAvailable(QStringLiteral("FINGERPRINT"));
+  return 0;
+}
+
+int GuiBridge::DisplaySeatTtl(remote_global*, key_event*, const int32_t*, const int32_t*, int, int) {
+  ShowNotAvailable(QStringLiteral("PAYMENT BY SEAT"));
+  return -99;
+}
+
+int GuiBridge::OpenTableInfo(key_event*, int) {
+  ShowNotAvailable(QStringLiteral("TABLE MAP"));
+  return kCancelled;
+}
+
+void GuiBridge::GraphicSplit(remote_global*, int) { ShowNotAvailable(QStringLiteral("SPLIT CHECK")); }
+
+int GuiBridge::XTimeDisplayMain() {
+  ShowNotAvailable(QStringLiteral("X/TIME"));
+  return 0;
+}
+
+int GuiBridge::ShowLastOrder() {
+  ShowNotAvailable(QStringLiteral("LAST ORDER"));
+  return 0;
+}
+
+int GuiBridge::Search_Plu_Desc(uint8_t*) {
+  ShowNotAvailable(QStringLiteral("PLU SEARCH"));
+  return kCancelled;
+}
+
+int GuiBridge::GetSideGrpPluCode(uint8_t*) {
+  ShowNotAvailable(QStringLiteral("SIDE GROUP PLU"));
+  return -1;
+}
+
+int GuiBridge::ResetMemAlloc() {
+  ShowNotAvailable(Missing::MemAllocDlg, "MEMORY ALLOCATION");
+  return kCancelled;
+}
+
+int DspIrcRegSetting() {
+  constexpr uint8_t kModeRegister = Input_Num_Dlg::kModeRegister;
+  char present[8];
+  std::snprintf(present, sizeof present, "%d", GetRegNum());
+  Input_Num_Dlg dlg;
+  dlg.setMaxValue(32);
+  dlg.setLineLength(2);
+  dlg.setMinValue(1);
+  dlg.setMode(kModeRegister);
+  dlg.setValue(QString::fromLatin1(present));
+  if (dlg.exec() != QDialog::Accepted) return kCancelled;
+  char typed[8];
+  dlg.getString(typed, sizeof typed);
+  return SetRegister(std::atoi(typed));
+}
+
+void DspTouchTest() { ShowNotAvailable(QStringLiteral("TOUCH TEST")); }
+
+void DspIrcSysTest() { ShowNotAvailable(QStringLiteral("NETWORK TEST")); }

@@ -1,0 +1,13 @@
+// Openers of the screens of other subsystems that the menus of the main
+// window call directly (the engine reaches its openers through
+// engine/bridge.h). GUI thread only.
+#pragma once
+
+// The terminal number: a number entry of 1 to 32 preset with the present
+// number, applied at once when accepted. 0 applied (or SetRegister's
+// error), -302 closed.
+int DspIrcRegSetting();
+// The touch panel test.
+void DspTouchTest();
+// The network line test.
+void DspIrcSysTest();

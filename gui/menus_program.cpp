@@ -1,0 +1,292 @@
+// The program menu (P mode): one handler per button of P_Main_ButtonGroup,
+// its submenus, and the program-menu path the editors read.
+#include <cstring>
+
+#include "devices/device_layer.h"
+#include "engine/bridge.h"
+#include "engine/default_texts.h"
+#include "engine/mem_alloc.h"
+#include "engine/record_files.h"
+#include "engine/report_post.h"
+#include "gui/main_window.h"
+#include "gui/menus.h"
+#include "gui/not_available.h"
+
+namespace {
+
+using menus::Popup;
+
+constexpr const char* xPgm_PluGroup[] = {"PLU QUICK REGISTRATION", "PLU ADD & CHANGE",   "PLU DELETE",
+                                         "PLU STATUS GROUP",       "PLU STOCK",          "PLU MINIMUM STOCK",
+                                         "NON-PLU CODE",           "PLU INTEGRITY CHECK", "SELF-PRINT BARCODE FORMAT"};
+constexpr const char* xPgm_PluDelete[] = {"PLU DELETE ONE BY ONE", "PLU DELETE BY RANGE"};
+constexpr const char* xPluStockMenu[] = {"ADD", "OVERRIDE", "SUBTRACT"};
+// Title, then the 11 prefixes.
+constexpr const char* xNonPluMenu[] = {"NON-PLU CODE", "1.  PLU#02~", "2.  PLU#20~", "3.  PLU#21~",
+                                       "4.  PLU#22~",  "5.  PLU#23~", "6.  PLU#24~", "7.  PLU#25~",
+                                       "8.  PLU#26~",  "9.  PLU#27~", "10. PLU#28~", "11. PLU#29~"};
+constexpr const char* apubSelFuncDesc[] = {"FUNCTION KEY", "MACRO KEY", "KEY LINK LIST "};
+// Title, then the option groups.
+constexpr const char* xSysOptMenu[] = {"SYSTEM OPTION PROGRAMMING",
+                                       "GENERAL FUNCTION OPTIONS",
+                                       "TAX OPTIONS",
+                                       "CASH DRAWER OPTIONS",
+                                       "TRAINING MODE OPTIONS",
+                                       "LEVEL / MODIFIER OPTIONS",
+                                       "TRACKING FILE OPTIONS",
+                                       "KITCHEN PRINTING / VIDEO OPTIONS",
+                                       "VALIDATION / SUBTOTAL PRT OPTIONS",
+                                       "GENERAL PRINTING OPTIONS",
+                                       "REPORT PRINTING OPTIONS",
+                                       "REPORT OPTIONS",
+                                       "TIME KEEPING OPTIONS",
+                                       "E.J. & DETAIL PRINTING OPTIONS"};
+constexpr const char* xPgm_Employee[] = {"EMPLOYEE", "AUTHORITY LEVEL", "GROUPS BY EMPLOYEE", "EMPLOYEE CARD"};
+constexpr const char* xPgm_Reports[] = {"CUSTOM REPORT", "FINANCIAL REPORT", "EMPLOYEE REPORT", "STRING REPORT"};
+constexpr const char* xPgm_Time[] = {"TIME PERIOD", "TIME ACTIVATED FUNCTIONS"};
+constexpr const char* xTimeActMenu[] = {"PRICE LEVELS", "SCREEN LEVEL", "KEYBOARD LEVEL", "MACROS",
+                                        "STRING REPORTS", "SHIFTS",     "KP TIME PERIOD"};
+constexpr const char* xPgm_Prd_Igd[] = {"EDIT INGREDIENT", "RECIPE TABLE", "PRODUCT MIX ITEMS",
+                                        "PRODUCT MIX GROUP TIME PERIODS"};
+constexpr const char* xMsgMenu[] = {"LOGO MESSAGE",          "ERROR MESSAGE",        "SYSTEM DESCRIPTORS",
+                                    "REPORT DESCRIPTORS",    "CHECK ENDORSEMENT MSG", "GUEST CHECK LOGO MSG",
+                                    "VALIDATION MESSAGE",    "ALPHA TEXT MESSAGE",   "POLE DISPLAY MESSAGE"};
+constexpr const char* xRepDescMenu[] = {"FINANCIAL REPORT", "EMPLOYEE REPORT"};
+// Title, then the routings.
+constexpr const char* xRouteMenu[] = {"PRINTER & KV ROUTING MENU", "SYSTEM PRINTER CONFIGURATION",
+                                      "KITCHEN VIDEO ROUTING",     "KITCHEN PRINTER ROUTING",
+                                      "RECEIPT PRINTER ROUTING",   "DETAIL PRINTER ROUTING"};
+constexpr const char* xPgm_Copy[] = {"COPY PLU", "COPY PLU STATUS GROUP", "COPY GROUPS BY EMPLOYEE",
+                                     "PROGRAM DOWNLOAD"};
+
+// Function lists of GetItemList: function keys, macro keys, key link lists.
+constexpr uint16_t kItemListKinds[] = {40, 105, 106};
+
+// The pole display message: the first 25 characters of display text 289.
+constexpr int kPoleMsgRecord = 289;
+constexpr int kPoleMsgLen = 25;
+
+const alloc_para& Alloc() {
+  static const alloc_para none{};
+  const alloc_para* a = MemAllocRec();
+  return a != nullptr ? *a : none;
+}
+
+// Shows -86 and answers false when nothing of it is allocated.
+bool Allocated(remote_global* ctx, bool allocated) {
+  if (!allocated) menus::ShowErr(ctx, menus::kErrNotAllocated);
+  return allocated;
+}
+
+void PluDeleteMenu(remote_global* ctx) {
+  for (;;) {
+    const int choice = Popup(xPgm_PluGroup[2], xPgm_PluDelete, 2);
+    if (choice < 0) return;
+    menus::PathPush path(ctx, menus::kPathPluDelete);
+    if (choice == 0) ShowNotAvailable(Missing::SelectPluDlg, xPgm_PluDelete[0]);
+    else ShowNotAvailable(Missing::P_PluDeleteDlg);
+  }
+}
+
+void PluStockMenu(remote_global* ctx) {
+  static constexpr menus::Perm kForbids[] = {menus::kNoStockAdd, menus::kNoStockOverride, menus::kNoStockSubtract};
+  for (;;) {
+    const int choice = Popup(xPgm_PluGroup[4], xPluStockMenu, 3);
+    if (choice < 0) break;
+    menus::PathPush path(ctx, menus::kPathPluStock);
+    if (menus::Forbidden(ctx, kForbids[choice], true)) menus::ShowErr(ctx, menus::kErrAuthority);
+    else ShowNotAvailable(Missing::SelectPluDlg, xPgm_PluGroup[4]);
+  }
+  CopyStocks(ctx);
+}
+
+void PluMenu(remote_global* ctx) {
+  ctx->auwPgmPath[0] = menus::kPathPlu;
+  for (;;) {
+    const int choice = Popup(xPgmMenu[0], xPgm_PluGroup, 9);
+    switch (choice) {
+      case 0:
+        if (menus::Forbidden(ctx, menus::kNoPluQuick, true)) menus::ShowErr(ctx, menus::kErrAuthority);
+        else ShowNotAvailable(Missing::P_PluQuickDlg);
+        break;
+      case 1: ShowNotAvailable(Missing::SelectPluDlg, xPgm_PluGroup[1]); break;
+      case 2: PluDeleteMenu(ctx); break;
+      case 3:
+        if (Alloc().uwPluStatus == 0) menus::ShowErr(ctx, menus::kErrWrongFile);
+        else ShowNotAvailable(Missing::P_PluGrpDlg);
+        break;
+      case 4: PluStockMenu(ctx); break;
+      case 5: {
+        menus::PathPush path(ctx, menus::kPathPluMinStock);
+        ShowNotAvailable(Missing::SelectPluDlg, xPgm_PluGroup[5]);
+        break;
+      }
+      case 6:
+        while (Popup(xNonPluMenu[0], xNonPluMenu + 1, 11) >= 0) ShowNotAvailable(Missing::P_NonPluDlg);
+        break;
+      case 7: ShowNotAvailable(Missing::PluIntegrityCheck); break;
+      case 8: ShowNotAvailable(Missing::PrnBcode); break;
+      default: return;
+    }
+  }
+}
+
+void FunctionKeyMenu() {
+  for (;;) {
+    const int choice = Popup(xPgmMenu[2], apubSelFuncDesc, 3);
+    if (choice < 0) return;
+    GetItemList(kItemListKinds[choice], 0, 0, 0);
+  }
+}
+
+void SystemOptionMenu() {
+  while (Popup(xSysOptMenu[0], xSysOptMenu + 1, 13) >= 0) ShowNotAvailable(Missing::P_SysOptDlg);
+}
+
+void EmployeeMenu(remote_global* ctx) {
+  for (;;) {
+    switch (Popup(xPgmMenu[4], xPgm_Employee, 4)) {
+      case 0:
+        if (menus::HasPerm(ctx, menus::kEmployeeEdit, true)) ShowNotAvailable(Missing::P_EmployeeDlg);
+        else menus::ShowErrWithTitle(ctx, xPgm_Employee[1], menus::kErrAuthority);
+        break;
+      case 1:
+        if (menus::HasPerm(ctx, menus::kAuthorityEdit, true)) ShowNotAvailable(Missing::P_AuthorityDlg);
+        else menus::ShowErrWithTitle(ctx, xPgm_Employee[1], menus::kErrAuthority);
+        break;
+      case 2:
+        if (Allocated(ctx, Alloc().ubFlags1 & kAllocGrpByEmp)) ShowNotAvailable(Missing::P_GrpByEmpDlg);
+        break;
+      case 3: ShowNotAvailable(Missing::P_SysOptDlg, xPgm_Employee[3]); break;
+      default: return;
+    }
+  }
+}
+
+void ReportsMenu() {
+  for (;;) {
+    const int choice = Popup(xPgmMenu[5], xPgm_Reports, 4);
+    if (choice < 0) return;
+    if (choice == 0) ShowNotAvailable(Missing::P_CustomRepDlg);
+    else if (choice == 3) ShowNotAvailable(Missing::P_StringRepDlg);
+    else ShowNotAvailable(Missing::P_EditRepDlg, xPgm_Reports[choice]);
+  }
+}
+
+void TimeActivatedMenu() {
+  for (;;) {
+    const int choice = Popup(xPgm_Time[1], xTimeActMenu, 7);
+    if (choice < 0) return;
+    ShowNotAvailable(choice < 5 ? Missing::P_TimeActDlg : Missing::P_TimeSubDlg, xTimeActMenu[choice]);
+  }
+}
+
+void TimeMenu(remote_global* ctx) {
+  for (;;) {
+    const int choice = Popup(xPgmMenu[6], xPgm_Time, 2);
+    if (choice < 0) return;
+    if (choice == 0) {
+      menus::PathPush path(ctx, menus::kPathTimePeriod);
+      ShowNotAvailable(Missing::P_TimePrdDlg);
+    } else {
+      TimeActivatedMenu();
+    }
+  }
+}
+
+void ProductMenu(remote_global* ctx) {
+  for (;;) {
+    switch (Popup(xPgmMenu[7], xPgm_Prd_Igd, 4)) {
+      case 0:
+        if (!Allocated(ctx, Alloc().uwIngredients != 0)) break;
+        if (menus::HasPerm(ctx, menus::kInventoryEditP, true)) ShowNotAvailable(Missing::P_IngredDlg);
+        else menus::ShowErr(ctx, menus::kErrAuthority);
+        break;
+      case 1:
+        if (Allocated(ctx, Alloc().uwRecipes != 0)) ShowNotAvailable(Missing::P_RcpTableDlg);
+        break;
+      case 2:
+        if (Allocated(ctx, Alloc().uwPmixGroups != 0)) ShowNotAvailable(Missing::P_MnMDlg, xPgm_Prd_Igd[2]);
+        break;
+      case 3: ShowNotAvailable(Missing::P_TimePrdDlg, xPgm_Prd_Igd[3]); break;
+      default: return;
+    }
+  }
+}
+
+// Edits the pole display message; the rest of its record is kept.
+void PoleDisplayMessage() {
+  uint8_t record[kRegDisMsgLen] = {};
+  if (GetFileRec(F_DISP_MSG, kPoleMsgRecord, 1, record) != 1) return;
+  char current[kPoleMsgLen + 1] = {};
+  std::memcpy(current, record, kPoleMsgLen);
+  char result[kPoleMsgLen + 1] = {};
+  if (GetStrInput(xMsgMenu[8], current, result, sizeof result, kPoleMsgLen, 0, 1, 0) < 0) return;
+  std::memset(record, 0, kPoleMsgLen);
+  std::memcpy(record, result, std::strlen(result));
+  PutFileRec(F_DISP_MSG, kPoleMsgRecord, 1, record);
+}
+
+void MessagesMenu() {
+  for (;;) {
+    const int choice = Popup(xPgmMenu[9], xMsgMenu, 9);
+    switch (choice) {
+      case 0: case 4: case 5: case 6: ShowNotAvailable(Missing::P_MsgLogoDlg, xMsgMenu[choice]); break;
+      case 1: case 2: case 7: ShowNotAvailable(Missing::P_MsgRptDlg, xMsgMenu[choice]); break;
+      case 3:
+        for (int kind; (kind = Popup(xMsgMenu[3], xRepDescMenu, 2)) >= 0;)
+          ShowNotAvailable(Missing::P_MsgRptDlg, xRepDescMenu[kind]);
+        break;
+      case 8: PoleDisplayMessage(); break;
+      default: return;
+    }
+  }
+}
+
+void RoutingMenu() {
+  for (;;) {
+    const int choice = Popup(xRouteMenu[0], xRouteMenu + 1, 5);
+    switch (choice) {
+      case 0: ShowNotAvailable(Missing::P_PrtConDlg); break;
+      case 1: ShowNotAvailable(Missing::P_KVRoutDlg); break;
+      case 2: ShowNotAvailable(Missing::P_KPRoutDlg); break;
+      case 3: case 4: ShowNotAvailable(Missing::P_PrtRoutDlg, xRouteMenu[choice + 1]); break;
+      default: return;
+    }
+  }
+}
+
+void FileMenu() {
+  for (;;) {
+    const int choice = Popup(xPgmMenu[12], xPgm_Copy, 4);
+    if (choice < 0) return;
+    if (choice == 3) ShowNotAvailable(Missing::PgmDownDlg);
+    else ShowNotAvailable(Missing::P_CopyPgmDlg, xPgm_Copy[choice]);
+  }
+}
+
+}  // namespace
+
+void zoq9000Dialog::P_Main_ButtonGroup_clicked(int id) {
+  if (id < 0 || id >= 15) return;
+  doTouchBuzzer();
+  remote_global* ctx = GetECRpxgp();
+  ctx->uwPgmDepth = 0;
+  switch (id) {
+    case 0: PluMenu(ctx); break;
+    case 1: ShowNotAvailable(Missing::P_GrpPgmDlg); break;
+    case 2: FunctionKeyMenu(); break;
+    case 3: SystemOptionMenu(); break;
+    case 4: EmployeeMenu(ctx); break;
+    case 5: ReportsMenu(); break;
+    case 6: TimeMenu(ctx); break;
+    case 7: ProductMenu(ctx); break;
+    case 8: ShowNotAvailable(Missing::P_TaxPgmDlg); break;
+    case 9: MessagesMenu(); break;
+    case 10: RoutingMenu(); break;
+    case 11: ShowNotAvailable(Missing::P_MnMDlg); break;
+    case 12: FileMenu(); break;
+    case 13: ShowNotAvailable(Missing::P_PgmScanDlg); break;
+    case 14: break;  // ETC: hidden, the key click only
+  }
+}

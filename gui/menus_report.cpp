@@ -1,0 +1,97 @@
+// The report page (X and Z modes): the report groups, the cash declaration,
+// the time clock edit, inventory edit and date and time buttons.
+#include <cstdio>
+
+#include "devices/device_layer.h"
+#include "engine/bridge.h"
+#include "engine/employee.h"
+#include "engine/mem_alloc.h"
+#include "engine/options.h"
+#include "engine/pending.h"
+#include "engine/reg_checks.h"
+#include "gui/main_window.h"
+#include "gui/menus.h"
+#include "gui/not_available.h"
+
+namespace {
+
+constexpr const char* apubTMClkEditMenu[] = {"X/Z1(DAILY) EDIT", "X/Z2 EDIT", "X/Z3 EDIT", "X/Z4 EDIT",
+                                             "X/Z5 EDIT"};
+constexpr int kErrNoTimeRegister = -145;  // "TIME IN/OUT REG# REQUIRED"
+constexpr int kReportGroups = 10;
+
+int Digits(unsigned n) {
+  int d = 0;
+  for (; n != 0; n /= 10) ++d;
+  return d;
+}
+
+}  // namespace
+
+void zoq9000Dialog::Rp_Main_Button_clicked(int n) {
+  if (n < 1 || n > 15) return;
+  doTouchBuzzer();
+  remote_global* ctx = GetECRpxgp();
+  if (n <= kReportGroups) {
+    func_idx = uint16_t(n - 1);
+    ShowNotAvailable(Missing::XzRptSel, apubXModeLists[n - 1]);
+    return;
+  }
+  switch (n) {
+    case 11:
+      if (!menus::HasPerm(ctx, menus::kCashDeclaration, false)) {
+        menus::ShowErr(ctx, menus::kErrAuthority);
+        return;
+      }
+      func_idx = 0;
+      if (Opt(drawer::kOpenDuringCashDeclaration)) {
+        const int rc = ChkClerkDrw(ctx);
+        if (rc < 0) {
+          menus::ShowErr(ctx, rc);
+          return;
+        }
+      }
+      ShowNotAvailable(Missing::XzCashDecWXN);
+      break;
+    case 12: TimeClockEdit(); break;
+    case 13: EditInventoryItem(); break;
+    case 14:
+      if (menus::HasPerm(ctx, menus::kSetDateTime, true)) ShowNotAvailable(Missing::RtcSetDlg);
+      else menus::ShowErr(ctx, menus::kErrAuthority);
+      break;
+    default: break;  // 15: hidden
+  }
+}
+
+void zoq9000Dialog::TimeClockEdit() {
+  remote_global* ctx = GetECRpxgp();
+  const alloc_para* alloc = MemAllocRec();
+  const unsigned employees = alloc != nullptr ? alloc->uwEmployees : 0;
+  for (;;) {
+    const int level = menus::Popup(apubXModeLists[11], apubTMClkEditMenu, 5);
+    if (level < 0) return;
+    if (alloc == nullptr || !(alloc->ubClkLvl & kLevelBit[level])) {
+      menus::ShowErr(ctx, menus::kErrNotAllocated);
+      continue;
+    }
+    if (!menus::HasPerm(ctx, menus::kTimeClockEdit, false)) {
+      menus::ShowErr(ctx, menus::kErrAuthority);
+      continue;
+    }
+    if (OptBcdValue(smode::kTimeInOutRegister) <= 0) {
+      menus::ShowErr(ctx, kErrNoTimeRegister);
+      continue;
+    }
+    char text[] = "0";
+    char employee[8] = {};
+    if (GetNumInput("EMPLOYEE #", employee, sizeof employee, text, 1, employees, Digits(employees), 0, 0, 0, 0) < 0)
+      continue;
+    ShowNotAvailable(level == 0 ? Missing::X_TMClkEditXZ1Dlg : Missing::X_TMClkEditXZ25Dlg, apubTMClkEditMenu[level]);
+  }
+}
+
+void zoq9000Dialog::EditInventoryItem() {
+  remote_global* ctx = GetECRpxgp();
+  if (menus::HasPerm(ctx, menus::kInventoryEditX, true)) ShowNotAvailable(Missing::X_EditInvenDlg);
+  else menus::ShowErr(ctx, menus::kErrAuthority);
+}

@@ -1,0 +1,148 @@
+// The system menu (S mode): one handler per button of S_Main_ButtonGroup.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "devices/device_layer.h"
+#include "devices/dialogs/port_dlg.h"
+#include "devices/dialogs/prt_driver_dlg.h"
+#include "engine/bridge.h"
+#include "engine/default_pgm.h"
+#include "engine/employee.h"
+#include "engine/options.h"
+#include "engine/record_files.h"
+#include "engine/reg_num.h"
+#include "gui/main_window.h"
+#include "gui/menus.h"
+#include "gui/not_available.h"
+
+namespace {
+
+constexpr const char* aubEtcPgmDesc[] = {"SCREEN DESIGNER", "REAL KEY PROGRAM"};
+// Title, then the listings.
+constexpr const char* apubSScanMenu[] = {"S-MODE PROGRAM SCAN PRINTING",
+                                         "MEMORY ALLOCATION",
+                                         "SYSTEM OPTIONS",
+                                         "PRINTER DRIVER SELECTIONS",
+                                         "PORT DEVICE SELECTIONS",
+                                         "DEFINE PORT PARAMETERS",
+                                         "SUPER MACRO",
+                                         "RECEIPT REPRINT",
+                                         "PROGRAM VERSION",
+                                         "SUPER MACRO(DEBUG)",
+                                         "REAL KEYBOARD"};
+constexpr const char* aubRealKeyLevel[] = {"ALL LEVEL", "LEVEL 1", "LEVEL 2", "LEVEL 3", "LEVEL 4", "LEVEL 5"};
+// Title, the four tracks, the prompt.
+constexpr const char* xTrackMenu[] = {"CHECK UNLOCK", "TRACK#1", "TRACK#2", "TRACK#3", "TRACK#4", "CHECK #"};
+constexpr const char* xSramBackupPopup[] = {"SD", "USB", "FTP"};
+constexpr const char* xSramMenu[] = {"SRAM BACKUP (SD)", "SRAM BACKUP (USB)"};
+
+constexpr int kRetryQuestion = 146;  // "RETRY?"
+constexpr int kPasswordDigits = 4;
+constexpr int kCheckDigits = 10;
+
+void KeyRelocation() {
+  const int choice = menus::Popup(xMCPgmMenu[15], aubEtcPgmDesc, 2);
+  if (choice == 0) ShowNotAvailable(Missing::S_KeyRelocationDlg);
+  else if (choice == 1) ShowNotAvailable(Missing::S_KeyboardPgmDlg);
+}
+
+void ScanPrinting() {
+  const int choice = menus::Popup(apubSScanMenu[0], apubSScanMenu + 1, 10);
+  if (choice < 0) return;
+  if (choice == 9) {
+    const int level = menus::Popup(apubSScanMenu[10], aubRealKeyLevel, 6);
+    if (level >= 0) ShowNotAvailable(Missing::SModeScanListings, apubSScanMenu[10]);
+    return;
+  }
+  ShowNotAvailable(Missing::SModeScanListings, apubSScanMenu[choice + 1]);
+}
+
+// Edits the manager password of the S-mode options as 4 digits.
+void ManagerPassword() {
+  char text[12];
+  std::snprintf(text, sizeof text, "%04ld", std::max(0L, OptBcdValue(smode::kManagerPassword)) % 10000);
+  char result[kPasswordDigits + 1];
+  std::memcpy(result, text, sizeof result);
+  if (GetNumInput(paubPasswdDesc[0], result, sizeof result, text, 0, 0, kPasswordDigits, 0, 0, 0, 0) < 0) return;
+  long value = 0;
+  for (const char* p = result; *p; ++p) {
+    if (*p < '0' || *p > '9') return;
+    value = value * 10 + (*p - '0');
+  }
+  SetOptBcd(smode::kManagerPassword, value);
+}
+
+void LoadDefaults() {
+  uint8_t yes = 0;
+  if (AreUSureWithTitle(xMCPgmMenu[9], kRetryQuestion, 0, &yes) < 0 || yes != 1) return;
+  LoadDefaultSetup(0, 0);
+}
+
+// Up to 10 keyed digits as a 5-byte packed-BCD check number, zeros in front.
+bool CheckNumber(const char* digits, uint8_t out[5]) {
+  const size_t n = std::strlen(digits);
+  if (n == 0 || n > kCheckDigits) return false;
+  char padded[kCheckDigits + 1];
+  std::memset(padded, '0', kCheckDigits);
+  std::memcpy(padded + kCheckDigits - n, digits, n);
+  padded[kCheckDigits] = '\0';
+  for (int i = 0; i < 5; ++i) {
+    const char hi = padded[2 * i], lo = padded[2 * i + 1];
+    if (hi < '0' || hi > '9' || lo < '0' || lo > '9') return false;
+    out[i] = uint8_t((hi - '0') << 4 | (lo - '0'));
+  }
+  return true;
+}
+
+void CheckUnlockMenu(remote_global* ctx) {
+  for (;;) {
+    const int track = menus::Popup(xTrackMenu[0], xTrackMenu + 1, 4);
+    if (track < 0) return;
+    char text[] = "0000000000";
+    char digits[kCheckDigits + 1] = {};
+    if (GetNumInput(xTrackMenu[5], digits, sizeof digits, text, 0, 0, kCheckDigits, 0, 0, 0, 0) < 0) continue;
+    uint8_t number[5];
+    if (!CheckNumber(digits, number)) return;
+    const int rc = CheckUnlock(0, GetRegNum(), number, F_CHK_TBL1 + track);
+    if (rc < 0) menus::ShowErr(ctx, rc);
+  }
+}
+
+void SramBackup() {
+  switch (menus::Popup(xMCPgmMenu[12], xSramBackupPopup, 3)) {
+    case 0: ShowNotAvailable(Missing::SramBackupMedia, xSramMenu[0]); break;
+    case 1: ShowNotAvailable(Missing::SramBackupMedia, xSramMenu[1]); break;
+    case 2: ShowNotAvailable(Missing::S_FtpClientDlg); break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+void zoq9000Dialog::S_Main_ButtonGroup_clicked(int id) {
+  if (id < 0 || id >= 15) return;
+  doTouchBuzzer();
+  remote_global* ctx = GetECRpxgp();
+  switch (id) {
+    case 0: ShowNotAvailable(Missing::hwtestDlg); break;
+    case 1: ShowNotAvailable(Missing::MemClearDlg); break;
+    case 2: ShowNotAvailable(Missing::MemAllocDlg); break;
+    case 3: KeyRelocation(); break;
+    case 4: ShowNotAvailable(Missing::S_SystemOptDlg); break;
+    case 5: {
+      S_PrnDrvSelDlg dlg(this);
+      dlg.exec();
+      break;
+    }
+    case 6: DefinePorts(this); break;
+    case 7: ScanPrinting(); break;
+    case 8: ManagerPassword(); break;
+    case 9: LoadDefaults(); break;
+    case 10: CheckUnlockMenu(ctx); break;
+    case 11: ShowNotAvailable(Missing::S_ClerkUnlockDlg); break;
+    case 12: SramBackup(); break;
+    case 13: ShowNotAvailable(Missing::TableDialog); break;
+    case 14: ShowNotAvailable(Missing::OrdermanDlg); break;
+  }
+}

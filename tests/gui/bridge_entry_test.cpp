@@ -1,0 +1,228 @@
+// The entry functions of the screen's bridge, reached as the engine reaches
+// them (engine/bridge.h with the GuiBridge installed) and answered on the
+// dialogs with touches and terminal keys.
+#include "gui/gui_bridge.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <cstring>
+#include <string>
+
+#include "dialog_fixture.h"
+#include "engine/key_input.h"
+#include "engine/options.h"
+#include "gui/entry/num_entry_dialog.h"
+#include "modal_driver.h"
+
+namespace {
+
+constexpr uint8_t kLockVoid = 193, kLockOff = 194, kLockReg = 195, kLockX = 196;
+
+class BridgeEntryTest : public DialogTest {
+ protected:
+  void SetUp() override {
+    DialogTest::SetUp();
+    SetBridge(&gui_);
+  }
+  void TearDown() override {
+    SetBridge(nullptr);
+    DialogTest::TearDown();
+  }
+  static void Keys(QDialog& d, std::initializer_list<int> codes) {
+    for (int c : codes) Key(&d, c);
+  }
+  GuiBridge gui_;
+};
+
+TEST_F(BridgeEntryTest, NumberOutsideItsBoundsIsRefusedUntilOneFits) {
+  ModalDriver drive({
+      [](QDialog& d) { ClickAll(d, {"Input_Num_Zero", "Input_Num_OK"}); },
+      [](QDialog& d) { Keys(d, {1003, 1003, 1090}); },  // 33 ENTER on the terminal's keys
+      [](QDialog& d) { ClickAll(d, {"Input_Num_1", "Input_Num_2", "Input_Num_OK"}); },
+  });
+  char result[8] = "x", text[] = "";
+  EXPECT_EQ(GetNumInput("REGISTER", result, sizeof result, text, 1, 32, 2, 0, 0, 0, 0), 0);
+  EXPECT_STREQ(result, "12");
+  EXPECT_EQ(drive.stepsRun(), 3u);
+  EXPECT_EQ(drive.boxes.size(), 2u) << "one range error for 0 and one for 33";
+  EXPECT_FALSE(drive.hung);
+  EXPECT_EQ(ubMacroStop, 0);
+  EXPECT_FALSE(DialogOpenFlag());
+}
+
+TEST_F(BridgeEntryTest, TitlePresetAndPasswordEchoReachTheDialogAndCancelLeavesTheBuffer) {
+  QString title, shown;
+  bool hidden = false;
+  ModalDriver drive({[&](QDialog& d) {
+    title = d.findChild<QLabel*>("Input_Num_Label")->text();
+    auto* field = d.findChild<QLineEdit*>("Input_Num_Disp");
+    shown = field->text();
+    hidden = field->echoMode() == QLineEdit::Password;
+    ClickAll(d, {"Input_Num_Close"});
+  }});
+  char result[8] = "keep", text[] = "77";
+  EXPECT_EQ(GetNumInput("PASSWORD", result, sizeof result, text, 0, 0, 4, 1, 0, 0, 0), -302);
+  EXPECT_EQ(title, "PASSWORD");
+  EXPECT_EQ(shown, "77");
+  EXPECT_TRUE(hidden);
+  EXPECT_STREQ(result, "keep");
+}
+
+// The manager password is asked with the mode-lock position in `dot`; a
+// close counts as "manager required" only when the key was turned to a
+// position other than VOID, X or Z.
+TEST_F(BridgeEntryTest, ManagerPasswordClosedAnswersByTheModeLock) {
+  struct Case {
+    uint8_t lockAtClose;
+    int expected;
+  };
+  for (const Case& c : {Case{kLockReg, -302}, Case{kLockOff, -32}, Case{kLockVoid, -302}, Case{kLockX, -302}}) {
+    SCOPED_TRACE(int(c.lockAtClose));
+    xComRgv[1] = kLockReg;
+    ModalDriver drive({[&](QDialog& d) {
+      xComRgv[1] = c.lockAtClose;
+      ClickAll(d, {"Input_Num_Close"});
+    }});
+    char result[8] = "", text[4] = "9";
+    EXPECT_EQ(GetNumInput("MANAGER", result, sizeof result, text, 0, 0, 4, 1, kLockReg, 0, 249), c.expected);
+    EXPECT_FALSE(drive.hung);
+  }
+}
+
+TEST_F(BridgeEntryTest, ManagerPasswordTypedReturnsItAndMarksItTyped) {
+  xComRgv[1] = kLockReg;
+  ModalDriver drive({[](QDialog& d) { Keys(d, {1004, 1002, 1090}); }});
+  char result[8] = "", text[4] = "9";
+  EXPECT_EQ(GetNumInput("MANAGER", result, sizeof result, text, 0, 0, 4, 1, kLockReg, 0, 249), 0);
+  EXPECT_STREQ(result, "42");
+  EXPECT_EQ(text[0], char(Input_Num_Dlg::kTyped));
+}
+
+// The consolidation range is the programmed first and last terminal; six
+// terminals a byte on the bits 0x02 0x04 0x08 0x20 0x40 0x80.
+TEST_F(BridgeEntryTest, ConsolidationRangeSetsTheBitsOfItsTerminals) {
+  struct Case {
+    int first, last;
+    uint8_t mask[6];
+  };
+  const Case cases[] = {
+      {3, 8, {0x08 | 0x20 | 0x40 | 0x80, 0x02 | 0x04, 0, 0, 0, 0}},
+      {0, 8, {}},
+      {3, 0, {}},
+      {7, 7, {0, 0x02, 0, 0, 0, 0}},
+      {1, 32, {0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0x06}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.first) + ".." + std::to_string(c.last));
+    ASSERT_EQ(SetOptBcd(smode::kIrcFromRegister, c.first), 0);
+    ASSERT_EQ(SetOptBcd(smode::kIrcToRegister, c.last), 0);
+    uint8_t mask[6];
+    std::memset(mask, 0xFF, sizeof mask);
+    EXPECT_EQ(GetRegSelect(ctx_, mask, 2), 0);
+    EXPECT_EQ(std::memcmp(mask, c.mask, 6), 0)
+        << int(mask[0]) << " " << int(mask[1]) << " " << int(mask[5]);
+  }
+}
+
+// The selection dialog's answer as the engine receives it (scripted screen).
+TEST_F(BridgeEntryTest, SelectedTerminalsOrErrorWhenNoneChosen) {
+  SetBridge(&bridge_);
+  uint8_t mask[6];
+  bridge_.QueueAnswer("1 9 32");
+  EXPECT_EQ(GetRegSelect(ctx_, mask, 0), 0);
+  const uint8_t chosen[6] = {0x02, 0x08, 0, 0, 0, 0x04};
+  EXPECT_EQ(std::memcmp(mask, chosen, 6), 0);
+
+  Lines();
+  bridge_.QueueAnswer("0");  // accepted with nothing ticked: shown
+  EXPECT_EQ(GetRegSelect(ctx_, mask, 0), -67);
+  EXPECT_EQ(Tagged(Lines(), "errbox").size(), 1u);
+  bridge_.QueueAnswer("cancel");  // closed: not shown
+  EXPECT_EQ(GetRegSelect(ctx_, mask, 0), -67);
+  EXPECT_TRUE(Tagged(Lines(), "errbox").empty());
+}
+
+TEST_F(BridgeEntryTest, TextEntryEditsThePresetAndHoldsTheScannerWhileOpen) {
+  uint8_t obrWhileOpen = 0;
+  ModalDriver drive({[&](QDialog& d) {
+    obrWhileOpen = ubObrSm;
+    QTest::keyClick(&d, Qt::Key_Backspace);
+    QTest::keyClick(&d, Qt::Key_7);
+    QTest::keyClick(&d, Qt::Key_Return);
+  }});
+  char result[16] = "";
+  EXPECT_EQ(GetStrInput("NAME", "AB", result, sizeof result, 10, 0, 0, 0), 0);
+  EXPECT_STREQ(result, "A7");
+  EXPECT_EQ(obrWhileOpen, 2);
+  EXPECT_EQ(ubObrSm, 0);
+
+  ModalDriver cancel({[](QDialog& d) { ClickAll(d, {"InputChar_No_button"}); }});
+  std::strcpy(result, "keep");
+  EXPECT_EQ(GetStrInput("NAME", "AB", result, sizeof result, 10, 0, 0, 0), -302);
+  EXPECT_STREQ(result, "keep");
+  EXPECT_EQ(ubObrSm, 0);
+}
+
+TEST_F(BridgeEntryTest, AlphaTextShowsTheBufferAsTitleAndCancelKeepsIt) {
+  QString title;
+  ModalDriver drive({[&](QDialog& d) {
+    title = d.findChild<QLabel*>("InputChar_Title_label")->text();
+    ClickAll(d, {"InputChar_No_button"});
+  }});
+  char text[32] = "TABLE 7";
+  EXPECT_EQ(GetAlphaText(ctx_, text, sizeof text, 20), 0);
+  EXPECT_TRUE(title.contains("TABLE 7")) << title.toStdString();
+  EXPECT_STREQ(text, "TABLE 7");
+}
+
+TEST_F(BridgeEntryTest, ReportListReturnsTheReportTouchedOrTyped) {
+  ModalDriver touched({[](QDialog& d) { ClickAll(d, {"SelectFunc_Item_b"}); }});
+  EXPECT_EQ(GetItemList(62, 0, 0, 0), 2);
+  ModalDriver typed({[](QDialog& d) { ClickAll(d, {"SelectFunc_Num_1", "SelectFunc_Num_2", "SelectFunc_OK"}); }});
+  EXPECT_EQ(GetItemList(62, 0, 0, 0), 12);
+  ModalDriver closed({[](QDialog& d) { ClickAll(d, {"SelectFunc_Close"}); }});
+  EXPECT_EQ(GetItemList(62, 0, 0, 0), -302);
+  EXPECT_EQ(ubMacroStop, 0);
+}
+
+// The function key browser handles a choice itself (here: its editor is
+// not built) and stays open until CLOSE; the caller learns no key.
+TEST_F(BridgeEntryTest, FunctionKeyBrowserGivesNoChoiceBack) {
+  ModalDriver drive({
+      [](QDialog& d) { ClickAll(d, {"SelectFunc_Item_a"}); },
+      [](QDialog& d) { ClickAll(d, {"SelectFunc_Close"}); },
+  });
+  EXPECT_EQ(GetItemList(40, 0, 0, 0), -302);
+  EXPECT_EQ(drive.boxes.size(), 1u);
+  EXPECT_EQ(drive.stepsRun(), 2u);
+}
+
+TEST_F(BridgeEntryTest, FixedAlphaTextMenuGivesTheEntryOrMinusOneWhenClosed) {
+  struct Case {
+    const char* button;
+    int expected;
+  };
+  for (const Case& c : {Case{"PopupMenu_Close", -1}, Case{"PopupMenu_Btn[0]", 0}, Case{"PopupMenu_Btn[2]", 2}}) {
+    SCOPED_TRACE(c.button);
+    ModalDriver drive({[&](QDialog& d) { ClickAll(d, {c.button}); }});
+    EXPECT_EQ(UseFixedAlphaText(ctx_), c.expected);
+    EXPECT_FALSE(drive.hung);
+  }
+}
+
+TEST_F(BridgeEntryTest, RestoreResultsAndImageDownloadRunUntilTheirButtons) {
+  const int results[3] = {1, -1, 1};
+  ModalDriver info({[](QDialog& d) { ClickAll(d, {"DspInfoClose"}); }});
+  ShowDspInfo(results, sizeof results);
+  EXPECT_EQ(info.stepsRun(), 1u);
+  EXPECT_FALSE(info.hung);
+
+  uint8_t none[300] = {};
+  ModalDriver download({[](QDialog& d) { ClickAll(d, {"BitmapDownBtn"}); }});
+  EXPECT_EQ(CreateProgress(13, none), 0);
+  EXPECT_EQ(download.stepsRun(), 1u);
+  EXPECT_FALSE(download.hung);
+}
+
+}  // namespace

@@ -1,0 +1,177 @@
+// Openers of other subsystems' screens as the engine and the menus reach
+// them, the terminal-number setting, and the PLU barcode label.
+#include "gui/bridge_openers.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "devices/label.h"
+#include "dialog_fixture.h"
+#include "engine/context.h"
+#include "engine/key_event.h"
+#include "engine/mem_alloc.h"
+#include "engine/options.h"
+#include "engine/plu_barcode.h"
+#include "engine/record_files.h"
+#include "engine/reg_num.h"
+#include "gui/gui_bridge.h"
+#include "modal_driver.h"
+
+namespace {
+
+class BridgeOpenersTest : public DialogTest {
+ protected:
+  void SetUp() override {
+    DialogTest::SetUp();
+    SetBridge(&gui_);
+  }
+  void TearDown() override {
+    SetBridge(nullptr);
+    DialogTest::TearDown();
+  }
+  GuiBridge gui_;
+};
+
+// A screen not built yet says so in one box naming it, and the caller gets
+// what that screen gives when it is closed without a choice.
+TEST_F(BridgeOpenersTest, ScreensNotBuiltSaySoAndAnswerAsClosed) {
+  uint8_t account[5] = {}, plu[9] = {};
+  char from[4] = {}, to[4] = {};
+  int32_t amounts[3] = {};
+  uint8_t mask[6];
+  key_event ev{};
+  const char* lines[7] = {};
+  struct Case {
+    const char* what;
+    std::function<int()> open;
+    int closed;
+  };
+  const Case cases[] = {
+      {"CHECK LIST", [&] { return ShowListCheck("CHECKS", lines); }, -1},
+      {"DELIVERY LIST", [] { return ShowDeliveryList(); }, -1},
+      {"DELIVERY", [&] { return EditDelivery(ctx_, account, ""); }, -302},
+      {"DELIVERY", [&] { return ShowDelivery(ctx_); }, -187},
+      {"FINGERPRINT", [] { return ReadFingerprint(0); }, 0},
+      {"PAYMENT BY SEAT", [&] { return DisplaySeatTtl(ctx_, &ev, nullptr, nullptr, 0, 0); }, -99},
+      {"TABLE MAP", [&] { return OpenTableInfo(&ev, 0); }, -302},
+      {"LAST ORDER", [] { return ShowLastOrder(); }, 0},
+      {"PLU SEARCH", [&] { return Search_Plu_Desc(plu); }, -302},
+      {"SIDE GROUP PLU", [&] { return GetSideGrpPluCode(plu); }, -1},
+      {"DEPOSIT", [&] { return GetDeposit(amounts); }, -302},
+      {"CHECK TRANSFER", [] { return GetChkTransRange(); }, -302},
+      {"REPORT RANGE", [&] { return GetRangeInput(1, 1, 99, 2, from, to); }, -1},
+      {"REGISTER SELECT", [&] { return GetRegSelect(ctx_, mask, 0); }, -67},
+      {"TOUCH TEST", [] { DspTouchTest(); return 0; }, 0},
+      {"NETWORK TEST", [] { DspIrcSysTest(); return 0; }, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ModalDriver drive;
+    EXPECT_EQ(c.open(), c.closed);
+    ASSERT_EQ(drive.boxes.size(), 1u);
+    EXPECT_NE(drive.boxes[0].find(c.what), std::string::npos) << drive.boxes[0];
+    EXPECT_FALSE(drive.hung);
+  }
+}
+
+TEST_F(BridgeOpenersTest, XTimeScreenHoldsTheKeyScanAndTheDialogFlagOnlyWhileOpen) {
+  uint8_t compWhileOpen = 0;
+  bool flagWhileOpen = false;
+  QTimer::singleShot(0, [&] {
+    compWhileOpen = ubModeComp;
+    flagWhileOpen = DialogOpenFlag();
+  });
+  ModalDriver drive;
+  XTimeDisplayMain();
+  EXPECT_EQ(drive.boxes.size(), 1u);
+  EXPECT_EQ(compWhileOpen, 2);
+  EXPECT_TRUE(flagWhileOpen);
+  EXPECT_EQ(ubModeComp, 0);
+  EXPECT_FALSE(DialogOpenFlag());
+}
+
+TEST_F(BridgeOpenersTest, SplitScreenWithoutSplitChecksAllocatedOpensNothing) {
+  alloc_para a = *MemAllocRec();
+  a.ubFlags1 &= uint8_t(~kAllocSoftCheck);
+  ASSERT_GE(PutFileRec(F_MEM_ALLOC, 0, 1, &a), 0);
+  ctx_->ubChkOpen1 = 1;
+  ModalDriver drive;
+  EXPECT_EQ(GraphicSplit(ctx_, 2), -164);
+  QTest::qWait(10);
+  EXPECT_TRUE(drive.boxes.empty());
+  EXPECT_EQ(ctx_->ubSplitScreen, 0);
+  ctx_->ubChkOpen1 = 0;
+}
+
+// A refused proposal puts the programmed allocation back; the proposal is
+// the programmed record while its screen stands.
+TEST_F(BridgeOpenersTest, RefusedMemoryAllocationProposalRestoresTheRecord) {
+  const alloc_para before = *MemAllocRec();
+  alloc_para proposal = before;
+  proposal.ubFlags1 ^= 0xFF;
+  bool proposalShown = false;
+  QTimer::singleShot(0, [&] { proposalShown = MemAllocRec()->ubFlags1 == proposal.ubFlags1; });
+  ModalDriver drive;
+  EXPECT_EQ(ResetMemAlloc(reinterpret_cast<uint8_t*>(&proposal)), -34);
+  EXPECT_TRUE(proposalShown);
+  EXPECT_EQ(std::memcmp(MemAllocRec(), &before, sizeof before), 0);
+  EXPECT_EQ(drive.boxes.size(), 1u);
+}
+
+TEST_F(BridgeOpenersTest, TerminalNumberTakesOneToThirtyTwoAndAppliesIt) {
+  const int present = GetRegNum();
+  QString preset;
+  ModalDriver drive({
+      [&](QDialog& d) {
+        preset = d.findChild<QLineEdit*>("Input_Num_Disp")->text();
+        ClickAll(d, {"Input_Num_3", "Input_Num_3", "Input_Num_OK"});
+      },
+      [](QDialog& d) { ClickAll(d, {"Input_Num_Zero", "Input_Num_OK"}); },
+      [](QDialog& d) { ClickAll(d, {"Input_Num_5", "Input_Num_OK"}); },
+  });
+  EXPECT_EQ(DspIrcRegSetting(), 0);
+  EXPECT_EQ(preset, QString::number(present));
+  EXPECT_EQ(drive.boxes.size(), 2u) << "33 and 0 refused";
+  EXPECT_EQ(GetRegNum(), 5);
+
+  ModalDriver cancel({[](QDialog& d) { ClickAll(d, {"Input_Num_9", "Input_Num_Close"}); }});
+  EXPECT_EQ(DspIrcRegSetting(), -302);
+  EXPECT_EQ(GetRegNum(), 5);
+  SetRegister(present);
+}
+
+TEST(PluBarcodeLine, CodeIsEighteenDigitsZeroFilledOnTheLeft) {
+  const uint8_t code[9] = {0, 0, 0, 0, 0, 0, 0, 0x01, 0x23};
+  uint8_t line[kBarcodeLineLen];
+  MakeBarcodeLine(7, code, line);
+  EXPECT_EQ(line[0], 25);
+  EXPECT_EQ(line[1], 7);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(line + 2), 18), "000000000000000123");
+  for (int i = 20; i < kBarcodeLineLen; ++i) EXPECT_EQ(line[i], 0) << i;
+}
+
+// Scripted screen: what the label path asks and shows.
+TEST_F(BridgeOpenersTest, BarcodeLabelAsksNothingWithoutTheOptionAndNothingPrintsWithoutAFormat) {
+  SetBridge(&bridge_);
+  const uint8_t code[9] = {0, 0, 0, 0, 0, 0, 0, 0x01, 0x23};
+  label_prn first{};
+  ASSERT_GE(PutFileRec(F_BAR_PRN, 0, 1, &first), 0);  // no default format
+  uint16_t counter = 0;
+
+  ASSERT_EQ(SetOpt(print::kEnableBarcodePrinting, 0), 0);
+  Lines();
+  EXPECT_EQ(PrnPluBarcode(ctx_, code, 1, 1, &counter), 0);
+  EXPECT_TRUE(Lines().empty());
+  EXPECT_EQ(counter, 0);
+
+  ASSERT_EQ(SetOpt(print::kEnableBarcodePrinting, 1), 0);
+  bridge_.QueueAnswer("cancel");
+  EXPECT_EQ(PrnPluBarcode(ctx_, code, 1, 1, &counter), 0);
+  EXPECT_EQ(Tagged(Lines(), "list 101").size(), 1u);
+  EXPECT_EQ(counter, 0);
+}
+
+}  // namespace

@@ -1,0 +1,482 @@
+// The report, program and system menus of the main window: the page buttons
+// clicked as an operator does, the popups answered from a script, and the
+// boxes and dialogs that open closed with their own buttons.
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "devices/device_layer.h"
+#include "devices/dialogs/port_dlg.h"
+#include "devices/micom_ctl.h"
+#include "engine/default_texts.h"
+#include "engine/employee.h"
+#include "engine/mem_alloc.h"
+#include "engine/options.h"
+#include "gui/menus.h"
+#include "gui/message_box.h"
+#include "gui/not_available.h"
+#include "main_window_fixture.h"
+
+namespace {
+
+// The screen's bridge with the popups and entries answered from queues
+// (an empty queue answers "closed"); every box and dialog stays real.
+class MenuBridge : public GuiBridge {
+ public:
+  struct Popup {
+    std::string title;
+    int count, pageStyle, noClose, closeCaption, width, x, y;
+  };
+  struct Entry {
+    std::string title, text;
+    uint32_t min, max;
+    int length;
+  };
+  std::deque<int> popupAnswers;
+  std::deque<std::string> entryAnswers;  // "" cancels
+  std::vector<Popup> popups;
+  std::vector<Entry> entries;
+  std::vector<int> itemLists;
+  std::vector<std::string> questions;
+  bool answerYes = false;
+
+  int DspPopupMenu(uint16_t count, const char* title, const char* const*, uint8_t page_style, uint8_t no_close,
+                   uint8_t close_caption, uint16_t width, uint16_t x, uint16_t y) override {
+    popups.push_back({title, count, page_style, no_close, close_caption, width, x, y});
+    if (popupAnswers.empty()) return -1;
+    const int answer = popupAnswers.front();
+    popupAnswers.pop_front();
+    return answer;
+  }
+  int GetNumInput(const char* title, char* result, size_t size, char* text, uint32_t min, uint32_t max, int length,
+                  uint8_t, uint8_t, uint8_t, uint8_t) override {
+    entries.push_back({title, text, min, max, length});
+    return Answer(result, size);
+  }
+  int GetStrInput(const char* title, const char* text, char* result, size_t size, int length, uint8_t, uint8_t,
+                  uint8_t) override {
+    entries.push_back({title, text ? text : "", 0, 0, length});
+    return Answer(result, size);
+  }
+  int GetItemList(uint16_t kind, uint16_t, uint16_t, uint16_t) override {
+    itemLists.push_back(kind);
+    return -302;
+  }
+  int AreUSureWithTitle(const char* title, int, int, uint8_t* answer) override {
+    questions.push_back(title);
+    *answer = answerYes ? 1 : 0;
+    return 0;
+  }
+  std::vector<std::string> PopupTitles() const {
+    std::vector<std::string> titles;
+    for (const Popup& p : popups) titles.push_back(p.title);
+    return titles;
+  }
+
+ private:
+  int Answer(char* result, size_t size) {
+    if (entryAnswers.empty() || entryAnswers.front().empty()) {
+      if (!entryAnswers.empty()) entryAnswers.pop_front();
+      return -302;
+    }
+    std::snprintf(result, size, "%s", entryAnswers.front().c_str());
+    entryAnswers.pop_front();
+    return 0;
+  }
+};
+
+// What stood on the screen while a handler ran: message boxes by title and
+// text, other dialogs by object name.
+struct Seen {
+  std::string title, text;
+};
+
+class MenusTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    SetDeviceSleep([](int) {});
+    ASSERT_EQ(MicomDevOpen(MicomDev::Spi), 0);
+    menu_ = new MenuBridge;
+    SetBridge(menu_);
+    SaveCtx();
+  }
+  void TearDown() override {
+    RestoreCtx();
+    SetBridge(guiBridge_);
+    delete menu_;
+    MicomReset();
+    SetDeviceSleep(nullptr);
+    MainWindowTest::TearDown();
+  }
+
+  // The employee fields and the path live in the context, which outlives a test.
+  void SaveCtx() {
+    std::memcpy(savedAuth_, ctx_->aubAuth, sizeof savedAuth_);
+    savedSysPass_ = ctx_->ubSysPass;
+    savedEmp_ = ctx_->swEmpNo;
+    std::memset(ctx_->aubAuth, 0, sizeof ctx_->aubAuth);
+    ctx_->ubSysPass = 0;
+    ctx_->uwPgmDepth = 0;
+    std::memset(ctx_->auwPgmPath, 0, sizeof ctx_->auwPgmPath);
+  }
+  void RestoreCtx() {
+    std::memcpy(ctx_->aubAuth, savedAuth_, sizeof savedAuth_);
+    ctx_->ubSysPass = savedSysPass_;
+    ctx_->swEmpNo = savedEmp_;
+  }
+
+  // Clicks a page button and closes whatever opens, each with its own
+  // button; `onDialog` may drive a dialog other than a message box first
+  // (return true when it closed it). Returns what stood, in order.
+  std::vector<Seen> Press(QAbstractButton* button, const std::function<bool(QDialog*)>& onDialog = {},
+                          const std::function<void()>& onBox = {}) {
+    std::vector<Seen> seen;
+    QPointer<QDialog> last;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (d == nullptr || d == last) return;
+      if (auto* box = qobject_cast<ConfirmDlg*>(d)) {
+        last = d;
+        seen.push_back({Text(box, "Confirm_Main_Label"), Text(box, "Confirm_content_label")});
+        if (onBox) onBox();
+        QTest::mouseClick(box->findChild<QPushButton*>("Confirm_button_close"), Qt::LeftButton);
+        return;
+      }
+      seen.push_back({d->objectName().toStdString(), ""});
+      last = d;
+      if (!onDialog || !onDialog(d)) d->reject();
+    });
+    watch.start(5);
+    QTest::mouseClick(button, Qt::LeftButton);
+    watch.stop();
+    return seen;
+  }
+  // A button of the page of `page` ('S' system, 'P' program, 'R' report),
+  // the mode lock turned to the page's mode first.
+  QAbstractButton* Button(char page, int id) {
+    const int mode = page == 'S' ? kModeS : page == 'P' ? kModeP : kModeX;
+    if (win_->AppliedMode() != mode) {
+      win_->SetModeTimer(uint16_t(mode));
+      for (int i = 0; i < 400 && (win_->ubModeTimerBusy.load() || win_->AppliedMode() != mode); ++i) Tick(5);
+      EXPECT_EQ(win_->AppliedMode(), mode);
+    }
+    QAbstractButton* b = page == 'S' ? static_cast<QAbstractButton*>(win_->S_Main_Btn[id])
+                         : page == 'P' ? win_->P_Main_Btn[id]
+                                       : win_->Rp_Main_Button[id - 1];
+    EXPECT_TRUE(b->isVisible() && b->isEnabled());
+    return b;
+  }
+  static std::string Text(QWidget* box, const char* name) {
+    auto* label = box->findChild<QLabel*>(name);
+    return label ? label->text().toStdString() : std::string();
+  }
+  static std::string NotAvailable(const char* caption) { return std::string(caption) + "\nNOT AVAILABLE YET"; }
+
+  // The authority level the signed-on employee has.
+  void Grant(menus::Perm perm) { ctx_->aubAuth[perm.byte] |= perm.mask; }
+
+  MenuBridge* menu_ = nullptr;
+  remote_global* ctx_ = GetECRpxgp();
+  uint8_t savedAuth_[sizeof remote_global::aubAuth] = {};
+  uint8_t savedSysPass_ = 0;
+  int16_t savedEmp_ = 0;
+};
+
+// One menu entry: the page, the button, the popup answers, and what stands
+// on the screen: a "not available" caption or a dialog's object name.
+struct EntryCase {
+  char page;  // 'S' system, 'P' program, 'R' report
+  int button;
+  std::vector<int> answers;
+  std::string expected;  // caption shown "not available", or "=ObjectName" of a dialog
+};
+
+TEST_F(MenusTest, EachEntryOpensItsDialogOrTheNotAvailableBox) {
+  const EntryCase cases[] = {
+      {'S', 0, {}, "SELF TEST"},
+      {'S', 3, {1}, "REAL KEY PROGRAM"},
+      {'S', 5, {}, "=S_PrnDrvSelDlg"},
+      {'S', 6, {}, "=PortSelDlg"},
+      {'S', 7, {9, 2}, "REAL KEYBOARD"},
+      {'S', 12, {0}, "SRAM BACKUP (SD)"},
+      {'S', 12, {2}, "SRAM BACKUP FTP"},
+      {'P', 1, {}, "GROUP"},
+      {'P', 0, {8}, "SELF-PRINT BARCODE FORMAT"},
+      {'P', 9, {3, 1}, "EMPLOYEE REPORT"},
+      {'P', 10, {4}, "DETAIL PRINTER ROUTING"},
+      {'P', 12, {3}, "PROGRAM DOWNLOAD"},
+      {'R', 1, {}, "FINANCIAL\nREPORT"},
+      {'R', 10, {}, "OTHER REPORTS"},
+  };
+  for (const EntryCase& c : cases) {
+    SCOPED_TRACE(std::string(1, c.page) + " " + std::to_string(c.button));
+    menu_->popupAnswers.assign(c.answers.begin(), c.answers.end());
+    const std::vector<Seen> seen = Press(Button(c.page, c.button));
+    ASSERT_EQ(seen.size(), 1u);
+    const std::string& expected = c.expected;
+    if (expected[0] == '=') {
+      EXPECT_EQ(seen[0].title, expected.substr(1));
+    } else {
+      EXPECT_EQ(seen[0].title, "NOTIFICATION");
+      EXPECT_EQ(seen[0].text, NotAvailable(expected.c_str()));
+    }
+    EXPECT_TRUE(menu_->popupAnswers.empty()) << "every scripted choice was offered";
+  }
+  EXPECT_EQ(func_idx, 9) << "report button 10 hands report group 9";
+}
+
+TEST_F(MenusTest, PopupsAreCentredWithACloseButtonAndClosedSubmenusShowTheirParent) {
+  menu_->popupAnswers = {3};  // MESSAGES: REPORT DESCRIPTORS, then CLOSE twice
+  EXPECT_TRUE(Press(Button('P', 9)).empty()) << "no dialog when every menu is closed";
+  EXPECT_EQ(menu_->PopupTitles(), (std::vector<std::string>{"MESSAGES", "REPORT DESCRIPTORS", "MESSAGES"}));
+  for (const MenuBridge::Popup& p : menu_->popups) {
+    EXPECT_EQ(p.pageStyle, 0);
+    EXPECT_EQ(p.noClose, 0);
+    EXPECT_EQ(p.closeCaption, 2) << "CLOSE";
+    EXPECT_EQ(p.width, 280);
+    EXPECT_EQ(p.x, 999);
+    EXPECT_EQ(p.y, 999);
+  }
+  EXPECT_EQ(menu_->popups[0].count, 9);
+}
+
+TEST_F(MenusTest, RealPopupsChosenAndClosedWithTheirButtons) {
+  SetBridge(guiBridge_);  // the screen's own popups
+  std::vector<std::string> titles;
+  const std::vector<Seen> seen = Press(Button('P', 9), [&](QDialog* d) {
+    if (d->objectName() != "popupmenuDlg") return false;
+    titles.push_back(Child<QLabel>(d, "PopupMenu_Label")->text().toStdString());
+    const char* button = titles.size() == 1 ? "PopupMenu_Btn[3]" : "PopupMenu_Close";
+    QTest::mouseClick(Child<QPushButton>(d, button), Qt::LeftButton);
+    return true;
+  });
+  EXPECT_EQ(titles, (std::vector<std::string>{"MESSAGES", "REPORT DESCRIPTORS", "MESSAGES"}))
+      << "CLOSE of the submenu shows its parent; CLOSE of the parent ends";
+  EXPECT_EQ(seen.size(), 3u);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(MenusTest, AuthorityGuardsRefuseOrPass) {
+  struct Case {
+    const char* name;
+    int button;
+    std::vector<int> answers;
+    menus::Perm perm;
+    bool forbids;       // the permission refuses when set
+    const char* title;  // of the refusal box
+    const char* opens;  // the caption when allowed
+  };
+  const Case cases[] = {
+      {"employee file", 4, {0}, menus::kEmployeeEdit, false, "AUTHORITY LEVEL", "EMPLOYEE"},
+      {"authority level", 4, {1}, menus::kAuthorityEdit, false, "AUTHORITY LEVEL", "AUTHORITY LEVEL"},
+      {"stock subtract", 0, {4, 2}, menus::kNoStockSubtract, true, "ERROR", "PLU STOCK"},
+      {"quick registration", 0, {0}, menus::kNoPluQuick, true, "ERROR", "PLU QUICK REGISTRATION"},
+  };
+  enum Setup { kRefused, kAllowed, kSystemPassword };
+  for (const Case& c : cases) {
+    for (Setup setup : {kRefused, kAllowed, kSystemPassword}) {
+      SCOPED_TRACE(std::string(c.name) + " setup " + std::to_string(int(setup)));
+      std::memset(ctx_->aubAuth, 0, sizeof ctx_->aubAuth);
+      ctx_->ubSysPass = setup == kSystemPassword;
+      if ((setup == kAllowed) != c.forbids && setup != kSystemPassword) Grant(c.perm);
+      if (setup == kSystemPassword && c.forbids) Grant(c.perm);  // the mark passes even a forbidding level
+      menu_->popupAnswers.assign(c.answers.begin(), c.answers.end());
+      const std::vector<Seen> seen = Press(Button('P', c.button));
+      ASSERT_EQ(seen.size(), 1u);
+      if (setup == kRefused) {
+        EXPECT_EQ(seen[0].title, c.title);
+        EXPECT_EQ(seen[0].text, "INVALID AUTHORITY LEVEL");
+      } else {
+        EXPECT_EQ(seen[0].text, NotAvailable(c.opens));
+      }
+    }
+  }
+}
+
+TEST_F(MenusTest, AllocationGuardShowsItsErrorAndTheMenuAgain) {
+  MemAllocRec()->ubFlags1 &= uint8_t(~kAllocGrpByEmp);
+  menu_->popupAnswers = {2};
+  const std::vector<Seen> seen = Press(Button('P', 4));
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].text, "MEMORY NOT ALLOCATED");
+  EXPECT_EQ(menu_->PopupTitles(), (std::vector<std::string>{"EMPLOYEE", "EMPLOYEE"}));
+}
+
+TEST_F(MenusTest, ProgramPathIsPushedAroundEachEditorAndPopped) {
+  // PLU DELETE ONE BY ONE three times, the delete menu closed, then MINIMUM STOCK.
+  menu_->popupAnswers = {2, 0, 0, 0, -1, 5};
+  ctx_->uwPgmDepth = 3;  // a press starts from depth 0 whatever was left
+  std::vector<std::pair<int, int>> during;  // depth and top while each editor's box stands
+  const std::vector<Seen> seen = Press(Button('P', 0), {}, [&] {
+    during.emplace_back(ctx_->uwPgmDepth, ctx_->auwPgmPath[ctx_->uwPgmDepth]);
+  });
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen[0].text, NotAvailable("PLU DELETE ONE BY ONE"));
+  EXPECT_EQ(seen[3].text, NotAvailable("PLU MINIMUM STOCK"));
+  EXPECT_EQ(during, (std::vector<std::pair<int, int>>{{1, 32}, {1, 32}, {1, 32}, {1, 36}}));
+  EXPECT_EQ(ctx_->uwPgmDepth, 0);
+  EXPECT_EQ(ctx_->auwPgmPath[0], 30) << "PLU at the bottom";
+
+  // TIME PERIOD runs on code 63; the product-mix periods afterwards do not.
+  menu_->popupAnswers = {0};
+  during.clear();
+  Press(Button('P', 6), {}, [&] { during.emplace_back(ctx_->uwPgmDepth, ctx_->auwPgmPath[ctx_->uwPgmDepth]); });
+  menu_->popupAnswers = {3};
+  Press(Button('P', 7), {}, [&] { during.emplace_back(ctx_->uwPgmDepth, ctx_->auwPgmPath[ctx_->uwPgmDepth]); });
+  ASSERT_EQ(during.size(), 2u);
+  EXPECT_EQ(during[0], std::make_pair(1, 63));
+  EXPECT_NE(during[1].second, 63);
+}
+
+TEST_F(MenusTest, DefinePortEditsChosenPortsUntilTheChooserIsClosed) {
+  int choosers = 0;
+  const std::vector<Seen> seen = Press(Button('S', 6), [&](QDialog* d) {
+    if (d->objectName() == "PortSelDlg") {
+      const char* button = ++choosers == 1 ? "Port_Sel_Grp1_Btn1" : "Port_Sel_Close_button";
+      QTest::mouseClick(Child<QPushButton>(d, button), Qt::LeftButton);
+      return true;
+    }
+    if (d->objectName() == "S_DefPortDlg") {
+      EXPECT_EQ(static_cast<S_DefPortDlg*>(d)->currentPort(), 0) << "port 1";
+      QTest::mouseClick(Child<QPushButton>(d, "S_DefPort_No_button"), Qt::LeftButton);
+      return true;
+    }
+    return false;
+  });
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0].title, "PortSelDlg");
+  EXPECT_EQ(seen[1].title, "S_DefPortDlg");
+  EXPECT_EQ(seen[2].title, "PortSelDlg");
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(MenusTest, ManagerPasswordIsShownAndStoredAsFourDigits) {
+  ASSERT_EQ(SetOptBcd(smode::kManagerPassword, 42), 0);
+  menu_->entryAnswers = {""};  // cancelled: nothing stored
+  Press(Button('S', 8));
+  menu_->entryAnswers = {"1234"};
+  Press(Button('S', 8));
+  ASSERT_EQ(menu_->entries.size(), 2u);
+  EXPECT_EQ(menu_->entries[0].title, "MANAGER PASSWORD");
+  EXPECT_EQ(menu_->entries[0].text, "0042");
+  EXPECT_EQ(menu_->entries[0].length, 4);
+  EXPECT_EQ(menu_->entries[1].text, "0042") << "the cancelled entry changed nothing";
+  EXPECT_EQ(OptBcdValue(smode::kManagerPassword), 1234);
+}
+
+TEST_F(MenusTest, CheckUnlockAsksTrackAndNumberAndShowsARefusal) {
+  ASSERT_EQ(SetOptBcd(smode::kCheckRegister[1], 0), 0);  // no register holds track 2
+  menu_->popupAnswers = {1, 1};
+  menu_->entryAnswers = {"", "123"};  // cancelled: the track menu again; then check 123
+  const std::vector<Seen> seen = Press(Button('S', 10));
+  EXPECT_EQ(menu_->PopupTitles(), (std::vector<std::string>{"CHECK UNLOCK", "CHECK UNLOCK", "CHECK UNLOCK"}));
+  ASSERT_EQ(menu_->entries.size(), 2u);
+  EXPECT_EQ(menu_->entries[0].title, "CHECK #");
+  EXPECT_EQ(menu_->entries[0].text, "0000000000");
+  ASSERT_EQ(seen.size(), 1u);
+  char text[40];
+  ErrorText(ctx_, -146, text, sizeof text);
+  EXPECT_EQ(seen[0].text, text);
+}
+
+TEST_F(MenusTest, LoadDefaultsOnlyOnYes) {
+  char changed[kErrMsgLen] = "CHANGED";
+  char rec[kErrMsgLen];
+  ASSERT_EQ(PutFileRec(F_ERRMSG, 0, 1, changed), 0);
+  menu_->answerYes = false;
+  Press(Button('S', 9));
+  ASSERT_EQ(GetFileRec(F_ERRMSG, 0, 1, rec), 1);
+  EXPECT_STREQ(rec, "CHANGED");
+  menu_->answerYes = true;
+  Press(Button('S', 9));
+  ASSERT_EQ(GetFileRec(F_ERRMSG, 0, 1, rec), 1);
+  EXPECT_STRNE(rec, "CHANGED");
+  EXPECT_EQ(menu_->questions, (std::vector<std::string>{xMCPgmMenu[9], xMCPgmMenu[9]}));
+}
+
+TEST_F(MenusTest, PoleDisplayMessageKeepsTheRestOfItsRecord) {
+  uint8_t rec[kRegDisMsgLen];
+  std::memset(rec, 'x', sizeof rec);
+  ASSERT_EQ(PutFileRec(F_DISP_MSG, 289, 1, rec), 0);
+  menu_->popupAnswers = {8};
+  menu_->entryAnswers = {"WELCOME"};
+  Press(Button('P', 9));
+  ASSERT_EQ(menu_->entries.size(), 1u);
+  EXPECT_EQ(menu_->entries[0].title, "POLE DISPLAY MESSAGE");
+  EXPECT_EQ(menu_->entries[0].text, std::string(25, 'x'));
+  EXPECT_EQ(menu_->entries[0].length, 25);
+  ASSERT_EQ(GetFileRec(F_DISP_MSG, 289, 1, rec), 1);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(rec), 7), "WELCOME");
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(rec) + 7, 18), std::string(18, '\0'));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(rec) + 25, 3), "xxx");
+}
+
+TEST_F(MenusTest, TimeClockEditGuardsThenAsksAnEmployeeInRange) {
+  alloc_para* a = MemAllocRec();
+  a->uwEmployees = 250;
+  a->ubClkLvl = kLevelBit[0];
+  Grant(menus::kTimeClockEdit);
+  ASSERT_EQ(SetOptBcd(smode::kTimeInOutRegister, 0), 0);
+  // Level 2 not allocated; level 1 without the holding register; then set.
+  menu_->popupAnswers = {1, 0};
+  std::vector<Seen> seen = Press(Button('R', 12));
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].text, "MEMORY NOT ALLOCATED");
+  EXPECT_EQ(seen[1].text, "TIME IN/OUT REG# REQUIRED");
+  EXPECT_TRUE(menu_->entries.empty());
+
+  ASSERT_EQ(SetOptBcd(smode::kTimeInOutRegister, 1), 0);
+  menu_->popupAnswers = {0};
+  menu_->entryAnswers = {"7"};
+  seen = Press(Button('R', 12));
+  ASSERT_EQ(menu_->entries.size(), 1u);
+  EXPECT_EQ(menu_->entries[0].title, "EMPLOYEE #");
+  EXPECT_EQ(menu_->entries[0].min, 1u);
+  EXPECT_EQ(menu_->entries[0].max, 250u);
+  EXPECT_EQ(menu_->entries[0].length, 3);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].text, NotAvailable("X/Z1(DAILY) EDIT"));
+}
+
+TEST_F(MenusTest, CashDeclarationNeedsItsPermissionAndADrawer) {
+  std::vector<Seen> seen = Press(Button('R', 11));
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].text, "INVALID AUTHORITY LEVEL");
+
+  ctx_->ubSysPass = 1;  // the system password does not pass this one
+  seen = Press(Button('R', 11));
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].text, "INVALID AUTHORITY LEVEL");
+
+  Grant(menus::kCashDeclaration);
+  cashier_rec employee{};
+  ASSERT_EQ(GetFileRec(F_CASHIER, 0, 1, &employee), 1);
+  employee.ubDrawer = 0;  // NO DRAWER
+  ASSERT_EQ(PutFileRec(F_CASHIER, 0, 1, &employee), 0);
+  ctx_->swEmpNo = 1;
+  ASSERT_EQ(SetOpt(drawer::kOpenDuringCashDeclaration, 1), 0);
+  func_idx = 7;
+  seen = Press(Button('R', 11));
+  ASSERT_EQ(seen.size(), 1u);
+  char text[40];
+  ErrorText(ctx_, ChkClerkDrw(ctx_), text, sizeof text);
+  EXPECT_EQ(seen[0].text, text) << "the drawer error, and no declaration";
+  EXPECT_EQ(func_idx, 0);
+
+  ASSERT_EQ(SetOpt(drawer::kOpenDuringCashDeclaration, 0), 0);
+  seen = Press(Button('R', 11));
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].text, NotAvailable("CASH DECLARATION"));
+}
+
+}  // namespace

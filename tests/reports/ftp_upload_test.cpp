@@ -1,0 +1,250 @@
+// Report file uploads against a real FTP server (pyftpdlib) on 127.0.0.1:
+// the bytes that arrive, which files leave the report folder, and that a
+// failed login or transfer keeps every file and never shows the password.
+#include "reports/ftp_upload.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/engine_fixture.h"
+#include "engine/options.h"
+#include "engine/record_files.h"
+#include "platform/child.h"
+#include "platform/data_root.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kPython = "/usr/bin/python3";
+constexpr const char* kUser = "clerk";
+constexpr const char* kPassword = "Pw7secret";
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void Put(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A TCP port on 127.0.0.1 that nothing listens on right now, below 10000:
+// the programmed port has four digits.
+int FreePort() {
+  static int next = 2100 + int(getpid() % 7000);
+  for (int tries = 0; tries < 7000; ++tries) {
+    const int port = next;
+    next = next >= 9999 ? 2100 : next + 1;
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(uint16_t(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool free = bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    close(fd);
+    if (free) return port;
+  }
+  return 0;
+}
+
+bool Listening(int port) {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(uint16_t(port));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+  close(fd);
+  return ok;
+}
+
+// A fresh terminal with the FTP fields of its system-mode options at hand.
+class FtpSettingsTest : public EngineTest {
+ protected:
+  // The fields as the settings dialog leaves them.
+  static void Program(const std::string& address, int port, const std::string& user, const std::string& password) {
+    uint8_t* s = FileAddr(F_SMODE_OPT);
+    ASSERT_NE(s, nullptr);
+    std::memset(s + 64, 0, 30);
+    std::memcpy(s + 64, address.data(), std::min<size_t>(address.size(), 30));
+    std::memset(s + 96, 0, 20);
+    std::memcpy(s + 96, user.data(), std::min<size_t>(user.size(), 10));
+    std::memcpy(s + 106, password.data(), std::min<size_t>(password.size(), 10));
+    ASSERT_EQ(SetOptBcd(smode::kFtpPort, port), 0);
+  }
+};
+
+class FtpUploadTest : public FtpSettingsTest {
+ protected:
+  void SetUp() override {
+    if (RunProgram({kPython, "-c", "import pyftpdlib"}, 20000) != 0)
+      GTEST_SKIP() << kPython << " has no pyftpdlib (Debian package python3-pyftpdlib)";
+    FtpSettingsTest::SetUp();
+    served_ = root_.file("served");
+    fs::create_directories(served_ + "/rep/day");
+    fs::create_directories(ProgramDir() + "/ftprpt");
+    fs::create_directories(ProgramDir() + "/strrpt");
+  }
+  void TearDown() override {
+    if (server_ > 0) {
+      kill(server_, SIGTERM);
+      waitpid(server_, nullptr, 0);
+    }
+    FtpSettingsTest::TearDown();
+  }
+
+  // Serves `served_` with write access for kUser / kPassword only.
+  void StartServer() {
+    port_ = FreePort();
+    ASSERT_NE(port_, 0);
+    const std::string port = std::to_string(port_);
+    std::vector<std::string> args = {kPython, "-m", "pyftpdlib", "-i", "127.0.0.1", "-p", port, "-w",
+                                     "-d", served_, "-u", kUser, "-P", kPassword};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    ASSERT_EQ(posix_spawn(&server_, kPython, &quiet, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&quiet);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (!Listening(port_) && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(Listening(port_)) << "FTP server did not start on 127.0.0.1:" << port_;
+  }
+
+  // Report files with line ends, a NUL and high bytes: they must arrive as
+  // they are (binary transfer).
+  static std::map<std::string, std::string> MakeReports(const std::string& dir, std::vector<std::string> names) {
+    std::map<std::string, std::string> made;
+    for (const std::string& n : names) {
+      std::string bytes = "REPORT " + n + "\r\nTOTAL   12.50\r\n";
+      bytes += std::string("\0\x80\xff\n", 4);
+      Put(dir + "/" + n, bytes);
+      made[n] = bytes;
+    }
+    return made;
+  }
+
+  std::string served_;
+  int port_ = 0;
+  pid_t server_ = -1;
+};
+
+TEST_F(FtpUploadTest, SendsFourFilesInFolderOrderAndRemovesOnlyThose) {
+  StartServer();
+  Program("127.0.0.1/rep/day", port_, kUser, kPassword);
+  const std::string dir = ProgramDir() + "/ftprpt";
+  auto made = MakeReports(dir, {"fin_x1.txt", "plu_x1.txt", "emp x1.txt", "grp_x1.txt", "tm_x1.txt", "mnm_x1.txt"});
+  Put(dir + "/.keep", "not a report");
+  std::vector<std::string> listed;  // the folder's own order
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.path().filename().string()[0] != '.') listed.push_back(e.path().filename().string());
+
+  ConsoleCapture console;
+  EXPECT_EQ(sendReptoFtp(1), 1);
+  for (size_t i = 0; i < listed.size(); ++i) {
+    const std::string& n = listed[i];
+    const bool sent = i < 4;
+    EXPECT_EQ(fs::exists(served_ + "/rep/day/" + n), sent) << n;
+    EXPECT_EQ(fs::exists(dir + "/" + n), !sent) << n;
+    if (sent) {
+      EXPECT_EQ(Slurp(served_ + "/rep/day/" + n), made[n]) << n;
+    }
+  }
+  EXPECT_TRUE(fs::exists(dir + "/.keep"));
+  EXPECT_FALSE(fs::exists(served_ + "/rep/day/.keep"));
+
+  // Kind 0 sends the timed string reports' folder and leaves the other.
+  auto timed = MakeReports(ProgramDir() + "/strrpt", {"str1.txt"});
+  EXPECT_EQ(sendReptoFtp(0), 1);
+  EXPECT_EQ(Slurp(served_ + "/rep/day/str1.txt"), timed["str1.txt"]);
+  EXPECT_FALSE(fs::exists(ProgramDir() + "/strrpt/str1.txt"));
+  EXPECT_TRUE(fs::exists(dir + "/" + listed[4]));
+  EXPECT_EQ(console.text().find(kPassword), std::string::npos);
+}
+
+TEST_F(FtpUploadTest, EmptyFolderStillLogsIn) {
+  StartServer();
+  Program("127.0.0.1", port_, kUser, kPassword);
+  EXPECT_EQ(sendReptoFtp(1), 1);
+  Program("127.0.0.1", port_, kUser, "wrong");
+  EXPECT_EQ(sendReptoFtp(1), -1);
+}
+
+TEST_F(FtpUploadTest, FailedLoginOrTransferKeepsEveryFile) {
+  StartServer();
+  const std::string dir = ProgramDir() + "/ftprpt";
+  const auto made = MakeReports(dir, {"a.txt", "b.txt", "c.txt"});
+  struct Case {
+    const char* what;
+    std::string address;
+    int port;
+    const char* password;
+  };
+  const Case cases[] = {
+      {"refused login", "127.0.0.1/rep/day", port_, "Wrong4pw"},
+      {"missing server folder", "127.0.0.1/no/such", port_, kPassword},
+      {"nothing listening", "127.0.0.1/rep/day", FreePort(), kPassword},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Program(c.address, c.port, kUser, c.password);
+    ConsoleCapture console;
+    EXPECT_EQ(sendReptoFtp(1), -1);
+    for (const auto& [name, bytes] : made) EXPECT_EQ(Slurp(dir + "/" + name), bytes) << name;
+    EXPECT_TRUE(fs::is_empty(served_ + "/rep/day"));
+    EXPECT_NE(console.text().find("FTP"), std::string::npos);
+    EXPECT_EQ(console.text().find(c.password), std::string::npos);
+  }
+}
+
+TEST_F(FtpSettingsTest, ProgrammedAddressSplitsAtTheFirstSlash) {
+  // A fresh terminal's port is 21: bytes 0x00 0x21.
+  const uint8_t* port = FileAddr(F_SMODE_OPT) + 94;
+  EXPECT_EQ(port[0], 0x00);
+  EXPECT_EQ(port[1], 0x21);
+  struct Case {
+    std::string address, host, folder;
+  };
+  const Case cases[] = {
+      {"ftp.example/reports/day", "ftp.example", "reports/day"},
+      {"10.1.2.3", "10.1.2.3", ""},
+      {"/reports", "", "reports"},
+      {"h/", "h", ""},
+      // 30 characters fill the field: no terminator, all are used.
+      {"host-name-of-twenty/abcdefghij", "host-name-of-twenty", "abcdefghij"},
+  };
+  for (const Case& c : cases) {
+    Program(c.address, 21, "", "");
+    const ftp_server s = ProgrammedFtpServer();
+    EXPECT_EQ(s.host, c.host) << c.address;
+    EXPECT_EQ(s.folder, c.folder) << c.address;
+    EXPECT_EQ(s.port, 21);
+  }
+}
+
+}  // namespace
