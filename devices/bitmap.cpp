@@ -113,7 +113,7 @@ int SendBitmaps(int port, const uint8_t selection[kBitmapSelection], const Bitma
   return sent;
 }
 
-int BitMapDown(int port, const uint8_t selection[kBitmapSelection], const BitmapProgress& progress) {
+int BitMapDown(int port, const uint8_t selection[kBitmapSelection]) {
   const int type = PrinterType(port);
   if (type < 0) return kErrNotReady;
   const uint8_t count = uint8_t(CountSelected(Store(), selection));
@@ -134,7 +134,10 @@ int BitMapDown(int port, const uint8_t selection[kBitmapSelection], const Bitmap
   const long waited =
       long(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
   if (wait_ms > waited) tm_wkafter(ULONG((wait_ms - waited) / 10));
-  SendBitmaps(port, selection, progress);
+  // The progress form sends the images once the operator starts it.
+  uint8_t chosen[kBitmapSelection];
+  std::memcpy(chosen, selection, sizeof chosen);
+  CreateProgress(static_cast<unsigned long>(port), chosen);
   static constexpr uint8_t kFeed[1] = {'\n'};
   return WritePrtPacket(port, kFeed, 1, 0);
 }

@@ -26,6 +26,7 @@ int SendBitmaps(int port, const uint8_t selection[kBitmapSelection], const Bitma
 
 // Downloads the selected stored images into the printer on `port`: the
 // download head with their count, a wait box while the printer gets ready
-// (setting "printer.bitmap_wait_ms", default 10000), the images, and a
-// closing line feed. The write result; -45 when the port holds no printer.
-int BitMapDown(int port, const uint8_t selection[kBitmapSelection], const BitmapProgress& progress = {});
+// (setting "printer.bitmap_wait_ms", default 10000), the progress form of
+// the screen (CreateProgress), which sends the images, and a closing line
+// feed. The write result; -45 when the port holds no printer.
+int BitMapDown(int port, const uint8_t selection[kBitmapSelection]);

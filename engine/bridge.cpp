@@ -185,7 +185,8 @@ class QuietKeys {
 // Popup x of the alpha-text menu: beside the sale area of the signed-on employee.
 uint16_t AlphaMenuX(const remote_global* ctx) {
   if (Opt(smode::kSalesArea) != 0) return kPopupCentre;
-  if (ctx->swEmpNo <= 0 || paxFileTab == nullptr) return 130;
+  // A system-mode sign-on keeps the standard sides, as the main window does.
+  if (ctx->swEmpNo <= 0 || ctx->ubSysPass || paxFileTab == nullptr) return 130;
   uint8_t rec[256];
   if (paxFileTab[F_CASHIER].size > sizeof rec ||
       GetFileRec(F_CASHIER, uint16_t(ctx->swEmpNo - 1), 1, rec) != 1)

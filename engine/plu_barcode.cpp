@@ -6,6 +6,7 @@
 #include "devices/print.h"
 #include "engine/bcd.h"
 #include "engine/bridge.h"
+#include "engine/context.h"
 #include "engine/options.h"
 #include "engine/record_files.h"
 
@@ -27,6 +28,8 @@ int PrnPluBarcode(remote_global* ctx, const uint8_t* plu, int from_line, uint8_t
   label_prn first{};
   int format = GetFileRec(F_BAR_PRN, 0, 1, &first) >= 0 ? first.ubDefault : 0;
   if (format == 0) {
+    // A handheld order runs outside the screen's task: nobody is asked.
+    if (IsOrdContext(ctx)) return 0;
     format = GetItemList(kFormatList, 0, kLabelFormats, 0);
     if (format <= 0) return 0;
   }

@@ -15,8 +15,8 @@ void MakeBarcodeLine(uint8_t format, const uint8_t code[9], uint8_t line[kBarcod
 
 // Prints the barcode of a PLU when barcode printing is enabled. `plu` starts
 // with the 9-byte code (a PLU record when printed at once from programming).
-// The format is the programmed default, else asked for; none chosen prints
-// nothing. `target` not 0: a line of that print job (from_line and counter
-// as the job's); 0: straight on the format's label printer. 0, or the
-// print error, which is shown.
+// The format is the programmed default, else asked for (never in the
+// handheld-order context); none chosen prints nothing. `target` not 0: a
+// line of that print job (from_line and counter as the job's); 0: straight
+// on the format's label printer. 0, or the print error, which is shown.
 int PrnPluBarcode(remote_global* ctx, const uint8_t* plu, int from_line, uint8_t target, uint16_t* counter);

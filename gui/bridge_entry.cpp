@@ -1,7 +1,9 @@
 // The entry and list functions of the screen's bridge: each builds its entry
 // dialog without parent, sets it from the arguments, runs it modally and
 // hands the value back in the caller's buffer.
+#include <QCoreApplication>
 #include <QString>
+#include <QThread>
 #include <algorithm>
 #include <cstring>
 
@@ -38,13 +40,17 @@ void TakeText(InputCharDlg& dlg, char* out, size_t size) {
 }
 
 // "OBRSM" held for key entry while the keypad is open: a scanned code then
-// goes to the keypad, not to the engine as a key.
+// goes to the keypad, not to the engine as a key. A keypad opened by a
+// running key leaves the key holding it, so no waiting key runs inside it.
 class KeyEntryHold {
  public:
-  KeyEntryHold() { ubObrSm = 2; }
-  ~KeyEntryHold() { ubObrSm = 0; }
+  KeyEntryHold() : inKey_(ubObrSm == 2) { ubObrSm = 2; }
+  ~KeyEntryHold() { ubObrSm = inKey_ ? 2 : 0; }
   KeyEntryHold(const KeyEntryHold&) = delete;
   KeyEntryHold& operator=(const KeyEntryHold&) = delete;
+
+ private:
+  const bool inKey_;
 };
 
 }  // namespace
@@ -107,6 +113,9 @@ int GuiBridge::GetAlphaText(remote_global*, char* text, size_t size, int length)
 }
 
 int GuiBridge::GetItemList(uint16_t kind, uint16_t variant, uint16_t count, uint16_t source) {
+  // The print path of another task can ask for a barcode format; widgets
+  // live in the GUI thread only, so that asker gets no choice.
+  if (QThread::currentThread() != QCoreApplication::instance()->thread()) return kCancelled;
   SelectFuncDlg dlg;
   dlg.kind = kind;
   if (variant != 0) dlg.variant = variant;
@@ -130,21 +139,21 @@ int GuiBridge::CreateProgress(unsigned long kind, uint8_t* file) {
 }
 
 int GuiBridge::GetDeposit(int32_t*) {
-  ShowNotAvailable(QStringLiteral("DEPOSIT"));
+  ShowNotAvailable(Missing::Deposit);
   return kCancelled;
 }
 
 int GuiBridge::GetChkTransRange() {
-  ShowNotAvailable(QStringLiteral("CHECK TRANSFER"));
+  ShowNotAvailable(Missing::CTranDlg);
   return kCancelled;
 }
 
 int GuiBridge::GetRangeInput(uint8_t, int, int, int, char*, char*) {
-  ShowNotAvailable(QStringLiteral("REPORT RANGE"));
+  ShowNotAvailable(Missing::XzRptRangeInput);
   return -1;
 }
 
 int GuiBridge::GetRegSelect(uint8_t*) {
-  ShowNotAvailable(QStringLiteral("REGISTER SELECT"));
+  ShowNotAvailable(Missing::RegSelect);
   return kCancelled;
 }

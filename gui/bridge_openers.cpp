@@ -18,64 +18,64 @@ constexpr int kCancelled = -302;
 }  // namespace
 
 int GuiBridge::ShowListCheck(const char*, const char* const*) {
-  ShowNotAvailable(QStringLiteral("CHECK LIST"));
+  ShowNotAvailable(Missing::ListCheck);
   return -1;
 }
 
 int GuiBridge::ShowDeliveryList() {
-  ShowNotAvailable(QStringLiteral("DELIVERY LIST"));
+  ShowNotAvailable(Missing::ListCheck, "DELIVERY LIST");
   return -1;
 }
 
 int GuiBridge::EditDelivery(remote_global*, uint8_t*, const char*) {
-  ShowNotAvailable(QStringLiteral("DELIVERY"));
+  ShowNotAvailable(Missing::Delivery);
   return kCancelled;
 }
 
 int GuiBridge::ShowDelivery(remote_global*) {
-  ShowNotAvailable(QStringLiteral("DELIVERY"));
+  ShowNotAvailable(Missing::Delivery);
   return -187;  // "NOT OPEN"
 }
 
 int GuiBridge::ReadFingerprint(int) {
-  ShowNotAvailable(QStringLiteral("FINGERPRINT"));
+  ShowNotAvailable(Missing::FingerEnrolDlg);
   return 0;
 }
 
 int GuiBridge::DisplaySeatTtl(remote_global*, key_event*, const int32_t*, const int32_t*, int, int) {
-  ShowNotAvailable(QStringLiteral("PAYMENT BY SEAT"));
+  ShowNotAvailable(Missing::SeatPay);
   return -99;
 }
 
 int GuiBridge::OpenTableInfo(key_event*, int) {
-  ShowNotAvailable(QStringLiteral("TABLE MAP"));
+  ShowNotAvailable(Missing::TablePaymentDlg);
   return kCancelled;
 }
 
-void GuiBridge::GraphicSplit(remote_global*, int) { ShowNotAvailable(QStringLiteral("SPLIT CHECK")); }
+void GuiBridge::GraphicSplit(remote_global*, int) { ShowNotAvailable(Missing::DspSplitChkDlg); }
 
 int GuiBridge::XTimeDisplayMain() {
-  ShowNotAvailable(QStringLiteral("X/TIME"));
+  ShowNotAvailable(Missing::XTimeDsp);
   return 0;
 }
 
 int GuiBridge::ShowLastOrder() {
-  ShowNotAvailable(QStringLiteral("LAST ORDER"));
+  ShowNotAvailable(Missing::LastOrder);
   return 0;
 }
 
 int GuiBridge::Search_Plu_Desc(uint8_t*) {
-  ShowNotAvailable(QStringLiteral("PLU SEARCH"));
+  ShowNotAvailable(Missing::SearchDescDlg);
   return kCancelled;
 }
 
 int GuiBridge::GetSideGrpPluCode(uint8_t*) {
-  ShowNotAvailable(QStringLiteral("SIDE GROUP PLU"));
+  ShowNotAvailable(Missing::PluList);
   return -1;
 }
 
 int GuiBridge::ResetMemAlloc() {
-  ShowNotAvailable(Missing::MemAllocDlg, "MEMORY ALLOCATION");
+  ShowNotAvailable(Missing::MemAllocDlg);
   return kCancelled;
 }
 
@@ -95,6 +95,6 @@ int DspIrcRegSetting() {
   return SetRegister(std::atoi(typed));
 }
 
-void DspTouchTest() { ShowNotAvailable(QStringLiteral("TOUCH TEST")); }
+void DspTouchTest() { ShowNotAvailable(Missing::TouchTestDlg); }
 
-void DspIrcSysTest() { ShowNotAvailable(QStringLiteral("NETWORK TEST")); }
+void DspIrcSysTest() { ShowNotAvailable(Missing::IrcTestDlg); }

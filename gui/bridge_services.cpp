@@ -51,10 +51,9 @@ int qt_system(const char* program, const char* a1, const char* a2, const char* a
               const char* a5) {
   if (program == nullptr || *program == '\0') return 1;
   std::vector<std::string> argv{program};
-  for (const char* a : {a1, a2, a3, a4, a5}) {
-    if (a == nullptr) break;
-    argv.emplace_back(a);
-  }
+  // Callers fill the places they do not need with empty texts.
+  for (const char* a : {a1, a2, a3, a4, a5})
+    if (a != nullptr && *a != '\0') argv.emplace_back(a);
   const int status = RunProgram(argv, kChildWaitMs);
   return status == -1 || status == -2 ? 1 : 0;
 }

@@ -30,8 +30,8 @@ class QEventPost : public QObject {
 extern QEventPost xEventMessenger;
 extern std::atomic<int32_t> slAllocErrCode;
 
-// Runs `program` with the arguments a1..a5 (up to the first null; empty
-// texts are passed as empty arguments), never through a shell, and waits
+// Runs `program` with those of the arguments a1..a5 that are neither null
+// nor empty, in their order, never through a shell, and waits
 // for it at most ten seconds (then it is stopped). 0 when it ran and ended;
 // 1 when it could not start or was still running at the time-out.
 int qt_system(const char* program, const char* a1, const char* a2, const char* a3, const char* a4,

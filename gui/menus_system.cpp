@@ -61,7 +61,7 @@ void ScanPrinting() {
 // Edits the manager password of the S-mode options as 4 digits.
 void ManagerPassword() {
   char text[12];
-  std::snprintf(text, sizeof text, "%04ld", std::max(0L, OptBcdValue(smode::kManagerPassword)) % 10000);
+  std::snprintf(text, sizeof text, "%04d", int(std::max(0L, OptBcdValue(smode::kManagerPassword)) % 10000));
   char result[kPasswordDigits + 1];
   std::memcpy(result, text, sizeof result);
   if (GetNumInput(paubPasswdDesc[0], result, sizeof result, text, 0, 0, kPasswordDigits, 0, 0, 0, 0) < 0) return;

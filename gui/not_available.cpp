@@ -67,6 +67,22 @@ constexpr MissingEntry kMissing[] = {
     {Missing::RtcSetDlg, "SET DATE AND TIME"},
     {Missing::P_FuncOptDlg, "FUNCTION KEY PROGRAMMING"},
     {Missing::P_FuncMacroDlg, "MACRO KEY PROGRAMMING"},
+    {Missing::ListCheck, "CHECK LIST"},
+    {Missing::Delivery, "DELIVERY"},
+    {Missing::TablePaymentDlg, "TABLE MAP"},
+    {Missing::LastOrder, "LAST ORDER"},
+    {Missing::SeatPay, "PAYMENT BY SEAT"},
+    {Missing::DspSplitChkDlg, "SPLIT CHECK"},
+    {Missing::XTimeDsp, "X/TIME"},
+    {Missing::FingerEnrolDlg, "FINGERPRINT"},
+    {Missing::SearchDescDlg, "PLU SEARCH"},
+    {Missing::PluList, "SIDE GROUP PLU"},
+    {Missing::Deposit, "DEPOSIT"},
+    {Missing::CTranDlg, "CHECK TRANSFER"},
+    {Missing::XzRptRangeInput, "REPORT RANGE"},
+    {Missing::RegSelect, "REGISTER SELECT"},
+    {Missing::TouchTestDlg, "TOUCH TEST"},
+    {Missing::IrcTestDlg, "NETWORK TEST"},
 };
 
 constexpr bool InEnumOrder() {
@@ -76,16 +92,16 @@ constexpr bool InEnumOrder() {
 }
 static_assert(InEnumOrder(), "one caption per missing screen, in the order of the enum");
 
-}  // namespace
-
-const char* MissingCaption(Missing screen) { return kMissing[size_t(screen)].caption; }
-
 void ShowNotAvailable(const QString& what) {
   ConfirmDlg box(pxMainDialog);
   box.setTitle(QStringLiteral("NOTIFICATION"));
   box.setContent(what + QStringLiteral("\nNOT AVAILABLE YET"));
   box.exec();
 }
+
+}  // namespace
+
+const char* MissingCaption(Missing screen) { return kMissing[size_t(screen)].caption; }
 
 void ShowNotAvailable(Missing screen, const char* caption) {
   ShowNotAvailable(QString::fromLatin1(caption != nullptr ? caption : MissingCaption(screen)));

@@ -61,6 +61,24 @@ enum class Missing {
   // Editors opened from the program-mode key lists.
   P_FuncOptDlg,        // function key and key link options
   P_FuncMacroDlg,      // macro keys
+  // Screens the engine opens through the bridge.
+  ListCheck,           // guest check and delivery account lists
+  Delivery,            // delivery account entry and view
+  TablePaymentDlg,     // table map
+  LastOrder,           // the last handheld order
+  SeatPay,             // payment by seat
+  DspSplitChkDlg,      // split check
+  XTimeDsp,            // X/TIME information
+  FingerEnrolDlg,      // fingerprint reading
+  SearchDescDlg,       // PLU search by name
+  PluList,             // side-group PLU picker
+  Deposit,             // deposit entry
+  CTranDlg,            // check transfer range
+  XzRptRangeInput,     // report range
+  RegSelect,           // terminals of a consolidated report
+  // Hardware tests.
+  TouchTestDlg,
+  IrcTestDlg,          // network line test
   kCount  // not a screen: the length of the list
 };
 
@@ -72,5 +90,3 @@ const char* MissingCaption(Missing screen);
 // and "NOT AVAILABLE YET" under it; returns when the box is closed. No key
 // click: the handler of the touched button has sounded it.
 void ShowNotAvailable(Missing screen, const char* caption = nullptr);
-// The same box with a caption already converted for the screen.
-void ShowNotAvailable(const QString& what);

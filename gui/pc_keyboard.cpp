@@ -1,6 +1,8 @@
 #include "gui/pc_keyboard.h"
 
+#include <QApplication>
 #include <QKeyEvent>
+#include <QWidget>
 #include <iterator>
 
 #include "engine/context.h"
@@ -42,6 +44,14 @@ const PcKey* Find(const QKeyEvent& e) {
   return nullptr;
 }
 
+// F1 to F3 are the text keypad's own keys (its pages and DOUBLE) while it
+// is the open dialog.
+bool KeypadKey(const QKeyEvent& e) {
+  if (e.key() != Qt::Key_F1 && e.key() != Qt::Key_F2 && e.key() != Qt::Key_F3) return false;
+  const QWidget* open = QApplication::activeModalWidget();
+  return open != nullptr && open->inherits("InputCharDlg");
+}
+
 }  // namespace
 
 const PcKey* PcKeyTable(size_t* count) {
@@ -64,7 +74,7 @@ bool PcKeyboard::eventFilter(QObject* watched, QEvent* event) {
   if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return QObject::eventFilter(watched, event);
   const auto* key = static_cast<QKeyEvent*>(event);
   const PcKey* k = Find(*key);
-  if (k == nullptr) return QObject::eventFilter(watched, event);
+  if (k == nullptr || KeypadKey(*key)) return QObject::eventFilter(watched, event);
   // One press is one key of the terminal: releases and repeats are swallowed.
   if (type == QEvent::KeyPress && !key->isAutoRepeat()) {
     const int scan = k->scan ? k->scan : KeyboardPosition(k->function);

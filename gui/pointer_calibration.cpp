@@ -89,22 +89,25 @@ class PointerFilter : public QObject {
       default:
         return false;
     }
-    if (forwarding_ || !target->isWindowType() || g_transform.IsIdentity()) return false;
+    if (event == forwarding_ || !target->isWindowType() || g_transform.IsIdentity()) return false;
     auto* raw = static_cast<QMouseEvent*>(event);
     const QPointF global = raw->globalPosition();
     const QPointF shift = QPointF(g_transform.Map(global.toPoint())) - global;
     QMouseEvent mapped(raw->type(), raw->position() + shift, raw->scenePosition() + shift, global + shift,
                        raw->button(), raw->buttons(), raw->modifiers(), raw->pointingDevice());
     mapped.setTimestamp(raw->timestamp());
-    forwarding_ = true;
+    // Only this copy passes unmapped: a dialog run from its handler gets its
+    // own touches mapped.
+    const QEvent* outer = forwarding_;
+    forwarding_ = &mapped;
     QCoreApplication::sendEvent(target, &mapped);
-    forwarding_ = false;
+    forwarding_ = outer;
     event->setAccepted(mapped.isAccepted());
     return true;
   }
 
  private:
-  bool forwarding_ = false;
+  const QEvent* forwarding_ = nullptr;
 };
 
 QPointer<PointerFilter> g_filter;

@@ -132,9 +132,10 @@ int FtpUploadFiles(const ftp_server& server, const std::vector<std::string>& pat
     ConsolePrintf("FTP server address or port not usable: \"%s\"\n\r", where.c_str());
     return -1;
   }
+  // Before the handle: its clean-up (QUIT) may still write an error text.
+  char error[CURL_ERROR_SIZE] = {};
   Easy c(curl_easy_init());
   if (!c) return -1;
-  char error[CURL_ERROR_SIZE] = {};
   Common(c.get(), server, error);
 
   // Log in and change to the folder before any file is read.

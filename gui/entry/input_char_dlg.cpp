@@ -274,6 +274,10 @@ InputCharDlg::InputCharDlg(QWidget* parent, const char* name, bool modal, Qt::Wi
   connect(back_, &QPushButton::clicked, this, &InputCharDlg::InputChar_Back_button_clicked);
   connect(clear_, &QPushButton::clicked, this, &InputCharDlg::InputChar_Clear_button_clicked);
 
+  // Keys go to the keypad itself: a touched button holding the focus would
+  // take the PC Space and Tab keys for its own.
+  for (QPushButton* b : findChildren<QPushButton*>()) b->setFocusPolicy(Qt::NoFocus);
+
   init();
 }
 

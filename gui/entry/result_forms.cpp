@@ -1,6 +1,7 @@
 #include "gui/entry/result_forms.h"
 
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
@@ -286,4 +287,13 @@ void ProgressForm::BitmapDownBtn_clicked() {
   start_->setEnabled(false);
   SendBitmaps(port_, selection_, [this](int done, int total) { SetProgress(done, total); });
   done(0);
+}
+
+void ProgressForm::keyPressEvent(QKeyEvent* event) {
+  // The printer has cleared its image memory for the download announced.
+  if (event->key() == Qt::Key_Escape) {
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
 }

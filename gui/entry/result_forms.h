@@ -10,6 +10,7 @@
 #include "devices/bitmap.h"
 
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QListWidget;
 class QProgressBar;
@@ -81,6 +82,10 @@ class ProgressForm : public QDialog {
   // Sends the selected images one after another (an error box ends the
   // download), records them in the port's image table and ends the form with 0.
   virtual void BitmapDownBtn_clicked();
+
+ protected:
+  // Escape does not end the form: only the download does.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void init();

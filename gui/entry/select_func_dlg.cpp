@@ -106,10 +106,16 @@ QString Name(const char* field, size_t width) {
   return toUniString(text);
 }
 
+// Record `entry` of `file` into the zeroed `rec`; left zero when the file's
+// record size (from the SRAM's file table) does not fit the buffer.
+void ReadRecord(int file, int entry, uint8_t (&rec)[256]) {
+  if (paxFileTab == nullptr || paxFileTab[file].size > sizeof rec) return;
+  GetFileRec(file, uint16_t(entry), 1, rec);
+}
+
 QString RecordName(int file, int entry, size_t width) {
   uint8_t rec[256] = {};
-  if (paxFileTab == nullptr || paxFileTab[file].size > sizeof rec) return {};
-  GetFileRec(file, uint16_t(entry), 1, rec);
+  ReadRecord(file, entry, rec);
   return Name(reinterpret_cast<const char*>(rec), width);
 }
 
@@ -119,11 +125,20 @@ QString KeyName(int code) {
 }
 
 QString TimePeriod(int entry) {
-  uint8_t rec[8] = {};
-  GetFileRec(F_TIME_PER, uint16_t(entry), 1, rec);
+  uint8_t rec[256] = {};
+  ReadRecord(F_TIME_PER, entry, rec);
   char text[24];
   std::snprintf(text, sizeof text, "%02x:%02x - %02x:%02x", rec[0], rec[1], rec[2], rec[3]);
   return toUniString(text);
+}
+
+// A box or an editor opened over the list lets macro playback go on when it
+// closes; the list is still open, so playback is held again.
+void HoldMacros() { ubMacroStop = 1; }
+
+void ShowErr(int code) {
+  DispErr(GetECRpxgp(), code);
+  HoldMacros();
 }
 
 QString Number(const char* format, int width, int n) {
@@ -512,14 +527,19 @@ bool SelectFuncDlg::RunFuncOpt(int index, int atPage, int row, bool keyLink) {
     accepted = g_editors.funcOpt(this, index, atPage, row, keyLink, &ended);
   else
     ShowNotAvailable(Missing::P_FuncOptDlg, keyLink ? "KEY LINK PROGRAMMING" : nullptr);
+  HoldMacros();
   if (accepted) workIndex = int16_t(ended);
   return accepted;
 }
 
 bool SelectFuncDlg::RunFuncMacro(int macro) {
-  if (g_editors.funcMacro) return g_editors.funcMacro(this, macro, 0);
-  ShowNotAvailable(Missing::P_FuncMacroDlg);
-  return false;
+  bool accepted = false;
+  if (g_editors.funcMacro)
+    accepted = g_editors.funcMacro(this, macro, 0);
+  else
+    ShowNotAvailable(Missing::P_FuncMacroDlg);
+  HoldMacros();
+  return accepted;
 }
 
 void SelectFuncDlg::ShowPageOfCode(int code) {
@@ -554,12 +574,12 @@ void SelectFuncDlg::SelectFunc_Item_Grp_clicked(int row) {
 
 void SelectFuncDlg::OkFuncKeys(int n) {
   if (n == 0 || n > kLastFuncCode) {
-    DispErr(GetECRpxgp(), kErrNoFuncKey);
+    ShowErr(kErrNoFuncKey);
     return;
   }
   const int at = FuncPosition(n);
   if (at < 0 || PageMode(n) == 0) {
-    DispErr(GetECRpxgp(), kErrNoPgmKey);
+    ShowErr(kErrNoPgmKey);
     return;
   }
   if (RunFuncOpt(n - 1, at / kRows, at % kRows, false)) ShowPageOfCode(workIndex + 1);
@@ -568,11 +588,12 @@ void SelectFuncDlg::OkFuncKeys(int n) {
 void SelectFuncDlg::OkFuncKeyPick(int n) {
   const bool macro = PageMode(n) == 3;
   if (n == 0 || n > kFuncKeyCount || (n > kLastFuncCode && n <= kKeyLinkBase && !macro)) {
-    DispErr(GetECRpxgp(), kErrNoFuncKey);
+    ShowErr(kErrNoFuncKey);
   } else if (PageMode(n) == 0) {
-    DispErr(GetECRpxgp(), kErrNoPgmKey);
+    ShowErr(kErrNoPgmKey);
   } else if (macro) {
     DspMessageBox(GetECRpxgp(), "SELECT FUNCTION KEY", "THIS IS MACRO KEY", 0);
+    HoldMacros();
   } else {
     Pick(uint16_t(n));
   }
@@ -593,7 +614,7 @@ void SelectFuncDlg::SelectFunc_OK_clicked() {
     case kFuncKeyPick: OkFuncKeyPick(n); break;
     case kMacroKeys:
       if (n == 0 || n > kMacroKeys) {
-        DispErr(GetECRpxgp(), kErrNoFuncKey);
+        ShowErr(kErrNoFuncKey);
       } else if (RunFuncMacro(n - 1)) {
         page = uint16_t((n - 1) / kRows);
         SelectFunc_win_create();
@@ -601,7 +622,7 @@ void SelectFuncDlg::SelectFunc_OK_clicked() {
       break;
     case kKeyLinks:
       if (n == 0 || n > kKeyLinks) {
-        DispErr(GetECRpxgp(), kErrNoFuncKey);
+        ShowErr(kErrNoFuncKey);
       } else if (RunFuncOpt(n + kKeyLinkBase - 1, page, 0, true)) {
         page = uint16_t(std::clamp((workIndex - kKeyLinkBase) / kRows, 0, (kKeyLinks - 1) / kRows));
         SelectFunc_win_create();
@@ -610,13 +631,13 @@ void SelectFuncDlg::SelectFunc_OK_clicked() {
     case kReports:
       if (n > kReportNameCount ||
           std::find(std::begin(kRefusedReports), std::end(kRefusedReports), n) != std::end(kRefusedReports))
-        DispErr(GetECRpxgp(), kErrBadValue);
+        ShowErr(kErrBadValue);
       else
         Pick(uint16_t(n));
       break;
     case kReportSource:
       if ((variant == 2 && n == 0) || !(n == kReportAnyTotal1 || n == kReportAnyTotal2 || n <= count))
-        DispErr(GetECRpxgp(), kErrRange);
+        ShowErr(kErrRange);
       else
         Pick(uint16_t(n));
       break;
@@ -626,7 +647,7 @@ void SelectFuncDlg::SelectFunc_OK_clicked() {
     case kIngredients:
     case kRecipes:
       if (n == 0 || n > count)
-        DispErr(GetECRpxgp(), kErrRange);
+        ShowErr(kErrRange);
       else
         Pick(uint16_t(n));
       break;

@@ -26,6 +26,18 @@ namespace {
 constexpr int kPort = 2;
 using namespace std::string_literals;
 
+// The screen's progress form, started at once: sends the images and notes
+// the progress it would show.
+class ProgressBridge : public ScriptBridge {
+ public:
+  int CreateProgress(unsigned long port, uint8_t* selection) override {
+    ScriptBridge::CreateProgress(port, selection);
+    SendBitmaps(int(port), selection, [this](int done, int total) { progress.emplace_back(done, total); });
+    return 0;
+  }
+  std::vector<std::pair<int, int>> progress;
+};
+
 class BitmapTest : public EngineTest {
  protected:
   void SetUp() override {
@@ -73,7 +85,7 @@ class BitmapTest : public EngineTest {
   static const uint8_t* ImageTable() { return pxData + sysvar::kBitmapPortTbl + 100 * kPort; }
 
   Pty pty_;
-  ScriptBridge bridge_;
+  ProgressBridge bridge_;
 };
 
 TEST_F(BitmapTest, AnImageByPrinterType) {
@@ -106,16 +118,16 @@ TEST_F(BitmapTest, DownloadSendsTheSelectedImagesAndRecordsThem) {
   std::vector<uint8_t> selection(kBitmapSelection, 0);
   selection[0] = selection[2] = 1;
   selection[3] = 1;  // no image stored there
-  std::vector<std::pair<int, int>> progress;
-  const auto record = [&](int done, int total) { progress.emplace_back(done, total); };
 
-  ASSERT_EQ(BitMapDown(kPort, selection.data(), record), 0);
+  ASSERT_EQ(BitMapDown(kPort, selection.data()), 0);
   EXPECT_EQ(pty_.Drain(), "\x1b@\x1cq\x02" "AAAC\n"s);
-  EXPECT_EQ(progress, (std::vector<std::pair<int, int>>{{1, 2}, {2, 2}}));
+  EXPECT_EQ(bridge_.progress, (std::vector<std::pair<int, int>>{{1, 2}, {2, 2}}));
   EXPECT_EQ(std::vector<uint8_t>(ImageTable(), ImageTable() + 4), (std::vector<uint8_t>{2, 1, 3, 0}));
+  // The wait box, then the progress form for the port.
   const auto shown = bridge_.TakeLines();
-  ASSERT_EQ(shown.size(), 1u);
+  ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[0], "box : " + std::string(10, ' ') + "***  PLEASE WAIT  ***");
+  EXPECT_EQ(shown[1], "progress " + std::to_string(kPort));
 
   SetPort(kDevPrinter, 17);
   selection[0] = 0;

@@ -10,8 +10,10 @@
 #include <string>
 
 #include "dialog_fixture.h"
+#include "engine/employee.h"
 #include "engine/key_input.h"
 #include "engine/options.h"
+#include "engine/record_files.h"
 #include "gui/entry/num_entry_dialog.h"
 #include "modal_driver.h"
 
@@ -162,6 +164,14 @@ TEST_F(BridgeEntryTest, TextEntryEditsThePresetAndHoldsTheScannerWhileOpen) {
   EXPECT_EQ(GetStrInput("NAME", "AB", result, sizeof result, 10, 0, 0, 0), -302);
   EXPECT_STREQ(result, "keep");
   EXPECT_EQ(ubObrSm, 0);
+
+  // Asked by a running key: the key still holds the engine afterwards, so a
+  // waiting key does not run inside it.
+  ubObrSm = 2;
+  ModalDriver inKey({[](QDialog& d) { ClickAll(d, {"InputChar_Yes_button"}); }});
+  EXPECT_EQ(GetStrInput("NAME", "AB", result, sizeof result, 10, 0, 0, 0), 0);
+  EXPECT_EQ(ubObrSm, 2);
+  ubObrSm = 0;
 }
 
 TEST_F(BridgeEntryTest, AlphaTextShowsTheBufferAsTitleAndCancelKeepsIt) {
@@ -209,6 +219,34 @@ TEST_F(BridgeEntryTest, FixedAlphaTextMenuGivesTheEntryOrMinusOneWhenClosed) {
     EXPECT_EQ(UseFixedAlphaText(ctx_), c.expected);
     EXPECT_FALSE(drive.hung);
   }
+}
+
+// The menu stands on the right for an employee whose record puts the sale
+// area there, unless the sign-on was made with the system password.
+TEST_F(BridgeEntryTest, FixedAlphaTextMenuStandsOnTheSideOfTheEmployee) {
+  ASSERT_EQ(Opt(smode::kSalesArea), 0);
+  struct Case {
+    uint8_t flags, sysPass;
+    int x;
+  };
+  for (const Case& c : {Case{0x80, 0, 515}, Case{0x80, 1, 130}, Case{0x00, 0, 130}}) {
+    SCOPED_TRACE(std::to_string(c.flags) + " " + std::to_string(c.sysPass));
+    cashier_rec emp{};
+    std::memcpy(emp.acName, "ANNA", 4);
+    emp.ubFlags = c.flags;
+    ASSERT_EQ(PutFileRec(F_CASHIER, 0, 1, &emp), 0);
+    ctx_->swEmpNo = 1;
+    ctx_->ubSysPass = c.sysPass;
+    int x = -1;
+    ModalDriver drive({[&](QDialog& d) {
+      x = d.pos().x();
+      ClickAll(d, {"PopupMenu_Close"});
+    }});
+    EXPECT_EQ(UseFixedAlphaText(ctx_), -1);
+    EXPECT_EQ(x, c.x);
+  }
+  ctx_->swEmpNo = 0;
+  ctx_->ubSysPass = 0;
 }
 
 TEST_F(BridgeEntryTest, RestoreResultsAndImageDownloadRunUntilTheirButtons) {

@@ -16,6 +16,9 @@
 #include "engine/options.h"
 #include "engine/plu_barcode.h"
 #include "engine/record_files.h"
+#include "devices/serial_port.h"
+#include "engine/plu.h"
+#include "engine/pty_fixture.h"
 #include "engine/reg_num.h"
 #include "gui/gui_bridge.h"
 #include "modal_driver.h"
@@ -172,6 +175,58 @@ TEST_F(BridgeOpenersTest, BarcodeLabelAsksNothingWithoutTheOptionAndNothingPrint
   EXPECT_EQ(PrnPluBarcode(ctx_, code, 1, 1, &counter), 0);
   EXPECT_EQ(Tagged(Lines(), "list 101").size(), 1u);
   EXPECT_EQ(counter, 0);
+
+  // The handheld-order context asks nobody.
+  EXPECT_EQ(PrnPluBarcode(GetORDpxgp(), code, 1, 1, &counter), 0);
+  EXPECT_TRUE(Tagged(Lines(), "list 101").empty());
+  EXPECT_EQ(counter, 0);
+}
+
+// The label printed at once, from the code of a print line (9 packed-BCD
+// bytes) and from the PLU record of the program dialog: the printer gets the
+// PLU's 13-digit barcode (GS k 67) either way.
+TEST_F(BridgeOpenersTest, BarcodeLabelPrintsThePluCodeOnTheFormatsPrinter) {
+  constexpr int kPort = 2;
+  Pty pty;
+  ASSERT_TRUE(pty.ok());
+  uint8_t port[kPortRecSize] = {};
+  ASSERT_GE(GetFileRec(F_PORT_TBL, kPort - 1, 1, port), 0);
+  port[kPortKind] = kDevPrinter;
+  port[kPortType] = 7;
+  ASSERT_EQ(PutFileRec(F_PORT_TBL, kPort - 1, 1, port), 0);
+  pty.UseFor(kPort);
+  InitSerialPorts();
+  label_prn format{};
+  format.ubPort = kPort;
+  format.ubDefault = 1;
+  ASSERT_EQ(PutFileRec(F_BAR_PRN, 0, 1, &format), 0);
+  ASSERT_EQ(SetOpt(print::kEnableBarcodePrinting, 1), 0);
+
+  // PLU 4006381333931; the line's code is exactly its 9 bytes.
+  const uint8_t lineCode[9] = {0x00, 0x00, 0x04, 0x00, 0x63, 0x81, 0x33, 0x39, 0x31};
+  price_plu_main plu{};
+  std::memcpy(plu.aubPluCode, lineCode, sizeof lineCode);
+  std::memset(plu.acDesc, ' ', sizeof plu.acDesc);
+  plu.ubGroup = 0x01;
+  plu.axLevel[0].ubLevel = 0x01;
+  ASSERT_EQ(SramMngPLU(kPluOpAdd, &plu), 0);
+
+  SetBridge(&bridge_);
+  const std::string barcode = std::string("\x1dk\x43\x0d") + "4006381333931";
+  struct Case {
+    const char* what;
+    const uint8_t* plu;
+    int from_line;
+  };
+  for (const Case& c : {Case{"code of a line", lineCode, 1},
+                        Case{"PLU record", reinterpret_cast<const uint8_t*>(&plu), 0}}) {
+    SCOPED_TRACE(c.what);
+    uint16_t counter = 0;
+    EXPECT_EQ(PrnPluBarcode(ctx_, c.plu, c.from_line, 0, &counter), 0);
+    EXPECT_NE(pty.Drain().find(barcode), std::string::npos);
+    EXPECT_TRUE(Tagged(Lines(), "errbox").empty());
+  }
+  CloseSerialPorts();
 }
 
 }  // namespace

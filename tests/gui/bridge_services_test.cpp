@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "devices/micom_ctl.h"
+#include "engine/options.h"
 #include "gui/screen_saver.h"
 #include "main_window_fixture.h"
 #include "platform/data_root.h"
@@ -125,12 +126,23 @@ TEST_F(BridgeServicesTest, JournalReportMask) {
   EXPECT_EQ(xEjPrint[1], 0xFF);
 }
 
+TEST_F(BridgeServicesTest, ScreenSaverDelayFromTheProgrammedMinutes) {
+  for (const auto& [minutes, ms] : {std::pair{15L, 900000u}, {99L, 5940000u}, {0L, 0u}}) {
+    ASSERT_EQ(SetOptBcd(gen::kScreenSaverMinutes, minutes), 0);
+    DoScreenSaverInterval();
+    EXPECT_EQ(ScreenSaverDelay(), ms) << minutes;
+  }
+}
+
 TEST_F(BridgeServicesTest, ChildProgramsRunFromTheirArgumentsOnly) {
   const std::string out = root_.file("args.txt");
-  // $0 takes the first argument after the script; an empty text stays an argument.
-  const std::string script = "printf '%s|%s|%s' \"$0\" \"$1\" \"$2\" > '" + out + "'";
+  // $0 takes the first argument after the script; places left empty are
+  // not passed, so "b" is the next argument and nothing follows it.
+  const std::string script = "printf '%s|%s|%s' \"$0\" \"$1\" \"$#\" > '" + out + "'";
   EXPECT_EQ(qt_system("/bin/sh", "-c", script.c_str(), "a; rm -rf x", "", "b"), 0);
-  EXPECT_EQ(Slurp(out), "a; rm -rf x||b");
+  EXPECT_EQ(Slurp(out), "a; rm -rf x|b|1");
+  EXPECT_EQ(qt_system("/bin/sh", "-c", script.c_str(), "", "", "c"), 0);
+  EXPECT_EQ(Slurp(out), "c||0");
   EXPECT_EQ(qt_system("/bin/false", nullptr, nullptr, nullptr, nullptr, nullptr), 0);  // ran and ended
   EXPECT_EQ(qt_system("/no/such/program", "x", nullptr, nullptr, nullptr, nullptr), 1);
 }

@@ -18,6 +18,7 @@
 #include "engine/itemz.h"
 #include "engine/sys_cfg.h"
 #include "gui/obr_manager.h"
+#include "gui/pc_keyboard.h"
 
 namespace {
 
@@ -330,6 +331,30 @@ TEST_F(InputCharTest, PcKeyboard) {
   EXPECT_EQ(Entered(*d), "!\xE4 \x14Q");
   EXPECT_TRUE(Button(*d, "TypeBasic")->isChecked());
   EXPECT_TRUE(Button(*d, "Double")->isChecked());
+}
+
+TEST_F(InputCharTest, PcKeysReachTheKeypadAsTheTerminalDeliversThem) {
+  // Keys go to the focused widget, after the PC keyboard filter (F2 is CASH
+  // for the terminal: in the keypad it shows page ETC, not OK).
+  PcKeyboard filter;
+  QCoreApplication::instance()->installEventFilter(&filter);
+  auto d = Make(10);
+  const auto type = [&](Qt::Key key) { QTest::keyClick(d->focusWidget() ? d->focusWidget() : d.get(), key); };
+  const int result = Run(*d, [&] {
+    Tap(*d, "CAPS");  // a touched button must not take the keys that follow
+    type(Qt::Key_Space);
+    type(Qt::Key_A);
+    type(Qt::Key_F2);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_TRUE(Button(*d, "TypeEtc")->isChecked());
+    type(Qt::Key_F3);
+    type(Qt::Key_F1);
+    type(Qt::Key_Q);
+    Tap(*d, "CANCEL");
+  });
+  QCoreApplication::instance()->removeEventFilter(&filter);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(Entered(*d), " a\x14q");
 }
 
 TEST_F(InputCharTest, ScannedCodeReplacesTheTextAndCloses) {

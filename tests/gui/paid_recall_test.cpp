@@ -169,6 +169,42 @@ TEST_F(PaidRecallViewTest, PagingThenPrintingPrintsTheReceiptShown) {
   EXPECT_NE(job.find(row.left(28).toStdString()), std::string::npos) << job;
 }
 
+// The same on a journal that has lapped: more receipts than a page, the
+// one touched running over the ring's end, the row of the next page an
+// older receipt. The reprint adds nothing to the journal.
+TEST_F(PaidRecallViewTest, PagingThenPrintingOnALappedJournal) {
+  ASSERT_EQ(Key(kEmployee1, "1"), 0);
+  SetEjLines(70);
+  ASSERT_EQ(SetOpt(journal::kEjOverrideWhenFull, 1), 0);
+  for (int i = 1; i <= 25; ++i) {  // 3 records each: the ring laps at receipt 24
+    char no[16];
+    std::snprintf(no, sizeof no, "%02d", i);
+    Ej(std::string("R") + no + " A");
+    Ej(std::string("R") + no + " B");
+    Ej(std::string("NO.0000") + no, 0x8001);
+  }
+  ASSERT_TRUE(EjLapped());
+  const uint32_t written = EjWriteIndex();
+  Open();
+  ASSERT_EQ(Receipts()->count(), 20);
+  EXPECT_EQ(Receipts()->item(1)->text(), "NO.000024");
+  TouchRow(1);
+  const QStringList shown{"R24 A", "R24 B"};  // records 69 and 0, trailer 1
+  ASSERT_EQ(Texts(Lines()), shown);
+  Touch("RegPaidPageDn");
+  ASSERT_EQ(Texts(Receipts()), (QStringList{"NO.000005", "NO.000004", "NO.000003", "NO.000002"}));
+  EXPECT_EQ(Texts(Lines()), shown);
+
+  const size_t before = Paper(13).size();
+  Touch("RegPaidPrint");
+  const std::string job = Paper(13).substr(before);
+  const size_t a = job.find("R24 A"), b = job.find("R24 B"), t = job.find("NO.000024");
+  ASSERT_NE(a, std::string::npos) << job;
+  EXPECT_TRUE(a < b && b != std::string::npos && b < t && t != std::string::npos) << job;
+  EXPECT_EQ(job.find("R04"), std::string::npos) << job;
+  EXPECT_EQ(EjWriteIndex(), written);
+}
+
 TEST_F(PaidRecallViewTest, EmptyJournalOpensEmptyAndPrintSaysNothingSelected) {
   CloseBoxes();
   ASSERT_EQ(Key(kEmployee1, "1"), 0);

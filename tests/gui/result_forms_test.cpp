@@ -199,6 +199,25 @@ TEST_F(ProgressFormTest, NothingSelectedEndsAtOnceWithAnEmptyTable) {
   EXPECT_EQ(ImageTable(1), std::vector<uint8_t>{0});
 }
 
+TEST_F(ProgressFormTest, EscapeLeavesTheFormWaitingForStart) {
+  StoreImages({"AAA", "BB"});
+  std::vector<uint8_t> selection(kBitmapSelection, 0);
+  selection[1] = 1;
+  ProgressForm f;
+  f.SetParameter(kPort, selection.data());
+  bool open = false;
+  EXPECT_EQ(Run(f,
+                [&] {
+                  Key(&f, Qt::Key_Escape);
+                  open = f.isVisible();
+                  QTest::mouseClick(Child<QPushButton>(&f, "BitmapDownBtn"), Qt::LeftButton);
+                }),
+            0);
+  EXPECT_TRUE(open);
+  EXPECT_EQ(pty_.Drain(), "BB");
+  EXPECT_EQ(ImageTable(2), (std::vector<uint8_t>{1, 2}));
+}
+
 TEST_F(ProgressFormTest, AFailedImageShowsItsErrorAndKeepsTheImagesSentBefore) {
   StoreImages({"AAA", "BB"}, 65);  // the second reaches beyond the store
   Download({0, 1});

@@ -12,12 +12,16 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dialog_fixture.h"
+#include "engine/bridge.h"
 #include "engine/func_key.h"
 #include "engine/record_files.h"
+#include "gui/gui_bridge.h"
 #include "gui/message_box.h"
+#include "modal_driver.h"
 
 namespace {
 
@@ -490,11 +494,57 @@ TEST_F(SelectFuncTest, WithoutAnEditorAChoiceSaysNotAvailableAndTheListStays) {
                     Press(*d, "#0");
                     EXPECT_TRUE(d->isVisible());
                     EXPECT_EQ(Shown(*d), "0");
+                    EXPECT_EQ(ubMacroStop, 1) << "the box let macro playback go on under the list";
                     Press(*d, "CLOSE");
                   }),
               QDialog::Rejected);
     EXPECT_EQ(shown, c.text);
   }
+}
+
+// An error box over the list clears ubMacroStop when it closes; the list,
+// still open, holds macro playback again.
+TEST_F(SelectFuncTest, MacroPlaybackStaysHeldAfterAnErrorBoxOverTheList) {
+  GuiBridge gui;
+  SetBridge(&gui);
+  int heldAfterBox = -1;
+  ModalDriver drive({
+      [](QDialog& d) { ClickAll(d, {"SelectFunc_Num_1", "SelectFunc_Num_3", "SelectFunc_OK"}); },
+      [&](QDialog& d) {
+        heldAfterBox = ubMacroStop;
+        ClickAll(d, {"SelectFunc_Num_1", "SelectFunc_Num_2", "SelectFunc_OK"});
+      },
+  });
+  EXPECT_EQ(GetItemList(SelectFuncDlg::kStatusGroups, 0, 12, 0), 12);
+  SetBridge(&bridge_);
+  EXPECT_EQ(drive.boxes.size(), 1u);
+  EXPECT_EQ(heldAfterBox, 1);
+  EXPECT_EQ(ubMacroStop, 0);
+}
+
+// The print path of another task asks for a barcode format: no dialog is
+// built outside the GUI thread, the asker gets no choice.
+TEST_F(SelectFuncTest, AListAskedFromAnotherTaskGetsNoChoiceAndNoDialog) {
+  GuiBridge gui;
+  SetBridge(&gui);
+  int rc = 0;
+  std::thread other([&] { rc = GetItemList(SelectFuncDlg::kBarcodes, 0, 20, 0); });
+  other.join();
+  SetBridge(&bridge_);
+  EXPECT_EQ(rc, -302);
+}
+
+// The file table lives in the SRAM image: a time-period record size beyond
+// the row's buffer is not copied into it.
+TEST_F(SelectFuncTest, OversizedRecordInTheFileTableIsNotCopiedPastTheRowBuffer) {
+  const uint8_t period[8] = {0x08, 0x30, 0x11, 0x00, 0x02};
+  ASSERT_EQ(PutFileRec(F_TIME_PER, 0, 1, period), 0);
+  const uint16_t size = paxFileTab[F_TIME_PER].size;
+  paxFileTab[F_TIME_PER].size = 64;
+  auto d = Make({SelectFuncDlg::kReportSource, 2, 1, 0});
+  paxFileTab[F_TIME_PER].size = size;
+  ASSERT_EQ(Rows(*d).size(), 1u);
+  EXPECT_EQ(Rows(*d)[0].name, "08:30 - 11:00");
 }
 
 }  // namespace

@@ -200,6 +200,38 @@ TEST_F(TouchCalibrateTest, FiveTouchesAtTheCrossHairsCalibrateTheTouchesThatFoll
   EXPECT_EQ(touch::Current(), stored);
 }
 
+TEST_F(TouchCalibrateTest, TouchesOnADialogOpenedByATouchAreMappedToo) {
+  // The panel reports every touch 100 px left of where it was made.
+  ASSERT_TRUE(WritePointerCal(PointerCalPath(), PointerTransform{65536, 0, 100 * 65536, 0, 65536, 0, 65536}));
+  touch::LoadCalibration();
+
+  QWidget screenWidget(nullptr, Qt::FramelessWindowHint);
+  screenWidget.setGeometry(0, 0, 600, 300);
+  auto* open = new QPushButton("OPEN", &screenWidget);
+  open->setGeometry(200, 100, 40, 40);
+  int clickedA = 0, clickedB = 0;
+  QObject::connect(open, &QPushButton::clicked, [&] {
+    QDialog dialog(&screenWidget, Qt::FramelessWindowHint);
+    dialog.setGeometry(0, 0, 600, 300);
+    auto* a = new QPushButton("A", &dialog);  // where the installer touches
+    auto* b = new QPushButton("B", &dialog);  // where the panel reports it
+    a->setGeometry(400, 100, 40, 40);
+    b->setGeometry(300, 100, 40, 40);
+    QObject::connect(a, &QPushButton::clicked, [&] { ++clickedA; });
+    QObject::connect(b, &QPushButton::clicked, [&] { ++clickedB; });
+    Run(dialog, [&] {
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+      Touch(dialog.windowHandle(), QPoint(320, 120));
+      dialog.accept();
+    });
+  });
+  screenWidget.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&screenWidget));
+  Touch(screenWidget.windowHandle(), QPoint(120, 120));
+  EXPECT_EQ(clickedA, 1);
+  EXPECT_EQ(clickedB, 0);
+}
+
 TEST_F(TouchCalibrateTest, EscapeLeavesTheOldFileAndMapAndTheWindowTakesRawTouches) {
   const PointerTransform old{65536, 0, 10 * 65536, 0, 65536, 0, 65536};  // 10 px to the right
   ASSERT_TRUE(WritePointerCal(PointerCalPath(), old));
