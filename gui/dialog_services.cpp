@@ -42,6 +42,13 @@ void SetDialogOpenFlag(bool open) {
   else pxData[sysvar::kSysFlags] &= uint8_t(~kDialogOpenBit);
 }
 
+void Fill(QWidget* w, const QColor& colour) {
+  QPalette pal = w->palette();
+  pal.setColor(QPalette::Window, colour);
+  w->setPalette(pal);
+  w->setAutoFillBackground(true);
+}
+
 QFrame* MakeBoxFrame(QWidget* dialog, const char* name, int width, int height) {
   auto* frame = new QFrame(dialog);
   frame->setObjectName(name);

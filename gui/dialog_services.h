@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 
+class QColor;
 class QFrame;
 class QLabel;
 class QWidget;
@@ -49,6 +50,9 @@ struct DialogServices {
 DialogServices& Services();
 // Back to the defaults (tests).
 void ResetServices();
+
+// Paints the widget's background in `colour`.
+void Fill(QWidget* w, const QColor& colour);
 
 // The raised panel of a small box at the dialog's top left, and its title
 // bar (white on dark blue) of the given geometry.

@@ -23,13 +23,6 @@ constexpr const char* kTrackCaption = "TRACK#";
 constexpr const char* kAbridgedCaption = "ABRIDGED PLU LIST";
 constexpr int kTitleMax = 40;  // characters of a number entry's title
 
-void Fill(QWidget* w, const QColor& colour) {
-  QPalette pal = w->palette();
-  pal.setColor(QPalette::Window, colour);
-  w->setPalette(pal);
-  w->setAutoFillBackground(true);
-}
-
 QPushButton* MakeButton(QWidget* parent, const char* name) {
   auto* b = new QPushButton(parent);
   b->setObjectName(name);

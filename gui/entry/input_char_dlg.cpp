@@ -53,22 +53,8 @@ const char* const apubInputChar[140] = {
     "\xBC", "\xBD", "", "\xDF", "\xB5", "\xD8", "\xF8", "", "", "",
 };
 
-const char* const apubInputCharRKBD[140] = {
-    "1", "2", "3", "4", "5", "6", "7", "8", "9", "0",
-    "q", "w", "e", "r", "t", "y", "u", "i", "o", "p",
-    "a", "s", "d", "f", "g", "h", "j", "k", "l", ";",
-    "z", "x", "c", "v", "b", "n", "m", ",", ".", "/",
-    "!", "@", "#", "$", "%", "^", "&", "*", "(", ")",
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    "-", "_", "+", "=", "|", "\\", "[", "]", "{", "}",
-    ":", "\"", "'", "<", ">", "?", "\xA2", "\xA3", "\xA5", "\xAC",
-    "\xC4", "\xC5", "\xC6", "\xD6", "\xDC", "\xD1", "\xC7", "\xC9", "\xE4", "\xE1",
-    "\xE0", "\xE2", "\xE7", "\xEB", "\xE9", "\xE8", "\xEA", "\xEF", "\xED", "\xEC",
-    "\xEE", "\xF6", "\xF3", "\xF2", "\xF4", "\xFC", "\xFA", "\xF9", "\xFB", "\xFF",
-    "\xE4", "\xE5", "\xE6", "\xF6", "\xFC", "\xF1", "\xE7", "*", "\xBF", "",
-    "\xBC", "\xBD", "", "\xDF", "\xB5", "\xD8", "\xF8", "", "", "",
-};
+// A keyboard enters the same characters as the screen keys.
+const char* const (&apubInputCharRKBD)[140] = apubInputChar;
 
 const char* const apubInputCharButton[140] = {
     "1", "2", "3", "4", "5", "6", "7", "8", "9", "0",
@@ -155,12 +141,12 @@ constexpr PcPunct kPcPunct[] = {
 unsigned char Upper(unsigned char c) { return c >= 'a' && c <= 'z' ? uint8_t(c - 'a' + 'A') : c; }
 unsigned char Lower(unsigned char c) { return c >= 'A' && c <= 'Z' ? uint8_t(c - 'A' + 'a') : c; }
 
-void Fill(QWidget* w, const QColor& colour) {
+// The keypad's frames also give their buttons the background colour.
+void FillWithButtons(QWidget* w, const QColor& colour) {
+  Fill(w, colour);
   QPalette pal = w->palette();
-  pal.setColor(QPalette::Window, colour);
   pal.setColor(QPalette::Button, colour);
   w->setPalette(pal);
-  w->setAutoFillBackground(true);
 }
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, int x, int y, int w, int h,
@@ -185,14 +171,14 @@ InputCharDlg::InputCharDlg(QWidget* parent, const char* name, bool modal, Qt::Wi
   frame_ = new QFrame(this);
   frame_->setObjectName("InputChar_MainFrame");
   frame_->setGeometry(0, 0, 640, 480);
-  Fill(frame_, QColor(116, 181, 255));
+  FillWithButtons(frame_, QColor(116, 181, 255));
 
   title_ = new QLabel(frame_);
   title_->setObjectName("InputChar_Title_label");
   title_->setGeometry(0, 0, 640, 35);
   title_->setAlignment(Qt::AlignCenter);
   title_->setTextFormat(Qt::PlainText);
-  Fill(title_, QColor(170, 170, 255));
+  FillWithButtons(title_, QColor(170, 170, 255));
 
   type_ = new QButtonGroup(this);
   type_->setObjectName("InputChar_Type_buttonGroup");
@@ -209,7 +195,7 @@ InputCharDlg::InputCharDlg(QWidget* parent, const char* name, bool modal, Qt::Wi
   double_button_->setCheckable(true);
 
   preview_ = MakeButton(frame_, "InputChar_Preview_button", QString(), 490, 40, 62, 52, false);
-  Fill(preview_, QColor(255, 209, 187));
+  FillWithButtons(preview_, QColor(255, 209, 187));
 
   view_ = new QTextEdit(frame_);
   view_->setObjectName("InputChar_textEdit");

@@ -25,7 +25,7 @@ class QTextEdit;
 // (page 0 BASIC, 1 ETC; rows 5 and 6 only from a keyboard); null: no entry.
 inline constexpr int kInputCharPageSize = 70;
 extern const char* const apubInputChar[140];        // entered from the screen
-extern const char* const apubInputCharRKBD[140];    // entered from a keyboard
+extern const char* const (&apubInputCharRKBD)[140];    // entered from a keyboard
 extern const char* const apubInputCharButton[140];  // key captions
 extern const char* const apubInputChatDesc[10];
 

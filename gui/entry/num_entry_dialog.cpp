@@ -44,13 +44,6 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
   return b;
 }
 
-void Fill(QWidget* w, const QColor& colour) {
-  QPalette pal = w->palette();
-  pal.setColor(QPalette::Window, colour);
-  w->setPalette(pal);
-  w->setAutoFillBackground(true);
-}
-
 }  // namespace
 
 void SetNumEntryLinks(NumEntryLinks links) { g_links = std::move(links); }

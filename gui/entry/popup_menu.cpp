@@ -28,13 +28,6 @@ constexpr int kCentre = 999;
 constexpr int kRowH = 45;  // an entry row: a button of 35 and its gap
 constexpr uint8_t kHandheldOrder = 0x01;  // context flag: a handheld order is replayed
 
-void Fill(QWidget* w, const QColor& colour) {
-  QPalette pal = w->palette();
-  pal.setColor(QPalette::Window, colour);
-  w->setPalette(pal);
-  w->setAutoFillBackground(true);
-}
-
 QPushButton* MakeButton(QWidget* parent, const QString& name) {
   auto* b = new QPushButton(parent);
   b->setObjectName(name);

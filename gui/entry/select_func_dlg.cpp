@@ -25,6 +25,7 @@
 #include "engine/macro.h"
 #include "engine/record_files.h"
 #include "gui/entry/report_names.h"
+#include "gui/dialog_services.h"
 #include "gui/fonts.h"
 #include "gui/not_available.h"
 #include "gui/text_conv.h"
@@ -148,13 +149,6 @@ QString Number(const char* format, int width, int n) {
   else
     std::snprintf(text, sizeof text, format, n);
   return toUniString2(text, 0);
-}
-
-void Fill(QWidget* w, const QColor& colour) {
-  QPalette pal = w->palette();
-  pal.setColor(QPalette::Window, colour);
-  w->setPalette(pal);
-  w->setAutoFillBackground(true);
 }
 
 QPushButton* MakeButton(QWidget* parent, const QString& name, int minWidth, int minHeight) {

@@ -231,8 +231,8 @@ TEST_F(FtpSettingsTest, ProgrammedAddressSplitsAtTheFirstSlash) {
     std::string address, host, folder;
   };
   const Case cases[] = {
-      {"ftp.example/reports/day", "ftp.example", "reports/day"},
-      {"10.1.2.3", "10.1.2.3", ""},
+      {"localhost/reports/day", "localhost", "reports/day"},
+      {"127.0.0.5", "127.0.0.5", ""},
       {"/reports", "", "reports"},
       {"h/", "h", ""},
       // 30 characters fill the field: no terminator, all are used.
