@@ -1,5 +1,5 @@
 // Packed-BCD arithmetic: the operations a sale runs on every item.
-#include "engine/bcd.h"
+#include "store/bcd.h"
 
 #include <benchmark/benchmark.h>
 

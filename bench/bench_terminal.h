@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 
-#include "engine/context.h"
+#include "store/context.h"
 #include "engine/engine_init.h"
-#include "engine/mem_alloc.h"
-#include "engine/startup.h"
+#include "store/mem_alloc.h"
+#include "store/startup.h"
 #include "platform/console.h"
 #include "platform/data_root.h"
 #include "platform/settings.h"

@@ -11,12 +11,12 @@
 #include <string_view>
 
 #include "bench/bench_terminal.h"
-#include "engine/context.h"
+#include "store/context.h"
 #include "engine/dispatch.h"
 #include "engine/engine_init.h"
-#include "engine/key_event.h"
-#include "engine/mem_alloc.h"
-#include "engine/startup.h"
+#include "store/key_event.h"
+#include "store/mem_alloc.h"
+#include "store/startup.h"
 #include "platform/console.h"
 #include "platform/data_root.h"
 #include "platform/sram.h"

@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "bench/bench_terminal.h"
-#include "engine/default_pgm.h"
-#include "engine/mem_alloc.h"
-#include "engine/plu.h"
-#include "engine/reg_num.h"
-#include "engine/startup.h"
+#include "store/default_pgm.h"
+#include "store/mem_alloc.h"
+#include "store/plu.h"
+#include "store/reg_num.h"
+#include "store/startup.h"
 #include "platform/console.h"
 #include "platform/data_root.h"
 #include "platform/sram.h"

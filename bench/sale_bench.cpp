@@ -6,10 +6,10 @@
 #include <string>
 
 #include "bench/bench_terminal.h"
-#include "engine/bridge.h"
+#include "store/bridge.h"
 #include "engine/bridge_script.h"
-#include "engine/context.h"
-#include "engine/mem_alloc.h"
+#include "store/context.h"
+#include "store/mem_alloc.h"
 #include "engine/script_runner.h"
 
 namespace {

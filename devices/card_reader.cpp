@@ -5,7 +5,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "engine/bridge.h"
+#include "store/bridge.h"
 #include "platform/console.h"
 
 std::atomic<uint8_t> ubDallasflag{0};

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "engine/default_pgm.h"  // week_day
+#include "store/default_pgm.h"  // week_day
 #include "platform/console.h"
 
 namespace {

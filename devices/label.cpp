@@ -6,13 +6,13 @@
 
 #include "devices/print.h"
 #include "devices/serial_port.h"
-#include "engine/bcd.h"
-#include "engine/bridge.h"
-#include "engine/context.h"
-#include "engine/plu.h"
+#include "store/bcd.h"
+#include "store/bridge.h"
+#include "store/context.h"
+#include "store/plu.h"
 #include "engine/plu_codes.h"
-#include "engine/record_files.h"
-#include "engine/text_fmt.h"
+#include "store/record_files.h"
+#include "store/text_fmt.h"
 
 namespace {
 

@@ -5,10 +5,11 @@
 #include "devices/scale.h"
 #include "devices/serial_port.h"
 #include "devices/serial_rx.h"
-#include "engine/bridge.h"
-#include "engine/context.h"
+#include "store/bridge.h"
+#include "store/context.h"
 #include "engine/key_input.h"
-#include "engine/text_fmt.h"
+#include "engine/screen_keys.h"
+#include "store/text_fmt.h"
 
 std::atomic<uint8_t> ubCurLiqPort{0};
 

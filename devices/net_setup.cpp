@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/options.h"
-#include "engine/reg_num.h"
+#include "store/options.h"
+#include "store/reg_num.h"
 #include "platform/child.h"
 #include "platform/console.h"
 #include "platform/data_root.h"

@@ -18,7 +18,7 @@
 #include "devices/device_layer.h"
 #include "devices/net_printer.h"
 #include "devices/net_setup.h"
-#include "engine/reg_num.h"
+#include "store/reg_num.h"
 #include "platform/console.h"
 #include "platform/settings.h"
 

@@ -25,7 +25,7 @@
 #include <mutex>
 
 #include "devices/print.h"
-#include "engine/record_files.h"
+#include "store/record_files.h"
 #include "platform/data_root.h"
 
 namespace {

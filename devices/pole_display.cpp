@@ -9,10 +9,10 @@
 #include "devices/micom_ctl.h"
 #include "devices/print.h"
 #include "devices/serial_port.h"
-#include "engine/context.h"
-#include "engine/default_texts.h"
-#include "engine/options.h"
-#include "engine/record_files.h"
+#include "store/context.h"
+#include "store/default_texts.h"
+#include "store/options.h"
+#include "store/record_files.h"
 #include "platform/clock.h"
 
 char aubPoleMsg[2 * kPoleLineSize] = {};

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "devices/serial_port.h"
-#include "engine/record_files.h"
+#include "store/record_files.h"
 
 port_para axDefPort[kPortCount];
 std::atomic<uint8_t> ubOrdInit{0};

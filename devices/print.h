@@ -59,7 +59,7 @@ extern int16_t sw_step;          // kind of the first unsent line of the job, -1
 extern uint8_t ubStopPrinter;    // 0 printing, 1 drop the rest of the job, 2 drop after this line
 extern uint8_t ubUsingBackup;    // the current job prints on the backup printer
 extern uint8_t ubNowPrtReg;      // register whose job holds a local port, 255 none
-// The last printer found offline is kept in ubOffReg/ubOffPort (engine/bridge.h).
+// The last printer found offline is kept in ubOffReg/ubOffPort (store/bridge.h).
 extern uint8_t aubNowSlip[14];   // slip mode per port
 extern uint8_t ubChkPrt;         // a guest check prints on a slip printer
 extern uint8_t ubTimeStrRepError;  // a timed string report failed to print
@@ -98,10 +98,6 @@ void PrintRelease(int index);
 // pass 0/2 receipt printers, 1 detail printers, 5 electronic journal only.
 int PrnFilter(remote_global* ctx, uint8_t dest, const char* text, uint16_t* counter, int kind, int spare,
               int pass);
-// Gives the context a reprint buffer of the allocation's lines per
-// transaction (59-byte lines) and empties it.
-void AllocReprintBuf(remote_global* ctx);
-inline constexpr int kReprintLineLen = 59;
 inline constexpr int kPaidLineLen = 40;
 inline constexpr int kPaidLinesMax = 13;
 // Electronic journal ring: capacity (allocation), write index, full mark.

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "devices/print.h"
-#include "engine/bridge.h"
-#include "engine/context.h"
-#include "engine/mem_alloc.h"
-#include "engine/options.h"
-#include "engine/record_files.h"
-#include "engine/sysvars.h"
+#include "store/bridge.h"
+#include "store/context.h"
+#include "store/mem_alloc.h"
+#include "store/options.h"
+#include "store/record_files.h"
+#include "store/sysvars.h"
 #include "platform/pwfail.h"
 
 namespace {
@@ -20,11 +20,6 @@ namespace {
 std::mutex& EjLock() {
   static std::mutex m;
   return m;
-}
-
-std::vector<uint8_t>& ReprintStore(const remote_global* ctx) {
-  static std::vector<uint8_t> store[2];
-  return store[IsOrdContext(ctx) ? 1 : 0];
 }
 
 // Copies at most n bytes of text up to its NUL and zero-fills the rest.
@@ -123,18 +118,6 @@ bool EjLapped() {
   ej_record rec;
   std::memcpy(&rec, file + size_t(index) * sizeof(ej_record), sizeof rec);
   return rec.ulKind != 0;
-}
-
-void AllocReprintBuf(remote_global* ctx) {
-  // The item table's capacity is the allocation in use (a new allocation is
-  // applied to it before its record is stored).
-  const alloc_para* a = MemAllocRec();
-  const uint16_t lines = ctx->pxItemzTbl ? ctx->pxItemzTbl->capacity : a ? a->uwTransLines : 0;
-  std::vector<uint8_t>& store = ReprintStore(ctx);
-  store.assign(size_t(lines) * kReprintLineLen, 0);
-  ctx->pubReprint = lines ? store.data() : nullptr;
-  ctx->uwReprintCap = lines;
-  ctx->uwReprintCnt = 0;
 }
 
 int PrnFilter(remote_global* ctx, uint8_t dest, const char* text, uint16_t* counter, int kind, int, int pass) {

@@ -19,7 +19,7 @@
 #include "devices/print.h"
 #include "devices/serial_port.h"
 #include "devices/slip.h"
-#include "engine/record_files.h"
+#include "store/record_files.h"
 #include "platform/settings.h"
 
 namespace {

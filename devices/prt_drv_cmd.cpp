@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/default_layouts.h"
-#include "engine/record_files.h"
+#include "store/default_layouts.h"
+#include "store/record_files.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "devices/media.h"
 #include "devices/print.h"
-#include "engine/bridge.h"
+#include "store/bridge.h"
 
 char SD_Filename[kSdFilenameLen] = {};
 int SD_fd = -1;

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "devices/serial_port.h"
-#include "engine/bridge.h"
-#include "engine/context.h"
-#include "engine/itemz.h"
-#include "engine/key_event.h"
+#include "store/bridge.h"
+#include "store/context.h"
+#include "store/itemz.h"
+#include "store/key_event.h"
 #include "engine/scale_key.h"
-#include "engine/text_fmt.h"
+#include "store/text_fmt.h"
 #include "platform/settings.h"
 
 uint8_t aubSclBuffer[kSclBufferSize];

@@ -17,8 +17,8 @@
 
 #include "devices/print.h"
 #include "devices/serial_rx.h"
-#include "engine/bcd.h"
-#include "engine/record_files.h"
+#include "store/bcd.h"
+#include "store/record_files.h"
 #include "platform/settings.h"
 
 namespace {

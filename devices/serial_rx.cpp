@@ -21,8 +21,8 @@
 #include "engine/engine_init.h"
 #include "engine/key_input.h"
 #include "engine/macro.h"
-#include "engine/record_files.h"
-#include "engine/sysvars.h"
+#include "store/record_files.h"
+#include "store/sysvars.h"
 
 std::atomic<ULONG> aulTaskId[kSerRxPorts] = {};
 

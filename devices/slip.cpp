@@ -5,8 +5,8 @@
 
 #include "devices/print.h"
 #include "devices/serial_port.h"
-#include "engine/record_files.h"
-#include "engine/reg_num.h"
+#include "store/record_files.h"
+#include "store/reg_num.h"
 
 namespace {
 

@@ -5,23 +5,23 @@
 #include <cstring>
 #include <string>
 
-#include "engine/bridge.h"
+#include "store/bridge.h"
 #include "engine/check_lines.h"
 #include "engine/check_open.h"
 #include "engine/check_store.h"
-#include "engine/context.h"
+#include "store/context.h"
 #include "engine/employee.h"
-#include "engine/func_key.h"
+#include "store/func_key.h"
 #include "engine/handlers.h"
 #include "engine/itemizer.h"
-#include "engine/key_event.h"
-#include "engine/options.h"
+#include "store/key_event.h"
+#include "store/options.h"
 #include "engine/plu_reg.h"
-#include "engine/record_files.h"
+#include "store/record_files.h"
 #include "engine/reg_checks.h"
 #include "engine/tax.h"
 #include "engine/tend_amount.h"
-#include "engine/text_fmt.h"
+#include "store/text_fmt.h"
 #include "platform/clock.h"
 
 namespace {

@@ -5,20 +5,20 @@
 #include <string>
 
 #include "devices/serial_port.h"
-#include "engine/bridge.h"
-#include "engine/context.h"
+#include "store/bridge.h"
+#include "store/context.h"
 #include "engine/cust_display.h"
-#include "engine/func_key.h"
+#include "store/func_key.h"
 #include "engine/item_names.h"
-#include "engine/options.h"
+#include "store/options.h"
 #include "engine/pending.h"
 #include "engine/reg_checks.h"
-#include "engine/reg_num.h"
+#include "store/reg_num.h"
 #include "engine/tax.h"
 #include "engine/tend_amount.h"
 #include "engine/tender.h"
-#include "engine/tender_data.h"
-#include "engine/text_fmt.h"
+#include "store/tender_data.h"
+#include "store/text_fmt.h"
 
 namespace {
 

@@ -6,14 +6,16 @@
 #include <utility>
 
 #include "engine/check_details.h"
-#include "engine/context.h"
-#include "engine/func_key.h"
+#include "store/context.h"
+#include "engine/func_list_stack.h"
+#include "store/func_key.h"
 #include "engine/handlers.h"
 #include "engine/itemizer.h"
-#include "engine/key_event.h"
-#include "engine/record_files.h"
+#include "store/key_event.h"
+#include "store/record_files.h"
 #include "engine/sale.h"
 #include "engine/sale_list.h"
+#include "engine/screen_keys.h"
 #include "engine/trace.h"
 
 namespace {

@@ -68,7 +68,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/bridge.h"
+#include "store/bridge.h"
 
 // The main window's timers that the runner serves itself.
 enum class MainTimer { kHandOff, kPrinterStatus, kDallas };

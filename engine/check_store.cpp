@@ -5,16 +5,16 @@
 #include <cstddef>
 #include <cstring>
 
-#include "engine/bcd.h"
-#include "engine/bridge.h"
-#include "engine/context.h"
+#include "store/bcd.h"
+#include "store/bridge.h"
+#include "store/context.h"
 #include "engine/employee.h"
 #include "engine/engine_init.h"
-#include "engine/func_key.h"
-#include "engine/mem_alloc.h"
-#include "engine/options.h"
-#include "engine/reg_num.h"
-#include "engine/sysvars.h"
+#include "store/func_key.h"
+#include "store/mem_alloc.h"
+#include "store/options.h"
+#include "store/reg_num.h"
+#include "store/sysvars.h"
 #include "platform/kernel.h"
 #include "platform/pwfail.h"
 

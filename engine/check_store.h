@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/record_files.h"
+#include "store/record_files.h"
 #include "platform/clock.h"
 
 struct remote_global;

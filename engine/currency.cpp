@@ -6,16 +6,16 @@
 #include <string>
 
 #include "devices/print.h"
-#include "engine/bcd.h"
+#include "store/bcd.h"
 #include "engine/bottom_line.h"
-#include "engine/context.h"
-#include "engine/func_key.h"
-#include "engine/key_event.h"
-#include "engine/options.h"
+#include "store/context.h"
+#include "store/func_key.h"
+#include "store/key_event.h"
+#include "store/options.h"
 #include "engine/reg_checks.h"
 #include "engine/tax.h"
 #include "engine/tender.h"
-#include "engine/text_fmt.h"
+#include "store/text_fmt.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Foreign currency: the CURR.CONV1..5 keys and the conversions that the key,
 // tendering and the tender print block share. Rates and intermediate values
-// are R values (engine/bcd.h); amounts are in smallest units of their currency.
+// are R values (store/bcd.h); amounts are in smallest units of their currency.
 #pragma once
 #include <cstdint>
 

@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "devices/serial_port.h"
-#include "engine/bridge.h"
-#include "engine/context.h"
-#include "engine/func_key.h"
+#include "store/bridge.h"
+#include "store/context.h"
+#include "store/func_key.h"
 
 namespace {
 

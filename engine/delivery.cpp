@@ -5,21 +5,21 @@
 #include <cstring>
 #include <mutex>
 
-#include "engine/bcd.h"
-#include "engine/bridge.h"
+#include "store/bcd.h"
+#include "store/bridge.h"
 #include "engine/check_open.h"
 #include "engine/check_service.h"
-#include "engine/context.h"
-#include "engine/func_key.h"
+#include "store/context.h"
+#include "store/func_key.h"
 #include "engine/handlers.h"
-#include "engine/key_event.h"
+#include "store/key_event.h"
 #include "engine/macro.h"
-#include "engine/mem_alloc.h"
-#include "engine/options.h"
+#include "store/mem_alloc.h"
+#include "store/options.h"
 #include "engine/pending.h"
-#include "engine/record_files.h"
+#include "store/record_files.h"
 #include "engine/reg_checks.h"
-#include "engine/reg_num.h"
+#include "store/reg_num.h"
 #include "platform/pwfail.h"
 
 delivery_rec xDelivery{};

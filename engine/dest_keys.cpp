@@ -3,23 +3,23 @@
 
 #include <cstring>
 
-#include "engine/bcd.h"
+#include "store/bcd.h"
 #include "engine/bottom_line.h"
-#include "engine/bridge.h"
+#include "store/bridge.h"
 #include "engine/check_store.h"
-#include "engine/context.h"
+#include "store/context.h"
 #include "engine/employee.h"
-#include "engine/func_key.h"
+#include "store/func_key.h"
 #include "engine/handlers.h"
-#include "engine/key_event.h"
-#include "engine/options.h"
-#include "engine/record_files.h"
+#include "store/key_event.h"
+#include "store/options.h"
+#include "store/record_files.h"
 #include "engine/reg_checks.h"
-#include "engine/sysvars.h"
+#include "store/sysvars.h"
 #include "engine/tax.h"
 #include "engine/tend_amount.h"
-#include "engine/tender_data.h"
-#include "engine/text_fmt.h"
+#include "store/tender_data.h"
+#include "store/text_fmt.h"
 
 namespace {
 

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "engine/bcd.h"
-#include "engine/bridge.h"
-#include "engine/context.h"
-#include "engine/func_key.h"
+#include "store/bcd.h"
+#include "store/bridge.h"
+#include "store/context.h"
+#include "store/func_key.h"
 #include "engine/itemizer.h"
-#include "engine/itemz.h"
+#include "store/itemz.h"
 #include "engine/line_amounts.h"
-#include "engine/options.h"
+#include "store/options.h"
 #include "engine/plu_reg.h"
 #include "engine/report_kinds.h"
 #include "engine/report_post.h"

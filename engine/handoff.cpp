@@ -4,14 +4,14 @@
 
 #include "devices/card_reader.h"
 #include "devices/scanner.h"
-#include "engine/bridge.h"
-#include "engine/context.h"
+#include "store/bridge.h"
+#include "store/context.h"
 #include "engine/dispatch.h"
 #include "engine/employee.h"
-#include "engine/key_event.h"
+#include "store/key_event.h"
 #include "engine/key_input.h"
 #include "engine/macro.h"
-#include "engine/options.h"
+#include "store/options.h"
 #include "engine/pending.h"
 #include "engine/timer_task.h"
 

@@ -4,19 +4,19 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/bcd.h"
-#include "engine/bridge.h"
-#include "engine/context.h"
-#include "engine/func_key.h"
+#include "store/bcd.h"
+#include "store/bridge.h"
+#include "store/context.h"
+#include "store/func_key.h"
 #include "engine/handlers.h"
-#include "engine/itemz.h"
-#include "engine/key_event.h"
-#include "engine/plu.h"
+#include "store/itemz.h"
+#include "store/key_event.h"
+#include "store/plu.h"
 #include "engine/plu_codes.h"
 #include "engine/reg_checks.h"
 #include "engine/sale.h"
 #include "engine/stock_lookup.h"
-#include "engine/text_fmt.h"
+#include "store/text_fmt.h"
 
 namespace {
 

@@ -4,15 +4,15 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/bcd.h"
-#include "engine/context.h"
-#include "engine/func_key.h"
-#include "engine/itemz.h"
-#include "engine/key_event.h"
+#include "store/bcd.h"
+#include "store/context.h"
+#include "store/func_key.h"
+#include "store/itemz.h"
+#include "store/key_event.h"
 #include "engine/pending.h"
-#include "engine/plu.h"
+#include "store/plu.h"
 #include "engine/plu_codes.h"
-#include "engine/record_files.h"
+#include "store/record_files.h"
 #include "engine/sale_list.h"
 #include "engine/tend_amount.h"
 

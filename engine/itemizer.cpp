@@ -6,20 +6,20 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/context.h"
-#include "engine/func_key.h"
+#include "store/context.h"
+#include "store/func_key.h"
 #include "engine/item_names.h"
-#include "engine/key_event.h"
+#include "store/key_event.h"
 #include "engine/line_amounts.h"
-#include "engine/mem_alloc.h"
-#include "engine/options.h"
+#include "store/mem_alloc.h"
+#include "store/options.h"
 #include "engine/pending.h"
 #include "engine/plu_reg.h"
-#include "engine/record_files.h"
+#include "store/record_files.h"
 #include "engine/reg_checks.h"
 #include "engine/report_post.h"
 #include "engine/sale_list.h"
-#include "engine/sysvars.h"
+#include "store/sysvars.h"
 #include "engine/tax.h"
 #include "engine/tend_amount.h"
 

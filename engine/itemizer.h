@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/itemz.h"
+#include "store/itemz.h"
 
 struct remote_global;
 struct key_event;

@@ -2,17 +2,17 @@
 
 #include <cstring>
 
-#include "engine/bcd.h"
-#include "engine/bridge.h"
-#include "engine/context.h"
+#include "store/bcd.h"
+#include "store/bridge.h"
+#include "store/context.h"
 #include "engine/itemizer.h"
-#include "engine/options.h"
+#include "store/options.h"
 #include "engine/pending.h"
-#include "engine/plu.h"
+#include "store/plu.h"
 #include "engine/plu_reg.h"
 #include "engine/report_post.h"
-#include "engine/record_files.h"
-#include "engine/sysvars.h"
+#include "store/record_files.h"
+#include "store/sysvars.h"
 #include "engine/tax.h"
 
 namespace {

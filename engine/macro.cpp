@@ -5,18 +5,19 @@
 #include <cstring>
 #include <iterator>
 
-#include "engine/bcd.h"
-#include "engine/bridge.h"
-#include "engine/context.h"
+#include "store/bcd.h"
+#include "store/bridge.h"
+#include "store/context.h"
 #include "engine/dispatch.h"
 #include "engine/employee.h"
-#include "engine/func_key.h"
-#include "engine/key_event.h"
+#include "store/func_key.h"
+#include "store/key_event.h"
 #include "engine/key_input.h"
 #include "engine/pending.h"
-#include "engine/record_files.h"
+#include "store/record_files.h"
 #include "engine/reg_checks.h"
-#include "engine/sysvars.h"
+#include "store/sysvars.h"
+#include "engine/screen_keys.h"
 #include "engine/trace.h"
 
 std::atomic<uint16_t> uwMacLevel{0};

@@ -5,18 +5,18 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/bridge.h"
-#include "engine/context.h"
+#include "store/bridge.h"
+#include "store/context.h"
 #include "engine/itemizer.h"
-#include "engine/key_event.h"
+#include "store/key_event.h"
 #include "engine/line_amounts.h"
-#include "engine/mem_alloc.h"
-#include "engine/options.h"
-#include "engine/plu.h"
-#include "engine/record_files.h"
+#include "store/mem_alloc.h"
+#include "store/options.h"
+#include "store/plu.h"
+#include "store/record_files.h"
 #include "engine/report_post.h"
 #include "engine/sale_list.h"
-#include "engine/sysvars.h"
+#include "store/sysvars.h"
 #include "engine/tax.h"
 #include "platform/sram.h"
 

@@ -1,12 +1,12 @@
 // Which lines count toward a promotion table, with which sign, and the
 // mix-and-match lines they make: inserted when a set completes and tied to
 // the PLU line that triggered them.
-#include "engine/context.h"
+#include "store/context.h"
 #include "engine/itemizer.h"
 #include "engine/mix_match.h"
-#include "engine/options.h"
-#include "engine/plu.h"
-#include "engine/record_files.h"
+#include "store/options.h"
+#include "store/plu.h"
+#include "store/record_files.h"
 
 namespace {
 

@@ -3,24 +3,24 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/bridge.h"
+#include "store/bridge.h"
 #include "engine/check_open.h"
-#include "engine/context.h"
-#include "engine/func_key.h"
+#include "store/context.h"
+#include "store/func_key.h"
 #include "engine/handlers.h"
 #include "engine/itemizer.h"
-#include "engine/itemz.h"
-#include "engine/key_event.h"
+#include "store/itemz.h"
+#include "store/key_event.h"
 #include "engine/line_amounts.h"
-#include "engine/mem_alloc.h"
-#include "engine/options.h"
-#include "engine/record_files.h"
+#include "store/mem_alloc.h"
+#include "store/options.h"
+#include "store/record_files.h"
 #include "engine/reg_checks.h"
 #include "engine/sale.h"
 #include "engine/sale_list.h"
 #include "engine/tax.h"
 #include "engine/tend_amount.h"
-#include "engine/tender_data.h"
+#include "store/tender_data.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "engine/bridge.h"
-#include "engine/context.h"
+#include "store/bridge.h"
+#include "store/context.h"
 
 #include "platform/clock.h"
 

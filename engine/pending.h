@@ -36,7 +36,7 @@ int GetReplayKey(int position, int* plu_index, int* length);
 // Main window: display busy (1 a message box, 2 a cash tender) and the
 // screen saver.
 extern uint8_t ubDispFlag;
-#include "engine/bridge.h"  // ScreenSaverShown
+#include "store/bridge.h"  // ScreenSaverShown
 // Start-up (the lead's engine initialisation).
 int OnlFileProc();                     // serves one request of another terminal: none yet
 #include "devices/net_setup.h"  // network set-up for the register number: SetRegister

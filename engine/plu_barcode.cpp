@@ -4,11 +4,11 @@
 
 #include "devices/label.h"
 #include "devices/print.h"
-#include "engine/bcd.h"
-#include "engine/bridge.h"
-#include "engine/context.h"
-#include "engine/options.h"
-#include "engine/record_files.h"
+#include "store/bcd.h"
+#include "store/bridge.h"
+#include "store/context.h"
+#include "store/options.h"
+#include "store/record_files.h"
 
 namespace {
 constexpr uint16_t kFormatList = 101;  // list selection of the barcode formats

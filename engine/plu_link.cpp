@@ -4,18 +4,19 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/bcd.h"
-#include "engine/context.h"
-#include "engine/func_key.h"
-#include "engine/func_list.h"
+#include "store/bcd.h"
+#include "store/context.h"
+#include "engine/func_list_stack.h"
+#include "store/func_key.h"
+#include "store/func_list.h"
 #include "engine/handlers.h"
 #include "engine/itemizer.h"
-#include "engine/itemz.h"
-#include "engine/key_event.h"
-#include "engine/options.h"
-#include "engine/plu.h"
+#include "store/itemz.h"
+#include "store/key_event.h"
+#include "store/options.h"
+#include "store/plu.h"
 #include "engine/plu_reg.h"
-#include "engine/record_files.h"
+#include "store/record_files.h"
 
 namespace {
 

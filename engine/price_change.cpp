@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/bcd.h"
-#include "engine/bridge.h"
-#include "engine/context.h"
-#include "engine/func_key.h"
-#include "engine/itemz.h"
-#include "engine/key_event.h"
-#include "engine/plu.h"
+#include "store/bcd.h"
+#include "store/bridge.h"
+#include "store/context.h"
+#include "engine/func_list_stack.h"
+#include "store/func_key.h"
+#include "store/itemz.h"
+#include "store/key_event.h"
+#include "store/plu.h"
 #include "engine/plu_codes.h"
 #include "engine/plu_reg.h"
 #include "engine/reg_checks.h"

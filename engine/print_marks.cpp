@@ -6,14 +6,14 @@
 #include <string>
 
 #include "devices/print.h"
-#include "engine/bridge.h"
-#include "engine/context.h"
-#include "engine/func_key.h"
+#include "store/bridge.h"
+#include "store/context.h"
+#include "store/func_key.h"
 #include "engine/journal.h"
-#include "engine/options.h"
+#include "store/options.h"
 #include "engine/plu_reg.h"
-#include "engine/record_files.h"
-#include "engine/text_fmt.h"
+#include "store/record_files.h"
+#include "store/text_fmt.h"
 
 namespace {
 

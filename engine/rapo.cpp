@@ -3,26 +3,26 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/bcd.h"
-#include "engine/bridge.h"
+#include "store/bcd.h"
+#include "store/bridge.h"
 #include "engine/cash_out.h"
-#include "engine/context.h"
-#include "engine/func_key.h"
+#include "store/context.h"
+#include "store/func_key.h"
 #include "engine/handlers.h"
 #include "engine/item_names.h"
 #include "engine/journal.h"
-#include "engine/key_event.h"
-#include "engine/mem_alloc.h"
-#include "engine/options.h"
+#include "store/key_event.h"
+#include "store/mem_alloc.h"
+#include "store/options.h"
 #include "engine/receipt.h"
-#include "engine/record_files.h"
+#include "store/record_files.h"
 #include "engine/reg_checks.h"
 #include "engine/report_post.h"
 #include "engine/sale.h"
 #include "engine/sale_list.h"
 #include "engine/tend_amount.h"
-#include "engine/tender_data.h"
-#include "engine/text_fmt.h"
+#include "store/tender_data.h"
+#include "store/text_fmt.h"
 
 namespace {
 

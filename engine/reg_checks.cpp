@@ -5,24 +5,24 @@
 #include <cstring>
 #include <string>
 
-#include "engine/bcd.h"
-#include "engine/bridge.h"
-#include "engine/context.h"
+#include "store/bcd.h"
+#include "store/bridge.h"
+#include "store/context.h"
 #include "engine/employee.h"
-#include "engine/func_key.h"
+#include "store/func_key.h"
 #include "engine/itemizer.h"
-#include "engine/key_event.h"
+#include "store/key_event.h"
 #include "engine/macro.h"
-#include "engine/options.h"
+#include "store/options.h"
 #include "engine/pending.h"
 #include "engine/plu_reg.h"
 #include "engine/receipt_items.h"
-#include "engine/record_files.h"
-#include "engine/reg_num.h"
+#include "store/record_files.h"
+#include "store/reg_num.h"
 #include "engine/sale.h"
 #include "engine/tax.h"
 #include "engine/tend_amount.h"
-#include "engine/text_fmt.h"
+#include "store/text_fmt.h"
 
 uint8_t ubCompVarInit = 0;
 uint8_t ubSetMacFlag = 0;

@@ -2,13 +2,13 @@
 // registered again, one by one through the itemizer.
 #include <cstring>
 
-#include "engine/bridge.h"
+#include "store/bridge.h"
 #include "engine/check_store.h"
-#include "engine/context.h"
+#include "store/context.h"
 #include "engine/handlers.h"
 #include "engine/itemizer.h"
-#include "engine/itemz.h"
-#include "engine/key_event.h"
+#include "store/itemz.h"
+#include "store/key_event.h"
 #include "engine/pending.h"
 #include "engine/reg_checks.h"
 #include "engine/sale.h"

@@ -4,20 +4,20 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/bcd.h"
-#include "engine/bridge.h"
+#include "store/bcd.h"
+#include "store/bridge.h"
 #include "engine/check_details.h"
-#include "engine/context.h"
+#include "store/context.h"
 #include "engine/engine_init.h"
-#include "engine/func_key.h"
+#include "store/func_key.h"
 #include "engine/itemizer.h"
 #include "engine/journal.h"
-#include "engine/mem_alloc.h"
-#include "engine/options.h"
+#include "store/mem_alloc.h"
+#include "store/options.h"
 #include "engine/pending.h"
-#include "engine/plu.h"
-#include "engine/record_files.h"
-#include "engine/reg_num.h"
+#include "store/plu.h"
+#include "store/record_files.h"
+#include "store/reg_num.h"
 #include "engine/report_kinds.h"
 #include "engine/sale_post.h"
 #include "engine/tax.h"
@@ -77,28 +77,6 @@ int AddCounter(const cntl_pair& v, uint8_t* at, int n, int c) {
   return AddField(v.amount, at + n, c - n);
 }
 
-// The files copied between the SRAM and a context, in order; 0 ends.
-template <typename F>
-void ForEachCopy(remote_global* ctx, bool skip_timely, F copy) {
-  const alloc_para* a = MemAllocRec();
-  if (a == nullptr || ctx->paxRamFileTab == nullptr || paxFileTab == nullptr) return;
-  const uint64_t c = uint64_t(CounterSize(*a));
-  auto one = [&](int file, bool with_counters) {
-    const ram_file_entry& r = ctx->paxRamFileTab[file];
-    uint8_t* sram = FileAddr(file);
-    if (r.addr == nullptr || sram == nullptr) return;
-    const file_entry& e = paxFileTab[file];
-    // A copy laid out for another allocation is not touched.
-    if (e.max != r.max || e.size != r.size) return;
-    copy(sram, r.addr, uint64_t(e.max) * (e.size + (with_counters ? c : 0)));
-  };
-  for (int file = 109; file <= 286; ++file) {
-    if (!(skip_timely && IsTimelyRpt(file))) one(file, false);
-    if (file == 151) one(F_PLU1, true);
-  }
-  one(F_PLU_STK, false);
-  one(F_PMIXPRJ1, false);
-}
 
 void Failed(remote_global* ctx, const char* name, int rc, int* first) {
   DispErr(ctx, rc);
@@ -423,40 +401,10 @@ int MnmReportSub(remote_global* ctx, uint16_t, uint16_t, uint16_t, uint8_t) {
   return 0;
 }
 
-int IsTimelyRpt(int file) {
-  int kind = 0, level = 0;
-  if (!RepFileKind(file, &kind, &level) || level < 0 || level > 4) return 0;
-  switch (kind) {
-    case RK_TIME: case RK_CUSTOM:
-    case RK_DEST1: case RK_DEST2: case RK_DEST3: case RK_DEST4: case RK_DEST5:
-    case RK_DEST6: case RK_DEST7: case RK_DEST8: case RK_DEST9: case RK_DEST10:
-    case RK_TRACK1: case RK_TRACK2: case RK_TRACK3: case RK_TRACK4:
-      return 1;
-    default:
-      return 0;
-  }
-}
 
-void SaveRptBlks(remote_global* ctx) {
-  PowerFailGuard guard;
-  ForEachCopy(ctx, false, [&](uint8_t* sram, uint8_t* copy, uint64_t bytes) { guard.write(sram, copy, bytes); });
-}
 
-int RestoreRptBlks(remote_global* ctx, int skipTimely) {
-  if (MemAllocRec() == nullptr || ctx->paxRamFileTab == nullptr) return -69;
-  ForEachCopy(ctx, skipTimely != 0,
-              [](uint8_t* sram, uint8_t* copy, uint64_t bytes) { std::memcpy(copy, sram, bytes); });
-  return 0;
-}
 
-void CopyStocks(remote_global* ctx) {
-  if (ctx->paxRamFileTab == nullptr) return;
-  const ram_file_entry& r = ctx->paxRamFileTab[F_PLU_STK];
-  uint8_t* sram = FileAddr(F_PLU_STK);
-  if (r.addr == nullptr || sram == nullptr) return;
-  const file_entry& e = paxFileTab[F_PLU_STK];
-  if (e.max == r.max && e.size == r.size) std::memcpy(r.addr, sram, size_t(e.max) * e.size);
-}
+
 
 int LockReportUpdate(remote_global* ctx, ULONG ticks) {
   const ULONG id = EngineSemId(SEM_RPUP);

@@ -40,13 +40,6 @@ int UpCustomFinRpt(remote_global* ctx, uint8_t negate, int trainingOnly);
 // 1, -69 for an unknown kind, -144 in training without a training employee.
 int UpGenRpt(remote_global* ctx, int kind, uint16_t employee);
 
-// Context copies <-> SRAM totals. RestoreRptBlks leaves the timely files out
-// when skipTimely is set. SaveRptBlks must run inside a power-fail bracket.
-void SaveRptBlks(remote_global* ctx);
-int RestoreRptBlks(remote_global* ctx, int skipTimely);
-void CopyStocks(remote_global* ctx);
-// Time-period, destination and tracking by time, custom report files.
-int IsTimelyRpt(int file);
 
 // Takes "RPUP" for a tender: waits `ticks` (0: 10 s, 30 s in the handheld
 // context); 0, or -7 when the holder does not let go. A lock that is held is

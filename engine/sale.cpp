@@ -3,17 +3,17 @@
 
 #include <cstring>
 
-#include "engine/bridge.h"
-#include "engine/context.h"
+#include "store/bridge.h"
+#include "store/context.h"
 #include "engine/employee.h"
 #include "engine/itemizer.h"
-#include "engine/key_event.h"
-#include "engine/options.h"
+#include "store/key_event.h"
+#include "store/options.h"
 #include "engine/paid_recall.h"
 #include "engine/pending.h"
-#include "engine/record_files.h"
-#include "engine/sysvars.h"
-#include "engine/text_fmt.h"
+#include "store/record_files.h"
+#include "store/sysvars.h"
+#include "store/text_fmt.h"
 #include "engine/tend_amount.h"
 
 namespace {

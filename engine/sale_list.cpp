@@ -5,24 +5,24 @@
 #include <cstring>
 #include <string>
 
-#include "engine/bcd.h"
-#include "engine/bridge.h"
-#include "engine/context.h"
-#include "engine/default_texts.h"
-#include "engine/func_key.h"
+#include "store/bcd.h"
+#include "store/bridge.h"
+#include "store/context.h"
+#include "store/default_texts.h"
+#include "store/func_key.h"
 #include "engine/item_names.h"
-#include "engine/itemz.h"
+#include "store/itemz.h"
 #include "engine/journal.h"
 #include "engine/line_amounts.h"
-#include "engine/options.h"
+#include "store/options.h"
 #include "engine/pending.h"
-#include "engine/plu.h"
+#include "store/plu.h"
 #include "engine/receipt_items.h"
-#include "engine/record_files.h"
+#include "store/record_files.h"
 #include "engine/reg_checks.h"
 #include "engine/tax.h"
 #include "engine/tend_amount.h"
-#include "engine/text_fmt.h"
+#include "store/text_fmt.h"
 
 namespace {
 

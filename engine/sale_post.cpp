@@ -3,18 +3,18 @@
 
 #include <cstring>
 
-#include "engine/bcd.h"
-#include "engine/context.h"
+#include "store/bcd.h"
+#include "store/context.h"
 #include "engine/employee.h"
-#include "engine/mem_alloc.h"
-#include "engine/options.h"
+#include "store/mem_alloc.h"
+#include "store/options.h"
 #include "engine/pending.h"
 #include "engine/plu_reg.h"
-#include "engine/record_files.h"
+#include "store/record_files.h"
 #include "engine/report_post.h"
 #include "engine/tax.h"
 #include "engine/tend_amount.h"
-#include "engine/tender_data.h"
+#include "store/tender_data.h"
 #include "platform/pwfail.h"
 
 namespace {

@@ -4,13 +4,13 @@
 #include <cstring>
 
 #include "devices/scale.h"
-#include "engine/bcd.h"
-#include "engine/context.h"
+#include "store/bcd.h"
+#include "store/context.h"
 #include "engine/employee.h"
-#include "engine/func_key.h"
-#include "engine/itemz.h"
-#include "engine/key_event.h"
-#include "engine/record_files.h"
+#include "store/func_key.h"
+#include "store/itemz.h"
+#include "store/key_event.h"
+#include "store/record_files.h"
 #include "engine/reg_checks.h"
 #include "engine/sale.h"
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/bcd.h"
+#include "store/bcd.h"
 #include "engine/itemizer.h"
-#include "engine/options.h"
+#include "store/options.h"
 #include "engine/pending.h"
-#include "engine/plu.h"
-#include "engine/record_files.h"
-#include "engine/reg_num.h"
+#include "store/plu.h"
+#include "store/record_files.h"
+#include "store/reg_num.h"
 
 int GetPluStatus(const price_plu_main* plu, uint8_t* group) {
   std::memset(group, 0, stgrp::kSize);

@@ -4,17 +4,17 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "engine/bridge.h"
+#include "store/bridge.h"
 #include "engine/bridge_script.h"
-#include "engine/context.h"
+#include "store/context.h"
 #include "engine/dispatch.h"
 #include "engine/handoff.h"
-#include "engine/key_event.h"
+#include "store/key_event.h"
 #include "engine/key_input.h"
 #include "engine/macro.h"
-#include "engine/mem_alloc.h"
-#include "engine/record_files.h"
-#include "engine/bcd.h"
+#include "store/mem_alloc.h"
+#include "store/record_files.h"
+#include "store/bcd.h"
 #include "platform/clock.h"
 #include "platform/kernel.h"
 

@@ -1,3 +1,4 @@
+#include "engine/screen_keys.h"
 #include "engine/seat_keys.h"
 
 #include <algorithm>
@@ -5,26 +6,26 @@
 #include <cstring>
 
 #include "engine/bottom_line.h"
-#include "engine/bridge.h"
+#include "store/bridge.h"
 #include "engine/check_split.h"
-#include "engine/context.h"
-#include "engine/func_key.h"
+#include "store/context.h"
+#include "store/func_key.h"
 #include "engine/handlers.h"
 #include "engine/itemizer.h"
-#include "engine/itemz.h"
-#include "engine/key_event.h"
+#include "store/itemz.h"
+#include "store/key_event.h"
 #include "engine/line_amounts.h"
-#include "engine/options.h"
+#include "store/options.h"
 #include "engine/plu_reg.h"
-#include "engine/record_files.h"
+#include "store/record_files.h"
 #include "engine/reg_checks.h"
 #include "engine/report_post.h"
 #include "engine/sale_list.h"
 #include "engine/tax.h"
 #include "engine/tend_amount.h"
 #include "engine/tender.h"
-#include "engine/tender_data.h"
-#include "engine/text_fmt.h"
+#include "store/tender_data.h"
+#include "store/text_fmt.h"
 
 namespace {
 

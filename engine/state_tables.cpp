@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "engine/context.h"
+#include "store/context.h"
 #include "engine/handlers.h"
 
 static_assert(kSaleStates == ST_COUNT);

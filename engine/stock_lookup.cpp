@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/bcd.h"
+#include "store/bcd.h"
 #include "engine/itemizer.h"
-#include "engine/mem_alloc.h"
-#include "engine/options.h"
+#include "store/mem_alloc.h"
+#include "store/options.h"
 #include "engine/pending.h"
-#include "engine/plu.h"
-#include "engine/record_files.h"
-#include "engine/reg_num.h"
+#include "store/plu.h"
+#include "store/record_files.h"
+#include "store/reg_num.h"
 
 namespace {
 

@@ -2,14 +2,14 @@
 
 #include <cstring>
 
-#include "engine/bcd.h"
-#include "engine/context.h"
-#include "engine/func_key.h"
-#include "engine/itemz.h"
-#include "engine/options.h"
+#include "store/bcd.h"
+#include "store/context.h"
+#include "store/func_key.h"
+#include "store/itemz.h"
+#include "store/options.h"
 #include "engine/pending.h"
-#include "engine/plu.h"
-#include "engine/record_files.h"
+#include "store/plu.h"
+#include "store/record_files.h"
 #include "engine/report_post.h"
 
 namespace {

@@ -4,16 +4,17 @@
 #include <cstring>
 
 #include "engine/bottom_line.h"
-#include "engine/bridge.h"
+#include "store/bridge.h"
 #include "engine/check_open.h"
 #include "engine/check_store.h"
-#include "engine/context.h"
+#include "store/context.h"
 #include "engine/employee.h"
-#include "engine/func_key.h"
+#include "engine/func_list_stack.h"
+#include "store/func_key.h"
 #include "engine/item_names.h"
 #include "engine/itemizer.h"
-#include "engine/key_event.h"
-#include "engine/options.h"
+#include "store/key_event.h"
+#include "store/options.h"
 #include "engine/plu_reg.h"
 #include "engine/receipt.h"
 #include "engine/receipt_items.h"
@@ -22,8 +23,8 @@
 #include "engine/sale.h"
 #include "engine/tax.h"
 #include "engine/tend_amount.h"
-#include "engine/tender_data.h"
-#include "engine/text_fmt.h"
+#include "store/tender_data.h"
+#include "store/text_fmt.h"
 #include "engine/trace.h"
 
 namespace {

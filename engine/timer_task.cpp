@@ -1,19 +1,20 @@
+#include "engine/screen_keys.h"
 #include "engine/timer_task.h"
 
 #include <cstring>
 
 #include "devices/clock_date.h"
 #include "devices/device_layer.h"
-#include "engine/bridge.h"
-#include "engine/context.h"
-#include "engine/default_pgm.h"
+#include "store/bridge.h"
+#include "store/context.h"
+#include "store/default_pgm.h"
 #include "engine/key_input.h"
 #include "engine/macro.h"
-#include "engine/mem_alloc.h"
+#include "store/mem_alloc.h"
 #include "engine/pending.h"
-#include "engine/record_files.h"
-#include "engine/sys_cfg.h"
-#include "engine/sysvars.h"
+#include "store/record_files.h"
+#include "store/sys_cfg.h"
+#include "store/sysvars.h"
 #include "platform/clock.h"
 
 std::atomic<int32_t> slBuzzerCount{0};

@@ -1,24 +1,26 @@
 #include "engine/trace.h"
 
+#include "store/bridge.h"
+
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <string>
 
 #include "devices/clock_date.h"
-#include "engine/bcd.h"
-#include "engine/context.h"
-#include "engine/default_pgm.h"
-#include "engine/default_texts.h"
-#include "engine/func_key.h"
-#include "engine/key_event.h"
+#include "store/bcd.h"
+#include "store/context.h"
+#include "store/default_pgm.h"
+#include "store/default_texts.h"
+#include "store/func_key.h"
+#include "store/key_event.h"
 #include "engine/macro.h"
-#include "engine/mem_clear_menu.h"
-#include "engine/nlu.h"
+#include "store/mem_clear_menu.h"
+#include "store/nlu.h"
 #include "engine/pending.h"
-#include "engine/plu.h"
-#include "engine/record_files.h"
-#include "engine/sysvars.h"
+#include "store/plu.h"
+#include "store/record_files.h"
+#include "store/sysvars.h"
 #include "platform/clock.h"
 #include "platform/settings.h"
 
@@ -353,3 +355,12 @@ void GetPluDescFromNluCode(int n, char* text) {
   if (n >= 0 && n <= 0xFFFF) GetFileRec(F_NLU, uint16_t(n), 1, rec);
   std::snprintf(text, kTraceTextSize, "%s", PluText(rec).c_str());
 }
+
+// The errors the bridge shows go into the trace: being linked installs that.
+namespace {
+[[maybe_unused]] const bool kErrorsTraced = (SetErrorTraceHook([](int code, int mark) {
+                                               SaveSuperMacro(int32_t(code), TK_ERROR);
+                                               PutDbgSuperMacro(mark);
+                                             }),
+                                             true);
+}  // namespace

@@ -2,12 +2,12 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "engine/bridge.h"
-#include "engine/context.h"
+#include "store/bridge.h"
+#include "store/context.h"
 #include "engine/employee.h"
 #include "engine/handlers.h"
-#include "engine/key_event.h"
-#include "engine/options.h"
+#include "store/key_event.h"
+#include "store/options.h"
 #include "engine/pending.h"
 #include "engine/reg_checks.h"
 

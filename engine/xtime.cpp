@@ -1,15 +1,17 @@
+#include "engine/screen_keys.h"
 #include "engine/xtime.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "engine/bcd.h"
-#include "engine/bridge.h"
-#include "engine/context.h"
-#include "engine/func_key.h"
-#include "engine/itemz.h"
-#include "engine/key_event.h"
-#include "engine/options.h"
+#include "store/bcd.h"
+#include "store/bridge.h"
+#include "store/context.h"
+#include "engine/func_list_stack.h"
+#include "store/func_key.h"
+#include "store/itemz.h"
+#include "store/key_event.h"
+#include "store/options.h"
 #include "engine/reg_checks.h"
 #include "engine/tax.h"
 

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "devices/device_layer.h"
-#include "engine/context.h"
+#include "store/context.h"
 #include "engine/key_input.h"
-#include "engine/options.h"
+#include "store/options.h"
 #include "engine/pending.h"
 #include "engine/trace.h"
 #include "gui/dialog_services.h"

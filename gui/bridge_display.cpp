@@ -9,7 +9,7 @@
 #include <string>
 
 #include "devices/card_reader.h"
-#include "engine/context.h"
+#include "store/context.h"
 #include "engine/key_input.h"
 #include "gui/dialog_services.h"
 #include "gui/gui_bridge.h"

@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "devices/net_setup.h"
-#include "engine/reg_num.h"
+#include "store/reg_num.h"
 #include "gui/entry/num_entry_dialog.h"
 #include "gui/gui_bridge.h"
 #include "gui/not_available.h"

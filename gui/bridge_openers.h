@@ -1,6 +1,6 @@
 // Openers of the screens of other subsystems that the menus of the main
 // window call directly (the engine reaches its openers through
-// engine/bridge.h). GUI thread only.
+// store/bridge.h). GUI thread only.
 #pragma once
 
 // The terminal number: a number entry of 1 to 32 preset with the present

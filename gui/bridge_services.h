@@ -4,7 +4,7 @@
 // the aging test and the store folder choice.
 //
 // The engine-facing ones (SendMemAllocClose, the journal report mask, the
-// seat helpers) are declared in engine/bridge.h; the screen saver in
+// seat helpers) are declared in store/bridge.h; the screen saver in
 // gui/screen_saver.h; the scanner and Dallas-key signal in gui/obr_manager.h.
 #pragma once
 #include <QObject>

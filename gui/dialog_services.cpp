@@ -5,8 +5,8 @@
 #include <QPalette>
 
 #include "engine/pending.h"
-#include "engine/record_files.h"
-#include "engine/sysvars.h"
+#include "store/record_files.h"
+#include "store/sysvars.h"
 
 uint8_t xComRgv[2] = {};
 

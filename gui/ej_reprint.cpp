@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "devices/print.h"
-#include "engine/context.h"
-#include "engine/func_key.h"
-#include "engine/record_files.h"
-#include "engine/reg_num.h"
+#include "store/context.h"
+#include "store/func_key.h"
+#include "store/record_files.h"
+#include "store/reg_num.h"
 #include "engine/sale_list.h"
 #include "engine/tend_print.h"
 

@@ -1,5 +1,5 @@
 // The screen's implementation of the bridge. The engine-facing free
-// functions of engine/bridge.h have already applied the handheld-order rule,
+// functions of store/bridge.h have already applied the handheld-order rule,
 // looked up and cut the texts and dropped the codes that show nothing; what
 // reaches these methods is to be shown. Install it with SetBridge in the GUI
 // thread; every box opens and closes inside the call that shows it.
@@ -19,7 +19,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/bridge.h"
+#include "store/bridge.h"
 
 class QObject;
 class QWidget;

@@ -4,7 +4,7 @@
 // another task is queued into the GUI thread, in the order asked.
 #include <QTimer>
 
-#include "engine/context.h"
+#include "store/context.h"
 #include "engine/handoff.h"
 #include "engine/key_input.h"
 #include "engine/timer_task.h"

@@ -1,6 +1,6 @@
 #include "gui/menus.h"
 
-#include "engine/bridge.h"
+#include "store/bridge.h"
 #include "engine/employee.h"
 #include "engine/pending.h"
 #include "gui/gui_bridge.h"

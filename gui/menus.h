@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/context.h"
+#include "store/context.h"
 
 namespace menus {
 

@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "devices/device_layer.h"
-#include "engine/bridge.h"
-#include "engine/default_texts.h"
-#include "engine/mem_alloc.h"
-#include "engine/record_files.h"
+#include "store/bridge.h"
+#include "store/default_texts.h"
+#include "store/mem_alloc.h"
+#include "store/record_files.h"
 #include "engine/report_post.h"
 #include "gui/main_window.h"
 #include "gui/menus.h"

@@ -3,10 +3,10 @@
 #include <cstdio>
 
 #include "devices/device_layer.h"
-#include "engine/bridge.h"
+#include "store/bridge.h"
 #include "engine/employee.h"
-#include "engine/mem_alloc.h"
-#include "engine/options.h"
+#include "store/mem_alloc.h"
+#include "store/options.h"
 #include "engine/pending.h"
 #include "engine/reg_checks.h"
 #include "gui/main_window.h"

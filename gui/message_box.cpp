@@ -13,7 +13,7 @@
 
 #include "devices/device_layer.h"
 #include "devices/print.h"
-#include "engine/bridge.h"
+#include "store/bridge.h"
 #include "engine/key_input.h"
 #include "engine/macro.h"
 #include "engine/pending.h"

@@ -11,8 +11,8 @@
 
 #include "devices/device_layer.h"
 #include "devices/print.h"
-#include "engine/bridge.h"
-#include "engine/context.h"
+#include "store/bridge.h"
+#include "store/context.h"
 #include "engine/journal.h"
 #include "engine/sale.h"
 #include "gui/ej_reprint.h"

@@ -5,10 +5,10 @@
 #include <QWidget>
 #include <iterator>
 
-#include "engine/context.h"
-#include "engine/defaults/func_codes.h"
-#include "engine/func_list.h"
-#include "engine/record_files.h"
+#include "store/context.h"
+#include "store/defaults/func_codes.h"
+#include "store/func_list.h"
+#include "store/record_files.h"
 #include "platform/micom.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "devices/device_layer.h"
-#include "engine/bridge.h"
-#include "engine/context.h"
+#include "store/bridge.h"
+#include "store/context.h"
 #include "engine/employee.h"
 #include "engine/key_input.h"
 #include "engine/macro.h"

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <system_error>
 
-#include "engine/options.h"
+#include "store/options.h"
 #include "platform/console.h"
 #include "platform/data_root.h"
 #include "platform/settings.h"

@@ -3,7 +3,7 @@
 //   keyscript --root DIR [--register N] [--program FILE] SCRIPT
 //
 // SCRIPT "-" reads standard input. --program applies programming patches
-// (engine/program_patch.h) before the script plays.
+// (store/program_patch.h) before the script plays.
 //
 // The steps are those of engine/script_runner.h, and two of this tool:
 //   serial N TEXT     bytes arriving from the device on serial port N (1-4),
@@ -44,14 +44,14 @@
 
 #include "devices/serial_port.h"
 #include "devices/serial_rx.h"
-#include "engine/bridge.h"
+#include "store/bridge.h"
 #include "engine/bridge_script.h"
 #include "engine/engine_init.h"
 #include "engine/key_input.h"
 #include "devices/port_def.h"
-#include "engine/program_patch.h"
+#include "store/program_patch.h"
 #include "engine/script_runner.h"
-#include "engine/startup.h"
+#include "store/startup.h"
 #include "engine/trace.h"
 #include "platform/console.h"
 #include "platform/data_root.h"

@@ -9,7 +9,7 @@
 #include "devices/device_layer.h"
 #include "devices/dialogs/dialog_parts.h"
 #include "devices/port_def.h"
-#include "engine/func_key.h"
+#include "store/func_key.h"
 #include "engine/macro.h"
 #include "gui/dialog_services.h"
 #include "gui/fonts.h"

@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <cstring>
 
-#include "engine/func_key.h"
+#include "store/func_key.h"
 #include "gui/text_conv.h"
 
 QString Caption(const char* text) { return toUniString(text, 0); }

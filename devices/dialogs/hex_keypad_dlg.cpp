@@ -12,8 +12,8 @@
 
 #include "devices/device_layer.h"
 #include "devices/dialogs/dialog_parts.h"
-#include "engine/bridge.h"
-#include "engine/context.h"
+#include "store/bridge.h"
+#include "store/context.h"
 #include "gui/dialog_services.h"
 #include "gui/fonts.h"
 #include "gui/text_conv.h"

@@ -10,9 +10,9 @@
 #include <cstring>
 
 #include "devices/device_layer.h"
-#include "engine/bridge.h"
+#include "store/bridge.h"
 #include "engine/macro.h"
-#include "engine/mem_alloc.h"
+#include "store/mem_alloc.h"
 #include "gui/dialog_services.h"
 #include "gui/fonts.h"
 #include "gui/text_conv.h"

@@ -16,11 +16,11 @@
 #include <utility>
 
 #include "devices/device_layer.h"
-#include "engine/bridge.h"
-#include "engine/context.h"
+#include "store/bridge.h"
+#include "store/context.h"
 #include "engine/employee.h"
 #include "engine/macro.h"
-#include "engine/options.h"
+#include "store/options.h"
 #include "engine/pending.h"
 #include "gui/dialog_services.h"
 #include "platform/data_root.h"

@@ -11,8 +11,8 @@
 #include <iterator>
 
 #include "devices/device_layer.h"
-#include "engine/context.h"
-#include "engine/func_key.h"
+#include "store/context.h"
+#include "store/func_key.h"
 #include "engine/macro.h"
 #include "gui/dialog_services.h"
 #include "gui/fonts.h"

@@ -9,7 +9,7 @@
 #include <QDialog>
 #include <cstdint>
 
-#include "engine/bridge.h"
+#include "store/bridge.h"
 
 class QButtonGroup;
 class QFrame;

@@ -12,7 +12,7 @@
 
 #include "devices/device_layer.h"
 #include "engine/item_names.h"
-#include "engine/text_fmt.h"
+#include "store/text_fmt.h"
 #include "gui/fonts.h"
 #include "gui/text_conv.h"
 

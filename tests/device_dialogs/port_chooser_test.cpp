@@ -11,8 +11,8 @@
 #include <string>
 
 #include "devices/port_def.h"
-#include "engine/record_files.h"
-#include "engine/sys_cfg.h"
+#include "store/record_files.h"
+#include "store/sys_cfg.h"
 #include "gui/dialog_fixture.h"
 
 namespace {

@@ -22,8 +22,8 @@
 #include "devices/serial_port.h"
 #include "engine/engine_init.h"
 #include "engine/pty_fixture.h"
-#include "engine/record_files.h"
-#include "engine/sysvars.h"
+#include "store/record_files.h"
+#include "store/sysvars.h"
 #include "gui/dialog_fixture.h"
 
 namespace {

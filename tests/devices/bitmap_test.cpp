@@ -13,12 +13,12 @@
 
 #include "devices/print.h"
 #include "devices/serial_port.h"
-#include "engine/bridge.h"
+#include "store/bridge.h"
 #include "engine/bridge_script.h"
 #include "engine/engine_fixture.h"
 #include "engine/pty_fixture.h"
-#include "engine/record_files.h"
-#include "engine/sysvars.h"
+#include "store/record_files.h"
+#include "store/sysvars.h"
 #include "platform/settings.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "devices/serial_rx.h"
 #include "platform/settings.h"
 #include "engine/employee.h"
-#include "engine/options.h"
+#include "store/options.h"
 #include "engine/pty_fixture.h"
 #include "engine/register_fixture.h"
 

@@ -16,14 +16,14 @@
 
 #include "devices/drawer.h"
 #include "devices/serial_port.h"
-#include "engine/context.h"
+#include "store/context.h"
 #include "engine/engine_init.h"
-#include "engine/func_key.h"
+#include "store/func_key.h"
 #include "engine/pty_fixture.h"
 #include "engine/receipt.h"
-#include "engine/record_files.h"
+#include "store/record_files.h"
 #include "engine/register_fixture.h"
-#include "engine/tender_data.h"
+#include "store/tender_data.h"
 #include "platform/settings.h"
 
 namespace {

@@ -27,7 +27,7 @@
 #include "devices/printer_listener.h"
 #include "devices/serial_port.h"
 #include "devices/serial_rx.h"
-#include "engine/options.h"
+#include "store/options.h"
 #include "engine/pty_fixture.h"
 #include "engine/timer_task.h"
 #include "platform/data_root.h"

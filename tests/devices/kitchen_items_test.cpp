@@ -12,8 +12,8 @@
 #include "engine/bottom_line.h"
 #include "engine/itemz_fixture.h"
 #include "engine/plu_sale_fixture.h"
-#include "engine/reg_num.h"
-#include "engine/sysvars.h"
+#include "store/reg_num.h"
+#include "store/sysvars.h"
 
 namespace {
 

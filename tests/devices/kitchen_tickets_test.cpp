@@ -6,10 +6,10 @@
 #include <string>
 
 #include "devices/kitchen.h"
-#include "engine/func_key.h"
+#include "store/func_key.h"
 #include "engine/handlers.h"
 #include "engine/itemizer.h"
-#include "engine/options.h"
+#include "store/options.h"
 #include "print_fixture.h"
 
 namespace {

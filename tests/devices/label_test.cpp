@@ -10,12 +10,12 @@
 
 #include "devices/print.h"
 #include "devices/serial_port.h"
-#include "engine/bridge.h"
+#include "store/bridge.h"
 #include "engine/bridge_script.h"
 #include "engine/engine_fixture.h"
-#include "engine/plu.h"
+#include "store/plu.h"
 #include "engine/pty_fixture.h"
-#include "engine/record_files.h"
+#include "store/record_files.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "devices/scanner.h"
 #include "devices/serial_port.h"
 #include "devices/serial_rx.h"
-#include "engine/bridge.h"
+#include "store/bridge.h"
 #include "engine/dispatch.h"
 #include "engine/key_input.h"
 #include "engine/plu_sale_fixture.h"

@@ -17,7 +17,7 @@
 #include "devices/print.h"
 #include "devices/serial_port.h"
 #include "engine/engine_fixture.h"
-#include "engine/record_files.h"
+#include "store/record_files.h"
 #include "platform/settings.h"
 #include "printer_listener.h"
 

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "engine/engine_fixture.h"
-#include "engine/options.h"
-#include "engine/record_files.h"
-#include "engine/reg_num.h"
+#include "store/options.h"
+#include "store/record_files.h"
+#include "store/reg_num.h"
 #include "platform/data_root.h"
 #include "platform/settings.h"
 

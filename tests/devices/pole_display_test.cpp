@@ -14,13 +14,13 @@
 #include "devices/micom_ctl.h"
 #include "devices/serial_port.h"
 #include "engine/check_open.h"
-#include "engine/context.h"
-#include "engine/default_texts.h"
+#include "store/context.h"
+#include "store/default_texts.h"
 #include "engine/engine_fixture.h"
-#include "engine/options.h"
+#include "store/options.h"
 #include "engine/plu_sale_fixture.h"
 #include "engine/pty_fixture.h"
-#include "engine/record_files.h"
+#include "store/record_files.h"
 #include "platform/clock.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "devices/serial_rx.h"
 #include "engine/engine_fixture.h"
 #include "engine/pty_fixture.h"
-#include "engine/record_files.h"
+#include "store/record_files.h"
 
 namespace {
 

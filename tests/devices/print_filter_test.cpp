@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "engine/options.h"
-#include "engine/sysvars.h"
+#include "store/options.h"
+#include "store/sysvars.h"
 #include "print_fixture.h"
 
 namespace {

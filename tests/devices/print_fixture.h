@@ -12,12 +12,12 @@
 
 #include "devices/paper.h"
 #include "devices/print.h"
-#include "engine/bridge.h"
+#include "store/bridge.h"
 #include "engine/bridge_script.h"
-#include "engine/context.h"
+#include "store/context.h"
 #include "engine/engine_fixture.h"
 #include "engine/engine_init.h"
-#include "engine/record_files.h"
+#include "store/record_files.h"
 #include "platform/kernel.h"
 
 class PrintTest : public EngineTest {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/key_input.h"
-#include "engine/options.h"
-#include "engine/record_files.h"
+#include "store/options.h"
+#include "store/record_files.h"
 #include "engine/timer_task.h"
 #include "platform/settings.h"
 #include "print_fixture.h"

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/bcd.h"
+#include "store/bcd.h"
 #include "engine/fake_scale.h"
 #include "engine/register_fixture.h"
 #include "engine/scale_key.h"

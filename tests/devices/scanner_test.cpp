@@ -14,7 +14,7 @@
 #include "devices/serial_rx.h"
 #include "engine/dispatch.h"
 #include "engine/key_input.h"
-#include "engine/options.h"
+#include "store/options.h"
 #include "engine/pending.h"
 #include "engine/plu_sale_fixture.h"
 #include "engine/pty_fixture.h"

@@ -14,7 +14,7 @@
 
 #include "engine/engine_fixture.h"
 #include "engine/pty_fixture.h"
-#include "engine/record_files.h"
+#include "store/record_files.h"
 
 namespace {
 

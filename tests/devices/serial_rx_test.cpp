@@ -17,7 +17,7 @@
 #include "engine/engine_fixture.h"
 #include "engine/key_input.h"
 #include "engine/pty_fixture.h"
-#include "engine/record_files.h"
+#include "store/record_files.h"
 #include "platform/kernel.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include "devices/serial_port.h"
 #include "engine/engine_fixture.h"
 #include "engine/pty_fixture.h"
-#include "engine/record_files.h"
-#include "engine/reg_num.h"
+#include "store/record_files.h"
+#include "store/reg_num.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/bcd.h"
+#include "store/bcd.h"
 #include "engine/check_store.h"
 #include "engine/employee.h"
 #include "engine/engine_init.h"
 #include "engine/handlers.h"
-#include "engine/mem_alloc.h"
-#include "engine/options.h"
+#include "store/mem_alloc.h"
+#include "store/options.h"
 #include "register_fixture.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "engine/employee.h"
 #include "engine/engine_init.h"
-#include "engine/options.h"
+#include "store/options.h"
 #include "engine/plu_reg.h"
 #include "engine/print_marks.h"
 #include "engine/sale.h"

@@ -1,6 +1,6 @@
 // The screen bridge: the rules the engine relies on, the immediate answers,
 // the handheld-order routing and the scripted implementation.
-#include "engine/bridge.h"
+#include "store/bridge.h"
 
 #include <gmock/gmock.h>
 
@@ -11,16 +11,18 @@
 #include <vector>
 
 #include "engine/bridge_script.h"
-#include "engine/context.h"
-#include "engine/default_texts.h"
-#include "engine/func_key.h"
-#include "engine/func_list.h"
-#include "engine/key_event.h"
+#include "store/context.h"
+#include "store/default_texts.h"
+#include "engine/func_list_stack.h"
+#include "store/func_key.h"
+#include "store/func_list.h"
+#include "store/key_event.h"
 #include "engine/key_input.h"
 #include "engine/macro.h"
-#include "engine/options.h"
-#include "engine/record_files.h"
-#include "engine/sysvars.h"
+#include "store/options.h"
+#include "store/record_files.h"
+#include "store/sysvars.h"
+#include "engine/screen_keys.h"
 #include "engine/timer_task.h"
 #include "engine_fixture.h"
 

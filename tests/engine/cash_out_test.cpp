@@ -14,14 +14,14 @@
 
 #include "devices/drawer.h"
 #include "devices/paper.h"
-#include "engine/bcd.h"
+#include "store/bcd.h"
 #include "engine/check_store.h"
 #include "engine/engine_init.h"
-#include "engine/itemz.h"
-#include "engine/mem_alloc.h"
-#include "engine/options.h"
+#include "store/itemz.h"
+#include "store/mem_alloc.h"
+#include "store/options.h"
 #include "engine/tend_amount.h"
-#include "engine/tender_data.h"
+#include "store/tender_data.h"
 #include "register_fixture.h"
 
 namespace {

@@ -17,8 +17,8 @@
 #include "engine/engine_init.h"
 #include "engine/handlers.h"
 #include "engine/itemizer.h"
-#include "engine/mem_alloc.h"
-#include "engine/options.h"
+#include "store/mem_alloc.h"
+#include "store/options.h"
 #include "engine/receipt.h"
 #include "register_fixture.h"
 

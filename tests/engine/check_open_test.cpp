@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/bcd.h"
+#include "store/bcd.h"
 #include "engine/check_store.h"
 #include "engine/engine_init.h"
 #include "engine/handlers.h"
-#include "engine/mem_alloc.h"
-#include "engine/options.h"
+#include "store/mem_alloc.h"
+#include "store/options.h"
 #include "engine/plu_reg.h"
 #include "register_fixture.h"
 

@@ -13,8 +13,8 @@
 #include "devices/paper.h"
 #include "engine/check_store.h"
 #include "engine/engine_init.h"
-#include "engine/mem_alloc.h"
-#include "engine/options.h"
+#include "store/mem_alloc.h"
+#include "store/options.h"
 #include "register_fixture.h"
 
 namespace {

@@ -12,13 +12,13 @@
 #include <utility>
 #include <vector>
 
-#include "engine/bcd.h"
+#include "store/bcd.h"
 #include "engine/check_store.h"
 #include "engine/engine_init.h"
 #include "engine/handlers.h"
 #include "engine/itemizer.h"
-#include "engine/mem_alloc.h"
-#include "engine/options.h"
+#include "store/mem_alloc.h"
+#include "store/options.h"
 #include "engine/plu_reg.h"
 #include "engine/tender.h"
 #include "register_fixture.h"

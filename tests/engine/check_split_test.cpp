@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "devices/paper.h"
-#include "engine/bcd.h"
+#include "store/bcd.h"
 #include "engine/check_store.h"
 #include "engine/engine_init.h"
 #include "engine/handlers.h"
 #include "engine/itemizer.h"
-#include "engine/options.h"
-#include "engine/plu.h"
+#include "store/options.h"
+#include "store/plu.h"
 #include "engine/tax.h"
 #include "register_fixture.h"
 

@@ -8,12 +8,12 @@
 #include <tuple>
 #include <vector>
 
-#include "engine/bridge.h"
+#include "store/bridge.h"
 #include "engine/bridge_script.h"
-#include "engine/context.h"
-#include "engine/func_key.h"
-#include "engine/options.h"
-#include "engine/sysvars.h"
+#include "store/context.h"
+#include "store/func_key.h"
+#include "store/options.h"
+#include "store/sysvars.h"
 #include "engine_fixture.h"
 #include "kill_child.h"
 #include "platform/sram.h"

@@ -13,12 +13,12 @@
 #include <utility>
 
 #include "devices/paper.h"
-#include "engine/bcd.h"
+#include "store/bcd.h"
 #include "engine/check_store.h"
 #include "engine/employee.h"
 #include "engine/engine_init.h"
 #include "engine/key_input.h"
-#include "engine/mem_alloc.h"
+#include "store/mem_alloc.h"
 #include "engine/receipt.h"
 #include "engine/report_post.h"
 #include "engine/tend_amount.h"

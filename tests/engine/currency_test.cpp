@@ -12,10 +12,10 @@
 #include "devices/print.h"
 #include "engine/engine_init.h"
 #include "engine/handlers.h"
-#include "engine/options.h"
+#include "store/options.h"
 #include "engine/tend_amount.h"
 #include "engine/tender.h"
-#include "engine/tender_data.h"
+#include "store/tender_data.h"
 #include "register_fixture.h"
 
 namespace {

@@ -16,9 +16,9 @@
 #include "engine/engine_init.h"
 #include "engine/handlers.h"
 #include "engine/itemizer.h"
-#include "engine/itemz.h"
-#include "engine/mem_alloc.h"
-#include "engine/options.h"
+#include "store/itemz.h"
+#include "store/mem_alloc.h"
+#include "store/options.h"
 #include "engine/tend_amount.h"
 #include "register_fixture.h"
 

@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/bcd.h"
+#include "store/bcd.h"
 #include "engine/check_store.h"
 #include "engine/employee.h"
 #include "engine/engine_init.h"
-#include "engine/options.h"
+#include "store/options.h"
 #include "engine/tax.h"
 #include "engine/tend_amount.h"
 #include "engine/tender.h"
-#include "engine/tender_data.h"
+#include "store/tender_data.h"
 #include "register_fixture.h"
 
 namespace {

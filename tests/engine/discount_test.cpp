@@ -9,7 +9,7 @@
 #include <numeric>
 #include <vector>
 
-#include "engine/func_key.h"
+#include "store/func_key.h"
 #include "engine/tend_amount.h"
 #include "itemz_fixture.h"
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "devices/serial_rx.h"
-#include "engine/options.h"
+#include "store/options.h"
 #include "engine/state_tables.h"
 #include "platform/kernel.h"
 #include "register_fixture.h"

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/mem_alloc.h"
-#include "engine/options.h"
+#include "store/mem_alloc.h"
+#include "store/options.h"
 #include "engine/pending.h"
-#include "engine/reg_num.h"
+#include "store/reg_num.h"
 #include "engine/state_tables.h"
 #include "register_fixture.h"
 

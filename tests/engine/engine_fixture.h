@@ -1,56 +1,16 @@
 // A terminal laid out from scratch in a temporary data root, as after a
 // first start, for engine tests. Each test runs in its own process.
 #pragma once
-#include <gtest/gtest.h>
-
-#include <string>
-
-#include "engine/mem_alloc.h"
-#include "engine/record_files.h"
-#include "engine/reg_num.h"
-#include "engine/startup.h"
 #include "engine/tend_amount.h"
-#include "platform/data_root.h"
-#include "platform/sram.h"
-#include "platform/test_support.h"
+#include "store/store_fixture.h"
 
-class EngineTest : public ::testing::Test {
+class EngineTest : public StoreTest {
  protected:
   void SetUp() override {
-    SetDataRoot(root_.path());
-    ASSERT_TRUE(MakeDataRootDirs());
-    bool first = false;
-    ASSERT_EQ(StartMemory(root_.path(), &first), 0);
-    ASSERT_TRUE(first);
-    LoadProgrammedData(1);
-    ASSERT_EQ(SetRegNum(1), 0);
-    MarkSramInitialised();
+    StoreTest::SetUp();
+    if (HasFatalFailure()) return;
     // The validation buffer lives outside the SRAM: no validation an earlier
     // test prepared is waiting on a fresh terminal.
     xValBuf = val_buf{};
-  }
-  void TearDown() override { Unmap(); }
-
-  // Starts again on the same data root, as after a power failure.
-  bool Restart() {
-    Unmap();
-    bool first = false;
-    EXPECT_EQ(StartMemory(root_.path(), &first), 0);
-    LoadProgrammedData(first ? 1 : 0);
-    return first;
-  }
-
-  // Applies a new memory allocation as the allocation dialog does.
-  int Apply(const alloc_para& a) { return SetMemAllocOnProc(&a); }
-
-  TempRoot root_;
-
- private:
-  // The engine's view of the image goes with it, so code that runs later in
-  // the same process without an image finds none instead of a stale mapping.
-  static void Unmap() {
-    SramUnmap();
-    pxData = nullptr;
-    paxFileTab = nullptr;
   }
 };

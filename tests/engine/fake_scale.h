@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "devices/serial_port.h"
-#include "engine/record_files.h"
+#include "store/record_files.h"
 #include "pty_fixture.h"
 
 class FakeScale {

@@ -1,4 +1,5 @@
-#include "engine/func_key.h"
+#include "engine/func_list_stack.h"
+#include "store/func_key.h"
 
 #include <gtest/gtest.h>
 
@@ -6,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/context.h"
-#include "engine/func_list.h"
-#include "engine/key_event.h"
-#include "engine/plu.h"
-#include "engine/sysvars.h"
+#include "store/context.h"
+#include "store/func_list.h"
+#include "store/key_event.h"
+#include "store/plu.h"
+#include "store/sysvars.h"
 #include "engine_fixture.h"
 
 namespace {

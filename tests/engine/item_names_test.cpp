@@ -6,12 +6,12 @@
 #include <cstring>
 #include <string>
 
-#include "engine/context.h"
-#include "engine/func_key.h"
-#include "engine/itemz.h"
+#include "store/context.h"
+#include "store/func_key.h"
+#include "store/itemz.h"
 #include "engine/pending.h"
-#include "engine/plu.h"
-#include "engine/record_files.h"
+#include "store/plu.h"
+#include "store/record_files.h"
 #include "engine/tend_amount.h"
 #include "engine_fixture.h"
 

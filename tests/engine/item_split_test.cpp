@@ -11,9 +11,9 @@
 #include "devices/kitchen.h"
 #include "engine/check_store.h"
 #include "engine/handlers.h"
-#include "engine/mem_alloc.h"
+#include "store/mem_alloc.h"
 #include "engine/mix_match.h"
-#include "engine/sysvars.h"
+#include "store/sysvars.h"
 #include "platform/sram.h"
 #include "itemz_fixture.h"
 

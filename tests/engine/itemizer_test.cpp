@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/dispatch.h"
-#include "engine/mem_alloc.h"
+#include "store/mem_alloc.h"
 #include "itemz_fixture.h"
 
 namespace {

@@ -6,13 +6,13 @@
 
 #include <cstring>
 
-#include "engine/context.h"
+#include "store/context.h"
 #include "engine/itemizer.h"
-#include "engine/itemz.h"
+#include "store/itemz.h"
 #include "engine/line_amounts.h"
-#include "engine/options.h"
-#include "engine/plu.h"
-#include "engine/record_files.h"
+#include "store/options.h"
+#include "store/plu.h"
+#include "store/record_files.h"
 #include "engine/tax.h"
 #include "register_fixture.h"
 

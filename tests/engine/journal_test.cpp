@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "devices/print_fixture.h"
-#include "engine/func_key.h"
-#include "engine/key_event.h"
-#include "engine/options.h"
+#include "store/func_key.h"
+#include "store/key_event.h"
+#include "store/options.h"
 #include "engine/receipt.h"
-#include "engine/sysvars.h"
+#include "store/sysvars.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/func_list.h"
-#include "engine/options.h"
+#include "store/func_list.h"
+#include "store/options.h"
 #include "platform/console.h"
 #include "register_fixture.h"
 

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/bridge.h"
+#include "store/bridge.h"
 #include "engine/bridge_script.h"
-#include "engine/context.h"
+#include "store/context.h"
 #include "engine/dispatch.h"
-#include "engine/key_event.h"
-#include "engine/options.h"
-#include "engine/record_files.h"
-#include "engine/sysvars.h"
+#include "store/key_event.h"
+#include "store/options.h"
+#include "store/record_files.h"
+#include "store/sysvars.h"
 #include "engine/trace.h"
 #include "engine_fixture.h"
 

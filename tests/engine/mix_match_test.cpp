@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "devices/micom_ctl.h"
-#include "engine/mem_alloc.h"
+#include "store/mem_alloc.h"
 #include "engine/sale_list.h"
 #include "engine/tend_amount.h"
 #include "itemz_fixture.h"

@@ -12,7 +12,7 @@
 
 #include "engine/correction.h"
 #include "engine/mix_match.h"
-#include "engine/plu.h"
+#include "store/plu.h"
 #include "engine/plu_reg.h"
 #include "engine/tend_amount.h"
 #include "itemz_fixture.h"

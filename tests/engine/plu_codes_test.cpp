@@ -8,9 +8,9 @@
 #include <cstring>
 #include <string>
 
-#include "engine/bcd.h"
+#include "store/bcd.h"
 #include "engine/employee.h"
-#include "engine/mem_alloc.h"
+#include "store/mem_alloc.h"
 #include "engine/plu_reg.h"
 #include "itemz_fixture.h"
 

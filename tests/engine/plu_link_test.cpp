@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/func_key.h"
-#include "engine/func_list.h"
+#include "engine/func_list_stack.h"
+#include "store/func_key.h"
+#include "store/func_list.h"
 #include "engine/plu_reg.h"
 #include "itemz_fixture.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/bcd.h"
+#include "store/bcd.h"
 #include "engine/pending.h"
 #include "engine/plu_codes.h"
 #include "engine/sale_list.h"

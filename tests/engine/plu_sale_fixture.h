@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/plu.h"
+#include "store/plu.h"
 #include "itemz_fixture.h"
 
 class PluSaleTest : public ItemzTest {

@@ -2,6 +2,7 @@
 // the sale at the new price, the permanent change by option on this and the
 // other terminals, and the refusals that leave the programmed price alone.
 #include "engine/price_change.h"
+#include "engine/screen_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/options.h"
-#include "engine/plu_net.h"
+#include "store/options.h"
+#include "store/plu_net.h"
 #include "plu_sale_fixture.h"
 
 namespace {

@@ -13,14 +13,14 @@
 
 #include "devices/drawer.h"
 #include "devices/paper.h"
-#include "engine/bcd.h"
+#include "store/bcd.h"
 #include "engine/engine_init.h"
-#include "engine/mem_alloc.h"
-#include "engine/options.h"
-#include "engine/record_files.h"
-#include "engine/sysvars.h"
+#include "store/mem_alloc.h"
+#include "store/options.h"
+#include "store/record_files.h"
+#include "store/sysvars.h"
 #include "engine/tend_amount.h"
-#include "engine/tender_data.h"
+#include "store/tender_data.h"
 #include "register_fixture.h"
 
 namespace {

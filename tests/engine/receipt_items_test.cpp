@@ -11,7 +11,7 @@
 
 #include "devices/paper.h"
 #include "devices/print.h"
-#include "engine/key_event.h"
+#include "store/key_event.h"
 #include "itemz_fixture.h"
 
 namespace {

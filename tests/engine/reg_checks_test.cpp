@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/options.h"
+#include "store/options.h"
 #include "engine/pending.h"
-#include "engine/reg_num.h"
+#include "store/reg_num.h"
 #include "engine/tax.h"
 #include "register_fixture.h"
 

@@ -9,17 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "engine/bridge.h"
+#include "store/bridge.h"
 #include "engine/bridge_script.h"
-#include "engine/context.h"
+#include "store/context.h"
 #include "engine/dispatch.h"
-#include "engine/func_key.h"
-#include "engine/key_event.h"
+#include "store/func_key.h"
+#include "store/key_event.h"
 #include "engine/key_input.h"
 #include "engine/macro.h"
-#include "engine/record_files.h"
+#include "store/record_files.h"
 #include "engine/reg_checks.h"
-#include "engine/sysvars.h"
+#include "store/sysvars.h"
 #include "engine/timer_task.h"
 #include "engine/trace.h"
 #include "engine_fixture.h"

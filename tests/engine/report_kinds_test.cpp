@@ -8,10 +8,10 @@
 #include <string>
 #include <utility>
 
-#include "engine/bcd.h"
-#include "engine/mem_alloc.h"
+#include "store/bcd.h"
+#include "store/mem_alloc.h"
 #include "engine/report_post.h"
-#include "engine/sysvars.h"
+#include "store/sysvars.h"
 #include "itemz_fixture.h"
 
 namespace {

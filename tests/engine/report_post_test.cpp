@@ -12,13 +12,14 @@
 #include <string>
 #include <thread>
 
-#include "engine/bcd.h"
+#include "store/bcd.h"
 #include "engine/engine_init.h"
 #include "engine/report_kinds.h"
 #include "engine/sale_post.h"
 #include "itemz_fixture.h"
 #include "kill_child.h"
 #include "platform/kernel.h"
+#include "store/mem_alloc.h"
 
 namespace {
 

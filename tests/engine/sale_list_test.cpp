@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/context.h"
-#include "engine/func_key.h"
-#include "engine/itemz.h"
-#include "engine/options.h"
+#include "store/context.h"
+#include "store/func_key.h"
+#include "store/itemz.h"
+#include "store/options.h"
 #include "engine/pending.h"
-#include "engine/plu.h"
-#include "engine/record_files.h"
+#include "store/plu.h"
+#include "store/record_files.h"
 #include "engine/tax.h"
 #include "engine/tend_amount.h"
 #include "register_fixture.h"

@@ -7,11 +7,11 @@
 #include <string>
 #include <utility>
 
-#include "engine/bcd.h"
-#include "engine/mem_alloc.h"
+#include "store/bcd.h"
+#include "store/mem_alloc.h"
 #include "engine/report_kinds.h"
 #include "engine/report_post.h"
-#include "engine/tender_data.h"
+#include "store/tender_data.h"
 #include "itemz_fixture.h"
 #include "platform/clock.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/options.h"
+#include "store/options.h"
 #include "engine/state_tables.h"
 #include "register_fixture.h"
 

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "devices/scale.h"
-#include "engine/bcd.h"
-#include "engine/options.h"
+#include "store/bcd.h"
+#include "store/options.h"
 #include "engine/receipt_items.h"
 #include "fake_scale.h"
 #include "plu_sale_fixture.h"

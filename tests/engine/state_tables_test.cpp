@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/context.h"
+#include "store/context.h"
 #include "engine/dispatch.h"
 #include "engine/handlers.h"
 #include "engine_fixture.h"

@@ -9,16 +9,16 @@
 #include <string>
 #include <utility>
 
-#include "engine/bcd.h"
+#include "store/bcd.h"
 #include "engine/check_store.h"
 #include "engine/engine_init.h"
 #include "engine/itemizer.h"
-#include "engine/mem_alloc.h"
-#include "engine/options.h"
+#include "store/mem_alloc.h"
+#include "store/options.h"
 #include "engine/reg_checks.h"
 #include "engine/tax.h"
 #include "engine/tend_amount.h"
-#include "engine/tender_data.h"
+#include "store/tender_data.h"
 #include "register_fixture.h"
 
 namespace {

@@ -9,12 +9,12 @@
 #include <initializer_list>
 #include <vector>
 
-#include "engine/context.h"
-#include "engine/func_key.h"
-#include "engine/itemz.h"
-#include "engine/options.h"
-#include "engine/plu.h"
-#include "engine/record_files.h"
+#include "store/context.h"
+#include "store/func_key.h"
+#include "store/itemz.h"
+#include "store/options.h"
+#include "store/plu.h"
+#include "store/record_files.h"
 #include "register_fixture.h"
 
 namespace {

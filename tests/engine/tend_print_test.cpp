@@ -12,12 +12,12 @@
 
 #include "devices/print_fixture.h"
 #include "engine/employee.h"
-#include "engine/func_key.h"
-#include "engine/options.h"
+#include "store/func_key.h"
+#include "store/options.h"
 #include "engine/tax.h"
 #include "engine/tend_amount.h"
 #include "engine/tender.h"
-#include "engine/tender_data.h"
+#include "store/tender_data.h"
 #include "itemz_fixture.h"
 
 namespace {

@@ -16,11 +16,11 @@
 #include <thread>
 
 #include "devices/print.h"
-#include "engine/bcd.h"
+#include "store/bcd.h"
 #include "engine/engine_init.h"
-#include "engine/mem_alloc.h"
-#include "engine/options.h"
-#include "engine/record_files.h"
+#include "store/mem_alloc.h"
+#include "store/options.h"
+#include "store/record_files.h"
 #include "kill_child.h"
 #include "register_fixture.h"
 

@@ -7,18 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "engine/bridge.h"
+#include "store/bridge.h"
 #include "engine/bridge_script.h"
-#include "engine/context.h"
-#include "engine/default_pgm.h"
+#include "store/context.h"
+#include "store/default_pgm.h"
 #include "engine/handoff.h"
 #include "engine/key_input.h"
 #include "engine/macro.h"
-#include "engine/mem_alloc.h"
+#include "store/mem_alloc.h"
 #include "engine/pending.h"
-#include "engine/record_files.h"
-#include "engine/sys_cfg.h"
-#include "engine/sysvars.h"
+#include "store/record_files.h"
+#include "store/sys_cfg.h"
+#include "store/sysvars.h"
 #include "engine_fixture.h"
 #include "platform/clock.h"
 

@@ -7,12 +7,12 @@
 #include <thread>
 #include <vector>
 
-#include "engine/bcd.h"
-#include "engine/context.h"
-#include "engine/key_event.h"
+#include "store/bcd.h"
+#include "store/context.h"
+#include "store/key_event.h"
 #include "engine/macro.h"
-#include "engine/record_files.h"
-#include "engine/sysvars.h"
+#include "store/record_files.h"
+#include "store/sysvars.h"
 #include "engine_fixture.h"
 #include "platform/clock.h"
 #include "platform/settings.h"

@@ -2,9 +2,9 @@
 // cancel and is never asked in the handheld context.
 #include <gtest/gtest.h>
 
-#include "engine/context.h"
+#include "store/context.h"
 #include "engine/handlers.h"
-#include "engine/options.h"
+#include "store/options.h"
 #include "register_fixture.h"
 
 namespace {

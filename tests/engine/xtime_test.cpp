@@ -1,13 +1,14 @@
 // The X/TIME key as a cashier meets it: quantities with and without a
 // decimal point, split prices, multiple multiplication, the limits, and the
 // line that takes the pending quantity.
+#include "engine/screen_keys.h"
 #include "engine/xtime.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "engine/options.h"
+#include "store/options.h"
 #include "plu_sale_fixture.h"
 
 namespace {

@@ -16,11 +16,12 @@
 #include <thread>
 #include <vector>
 
-#include "engine/bridge.h"
-#include "engine/context.h"
-#include "engine/key_event.h"
+#include "store/bridge.h"
+#include "store/context.h"
+#include "store/key_event.h"
 #include "engine/key_input.h"
 #include "engine/pending.h"
+#include "engine/screen_keys.h"
 #include "gui/dialog_services.h"
 #include "gui/text_conv.h"
 #include "main_window_fixture.h"

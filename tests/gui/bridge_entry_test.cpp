@@ -1,5 +1,5 @@
 // The entry functions of the screen's bridge, reached as the engine reaches
-// them (engine/bridge.h with the GuiBridge installed) and answered on the
+// them (store/bridge.h with the GuiBridge installed) and answered on the
 // dialogs with touches and terminal keys.
 #include "gui/gui_bridge.h"
 
@@ -12,8 +12,8 @@
 #include "dialog_fixture.h"
 #include "engine/employee.h"
 #include "engine/key_input.h"
-#include "engine/options.h"
-#include "engine/record_files.h"
+#include "store/options.h"
+#include "store/record_files.h"
 #include "gui/entry/num_entry_dialog.h"
 #include "modal_driver.h"
 

@@ -16,11 +16,12 @@
 #include <thread>
 
 #include "devices/micom_ctl.h"
-#include "engine/options.h"
+#include "store/options.h"
 #include "gui/screen_saver.h"
 #include "main_window_fixture.h"
 #include "platform/data_root.h"
 #include "platform/settings.h"
+#include "engine/screen_keys.h"
 
 namespace fs = std::filesystem;
 

@@ -15,7 +15,7 @@
 
 #include "dialog_fixture.h"
 #include "engine/macro.h"
-#include "engine/mem_alloc.h"
+#include "store/mem_alloc.h"
 
 namespace {
 

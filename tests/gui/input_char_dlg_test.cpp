@@ -15,8 +15,8 @@
 #include "devices/serial_rx.h"
 #include "dialog_fixture.h"
 #include "engine/itemizer.h"
-#include "engine/itemz.h"
-#include "engine/sys_cfg.h"
+#include "store/itemz.h"
+#include "store/sys_cfg.h"
 #include "gui/obr_manager.h"
 #include "gui/pc_keyboard.h"
 

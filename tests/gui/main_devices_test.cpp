@@ -9,11 +9,11 @@
 
 #include "devices/serial_port.h"
 #include "devices/serial_rx.h"
-#include "engine/defaults/func_codes.h"
+#include "store/defaults/func_codes.h"
 #include "engine/key_input.h"
 #include "engine/pending.h"
 #include "engine/pty_fixture.h"
-#include "engine/record_files.h"
+#include "store/record_files.h"
 #include "gui/obr_manager.h"
 #include "gui/pc_keyboard.h"
 #include "main_window_fixture.h"

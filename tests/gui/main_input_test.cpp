@@ -18,11 +18,12 @@
 #include <vector>
 
 #include "devices/device_layer.h"
-#include "engine/defaults/func_codes.h"
-#include "engine/func_key.h"
-#include "engine/func_list.h"
-#include "engine/options.h"
+#include "store/defaults/func_codes.h"
+#include "store/func_key.h"
+#include "store/func_list.h"
+#include "store/options.h"
 #include "engine/pending.h"
+#include "engine/screen_keys.h"
 #include "gui/message_box.h"
 #include "gui/obr_manager.h"
 #include "gui/pc_keyboard.h"

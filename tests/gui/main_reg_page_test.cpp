@@ -13,12 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/context.h"
+#include "store/context.h"
 #include "engine/employee.h"
 #include "engine/engine_init.h"
-#include "engine/func_key.h"
-#include "engine/func_list.h"
-#include "engine/record_files.h"
+#include "engine/func_list_stack.h"
+#include "store/func_key.h"
+#include "store/func_list.h"
+#include "store/record_files.h"
 #include "engine/sale.h"
 #include "gui/dialog_services.h"
 #include "gui/text_conv.h"

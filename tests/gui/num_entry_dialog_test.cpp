@@ -14,7 +14,7 @@
 
 #include "dialog_fixture.h"
 #include "engine/employee.h"
-#include "engine/options.h"
+#include "store/options.h"
 
 namespace {
 

@@ -17,10 +17,10 @@
 #include "devices/print.h"
 #include "engine/engine_init.h"
 #include "engine/journal.h"
-#include "engine/mem_alloc.h"
-#include "engine/options.h"
+#include "store/mem_alloc.h"
+#include "store/options.h"
 #include "engine/paid_recall.h"
-#include "engine/startup.h"
+#include "store/startup.h"
 #include "main_window_fixture.h"
 
 namespace {

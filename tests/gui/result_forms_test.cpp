@@ -15,9 +15,9 @@
 #include "devices/print.h"
 #include "devices/serial_port.h"
 #include "dialog_fixture.h"
-#include "engine/mem_alloc.h"
+#include "store/mem_alloc.h"
 #include "engine/pty_fixture.h"
-#include "engine/sysvars.h"
+#include "store/sysvars.h"
 #include "platform/settings.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include <thread>
 
 #include "devices/device_layer.h"
-#include "engine/context.h"
-#include "engine/options.h"
+#include "store/context.h"
+#include "store/options.h"
 #include "gui/gui_bridge.h"
 #include "dialog_fixture.h"
 #include "platform/data_root.h"

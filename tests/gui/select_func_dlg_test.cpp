@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "dialog_fixture.h"
-#include "engine/bridge.h"
-#include "engine/func_key.h"
-#include "engine/record_files.h"
+#include "store/bridge.h"
+#include "store/func_key.h"
+#include "store/record_files.h"
 #include "gui/gui_bridge.h"
 #include "gui/message_box.h"
 #include "modal_driver.h"

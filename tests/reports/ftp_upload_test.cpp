@@ -25,8 +25,8 @@
 #include <vector>
 
 #include "engine/engine_fixture.h"
-#include "engine/options.h"
-#include "engine/record_files.h"
+#include "store/options.h"
+#include "store/record_files.h"
 #include "platform/child.h"
 #include "platform/data_root.h"
 

@@ -1,0 +1,488 @@
+// Packed-BCD arithmetic. Every operation runs on one fixed-point form with 16
+// integer and 16 fraction digits; the formats are converted into it and back.
+#include "store/bcd.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+constexpr int kErrDigit = -4;
+constexpr int kErrCode = -8;
+constexpr int kErrRange = -51;
+
+constexpr uint8_t kPlus = 0xC;
+constexpr uint8_t kMinus = 0xD;
+
+__extension__ typedef unsigned __int128 Fixed;
+
+constexpr std::array<uint64_t, 17> kPow10 = [] {
+  std::array<uint64_t, 17> t{};
+  t[0] = 1;
+  for (size_t i = 1; i < t.size(); ++i) t[i] = t[i - 1] * 10;
+  return t;
+}();
+constexpr uint64_t kWord = kPow10[8];
+// 10^16: one more than the largest integer part and one unit in fraction digits.
+constexpr uint64_t kOne = kPow10[16];
+constexpr Fixed kLimit = Fixed(kOne) * kOne;
+
+// The calculation form. Zero always carries the plus sign, so that no result
+// reads "-0" and a division by a negative zero still gives the dividend.
+struct CalcForm {
+  uint64_t ip = 0;  // integer digits, below 10^16
+  uint64_t fp = 0;  // the sixteen fraction digits, below 10^16
+  uint8_t sign = kPlus;
+
+  bool IsZero() const { return ip == 0 && fp == 0; }
+  Fixed Units() const { return Fixed(ip) * kOne + fp; }  // in units of 10^-16
+  void SetUnits(Fixed v) {
+    ip = uint64_t(v / kOne);
+    fp = uint64_t(v % kOne);
+  }
+  void Normalise() {
+    if (IsZero()) sign = kPlus;
+  }
+};
+
+bool IsFormat(char c) { return std::string_view("AFUILR").find(c) != std::string_view::npos; }
+bool IsOperation(char c) { return std::string_view("ASMD").find(c) != std::string_view::npos; }
+
+// Nibble i of a packed field, the high nibble of its first byte being 0.
+int StGetNibble(const uint8_t* p, size_t i) { return i % 2 ? p[i / 2] & 0x0F : p[i / 2] >> 4; }
+
+// Writes the low `count` digits of v into the nibbles of p counted from its
+// end (nibble 0 is the low nibble of the last byte), starting at nibble `from`.
+void StPutDigitsBack(uint8_t* p, size_t len, size_t from, size_t count, uint64_t v) {
+  for (size_t k = from; k < from + count && k < 2 * len; ++k, v /= 10) {
+    uint8_t& b = p[len - 1 - k / 2];
+    const auto d = uint8_t(v % 10);
+    b = k % 2 ? uint8_t((b & 0x0F) | (d << 4)) : uint8_t((b & 0xF0) | d);
+  }
+}
+
+// Nibbles [from, to) as a number; -4 when one is not a decimal digit.
+int StDigits(const uint8_t* p, size_t from, size_t to, uint64_t& v) {
+  v = 0;
+  for (size_t i = from; i < to; ++i) {
+    const int d = StGetNibble(p, i);
+    if (d > 9) return kErrDigit;
+    v = v * 10 + uint64_t(d);
+  }
+  return 0;
+}
+
+size_t StLeadingZeroBytes(const uint8_t* p, size_t len) {
+  size_t n = 0;
+  while (n < len && p[n] == 0) ++n;
+  return n;
+}
+
+int StFbcd2CalcForm(const uint8_t* p, uint16_t len, CalcForm& c) {
+  if (len > 20) return kErrRange;
+  const size_t first = StLeadingZeroBytes(p, len);
+  if (first == len) return 0;
+  const uint8_t sign = p[len - 1] & 0x0F;
+  if (sign != kPlus && sign != kMinus) return kErrDigit;
+  if (len - first > 8) return kErrRange;
+  if (int rc = StDigits(p, 2 * first, 2 * size_t(len) - 1, c.ip); rc < 0) return rc;
+  c.sign = sign;
+  return 0;
+}
+
+int StUbcd2CalcForm(const uint8_t* p, uint16_t len, CalcForm& c) {
+  if (BcdCheck(p, len) < 0) return kErrDigit;
+  const size_t first = StLeadingZeroBytes(p, len);
+  if (len - first > 8) return kErrRange;
+  return StDigits(p, 2 * first, 2 * size_t(len), c.ip);
+}
+
+int StReal2CalcForm(const uint8_t* p, CalcForm& c) {
+  if (int rc = StFbcd2CalcForm(p, 8, c); rc < 0) return rc;
+  return StDigits(p + 8, 0, 16, c.fp);
+}
+
+// len is the most characters allowed after the sign; the text is read only
+// that far (plus one character to see that it ends).
+int StAscii2CalcForm(const char* s, uint16_t len, CalcForm& c) {
+  if (s[0] == '\0') return 0;
+  if (s[0] == '-') {
+    c.sign = kMinus;
+    ++s;
+  }
+  size_t intDigits = 0, fracDigits = 0;
+  bool point = false;
+  for (size_t n = 0; s[n] != '\0'; ++n) {
+    if (n >= len) return kErrDigit;
+    const char ch = s[n];
+    if (ch == '.') {
+      if (point) return kErrDigit;
+      point = true;
+    } else if (ch < '0' || ch > '9') {
+      return kErrDigit;
+    } else if (!point) {
+      if (++intDigits <= 16) c.ip = c.ip * 10 + uint64_t(ch - '0');
+    } else {
+      if (++fracDigits <= 16) c.fp += uint64_t(ch - '0') * kPow10[16 - fracDigits];
+    }
+  }
+  if (intDigits == 0 || intDigits > 16) return kErrRange;
+  if (point && (fracDigits == 0 || fracDigits > 16)) return kErrRange;
+  return 0;
+}
+
+void StSetSigned(CalcForm& c, int64_t v) {
+  c.sign = v < 0 ? kMinus : kPlus;
+  c.ip = uint64_t(v < 0 ? -v : v);
+}
+
+int StConv2CalcForm(char format, const void* data, uint16_t len, CalcForm& c) {
+  c = CalcForm{};
+  const auto* p = static_cast<const uint8_t*>(data);
+  int rc = 0;
+  switch (format) {
+    case 'A': rc = StAscii2CalcForm(static_cast<const char*>(data), len, c); break;
+    case 'F': rc = StFbcd2CalcForm(p, len, c); break;
+    case 'U': rc = StUbcd2CalcForm(p, len, c); break;
+    case 'R': rc = StReal2CalcForm(p, c); break;
+    case 'I': {
+      int16_t v;
+      std::memcpy(&v, data, sizeof v);
+      StSetSigned(c, v);
+      break;
+    }
+    case 'L': {
+      int32_t v;
+      std::memcpy(&v, data, sizeof v);
+      StSetSigned(c, v);
+      break;
+    }
+    default: return kErrCode;
+  }
+  c.Normalise();
+  return rc;
+}
+
+// Appends v in decimal: without leading zeros, or padded to `width` digits.
+size_t StPutDecimal(char* out, uint64_t v, int width = 0) {
+  char tmp[20];
+  int n = 0;
+  do {
+    tmp[n++] = char('0' + v % 10);
+    v /= 10;
+  } while (v != 0 || n < width);
+  std::reverse_copy(tmp, tmp + n, out);
+  return size_t(n);
+}
+
+int StCalcForm2Ascii(const CalcForm& c, char* out, uint16_t len) {
+  char text[40];
+  size_t n = 0;
+  if (c.sign == kMinus) text[n++] = '-';
+  n += StPutDecimal(text + n, c.ip);
+  if (c.fp != 0) {
+    text[n++] = '.';
+    n += StPutDecimal(text + n, c.fp, 16);
+    while (text[n - 1] == '0') --n;
+  }
+  if (n + 1 > len) return kErrRange;
+  std::memset(out, 0, len);
+  std::memcpy(out, text, n);
+  return 0;
+}
+
+// The integer part; digits beyond the field (or beyond 15) are dropped, and a
+// zero integer part leaves the whole field zero.
+void StCalcForm2Fbcd(const CalcForm& c, uint8_t* out, uint16_t len) {
+  std::memset(out, 0, len);
+  if (c.ip == 0 || len == 0) return;
+  out[len - 1] = c.sign;
+  StPutDigitsBack(out, len, 1, std::min<size_t>(15, 2 * size_t(len) - 1), c.ip);
+}
+
+void StCalcForm2Ubcd(const CalcForm& c, uint8_t* out, uint16_t len) {
+  std::memset(out, 0, len);
+  StPutDigitsBack(out, len, 0, 16, c.ip);
+}
+
+int StCalcForm2S16(const CalcForm& c, void* out) {
+  if (c.ip > 32767) return kErrRange;
+  const auto v = int16_t(c.sign == kMinus ? -int(c.ip) : int(c.ip));
+  std::memcpy(out, &v, sizeof v);
+  return 0;
+}
+
+int StCalcForm2S32(const CalcForm& c, void* out) {
+  if (c.ip / kWord > 20) return kErrRange;
+  const auto v = int32_t(c.sign == kMinus ? -int64_t(c.ip) : int64_t(c.ip));
+  std::memcpy(out, &v, sizeof v);
+  return 0;
+}
+
+void StCalcForm2Real(const CalcForm& c, uint8_t* out) {
+  std::memset(out, 0, 16);
+  if (c.IsZero()) return;
+  out[7] = c.sign;
+  StPutDigitsBack(out, 8, 1, 15, c.ip);
+  StPutDigitsBack(out + 8, 8, 0, 16, c.fp);
+}
+
+// Every check comes before the result is touched, so a failed conversion
+// leaves it as it was.
+int StConv2Normal(char format, const CalcForm& c, void* out, uint16_t len) {
+  auto* p = static_cast<uint8_t*>(out);
+  switch (format) {
+    case 'A': return StCalcForm2Ascii(c, static_cast<char*>(out), len);
+    case 'F': StCalcForm2Fbcd(c, p, len); return 0;
+    case 'U': StCalcForm2Ubcd(c, p, len); return 0;
+    case 'I': return StCalcForm2S16(c, out);
+    case 'L': return StCalcForm2S32(c, out);
+    case 'R': StCalcForm2Real(c, p); return 0;
+    default: return kErrCode;
+  }
+}
+
+int StCompMagnitude(const CalcForm& a, const CalcForm& b) {
+  if (a.ip != b.ip) return a.ip > b.ip ? 1 : -1;
+  if (a.fp != b.fp) return a.fp > b.fp ? 1 : -1;
+  return 0;
+}
+
+// Magnitudes only. A carry out of the sixteenth integer digit is lost.
+CalcForm StBcdAdd(const CalcForm& a, const CalcForm& b) {
+  CalcForm r;
+  r.fp = a.fp + b.fp;
+  const uint64_t carry = r.fp >= kOne;
+  if (carry) r.fp -= kOne;
+  r.ip = (a.ip + b.ip + carry) % kOne;
+  return r;
+}
+
+// a - b for |a| >= |b|.
+CalcForm StBcdSub(const CalcForm& a, const CalcForm& b) {
+  CalcForm r;
+  r.SetUnits(a.Units() - b.Units());
+  return r;
+}
+
+// Fraction digits beyond the sixteenth are dropped without rounding.
+int StBcdMul(const CalcForm& a, const CalcForm& b, CalcForm& r) {
+  const Fixed high = Fixed(a.ip) * b.ip;
+  if (high >= kOne) return kErrRange;
+  const Fixed units = high * kOne + Fixed(a.ip) * b.fp + Fixed(a.fp) * b.ip + Fixed(a.fp) * b.fp / kOne;
+  if (units >= kLimit) return kErrRange;
+  r.SetUnits(units);
+  return 0;
+}
+
+// The quotient is truncated after its sixteenth fraction digit. A zero divisor
+// counts as 1, so a division by zero gives the dividend.
+int StBcdDiv(const CalcForm& a, const CalcForm& b, CalcForm& r) {
+  const Fixed dividend = a.Units();
+  const Fixed divisor = b.IsZero() ? Fixed(kOne) : b.Units();
+  const Fixed whole = dividend / divisor;
+  if (whole >= kOne) return kErrRange;
+  Fixed rest = dividend % divisor;
+  uint64_t fraction = 0;
+  // The remainder stays below the divisor (< 10^32), so six digits at a time
+  // keep rest * 10^6 within 128 bits.
+  for (int digits : {6, 6, 4}) {
+    rest *= kPow10[digits];
+    fraction = fraction * kPow10[digits] + uint64_t(rest / divisor);
+    rest %= divisor;
+  }
+  r.ip = uint64_t(whole);
+  r.fp = fraction;
+  return 0;
+}
+
+// A counter that overflows its field starts again from its remainder: once
+// 10^fieldDigits is taken off a sum with more integer digits than the field.
+void StTurnAroundChk(CalcForm& c, int fieldDigits) {
+  if (fieldDigits > 0 && fieldDigits < 16 && c.ip >= kPow10[fieldDigits]) c.ip -= kPow10[fieldDigits];
+}
+
+// fieldDigits: the digits of a U or F result field, 0 for other formats.
+int StCalcMng(char op, const CalcForm& a, const CalcForm& b, int fieldDigits, CalcForm& r) {
+  const int cmp = StCompMagnitude(a, b);
+  const CalcForm& larger = cmp >= 0 ? a : b;
+  const CalcForm& smaller = cmp >= 0 ? b : a;
+  const bool like = a.sign == b.sign;
+  const uint8_t flipped = a.sign == kPlus ? kMinus : kPlus;
+  switch (op) {
+    case 'A':
+    case 'S': {
+      const bool add = (op == 'A') == like;
+      if (add) {
+        r = StBcdAdd(larger, smaller);
+        r.sign = a.sign;
+        StTurnAroundChk(r, fieldDigits);
+      } else {
+        r = StBcdSub(larger, smaller);
+        if (op == 'A') r.sign = cmp >= 0 ? a.sign : b.sign;
+        else r.sign = cmp >= 0 ? a.sign : flipped;
+      }
+      break;
+    }
+    case 'M':
+      if (int rc = StBcdMul(larger, smaller, r); rc < 0) return rc;
+      r.sign = like ? kPlus : kMinus;
+      break;
+    case 'D':
+      if (int rc = StBcdDiv(a, b, r); rc < 0) return rc;
+      r.sign = like ? kPlus : kMinus;
+      break;
+    default: return kErrCode;
+  }
+  r.Normalise();
+  return 0;
+}
+
+// Unsigned addition byte by byte. The sum wraps at the width of the longer
+// operand; a result field shorter than that keeps the sum's last bytes.
+int CalAUUU(const uint8_t* a, uint16_t aLen, const uint8_t* b, uint16_t bLen, uint8_t* out, uint16_t outLen) {
+  if (BcdCheck(a, aLen) < 0 || BcdCheck(b, bLen) < 0) return kErrDigit;
+  if (aLen < bLen) {
+    std::swap(a, b);
+    std::swap(aLen, bLen);
+  }
+  uint8_t work[20] = {};
+  if (aLen > sizeof work) return kErrRange;
+  int carry = 0;
+  for (size_t k = 0; k < aLen; ++k) {
+    const uint8_t x = a[aLen - 1 - k];
+    const uint8_t y = k < bLen ? b[bLen - 1 - k] : 0;
+    int lo = (x & 0x0F) + (y & 0x0F) + carry;
+    carry = lo > 9;
+    if (carry) lo -= 10;
+    int hi = (x >> 4) + (y >> 4) + carry;
+    carry = hi > 9;
+    if (carry) hi -= 10;
+    work[sizeof work - 1 - k] = uint8_t(hi << 4 | lo);
+  }
+  const size_t n = std::min<size_t>(aLen, outLen);
+  std::memset(out, 0, outLen);
+  std::memcpy(out + outLen - n, work + sizeof work - n, n);
+  return 0;
+}
+
+// Digits without leading zeros; the terminator only when there is room for it.
+int StChgUA(const uint8_t* src, uint16_t srcLen, char* dst, uint16_t dstLen) {
+  if (BcdCheck(src, srcLen) < 0) return kErrDigit;
+  size_t first = 0;
+  while (first < 2 * size_t(srcLen) && StGetNibble(src, first) == 0) ++first;
+  const size_t digits = first < 2 * size_t(srcLen) ? 2 * size_t(srcLen) - first : 0;
+  if (std::max<size_t>(digits, 1) > dstLen) return kErrRange;
+  size_t n = 0;
+  if (digits == 0) dst[n++] = '0';
+  for (size_t i = first; i < 2 * size_t(srcLen); ++i) dst[n++] = char('0' + StGetNibble(src, i));
+  if (n < dstLen) dst[n] = '\0';
+  return 0;
+}
+
+// Digits only, packed right-aligned; leading digits that do not fit are dropped.
+int StAscii2Ubcd(const char* src, uint8_t* dst, uint16_t dstLen) {
+  uint8_t work[20] = {};
+  size_t n = 0;
+  for (; src[n] != '\0'; ++n) {
+    if (n == 2 * sizeof work) return kErrRange;
+    if (src[n] < '0' || src[n] > '9') return kErrDigit;
+  }
+  for (size_t k = 0; k < n; ++k) {
+    uint8_t& b = work[sizeof work - 1 - k / 2];
+    const auto d = uint8_t(src[n - 1 - k] - '0');
+    b |= k % 2 ? uint8_t(d << 4) : d;
+  }
+  const size_t keep = std::min<size_t>(sizeof work, dstLen);
+  std::memset(dst, 0, dstLen);
+  std::memcpy(dst + dstLen - keep, work + sizeof work - keep, keep);
+  return 0;
+}
+
+}  // namespace
+
+int BcdCal(const char* code, const void* op1, uint16_t len1, const void* op2, uint16_t len2,
+           void* result, uint16_t result_len) {
+  if (code == nullptr) return kErrCode;
+  const std::string_view c(code, strnlen(code, 5));
+  if (c == "AUUU") {
+    return CalAUUU(static_cast<const uint8_t*>(op1), len1, static_cast<const uint8_t*>(op2), len2,
+                   static_cast<uint8_t*>(result), result_len);
+  }
+  if (c.size() != 4 || !IsOperation(c[0]) || !IsFormat(c[1]) || !IsFormat(c[2]) || !IsFormat(c[3]))
+    return kErrCode;
+  CalcForm a, b, r;
+  if (int rc = StConv2CalcForm(c[1], op1, len1, a); rc < 0) return rc;
+  if (int rc = StConv2CalcForm(c[2], op2, len2, b); rc < 0) return rc;
+  const int fieldDigits = c[3] == 'U' ? 2 * result_len : c[3] == 'F' ? 2 * result_len - 1 : 0;
+  if (int rc = StCalcMng(c[0], a, b, fieldDigits, r); rc < 0) return rc;
+  return StConv2Normal(c[3], r, result, result_len);
+}
+
+int BcdChg(const char* code, const void* src, uint16_t src_len, void* dst, uint16_t dst_len) {
+  if (code == nullptr) return kErrCode;
+  const std::string_view c(code, strnlen(code, 3));
+  if (c == "UA") return StChgUA(static_cast<const uint8_t*>(src), src_len, static_cast<char*>(dst), dst_len);
+  if (c == "AU") return StAscii2Ubcd(static_cast<const char*>(src), static_cast<uint8_t*>(dst), dst_len);
+  if (c.size() != 2 || !IsFormat(c[0]) || !IsFormat(c[1])) return kErrCode;
+  CalcForm v;
+  if (int rc = StConv2CalcForm(c[0], src, src_len, v); rc < 0) return rc;
+  return StConv2Normal(c[1], v, dst, dst_len);
+}
+
+int BcdComp(const void* a, uint16_t a_len, const void* b, uint16_t b_len) {
+  const auto* pa = static_cast<const uint8_t*>(a);
+  const auto* pb = static_cast<const uint8_t*>(b);
+  const bool negA = a_len > 0 && (pa[a_len - 1] & 0x0F) == kMinus;
+  const bool negB = b_len > 0 && (pb[b_len - 1] & 0x0F) == kMinus;
+  if (negA != negB) return negA ? -1 : 1;
+  size_t ia = 0, ib = 0;
+  const size_t endA = 2 * size_t(a_len), endB = 2 * size_t(b_len);
+  while (ia < endA && StGetNibble(pa, ia) == 0) ++ia;
+  while (ib < endB && StGetNibble(pb, ib) == 0) ++ib;
+  int r = 0;
+  if (endA - ia != endB - ib) {
+    r = endA - ia > endB - ib ? 1 : -1;
+  } else {
+    for (; ia < endA && r == 0; ++ia, ++ib) {
+      const int x = StGetNibble(pa, ia), y = StGetNibble(pb, ib);
+      if (x != y) r = x > y ? 1 : -1;
+    }
+  }
+  return negA ? -r : r;
+}
+
+int BcdCheck(const void* data, uint16_t len) {
+  const auto* p = static_cast<const uint8_t*>(data);
+  for (size_t i = 0; i < len; ++i)
+    if ((p[i] >> 4) > 9 || (p[i] & 0x0F) > 9) return kErrDigit;
+  return 0;
+}
+
+int PluComp(const void* a, const void* b) {
+  const int r = std::memcmp(a, b, 9);
+  return r > 0 ? 1 : r < 0 ? -1 : 0;
+}
+
+// Exactly n characters: with n odd the first byte's high nibble is not one of
+// the n digits and is left out.
+void Bcd2Str(char* text, const void* data, int n) {
+  if (n <= 0) {
+    std::strcpy(text, "0");
+    return;
+  }
+  const auto* p = static_cast<const uint8_t*>(data);
+  const size_t end = 2 * ((size_t(n) + 1) / 2);
+  size_t t = 0;
+  for (size_t i = end - size_t(n); i < end; ++i) text[t++] = "0123456789ABCDEF"[StGetNibble(p, i)];
+  text[t] = '\0';
+}
+
+int StNibbleLengthBack(const void* data, uint16_t len) {
+  const auto* p = static_cast<const uint8_t*>(data);
+  for (size_t i = 2 * size_t(len); i > 0; --i)
+    if (StGetNibble(p, i - 1) != 0) return int(i);
+  return 0;
+}

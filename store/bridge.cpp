@@ -1,0 +1,768 @@
+#include "store/bridge.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "store/bcd.h"
+#include "store/context.h"
+#include "store/default_texts.h"
+#include "store/func_key.h"
+#include "store/func_list.h"
+#include "store/key_event.h"
+#include "store/mem_alloc.h"
+#include "store/options.h"
+#include "store/record_files.h"
+#include "store/sysvars.h"
+#include "store/text_fmt.h"
+#include "platform/console.h"
+
+std::atomic<uint8_t> ubBootOK{0};
+std::atomic<uint8_t> ubCurrentMode{0};
+uint8_t ubModeComp = 0;
+uint16_t uwOrderDlgIdx = 0;
+char aubNotifyBuff[41] = {};
+uint8_t ubOffReg = 0, ubOffPort = 0;
+int16_t swRangeCombo = 0, swRangeCombo2 = 0, swRangeCombo3 = 0;
+
+namespace {
+
+Bridge g_immediate;
+std::atomic<Bridge*> g_bridge{&g_immediate};
+NumPadInput g_numPad = nullptr;
+ErrorTraceHook g_errorTrace = nullptr;
+// The printer-status error whose box is open: no box is stacked on it.
+std::atomic<int> g_printerBox{0};
+// Register display lines 1 and 2 as last written (own context).
+std::string g_regLine[2];
+
+constexpr uint8_t kSysDialogOpen = 0x04;  // bit of the system flag byte
+constexpr int kAlphaTextFirst = 290;      // the ten alpha texts are display texts 290..299
+constexpr int kAlphaTextShown = 25;
+constexpr int kAlphaKey = 250;            // ALPHA TEXT
+constexpr int kCashierSaleAreaByte = 48;  // employee record: bit 0x80 sale area on the right
+
+// The handheld-order context never reaches the installed implementation.
+Bridge& For(const remote_global* ctx) { return IsOrdContext(ctx) ? g_immediate : *g_bridge.load(); }
+// Functions without a context serve the touch-screen context.
+Bridge& Screen() { return *g_bridge.load(); }
+
+void Copy(char* out, size_t size, std::string_view text) {
+  if (out == nullptr || size == 0) return;
+  const size_t n = std::min(text.size(), size - 1);
+  std::memcpy(out, text.data(), n);
+  out[n] = '\0';
+}
+
+std::string_view Bounded(const char* text, size_t max) {
+  return text ? std::string_view(text, strnlen(text, max)) : std::string_view();
+}
+
+
+
+bool DialogIsOpen() { return pxData != nullptr && (pxData[sysvar::kSysFlags] & kSysDialogOpen); }
+
+// The notification line as it shows a text: at most 40 characters, line feeds as blanks.
+std::string NotifyLine(const char* text) {
+  std::string line(Bounded(text, kNotifyLen));
+  std::replace(line.begin(), line.end(), '\n', ' ');
+  return line;
+}
+
+void KeepNotifyCopy(const std::string& line) { Copy(aubNotifyBuff, sizeof aubNotifyBuff, line); }
+
+// Left text from column 0, right text ending at the last column; the left
+// text gives way when both do not fit with a blank between them.
+std::string LeftRight(std::string_view left, std::string_view right, size_t width) {
+  std::string line(width, ' ');
+  right = right.substr(0, width);
+  size_t room = right.empty() ? width : (right.size() + 1 < width ? width - right.size() - 1 : 0);
+  line.replace(0, std::min(left.size(), room), left.substr(0, room));
+  line.replace(width - right.size(), right.size(), right);
+  return line;
+}
+
+// Puts `value` into the first integer field (%d with optional flags and
+// width) of a programmable text; every other character stays literal.
+std::string FillNumber(std::string_view text, int value) {
+  std::string out;
+  bool filled = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%' || i + 1 >= text.size()) {
+      out += text[i];
+      continue;
+    }
+    if (text[i + 1] == '%') {
+      out += '%';
+      ++i;
+      continue;
+    }
+    size_t j = i + 1;
+    while (j < text.size() && (text[j] == '0' || text[j] == '-')) ++j;
+    size_t digits = j;
+    while (j < text.size() && j - digits < 2 && text[j] >= '0' && text[j] <= '9') ++j;
+    if (!filled && j < text.size() && text[j] == 'd') {
+      const std::string conversion(text.substr(i, j - i));
+      char buf[32];
+      std::snprintf(buf, sizeof buf, (conversion + "d").c_str(), value);
+      out += buf;
+      filled = true;
+      i = j;
+    } else {
+      out += '%';
+    }
+  }
+  return out;
+}
+
+
+
+
+
+// Popup x of the alpha-text menu: beside the sale area of the signed-on employee.
+uint16_t AlphaMenuX(const remote_global* ctx) {
+  if (Opt(smode::kSalesArea) != 0) return kPopupCentre;
+  // A system-mode sign-on keeps the standard sides, as the main window does.
+  if (ctx->swEmpNo <= 0 || ctx->ubSysPass || paxFileTab == nullptr) return 130;
+  uint8_t rec[256];
+  if (paxFileTab[F_CASHIER].size > sizeof rec ||
+      GetFileRec(F_CASHIER, uint16_t(ctx->swEmpNo - 1), 1, rec) != 1)
+    return 130;
+  return (rec[kCashierSaleAreaByte] & 0x80) ? 515 : 130;
+}
+
+}  // namespace
+
+// ---- Immediate implementation ----
+
+void Bridge::DspNotification(remote_global*, const char*) {}
+
+void Bridge::DispRegErr(remote_global* ctx, int, const char* text) {
+  if (text) DspNotification(ctx, text);
+}
+
+void Bridge::DispErr(remote_global*, int code, const char*, const char* text) {
+  // Nobody sees a box: the console keeps the error.
+  ConsolePrintf("error %d %s\n\r", code, text);
+}
+
+void Bridge::DspMessageBox(remote_global*, const char*, const char*, uint8_t) {}
+
+int Bridge::AreUSure(remote_global*, int, int, uint8_t* answer, int) {
+  *answer = 0;
+  return 0;
+}
+
+int Bridge::AreUSureWithTitle(const char*, int, int, uint8_t* answer) {
+  *answer = 0;
+  return 0;
+}
+
+int Bridge::AreUSureWithMsg(const char*, uint16_t, uint8_t* answer) {
+  *answer = 0;
+  return 0;
+}
+
+int Bridge::GetNumInput(const char*, char*, size_t, char*, uint32_t, uint32_t, int, uint8_t, uint8_t, uint8_t,
+                        uint8_t) {
+  return -302;
+}
+int Bridge::GetStrInput(const char*, const char*, char*, size_t, int, uint8_t, uint8_t, uint8_t) { return -302; }
+int Bridge::GetItemList(uint16_t, uint16_t, uint16_t, uint16_t) { return -302; }
+int Bridge::DspPopupMenu(uint16_t, const char*, const char* const*, uint8_t, uint8_t, uint8_t, uint16_t, uint16_t,
+                         uint16_t) {
+  return -1;
+}
+int Bridge::GetAlphaText(remote_global*, char*, size_t, int) { return 0; }
+int Bridge::GetDeposit(int32_t*) { return -302; }
+int Bridge::GetChkTransRange() { return -302; }
+int Bridge::ShowListCheck(const char*, const char* const*) { return -1; }
+int Bridge::ShowDeliveryList() { return -1; }
+int Bridge::EditDelivery(remote_global*, uint8_t*, const char*) { return -302; }
+int Bridge::ShowDelivery(remote_global*) { return -187; }
+int Bridge::ReadFingerprint(int) { return 0; }
+int Bridge::ReadTrackData(const char*, const char*, char*, size_t, uint16_t) { return -1; }
+int Bridge::DisplaySeatTtl(remote_global*, key_event*, const int32_t*, const int32_t*, int, int) { return -99; }
+int Bridge::OpenTableInfo(key_event*, int) { return -302; }
+void Bridge::GraphicSplit(remote_global*, int) {}
+int Bridge::XTimeDisplayMain() { return 0; }
+int Bridge::GetRangeInput(uint8_t, int, int, int, char*, char*) { return -1; }
+int Bridge::GetRegSelect(uint8_t*) { return -302; }
+void Bridge::ShowDspInfo(const int*, int) {}
+int Bridge::CreateProgress(unsigned long, uint8_t*) { return 0; }
+int Bridge::ShowLastOrder() { return 0; }
+int Bridge::Search_Plu_Desc(uint8_t*) { return -302; }
+int Bridge::GetSideGrpPluCode(uint8_t*) { return -1; }
+int Bridge::ResetMemAlloc() { return -302; }
+
+int Bridge::MainDlgHasFocus() { return 0; }
+int Bridge::IsRegMode() { return 0; }
+int Bridge::GetXZReportMode() { return 0; }
+void Bridge::ChangeMode(int) {}
+void Bridge::ChangeModePending() {}
+void Bridge::SetModeCompTimer(int) {}
+void Bridge::DspMainMode(remote_global*) {}
+void Bridge::SetRegModeOnly(remote_global*, uint8_t) {}
+void Bridge::SetVoidModeTurnoff() {}
+
+void Bridge::RegMainClear(remote_global*) {}
+void Bridge::DisplayRegLines(remote_global*, int, const char*) {}
+void Bridge::ShowRegNumericIn(remote_global* ctx, const char* line) { DisplayRegLines(ctx, 2, line); }
+void Bridge::MngDisplayRegString(remote_global*, int, const char*, uint8_t) {}
+void Bridge::RemoveRegItem(remote_global*, int) {}
+int Bridge::GetCount() { return 0; }
+int Bridge::GetListMsg(int, char*, size_t) { return -1; }
+int Bridge::GetFocusedItem() { return -1; }
+void Bridge::SetFocusedItem(int) {}
+void Bridge::SetSelectedItem(int, int) {}
+void Bridge::EnablePaidDisplay(remote_global*) {}
+void Bridge::DoDoneProcess(remote_global*) {}
+void Bridge::ProcessDoneKey(remote_global*) {}
+void Bridge::RegLeftRightHandProc() {}
+void Bridge::RefreshEvents(remote_global*) {}
+
+void Bridge::SetMainKeyDesc(remote_global*, int) {}
+void Bridge::RedrawFuncList(remote_global*, uint16_t, uint8_t) {}
+
+void Bridge::RegNumKeyProc(remote_global* ctx, int button) {
+  if (g_numPad) g_numPad(ctx, button);
+}
+void Bridge::SendKeyEvent(int) {}
+void Bridge::SetObrData(remote_global*, char*) {}
+void Bridge::RunDallasComp() {}
+void Bridge::SetMainTimer() {}
+void Bridge::DisconnectRegMainTimer() {}
+int Bridge::DoSetMainTimer() { return 0; }
+void Bridge::SetManPrtChkTimer() {}
+void Bridge::DoScreenSaverInterval(uint32_t) {}
+void Bridge::CloseScreenSaver() {}
+int Bridge::ScreenSaverShown() { return 0; }
+void Bridge::SendMemAllocClose(long) {}
+
+Bridge& BridgeFor(const remote_global* ctx) { return For(ctx); }
+Bridge& ScreenBridge() { return Screen(); }
+
+BridgeDialog::BridgeDialog() {
+  if (pxData == nullptr) return;
+  was_ = pxData[sysvar::kSysFlags] & kSysDialogOpen;
+  pxData[sysvar::kSysFlags] |= kSysDialogOpen;
+}
+
+BridgeDialog::~BridgeDialog() {
+  if (pxData != nullptr && !was_) pxData[sysvar::kSysFlags] &= uint8_t(~kSysDialogOpen);
+}
+
+void SetNumPadInput(NumPadInput input) { g_numPad = input; }
+void SetErrorTraceHook(ErrorTraceHook hook) { g_errorTrace = hook; }
+
+void SetBridge(Bridge* bridge) { g_bridge.store(bridge ? bridge : &g_immediate); }
+
+// ---- Texts ----
+
+void ErrorText(remote_global* ctx, int code, char* out, size_t size) {
+  if (code == -500) {
+    Copy(out, size, ctx ? Bounded(ctx->acEftMsg, kErrTextLen) : std::string_view());
+    return;
+  }
+  const int n = code == -304 ? -47 : code;
+  char text[kDescriptorSize] = "";
+  if (n <= -1 && n >= -299 && GetDescriptors(kTblErrMsg, n, text) < 0)
+    Copy(text, sizeof text, Bounded(axErrMsgConst[-n - 1], kErrTextLen));  // no programmed texts yet
+  Copy(out, size, Bounded(text, kErrTextLen));
+}
+
+bool ErrorShown(int code) {
+  if (code >= 0 || code == -302) return false;
+  const int n = -code;
+  return n < 300 || n == 304 || n == 500;
+}
+
+std::string ErrorBoxText(remote_global* ctx, int code) {
+  char error[kErrTextLen + 1];
+  ErrorText(ctx, code, error, sizeof error);
+  std::string text = error;
+  char where[40] = "";
+  if (code == -47) std::snprintf(where, sizeof where, " - REG:%d", ubOffReg);
+  if (code == -151) std::snprintf(where, sizeof where, " - REG:%d PORT:%d", ubOffReg, ubOffPort);
+  if (code == -47 || code == -151) {
+    text += where;
+    ubOffReg = ubOffPort = 0;
+  }
+  return text;
+}
+
+void QuestionTitle(char* out, size_t size) {
+  constexpr int kTitleText = 208;
+  char text[kDescriptorSize] = "";
+  if (GetDescriptors(kTblDispMsg, kTitleText, text) < 0) Copy(text, sizeof text, Bounded(axRegDisMsgConst[kTitleText], 13));
+  Copy(out, size, text);
+}
+
+void QuestionText(int desc, int value, char* out, size_t size) {
+  constexpr int kFormatQuestion = 232;
+  char text[kDescriptorSize] = "";
+  if (GetDescriptors(kTblDesc, desc, text) < 0 && desc >= 0 && desc < 300)
+    Copy(text, sizeof text, Bounded(axDisMsgConst[desc], 41));
+  if (desc == kFormatQuestion && value != 0) {
+    Copy(out, size, FillNumber(text, value));
+    return;
+  }
+  Copy(out, size, text);
+}
+
+// ---- Main-window behaviour ----
+
+
+
+// ---- Notification line and errors ----
+
+void DspNotificationFn(remote_global* ctx, const char* text) {
+  if (IsOrdContext(ctx)) return;
+  if (ctx->ubNotifyKept) {
+    ctx->ubNotifyKept = 0;
+    return;
+  }
+  if (ctx->ubEjFullShown) return;
+  const std::string line = NotifyLine(text);
+  KeepNotifyCopy(line);
+  ctx->ubNotifyKept = 0;
+  Screen().DspNotification(ctx, line.c_str());
+}
+
+void DspNotification(remote_global* ctx, const char* text) {
+  if (IsOrdContext(ctx)) return;
+  ctx->ubNotifyKept = 0;
+  DspNotificationFn(ctx, text);
+  ctx->ubNotifyKept = 1;
+}
+
+void DispRegErr(remote_global* ctx, int code) {
+  if (g_errorTrace) g_errorTrace(code, 790);
+  if (!ErrorShown(code)) return;
+  char text[kErrTextLen + 1];
+  ErrorText(ctx, code, text, sizeof text);
+  if (IsOrdContext(ctx)) {
+    g_immediate.DispRegErr(ctx, code, nullptr);
+    return;
+  }
+  // The line is written as DspNotification writes it, with the beep.
+  const bool locked = ctx->ubEjFullShown != 0;
+  const std::string line = NotifyLine(text);
+  if (!locked) KeepNotifyCopy(line);
+  ctx->ubNotifyKept = 1;
+  Screen().DispRegErr(ctx, code, locked ? nullptr : line.c_str());
+}
+
+void DispErr(remote_global* ctx, int code) {
+  if (g_errorTrace) g_errorTrace(code, 700);
+  if (IsOrdContext(ctx)) {
+    DispRegErr(ctx, code);
+    return;
+  }
+  CloseScreenSaver();
+  if (!ErrorShown(code)) return;
+  if (const int open = g_printerBox.load(); open >= -216 && open <= -211) return;
+  const bool printer = code >= -216 && code <= -211;
+  if (printer) g_printerBox = code;
+
+  char title[kErrTextLen + 1];
+  if (code == -304) Copy(title, sizeof title, "STRING REPORT");
+  else ErrorText(ctx, -23, title, sizeof title);
+  const std::string text = ErrorBoxText(ctx, code);
+  {
+    BridgeDialog open;
+    Screen().DispErr(ctx, code, title, text.c_str());
+  }
+  g_printerBox = 0;
+}
+
+void DspMessageBox(remote_global* ctx, const char* title, const char* text, uint8_t seconds) {
+  if (IsOrdContext(ctx) || ctx->ubNoBox) {
+    DspNotification(ctx, text);
+    return;
+  }
+  CloseScreenSaver();
+  Screen().DspMessageBox(ctx, title ? title : "", text ? text : "", seconds);
+}
+
+// ---- Questions ----
+
+int AreUSure(remote_global* ctx, int desc, int value, uint8_t* answer, int flag) {
+  uint8_t ignored;
+  if (answer == nullptr) answer = &ignored;
+  *answer = 0;
+  if (IsOrdContext(ctx)) return 0;
+  return Screen().AreUSure(ctx, desc, value, answer, flag);
+}
+
+int AreUSureWithTitle(const char* title, int desc, int value, uint8_t* answer) {
+  uint8_t ignored;
+  if (answer == nullptr) answer = &ignored;
+  *answer = 0;
+  return Screen().AreUSureWithTitle(title ? title : "", desc, value, answer);
+}
+
+int AreUSureWithMsg(const char* text, int, uint8_t* answer, uint16_t mode) {
+  uint8_t ignored;
+  if (answer == nullptr) answer = &ignored;
+  *answer = 0;
+  const int rc = Screen().AreUSureWithMsg(text ? text : "", mode, answer);
+  const bool three = mode >= 997 && mode <= 999;
+  if (*answer > (three ? 2 : 1)) *answer = 0;
+  return rc;
+}
+
+// ---- Entry dialogs ----
+
+int GetNumInput(const char* title, char* result, size_t size, char* text, uint32_t min, uint32_t max, int length,
+                uint8_t echo, uint8_t dot, uint8_t scan, uint8_t mode) {
+  if (result == nullptr || size == 0) return -302;
+  char empty[1] = "";
+  const int rc = Screen().GetNumInput(title ? title : "", result, size, text ? text : empty, min, max, length, echo,
+                                      dot, scan, mode);
+  result[size - 1] = '\0';
+  return rc;
+}
+
+int GetStrInput(const char* title, const char* text, char* result, size_t size, int length, uint8_t mode,
+                uint8_t caps, uint8_t double_size) {
+  if (result == nullptr || size == 0) return -302;
+  const int rc = Screen().GetStrInput(title ? title : "", text, result, size, length, mode, caps, double_size);
+  result[size - 1] = '\0';
+  return rc;
+}
+
+int GetItemList(uint16_t kind, uint16_t variant, uint16_t count, uint16_t source) {
+  constexpr uint16_t kKeyBrowser = 40;  // handles its choice itself
+  const int rc = Screen().GetItemList(kind, variant, count, source);
+  if (rc < 0) return rc;
+  return kind == kKeyBrowser ? 0 : rc;
+}
+
+int DspPopupMenu(uint16_t count, const char* title, const char* const* entries, uint8_t page_style,
+                 uint8_t no_close, uint8_t close_caption, uint16_t width, uint16_t x, uint16_t y) {
+  if (entries == nullptr || count == 0) return -1;
+  count = std::min<uint16_t>(count, kMaxPopupEntries);
+  char heading[44];
+  Copy(heading, sizeof heading, Bounded(title, sizeof heading - 1));
+  BridgeDialog open;
+  const int rc = Screen().DspPopupMenu(count, heading, entries, page_style, no_close, close_caption, width, x, y);
+  return rc >= 0 && rc < count ? rc : -1;
+}
+
+int GetAlphaText(remote_global* ctx, char* text, size_t size, int length) {
+  if (IsOrdContext(ctx)) return 0;
+  if (text == nullptr || size == 0) return -302;
+  const int rc = Screen().GetAlphaText(ctx, text, size, length);
+  text[size - 1] = '\0';
+  return rc;
+}
+
+int UseFixedAlphaText(remote_global* ctx) {
+  if (IsOrdContext(ctx)) return -302;
+  func_key key{};
+  char name[kFuncNameLen + 1] = "";
+  if (GetFileRec(F_FUNCKEY, kAlphaKey - 1, 1, &key) == 1) Copy(name, sizeof name, Bounded(key.acName, kFuncNameLen));
+  char texts[11][48];
+  std::snprintf(texts[0], sizeof texts[0], "MANUAL %s", name);
+  for (int i = 1; i <= 10; ++i) {
+    char rec[kRegDisMsgLen] = {};
+    GetFileRec(F_DISP_MSG, uint16_t(kAlphaTextFirst + i - 1), 1, rec);
+    const std::string alpha(Bounded(rec, kAlphaTextShown));
+    std::snprintf(texts[i], sizeof texts[i], "#%02d. %-25.25s", i, alpha.c_str());
+  }
+  const char* entries[11];
+  for (int i = 0; i < 11; ++i) entries[i] = texts[i];
+  const int rc = DspPopupMenu(11, name, entries, 0, 0, 2, 280, AlphaMenuX(ctx), 14);
+  return rc < -1 ? -1 : rc;
+}
+
+int GetDeposit(int32_t amounts[3]) { return amounts ? Screen().GetDeposit(amounts) : -302; }
+
+int GetChkTransRange() { return Screen().GetChkTransRange() >= 0 ? 0 : -302; }
+
+int ShowListCheck(const char* heading, const char* const lines[7]) {
+  static const char* const none[7] = {};
+  BridgeDialog open;
+  return Screen().ShowListCheck(heading ? heading : "", lines ? lines : none);
+}
+
+int ShowDeliveryList() {
+  BridgeDialog open;
+  return Screen().ShowDeliveryList();
+}
+
+int EditDelivery(remote_global* ctx, uint8_t account[5], const char* preset) {
+  if (IsOrdContext(ctx) || account == nullptr) return -302;
+  return Screen().EditDelivery(ctx, account, preset ? preset : "");
+}
+
+int ShowDelivery(remote_global* ctx) { return For(ctx).ShowDelivery(ctx); }
+
+int ReadFingerprint(int code) { return Screen().ReadFingerprint(code); }
+
+int ReadTrackData(const char* title, const char* text, char* track, size_t size, uint16_t which) {
+  if (track == nullptr || size == 0) return -1;
+  return Screen().ReadTrackData(title ? title : "", text ? text : "", track, size, which);
+}
+
+int DisplaySeatTtl(remote_global* ctx, key_event* ev, const int32_t* amounts, const int32_t* taxes, int count,
+                   int last) {
+  return For(ctx).DisplaySeatTtl(ctx, ev, amounts, taxes, count, last);
+}
+
+
+int GraphicSplit(remote_global* ctx, int count) {
+  // Only a check that keeps its lines can be divided on the screen.
+  const alloc_para* alloc = MemAllocRec();
+  if (!ctx->ubChkOpen1 || alloc == nullptr || !(alloc->ubFlags1 & kAllocSoftCheck)) return -164;
+  if (IsOrdContext(ctx)) return 0;
+  ctx->ubSplitScreen = 1;
+  {
+    BridgeDialog open;
+    Screen().GraphicSplit(ctx, int16_t(count));
+  }
+  ctx->ubSplitScreen = 0;
+  return 0;
+}
+
+
+// ---- Entry dialogs and openers of other subsystems' screens ----
+
+int GetRangeInput(uint8_t scan, int lower, int upper, int length, char* from, char* to) {
+  if (from == nullptr || to == nullptr) return -1;
+  return Screen().GetRangeInput(scan, lower, upper, length, from, to) >= 0 ? 0 : -1;
+}
+
+int GetRegSelect(remote_global* ctx, uint8_t mask[6], uint8_t how) {
+  constexpr int kNoneChosen = -67;
+  constexpr int kTerminals = 32;
+  std::memset(mask, 0, 6);
+  // Six terminals a byte; bits 0x01 and 0x10 are never members.
+  auto add = [mask](int t) {
+    static constexpr uint8_t kBits[6] = {0x02, 0x04, 0x08, 0x20, 0x40, 0x80};
+    mask[(t - 1) / 6] |= kBits[(t - 1) % 6];
+  };
+  if (how == 2) {
+    const long first = OptBcdValue(smode::kIrcFromRegister), last = OptBcdValue(smode::kIrcToRegister);
+    if (first == 0 || last == 0) return 0;
+    for (long t = std::max(1L, first); t <= std::min<long>(last, kTerminals); ++t) add(int(t));
+    return 0;
+  }
+  if (IsOrdContext(ctx)) return kNoneChosen;
+  uint8_t ticked[kTerminals] = {};
+  if (Screen().GetRegSelect(ticked) < 0) return kNoneChosen;
+  bool any = false;
+  for (int t = 1; t <= kTerminals; ++t)
+    if (ticked[t - 1]) {
+      add(t);
+      any = true;
+    }
+  if (any) return 0;
+  DispErr(ctx, kNoneChosen);
+  return kNoneChosen;
+}
+
+void ShowDspInfo(const int* results, int count) {
+  if (results != nullptr && count > 0) Screen().ShowDspInfo(results, count);
+}
+
+int CreateProgress(unsigned long kind, uint8_t* file) { return Screen().CreateProgress(kind, file); }
+
+int ShowLastOrder() { return Screen().ShowLastOrder() == 0 ? 0 : -23; }
+
+int Search_Plu_Desc(uint8_t plu[9]) { return plu && Screen().Search_Plu_Desc(plu) == 0 ? 0 : -302; }
+
+int GetSideGrpPluCode(uint8_t plu[9]) { return plu && Screen().GetSideGrpPluCode(plu) == 0 ? 0 : -1; }
+
+int ResetMemAlloc(uint8_t* alloc) {
+  constexpr int kRefused = -34;
+  alloc_para kept{};
+  if (alloc == nullptr || GetFileRec(F_MEM_ALLOC, 0, 1, &kept) < 0) return kRefused;
+  PutFileRec(F_MEM_ALLOC, 0, 1, alloc);
+  if (Screen().ResetMemAlloc() == 0) {
+    GetFileRec(F_MEM_ALLOC, 0, 1, alloc);
+    return 0;
+  }
+  PutFileRec(F_MEM_ALLOC, 0, 1, &kept);
+  return kRefused;
+}
+
+// ---- Main window and modes ----
+
+int MainDlgHasFocus() { return Screen().MainDlgHasFocus() ? 1 : 0; }
+int IsRegMode() { return Screen().IsRegMode() ? 1 : 0; }
+int GetXZReportMode() { return Screen().GetXZReportMode(); }
+void ChangeMode(int mode) { Screen().ChangeMode(mode); }
+void ChangeModePending() { Screen().ChangeModePending(); }
+void SetModeCompTimer(int mode) { Screen().SetModeCompTimer(mode); }
+void DspMainMode(remote_global* ctx, int) { For(ctx).DspMainMode(ctx); }
+void SetRegModeOnly(remote_global* ctx, uint8_t which) { For(ctx).SetRegModeOnly(ctx, which); }
+
+void SetVoidModeTurnoff() {
+  DispRegErr(GetECRpxgp(), -101);
+  Screen().SetVoidModeTurnoff();
+}
+
+// ---- Register area ----
+
+void RegMainClear(remote_global* ctx) {
+  ctx->ubTrainLogo = 0;
+  if (IsOrdContext(ctx) || ctx->ubNoBox) return;
+  Screen().RegMainClear(ctx);
+}
+
+void DisplayRegLines(remote_global* ctx, int column, uint8_t line, const char* text) {
+  if (IsOrdContext(ctx) || ctx->ubNoBox || text == nullptr) return;
+  const int index = line == 1 ? 0 : 1;
+  const size_t width = index == 0 ? kRegLine1Len : kRegLine2Len;
+  std::string& shown = g_regLine[index];
+  if (column < 2) {
+    shown = Bounded(text, width);
+  } else {
+    // Over the line as shown, from the column on; what stood behind the text goes.
+    shown.resize(width, ' ');
+    const size_t from = std::min(size_t(column - 1), width);
+    shown = shown.substr(0, from) + std::string(Bounded(text, width - from));
+  }
+  Screen().DisplayRegLines(ctx, index + 1, shown.c_str());
+}
+
+void ShowRegNumericIn(remote_global* ctx, const char* digits) {
+  if (IsOrdContext(ctx) || ctx->ubNoBox || digits == nullptr) return;
+  constexpr int kNumberSize = 50;
+  const std::string_view keyed = Bounded(digits, kNumberSize - 1);
+  char number[kNumberSize];
+  if (ctx->swEmpNo == 0) {
+    // With nobody signed on the digits may be an operating code or the
+    // system password: they are not shown.
+    Copy(number, sizeof number, std::string(keyed.size(), '*'));
+  } else {
+    const bool has_point = keyed.find('.') != std::string_view::npos;
+    if (has_point ||
+        AdjDecimal(std::string(keyed).c_str(), number, sizeof number, Opt(smode::kDecimalPosition)) < 0)
+      Copy(number, sizeof number, keyed);
+  }
+  g_regLine[1] = LeftRight(Bounded(ctx->acEntryPrompt, kRegLine2Len), number, kRegLine2Len);
+  Screen().ShowRegNumericIn(ctx, g_regLine[1].c_str());
+}
+
+void MngDisplayRegString(remote_global* ctx, int16_t line, const char* text, uint8_t attr) {
+  const int count = GetItemCount(ctx);
+  if (IsOrdContext(ctx)) return;
+  if (!ctx->ubNoBox) {
+    if (text != nullptr) {
+      const std::string cut(Bounded(text, kSaleLineLen));
+      Screen().MngDisplayRegString(ctx, line, cut.c_str(), attr);
+    } else {
+      Screen().MngDisplayRegString(ctx, line, nullptr, attr);
+    }
+  }
+  if (ctx->ubListCountFreeze) return;
+  if (line == -1 || (count != 0 && line >= count - 1)) ctx->swListCount = int16_t(GetItemCount(ctx));
+}
+
+int GetItemCount(remote_global* ctx) {
+  const int n = For(ctx).GetCount();
+  return ctx->ubTrainLogo && n == 1 ? 0 : n;
+}
+
+void RemoveRegItem(remote_global* ctx, uint16_t line) {
+  if (IsOrdContext(ctx)) return;
+  // The training logo keeps the first line.
+  if (!ctx->ubNoBox && !(line == 0 && ctx->ubTrainLogo)) Screen().RemoveRegItem(ctx, line);
+  if (!ctx->ubListCountFreeze) ctx->swListCount = int16_t(GetItemCount(ctx));
+}
+
+int GetListMsg(int16_t line, char* buf, size_t size) {
+  if (buf == nullptr || size == 0) return -1;
+  buf[0] = '\0';
+  const int rc = Screen().GetListMsg(line, buf, size);
+  buf[size - 1] = '\0';
+  return rc;
+}
+
+int GetFocusedItem() { return Screen().GetFocusedItem(); }
+void SetFocusedItem(uint16_t line) { Screen().SetFocusedItem(line); }
+
+void EnablePaidDisplay(remote_global* ctx) { For(ctx).EnablePaidDisplay(ctx); }
+void DoDoneProcess(remote_global* ctx) { For(ctx).DoDoneProcess(ctx); }
+void ProcessDoneKey(remote_global* ctx) { For(ctx).ProcessDoneKey(ctx); }
+void RegLeftRightHandProc() { Screen().RegLeftRightHandProc(); }
+
+
+// ---- Touch keys and function lists ----
+
+
+
+
+void RedrawFuncList(remote_global* ctx, uint16_t list, uint8_t mode) {
+  if (IsOrdContext(ctx) || ctx->ubNoBox) return;
+  Screen().RedrawFuncList(ctx, list, mode);
+}
+
+// ---- Handlers ----
+
+
+
+
+
+// ---- Keys, data and timers ----
+
+
+void SetObrData(remote_global* ctx, char* data) {
+  if (data == nullptr) return;
+  ctx->ubEntryCnt = uint8_t(strnlen(data, 40));
+  // A box of the bridge is open: the data would reach the wrong screen.
+  if (DialogIsOpen()) {
+    ctx->ubEntryCnt = 0;
+    data[0] = '\0';
+    return;
+  }
+  For(ctx).SetObrData(ctx, data);
+}
+
+void RunDallasComp() { Screen().RunDallasComp(); }
+
+
+void DisconnectRegMainTimer() { Screen().DisconnectRegMainTimer(); }
+int DoSetMainTimer() { return Screen().DoSetMainTimer() ? 1 : 0; }
+void SetManPrtChkTimer() { Screen().SetManPrtChkTimer(); }
+
+
+void DoScreenSaverInterval() {
+  const long minutes = pxData != nullptr ? std::max(0L, OptBcdValue(gen::kScreenSaverMinutes)) : 0;
+  Screen().DoScreenSaverInterval(uint32_t(minutes) * 60000u);
+}
+
+void CloseScreenSaver() { Screen().CloseScreenSaver(); }
+int ScreenSaverShown() { return Screen().ScreenSaverShown(); }
+
+// ---- Seat numbers ----
+
+void SaveGetSeatNum(uint8_t* seat, uint8_t value, uint8_t mode) {
+  if (seat != nullptr && mode <= 1) *seat = value;
+}
+
+int CompSeatNum(uint8_t a, uint8_t b) { return a == b ? 1 : 0; }
+
+// ---- System services ----
+
+void SendMemAllocClose(long code) { Screen().SendMemAllocClose(code); }
+
+uint8_t xEjPrint[4] = {};
+
+void GetEJRptMask(const uint8_t* flags) {
+  std::memset(xEjPrint, 0, sizeof xEjPrint);
+  for (int i = 0; i < 8; ++i)
+    if (flags[i]) xEjPrint[1] |= uint8_t(0x80 >> i);
+  for (int i = 8; i < 14; ++i)
+    if (flags[i]) xEjPrint[0] |= uint8_t(0x80 >> (i - 8));
+}
+
+void SelectEJOption() {
+  static constexpr uint8_t kAll[14] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+  GetEJRptMask(kAll);
+}

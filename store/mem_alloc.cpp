@@ -1,0 +1,658 @@
+#include "store/mem_alloc.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <new>
+
+#include "store/context.h"
+#include "store/sysvars.h"
+#include "platform/console.h"
+#include "platform/pwfail.h"
+#include "platform/sram.h"
+
+namespace {
+
+ReinitHook g_reinit = nullptr;
+
+constexpr uint32_t kPaidRecallHeadSize = 606;
+
+// Totals file numbers of each report kind at levels 1..5 and C (0: none).
+constexpr int kRepFileTab[RK_COUNT][6] = {
+    {109, 152, 188, 221, 254, 287},  // group
+    {0, 0, 0, 0, 0, 0},              // (empty row)
+    {110, 153, 189, 222, 255, 288},  // financial
+    {111, 154, 190, 223, 256, 289},  // time period
+    {112, 155, 191, 224, 257, 290},  // employee
+    {113, 156, 192, 225, 258, 291},  // time keeping
+    {114, 157, 193, 226, 259, 292},  // PLU
+    {0, 158, 0, 0, 0, 293},          // daily
+    {115, 159, 194, 227, 260, 294},  // group by time period
+    {116, 160, 195, 228, 261, 295},  // destination 1 by time
+    {117, 161, 196, 229, 262, 296},  // destination 2
+    {118, 162, 197, 230, 263, 297},  // destination 3
+    {126, 170, 205, 238, 271, 305},  // track 1 by time
+    {127, 171, 206, 239, 272, 306},  // track 2
+    {128, 172, 207, 240, 273, 307},  // track 3
+    {129, 173, 208, 241, 274, 308},  // track 4
+    {130, 0, 0, 0, 0, 309},          // inventory
+    {131, 174, 0, 0, 0, 310},        // product mix
+    {132, 175, 0, 0, 0, 311},        // labour
+    {133, 0, 0, 0, 0, 312},          // shift 1
+    {134, 0, 0, 0, 0, 313},          // shift 2
+    {135, 0, 0, 0, 0, 314},          // shift 3
+    {136, 0, 0, 0, 0, 315},          // shift 4
+    {137, 0, 0, 0, 0, 318},          // custom report
+    {138, 0, 0, 0, 0, 319},          // station
+    {139, 176, 209, 242, 275, 321},  // group by employee
+    {140, 177, 210, 243, 276, 323},  // mix and match
+    {119, 163, 198, 231, 264, 298},  // destination 4 by time
+    {120, 164, 199, 232, 265, 299},  // destination 5
+    {121, 165, 200, 233, 266, 300},  // destination 6
+    {122, 166, 201, 234, 267, 301},  // destination 7
+    {123, 167, 202, 235, 268, 302},  // destination 8
+    {124, 168, 203, 236, 269, 303},  // destination 9
+    {125, 169, 204, 237, 270, 304},  // destination 10
+};
+
+// Order in which a level's totals files are laid out.
+constexpr int kLayoutOrder[] = {
+    RK_GROUP,  RK_FIN,    RK_TIME,    RK_EMP,     RK_CLKIO,   RK_PLU,    RK_DAILY,  RK_GRTM,
+    RK_DEST1,  RK_DEST2,  RK_DEST3,   RK_TRACK1,  RK_TRACK2,  RK_TRACK3, RK_TRACK4, RK_INV,
+    RK_PMIX,   RK_LABOUR, RK_SHIFT1,  RK_SHIFT2,  RK_SHIFT3,  RK_SHIFT4, RK_CUSTOM, RK_STATION,
+    RK_GRPEMP, RK_MNM,    RK_DEST4,   RK_DEST5,   RK_DEST6,   RK_DEST7,  RK_DEST8,  RK_DEST9,
+    RK_DEST10, RK_STOCKC, RK_PROJECTION,
+};
+
+bool DestByTime(const alloc_para& a, int d) {  // d = 1..10
+  switch (d) {
+    case 1: return a.ubFlags1 & kAllocDest1Time;
+    case 2: return a.ubFlags2 & 0x02;
+    case 3: return a.ubFlags2 & 0x04;
+    case 4: return a.ubFlags3 & kAllocDest4Time;
+    default: return a.ubFlags3 & (0x04 << (d - 5));  // destinations 5..10: 0x04..0x80
+  }
+}
+
+bool TrackByTime(const alloc_para& a, int t) {  // t = 1..4
+  static constexpr uint8_t bits[4] = {0x08, 0x20, 0x40, 0x80};
+  return (a.ubFlags2 & bits[t - 1]) && a.uwTrackFiles >= t;
+}
+
+// Record size and count of a totals file of a kind at a level.
+void TotalsShape(int kind, int level, const alloc_para& a, uint32_t* size, uint32_t* count) {
+  const uint32_t c = uint32_t(CounterSize(a));
+  const uint32_t n = uint32_t(CountSize(a));
+  *size = c;
+  *count = 0;
+  switch (kind) {
+    case RK_GROUP: *count = 99; break;
+    case RK_FIN: *count = 250; break;
+    case RK_TIME: case RK_DEST1: case RK_DEST2: case RK_DEST3: case RK_DEST4: case RK_DEST5:
+    case RK_DEST6: case RK_DEST7: case RK_DEST8: case RK_DEST9: case RK_DEST10:
+    case RK_TRACK1: case RK_TRACK2: case RK_TRACK3: case RK_TRACK4:
+      *count = a.uwTimePeriods;
+      break;
+    case RK_EMP: *size = 123 * c; *count = a.uwEmployees; break;
+    case RK_CLKIO:
+      *size = (level == 0 || level == kLevelC) ? 52 + 12u * a.uwTimeEntries : 48;
+      *count = a.uwEmployees;
+      break;
+    case RK_PLU:
+      *size = 2 * n + c * ((a.ubFlags1 & kAllocPluByLevel) ? a.uwPriceLevels : 1);
+      *count = a.ulPlus;
+      break;
+    case RK_DAILY: *count = 31; break;
+    case RK_GRTM: *size = 100 * c; *count = a.uwTimePeriods; break;
+    case RK_INV: *size = 28; *count = a.uwIngredients; break;
+    case RK_PMIX: *size = c * a.uwPmixPeriods; *count = a.uwPmixGroups; break;
+    case RK_LABOUR: *size = 0; *count = 0; break;
+    case RK_SHIFT1: case RK_SHIFT2: case RK_SHIFT3: case RK_SHIFT4: *count = 250; break;
+    case RK_CUSTOM: *count = 50; break;
+    case RK_STATION: *count = 7; break;
+    case RK_GRPEMP:
+      *size = 30 * c;
+      *count = (a.ubFlags1 & kAllocGrpByEmp) ? a.uwEmployees : 0;
+      break;
+    case RK_MNM: *count = a.uwMnmTables; break;
+    case RK_STOCKC: *size = n; *count = a.ulPlus; break;
+    case RK_PROJECTION: *size = n * a.uwPmixPeriods; *count = 29u * a.uwPmixGroups; break;
+    default: *size = 0; break;
+  }
+}
+
+int KindFile(int kind, int level) {
+  if (kind == RK_STOCKC) return level == kLevelC ? 316 : 0;
+  if (kind == RK_PROJECTION) return level == 0 ? 317 : level == kLevelC ? 320 : 0;
+  if (kind < 0 || kind >= RK_COUNT || level < 0 || level > kLevelC) return 0;
+  return kRepFileTab[kind][level];
+}
+
+// Lays out the totals files of one level. place(file, max, size, used, bytes)
+// returns false when the room is exceeded; clear(file) empties an entry of a
+// file that is not kept. Result: the bytes taken, or -34.
+template <class Place, class Clear>
+int64_t LayOutLevel(int level, const alloc_para& a, Place place, Clear clear) {
+  int64_t total = 0;
+  const int c = CounterSize(a);
+  for (int kind : kLayoutOrder) {
+    if (kind >= RK_TRACK1 && kind <= RK_TRACK4 && kind - RK_TRACK1 + 1 > a.uwTrackFiles) {
+      // A track beyond the tracking files keeps no file: its entry must not
+      // point into a layout that is being replaced.
+      int f = KindFile(kind, level);
+      if (f) clear(f);
+      continue;
+    }
+    int file = KindFile(kind, level);
+    if (file == 0) continue;
+    if (IsRepValid(file, level, a) != 1) {
+      clear(file);
+      continue;
+    }
+    uint32_t size, count;
+    TotalsShape(kind, level, a, &size, &count);
+    uint64_t bytes = uint64_t(count) * size;
+    if (kind == RK_PLU) bytes += uint64_t(count) * c;  // extra counter per PLU behind the records
+    uint16_t used = (kind == RK_PLU || kind == RK_STOCKC) ? 0 : uint16_t(count);
+    if (!place(file, uint16_t(count), uint16_t(size), used, total)) return -34;
+    total += GetEvenAdd(uint32_t(bytes));
+    if (!place(0, 0, 0, 0, total)) return -34;
+  }
+  return total;
+}
+
+alloc_para* StoredAlloc() { return MemAllocRec(); }
+
+}  // namespace
+
+alloc_para* MemAllocRec() {
+  if (paxFileTab == nullptr || pxData == nullptr) return nullptr;
+  const file_entry& e = paxFileTab[F_MEM_ALLOC];
+  if (e.max == 0 || e.addr == 0 || e.addr + sizeof(alloc_para) > kSramSize) return nullptr;
+  return reinterpret_cast<alloc_para*>(pubSram + e.addr);
+}
+
+alloc_para DefaultMemAlloc() {
+  alloc_para a{};
+  a.uwAmtDigits = 9;
+  a.uwCntDigits = 7;
+  a.ulPlus = 200;
+  a.uwPluStatus = 10;
+  a.uwPriceLevels = 1;
+  a.uwEmployees = 5;
+  a.uwTimeEntries = 8;
+  a.uwCheckLines = 50;
+  a.uwTrackFiles = 2;
+  a.aulTrackChecks[0] = 10;
+  a.uwTimePeriods = 24;
+  a.uwPmixGroups = 10;
+  a.uwPmixPeriods = 24;
+  a.uwMnmItems = 10;
+  a.uwRecipes = 10;
+  a.uwIngredients = 20;
+  a.ulEjLines = 0;
+  a.uwPaidRecall = 10;
+  a.uwDelivery = 0;
+  a.uwTransLines = 50;
+  a.ubFlags1 = 0x6E;
+  a.ubFlags2 = 0;
+  a.ubGrpTimeLvl = 0x02;
+  a.ubFinLvl = 0x02;
+  a.ubEmpLvl = 0x02;
+  a.ubPluLvl = 0x02;
+  a.ubGrpLvl = 0x02;
+  a.ubTimeLvl = 0x02;
+  a.ubClkLvl = 0;
+  a.uwMnmTables = 0;
+  a.ubFlags3 = 0x02;
+  a.ubMnmLvl = 0;
+  a.uwCategories = 10;
+  a.uwHotLists = 10;
+  a.ulBitmapBytes = 0;
+  return a;
+}
+
+int CountSize(const alloc_para& a) { return a.uwCntDigits / 2 + 1; }
+int CounterSize(const alloc_para& a) { return a.uwCntDigits / 2 + 1 + a.uwAmtDigits / 2 + 1; }
+
+uint32_t GetEvenAdd(uint32_t n) { return (n + 3u) & ~3u; }
+
+bool RepFileKind(int file, int* kind, int* level) {
+  if (file == 316) { *kind = RK_STOCKC; *level = kLevelC; return true; }
+  if (file == 317) { *kind = RK_PROJECTION; *level = 0; return true; }
+  if (file == 320) { *kind = RK_PROJECTION; *level = kLevelC; return true; }
+  if (file == 322) { *kind = RK_NFPLUC; *level = kLevelC; return true; }
+  for (int k = 0; k < RK_COUNT; ++k)
+    for (int l = 0; l <= kLevelC; ++l)
+      if (kRepFileTab[k][l] == file && file != 0) {
+        *kind = k;
+        *level = l;
+        return true;
+      }
+  return false;
+}
+
+int RepFileNum(int kind, int level) { return KindFile(kind, level); }
+
+int IsRepValid(int file, int level, const alloc_para& a) {
+  int kind, file_level;
+  if (!RepFileKind(file, &kind, &file_level)) return -1;
+  if (level == kLevelC) return 1;
+  if (level < 0 || level > 4) return 0;
+  const uint8_t bit = kLevelBit[level];
+  switch (kind) {
+    case RK_GROUP: return (a.ubGrpLvl & bit) ? 1 : 0;
+    case RK_FIN: return (a.ubFinLvl & bit) ? 1 : 0;
+    case RK_TIME: return (a.ubTimeLvl & bit) ? 1 : 0;
+    case RK_EMP: case RK_GRPEMP: return (a.ubEmpLvl & bit) ? 1 : 0;
+    case RK_CLKIO: return (a.ubClkLvl & bit) ? 1 : 0;
+    case RK_PLU: return (a.ubPluLvl & bit) ? 1 : 0;
+    case RK_GRTM: return (a.ubGrpTimeLvl & bit) ? 1 : 0;
+    case RK_MNM: return (a.ubMnmLvl & bit) ? 1 : 0;
+    case RK_DEST1: case RK_DEST2: case RK_DEST3:
+      return ((a.ubTimeLvl & bit) && DestByTime(a, kind - RK_DEST1 + 1)) ? 1 : 0;
+    case RK_DEST4: case RK_DEST5: case RK_DEST6: case RK_DEST7: case RK_DEST8: case RK_DEST9:
+    case RK_DEST10:
+      return ((a.ubTimeLvl & bit) && DestByTime(a, kind - RK_DEST4 + 4)) ? 1 : 0;
+    case RK_TRACK1: case RK_TRACK2: case RK_TRACK3: case RK_TRACK4:
+      return ((a.ubTimeLvl & bit) && TrackByTime(a, kind - RK_TRACK1 + 1)) ? 1 : 0;
+    case RK_PMIX: case RK_LABOUR: return level <= 1 ? 1 : 0;
+    case RK_DAILY: return level == 1 ? 1 : 0;
+    case RK_INV: case RK_SHIFT1: case RK_SHIFT2: case RK_SHIFT3: case RK_SHIFT4:
+    case RK_CUSTOM: case RK_STATION: case RK_NFPLUC:
+      return level == 0 ? 1 : 0;
+    case RK_STOCKC: return 0;
+    case RK_PROJECTION: return (level == 0 && (a.ubFlags1 & kAllocProjection)) ? 1 : 0;
+    default: return -1;
+  }
+}
+
+void InitFileInfo(int file) {
+  if (file < 109 || file > 323 || paxFileTab == nullptr) return;
+  paxFileTab[file] = file_entry{};
+}
+
+void InitFileInfoRam(remote_global* ctx, int file) {
+  if (file < 109 || file > 323 || ctx->paxRamFileTab == nullptr) return;
+  ctx->paxRamFileTab[file] = ram_file_entry{};
+}
+
+int ReportAlloc(remote_global*, uint32_t address, int64_t room, const alloc_para* alloc, int level, int apply,
+                int skip_test) {
+  auto place = [&](int file, uint16_t max, uint16_t size, uint16_t used, int64_t at) {
+    if (file == 0) return skip_test || at <= room;
+    if (apply) paxFileTab[file] = file_entry{max, size, used, 0, uint32_t(address + at)};
+    return true;
+  };
+  auto clear = [&](int file) {
+    if (apply) InitFileInfo(file);
+  };
+  return int(LayOutLevel(level, *alloc, place, clear));
+}
+
+int ReportRamAlloc(remote_global* ctx, uint8_t* address, int64_t room, const alloc_para* alloc, int level,
+                   int apply) {
+  auto place = [&](int file, uint16_t max, uint16_t size, uint16_t used, int64_t at) {
+    if (file == 0) return at <= room;
+    if (apply) ctx->paxRamFileTab[file] = ram_file_entry{max, size, used, 0, address + at};
+    return true;
+  };
+  auto clear = [&](int file) {
+    if (apply) InitFileInfoRam(ctx, file);
+  };
+  return int(LayOutLevel(level, *alloc, place, clear));
+}
+
+int AllocTempReportBlks(remote_global* ctx, uint8_t* block, uint32_t size, const alloc_para* alloc) {
+  const uint32_t n = uint32_t(CountSize(*alloc));
+  const uint32_t stock = GetEvenAdd(n * alloc->ulPlus);
+  if (stock > size) return -34;
+  ctx->paxRamFileTab[F_PLU_STK] = ram_file_entry{uint16_t(alloc->ulPlus), uint16_t(n), 0, 0, block};
+  uint8_t* at = block + stock;
+  int64_t room = int64_t(size) - stock;
+  for (int level = 0; level < 5; ++level) {
+    int rc = ReportRamAlloc(ctx, at, room, alloc, level, 1);
+    if (rc < 0) return -34;
+    at += rc;
+    room -= rc;
+  }
+  return 0;
+}
+
+int CheckAllocRanges(const alloc_para& a, int* field) {
+  struct Range {
+    int offset;
+    uint32_t value, lo, hi;
+  };
+  constexpr uint8_t kLevelMask = 0x6E;
+  const Range ranges[] = {
+      {0, a.uwAmtDigits, 1, 15},
+      {2, a.uwCntDigits, 1, 15},
+      {4, a.ulPlus, 1, 65000},
+      {8, a.uwPluStatus, 1, 9999},
+      {10, a.uwPriceLevels, 1, 5},
+      {12, a.uwEmployees, 1, 999},
+      {14, a.uwTimeEntries, 0, 24},
+      {16, a.uwCheckLines, 1, 1161},
+      {18, a.uwTrackFiles, 0, 4},
+      {20, a.aulTrackChecks[0], 0, 65535},
+      {24, a.aulTrackChecks[1], 0, 65535},
+      {28, a.aulTrackChecks[2], 0, 65535},
+      {32, a.aulTrackChecks[3], 0, 65535},
+      {38, a.uwPmixGroups, 0, 999},
+      {44, a.uwMnmItems, 0, 99},
+      {46, a.uwRecipes, 0, 999},
+      {48, a.uwIngredients, 0, 999},
+      {50, a.ulEjLines, 0, 60000},
+      {54, a.uwPaidRecall, 0, 99},
+      {56, a.uwDelivery, 0, 9999},
+      {58, a.uwTransLines, 1, 65535},  // above 1161 is answered with -109
+      {94, a.uwMnmTables, 0, 200},
+      {101, a.uwCategories, 0, 255},
+      {103, a.uwHotLists, 0, 999},
+      {105, a.ulBitmapBytes, 0, 999999},
+  };
+  for (const Range& r : ranges) {
+    if (r.value < r.lo || r.value > r.hi) {
+      if (field) *field = r.offset;
+      return -51;
+    }
+  }
+  auto periods_ok = [](uint16_t p) { return p == 24 || p == 48 || p == 96; };
+  if (!periods_ok(a.uwTimePeriods)) {
+    if (field) *field = 36;
+    return -51;
+  }
+  if (!periods_ok(a.uwPmixPeriods)) {
+    if (field) *field = 40;
+    return -51;
+  }
+  if (a.uwCheckLines > a.uwTransLines && a.uwTransLines <= 1161) {
+    if (field) *field = 16;
+    return -51;
+  }
+  // A paid recall record of 1160 or 1161 lines would not fit the table's
+  // 16-bit record size; without paid recall the size is never used.
+  if (a.uwPaidRecall != 0 && a.uwTransLines <= kMaxTransLines &&
+      kPaidRecallHeadSize + uint32_t(kItemRecSize) * a.uwTransLines > 0xFFFF) {
+    if (field) *field = 58;
+    return -51;
+  }
+  const struct {
+    int offset;
+    uint8_t value;
+  } levels[] = {{62, a.ubGrpTimeLvl}, {66, a.ubFinLvl}, {70, a.ubEmpLvl}, {74, a.ubPluLvl},
+                {82, a.ubGrpLvl},     {86, a.ubTimeLvl}, {90, a.ubClkLvl}, {97, a.ubMnmLvl}};
+  for (const auto& l : levels) {
+    if (l.value & ~kLevelMask) {
+      if (field) *field = l.offset;
+      return -51;
+    }
+  }
+  return 0;
+}
+
+int CheckMemAlloc(remote_global* ctx, const alloc_para* alloc, int apply, uint32_t start, int flag) {
+  (void)ctx;
+  const alloc_para& a = *alloc;
+  if (int rc = CheckAllocRanges(a); rc < 0) return rc;
+  const bool test = flag == 0 || flag == 153;
+  const int64_t room = int64_t(kSramSize) - kSramReserved;
+  int64_t total = 0;
+  bool over = false;
+
+  // Places one file at start + total and advances by its size.
+  auto place = [&](int file, uint32_t max, uint32_t size, uint32_t used, uint64_t bytes) {
+    if (apply && file) paxFileTab[file] = file_entry{uint16_t(max), uint16_t(size), uint16_t(used), 0,
+                                                     uint32_t(start + total)};
+    total += GetEvenAdd(uint32_t(bytes));
+    if (test && total > room) over = true;
+    return !over;
+  };
+  auto rec_size = [](int file) { return uint32_t(axFileTabConst[file].size); };
+
+  if (apply) paxFileTab[F_G_TABLE].addr = kSramPgmData + sysvar::kGuestTable;
+
+  const struct {
+    int file;
+    uint32_t count;
+  } fixed_size[] = {{F_DELIVERY, a.uwDelivery}, {F_PMIX_GRP, a.uwPmixGroups}, {F_PMIX_TIM, a.uwPmixPeriods},
+                    {F_RECIPE, a.uwRecipes},    {F_INGRED, a.uwIngredients}, {F_CASHIER, a.uwEmployees},
+                    {F_TIME_PER, a.uwTimePeriods}, {F_PLU_ST, a.uwPluStatus}};
+  for (const auto& f : fixed_size)
+    if (!place(f.file, f.count, rec_size(f.file), f.count, uint64_t(f.count) * rec_size(f.file))) return -34;
+
+  if (!place(F_PLU_INX, a.ulPlus, 4, 0, uint64_t(a.ulPlus) * 4)) return -34;
+
+  const uint32_t plu_size = 57 + 7u * a.uwPriceLevels;
+  if (apply) {
+    CreatePluMemory(uint16_t(a.ulPlus), uint16_t(plu_size));
+    CreateExtendMemory();
+  }
+
+  const uint32_t n = uint32_t(CountSize(a));
+  if (!place(F_PLU_MLVL, a.ulPlus, n, 0, uint64_t(a.ulPlus) * n)) return -34;
+  {
+    uint32_t count = (a.ubFlags1 & kAllocGrpByEmp) ? a.uwEmployees : 0;
+    if (!place(F_GRP_BY_E, count, 30, count, uint64_t(count) * 30)) return -34;
+  }
+
+  if (apply)
+    for (int i = 0; i < 4; ++i) paxFileTab[F_CHK_TBL1 + i].addr = 0;
+  const uint32_t chk_size = kCheckHeadSize + ((a.ubFlags1 & kAllocSoftCheck) ? kItemRecSize * a.uwCheckLines : 0);
+  for (int i = 0; i < a.uwTrackFiles; ++i)
+    if (!place(F_CHK_TBL1 + i, a.aulTrackChecks[i], chk_size, 0, uint64_t(a.aulTrackChecks[i]) * chk_size))
+      return -34;
+  if (apply)
+    for (int i = a.uwTrackFiles; i < 4; ++i) paxFileTab[F_CHK_TBL1 + i] = file_entry{0, 468, 0, 0, 0};
+
+  if (a.uwTransLines > kMaxTransLines) return -109;
+
+  {
+    uint32_t size = kPaidRecallHeadSize + kItemRecSize * a.uwTransLines;
+    if (!place(F_PD_RECAL, a.uwPaidRecall, size, 0, uint64_t(a.uwPaidRecall) * size)) return -34;
+  }
+  const uint32_t stock_bytes = GetEvenAdd(n * a.ulPlus);
+  if (!place(F_PLU_STK, a.ulPlus, n, 0, uint64_t(a.ulPlus) * n)) return -34;
+  {
+    uint32_t size = kCheckHeadSize + kItemRecSize * a.uwCheckLines;
+    if (a.ubFlags3 & kAllocClerkInt) {
+      if (!place(F_CLK_INT, a.uwEmployees, size, 0, uint64_t(a.uwEmployees) * size)) return -34;
+    } else if (apply) {
+      paxFileTab[F_CLK_INT] = file_entry{0, uint16_t(size), 0, 0, 0};
+    }
+  }
+  {
+    bool on = a.ubFlags1 & kAllocBitmap;
+    if (!place(F_BIT_MAP, 0, on ? 1 : 0, 0, on ? a.ulBitmapBytes : 0)) return -34;
+  }
+  {
+    uint16_t lines = uint16_t(a.ulEjLines & 0xFFFF);
+    if (!place(F_EJ, lines, 45, lines, uint64_t(a.ulEjLines) * 45)) return -34;
+  }
+  {
+    uint32_t size = 27 + 11u * a.uwMnmItems;
+    uint32_t tables = a.uwMnmTables;
+    int64_t at = total;
+    if (!place(F_MNM_TBL, tables, size, tables, uint64_t(tables) * size + 2ull * a.uwMnmItems * tables))
+      return -34;
+    if (apply) SetPgmU32(sysvar::kMnmItemWords, uint32_t(start + at + uint64_t(tables) * size));
+  }
+
+  if (apply) SetPgmU32(sysvar::kTempBlkSize, uint32_t(start + total));
+  const int64_t totals_start = total;
+  for (int level = 0; level < 5; ++level) {
+    int rc = ReportAlloc(ctx, uint32_t(start + total), room - total, alloc, level, apply, !test);
+    if (rc < 0) return -34;
+    total += rc;
+  }
+  if (apply) SetPgmU32(sysvar::kTempBlkSize, uint32_t(total - totals_start + stock_bytes + 200));
+  {
+    int rc = ReportAlloc(ctx, uint32_t(start + total), room - total, alloc, kLevelC, apply, !test);
+    if (rc < 0) return -34;
+    total += rc;
+  }
+  if (apply) SetPgmU32(sysvar::kVarAreaEnd, uint32_t(start + total));
+
+  // Wiring of both contexts; the capacity follows the stored record until a
+  // new one is applied, so computing a candidate changes nothing in use.
+  const bool clear = apply || flag == 153;
+  const alloc_para* stored = StoredAlloc();
+  const uint16_t lines = apply ? a.uwTransLines : stored ? stored->uwTransLines : a.uwTransLines;
+  for (remote_global* c : {&xEcrGP, &xOrdGP}) {
+    if (c->pxItemzTbl == nullptr) continue;
+    WireContextBuffers(c, clear);
+    c->pxItemzTbl->capacity = lines;
+    if (clear || c->pubReprint == nullptr || c->uwReprintCap != lines) AllocReprintBuf(c);
+  }
+  SetPgmU32(sysvar::kSerDataAddr, 0);
+  if (apply) SetPgmU16(sysvar::kLinesPerTrans, a.uwTransLines);
+  // With the fit test skipped the shortfall may be beyond an int.
+  return int(std::max<int64_t>(room - total, INT32_MIN));
+}
+
+namespace {
+
+// Temporary report block of a context: one zeroed allocation.
+void FreeTempBlock(remote_global* ctx) {
+  delete[] ctx->pubTempRpt;
+  ctx->pubTempRpt = nullptr;
+  ctx->ulTempRptSize = 0;
+  if (ctx->paxRamFileTab)
+    for (int f = 0; f < kFileCount; ++f) ctx->paxRamFileTab[f] = ram_file_entry{};
+}
+
+void PlaceNotFoundPluC() {
+  paxFileTab[F_NFPLUC] = file_entry{99, 9, 99, 0, kSramPgmData + sysvar::kNfoundPluC};
+}
+
+constexpr uint32_t kVarStart = kSramPgmData + sysvar::kVarFilesStart;
+
+}  // namespace
+
+int SetDefaultMemAlloc(int mode) {
+  AttachPgmData(pubSram);
+  if (xEcrGP.pxItemzTbl == nullptr) InitContexts();
+
+  if (mode != 0 && mode != 2) {
+    alloc_para def = DefaultMemAlloc();
+    if (mode == 1) {
+      // A first start keeps nothing but the hardware header.
+      std::memset(pubSram + kSramFileTab, 0, kSramSize - kSramFileTab);
+    }
+    alloc_para stored = mode == 1 ? def : *reinterpret_cast<alloc_para*>(pxData + 382511);
+    for (int f = 0; f < kFileCount; ++f) paxFileTab[f] = axFileTabConst[f];
+    uint32_t off = 0;
+    for (int f = 1; f <= 65; ++f) {
+      file_entry& e = paxFileTab[f];
+      if (e.max != 0 && e.size != 0) e.addr = kSramPgmData + off;
+      off += uint32_t(e.max) * e.size;
+      if (f == 43) off += 2;
+    }
+    ConsolePrintf("ADDR0=%08ld\n\r", long(kSramPgmData));
+    if (mode == 1) PutFileRec(F_MEM_ALLOC, 0, 1, &stored);
+    SetPgmU16(sysvar::kLinesPerTrans, stored.uwTransLines);
+    SetPgmU32(sysvar::kSramAddr, 0);
+    if (CheckMemAlloc(&xEcrGP, &stored, 0, kVarStart, 0) < 0) return -34;
+    CheckMemAlloc(&xEcrGP, &stored, 1, kVarStart, 0);
+    PlaceNotFoundPluC();
+  }
+
+  const alloc_para* a = MemAllocRec();
+  if (a == nullptr) return -34;
+  const uint32_t size = GetPgmU32(sysvar::kTempBlkSize);
+  for (remote_global* ctx : {&xEcrGP, &xOrdGP}) {
+    FreeTempBlock(ctx);
+    ctx->pubTempRpt = new (std::nothrow) uint8_t[size ? size : 1]();
+    if (ctx->pubTempRpt == nullptr) return -34;
+    ctx->ulTempRptSize = size;
+    if (int rc = AllocTempReportBlks(ctx, ctx->pubTempRpt, size, a); rc < 0) return rc;
+    RestoreRptBlks(ctx, 0);
+    InitOrdVars(ctx);
+  }
+  return 0;
+}
+
+int SetMemAllocOnProc(const alloc_para* alloc) {
+  int left = CheckMemAlloc(&xEcrGP, alloc, 0, kVarStart, 0);
+  if (left < 0) return left;
+  alloc_para copy = *alloc;
+  PutFileRec(F_MEM_ALLOC, 0, 1, &copy);
+  SetPgmU16(sysvar::kLinesPerTrans, copy.uwTransLines);
+  CheckMemAlloc(&xEcrGP, MemAllocRec(), 1, kVarStart, 0);
+  PlaceNotFoundPluC();
+  if (SetDefaultMemAlloc(2) < 0) return -57;
+  if (g_reinit) g_reinit();
+  RestoreRptBlks(&xEcrGP, 0);
+  RestoreRptBlks(&xOrdGP, 0);
+  return left;
+}
+
+void SetMemAllocReinitHook(ReinitHook hook) { g_reinit = hook; }
+
+void InitOrdVars(remote_global* ctx) {
+  ctx->ubRedispatch = 0;
+  ctx->ubFuncListChange = 0;
+}
+
+namespace {
+
+// The files copied between the SRAM and a context, in order; 0 ends.
+template <typename F>
+void ForEachCopy(remote_global* ctx, bool skip_timely, F copy) {
+  const alloc_para* a = MemAllocRec();
+  if (a == nullptr || ctx->paxRamFileTab == nullptr || paxFileTab == nullptr) return;
+  const uint64_t c = uint64_t(CounterSize(*a));
+  auto one = [&](int file, bool with_counters) {
+    const ram_file_entry& r = ctx->paxRamFileTab[file];
+    uint8_t* sram = FileAddr(file);
+    if (r.addr == nullptr || sram == nullptr) return;
+    const file_entry& e = paxFileTab[file];
+    // A copy laid out for another allocation is not touched.
+    if (e.max != r.max || e.size != r.size) return;
+    copy(sram, r.addr, uint64_t(e.max) * (e.size + (with_counters ? c : 0)));
+  };
+  for (int file = 109; file <= 286; ++file) {
+    if (!(skip_timely && IsTimelyRpt(file))) one(file, false);
+    if (file == 151) one(F_PLU1, true);
+  }
+  one(F_PLU_STK, false);
+  one(F_PMIXPRJ1, false);
+}
+
+}  // namespace
+
+int IsTimelyRpt(int file) {
+  int kind = 0, level = 0;
+  if (!RepFileKind(file, &kind, &level) || level < 0 || level > 4) return 0;
+  switch (kind) {
+    case RK_TIME: case RK_CUSTOM:
+    case RK_DEST1: case RK_DEST2: case RK_DEST3: case RK_DEST4: case RK_DEST5:
+    case RK_DEST6: case RK_DEST7: case RK_DEST8: case RK_DEST9: case RK_DEST10:
+    case RK_TRACK1: case RK_TRACK2: case RK_TRACK3: case RK_TRACK4:
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+void SaveRptBlks(remote_global* ctx) {
+  PowerFailGuard guard;
+  ForEachCopy(ctx, false, [&](uint8_t* sram, uint8_t* copy, uint64_t bytes) { guard.write(sram, copy, bytes); });
+}
+
+int RestoreRptBlks(remote_global* ctx, int skipTimely) {
+  if (MemAllocRec() == nullptr || ctx->paxRamFileTab == nullptr) return -69;
+  ForEachCopy(ctx, skipTimely != 0,
+              [](uint8_t* sram, uint8_t* copy, uint64_t bytes) { std::memcpy(copy, sram, bytes); });
+  return 0;
+}
+
+void CopyStocks(remote_global* ctx) {
+  if (ctx->paxRamFileTab == nullptr) return;
+  const ram_file_entry& r = ctx->paxRamFileTab[F_PLU_STK];
+  uint8_t* sram = FileAddr(F_PLU_STK);
+  if (r.addr == nullptr || sram == nullptr) return;
+  const file_entry& e = paxFileTab[F_PLU_STK];
+  if (e.max == r.max && e.size == r.size) std::memcpy(r.addr, sram, size_t(e.max) * e.size);
+}

@@ -1,0 +1,26 @@
+#include "store/mem_clear_menu.h"
+
+const char* const xMemoryClearMenu[kMemClearMenuLen] = {
+    "S-MODE MEMORY CLEAR",
+    "1.RESET ALL TTLS, CNTS\n& GRAND TTLS",
+    "2.CLEAR TOTALS AND \nCOUNTERS",
+    "3.CLEAR GRAND TOTALS ONLY",
+    "4.CLEAR ORDER TRACKING#1",
+    "5.CLEAR ORDER TRACKING#2",
+    "6.CLEAR ORDER TRACKING#3",
+    "7.CLEAR ORDER TRACKING#4",
+    "8.CLEAR PAID ORDER RECALL",
+    "9.CLEAR PRODUCT \nPROJECTIONS",
+    "10.CLEAR TIME-KEEPING",
+    "11.CLEAR CLERK INTERRUPT",
+    "12.CLEAR PRE-POLL STATUS \nFLAG",
+    "13.CLEAR PLU FILE",
+    "14.CLEAR ELECTRONIC \nJOURNAL",
+    "15.CLEAR CONSECUTIVE#",
+    "CLEAR ALL (1-11)",
+    "RESET GLOBAL ORDER#",
+    "SET COUNTERS",
+    nullptr,
+    nullptr,
+    nullptr,
+};
