@@ -23,6 +23,7 @@
 #include "store/record_files.h"
 #include "store/reg_num.h"
 #include "engine/script_runner.h"
+#include "store/semaphores.h"
 #include "store/startup.h"
 #include "store/sys_cfg.h"
 #include "engine/timer_task.h"

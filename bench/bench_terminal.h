@@ -12,6 +12,7 @@
 #include "store/context.h"
 #include "engine/engine_init.h"
 #include "store/mem_alloc.h"
+#include "store/semaphores.h"
 #include "store/startup.h"
 #include "platform/console.h"
 #include "platform/data_root.h"

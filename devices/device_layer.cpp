@@ -11,6 +11,7 @@
 #include "store/bridge.h"
 #include "store/context.h"
 #include "engine/macro.h"
+#include "store/input_rings.h"
 #include "store/options.h"
 #include "engine/pending.h"
 #include "store/record_files.h"
@@ -22,6 +23,9 @@
 
 uint8_t Test_Packet[kTestPacketLen];
 std::atomic<uint8_t> ubPrtScreenFlag{0};
+std::atomic<int32_t> slBuzzerCount{0};
+std::atomic<uint8_t> ubReceiptSts{0};
+std::atomic<uint8_t> ubJournalSts{0};
 
 namespace {
 
@@ -157,6 +161,8 @@ void doTouchBuzzer() {
   if (SilentFlag() != 1) MicomIoctl(kKeyClick);
   DoScreenSaverInterval();
 }
+
+void SetBuzzerSpot() { doBuzzerSound(12, 1910, 1000); }
 
 void DoBuzzerOn() { MicomIoctl(kBuzzerOn); }
 

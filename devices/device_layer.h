@@ -2,8 +2,6 @@
 // (devices/micom_ctl.h), the print-screen key and the start-up of the
 // devices. Buzzer and key click, LEDs, LCD contrast and display on/off,
 // controller status requests and the internal printers' status bytes.
-// ubReceiptSts, ubJournalSts and slBuzzerCount live with the timer task
-// (engine/timer_task.h), ubMacroStop with the macros (engine/macro.h).
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -15,6 +13,13 @@ inline constexpr int kTestPacketLen = 1024;
 extern uint8_t Test_Packet[kTestPacketLen];
 // Print-screen key code whose action runs; 0 none.
 extern std::atomic<uint8_t> ubPrtScreenFlag;
+// Passes of the timer task until the buzzer is switched off (loaded by the
+// buzzer operation with the sound time in ms / 10).
+extern std::atomic<int32_t> slBuzzerCount;
+// Last status of the receipt and journal printers: 0x80 a report is
+// present, 0x01..0x20 the error conditions.
+extern std::atomic<uint8_t> ubReceiptSts;
+extern std::atomic<uint8_t> ubJournalSts;
 
 // Start-up, once, before the window exists: test packet, devices, event
 // notification, clock, network set-up, status requests, automatic status
@@ -36,6 +41,8 @@ void SetPrtScreenAction(void (*action)(int code));
 // other: a timed beep of ms / 10 timer passes.
 void doBuzzerSound(int kind, int tone, int ms);
 void doTouchBuzzer();
+// The error buzzer for 1000 ms.
+void SetBuzzerSpot();
 void DoBuzzerOn();
 void DoBuzzerOff();
 // End of a timed beep (the timer task): buzzer off only.

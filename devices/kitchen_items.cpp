@@ -20,6 +20,7 @@
 #include "engine/receipt.h"
 #include "store/record_files.h"
 #include "store/reg_num.h"
+#include "store/semaphores.h"
 #include "store/sysvars.h"
 #include "platform/kernel.h"
 #include "platform/pwfail.h"

@@ -29,6 +29,7 @@
 #include "store/record_files.h"
 #include "store/reg_num.h"
 #include "engine/tend_print.h"
+#include "store/semaphores.h"
 #include "store/text_fmt.h"
 #include "platform/kernel.h"
 

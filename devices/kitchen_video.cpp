@@ -25,6 +25,7 @@
 #include "store/reg_num.h"
 #include "engine/tax.h"
 #include "platform/kernel.h"
+#include "store/semaphores.h"
 
 namespace {
 

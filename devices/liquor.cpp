@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "devices/device_layer.h"
 #include "devices/scale.h"
 #include "devices/serial_port.h"
 #include "devices/serial_rx.h"
@@ -9,6 +10,7 @@
 #include "store/context.h"
 #include "engine/key_input.h"
 #include "engine/screen_keys.h"
+#include "store/input_rings.h"
 #include "store/text_fmt.h"
 
 std::atomic<uint8_t> ubCurLiqPort{0};

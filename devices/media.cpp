@@ -21,6 +21,7 @@
 #include "platform/data_root.h"
 #include "platform/kernel.h"
 #include "platform/settings.h"
+#include "store/semaphores.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;

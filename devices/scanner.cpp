@@ -8,6 +8,7 @@
 #include "store/bridge.h"
 #include "store/context.h"
 #include "engine/dispatch.h"
+#include "store/input_rings.h"
 #include "store/key_event.h"
 #include "engine/key_input.h"
 #include "store/options.h"

@@ -21,10 +21,14 @@
 #include "engine/engine_init.h"
 #include "engine/key_input.h"
 #include "engine/macro.h"
+#include "store/input_rings.h"
 #include "store/record_files.h"
+#include "store/semaphores.h"
 #include "store/sysvars.h"
 
 std::atomic<ULONG> aulTaskId[kSerRxPorts] = {};
+
+ULONG ulSasrTid = 0;
 
 namespace {
 

@@ -76,7 +76,8 @@ int WaitSerData(int port, int timeout_ms);
 void StartSerialReader(const int fds[4]);
 void StopSerialReader();
 
-// Task "SASR": creates and starts it once (priority 100).
+// Task "SASR": creates and starts it once (priority 100); ulSasrTid its id.
+extern ULONG ulSasrTid;
 void StartSasr();
 [[noreturn]] void SasrTask();
 // Returns once "SASR" is not dispatching an event; an event it takes later

@@ -38,6 +38,7 @@
 #include "engine/tend_amount.h"
 #include "engine/tend_print.h"
 #include "platform/kernel.h"
+#include "store/semaphores.h"
 
 namespace {
 

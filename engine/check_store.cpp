@@ -14,6 +14,7 @@
 #include "store/mem_alloc.h"
 #include "store/options.h"
 #include "store/reg_num.h"
+#include "store/semaphores.h"
 #include "store/sysvars.h"
 #include "platform/kernel.h"
 #include "platform/pwfail.h"

@@ -10,6 +10,7 @@
 #include "engine/employee.h"
 #include "store/func_key.h"
 #include "engine/itemizer.h"
+#include "store/input_rings.h"
 #include "store/key_event.h"
 #include "engine/key_input.h"
 #include "engine/macro.h"
@@ -21,6 +22,7 @@
 #include "engine/sale.h"
 #include "engine/screen_keys.h"
 #include "engine/state_tables.h"
+#include "store/semaphores.h"
 #include "store/text_fmt.h"
 #include "engine/trace.h"
 #include "platform/kernel.h"
@@ -85,15 +87,6 @@ const status_entry* Lookup(const remote_global* ctx, const key_event* ev) {
 }
 
 }  // namespace
-
-unsigned long ObrSem() {
-  static ULONG id = [] {
-    ULONG smid = 0;
-    if (sm_ident("OBRSM", 0, &smid) != ERR_OK) sm_create("OBRSM", 1, 0, &smid);
-    return smid;
-  }();
-  return id;
-}
 
 int IsAllowedKey(int code) {
   switch (code) {

@@ -16,5 +16,3 @@ int FoldCode(int code, unsigned source);
 int RegSignReq(remote_global* ctx, key_event* ev);  // -17
 int RegError(remote_global* ctx, key_event* ev);    // -67
 
-// The "OBRSM" semaphore (created on first use when the start-up has not).
-unsigned long ObrSem();

@@ -12,12 +12,14 @@
 #include "engine/dest_keys.h"
 #include "engine/key_input.h"
 #include "engine/macro.h"
+#include "store/input_rings.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
 #include "engine/pending.h"
 #include "store/record_files.h"
 #include "store/reg_num.h"
 #include "engine/sale.h"
+#include "store/semaphores.h"
 #include "store/startup.h"
 #include "store/sys_cfg.h"
 #include "store/sysvars.h"
@@ -26,21 +28,12 @@
 #include "platform/console.h"
 #include "platform/data_root.h"
 
-ULONG ulInitEcrTid = 0, ulIRCTid = 0, ulMonitorTid = 0, ulSasrTid = 0, ulOncommTid = 0, ulTimerTid = 0,
+ULONG ulInitEcrTid = 0, ulIRCTid = 0, ulMonitorTid = 0, ulOncommTid = 0, ulTimerTid = 0,
       ulInitOrdTid = 0;
 volatile uint8_t ubObrOnStart = 0;
 char aubEtherPrtIP[7][40];
 
 namespace {
-
-ULONG g_sem[SEM_COUNT];
-bool g_semMade = false;
-
-const char* const kSemNames[SEM_COUNT] = {
-    "PRT0", "PRT1", "PRT2", "PRT3", "PRT4", "PRT5", "PRT6", "PRT7", "PRT8", "PRT9", "PRTa", "PRTb", "PRTc", "PRTd",
-    "CHKS", "FLPD", "FLCK", "RPUP", "KPSD", "KPOD", "PLUD", "REPC", "EFT", "USBk", "IRC", "EFTCOMP", "EFTSEND",
-    "MAC", "OBRSM", "ORDSM", "PRTG",
-};
 
 std::string ClkPrtPath() { return ProgramDir() + "/clk_prt.dat"; }
 
@@ -78,21 +71,6 @@ void PutRouting(int file, int reg, int printer) {
 }
 
 }  // namespace
-
-void CreateSemaphore() {
-  for (int i = 0; i < SEM_COUNT; ++i) {
-    if (sm_ident(kSemNames[i], 0, &g_sem[i]) == ERR_OK) continue;
-    if (sm_create(kSemNames[i], 1, 0, &g_sem[i]) != ERR_OK)
-      ConsolePrintf("semaphore %s not created\n\r", kSemNames[i]);
-  }
-  g_semMade = true;
-  ConsoleAt("sysinit", 104, "Sema4 created\r");
-}
-
-ULONG EngineSemId(int which) {
-  if (!g_semMade) CreateSemaphore();
-  return which >= 0 && which < SEM_COUNT ? g_sem[which] : 0;
-}
 
 void InitSmsMain(int first, int lists) {
   remote_global* ctx = GetECRpxgp();

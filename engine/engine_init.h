@@ -1,4 +1,4 @@
-// Engine start-up: the named semaphores, the engine initialisation, the
+// Engine start-up: the engine initialisation, the
 // per-employee print store, the first-start questions and the engine tasks.
 #pragma once
 #include <cstdint>
@@ -7,19 +7,8 @@
 
 struct remote_global;
 
-// Semaphores of the engine, created once with count 1 and used as locks.
-enum EngineSem : int {
-  SEM_PRT0 = 0,  // "PRT0".."PRT9", "PRTa".."PRTd": ports 1..14
-  SEM_CHKS = 14, SEM_FLPD, SEM_FLCK, SEM_RPUP, SEM_KPSD, SEM_KPOD, SEM_PLUD, SEM_REPC, SEM_EFT, SEM_USBK,
-  SEM_IRC, SEM_EFTCOMP, SEM_EFTSEND, SEM_MAC, SEM_OBRSM, SEM_ORDSM, SEM_PRTG,
-  SEM_COUNT,
-};
-static_assert(SEM_COUNT == 31);
-void CreateSemaphore();
-ULONG EngineSemId(int which);
-
 // Task identifiers.
-extern ULONG ulInitEcrTid, ulIRCTid, ulMonitorTid, ulSasrTid, ulOncommTid, ulTimerTid, ulInitOrdTid;
+extern ULONG ulInitEcrTid, ulIRCTid, ulMonitorTid, ulOncommTid, ulTimerTid, ulInitOrdTid;
 extern volatile uint8_t ubObrOnStart;  // 1 from the memory layout until the engine is ready
 
 // Engine initialisation: first 0 normal start, 1 first start, 2 after a new

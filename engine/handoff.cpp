@@ -8,6 +8,7 @@
 #include "store/context.h"
 #include "engine/dispatch.h"
 #include "engine/employee.h"
+#include "store/input_rings.h"
 #include "store/key_event.h"
 #include "engine/key_input.h"
 #include "engine/macro.h"

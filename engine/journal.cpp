@@ -18,6 +18,7 @@
 #include "store/reg_num.h"
 #include "engine/sale_list.h"
 #include "engine/tend_print.h"
+#include "store/semaphores.h"
 #include "store/tender_data.h"
 #include "store/text_fmt.h"
 #include "engine/trace.h"

@@ -5,12 +5,14 @@
 #include <cstring>
 #include <iterator>
 
+#include "devices/device_layer.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
 #include "engine/dispatch.h"
 #include "engine/employee.h"
 #include "store/func_key.h"
+#include "store/input_rings.h"
 #include "store/key_event.h"
 #include "engine/key_input.h"
 #include "engine/pending.h"
@@ -23,7 +25,6 @@
 std::atomic<uint16_t> uwMacLevel{0};
 std::atomic<uint16_t> auwMacno[kMacroLevels] = {};
 uint16_t auwMacIdx[kMacroLevels] = {};
-std::atomic<uint8_t> ubMacroStop{0};
 std::atomic<uint16_t> uwDeliverCnt{0};
 uint8_t aubDeliveryPlu[kDeliveryItems][9] = {};
 uint16_t auwDeliveryCnt[kDeliveryItems] = {};

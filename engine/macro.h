@@ -37,8 +37,6 @@ inline constexpr uint8_t kMacroManager = 0x02;  // manager approval required
 extern std::atomic<uint16_t> uwMacLevel;
 extern std::atomic<uint16_t> auwMacno[kMacroLevels];
 extern uint16_t auwMacIdx[kMacroLevels];
-// 1 while a dialog waits for the operator: playback pauses.
-extern std::atomic<uint8_t> ubMacroStop;
 // Delivery replay: the items still to register, the account's remembered
 // PLU codes and the quantity of each (0 = none).
 extern std::atomic<uint16_t> uwDeliverCnt;

@@ -10,6 +10,7 @@
 #include "store/func_key.h"
 #include "engine/handlers.h"
 #include "engine/itemizer.h"
+#include "store/input_rings.h"
 #include "store/itemz.h"
 #include "store/key_event.h"
 #include "engine/key_input.h"

@@ -23,6 +23,7 @@
 #include "engine/tax.h"
 #include "platform/kernel.h"
 #include "platform/pwfail.h"
+#include "store/semaphores.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "store/context.h"
 #include "store/func_key.h"
 #include "store/func_list.h"
+#include "store/input_rings.h"
 #include "store/key_event.h"
 #include "store/options.h"
 #include "store/record_files.h"
@@ -131,12 +132,6 @@ int XTimeDisplayMain() {
   return rc;
 }
 
-void RefreshEvents(remote_global* ctx) {
-  // The event loop it runs must not start a hand-off action in the middle of engine work.
-  if (IsOrdContext(ctx) || ubDelayStart != 0) return;
-  ScreenBridge().RefreshEvents(ctx);
-}
-
 int SetFunclistLevel(remote_global* ctx, int list, uint8_t keep) {
   if (IsOrdContext(ctx)) return 0;
   if (pxData == nullptr) return -69;
@@ -236,4 +231,3 @@ void SetMainTimer() {
   ScreenBridge().SetMainTimer();
 }
 
-void SetBuzzerSpot() { doBuzzerSound(12, 1910, 1000); }

@@ -16,7 +16,6 @@ void RegDoneProcess(remote_global* ctx);
 
 int OpenTableInfo(key_event* ev, int flag);
 int XTimeDisplayMain();
-void RefreshEvents(remote_global* ctx);
 
 // Touch keys and function lists. 0, -5 when the stack is full, -51 for a
 // list that does not exist.
@@ -32,5 +31,3 @@ int RegFuncCursorDown(remote_global* ctx, key_event* ev);
 
 void SendKeyEvent(int code, uint8_t click);
 void SetMainTimer();
-// The error buzzer for 1000 ms.
-void SetBuzzerSpot();

@@ -9,6 +9,7 @@
 #include "store/context.h"
 #include "engine/dispatch.h"
 #include "engine/handoff.h"
+#include "store/input_rings.h"
 #include "store/key_event.h"
 #include "engine/key_input.h"
 #include "engine/macro.h"

@@ -37,6 +37,7 @@
 #include "engine/sale_post.h"
 #include "engine/tax.h"
 #include "engine/tend_amount.h"
+#include "store/semaphores.h"
 #include "store/tender_data.h"
 #include "store/text_fmt.h"
 #include "engine/trace.h"

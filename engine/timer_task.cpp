@@ -10,6 +10,7 @@
 #include "store/default_pgm.h"
 #include "engine/key_input.h"
 #include "engine/macro.h"
+#include "store/input_rings.h"
 #include "store/mem_alloc.h"
 #include "engine/pending.h"
 #include "store/record_files.h"
@@ -17,14 +18,9 @@
 #include "store/sysvars.h"
 #include "platform/clock.h"
 
-std::atomic<int32_t> slBuzzerCount{0};
 std::atomic<uint8_t> ubTimerJob{0};
 std::atomic<uint16_t> uwTimerCnt{0};
-std::atomic<uint16_t> uwTimerWatchdog{0};
-std::atomic<int32_t> slDelayedErr{0};
 std::atomic<uint8_t> ub_CheckPrtSts{0};
-std::atomic<uint8_t> ubReceiptSts{0};
-std::atomic<uint8_t> ubJournalSts{0};
 
 namespace {
 

@@ -14,24 +14,12 @@
 struct date_time;
 struct remote_global;
 
-// Passes until the buzzer is switched off (loaded by the buzzer operation
-// with the sound time in ms / 10).
-extern std::atomic<int32_t> slBuzzerCount;
 // Bit 0x08: the open-drawer alarm is armed; uwTimerCnt: its time in 50-pass steps.
 extern std::atomic<uint8_t> ubTimerJob;
 extern std::atomic<uint16_t> uwTimerCnt;
 inline constexpr uint8_t kTimerJobDrawer = 0x08;
-// Set to 1 when the main window starts its hand-off timer, cleared when the
-// code has been run; counted up by the slow jobs.
-extern std::atomic<uint16_t> uwTimerWatchdog;
-// The error shown by hand-off code 2 (delayed error box).
-extern std::atomic<int32_t> slDelayedErr;
 // 0, or the latched printer error 1..6 (-211..-216).
 extern std::atomic<uint8_t> ub_CheckPrtSts;
-// Last status of the receipt and journal printers: 0x80 a report is
-// present, 0x01..0x20 the error conditions.
-extern std::atomic<uint8_t> ubReceiptSts;
-extern std::atomic<uint8_t> ubJournalSts;
 
 // Counters of one timer task (all 0 at its start).
 struct timer_state {

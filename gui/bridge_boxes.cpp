@@ -10,6 +10,7 @@
 #include "devices/device_layer.h"
 #include "store/context.h"
 #include "engine/key_input.h"
+#include "store/input_rings.h"
 #include "store/options.h"
 #include "engine/pending.h"
 #include "engine/trace.h"

@@ -15,6 +15,7 @@
 #include "gui/gui_bridge.h"
 #include "gui/main_window.h"
 #include "gui/obr_manager.h"
+#include "store/input_rings.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "gui/gui_bridge.h"
 #include "gui/not_available.h"
 #include "gui/text_conv.h"
+#include "store/input_rings.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "engine/trace.h"
 #include "gui/gui_thread.h"
 #include "gui/main_window.h"
+#include "store/input_rings.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "engine/employee.h"
 #include "store/func_key.h"
 #include "engine/handlers.h"
+#include "store/input_rings.h"
 #include "store/key_event.h"
 #include "engine/key_input.h"
 #include "engine/pending.h"

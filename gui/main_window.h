@@ -1,3 +1,4 @@
+#include "store/input_rings.h"
 // The terminal's one main window: a frameless 800 x 480 dialog with four
 // pages (registration, reports, program menu, system menu), the touch keys,
 // the sale list with the register display lines and the notification line,

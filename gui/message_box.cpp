@@ -22,6 +22,7 @@
 #include "gui/dialog_services.h"
 #include "gui/text_conv.h"
 #include "platform/console.h"
+#include "store/input_rings.h"
 
 namespace {
 

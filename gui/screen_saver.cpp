@@ -23,6 +23,7 @@
 #include "store/context.h"
 #include "engine/key_input.h"
 #include "engine/macro.h"
+#include "store/input_rings.h"
 #include "store/options.h"
 #include "engine/pending.h"
 #include "store/record_files.h"

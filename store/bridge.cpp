@@ -11,6 +11,7 @@
 #include "store/default_texts.h"
 #include "store/func_key.h"
 #include "store/func_list.h"
+#include "store/input_rings.h"
 #include "store/key_event.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
@@ -691,6 +692,12 @@ void EnablePaidDisplay(remote_global* ctx) { For(ctx).EnablePaidDisplay(ctx); }
 void DoDoneProcess(remote_global* ctx) { For(ctx).DoDoneProcess(ctx); }
 void ProcessDoneKey(remote_global* ctx) { For(ctx).ProcessDoneKey(ctx); }
 void RegLeftRightHandProc() { Screen().RegLeftRightHandProc(); }
+
+void RefreshEvents(remote_global* ctx) {
+  // The event loop it runs must not start a hand-off action in the middle of engine work.
+  if (IsOrdContext(ctx) || ubDelayStart != 0) return;
+  Screen().RefreshEvents(ctx);
+}
 
 
 // ---- Touch keys and function lists ----

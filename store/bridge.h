@@ -328,6 +328,7 @@ void EnablePaidDisplay(remote_global* ctx);
 void DoDoneProcess(remote_global* ctx);
 void ProcessDoneKey(remote_global* ctx);
 void RegLeftRightHandProc();
+void RefreshEvents(remote_global* ctx);
 
 void RedrawFuncList(remote_global* ctx, uint16_t list, uint8_t mode);
 

@@ -14,6 +14,7 @@
 #include "gui/dialog_services.h"
 #include "gui/fonts.h"
 #include "gui/text_conv.h"
+#include "store/input_rings.h"
 
 namespace {
 

@@ -23,6 +23,7 @@
 #include "engine/engine_init.h"
 #include "engine/macro.h"
 #include "engine/screen_keys.h"
+#include "store/input_rings.h"
 #include "store/record_files.h"
 #include "store/sysvars.h"
 #include "store/text_fmt.h"

@@ -8,6 +8,7 @@
 #include "devices/device_layer.h"
 #include "devices/port_def.h"
 #include "engine/macro.h"
+#include "store/input_rings.h"
 #include "store/options.h"
 #include "store/record_files.h"
 #include "store/reg_num.h"

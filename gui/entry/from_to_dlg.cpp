@@ -12,6 +12,7 @@
 #include "devices/device_layer.h"
 #include "store/bridge.h"
 #include "engine/macro.h"
+#include "store/input_rings.h"
 #include "store/mem_alloc.h"
 #include "gui/dialog_services.h"
 #include "gui/fonts.h"

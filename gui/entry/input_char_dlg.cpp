@@ -19,6 +19,7 @@
 #include "store/context.h"
 #include "store/func_key.h"
 #include "engine/itemizer.h"
+#include "store/input_rings.h"
 #include "store/key_event.h"
 #include "engine/key_input.h"
 #include "engine/macro.h"

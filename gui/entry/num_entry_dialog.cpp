@@ -20,6 +20,7 @@
 #include "store/context.h"
 #include "engine/employee.h"
 #include "engine/macro.h"
+#include "store/input_rings.h"
 #include "store/options.h"
 #include "engine/pending.h"
 #include "gui/dialog_services.h"

@@ -1,3 +1,4 @@
+#include "store/input_rings.h"
 // The numeric entry keypad: the modal dialog through which every function
 // asks the operator for a number, code, password or dotted address. It takes
 // the touch keys, the terminal's own keys (1000 + function code) and a PC

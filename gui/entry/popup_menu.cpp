@@ -18,6 +18,7 @@
 #include "gui/fonts.h"
 #include "gui/gui_bridge.h"
 #include "gui/text_conv.h"
+#include "store/input_rings.h"
 
 popmenu_request popmenu;
 

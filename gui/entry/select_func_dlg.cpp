@@ -23,6 +23,7 @@
 #include "store/context.h"
 #include "store/func_key.h"
 #include "engine/macro.h"
+#include "store/input_rings.h"
 #include "store/record_files.h"
 #include "gui/entry/report_names.h"
 #include "gui/dialog_services.h"

@@ -10,6 +10,7 @@
 
 #include "engine/macro.h"
 #include "gui/dialog_fixture.h"
+#include "store/input_rings.h"
 
 namespace {
 

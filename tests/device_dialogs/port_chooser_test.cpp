@@ -11,6 +11,7 @@
 #include <string>
 
 #include "devices/port_def.h"
+#include "store/input_rings.h"
 #include "store/record_files.h"
 #include "store/sys_cfg.h"
 #include "gui/dialog_fixture.h"

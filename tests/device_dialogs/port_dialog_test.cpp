@@ -22,6 +22,7 @@
 #include "devices/serial_port.h"
 #include "engine/engine_init.h"
 #include "engine/pty_fixture.h"
+#include "store/input_rings.h"
 #include "store/record_files.h"
 #include "store/sysvars.h"
 #include "gui/dialog_fixture.h"

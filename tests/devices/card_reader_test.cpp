@@ -12,6 +12,7 @@
 #include "engine/employee.h"
 #include "engine/handoff.h"
 #include "engine/key_input.h"
+#include "store/input_rings.h"
 #include "store/options.h"
 #include "engine/register_fixture.h"
 #include "platform/micom.h"

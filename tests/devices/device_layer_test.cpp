@@ -11,6 +11,7 @@
 #include "store/context.h"
 #include "engine/engine_fixture.h"
 #include "engine/macro.h"
+#include "store/input_rings.h"
 #include "store/options.h"
 #include "store/record_files.h"
 #include "store/sys_cfg.h"

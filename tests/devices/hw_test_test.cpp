@@ -3,6 +3,7 @@
 // failing chunk, the flash file test, the NOR flash and version texts, the
 // drawer test, the printer test on the internal printer and a serial port,
 // the busy test and the switch to the aging program.
+#include "devices/device_layer.h"
 #include "devices/hw_test.h"
 
 #include <gtest/gtest.h>

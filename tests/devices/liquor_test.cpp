@@ -18,6 +18,7 @@
 #include "engine/key_input.h"
 #include "engine/plu_sale_fixture.h"
 #include "engine/pty_fixture.h"
+#include "store/input_rings.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "platform/kernel.h"
 #include "platform/settings.h"
 #include "platform/test_support.h"
+#include "store/semaphores.h"
 
 namespace fs = std::filesystem;
 

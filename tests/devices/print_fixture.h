@@ -19,6 +19,7 @@
 #include "engine/engine_init.h"
 #include "store/record_files.h"
 #include "platform/kernel.h"
+#include "store/semaphores.h"
 
 class PrintTest : public EngineTest {
  protected:

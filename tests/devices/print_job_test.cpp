@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/key_input.h"
+#include "store/input_rings.h"
 #include "store/options.h"
 #include "store/record_files.h"
 #include "engine/timer_task.h"

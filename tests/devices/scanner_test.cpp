@@ -14,11 +14,13 @@
 #include "devices/serial_rx.h"
 #include "engine/dispatch.h"
 #include "engine/key_input.h"
+#include "store/input_rings.h"
 #include "store/options.h"
 #include "engine/pending.h"
 #include "engine/plu_sale_fixture.h"
 #include "engine/pty_fixture.h"
 #include "platform/kernel.h"
+#include "store/semaphores.h"
 
 namespace {
 

@@ -17,8 +17,10 @@
 #include "engine/engine_fixture.h"
 #include "engine/key_input.h"
 #include "engine/pty_fixture.h"
+#include "store/input_rings.h"
 #include "store/record_files.h"
 #include "platform/kernel.h"
+#include "store/semaphores.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "engine/func_list_stack.h"
 #include "store/func_key.h"
 #include "store/func_list.h"
+#include "store/input_rings.h"
 #include "store/key_event.h"
 #include "engine/key_input.h"
 #include "engine/macro.h"

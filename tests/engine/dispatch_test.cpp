@@ -14,10 +14,12 @@
 #include <vector>
 
 #include "devices/serial_rx.h"
+#include "store/input_rings.h"
 #include "store/options.h"
 #include "engine/state_tables.h"
 #include "platform/kernel.h"
 #include "register_fixture.h"
+#include "store/semaphores.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "store/func_list.h"
+#include "store/input_rings.h"
 #include "store/options.h"
 #include "platform/console.h"
 #include "register_fixture.h"

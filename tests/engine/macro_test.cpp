@@ -12,6 +12,7 @@
 #include "engine/bridge_script.h"
 #include "store/context.h"
 #include "engine/dispatch.h"
+#include "store/input_rings.h"
 #include "store/key_event.h"
 #include "store/options.h"
 #include "store/record_files.h"

@@ -20,6 +20,7 @@
 #include "kill_child.h"
 #include "platform/kernel.h"
 #include "store/mem_alloc.h"
+#include "store/semaphores.h"
 
 namespace {
 

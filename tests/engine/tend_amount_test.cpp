@@ -16,6 +16,7 @@
 #include "engine/pending.h"
 #include "store/record_files.h"
 #include "engine/report_post.h"
+#include "store/semaphores.h"
 #include "store/sysvars.h"
 #include "engine/tax.h"
 #include "store/tender_data.h"

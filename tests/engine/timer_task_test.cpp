@@ -1,3 +1,4 @@
+#include "devices/device_layer.h"
 #include "engine/timer_task.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "engine/handoff.h"
 #include "engine/key_input.h"
 #include "engine/macro.h"
+#include "store/input_rings.h"
 #include "store/mem_alloc.h"
 #include "engine/pending.h"
 #include "store/record_files.h"

@@ -18,6 +18,7 @@
 
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/input_rings.h"
 #include "store/key_event.h"
 #include "engine/key_input.h"
 #include "engine/pending.h"

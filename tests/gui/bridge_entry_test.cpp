@@ -12,6 +12,7 @@
 #include "dialog_fixture.h"
 #include "engine/employee.h"
 #include "engine/key_input.h"
+#include "store/input_rings.h"
 #include "store/options.h"
 #include "store/record_files.h"
 #include "gui/entry/num_entry_dialog.h"

@@ -15,6 +15,7 @@
 
 #include "dialog_fixture.h"
 #include "engine/macro.h"
+#include "store/input_rings.h"
 #include "store/mem_alloc.h"
 
 namespace {

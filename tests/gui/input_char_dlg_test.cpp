@@ -15,6 +15,7 @@
 #include "devices/serial_rx.h"
 #include "dialog_fixture.h"
 #include "engine/itemizer.h"
+#include "store/input_rings.h"
 #include "store/itemz.h"
 #include "store/sys_cfg.h"
 #include "gui/obr_manager.h"

@@ -13,6 +13,7 @@
 #include "engine/key_input.h"
 #include "engine/pending.h"
 #include "engine/pty_fixture.h"
+#include "store/input_rings.h"
 #include "store/record_files.h"
 #include "gui/obr_manager.h"
 #include "gui/pc_keyboard.h"

@@ -21,6 +21,7 @@
 #include "store/defaults/func_codes.h"
 #include "store/func_key.h"
 #include "store/func_list.h"
+#include "store/input_rings.h"
 #include "store/options.h"
 #include "engine/pending.h"
 #include "engine/screen_keys.h"

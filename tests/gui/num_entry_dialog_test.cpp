@@ -14,6 +14,7 @@
 
 #include "dialog_fixture.h"
 #include "engine/employee.h"
+#include "store/input_rings.h"
 #include "store/options.h"
 
 namespace {

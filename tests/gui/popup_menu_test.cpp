@@ -15,6 +15,7 @@
 #include "dialog_fixture.h"
 #include "engine/macro.h"
 #include "gui/gui_bridge.h"
+#include "store/input_rings.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 
 #include "devices/device_layer.h"
 #include "store/context.h"
+#include "store/input_rings.h"
 #include "store/options.h"
 #include "gui/gui_bridge.h"
 #include "dialog_fixture.h"

@@ -18,6 +18,7 @@
 #include "dialog_fixture.h"
 #include "store/bridge.h"
 #include "store/func_key.h"
+#include "store/input_rings.h"
 #include "store/record_files.h"
 #include "gui/gui_bridge.h"
 #include "gui/message_box.h"

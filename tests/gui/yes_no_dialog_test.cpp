@@ -12,6 +12,7 @@
 
 #include "dialog_fixture.h"
 #include "engine/employee.h"
+#include "store/input_rings.h"
 
 namespace {
 
