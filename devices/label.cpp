@@ -9,6 +9,7 @@
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/non_plu.h"
 #include "store/plu.h"
 #include "engine/plu_codes.h"
 #include "store/record_files.h"

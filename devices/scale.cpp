@@ -10,7 +10,6 @@
 #include "store/context.h"
 #include "store/itemz.h"
 #include "store/key_event.h"
-#include "engine/scale_key.h"
 #include "store/text_fmt.h"
 #include "platform/settings.h"
 
@@ -272,49 +271,4 @@ int ScaleFunc(key_event* item, int32_t price, int mode) {
   const int rc = OpScl(item, 1, &type, price);
   if (rc < 0) return rc;
   return item->ulSource == kStatusReading ? rc : 0;
-}
-
-int RegScale(remote_global* ctx, key_event* item, int32_t price, int mode) {
-  const bool pound = ctx->xPendReg.ubFlags2 & kPend2WeightLb;
-  if (mode == kRegScaleKeyed) {
-    const std::string shown(item->acDigits, strnlen(item->acDigits, kTextRoom));
-    if (int rc = MakeWgtInfo(item); rc < 0) return rc;
-    DspNotification(ctx, (shown + (pound ? " lb" : " kg")).c_str());
-    // The keyed text is spent: what follows finds no weight.
-    return -157;
-  }
-  if (SclType() < 0) return -29;
-  int unit = 0;
-  int last = 0;  // result of the last reading: a unit, or its error
-  std::string message;
-  for (bool first = true;; first = false) {
-    const int rc = ScaleFunc(item, price, 0);
-    if (rc == 0) return last > 0 ? unit : (last < 0 ? last : -53);
-    if (first && rc < 0 && rc != -93 && rc != -94 && rc != -95) return rc;
-    last = rc;
-    if (rc > 0) {
-      const std::string text(item->acDigits, strnlen(item->acDigits, kTextRoom));
-      message = text + (rc == 2 ? " kg" : " lb");
-      if (int w = MakeWgtInfo(item); w < 0) return w;
-      std::memset(item->acDigits, 0, kTextRoom);
-      unit = rc;
-    } else if (first || rc == -93 || rc == -95) {
-      char text[kDescriptorSize];
-      GetDescriptors(500, rc, text);
-      message = text;
-    }
-    // The handheld context answers every box at once without a dialog: it
-    // takes the reading as it stands rather than weighing for ever.
-    if (mode != 0 || IsOrdContext(ctx)) {
-      DspNotification(ctx, message.c_str());
-      return last > 0 ? unit : last;
-    }
-    uint8_t answer = 0;
-    AreUSureWithMsg(message.c_str(), 0, &answer, 999);
-    if (answer == 1) {
-      DspNotification(ctx, message.c_str());
-      return last > 0 ? unit : last;
-    }
-    if (answer == 2) return -302;
-  }
 }

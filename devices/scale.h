@@ -45,15 +45,6 @@ int ChkSclUsa(char* dst, const uint8_t* data, int len, int type, int step);
 // result.
 int ScaleFunc(key_event* item, int32_t price, int mode);
 
-// Reads the weight of an item into xSclWeight and lets the operator confirm
-// it. Mode 0 asks (yes: take it, NO: -302, no answer: weigh again); mode
-// -998 takes the weight keyed into item's text (ends with -157); another
-// mode takes the first reading and shows it.
-// Returns the unit (1 lb, 2 kg, 3 oz) or a negative error; a reading that
-// gave no weight ends with its error, never with an earlier weight.
-int RegScale(remote_global* ctx, key_event* item, int32_t price, int mode);
-inline constexpr int kRegScaleKeyed = -998;  // RegScale's mode for a weight keyed by hand
-
 // Exclusive or of data[0..n-1], and of data[1..n-1].
 uint8_t GetBcc0(const uint8_t* data, int n);
 uint8_t GetBcc(const uint8_t* data, int n);

@@ -14,6 +14,7 @@
 #include "store/key_event.h"
 #include "store/mem_alloc.h"
 #include "store/nlu.h"
+#include "store/non_plu.h"
 #include "store/options.h"
 #include "engine/pending.h"
 #include "store/plu.h"
@@ -49,13 +50,6 @@ constexpr int kPromptLen = 25;
 constexpr uint16_t kListGroups = 30;
 constexpr uint16_t kListStatusGroups = 33;
 
-// In-store barcode format (NON_PLU record).
-constexpr uint8_t kNonPluContentMask = 0x06;
-constexpr uint8_t kNonPluWeight = 0x02;
-constexpr uint8_t kNonPluCheckDigit = 0x20;
-constexpr int kNonPluTextMax = 20;
-constexpr int kNonPluCopyBack = 18;
-
 // Flags byte of a PLU created at the register: preset price, and bit 6,
 // which marks the PLUs made here for the back office.
 constexpr uint8_t kNewPluFlags = kPluPreset | 0x40;
@@ -65,7 +59,6 @@ func_key FuncKey(int code) {
   if (code >= 1 && code <= kFuncKeyCount) GetFileRec(F_FUNCKEY, uint16_t(code - 1), 1, &k);
   return k;
 }
-
 
 int32_t Pow10(int n) {
   int32_t p = 1;
@@ -134,13 +127,6 @@ int AskAmount(int message, int decimals, int32_t* amount) {
   return ParseAmount(result, decimals, amount);
 }
 
-// Prefix record of an in-store code: 0 for "02", 1..10 for "20".."29".
-int NonPluRecord(const char* text) {
-  if (text[0] == '0' && text[1] == '2') return 0;
-  if (text[0] == '2' && text[1] >= '0' && text[1] <= '9') return 1 + (text[1] - '0');
-  return -1;
-}
-
 // The override rules of a preset or HALO: the PLU must allow it, the
 // system option allow it, and the employee be authorised.
 int ChkOverride(remote_global* ctx, const price_plu_main* plu) {
@@ -153,16 +139,6 @@ int ChkOverride(remote_global* ctx, const price_plu_main* plu) {
 
 bool IsPressCodeText(const char* text) {
   return std::strncmp(text, "43", 2) == 0 && std::strlen(text) >= 9 && (text[2] == '9' || text[2] == '4');
-}
-
-int MakeCD(const char* text) {
-  const int len = int(std::strlen(text));
-  uint16_t sum = 0;
-  for (int i = len - 1, weight = 3; i >= 0; --i, weight = 4 - weight) {
-    if (text[i] < '0' || text[i] > '9') return -1;
-    sum = uint16_t(sum + weight * (text[i] - '0'));
-  }
-  return (10 - sum % 10) % 10;
 }
 
 void MkSizeModi(remote_global* ctx, uint8_t code[9]) {
@@ -180,42 +156,16 @@ void MkSizeModi(remote_global* ctx, uint8_t code[9]) {
 }
 
 int IsNonPLUReg(remote_global* ctx, char* text, int32_t* value, int mode) {
-  char work[kNonPluTextMax + 1] = {};
-  std::strncpy(work, text, kNonPluTextMax);
-  uint8_t fmt[4] = {};
-  int len = 0;
-  for (int attempt = 0;; ++attempt) {
-    const int rec = NonPluRecord(work);
-    if (rec < 0) return 1;
-    if (int rc = GetFileRec(F_NON_PLU, uint16_t(rec), 1, fmt); rc < 0) return rc;
-    if (fmt[0] > 9 || fmt[1] > 9 || fmt[3] > 3) return 1;
-    const int expected = 2 + fmt[0] + ((fmt[2] & kNonPluCheckDigit) ? 1 : 0) + fmt[1] + 1;
-    len = int(std::strlen(work));
-    if (len == expected) break;
-    if (attempt == 1) return 1;
-    // Packing drops the leading zero of an "02" code; a 12-digit UPC-A code
-    // reads the same way.
-    std::memmove(work + 1, work, kNonPluTextMax - 1);
-    work[0] = '0';
-    work[kNonPluTextMax] = '\0';
-  }
-  const int field1 = fmt[0], field2 = fmt[1], decimals = fmt[3];
-  const bool check_digit = fmt[2] & kNonPluCheckDigit;
-  const int content = fmt[2] & kNonPluContentMask;
-  if (field1 == 0 && field2 == 0 && !check_digit) return 1;
-  for (int i = 0; i < len; ++i)
-    if (work[i] < '0' || work[i] > '9') return 1;
-
-  const int start = 2 + field1 + (content == 0 && check_digit ? 1 : 0);
-  int32_t v = 0;
-  for (int i = 0; i < field2; ++i) v = v * 10 + (work[start + i] - '0');
-
+  non_plu_code code;
+  if (int rc = ParseNonPlu(text, &code); rc != 0) return rc;
+  const int decimals = code.decimals;
+  const int32_t v = code.field;
   int32_t result = 0;
-  if (content == 0) {
+  if (code.content == 0) {
     const int64_t price = int64_t(v) * Pow10(decimals);
     if (price > INT32_MAX) return -51;
     result = int32_t(price);
-  } else if (mode == 1 && content == kNonPluWeight) {
+  } else if (mode == 1 && code.content == kNonPluWeight) {
     if (decimals != 2 && decimals != 3) return 1;
     const int64_t weight = int64_t(v) * (decimals == 2 ? 10 : 1);
     if (weight > INT32_MAX) return -51;
@@ -246,19 +196,12 @@ int IsNonPLUReg(remote_global* ctx, char* text, int32_t* value, int mode) {
     ctx->xPendReg.ubFlags |= kPendMult;
   }
 
-  // The item's code: price field (and its check digit) zeroed, a new check digit.
-  for (int i = 2 + field1; i < len - 1; ++i) work[i] = '0';
-  work[len - 1] = '\0';
-  const int cd = MakeCD(work);
-  work[len - 1] = char('0' + cd);
-  const int keep = std::min(len, kNonPluCopyBack);
-  std::memcpy(text, work, size_t(keep));
+  const int keep = std::min(int(std::strlen(code.text)), kNonPluCopyBack);
+  std::memcpy(text, code.text, size_t(keep));
   text[keep] = '\0';
   *value = result;
   return 0;
 }
-
-int IsNonPLU(remote_global* ctx, char* text, int32_t* value) { return IsNonPLUReg(ctx, text, value, 0); }
 
 int MkGoodCode(remote_global* ctx, key_event* key, price_plu_main* plu, uint16_t* recno, int32_t* value) {
   *value = 0;

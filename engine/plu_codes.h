@@ -39,11 +39,6 @@ void MkSizeModi(remote_global* ctx, uint8_t code[9]);
 // context's pending weight, state Scale) or a quantity (a pending
 // multiplication line) out of the code.
 int IsNonPLUReg(remote_global* ctx, char* text, int32_t* value, int mode);
-int IsNonPLU(remote_global* ctx, char* text, int32_t* value);
-
-// The check digit (0..9) of a digit text, EAN-13/UPC-A style; -1 when a
-// character is not a digit.
-int MakeCD(const char* text);
 
 // Creates a PLU that was not found, with the operator's answers: 0 or
 // positive, -302 declined or cancelled, -34 when the list of created PLUs

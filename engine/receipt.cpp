@@ -23,6 +23,7 @@
 #include "engine/journal.h"
 #include "store/key_event.h"
 #include "store/mem_alloc.h"
+#include "store/non_plu.h"
 #include "store/options.h"
 #include "engine/pending.h"
 #include "store/plu.h"

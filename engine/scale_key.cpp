@@ -2,9 +2,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "devices/scale.h"
 #include "store/bcd.h"
+#include "store/bridge.h"
 #include "store/context.h"
 #include "engine/employee.h"
 #include "store/func_key.h"
@@ -13,10 +15,13 @@
 #include "store/record_files.h"
 #include "engine/reg_checks.h"
 #include "engine/sale.h"
+#include "store/text_fmt.h"
 
 uint8_t xSclWeight[16];
 
 namespace {
+
+constexpr int kDigitRoom = sizeof(key_event::acDigits);
 
 constexpr int kFuncScale = 208;
 constexpr int16_t kSubCodeAutoScale = -7778;
@@ -208,4 +213,49 @@ int RegFuncScaleSub(remote_global* ctx, key_event* ev) {
   *ev = copy;
   EnterScaleState(ctx);
   return 0;
+}
+
+int RegScale(remote_global* ctx, key_event* item, int32_t price, int mode) {
+  const bool pound = ctx->xPendReg.ubFlags2 & kPend2WeightLb;
+  if (mode == kRegScaleKeyed) {
+    const std::string shown(item->acDigits, strnlen(item->acDigits, kDigitRoom));
+    if (int rc = MakeWgtInfo(item); rc < 0) return rc;
+    DspNotification(ctx, (shown + (pound ? " lb" : " kg")).c_str());
+    // The keyed text is spent: what follows finds no weight.
+    return -157;
+  }
+  if (SclType() < 0) return -29;
+  int unit = 0;
+  int last = 0;  // result of the last reading: a unit, or its error
+  std::string message;
+  for (bool first = true;; first = false) {
+    const int rc = ScaleFunc(item, price, 0);
+    if (rc == 0) return last > 0 ? unit : (last < 0 ? last : -53);
+    if (first && rc < 0 && rc != -93 && rc != -94 && rc != -95) return rc;
+    last = rc;
+    if (rc > 0) {
+      const std::string text(item->acDigits, strnlen(item->acDigits, kDigitRoom));
+      message = text + (rc == 2 ? " kg" : " lb");
+      if (int w = MakeWgtInfo(item); w < 0) return w;
+      std::memset(item->acDigits, 0, kDigitRoom);
+      unit = rc;
+    } else if (first || rc == -93 || rc == -95) {
+      char text[kDescriptorSize];
+      GetDescriptors(500, rc, text);
+      message = text;
+    }
+    // The handheld context answers every box at once without a dialog: it
+    // takes the reading as it stands rather than weighing for ever.
+    if (mode != 0 || IsOrdContext(ctx)) {
+      DspNotification(ctx, message.c_str());
+      return last > 0 ? unit : last;
+    }
+    uint8_t answer = 0;
+    AreUSureWithMsg(message.c_str(), 0, &answer, 999);
+    if (answer == 1) {
+      DspNotification(ctx, message.c_str());
+      return last > 0 ? unit : last;
+    }
+    if (answer == 2) return -302;
+  }
 }

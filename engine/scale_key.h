@@ -29,3 +29,12 @@ void MngScaleInput(key_event* ev);
 // then the fraction up to its last non-zero digit, whose count becomes the
 // event's decimals. 0 or a conversion error.
 int Float2Str(const uint8_t weight[16], key_event* ev);
+
+// Reads the weight of an item into xSclWeight and lets the operator confirm
+// it. Mode 0 asks (yes: take it, NO: -302, no answer: weigh again); mode
+// -998 takes the weight keyed into item's text (ends with -157); another
+// mode takes the first reading and shows it.
+// Returns the unit (1 lb, 2 kg, 3 oz) or a negative error; a reading that
+// gave no weight ends with its error, never with an earlier weight.
+int RegScale(remote_global* ctx, key_event* item, int32_t price, int mode);
+inline constexpr int kRegScaleKeyed = -998;  // RegScale's mode for a weight keyed by hand

@@ -13,6 +13,7 @@
 #include "store/mem_alloc.h"
 #include "engine/plu_reg.h"
 #include "itemz_fixture.h"
+#include "store/non_plu.h"
 
 namespace {
 

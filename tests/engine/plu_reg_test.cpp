@@ -17,6 +17,7 @@
 #include "engine/sale_list.h"
 #include "engine/tend_amount.h"
 #include "itemz_fixture.h"
+#include "store/non_plu.h"
 
 namespace {
 
