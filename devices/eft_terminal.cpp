@@ -15,6 +15,7 @@
 #include "store/func_key.h"
 #include "engine/receipt.h"
 #include "engine/screen_keys.h"
+#include "store/reg_num.h"
 #include "store/text_fmt.h"
 #include "platform/console.h"
 #include "platform/kernel.h"

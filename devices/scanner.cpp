@@ -2,28 +2,20 @@
 
 #include <cstring>
 
-#include "devices/liquor.h"
 #include "devices/serial_rx.h"
-#include "engine/bottom_line.h"
 #include "store/bridge.h"
 #include "store/context.h"
-#include "engine/dispatch.h"
 #include "store/input_rings.h"
 #include "store/key_event.h"
-#include "engine/key_input.h"
 #include "store/options.h"
-#include "engine/pending.h"
-#include "engine/reg_checks.h"
-#include "engine/sale.h"
-#include "engine/timer_task.h"
-#include "engine/xtime.h"
 #include "platform/kernel.h"
 
 namespace {
 
 constexpr uint8_t kLf = 0x0A, kCr = 0x0D;
 constexpr int kScanTake = 800;  // bytes one receive event takes from the ring
-constexpr int kCodeXTime = 244, kCodePlu = 167;
+
+ScanEntryHook g_scanEntry = nullptr;
 
 bool Digit(uint8_t c) { return c >= '0' && c <= '9'; }
 
@@ -35,19 +27,9 @@ void Drain(int port) {
   InitSerialPort(port);
 }
 
-// Keyed digits before a scan become the quantity of the scanned item.
-void DirectMultiplication(remote_global* ctx) {
-  if (!Opt(gen::kDirectMultEnable) || ctx->ubEntryCnt == 0) return;
-  if (ctx->ubState == ST_READY) {
-    InitRegLCD(ctx);
-    ShowBottomLine(ctx);
-  }
-  key_event ev{};
-  if (InputManager(ctx, &ev, IK_CODE, 0, kCodeXTime) == 0) RegFuncXTime(ctx, &ev);
-  ctx->ubMnmSettled = 0;
-}
-
 }  // namespace
+
+void SetScanEntryHook(ScanEntryHook hook) { g_scanEntry = hook; }
 
 int NumberCheck(remote_global*, const char* text, int len) {
   for (int i = 0; i < len; ++i)
@@ -121,31 +103,11 @@ int ObrInData(int port) {
   }
   // Under the key lock, and only for a good code: the keyed digits are
   // the engine's.
-  DirectMultiplication(ctx);
+  if (g_scanEntry) g_scanEntry(ctx);
   ubObrSm = 1;
   // A code the engine refuses would hold the lock with nothing to run.
   if (PutTempSerialBuff(ctx, code, int(std::strlen(code))) != 0) {
     ReleaseObrSm();
   }
   return 0;
-}
-
-void RunScanLine(remote_global* ctx) {
-  CloseScreenSaver();
-  StartLiquorLine(ctx);
-  if (!ctx->ubOffMode) {
-    uwTimerWatchdog = 0;
-    // The hold taken for this line is spent: the key takes the lock itself.
-    if (ubObrSm == 1) ReleaseObrSm();
-    ubScannerFlag = 1;
-    key_event ev{};
-    if (InputManager(ctx, &ev, IK_CODE, 0, kCodePlu) == 0) {
-      CheckTendEnd(ctx, 0);
-      ProcessKeys(ctx, &ev, 1);
-    }
-    ubScannerFlag = 0;
-  }
-  EndLiquorLine();
-  ReleaseObrSm();
-  xTempSeialBuff.ubBusy = 0;
 }

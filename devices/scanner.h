@@ -1,7 +1,7 @@
 // The barcode scanner on a serial port of device kind SCANNER: its frame (a
-// symbology letter, the code, CR), the receive dispatch that hands the code
-// to the register engine under the key lock "OBRSM", and the engine's run of
-// a scanned line (hand-off code 5).
+// symbology letter, the code, CR) and the receive dispatch that hands the
+// code to the register under the key lock "OBRSM" (the register runs it as
+// hand-off code 5: engine/scan_line.h).
 #pragma once
 #include <cstdint>
 
@@ -27,6 +27,8 @@ int NumberCheck(remote_global* ctx, const char* text, int len);
 // 0, or the key lock's error (-57, -7).
 int ObrInData(int port);
 
-// Runs the scanned line waiting in the context's entry as a PLU key, then
-// gives back the key lock the receive dispatch took for it.
-void RunScanLine(remote_global* ctx);
+// What the register does with the keyed entry under the key lock before a
+// good code is queued (keyed digits become the item's quantity); installed
+// by the register, unset nothing.
+using ScanEntryHook = void (*)(remote_global* ctx);
+void SetScanEntryHook(ScanEntryHook hook);

@@ -4,6 +4,7 @@
 
 #include "devices/card_reader.h"
 #include "devices/scanner.h"
+#include "engine/scan_line.h"
 #include "store/bridge.h"
 #include "store/context.h"
 #include "engine/dispatch.h"

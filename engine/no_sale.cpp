@@ -23,6 +23,7 @@
 #include "engine/report_post.h"
 #include "engine/sale.h"
 #include "engine/tend_amount.h"
+#include "store/reg_num.h"
 #include "store/tender_data.h"
 #include "store/text_fmt.h"
 #include "platform/pwfail.h"

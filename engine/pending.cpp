@@ -18,7 +18,6 @@ int GetReplayKey(int, int* plu_index, int* length) {
   *length = 1;
   return 0;
 }
-uint8_t ubDispFlag = 0;
 int OnlFileProc() { return 0; }
 void RunHandOffLater(remote_global*, int) {}
 int ClerkRelease(int) { return 0; }

@@ -33,9 +33,6 @@ extern date_time xOrderWaitTimer;
 void FuncTimeAct(remote_global* ctx);
 // The next key sent by the back-office PC from `position`: 0 when none is left.
 int GetReplayKey(int position, int* plu_index, int* length);
-// Main window: display busy (1 a message box, 2 a cash tender) and the
-// screen saver.
-extern uint8_t ubDispFlag;
 #include "store/bridge.h"  // ScreenSaverShown
 // Start-up (the lead's engine initialisation).
 int OnlFileProc();                     // serves one request of another terminal: none yet

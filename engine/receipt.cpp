@@ -273,8 +273,6 @@ void IncConsNo(remote_global* ctx) {
   ctx->ubClkBufWritten = 0;
 }
 
-uint32_t GetConsNo(const remote_global*) { return pxData ? GetPgmU32(sysvar::kConsNo) : 0; }
-
 void SetConsNo(remote_global*, uint32_t n) {
   if (pxData == nullptr) return;
   {

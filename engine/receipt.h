@@ -20,7 +20,6 @@ inline constexpr int kEmpDescSize = 16;
 // The consecutive number: 1..999999, advanced once per finished sale (not
 // while the sale's receipt count is non-zero), wrapping to 1.
 void IncConsNo(remote_global* ctx);
-uint32_t GetConsNo(const remote_global* ctx);
 // Stores n (0 after a reset) and starts the kitchen consecutive number at n + 1.
 void SetConsNo(remote_global* ctx, uint32_t n);
 

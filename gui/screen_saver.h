@@ -1,3 +1,4 @@
+#include "store/bridge.h"
 // The screen saver and the screen-capture notice box, and the shell service
 // that opens and closes the saver: an idle timer (reset by every key, touch
 // and pointer move of the application) opens it after the programmed minutes.

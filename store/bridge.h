@@ -35,6 +35,8 @@ extern std::atomic<uint8_t> ubBootOK;        // set by each pass of the main win
 extern std::atomic<uint8_t> ubCurrentMode;   // page shown: 0 registration, 1 report, 2 program, 3 system
 extern uint8_t ubModeComp;      // 2 while the X/TIME screen is open, 1 while the manager password prompt is
 extern uint16_t uwOrderDlgIdx;  // order-signal block: number and function buttons are ignored while non-zero
+// Display busy: 1 a message box or the screen saver, 2 a cash tender.
+extern uint8_t ubDispFlag;
 // Copy of the last text written into the notification line (40 characters and NUL).
 extern char aubNotifyBuff[41];
 // Terminal and port of the last offline device; the error box of -47 and

@@ -10,3 +10,5 @@ int SetRegNum(int n) {
   SetPgmU16(sysvar::kRegNum, uint16_t(n));
   return 0;
 }
+
+uint32_t GetConsNo(const remote_global*) { return pxData ? GetPgmU32(sysvar::kConsNo) : 0; }

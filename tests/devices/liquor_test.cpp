@@ -13,6 +13,7 @@
 #include "devices/scanner.h"
 #include "devices/serial_port.h"
 #include "devices/serial_rx.h"
+#include "engine/scan_line.h"
 #include "store/bridge.h"
 #include "engine/dispatch.h"
 #include "engine/key_input.h"

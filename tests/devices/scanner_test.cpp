@@ -14,6 +14,8 @@
 #include "devices/serial_rx.h"
 #include "engine/dispatch.h"
 #include "engine/key_input.h"
+#include "engine/scan_line.h"
+#include "store/bridge.h"
 #include "store/input_rings.h"
 #include "store/options.h"
 #include "engine/pending.h"

@@ -21,6 +21,7 @@
 #include "store/options.h"
 #include "engine/receipt.h"
 #include "register_fixture.h"
+#include "store/reg_num.h"
 
 namespace {
 

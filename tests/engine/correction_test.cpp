@@ -23,6 +23,7 @@
 #include "engine/report_post.h"
 #include "engine/tend_amount.h"
 #include "itemz_fixture.h"
+#include "store/reg_num.h"
 
 namespace {
 

@@ -26,6 +26,7 @@
 #include "engine/tax.h"
 #include "engine/tend_amount.h"
 #include "register_fixture.h"
+#include "store/reg_num.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "engine/plu_reg.h"
 #include "engine/receipt.h"
 #include "engine/report_kinds.h"
+#include "store/reg_num.h"
 #include "store/tender_data.h"
 #include "engine/tend_amount.h"
 #include "plu_sale_fixture.h"

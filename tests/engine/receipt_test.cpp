@@ -19,6 +19,7 @@
 #include "store/options.h"
 #include "engine/plu_reg.h"
 #include "engine/receipt.h"
+#include "store/reg_num.h"
 #include "store/sysvars.h"
 #include "store/tender_data.h"
 #include "platform/clock.h"

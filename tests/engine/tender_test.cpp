@@ -24,6 +24,7 @@
 #include "engine/receipt.h"
 #include "engine/report_post.h"
 #include "engine/tend_amount.h"
+#include "store/reg_num.h"
 #include "store/semaphores.h"
 #include "store/tender_data.h"
 #include "platform/kernel.h"

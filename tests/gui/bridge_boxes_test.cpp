@@ -17,6 +17,7 @@
 #include "dialog_fixture.h"
 #include "gui/message_box.h"
 #include "gui/yes_no_dialog.h"
+#include "store/bridge.h"
 #include "store/input_rings.h"
 
 namespace {

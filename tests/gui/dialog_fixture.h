@@ -19,6 +19,7 @@
 #include "engine/pending.h"
 #include "engine/register_fixture.h"
 #include "gui/dialog_services.h"
+#include "store/bridge.h"
 #include "store/input_rings.h"
 
 // Runs the event loop until `ready` holds; false after `ms`.

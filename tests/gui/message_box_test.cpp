@@ -11,6 +11,7 @@
 
 #include "devices/print.h"
 #include "dialog_fixture.h"
+#include "store/bridge.h"
 #include "store/input_rings.h"
 
 namespace {

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "devices/device_layer.h"
+#include "store/bridge.h"
 #include "store/context.h"
 #include "store/input_rings.h"
 #include "store/options.h"
