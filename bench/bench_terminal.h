@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "store/context.h"
-#include "engine/engine_init.h"
+#include "engine/core/engine_init.h"
 #include "store/mem_alloc.h"
 #include "store/semaphores.h"
 #include "store/startup.h"

@@ -12,8 +12,8 @@
 
 #include "bench/bench_terminal.h"
 #include "store/context.h"
-#include "engine/dispatch.h"
-#include "engine/engine_init.h"
+#include "engine/core/dispatch.h"
+#include "engine/core/engine_init.h"
 #include "store/key_event.h"
 #include "store/mem_alloc.h"
 #include "store/startup.h"

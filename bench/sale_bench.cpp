@@ -7,10 +7,10 @@
 
 #include "bench/bench_terminal.h"
 #include "store/bridge.h"
-#include "engine/bridge_script.h"
+#include "engine/core/bridge_script.h"
 #include "store/context.h"
 #include "store/mem_alloc.h"
-#include "engine/script_runner.h"
+#include "engine/core/script_runner.h"
 
 namespace {
 

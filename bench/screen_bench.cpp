@@ -18,7 +18,7 @@
 #include "bench/bench_terminal.h"
 #include "store/bridge.h"
 #include "store/context.h"
-#include "engine/dispatch.h"
+#include "engine/core/dispatch.h"
 #include "store/key_event.h"
 #include "store/mem_alloc.h"
 #include "store/default_pgm.h"

@@ -10,7 +10,7 @@
 #include "devices/serial_rx.h"
 #include "store/bcd.h"
 #include "store/context.h"
-#include "engine/employee.h"
+#include "store/employee_rec.h"
 #include "store/options.h"
 #include "store/record_files.h"
 #include "store/reg_num.h"

@@ -11,8 +11,6 @@
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/options.h"
-#include "engine/receipt.h"
-#include "engine/screen_keys.h"
 #include "store/reg_num.h"
 #include "platform/kernel.h"
 #include "platform/settings.h"

@@ -13,8 +13,6 @@
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/func_key.h"
-#include "engine/receipt.h"
-#include "engine/screen_keys.h"
 #include "store/reg_num.h"
 #include "store/text_fmt.h"
 #include "platform/console.h"

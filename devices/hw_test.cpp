@@ -30,7 +30,6 @@
 #include "store/context.h"
 #include "store/options.h"
 #include "store/record_files.h"
-#include "engine/timer_task.h"
 #include "platform/child.h"
 #include "platform/console.h"
 #include "platform/data_root.h"

@@ -11,7 +11,6 @@
 #include "store/context.h"
 #include "store/non_plu.h"
 #include "store/plu.h"
-#include "engine/plu_codes.h"
 #include "store/record_files.h"
 #include "store/text_fmt.h"
 

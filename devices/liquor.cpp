@@ -8,8 +8,6 @@
 #include "devices/serial_rx.h"
 #include "store/bridge.h"
 #include "store/context.h"
-#include "engine/key_input.h"
-#include "engine/screen_keys.h"
 #include "store/input_rings.h"
 #include "store/text_fmt.h"
 

@@ -15,7 +15,6 @@
 #include <system_error>
 #include <thread>
 
-#include "engine/engine_init.h"
 #include "platform/child.h"
 #include "platform/console.h"
 #include "platform/data_root.h"

@@ -14,15 +14,12 @@
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
-#include "engine/engine_init.h"
-#include "engine/key_input.h"
 #include "store/input_rings.h"
 #include "store/options.h"
 #include "store/record_files.h"
 #include "store/reg_num.h"
 #include "store/semaphores.h"
 #include "store/sysvars.h"
-#include "engine/timer_task.h"
 #include "platform/kernel.h"
 
 int16_t sw_step = -1;

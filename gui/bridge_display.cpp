@@ -10,7 +10,7 @@
 
 #include "devices/card_reader.h"
 #include "store/context.h"
-#include "engine/key_input.h"
+#include "engine/core/key_input.h"
 #include "gui/dialog_services.h"
 #include "gui/gui_bridge.h"
 #include "gui/main_window.h"

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/key_input.h"
+#include "engine/core/key_input.h"
 #include "gui/dialog_services.h"
 #include "gui/entry/input_char_dlg.h"
 #include "gui/entry/num_entry_dialog.h"

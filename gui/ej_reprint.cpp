@@ -7,8 +7,8 @@
 #include "store/func_key.h"
 #include "store/record_files.h"
 #include "store/reg_num.h"
-#include "engine/sale_list.h"
-#include "engine/tend_print.h"
+#include "engine/sale/sale_list.h"
+#include "engine/tender/tend_print.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <QTimer>
 
 #include "store/context.h"
-#include "engine/handoff.h"
-#include "engine/key_input.h"
-#include "engine/timer_task.h"
-#include "engine/trace.h"
+#include "engine/core/handoff.h"
+#include "engine/core/key_input.h"
+#include "engine/core/timer_task.h"
+#include "engine/core/trace.h"
 #include "gui/gui_thread.h"
 #include "gui/main_window.h"
 #include "store/input_rings.h"

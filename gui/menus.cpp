@@ -1,8 +1,8 @@
 #include "gui/menus.h"
 
 #include "store/bridge.h"
-#include "engine/employee.h"
-#include "engine/pending.h"
+#include "engine/keys/employee.h"
+#include "engine/core/pending.h"
 #include "gui/gui_bridge.h"
 
 namespace menus {

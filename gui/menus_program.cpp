@@ -7,7 +7,7 @@
 #include "store/default_texts.h"
 #include "store/mem_alloc.h"
 #include "store/record_files.h"
-#include "engine/report_post.h"
+#include "engine/tender/report_post.h"
 #include "gui/main_window.h"
 #include "gui/menus.h"
 #include "gui/not_available.h"

@@ -8,7 +8,7 @@
 #include "devices/dialogs/prt_driver_dlg.h"
 #include "store/bridge.h"
 #include "store/default_pgm.h"
-#include "engine/employee.h"
+#include "engine/keys/employee.h"
 #include "store/options.h"
 #include "store/record_files.h"
 #include "store/reg_num.h"

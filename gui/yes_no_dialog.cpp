@@ -10,13 +10,14 @@
 #include "devices/device_layer.h"
 #include "store/bridge.h"
 #include "store/context.h"
-#include "engine/employee.h"
-#include "engine/key_input.h"
-#include "engine/macro.h"
-#include "engine/pending.h"
+#include "engine/keys/employee.h"
+#include "engine/core/key_input.h"
+#include "engine/core/macro.h"
+#include "engine/core/pending.h"
 #include "gui/dialog_services.h"
 #include "gui/text_conv.h"
 #include "platform/console.h"
+#include "store/employee_rec.h"
 #include "store/input_rings.h"
 
 namespace {

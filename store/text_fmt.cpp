@@ -6,6 +6,7 @@
 #include <string>
 
 #include "store/default_texts.h"
+#include "store/employee_rec.h"
 #include "store/func_key.h"
 #include "store/record_files.h"
 #include "store/sysvars.h"
@@ -17,8 +18,7 @@ constexpr int kMaxLine = 40;  // widest display, print and report line
 
 constexpr int kDispMsgCount = 300, kErrMsgCount = 300, kDescCount = 300, kFinMsgCount = 250;
 constexpr int kGroupCount = 99;
-constexpr int kEmpNameLen = 12, kEmpRecSize = 60, kEmpFlags = 48;
-constexpr uint8_t kEmpTraining = 0x02;
+constexpr int kGroupNameLen = 12;
 constexpr int kGroupRecSize = 16;
 constexpr int kFirstDestination = 101, kDestinations = 10;
 constexpr int kDispToday = 35, kDispDate = 13, kDispTime = 14;
@@ -272,14 +272,14 @@ int FillComboList(std::span<char> dst, int kind, std::span<uint16_t> indexes) {
       if (kind == kComboAllEmployees && !add(row, "ALL EMPLOYEE")) return kErrRange;
       int listed = 0;
       for (int r = 0; r < employees; ++r) {
-        uint8_t rec[kEmpRecSize];
-        if (int rc = ReadRec(F_CASHIER, r, rec, sizeof rec); rc < 0) return rc;
+        cashier_rec rec;
+        if (int rc = ReadRec(F_CASHIER, r, &rec, sizeof rec); rc < 0) return rc;
         if (kind == kComboNonTraining) {
-          if (rec[kEmpFlags] & kEmpTraining) continue;
+          if (rec.ubFlags & kEmpTraining) continue;
           if (size_t(listed) >= indexes.size()) return kErrRange;
           indexes[size_t(listed)] = uint16_t(r);
         }
-        if (!add(row, Bounded(reinterpret_cast<const char*>(rec), kEmpNameLen))) return kErrRange;
+        if (!add(row, Bounded(rec.acName, sizeof rec.acName))) return kErrRange;
         ++listed;
       }
       return rows;
@@ -300,7 +300,7 @@ int FillComboList(std::span<char> dst, int kind, std::span<uint16_t> indexes) {
       for (int g = 0; g < kGroupCount; ++g) {
         uint8_t rec[kGroupRecSize];
         if (int rc = ReadRec(F_GROUP, g, rec, sizeof rec); rc < 0) return rc;
-        if (!add(kComboRow, Bounded(reinterpret_cast<const char*>(rec), kEmpNameLen))) return kErrRange;
+        if (!add(kComboRow, Bounded(reinterpret_cast<const char*>(rec), kGroupNameLen))) return kErrRange;
       }
       return rows;
   }

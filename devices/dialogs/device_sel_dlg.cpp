@@ -10,7 +10,7 @@
 #include "devices/dialogs/dialog_parts.h"
 #include "devices/port_def.h"
 #include "store/func_key.h"
-#include "engine/macro.h"
+#include "engine/core/macro.h"
 #include "gui/dialog_services.h"
 #include "gui/fonts.h"
 #include "gui/text_conv.h"

@@ -15,7 +15,7 @@
 #include "devices/prt_drv_cmd.h"
 #include "store/default_layouts.h"
 #include "store/func_key.h"
-#include "engine/macro.h"
+#include "engine/core/macro.h"
 #include "gui/dialog_services.h"
 #include "gui/fonts.h"
 #include "gui/text_conv.h"

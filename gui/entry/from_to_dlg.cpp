@@ -11,7 +11,7 @@
 
 #include "devices/device_layer.h"
 #include "store/bridge.h"
-#include "engine/macro.h"
+#include "engine/core/macro.h"
 #include "store/input_rings.h"
 #include "store/mem_alloc.h"
 #include "gui/dialog_services.h"

@@ -13,7 +13,7 @@
 #include "devices/device_layer.h"
 #include "store/context.h"
 #include "store/func_key.h"
-#include "engine/macro.h"
+#include "engine/core/macro.h"
 #include "gui/dialog_services.h"
 #include "gui/fonts.h"
 #include "gui/gui_bridge.h"

@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "devices/device_layer.h"
-#include "engine/item_names.h"
+#include "engine/sale/item_names.h"
 #include "store/text_fmt.h"
 #include "gui/fonts.h"
 #include "gui/text_conv.h"

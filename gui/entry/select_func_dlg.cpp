@@ -22,7 +22,7 @@
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/func_key.h"
-#include "engine/macro.h"
+#include "engine/core/macro.h"
 #include "store/input_rings.h"
 #include "store/record_files.h"
 #include "gui/entry/report_names.h"

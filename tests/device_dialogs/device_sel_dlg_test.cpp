@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/macro.h"
+#include "engine/core/macro.h"
 #include "gui/dialog_fixture.h"
 #include "store/input_rings.h"
 

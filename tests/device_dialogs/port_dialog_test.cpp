@@ -20,7 +20,7 @@
 #include "devices/net_printer.h"
 #include "devices/port_def.h"
 #include "devices/serial_port.h"
-#include "engine/engine_init.h"
+#include "engine/core/engine_init.h"
 #include "engine/pty_fixture.h"
 #include "store/input_rings.h"
 #include "store/record_files.h"

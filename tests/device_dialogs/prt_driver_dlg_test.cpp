@@ -14,7 +14,7 @@
 
 #include "devices/dialogs/hex_keypad_dlg.h"
 #include "devices/prt_drv_cmd.h"
-#include "engine/macro.h"
+#include "engine/core/macro.h"
 #include "store/input_rings.h"
 #include "store/record_files.h"
 #include "gui/dialog_fixture.h"

@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/employee.h"
-#include "engine/handoff.h"
-#include "engine/key_input.h"
+#include "engine/keys/employee.h"
+#include "engine/core/handoff.h"
+#include "engine/core/key_input.h"
+#include "store/employee_rec.h"
 #include "store/input_rings.h"
 #include "store/options.h"
 #include "engine/register_fixture.h"

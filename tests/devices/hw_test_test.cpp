@@ -30,7 +30,7 @@
 #include "devices/serial_rx.h"
 #include "store/options.h"
 #include "engine/pty_fixture.h"
-#include "engine/timer_task.h"
+#include "engine/core/timer_task.h"
 #include "platform/data_root.h"
 #include "platform/settings.h"
 #include "platform/sram.h"

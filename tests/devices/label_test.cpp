@@ -11,7 +11,7 @@
 #include "devices/print.h"
 #include "devices/serial_port.h"
 #include "store/bridge.h"
-#include "engine/bridge_script.h"
+#include "engine/core/bridge_script.h"
 #include "engine/engine_fixture.h"
 #include "store/plu.h"
 #include "engine/pty_fixture.h"

@@ -13,7 +13,7 @@
 
 #include "devices/micom_ctl.h"
 #include "devices/serial_port.h"
-#include "engine/check_open.h"
+#include "engine/checks/check_open.h"
 #include "store/context.h"
 #include "store/default_texts.h"
 #include "engine/engine_fixture.h"

@@ -9,11 +9,11 @@
 #include <thread>
 #include <vector>
 
-#include "engine/key_input.h"
+#include "engine/core/key_input.h"
 #include "store/input_rings.h"
 #include "store/options.h"
 #include "store/record_files.h"
-#include "engine/timer_task.h"
+#include "engine/core/timer_task.h"
 #include "platform/settings.h"
 #include "print_fixture.h"
 #include "printer_listener.h"

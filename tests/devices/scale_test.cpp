@@ -12,7 +12,7 @@
 #include "store/bcd.h"
 #include "engine/fake_scale.h"
 #include "engine/register_fixture.h"
-#include "engine/scale_key.h"
+#include "engine/keys/scale_key.h"
 #include "platform/settings.h"
 
 namespace {

@@ -13,9 +13,9 @@
 
 #include "devices/impact_printer.h"
 #include "devices/serial_port.h"
-#include "engine/dispatch.h"
+#include "engine/core/dispatch.h"
 #include "engine/engine_fixture.h"
-#include "engine/key_input.h"
+#include "engine/core/key_input.h"
 #include "engine/pty_fixture.h"
 #include "store/input_rings.h"
 #include "store/record_files.h"

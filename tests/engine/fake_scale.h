@@ -13,7 +13,7 @@
 
 #include "devices/serial_port.h"
 #include "store/record_files.h"
-#include "pty_fixture.h"
+#include "engine/pty_fixture.h"
 
 class FakeScale {
  public:

@@ -7,14 +7,14 @@
 #include <cstring>
 
 #include "store/context.h"
-#include "engine/itemizer.h"
+#include "engine/sale/itemizer.h"
 #include "store/itemz.h"
-#include "engine/line_amounts.h"
+#include "engine/sale/line_amounts.h"
 #include "store/options.h"
 #include "store/plu.h"
 #include "store/record_files.h"
-#include "engine/tax.h"
-#include "register_fixture.h"
+#include "engine/sale/tax.h"
+#include "engine/register_fixture.h"
 
 class ItemzTest : public RegisterTest {
  protected:

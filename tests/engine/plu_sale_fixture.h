@@ -7,7 +7,7 @@
 #include <string>
 
 #include "store/plu.h"
-#include "itemz_fixture.h"
+#include "engine/itemz_fixture.h"
 
 class PluSaleTest : public ItemzTest {
  protected:

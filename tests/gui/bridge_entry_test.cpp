@@ -10,8 +10,9 @@
 #include <string>
 
 #include "dialog_fixture.h"
-#include "engine/employee.h"
-#include "engine/key_input.h"
+#include "engine/keys/employee.h"
+#include "engine/core/key_input.h"
+#include "store/employee_rec.h"
 #include "store/input_rings.h"
 #include "store/options.h"
 #include "store/record_files.h"

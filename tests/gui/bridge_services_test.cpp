@@ -21,7 +21,7 @@
 #include "main_window_fixture.h"
 #include "platform/data_root.h"
 #include "platform/settings.h"
-#include "engine/screen_keys.h"
+#include "engine/core/screen_keys.h"
 
 namespace fs = std::filesystem;
 

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/pending.h"
+#include "engine/core/pending.h"
 #include "engine/register_fixture.h"
 #include "gui/dialog_services.h"
 #include "store/bridge.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "dialog_fixture.h"
-#include "engine/macro.h"
+#include "engine/core/macro.h"
 #include "store/input_rings.h"
 #include "store/mem_alloc.h"
 

@@ -14,7 +14,7 @@
 #include "devices/micom_ctl.h"
 #include "devices/serial_rx.h"
 #include "dialog_fixture.h"
-#include "engine/itemizer.h"
+#include "engine/sale/itemizer.h"
 #include "store/input_rings.h"
 #include "store/itemz.h"
 #include "store/sys_cfg.h"

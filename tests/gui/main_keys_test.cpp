@@ -9,13 +9,13 @@
 #include <string>
 
 #include "devices/micom_ctl.h"
-#include "engine/screen_keys.h"
+#include "engine/core/screen_keys.h"
 #include "store/bcd.h"
-#include "engine/func_list_stack.h"
+#include "engine/core/func_list_stack.h"
 #include "store/func_key.h"
 #include "store/func_list.h"
-#include "engine/itemizer.h"
-#include "engine/macro.h"
+#include "engine/sale/itemizer.h"
+#include "engine/core/macro.h"
 #include "store/options.h"
 #include "store/plu.h"
 #include "store/record_files.h"

@@ -14,13 +14,14 @@
 #include <vector>
 
 #include "store/context.h"
-#include "engine/employee.h"
-#include "engine/engine_init.h"
-#include "engine/func_list_stack.h"
+#include "engine/keys/employee.h"
+#include "engine/core/engine_init.h"
+#include "engine/core/func_list_stack.h"
+#include "store/employee_rec.h"
 #include "store/func_key.h"
 #include "store/func_list.h"
 #include "store/record_files.h"
-#include "engine/sale.h"
+#include "engine/sale/sale.h"
 #include "gui/dialog_services.h"
 #include "gui/text_conv.h"
 #include "main_window_fixture.h"

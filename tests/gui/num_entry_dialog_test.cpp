@@ -13,7 +13,8 @@
 #include <string>
 
 #include "dialog_fixture.h"
-#include "engine/employee.h"
+#include "engine/keys/employee.h"
+#include "store/employee_rec.h"
 #include "store/input_rings.h"
 #include "store/options.h"
 

@@ -15,11 +15,11 @@
 
 #include "devices/paper.h"
 #include "devices/print.h"
-#include "engine/engine_init.h"
-#include "engine/journal.h"
+#include "engine/core/engine_init.h"
+#include "engine/tender/journal.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
-#include "engine/paid_recall.h"
+#include "engine/tender/paid_recall.h"
 #include "store/startup.h"
 #include "main_window_fixture.h"
 

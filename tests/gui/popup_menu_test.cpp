@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "dialog_fixture.h"
-#include "engine/macro.h"
+#include "engine/core/macro.h"
 #include "gui/gui_bridge.h"
 #include "store/input_rings.h"
 

@@ -1,0 +1,435 @@
+#include "engine/core/dispatch.h"
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "devices/serial_rx.h"
+#include "store/bridge.h"
+#include "store/context.h"
+#include "engine/keys/employee.h"
+#include "store/func_key.h"
+#include "engine/sale/itemizer.h"
+#include "store/input_rings.h"
+#include "store/key_event.h"
+#include "engine/core/key_input.h"
+#include "engine/core/macro.h"
+#include "store/options.h"
+#include "engine/core/pending.h"
+#include "store/record_files.h"
+#include "engine/core/reg_checks.h"
+#include "engine/sale/sale_list.h"
+#include "engine/sale/sale.h"
+#include "engine/core/screen_keys.h"
+#include "engine/core/state_tables.h"
+#include "store/semaphores.h"
+#include "store/text_fmt.h"
+#include "engine/core/trace.h"
+#include "platform/kernel.h"
+
+namespace {
+
+constexpr ULONG kObrWaitTicks = 2000;  // 20 s
+constexpr std::chrono::milliseconds kStaleHoldPause{1};
+constexpr uint8_t kNak = 0x15;
+
+bool IsMacroKey(int code) { return code >= 401 && code <= 499; }
+bool IsEngineEvent(const key_event* ev) { return ev->swSubCode == kSubCodeEngine; }
+bool IsReceiptKey(int code) { return code == 206 || code == 191 || code == 240 || code == 23; }
+bool IsTender(int code) { return code == 18 || code == 21 || (code >= 119 && code <= 134); }
+
+func_key FuncKey(int code) {
+  func_key k{};
+  GetFileRec(F_FUNCKEY, uint16_t(code - 1), 1, &k);
+  return k;
+}
+
+// A refusal from the guards: answer a waiting liquor dispenser, bring back
+// the last receipt, show the error.
+int Refuse(remote_global* ctx, int code, bool reg_err) {
+  AnsLiquor(kNak);
+  ReturnTendPrn(ctx);
+  if (reg_err) DispRegErr(ctx, code);
+  else DispErr(ctx, code);
+  return code;
+}
+
+bool CheckNumberRequired(remote_global* ctx) {
+  if (ctx->ubEmpFlags & kEmpCheckReq) return true;
+  for (int code = 197; code <= 200; ++code)
+    if (FuncKey(code).ubStatus1 & 0x40) return true;
+  return false;
+}
+
+bool PassesCheckNumberGuard(int code) {
+  if (IsAllowedKey(code)) return true;
+  if ((code >= 1 && code <= 13) || code == 16 || code == 31 || code == 33 || code == 35 || code == 36) return true;
+  if ((code >= 64 && code <= 67) || code == 69 || code == 72 || code == 148) return true;
+  if ((code >= 197 && code <= 200) || (code >= 214 && code <= 217) || (code >= 219 && code <= 222)) return true;
+  if (code == 243 || (code >= 251 && code <= 254) || code == 268 || code == 269 || code == 801) return true;
+  return false;
+}
+
+bool PassesTimeInGuard(const key_event* ev) {
+  const int code = ev->swCode;
+  if ((code >= 1 && code <= 12) || code == 25 || code == 35 || code == 37 || (code >= 40 && code <= 50)) return true;
+  if (code == 231 || code == 243 || code == 268 || code == 269) return true;
+  return code == 244 && ev->acDigits[0] != '\0';
+}
+
+const status_entry* Lookup(const remote_global* ctx, const key_event* ev) {
+  const status_tbl& t = axStatusTbl[ctx->ubState < ST_COUNT ? int(ctx->ubState) : int(ST_NULL)];
+  const int folded = FoldCode(ev->swCode, ev->ulSource);
+  const uint8_t need = ev->acDigits[0] != '\0' ? 0x01 : 0x02;
+  for (uint32_t i = 0; i < (t.ulRows & 0xFF); ++i)
+    if (t.pxRows[i].uwCode == folded && (t.pxRows[i].ubFlags & need)) return &t.pxRows[i];
+  return &t.pxRows[t.ulRows & 0xFF];
+}
+
+}  // namespace
+
+int IsAllowedKey(int code) {
+  switch (code) {
+    case 18: case 19: case 22: case 23: case 37: case 40: case 147: case 156: case 169: case 195:
+    case 196: case 206: case 213: case 231: case 240: case 242:
+      return 1;
+    default:
+      break;
+  }
+  if ((code >= 41 && code <= 50) || (code >= 151 && code <= 155) || (code >= 170 && code <= 189)) return 1;
+  if ((code >= 201 && code <= 205) || (code >= 235 && code <= 238)) return 1;
+  return 0;
+}
+
+int FoldCode(int code, unsigned source) {
+  struct Range {
+    int first, last, to, trace;
+  };
+  static constexpr Range ranges[] = {
+      {119, 134, 119, 0}, {157, 166, 157, 0}, {151, 155, 151, 0}, {201, 205, 201, 0}, {1, 12, 1, 0},
+      {35, 35, 1, 0},     {225, 230, 225, 0}, {214, 217, 214, 0}, {235, 238, 235, 0}, {64, 67, 64, 0},
+      {219, 222, 219, 0}, {197, 200, 197, 68}, {251, 254, 251, 69}, {232, 234, 232, 0}, {136, 145, 136, 0},
+  };
+  for (const Range& r : ranges) {
+    if (code >= r.first && code <= r.last) {
+      if (r.trace) PutDbgSuperMacro4Ghost(r.trace);
+      return r.to;
+    }
+  }
+  if ((code >= 41 && code <= 50 && source == 1) || source == 6) return 41;
+  static constexpr Range more[] = {
+      {59, 63, 59, 0}, {401, 499, 401, 70}, {170, 189, 170, 0}, {26, 30, 26, 0}, {601, 800, 601, 71}, {101, 110, 101, 0},
+  };
+  for (const Range& r : more) {
+    if (code >= r.first && code <= r.last) {
+      if (r.trace) PutDbgSuperMacro4Ghost(r.trace);
+      return r.to;
+    }
+  }
+  return code;
+}
+
+int RegSignReq(remote_global*, key_event*) {
+  AnsLiquor(kNak);
+  return -17;
+}
+
+int RegError(remote_global*, key_event*) { return -67; }
+
+int ProcessKeys(remote_global* ctx, key_event* ev, int lock) {
+  ubBlockDallas = 1;
+  const ULONG sem = ObrSem();
+  if (lock) {
+    // A scanned line the screen has not taken yet holds the lock for
+    // nothing: the key does not wait 20 s for it.
+    if (ubObrSm == 1) {
+      std::this_thread::sleep_for(kStaleHoldPause);
+      if (ubObrSm == 1) ReleaseObrSm();
+    }
+    ULONG rc = sm_p(sem, SM_WAIT, kObrWaitTicks);
+    if (rc != ERR_OK) {
+      ubBlockDallas = 0;
+      return rc == ERR_NOSEM ? -7 : -57;
+    }
+    Mysm_p(sem);
+    ubObrSm = 2;
+  }
+  int result = ProcessKeysServ(ctx, ev, 0);
+  if (lock) {
+    ubObrSm = 0;
+    Mysm_v(sem);
+  }
+  ubBlockDallas = 0;
+  return result;
+}
+
+int ProcessKeysServ(remote_global* ctx, key_event* caller, int mode) {
+  PutDbgSuperMacro4Ghost(55);
+  if (!IsOrdContext(ctx) && ctx->ubOffMode) return 0;
+  SaveSuperMacro(caller, 0);
+  const int code = caller->swCode;
+  if (ctx->ubState == ST_START || ctx->ubState == ST_RAPO || code == 231) ctx->ubRcptItemsPrinted = 0;
+  if (IsMacroPlaying() && !ctx->ubTablePayMark && !IsEngineEvent(caller) &&
+      !(code == 1001 && auwMacno[uwMacLevel - 1] == 99))
+    return -302;
+  ctx->ubEjFullShown = 0;
+  key_event ev{};
+
+  // Dallas key while a sale runs: the main window checks the key.
+  if (code == 801 && !IsOrdContext(ctx) && ctx->ubState != ST_NULL && ctx->ubState != ST_READY &&
+      ubCurrentMode == 0 && MainDlgHasFocus()) {
+    PutDbgSuperMacro4Ghost(57);
+    const uint8_t s = ctx->ubState;
+    const bool refused_state = s == ST_RETURN || s == ST_WASTE || s == ST_PROMO || s == ST_ADDCHK ||
+                               s == ST_TRSCHK || s == ST_SEPCHK || s == ST_PAIDRECALL || s == ST_RAPO;
+    if (!(Opt(gen::kAllowClerkInterrupt) && !refused_state)) {
+      PutDbgSuperMacro4Ghost(58);
+      RunDallasComp();
+      return -302;
+    }
+  }
+
+  int result = 0;
+  int link_result = 0;
+  for (;;) {
+    // 8. The event of this pass.
+    if (ctx->ubRedispatch) {
+      ctx->ubRedispatch = 0;
+    } else {
+      if (ctx->ubPizzaPending && ctx->ubState != ST_NULL && ctx->ubState != ST_READY) {
+        const int c = caller->swCode;
+        if (!(c == 18 || c == 21 || c == 16 || (c >= 119 && c <= 134) || (c >= 214 && c <= 217))) {
+          DispRegErr(ctx, -67);
+          return -67;
+        }
+      }
+      ctx->ubPizzaPending = 0;
+      ev = *caller;
+    }
+    const int kcode = ev.swCode;
+
+    // 9. Paid recall and the first key of a sale. DONE ends a paid recall.
+    if (ctx->ubState == ST_PAIDRECALL && kcode != 206 && kcode != 24 && kcode != 156 && kcode != 37) return 0;
+    if (ctx->ubState == ST_READY && !IsReceiptKey(kcode)) InitAtStartOfSale(ctx, kcode);
+
+    // 10. Finished sale.
+    if (ctx->ubSaleEnd && !IsReceiptKey(kcode)) {
+      ClrObrBuf();
+      InitTendEnd(ctx, kcode);
+    } else if (!ctx->ubSaleEnd &&
+               (ctx->ubState == ST_NULL || ctx->ubState == ST_READY || ctx->ubState == ST_PAIDRECALL) &&
+               !IsReceiptKey(kcode) && !(kcode >= 40 && kcode <= 50)) {
+      ctx->uwPrnLineCnt = 0;
+    }
+    ctx->ubItemzOneKey = 0;
+    if (ctx->ubVoidMode) ctx->ulTransKind |= 0x200;
+
+    const bool engine_event = IsEngineEvent(&ev);
+    const bool guarded = !engine_event && !IsMacroKey(kcode);
+
+    // 11. Guest count and table number.
+    if (ev.ulSource == 1 && ctx->ubState != ST_NULL && kcode != 16 && !(kcode >= 601 && kcode <= 800) &&
+        !(kcode >= 40 && kcode <= 50)) {
+      const func_key guest = FuncKey(56);
+      if ((guest.ubStatus1 & 0x04) && guarded && ctx->uwGuests == 0 && kcode != 56 && kcode != 147) {
+        PutDbgSuperMacro4Ghost(59);
+        return Refuse(ctx, -19, false);
+      }
+      if (ctx->ubChkOpen1 && ctx->ubChkOpen2 && guarded) {
+        PutDbgSuperMacro4Ghost(60);
+        const bool no_table = ctx->aubTableNo[0] == 0 && ctx->aubTableNo[1] == 0;
+        if ((ctx->xTransOpt.ubFlags & kTransOptTableReq) && no_table) {
+          if (!(kcode >= 219 && kcode <= 222)) return Refuse(ctx, -21, false);
+        } else if (((ctx->xTransOpt.ubFlags & kTransOptGuestReq) || (guest.ubStatus1 & 0x02)) &&
+                   ctx->uwGuests == 0 && kcode != 56) {
+          return Refuse(ctx, -19, false);
+        }
+      }
+    }
+    // 12. Cheque endorsement.
+    const bool endorse = ctx->ubEndorsePending && (FuncKey(21).ubStatus3 & 0x04) && guarded;
+    if (endorse && ((ev.ulSource == 1 && kcode != 23) || ev.ulSource == 3 || ev.ulSource == 4 || ev.ulSource == 6)) {
+      PutDbgSuperMacro4Ghost(61);
+      return Refuse(ctx, -148, false);
+    }
+    // 13. Validation.
+    if (ValidationPending(ctx) && guarded && !endorse) {
+      const bool allowed = ev.ulSource == 1 && (kcode == 240 || kcode == 243 || kcode == 37 || kcode == 24);
+      if ((ev.ulSource == 1 && !allowed) || ev.ulSource == 3 || ev.ulSource == 4 || ev.ulSource == 6) {
+        PutDbgSuperMacro4Ghost(62);
+        return Refuse(ctx, -60, false);
+      }
+    }
+    // 14. Open drawer.
+    if (ctx->swEmpNo != 0) {
+      const int drawers = Drawer_status(ctx);
+      if (!Opt(drawer::kAllowSalesWithDrawerOpen) && (drawers & 0x07) != 0x07 && !engine_event &&
+          !IsMacroKey(kcode)) {
+        PutDbgSuperMacro4Ghost(63);
+        return Refuse(ctx, -48, true);
+      }
+    }
+    // 15. Non-add number.
+    if ((FuncKey(147).ubStatus1 & 0x80) && !(ctx->xTransOpt.ubFlags & kTransOptNonAdd) && guarded) {
+      PutDbgSuperMacro4Ghost(64);
+      const bool idle = ctx->ubState == ST_NULL || ctx->ubState == ST_READY;
+      if (idle ? !IsAllowedKey(kcode) : kcode != 16) return Refuse(ctx, -42, false);
+    }
+    // 16. Check number.
+    if (!ctx->ubChkOpen1 && ctx->ubState != ST_NULL && ctx->ubState != ST_RAPO && guarded &&
+        CheckNumberRequired(ctx)) {
+      PutDbgSuperMacro4Ghost(65);
+      if (!PassesCheckNumberGuard(kcode)) {
+        PutDbgSuperMacro4Ghost(66);
+        return Refuse(ctx, -12, false);
+      }
+    }
+    // 17. Time-in.
+    if (ctx->ubState == ST_READY && ctx->swEmpNo != 0 && (ctx->ubEmpFlags & kEmpTimeInReq) && guarded &&
+        !PassesTimeInGuard(&ev) && GetTmioStatus() != 1) {
+      PutDbgSuperMacro4Ghost(67);
+      return Refuse(ctx, -84, false);
+    }
+    // 18. Mix and match is settled once before a tender.
+    if (IsTender(kcode) || (kcode == 135 && ctx->ubState == ST_CHARGE)) {
+      if (!ctx->ubMnmSettled) {
+        ctx->ubMnmFinal = 1;
+        MnmBackup(ctx, 0);
+        MngMnmNew(ctx, 0);
+      }
+      ctx->ubMnmSettled = 1;
+    }
+
+    // 19.-20. Lookup and the handler.
+    const status_entry* row = Lookup(ctx, &ev);
+    xEventCon.ubFlags |= 0x02;
+    result = row->pHandler(ctx, &ev);
+    xEventCon.ubFlags &= uint8_t(~0x02);
+    // The cash in drawer over its limit after a closed sale is a warning:
+    // the sale is posted and printed and ends as any other.
+    if (result == -10) {
+      DispRegErr(ctx, -10);
+      result = 0;
+    }
+
+    if (result < 0) {
+      // 21.
+      MnmBackup(ctx, 1);
+      if (result == -999) {
+        ctx->ubTendSetAside = 0;
+        return 0;
+      }
+      DispRegErr(ctx, result);
+      if (ctx->ubDeferredNote) {
+        ctx->ubDeferredNote = 0;
+        DspNotification(ctx, ctx->acDeferredNote);
+      }
+      if (IsMacroPlaying()) InitMacro();
+      RegClear(ctx, 0);
+      ChkClkPop(ctx, 0, 0, kcode);
+      ctx->ubRedispatch = 0;
+    } else {
+      // 22. The settlement this key made stays.
+      if (ctx->ubMnmBackup == 1) ctx->ubMnmBackup = 0;
+      ctx->uwLastCode = uint16_t(kcode);
+      ctx->uwLastCodeInState = uint16_t(kcode);
+      if (row->ubNext != ST_SAME) {
+        ctx->ubState = row->ubNext;
+        ctx->uwLastCodeInState = 0;
+      }
+    }
+    // 23. A pending pizza sequence admits only the tender keys.
+    if (ctx->ubPizzaPending) {
+      const int c = caller->swCode;
+      if (!(c == 18 || c == 21 || c == 218 || c == 16 || (c >= 119 && c <= 134))) {
+        ReturnTendPrn(ctx);
+        DispRegErr(ctx, -67);
+        return -67;
+      }
+    }
+
+    // 24.-26. The after-key sequence.
+    int popped = 0;
+    if (result >= 0) {
+      // A line that cannot be computed refuses the key: the lines computed
+      // before it stay posted once, RegClear drops the rest.
+      uint16_t failed_line = 0;
+      if (int rc = MngItemz(ctx, &ev, &failed_line, kItemzKey); rc < 0) {
+        DispRegErr(ctx, rc);
+        if (IsMacroPlaying()) InitMacro();
+        RegClear(ctx, 0);
+        ctx->ubRedispatch = 0;
+        result = rc;
+      }
+    }
+    popped = ChkClkPop(ctx, 0, result >= 0, kcode);
+    if (!ctx->ubDispOffTrans && !ctx->ubDispOffKey && kcode != 206) DspItemz(ctx, ctx->ubMnmSettled);
+    if (!ctx->ubMnmSettled && kcode != 206) MngMnmNew(ctx, 1);
+    ctx->ubDispOffKey = 0;
+    if (ctx->ubMnmLink && kcode == 156 && Opt(print::kPrintPromotionAfterTrigger))
+      link_result = AdjMnmLink(ctx, 0);
+    if ((kcode > 12 && kcode != 35 && ctx->ubState != ST_NULL && ctx->ubState != ST_LISTCHK) ||
+        (ctx->ubState == ST_NULL && popped))
+      ShowBottomLine(ctx);
+    // 27.-28.
+    if (ctx->ubSaleEnd) {
+      PutDbgSuperMacro4Ghost(72);
+      ctx->xTransOpt = trans_opt{};
+    }
+    SetRegModeOnly(ctx, ctx->ubState == ST_NULL ? 2 : (ctx->ubState == ST_READY || ctx->ubChkOpen1) ? 0 : 1);
+    // 29. Table service opens the table map from Ready.
+    if (!IsOrdContext(ctx) && ctx->ubState == ST_READY && !ctx->ubPlayback && !Opt(gen::kAllowClerkInterrupt) &&
+        (Opt(smode::kUseGraphicTable)) && !(kcode >= 197 && kcode <= 200) && !IsMacroKey(kcode) && kcode != 33 &&
+        !(kcode >= 170 && kcode <= 189) && kcode != 268 && kcode != 269 && kcode != 243) {
+      link_result = OpenTableInfo(&ev, 0);
+      if (link_result == 0 && kcode != 16 && kcode != 0) ctx->ubTableOpened = 1;
+    }
+
+    if (result < 0) {
+      // 30.
+      if (result == -10) {
+        char text[kDescriptorSize] = {};
+        GetDescriptors(kTblErrMsg, -10, text);
+        DspNotification(ctx, text);
+      }
+      break;
+    }
+    // 31. Link chains.
+    if (int rc = CheckLinks(ctx, &ev); rc < 0) {
+      ReturnTendPrn(ctx);
+      if (!IsMacroPlaying()) DispRegErr(ctx, rc);
+      return rc;
+    }
+    // 32.-33.
+    if (ctx->ubSplitCnt != 0 && ctx->ubSplitIdx < ctx->ubSplitCnt && !ctx->ubSeatPayView) ShowSplitPayAmt(ctx);
+    if (ctx->ubFuncListChange) {
+      ctx->ubFuncListChange = 0;
+      if (ctx->uwFuncListLevel) SetKbdOverlay(ctx, GetFuncListNum(ctx->aswFuncList[ctx->uwFuncListLevel]));
+    }
+    if (ctx->ubDeferredNote) {
+      ctx->ubDeferredNote = 0;
+      DspNotification(ctx, ctx->acDeferredNote);
+    }
+    // 34. Pending pizza pairs or a re-dispatch request run another pass.
+    if (ctx->xTransOpt.uwPizzaCnt == 0 && !ctx->ubRedispatch) break;
+  }
+
+  // 35.-36.
+  const int kcode = caller->swCode;
+  if (!(kcode == 209 || kcode == 218 || IsMacroKey(kcode) || (kcode >= 601 && kcode <= 800)))
+    ctx->xTransOpt.ubSeatMark = 0;
+  ctx->ubSaleDispOneKey = 0;
+  if (link_result < 0) {
+    ReturnTendPrn(ctx);
+    return link_result;
+  }
+  if (result < 0) {
+    ReturnTendPrn(ctx);
+    return result;
+  }
+  if (kcode >= 40 && kcode <= 50) ReturnTendPrn(ctx);
+  else ctx->ubTendSetAside = 0;
+  if (mode == 2) return result;
+  PutDbgSuperMacro4Ghost(74);
+  return 0;
+}

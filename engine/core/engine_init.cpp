@@ -1,0 +1,198 @@
+#include "engine/core/engine_init.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "devices/device_layer.h"
+#include "devices/serial_rx.h"
+#include "store/bcd.h"
+#include "store/context.h"
+#include "engine/keys/dest_keys.h"
+#include "engine/core/key_input.h"
+#include "engine/core/macro.h"
+#include "store/input_rings.h"
+#include "store/mem_alloc.h"
+#include "store/options.h"
+#include "engine/core/pending.h"
+#include "store/record_files.h"
+#include "store/reg_num.h"
+#include "engine/sale/sale.h"
+#include "store/semaphores.h"
+#include "store/startup.h"
+#include "store/sys_cfg.h"
+#include "store/sysvars.h"
+#include "engine/tender/tend_amount.h"
+#include "engine/core/timer_task.h"
+#include "platform/console.h"
+#include "platform/data_root.h"
+
+ULONG ulInitEcrTid = 0, ulIRCTid = 0, ulMonitorTid = 0, ulOncommTid = 0, ulTimerTid = 0,
+      ulInitOrdTid = 0;
+volatile uint8_t ubObrOnStart = 0;
+char aubEtherPrtIP[7][40];
+
+namespace {
+
+std::string ClkPrtPath() { return ProgramDir() + "/clk_prt.dat"; }
+
+void ClkPrtShape(uint32_t* header, uint32_t* record) {
+  const alloc_para* a = MemAllocRec();
+  const uint32_t employees = a ? a->uwEmployees : 0;
+  const uint32_t lines = a ? a->uwCheckLines : 0;
+  *header = 2 * employees;
+  *record = lines * kClkPrtLineLen;
+}
+
+// System printer n: name, main register and port (packed BCD).
+void PutSystemPrinter(int n, const char* name, int reg, int port) {
+  uint8_t rec[16] = {};
+  std::memcpy(rec, name, std::strlen(name) < 10 ? std::strlen(name) : 10);
+  rec[10] = ToBcdByte(reg);
+  rec[12] = ToBcdByte(port);
+  PutFileRec(F_SYS_PRT_ROUTE, uint16_t(n - 1), 1, rec);
+}
+
+void SetInternalPrinter(int port, uint8_t feed_after, bool cut) {
+  uint8_t rec[24];
+  if (GetFileRec(F_PORT_TBL, uint16_t(port - 1), 1, rec) != 1) return;
+  rec[21] = 1;  // device kind PRINTER
+  rec[22] = 1;  // printer type
+  rec[19] = feed_after;
+  if (cut) rec[15] |= 0x08;
+  else rec[15] &= uint8_t(~0x08);
+  PutFileRec(F_PORT_TBL, uint16_t(port - 1), 1, rec);
+}
+
+void PutRouting(int file, int reg, int printer) {
+  uint8_t rec[5] = {uint8_t(printer), 0, 0, 0, 0};
+  PutFileRec(file, uint16_t(reg - 1), 1, rec);
+}
+
+}  // namespace
+
+void InitSmsMain(int first, int lists) {
+  remote_global* ctx = GetECRpxgp();
+  ctx->ubDisplayOff = 0;
+  for (remote_global* c : {GetECRpxgp(), GetORDpxgp()}) InitSaleTrans(c, 1);
+
+  LoadProgrammedData(first);
+  if (first != 0) {
+    SetPgmU32(sysvar::kConsNo, 0);
+    // The internal printers: receipt on port 13 (4 lines fed, then cut) and
+    // journal on port 14 (no feed, no cut), both printers of type 1.
+    SetInternalPrinter(13, 0x04, true);
+    SetInternalPrinter(14, 0x00, false);
+  }
+
+  ClearEventBuff();
+  ClearTempSerialBuff();
+  // The validation buffer is working memory: a validation armed before the
+  // power went does not hold the keys after the start.
+  xValBuf = val_buf{};
+  if (lists) {
+    std::memset(ctx->aswFuncList, 0, sizeof ctx->aswFuncList);
+    ctx->uwFuncListLevel = 0;
+  }
+  for (remote_global* c : {GetECRpxgp(), GetORDpxgp()}) {
+    c->ubPriceLevel = 1;
+    c->ubKbdLevel = 1;
+  }
+  // RCPT ON/OFF's setting outlives a restart.
+  SyncRcptOff();
+  InitMacro();
+  LED_Process(0x72);
+  StartSasr();
+  InitSerialPorts();
+  SetDrawerAlarm(1);
+  ReloadEtherIP();
+  ctx->ubTablePayMark = 0;
+  uint8_t buf[1];
+  FlashFileProc(ctx, 0, 0, 0, buf, 99);
+  std::memset(ctx->aubKitchen, 0, kKitchenBlkSize);
+  std::memset(&xMsgQueue, 0, sizeof xMsgQueue);
+}
+
+int FirstStartSetup(int reg) {
+  if (int rc = SetRegNum(reg); rc < 0) return rc;
+  MarkSramInitialised();
+  PutSystemPrinter(1, "RECEIPT", reg, 13);
+  PutRouting(F_RCPT_ROUTE, reg, 1);
+  if (xSysCfg.ubJournal) {
+    PutSystemPrinter(2, "DETAIL", reg, 14);
+    PutRouting(F_DETL_ROUTE, reg, 2);
+  }
+  return 0;
+}
+
+void CountPowerUp() { SetPgmU32(sysvar::kPowerUpCount, GetPgmU32(sysvar::kPowerUpCount) + 1); }
+
+int FlashFileProc(remote_global* ctx, int skip, int index, int count, void* buf, int op) {
+  if (skip) return 0;
+  SemLock lock(EngineSemId(SEM_FLCK));
+  uint32_t header, record;
+  ClkPrtShape(&header, &record);
+  if (op == 99) {
+    delete[] ctx->pubClkPrt;
+    const alloc_para* a = MemAllocRec();
+    const uint32_t size = header + (a ? a->uwEmployees : 0) * record;
+    ctx->pubClkPrt = new uint8_t[size ? size : 1]();
+    ctx->ulClkPrtSize = size;
+    int fd = ::open(ClkPrtPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (fd < 0) {
+      ConsoleAt("rez_lib4", __LINE__, "FILE OPEN ERROR=======================\r");
+      delete[] ctx->pubClkPrt;
+      ctx->pubClkPrt = nullptr;
+      ctx->ulClkPrtSize = 0;
+      return 0;
+    }
+    if (::write(fd, ctx->pubClkPrt, size) != ssize_t(size)) ConsoleAt("rez_lib4", __LINE__, "FILE WRITE ERROR\r");
+    ::close(fd);
+    return 0;
+  }
+  if (ctx->pubClkPrt == nullptr) return 0;
+  const uint64_t offset = index < 0 ? 0 : header + uint64_t(index) * record;
+  const uint64_t length = index < 0 ? header : uint64_t(count) * record;
+  if (count < 0 || offset + length > ctx->ulClkPrtSize) return 0;  // outside the store
+  int fd = ::open(ClkPrtPath().c_str(), op == 1 ? O_WRONLY : O_RDONLY);
+  if (fd < 0) {
+    ConsoleAt("rez_lib4", __LINE__, "FILE OPEN ERROR=======================\r");
+    return 0;
+  }
+  ssize_t n = op == 1 ? ::pwrite(fd, buf, length, off_t(offset)) : ::pread(fd, buf, length, off_t(offset));
+  if (n != ssize_t(length)) ConsoleAt("rez_lib4", __LINE__, "FILE SEEK ERROR=======================\r");
+  else if (op == 1) std::memcpy(ctx->pubClkPrt + offset, buf, length);
+  ::close(fd);
+  return 0;
+}
+
+void SetDrawerAlarm(int on) {
+  const long time = OptBcdValue(drawer::kOpenAlarmTime);
+  if (on && Opt(drawer::kActivateOpenAlarm) && time > 0) {
+    uwTimerCnt = uint16_t(time);
+    ubTimerJob |= 0x08;
+  } else {
+    ubTimerJob &= uint8_t(~0x08);
+    uwTimerCnt = 0;
+  }
+}
+
+void ReloadEtherIP() {
+  uint8_t* print = FileAddr(F_PRINT_OPT);
+  for (int p = 0; p < 7; ++p) {
+    const uint8_t* a = print ? print + 60 + 4 * p : nullptr;
+    std::snprintf(aubEtherPrtIP[p], sizeof aubEtherPrtIP[p], "%d.%d.%d.%d", a ? a[0] : 0, a ? a[1] : 0,
+                  a ? a[2] : 0, a ? a[3] : 0);
+  }
+}
+
+void IRCTask(ULONG, ULONG, ULONG, ULONG) {
+  tm_wkafter(1);
+  for (;;) {
+    ULONG got = 0;
+    ev_receive(0x40, EV_ANY, 0, &got);
+    SemLock lock(EngineSemId(SEM_IRC));
+    OnlFileProc();
+  }
+}

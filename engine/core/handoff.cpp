@@ -1,0 +1,98 @@
+#include "engine/core/handoff.h"
+
+#include <algorithm>
+
+#include "devices/card_reader.h"
+#include "devices/scanner.h"
+#include "engine/core/scan_line.h"
+#include "store/bridge.h"
+#include "store/context.h"
+#include "engine/core/dispatch.h"
+#include "engine/keys/employee.h"
+#include "store/employee_rec.h"
+#include "store/input_rings.h"
+#include "store/key_event.h"
+#include "engine/core/key_input.h"
+#include "engine/core/macro.h"
+#include "store/options.h"
+#include "engine/core/pending.h"
+#include "engine/core/timer_task.h"
+
+namespace {
+
+constexpr uint8_t kRunning = 0xF0;
+constexpr int kCodeDallas = 801;
+constexpr int kErrEngineBusy = -7;
+constexpr uint8_t kDallasRetries = 3;
+
+// The Dallas key in aubDallas (taken from the key ring by the timer task or
+// announced by the scan handler) goes to the engine as the Dallas key code.
+// A busy engine gets the same key again a few times (ubDallasOld).
+void RunDallasKey(remote_global* ctx) {
+  static uint8_t busy = 0;  // busy answers in a row, kept across hand-offs
+  const bool removed = std::all_of(aubDallas, aubDallas + kDallasIdLen, [](uint8_t b) { return b == 0; });
+  if (removed && !Opt(smode::kUseDallasKey)) {
+    ubDallasflag = 0;
+    ubDallasOld = 0;
+    return;
+  }
+  key_event ev{};
+  ev.swCode = kCodeDallas;
+  ev.ulSource = 1;
+  if (ProcessKeys(ctx, &ev, 1) != kErrEngineBusy) {
+    ubDallasOld = 0;
+  } else if (++busy <= kDallasRetries) {
+    ubDallasOld = 1;
+  } else {
+    busy = 0;
+    ubDallasOld = 0;
+  }
+}
+
+void Finish() {
+  slDelayedErr = 0;
+  ubMacroStop = 0;
+  ubDelayStart = 0;
+  DisconnectRegMainTimer();
+  uwTimerWatchdog = 0;
+}
+
+}  // namespace
+
+void RegLoopHandler(remote_global* ctx) {
+  const int code = ubDelayStart;
+  // A second timeout while the code runs (its timer restarted under a box the
+  // code shows) must not free the hand-off under it.
+  if (code == kRunning) return;
+  ubDelayStart = kRunning;
+  switch (code) {
+    case HO_RESET:
+      xTempSeialBuff.ubBusy = 0;
+      uwTimerWatchdog = 0;
+      ubMacroStop = 0;
+      ubDelayStart = 0;
+      ubObrSm = 0;
+      slDelayedErr = 0;
+      DisconnectRegMainTimer();
+      return;
+    case HO_MACRO:
+      RunMacro(ctx);
+      break;
+    case HO_DELAYED_ERR:
+      CloseScreenSaver();
+      DispErr(ctx, slDelayedErr);
+      break;
+    case HO_DALLAS:
+      RunDallasKey(ctx);
+      break;
+    case HO_SCANNER:
+      RunScanLine(ctx);
+      break;
+    case HO_HANDHELD:
+      break;
+    default:
+      if (code <= HO_TIME_STRING) RunHandOffLater(ctx, code);
+      break;
+  }
+  Finish();
+}

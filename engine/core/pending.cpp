@@ -1,0 +1,34 @@
+#include "engine/core/pending.h"
+
+#include <cstring>
+
+#include "store/bridge.h"
+#include "store/context.h"
+
+#include "platform/clock.h"
+
+int GetTmioStatus() { return 1; }
+
+// Trace, macros and timer task.
+uint8_t ubOrdPort = 0;
+date_time xOrderWaitTimer = {};
+void FuncTimeAct(remote_global*) {}
+int GetReplayKey(int, int* plu_index, int* length) {
+  *plu_index = 0;
+  *length = 1;
+  return 0;
+}
+int OnlFileProc() { return 0; }
+void RunHandOffLater(remote_global*, int) {}
+int ClerkRelease(int) { return 0; }
+void GetNowAuth(remote_global*) {}
+uint16_t uwCatLink4Prn = 0;
+int IrcStockReq(int, uint8_t* buffer, int, int) {
+  std::memset(buffer, 0, 9);
+  return 0;
+}
+int IrcStockMultiple(int, uint8_t* block, const uint16_t*, int) {
+  std::memset(block + 360, 0, 360);
+  return 0;
+}
+int IrcGetFileRec(int, int, int, void*) { return -47; }

@@ -1,0 +1,290 @@
+#include "engine/core/screen_keys.h"
+#include "engine/core/timer_task.h"
+
+#include <cstring>
+
+#include "devices/clock_date.h"
+#include "devices/device_layer.h"
+#include "store/bridge.h"
+#include "store/context.h"
+#include "store/default_pgm.h"
+#include "engine/core/key_input.h"
+#include "engine/core/macro.h"
+#include "store/input_rings.h"
+#include "store/mem_alloc.h"
+#include "engine/core/pending.h"
+#include "store/record_files.h"
+#include "store/sys_cfg.h"
+#include "store/sysvars.h"
+#include "platform/clock.h"
+
+std::atomic<uint8_t> ubTimerJob{0};
+std::atomic<uint16_t> uwTimerCnt{0};
+std::atomic<uint8_t> ub_CheckPrtSts{0};
+
+namespace {
+
+constexpr int kSlowPasses = 49;       // the slow jobs run when the pass counter exceeds this
+constexpr int kKeepAliveSecs = 17;    // handheld keep-alive after more seconds than this
+constexpr uint8_t kAck = 0x06;
+constexpr int kWatchdogWaiting = 4;   // a code not yet begun is dropped above this
+constexpr int kWatchdogRunning = 40;  // any code is dropped above this
+constexpr uint8_t kDelayRunning = 0xF0;
+constexpr int kHandlerBitPasses = 50;
+constexpr int kRetryPasses = 4;
+constexpr int kOrderBlockSteps = 2;
+constexpr int kParkScan = 5;          // DELIVERY records examined per pass
+constexpr int kParkAlarmAfter = 1799;
+constexpr int kPrjDays = 29;
+constexpr int kErrOpenDrawer = -48;
+constexpr uint8_t kFlagTaken = 0x01;    // xEventCon: a taken code is being run
+constexpr uint8_t kFlagHandler = 0x02;  // xEventCon: a key handler runs or the screen saver is shown
+constexpr uint8_t kDrawersClosed = 0x07;
+
+// DELIVERY record fields.
+constexpr int kDeliveryRecLen = 669;
+constexpr int kDelParkTime = 9;     // four ASCII digits HHMM
+constexpr int kDelOrderState = 657; // 0x01 parked, 0x02 park time reached
+constexpr uint8_t kOrderParked = 0x01;
+constexpr uint8_t kOrderDue = 0x02;
+
+int ReadClock(const timer_state& st, date_time* dt) { return st.read_clock ? st.read_clock(dt) : RTCRead(dt); }
+
+int DrawerStatus(const timer_state& st, remote_global* ctx) {
+  return st.drawer_status ? st.drawer_status(ctx) : Drawer_status(ctx);
+}
+
+// A status byte in error: its printer is there, a report is present and it
+// carries a condition.
+bool InError(bool present, uint8_t status) { return present && (status & 0x80) && (status & 0x7F); }
+
+void KeepAlive(const timer_state& st) {
+  if (!(GetORDpxgp()->ubFlags & 0x01) || ubOrdPort == 0) return;
+  date_time now{};
+  ReadClock(st, &now);
+  const int last = xOrderWaitTimer.second;
+  const int elapsed = now.second > last ? now.second - last : now.second - last + 60;
+  if (elapsed > kKeepAliveSecs) {
+    SerialWrite(ubOrdPort, &kAck, 1, 0);
+    xOrderWaitTimer = now;
+  }
+}
+
+void Watchdog(remote_global* own) {
+  if (uwTimerWatchdog == 0) return;
+  const uint16_t count = ++uwTimerWatchdog;
+  const uint8_t delay = ubDelayStart;
+  const bool waiting = delay != 0 && delay != kDelayRunning;
+  if (!((waiting && count > kWatchdogWaiting) || count > kWatchdogRunning)) return;
+  ChkEventBuff();
+  uwTimerWatchdog = 0;
+  ubMacroStop = 0;
+  ubDelayStart = 0;
+  xTempSeialBuff.ubBusy = 0;
+  slDelayedErr = 0;
+  DisconnectRegMainTimer();
+  std::memset(own->acEntry, 0, sizeof own->acEntry);
+  own->ubEntryCnt = 0;
+}
+
+void SlowJobs(timer_state& st, remote_global* own) {
+  KeepAlive(st);
+  ChangeModePending();
+  Watchdog(own);
+  if (uwOrderDlgIdx != 0 && !(own->ubFlags & 0x01)) {
+    if (++st.ubOrderBlock > kOrderBlockSteps) {
+      uwOrderDlgIdx = 0;
+      st.ubOrderBlock = 0;
+    }
+  }
+  FuncTimeAct(own);
+}
+
+void DrawerAlarm(timer_state& st, remote_global* own) {
+  if (!(ubTimerJob & kTimerJobDrawer)) return;
+  ++st.uwDrawer;
+  if ((DrawerStatus(st, own) & kDrawersClosed) == kDrawersClosed) {
+    st.uwDrawer = 0;
+  } else if (st.uwDrawer >= uwTimerCnt && ubDelayStart == 0) {
+    slDelayedErr = kErrOpenDrawer;
+    st.uwDrawer = 0;
+    PutEventBuff(HO_DELAYED_ERR);
+  }
+}
+
+// Step 8: the serial line ring and the hand-off ring. False when the pass
+// ends here (a key handler runs).
+bool Rings(timer_state& st, remote_global* own) {
+  temp_serial_buff& sr = xTempSeialBuff;
+  if (sr.ubBusy == 0 && sr.uwMark != sr.uwRead) {
+    ChkTempSerialBuff();
+  } else if (ubDispFlag != 2 && sr.ubBusy == 0 && sr.uwWrite != sr.uwRead) {
+    GetTempSerialBuff(own);
+  } else if (own->ubOffMode && ubDelayStart == 0 && sr.ubBusy && sr.uwMark != sr.uwRead) {
+    sr.ubBusy = 0;
+  } else if (xEventCon.ubFlags & kFlagHandler) {
+    if (++st.uwHandlerBit > kHandlerBitPasses) {
+      st.uwHandlerBit = 0;
+      if (!own->ubPlayback && !ScreenSaverShown()) xEventCon.ubFlags &= uint8_t(~kFlagHandler);
+    }
+    return false;
+  } else if (xEventCon.ubFlags & kFlagTaken) {
+    if (ubDelayStart != 0 && ++st.uwRetry > kRetryPasses) {
+      st.uwRetry = 0;
+      if (!own->ubPlayback && ubDelayStart != 0 && DoSetMainTimer()) {
+        DisconnectRegMainTimer();
+        SetMainTimer();
+      }
+    }
+    if (ubDelayStart == 0) ChkEventBuff();
+  } else if (EventWaiting()) {
+    GetEventBuff();
+  }
+  return true;
+}
+
+bool ParkTime(const uint8_t* p, int* hhmm) {
+  int v = 0;
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] < '0' || p[i] > '9') return false;
+    v = v * 10 + (p[i] - '0');
+  }
+  *hhmm = v;
+  return true;
+}
+
+void ClearPrjSlot(int slot, int groups) { ZeroRec(F_PMIXPRJ1, slot * groups, groups); }
+
+}  // namespace
+
+void CheckPrtSts() {
+  if (ubDelayStart != 0 && ub_CheckPrtSts == 0) return;
+  const bool receipt = xSysCfg.ubSysRp != 0;
+  const bool journal = xSysCfg.ubJournal != 0;
+  const uint8_t r = ubReceiptSts, j = ubJournalSts;
+  if (!InError(receipt, r) && !InError(journal, j)) {
+    ub_CheckPrtSts = 0;
+    return;
+  }
+  CloseScreenSaver();
+  int number = 0;
+  for (int i = 0; i < 6 && number == 0; ++i) {
+    const uint8_t bit = uint8_t(1u << i);
+    if ((receipt && (r & bit)) || (journal && (j & bit))) number = i + 1;
+  }
+  if (number != 0) {
+    if (ub_CheckPrtSts != 0) return;
+    ub_CheckPrtSts = uint8_t(number);
+    ubSkipMode = 1;
+    SetManPrtChkTimer();
+    return;
+  }
+  // Only other conditions are reported: the latch goes, and with it the
+  // keys pressed while the error stood and the pending hand-off.
+  if (ub_CheckPrtSts != 0) xMsgQueue.uwRead = xMsgQueue.uwWrite;
+  slDelayedErr = 0;
+  ub_CheckPrtSts = 0;
+  ubDelayStart = 0;
+}
+
+int CheckParkedOrder(timer_state& st) {
+  const alloc_para* alloc = MemAllocRec();
+  if (alloc == nullptr || alloc->uwDelivery == 0 || paxFileTab == nullptr) return 0;
+  const file_entry& file = paxFileTab[F_DELIVERY];
+  if (file.used == 0 || file.size != kDeliveryRecLen) return 0;
+  const int used = file.used;
+  if (st.uwParkNext >= used) {
+    st.uwParkNext = 0;
+    return 0;
+  }
+  date_time dt{};
+  ReadClock(st, &dt);
+  const int now = dt.hour * 100 + dt.minute;
+  int r = st.uwParkNext;
+  for (;; ++r) {
+    ++st.uwParkAlarm;
+    if (r >= st.uwParkNext + kParkScan || r >= used) break;
+    uint8_t rec[kDeliveryRecLen];
+    if (GetFileRec(F_DELIVERY, uint16_t(r), 1, rec) != 1) continue;
+    if (!(rec[kDelOrderState] & (kOrderParked | kOrderDue))) continue;
+    int park = 0;
+    if (!ParkTime(rec + kDelParkTime, &park) || park > now) continue;
+    // Due: announced once the alarm counter has run past its limit; the
+    // scan stays on these records.
+    if (st.uwParkAlarm > kParkAlarmAfter) {
+      st.uwParkAlarm = 0;
+      rec[kDelOrderState] = uint8_t((rec[kDelOrderState] & ~kOrderParked) | kOrderDue);
+      PutFileRec(F_DELIVERY, uint16_t(r), 1, rec);
+      doBuzzerSound(12, 1910, 1000);
+      DspNotification(GetECRpxgp(), "ORDER IN PARK, PRESS LIST CHECK");
+    }
+    return 0;
+  }
+  st.uwParkNext = uint16_t(r >= used ? 0 : r);
+  return 0;
+}
+
+void AdjPmixPrj() {
+  date_time dt{};
+  RTCRead(&dt);
+  const int today = CalcDay(&dt);
+  if (today < 0) return;
+  const alloc_para* alloc = MemAllocRec();
+  if (alloc == nullptr || !(alloc->ubFlags1 & kAllocProjection)) return;
+  const int32_t stored = int32_t(GetPgmU32(sysvar::kPrjDay));
+  if (today == stored) return;
+  const int groups = alloc->uwPmixGroups;
+  int slot = pxData[sysvar::kPrjDaySlot] % kPrjDays;
+  if (today > stored) {
+    slot = int((slot + (int64_t(today) - stored)) % kPrjDays);
+    ClearPrjSlot(slot, groups);
+  } else {
+    const int64_t back = int64_t(stored) - today;
+    if (back <= slot) {
+      slot -= int(back);
+    } else {
+      slot = int(((slot - back) % kPrjDays + kPrjDays) % kPrjDays);
+      ClearPrjSlot(slot, groups);
+    }
+  }
+  SetPgmU32(sysvar::kPrjDay, uint32_t(today));
+  pxData[sysvar::kPrjDaySlot] = uint8_t(slot);
+}
+
+void TimerPass(timer_state& st) {
+  remote_global* own = GetECRpxgp();
+  if (slBuzzerCount > 0 && --slBuzzerCount == 0) BuzzerOff();
+  ++st.uwPass;
+  CheckPrtSts();
+  // The slow jobs keep their rhythm of one run per 50 passes even while a
+  // pass ends early (step 8 with a key handler running): the boundary is
+  // taken here, and its drawer and projection work waits for the next pass
+  // that gets that far.
+  if (st.uwPass > kSlowPasses) {
+    st.uwPass = 0;
+    st.slow_due = true;
+    SlowJobs(st, own);
+  }
+  CheckParkedOrder(st);
+  if (!(xEventCon.ubFlags & kFlagHandler)) {
+    if (DallasExist() == 0 && ubDelayStart == 0 && MainDlgHasFocus() && ubCurrentMode == 0) {
+      PutEventBuff(HO_DALLAS);
+      if (ubDallasOld == 0) getDallasStruct(aubDallas);
+    }
+  }
+  if (!Rings(st, own)) return;
+  if (st.slow_due && !own->ubOffMode) {
+    AdjPmixPrj();
+    DrawerAlarm(st, own);
+  }
+  if ((IsMacroPlaying() || uwDeliverCnt != 0) && ubDelayStart == 0 && ubMacroStop == 0) PutEventBuff(HO_MACRO);
+  st.slow_due = false;
+}
+
+void TimerTask(ULONG, ULONG, ULONG, ULONG) {
+  timer_state st;
+  for (;;) {
+    tm_wkafter(1);
+    TimerPass(st);
+  }
+}

@@ -1,0 +1,83 @@
+// REPEAT: the lines added to a recalled guest check at its last store are
+// registered again, one by one through the itemizer.
+#include <cstring>
+
+#include "store/bridge.h"
+#include "engine/checks/check_store.h"
+#include "store/context.h"
+#include "engine/core/handlers.h"
+#include "engine/sale/itemizer.h"
+#include "store/itemz.h"
+#include "store/key_event.h"
+#include "engine/core/pending.h"
+#include "engine/core/reg_checks.h"
+#include "engine/sale/sale.h"
+#include "engine/sale/sale_list.h"
+
+namespace {
+
+constexpr int kRepeatKey = 207;
+constexpr uint8_t kItm52Served = 0xC0;  // byte 52 bits 6-7
+
+// The key a line is registered by; 0 for lines that are only copied.
+int LineKey(const itemz_rec* r, int previous) {
+  const uint8_t* b = reinterpret_cast<const uint8_t*>(r);
+  uint16_t word = 0;
+  switch (r->ubType) {
+    case ITM_PLU: return 167;
+    case ITM_PCNT: return 157;
+    case ITM_MULT: return 244;
+    case ITM_CORR: case ITM_FUNC: case ITM_TRAY: std::memcpy(&word, b + 28, 2); return word;
+    case ITM_NONADD: return 147;
+    case ITM_PROMO: return 193;
+    case ITM_TIP: std::memcpy(&word, b + 30, 2); return word;
+    case ITM_TEXT: return 250;
+    default: return previous;
+  }
+}
+
+}  // namespace
+
+int RegFuncRepeat(remote_global* ctx, key_event*) {
+  if (!ctx->ubChkOpen1 || !ctx->ubChkOpen2 || ctx->pubPbal == nullptr) return -121;
+  if (!SoftChecks() || LinesPerCheck() == 0) return -164;
+  itemz_tbl* t = ctx->pxItemzTbl;
+  const check_head* head = reinterpret_cast<const check_head*>(ctx->pubPbal);
+  const int first = head->uwPrevLines;
+  const int n = int(head->uwLines) - first;
+  // The recalled lines stand first in the table; a header that names lines
+  // the table does not hold has nothing to repeat.
+  if (n <= 0 || t == nullptr || first + n > t->count) return -6;
+  uint32_t halo = 0;
+  if (int rc = ChkFuncStatus(ctx, kRepeatKey, &halo, 1); rc < 0) return rc;
+  if (t->count + n > t->capacity || t->count + n > LinesPerCheck()) return -5;
+
+  const int start = t->count;
+  std::memcpy(t->items + size_t(start) * kItemzRecSize, t->items + size_t(first) * kItemzRecSize,
+              size_t(n) * kItemzRecSize);
+  key_event ev{};
+  for (int i = start; i < start + n; ++i) {
+    itemz_rec* r = ItemRec(t, i);
+    itemz_aux* aux = ItemAux(t, i);
+    std::memset(aux, 0, sizeof *aux);
+    aux->slNetAmt = -1;
+    r->ubFlag3 &= uint8_t(~kItm3InCheck);
+    r->slQty = 0;
+    r->aubReg[kItmRegByte52] &= uint8_t(~kItm52Served);
+    t->count = uint16_t(i + 1);
+    if (r->ubType == ITM_PBAL || r->ubType == 15) continue;
+    ev.swCode = int16_t(LineKey(r, ev.swCode));
+    if (r->ubType == ITM_PLU && !(r->ubFlag30 & (kItm30Promo | kItm30Waste))) {
+      if (int rc = SaveKitem(ctx, i); rc < 0) DispRegErr(ctx, rc);
+    }
+    uint16_t failed = 0xFFFF;
+    if (int rc = MngItemz(ctx, &ev, &failed, kItemzKey); rc < 0) {
+      // The refused line goes with RegClear; the lines after it are not tried.
+      RegClear(ctx, 0);
+      DispRegErr(ctx, rc);
+      return 0;
+    }
+    DspItemz(ctx, 1);
+  }
+  return 0;
+}

@@ -1,0 +1,753 @@
+#include "engine/sale/correction.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "store/bcd.h"
+#include "store/bridge.h"
+#include "engine/checks/check_lines.h"
+#include "engine/checks/check_store.h"
+#include "store/context.h"
+#include "engine/keys/employee.h"
+#include "store/employee_rec.h"
+#include "store/func_key.h"
+#include "engine/core/handlers.h"
+#include "engine/sale/itemizer.h"
+#include "store/itemz.h"
+#include "engine/sale/item_names.h"
+#include "engine/tender/journal.h"
+#include "store/key_event.h"
+#include "engine/sale/mix_match.h"
+#include "store/nlu.h"
+#include "store/options.h"
+#include "engine/core/pending.h"
+#include "store/plu.h"
+#include "engine/sale/plu_codes.h"
+#include "engine/sale/plu_reg.h"
+#include "engine/tender/receipt.h"
+#include "engine/tender/receipt_items.h"
+#include "store/record_files.h"
+#include "engine/core/reg_checks.h"
+#include "store/reg_num.h"
+#include "engine/sale/sale_list.h"
+#include "engine/tender/report_post.h"
+#include "engine/sale/sale.h"
+#include "engine/sale/tax.h"
+#include "engine/tender/tend_amount.h"
+#include "store/tender_data.h"
+#include "store/text_fmt.h"
+#include "platform/pwfail.h"
+
+namespace {
+
+constexpr int kFcPlu = 167, kFcTouchPlu = 1001, kFcKbdPlu = 1002;
+constexpr int kFcRecallChk1 = 197;
+constexpr uint16_t kFinCancel = 85, kEmpCancel = 44;
+constexpr uint32_t kKindCancel = 0x0100, kKindCheck = 0x1000;
+// Authority permission byte 1 (authority record byte 13).
+constexpr int kAuthCorr = kAuthPermBase + 1;
+constexpr uint8_t kAuthVoidServiced = 0x08;  // "8.  VOIDING OF SERVICED ITEMS"
+constexpr uint8_t kAuthCancelRecall = 0x20;  // "9.  ALLOW CANCEL AFTER RECALL"
+// Percent key options (second status byte): set means the first choice.
+constexpr uint8_t kPcntSale = 0x08;    // "FUNCTION : SALE / ITEM"
+constexpr uint8_t kPcntAmount = 0x20;  // "FUNCTION : AMOUNT / PERCENT"
+constexpr uint8_t kCancelPrintReceipt = 0x08;  // CANCEL first status byte: "PRINT RECEIPT?"
+constexpr uint8_t kAuxNoSplit = kAux80Split;   // a voided line goes to no split check
+
+bool IsPlu(const itemz_rec* r) { return r->ubType == ITM_PLU || r->ubType == ITM_PLU2; }
+bool Voided(const itemz_rec* r) { return r->ubFlag2 & (kItm2Corrected | kItm2PvVoid); }
+bool IsPluKey(int code) { return code == kFcTouchPlu || code == kFcKbdPlu; }
+itm_pcnt* Pcnt(itemz_rec* r) { return reinterpret_cast<itm_pcnt*>(r); }
+const itm_pcnt* Pcnt(const itemz_rec* r) { return reinterpret_cast<const itm_pcnt*>(r); }
+
+itemz_tbl* Table(remote_global* ctx) { return ctx->pxItemzTbl; }
+itemz_rec* Rec(remote_global* ctx, int i) { return ItemRec(ctx->pxItemzTbl, i); }
+
+bool IsCondiment(const itemz_rec* r) {
+  uint8_t group[stgrp::kSize];
+  return IsPlu(r) && LineStatusGroup(r, group) && (group[13] & stgrp::kCondiment);
+}
+
+uint8_t PcntOptions(const itemz_rec* r) { return ReadFuncKey(Pcnt(r)->uwCode).ubStatus2; }
+bool ItemPcntKey(const itemz_rec* r) { return r->ubType == ITM_PCNT && !(PcntOptions(r) & kPcntSale); }
+
+// The correction line every path starts from.
+itemz_rec CorrLine(int code) {
+  itemz_rec r{};
+  r.ubType = ITM_CORR;
+  r.ubFlag2 = kItm2NoDisp;
+  r.ubFlag3 = kItm3NoJournal | kItm3NoReceipt;
+  Pcnt(&r)->uwCode = uint16_t(code);
+  return r;
+}
+
+// The clear-key mark: CLEAR was pressed; a replayed handheld order always
+// voids by re-entry (it has no focused line).
+bool ClearKeyMark(const remote_global* ctx) {
+  return ctx->ubClearPressed || ctx->xPendReg.ubClearKey || IsOrdContext(ctx);
+}
+
+// The last main line of the table: the one a compulsory condiment belongs to.
+bool IsLastMain(remote_global* ctx, int line) {
+  const itemz_tbl* t = Table(ctx);
+  return GetNextMainItem(ctx, t->count - 1, ctx->uwFirstOpen, 1, 0, 0, 0) == line;
+}
+
+// A serviced line (sent to the kitchen or served) in [start, end) needs the
+// employee's authority to void it.
+int ServicedAllowed(remote_global* ctx, int start, int end) {
+  if (ctx->aubAuth[kAuthCorr] & kAuthVoidServiced) return 0;
+  for (int i = start; i < end; ++i)
+    if (Rec(ctx, i)->ubFlag3 & kItm3InCheck) return -83;
+  return 0;
+}
+
+int32_t UnitPrice(const itemz_rec* r) { return std::abs(r->slPrice); }
+
+// The common end of every path that inserts a correction line.
+int InsertCorr(remote_global* ctx, itemz_rec* corr, int mode) {
+  if (ctx->ubVoidMode) corr->ubFlag3 |= kItm3VoidMode;
+  Pcnt(corr)->ubGroup = ctx->ubLastMainGroup;
+  return Itemz2Buffer(ctx, corr, mode, nullptr);
+}
+
+// After the insertion: the list shows its last line and the customer
+// display's bottom line is blank.
+int Finish(remote_global* ctx, int32_t amount) {
+  MngDisplayRegString(ctx, int16_t(GetItemCount(ctx) - 1), nullptr, 0);
+  char blank[41];
+  std::memset(blank, ' ', 40);
+  blank[40] = '\0';
+  DspQpdBottom(ctx, blank);
+  return CheckPxgpMatch(ctx, 1) ? amount : 0;
+}
+
+// ---- ERR.CORR. ----
+
+int ErrorCorrect(remote_global* ctx, itemz_rec* corr, int32_t halo) {
+  reg_pend& pend = ctx->xPendReg;
+  if (pend.ubFlags & kPendReentry) return -67;
+  itemz_tbl* t = Table(ctx);
+  int start, end;
+  const int latest = FindLatestItem(ctx);
+  if (latest >= 0) {
+    if (Voided(Rec(ctx, latest))) return -67;
+    start = latest;
+    end = latest + 1;
+  } else {
+    start = GetNextMainItem(ctx, t->count - 1, ctx->uwFirstOpen, 1, 1, 0, 1);
+    if (start < 0) return -37;
+    const itemz_rec* r = Rec(ctx, start);
+    switch (r->ubType) {
+      case ITM_PLU: case ITM_PCNT: case ITM_PROMO: case ITM_MNM: case ITM_TEXT:
+        break;
+      default:
+        return -67;
+    }
+    if (Voided(r)) return -67;
+    end = t->count;
+  }
+  // The key's HALO limits every line it takes back, the latest one too.
+  const itemz_rec* r = Rec(ctx, start);
+  // A registration merged into a like line left its amount there; its own
+  // amount stays in its backup amount.
+  const itemz_aux* ra = ItemAux(t, start);
+  const int32_t taken = r->slQty == 0 && ra->slAmount == 0 ? ra->slBackupAmt : ra->slAmount;
+  if (IsPlu(r) && FuncKeyHaloChk(halo, taken) < 0) return -26;
+
+  Pcnt(corr)->uwStart = uint16_t(start);
+  Pcnt(corr)->uwEnd = uint16_t(end);
+  if (int rc = InsertCorr(ctx, corr, kInsAppend); rc < 0) return rc;
+  // The requests the itemizer's correction pass reads.
+  ctx->ubClearPressed = 0;
+  pend.ubClearKey = 0;
+  if (ChkValidStatus(kFcErrCorr, 0, 0)) pend.ubFlags2 |= kPend2Valid;
+  ctx->ubCondState &= uint8_t(~kCondRequired);
+  pend.ubFlags |= kPendErrCorr;
+  pend.ubDispMarks |= kPendErrCorr;
+  // A percent line is taken back as its void takes it back: its discount
+  // leaves the covered lines and the totals once.
+  if (r->ubType == ITM_PCNT && end == start + 1) pend.ubFlags |= kPendReentry;
+  return Finish(ctx, 0);
+}
+
+// ---- VOID ITEM of the focused line ----
+
+// Changes the void makes besides the correction line; made only once no
+// check can refuse it any more.
+struct void_marks {
+  bool reentry = false;        // the itemizer recomputes the discounts
+  int pcnt_start = -1;         // percent line voided: its PLU lines lose their netting marks
+  int item_pcnt = -1;          // item percent line taken in: its discount is cleared
+  bool clear_split_mark = false;
+};
+
+// The line to void for the focused main line: the last registration merged
+// into it, or the line itself.
+int MergedRegistration(remote_global* ctx, int line) {
+  itemz_tbl* t = Table(ctx);
+  const itemz_rec* r = Rec(ctx, line);
+  if (!IsPlu(r) || !(r->ubFlag4 & kItm4Master) || CheckSubPcnt(ctx, line)) return line;
+  if (!Opt(gen::kConsolidateLikeItems) || IsCondiment(r)) {
+    for (int j = line + 1; j < t->count; ++j)
+      if (IsSameItemz(Rec(ctx, j), r) && Rec(ctx, j)->slQty == 0) return j;
+    return line;
+  }
+  // Equal lines after it up to the next one that holds its own quantity.
+  int bound = t->count;
+  for (int j = line + 1; j < t->count; ++j) {
+    if (IsSameItemz(Rec(ctx, j), r) && Rec(ctx, j)->slQty != 0) {
+      bound = j;
+      break;
+    }
+  }
+  for (int j = bound - 1; j > line; --j)
+    if (IsSameItemz(Rec(ctx, j), r) && Rec(ctx, j)->slQty == 0 && !Voided(Rec(ctx, j))) return j;
+  return line;
+}
+
+// V5-V9: the range [start, end) of the void that starts at `start`.
+int VoidRange(remote_global* ctx, int target, int* start_io, int* end_out, void_marks* marks) {
+  itemz_tbl* t = Table(ctx);
+  const int count = t->count;
+  int start = *start_io;
+  const itemz_rec* s = Rec(ctx, start);
+  const bool plu = IsPlu(s);
+  const bool condiment = IsCondiment(s);
+
+  // V5. Up to the next main line after the voided line.
+  int end = GetNextMainItem(ctx, target + 1, count - 1, 0, 0, 0, 8);
+  if (end >= 0) {
+    if (int rc = GetEtcIndex(ctx, &end, t); rc < 0) return rc;
+    if (end <= target) end = target + 1;
+  } else {
+    end = GetNextMainItem(ctx, target + 1, count - 1, 0, 0, 0, 5);
+    if (end < 0) end = count;
+  }
+  if (plu && end < count) {
+    while (end < count) {
+      const itemz_rec* e = Rec(ctx, end);
+      const bool voided_condiment = (e->ubFlag2 & kItm2PvVoid) && IsCondiment(e);
+      if (voided_condiment || (e->ubFlag2 & kItm2Corrected) || e->ubType == ITM_CORR || e->ubType == ITM_PCNT)
+        ++end;
+      else
+        break;
+    }
+  }
+  auto has_pcnt = [&](int from, int to) {
+    for (int i = from; i < to; ++i)
+      if (Rec(ctx, i)->ubType == ITM_PCNT) return true;
+    return false;
+  };
+
+  // V6.
+  if (plu && !has_pcnt(start, end)) {
+    const itemz_rec* v = Rec(ctx, target);
+    if (v->slQty == 0 || condiment) {
+      start = target;
+      end = target + 1;
+    } else if (!(v->ubFlag30 & kItm30SubCon)) {
+      for (int i = target + 1; i < end; ++i) {
+        const itemz_rec* r = Rec(ctx, i);
+        if (IsPlu(r) && std::memcmp(r->aubCode, v->aubCode, sizeof r->aubCode) != 0) {
+          end = i;
+          break;
+        }
+      }
+    }
+    if (ItemAux(t, target)->ubMarks & kAuxNoSplit) marks->clear_split_mark = true;
+  }
+  // V7. A percent line is voided alone.
+  if (s->ubType == ITM_PCNT) {
+    marks->reentry = true;
+    marks->pcnt_start = start;
+    end = start + 1;
+  }
+  // V8. What stands at the end of the range and belongs to the item.
+  if (end < count) {
+    const itemz_rec* e = Rec(ctx, end);
+    if (IsPlu(e) && (e->ubTax & kItm28Netted)) {
+      ++end;
+    } else if (ItemPcntKey(e) && !Voided(e) && !condiment && s->ubType != ITM_PCNT) {
+      marks->item_pcnt = end;
+      marks->reentry = true;
+      const int next = GetNextMainItem(ctx, end + 1, count - 1, 0, 0, 0, 6);
+      end = next < 0 ? count : next;
+    }
+  }
+  // V9. An item amount key after the PLU keeps its own line.
+  if (has_pcnt(start, end)) {
+    if (plu && !(s->ubTax & kItm28Netted)) {
+      for (int i = start + 1; i < end; ++i) {
+        const itemz_rec* r = Rec(ctx, i);
+        const uint8_t opt = r->ubType == ITM_PCNT ? PcntOptions(r) : 0;
+        if (r->ubType == ITM_PCNT && !(opt & kPcntSale) && (opt & kPcntAmount) && i != marks->item_pcnt) {
+          end = i;
+          break;
+        }
+      }
+    }
+    if (has_pcnt(start, end)) marks->reentry = true;
+  }
+  *start_io = start;
+  *end_out = std::max(end, start + 1);
+  return 0;
+}
+
+// V14: condiment marks once a condiment line is voided.
+void SettleCondiments(remote_global* ctx, int line) {
+  itemz_tbl* t = Table(ctx);
+  if (line < 0 || line >= t->count) return;
+  itemz_rec* v = Rec(ctx, line);
+  if (!IsCondiment(v)) return;
+  if (v->ubFlag30 & kItm30SubCon) {
+    v->ubFlag30 &= uint8_t(~kItm30SubCon);
+    return;
+  }
+  const int main = GetNextMainItem(ctx, line, ctx->uwFirstOpen, 1, 0, 0, 0);
+  if (main < 0 || main == line) return;
+  itemz_rec* m = Rec(ctx, main);
+  if (!(m->ubFlag30 & kItm30SubCon)) return;
+  int left = 0;
+  for (int i = main + 1; i < t->count; ++i) {
+    const itemz_rec* r = Rec(ctx, i);
+    if (r->ubType == ITM_CORR) continue;
+    if (!IsPlu(r) || (!IsCondiment(r) && (r->ubFlag4 & kItm4Master))) break;
+    if (IsCondiment(r) && !(r->ubFlag2 & kItm2PvVoid)) ++left;
+  }
+  // The condiment being voided is the only one the main line still has.
+  if (left == 1) m->ubFlag30 &= uint8_t(~kItm30SubCon);
+}
+
+int VoidFocused(remote_global* ctx, itemz_rec* corr, int32_t halo) {
+  reg_pend& pend = ctx->xPendReg;
+  itemz_tbl* t = Table(ctx);
+  const int focus = GetItemzFromFocus(ctx);
+  if (focus < 0) return focus;
+  if (focus >= t->count) return -67;
+  void_marks marks;
+  int start = focus, end = focus + 1, target = focus;
+  if (Rec(ctx, focus)->ubType == ITM_TEXT && focus + 1 < t->count) {
+    // V1. A text line goes alone.
+  } else {
+    // V2-V3.
+    target = MergedRegistration(ctx, focus);
+    const itemz_rec* r = Rec(ctx, target);
+    // V4.
+    if (IsVoidAble(ctx, r) != 0) return -67;
+    if (halo != 0 && halo < UnitPrice(r)) return -26;
+    if (int rc = CheckUnvoidedPromo(ctx, target); rc < 0) return rc;
+    start = target;
+    if (int rc = GetEtcIndex(ctx, &start, t); rc < 0) return rc;
+    if (int rc = VoidRange(ctx, target, &start, &end, &marks); rc < 0) return rc;
+  }
+  // V10.
+  if (int rc = ServicedAllowed(ctx, start, end); rc < 0) return rc;
+
+  // V13 first: a full table is the last refusal; nothing is marked before it.
+  const bool last_main = IsLastMain(ctx, start);
+  Pcnt(corr)->uwStart = uint16_t(start);
+  Pcnt(corr)->uwEnd = uint16_t(end);
+  if (int rc = InsertCorr(ctx, corr, kInsNoRefresh); rc < 0) return rc;
+  ctx->swVoidLine = int16_t(focus);
+  if (marks.reentry) pend.ubFlags |= kPendReentry;
+  if (marks.pcnt_start >= 0) {
+    pend.ubSubtotal = 0;
+    ctx->xTransOpt.ubFlags &= uint8_t(~kTransOptNoVoid);
+    const itm_pcnt* p = Pcnt(Rec(ctx, marks.pcnt_start));
+    for (int i = p->uwStart; i < p->uwEnd && i < t->count; ++i) {
+      itemz_rec* r = Rec(ctx, i);
+      if (!IsPlu(r)) continue;
+      r->ubFlag29 &= uint8_t(~kItm29Netted);
+      r->ubFlag30 &= uint8_t(~kItm30Discounted);
+    }
+  }
+  if (marks.item_pcnt >= 0) {
+    ItemAux(t, marks.item_pcnt)->slAmount = 0;
+    if (IsPlu(Rec(ctx, start))) Rec(ctx, start)->ubFlag30 &= uint8_t(~kItm30Discounted);
+  }
+  if (marks.clear_split_mark) ItemAux(t, target)->ubMarks &= uint8_t(~kAuxNoSplit);
+  // V11-V12.
+  pend.ubFlags |= kPendVoid;
+  pend.ubDispMarks |= kPendVoid;
+  if (ChkValidStatus(kFcVoidItem, 0, 0)) pend.ubFlags2 |= kPend2Valid;
+  if (last_main) ctx->ubCondState &= uint8_t(~kCondRequired);
+  SettleCondiments(ctx, ctx->swVoidLine);
+  return Finish(ctx, 0);
+}
+
+// VOID ITEM after CLEAR or with a multiplication pending: a placeholder
+// waits for the PLU key that names the line.
+int StartReentry(remote_global* ctx, itemz_rec* corr, int32_t halo) {
+  reg_pend& pend = ctx->xPendReg;
+  if (!IsOrdContext(ctx) && GetItemCount(ctx) == 0) return -37;
+  if (int rc = InsertCorr(ctx, corr, kInsAppend); rc < 0) return rc;
+  pend.ubFlags |= kPendReentry;
+  pend.ubDispMarks |= kPendReentry;
+  pend.slHalo = halo;
+  ctx->ubState = ST_VOID;
+  return 0;
+}
+
+int VoidItem(remote_global* ctx, itemz_rec* corr, int32_t halo) {
+  if (ctx->xTransOpt.ubFlags & kTransOptNoVoid) return -67;
+  const bool table_check = ctx->ubChkOpen1 && ctx->ubChkOpen2 && ctx->pubPbal;
+  if (table_check && (reinterpret_cast<const check_head*>(ctx->pubPbal)->ubFlags & kChkFlagNoVoid)) return -67;
+  if (ctx->ubClkChkOpen && ctx->pubClk &&
+      (reinterpret_cast<const check_head*>(ctx->pubClk)->ubFlags & kChkFlagNoVoid))
+    return -67;
+  if (ClearKeyMark(ctx) || (ctx->xPendReg.ubFlags & kPendMult)) return StartReentry(ctx, corr, halo);
+  return VoidFocused(ctx, corr, halo);
+}
+
+// ---- Void by re-entry: the PLU key after VOID ITEM ----
+
+int Reentry(remote_global* ctx, key_event* key) {
+  reg_pend& pend = ctx->xPendReg;
+  itemz_tbl* t = Table(ctx);
+  ctx->ubState = ctx->ubPreState = ST_START;
+  if (!(pend.ubFlags & kPendReentry) || t->count == 0) return -67;
+  const itemz_rec* last = Rec(ctx, t->count - 1);
+  if (last->ubType != ITM_CORR || Pcnt(last)->uwCode != kFcVoidItem) return -67;
+  if (t->count - 1 <= ctx->uwFirstOpen || t->computed - 1 <= ctx->uwFirstOpen) return -67;
+  itemz_rec corr = *last;
+  --t->count;
+  t->computed = std::min(t->computed, t->count);
+  if (t->resume > t->count) t->resume = 0;
+  t->insert = kInsertAppended;
+  // From here a refusal leaves the sale without the placeholder: the void
+  // is started again.
+  auto refuse = [&](int rc) {
+    pend.ubFlags &= uint8_t(~kPendReentry);
+    pend.ubDispMarks &= uint8_t(~kPendReentry);
+    pend.slHalo = 0;
+    return rc;
+  };
+
+  // R1-R3.
+  uint8_t sizes[2];
+  int32_t keyed = 0;
+  if (key->swCode != kFcPlu) ChkInput(key, sizes, &keyed, 0);
+  int line = GetPrevItem(ctx, key, t->count - 1);
+  if (line < 0) return refuse(-37);
+  for (;;) {
+    const itemz_rec* r = Rec(ctx, line);
+    if (r->uwPluRec > kNotFoundPluRec) return refuse(-67);
+    price_plu_main plu{};
+    if (int rc = GetFileRec(F_PLU, r->uwPluRec, 1, &plu); rc < 0) return refuse(rc);
+    if (plu.ubFlags & kPluPreset) break;
+    if (key->swCode == kFcPlu) return refuse(-67);
+    if (r->slPrice == keyed) break;
+    line = line > ctx->uwFirstOpen ? GetPrevItem(ctx, key, line - 1) : -1;
+    if (line < 0) return refuse(-37);
+  }
+  const itemz_rec* r = Rec(ctx, line);
+  // R4-R5.
+  if (pend.slHalo != 0 && pend.slHalo < UnitPrice(r)) return refuse(-26);
+  const int32_t amount = CheckPxgpMatch(ctx, 1) ? GetPluAmount(ctx, line, 0) : 0;
+  // R6.
+  int start = line;
+  if (int rc = GetEtcIndex(ctx, &start, t); rc < 0) return refuse(rc);
+  int end = GetNextMainItem(ctx, line + 1, t->count - 1, 0, 0, 0, 4);
+  if (end >= 0) {
+    if (int rc = GetEtcIndex(ctx, &end, t); rc < 0) return refuse(rc);
+    if (end <= line) end = line + 1;
+  } else {
+    end = t->count;
+  }
+  // R7.
+  if (int rc = ServicedAllowed(ctx, start, end); rc < 0) return refuse(rc);
+  const bool last_main = IsLastMain(ctx, start);
+  Pcnt(&corr)->uwStart = uint16_t(start);
+  Pcnt(&corr)->uwEnd = uint16_t(end);
+  if (int rc = InsertCorr(ctx, &corr, kInsAppend); rc < 0) return refuse(rc);
+  if (last_main) ctx->ubCondState &= uint8_t(~kCondRequired);
+  pend.ubFlags |= kPendVoid;
+  pend.ubDispMarks |= kPendVoid;
+  if (ChkValidStatus(kFcVoidItem, 0, 0)) pend.ubFlags2 |= kPend2Valid;
+  ctx->swVoidLine = int16_t(line);
+  return Finish(ctx, amount);
+}
+
+// ---- CANCEL ----
+
+std::string KeyName(int code) {
+  const func_key k = ReadFuncKey(code);
+  return std::string(k.acName, strnlen(k.acName, sizeof k.acName));
+}
+
+// A failure after the cancelled sale is posted: shown and journalled; the
+// sale still ends closed.
+void LateFailure(remote_global* ctx, int rc) {
+  if (rc >= 0) return;
+  DispRegErr(ctx, rc);
+  PrintJournalDebug("CANCEL", rc);
+}
+
+// Gives a check this terminal holds back to its master, as it was stored.
+int ReleaseCheck(remote_global* ctx, int file, int code, const uint8_t number[5]) {
+  check_head req{};
+  std::memcpy(req.aubNumber, number, sizeof req.aubNumber);
+  req.aubTable[0] = kChkRelease;
+  const int rc = MngCheck(ctx, file, code, kChkOpStore, reinterpret_cast<uint8_t*>(&req));
+  return rc < 0 ? rc : 0;
+}
+
+void EmptyTables(remote_global* ctx) {
+  for (itemz_tbl* t : {ctx->pxItemzTbl, ctx->pxVxItemz}) {
+    if (t == nullptr) continue;
+    t->count = t->computed = t->printed = t->resume = 0;
+    t->insert = kInsertAppended;
+  }
+}
+
+// Step 9: the interrupted employee's check is opened again and its lines
+// recalled. The cancelled sale is already posted: errors are only shown.
+void ReopenClerkCheck(remote_global* ctx) {
+  uint8_t* head = ctx->pubClk;
+  if (head == nullptr) return;
+  std::memset(head, 0, kCheckHeadSize);
+  MakeEmpChkNo(reinterpret_cast<check_head*>(head)->aubNumber, ctx->swEmpNo, GetRegNum());
+  if (int rc = MngCheck(ctx, F_CLK_INT, kClkIntCode, kChkOpOpen, head); rc < 0) {
+    ctx->ubClkChkOpen = 0;
+    LateFailure(ctx, rc);
+    return;
+  }
+  const uint16_t lines = reinterpret_cast<const check_head*>(head)->uwLines;
+  EmptyTables(ctx);
+  if (lines == 0) return;
+  ctx->ubState = ST_START;
+  if (RecallItemize(ctx, head, 2) != 0) {
+    ReleaseCheck(ctx, F_CLK_INT, kClkIntCode, reinterpret_cast<const check_head*>(head)->aubNumber);
+    EmptyTables(ctx);
+    ctx->ubClkChkOpen = 0;
+    ctx->ubState = ctx->ubPreState = ST_READY;
+    LateFailure(ctx, -5);
+    return;
+  }
+  ctx->ubState = ctx->ubPreState = ST_START;
+  ctx->ubSaleEnd = 0;
+  ctx->ubMnmSettled = 0;
+}
+
+// The cancelled sale as its receipt and journal show it: a CANCEL line
+// with the amount after the items. A full table prints without it.
+void AddCancelLine(remote_global* ctx, int32_t amount) {
+  itemz_rec line{};
+  line.ubType = ITM_FUNC;
+  auto* f = reinterpret_cast<itm_func*>(&line);
+  f->uwCode = kFcCancel;
+  f->slAmount = amount;
+  itemz_tbl* t = Table(ctx);
+  const uint16_t computed = t->computed;
+  if (Itemz2Buffer(ctx, &line, kInsAppend, nullptr) < 0) return;
+  const int at = t->count - 1;
+  itemz_aux* aux = ItemAux(t, at);
+  aux->slAmount = aux->slBackupAmt = amount;
+  MkSaleDispMsg(ctx, at, aux->acLine, 0, amount, 99, kSaleLineBytes, kSdNoPole, kSdModeNormal);
+  // The line is never itemized (nothing of it is posted) nor shown on the
+  // cleared sale list.
+  t->computed = uint16_t(computed == at ? t->count : computed);
+}
+
+}  // namespace
+
+int FindLatestItem(remote_global* ctx) {
+  itemz_tbl* t = Table(ctx);
+  int best = -1;
+  uint16_t best_count = 0;
+  for (int i = 0; i < t->count; ++i) {
+    const itemz_rec* r = Rec(ctx, i);
+    if (IsVoidAble(ctx, r) != 0 && !Voided(r)) continue;
+    const uint16_t n = ItemAux(t, i)->uwInsCount;
+    if (best < 0 || n > best_count) {
+      best = i;
+      best_count = n;
+    }
+  }
+  return best >= 0 && best_count != 0 ? best : -1;
+}
+
+int GetPrevItem(remote_global* ctx, key_event* key, int from) {
+  uint8_t code[kPluCodeLen] = {};
+  bool priced = false;
+  int32_t price = 0;
+  if (key->swCode == kFcPlu) {
+    if (BcdChg(AU, key->acDigits, 0, code, kPluCodeLen) != 0) return -1;
+  } else if (IsPluKey(key->swCode)) {
+    Nlu2Plu(ctx, code, key->swSubCode, key->swCode, ctx->ubKbdLevel - 1);
+    uint8_t sizes[2];
+    if (ChkInput(key, sizes, &price, 0) == 0 && key->acDigits[0] != '\0') priced = true;
+  } else {
+    return -1;
+  }
+  MkSizeModi(ctx, code);
+  itemz_tbl* t = Table(ctx);
+  for (int i = std::min<int>(from, t->count - 1); i >= int(ctx->uwFirstOpen) && i >= 0; --i) {
+    const itemz_rec* r = Rec(ctx, i);
+    if (r->ubType != ITM_PLU || IsVoidAble(ctx, r) != 0) continue;
+    if (std::memcmp(r->aubCode, code, kPluCodeLen) != 0) continue;
+    if (priced && r->slPrice != price) continue;
+    return i;
+  }
+  return -1;
+}
+
+int CheckUnvoidedPromo(remote_global* ctx, int line) {
+  itemz_tbl* t = Table(ctx);
+  if (line < 0 || line >= t->count) return 0;
+  const itemz_rec* v = Rec(ctx, line);
+  if (!IsPlu(v) || (v->ubFlag30 & kItm30Promo)) return 0;
+  int64_t paid = 0, free_units = 0;
+  for (int i = 0; i < t->count; ++i) {
+    const itemz_rec* r = Rec(ctx, i);
+    if (r->ubType != ITM_PLU || IsVoidAble(ctx, r) != 0) continue;
+    if (std::memcmp(r->aubCode, v->aubCode, kPluCodeLen) != 0 || r->slPrice != v->slPrice) continue;
+    if (r->ubFlag30 & kItm30Promo)
+      free_units += r->slQty;
+    else
+      paid += r->slQty;
+  }
+  return free_units > 0 && paid - 100 < free_units ? -175 : 0;
+}
+
+int RegFuncCorr(remote_global* ctx, key_event* key) {
+  if (ctx->ubSplitCnt != 0) return -67;
+  const int code = key->swCode;
+  if (code == kFcPlu || IsPluKey(code)) {
+    if (code != kFcPlu) {
+      uint8_t sizes[2];
+      int32_t value = 0;
+      if (int rc = ChkInput(key, sizes, &value, 0); rc < 0) return rc;
+      if (sizes[1] != 0 || std::strchr(key->acDigits, '.')) return -99;
+    }
+    ClrMnmTempDsp(ctx);
+    return Reentry(ctx, key);
+  }
+  if (code != kFcErrCorr && code != kFcMdseReturn && code != kFcVoidItem) return -67;
+  uint8_t sizes[2];
+  int32_t value = 0;
+  if (int rc = ChkInput(key, sizes, &value, 0); rc < 0) return rc;
+  if ((key->ubFlags & kKeyEvDecimalPoint) || std::strchr(key->acDigits, '.')) return -99;
+  itemz_rec corr = CorrLine(code);
+  if (code != kFcMdseReturn && Table(ctx)->count == 0) return -67;
+  uint32_t halo = 0;
+  if (int rc = ChkFuncStatus(ctx, code, &halo, code == kFcMdseReturn ? 2 : 0); rc < 0) return rc;
+  ClrMnmTempDsp(ctx);
+  const int32_t limit = int32_t(std::min<uint32_t>(halo, INT32_MAX));
+  switch (code) {
+    case kFcErrCorr:
+      return ErrorCorrect(ctx, &corr, limit);
+    case kFcMdseReturn: {
+      reg_pend& pend = ctx->xPendReg;
+      pend.ubFlags |= kPendReturn;
+      pend.ubDispMarks |= kPendReturn;
+      pend.slHalo = limit;
+      DspNotification(ctx, KeyName(kFcMdseReturn).c_str());
+      return 0;
+    }
+    default:
+      return VoidItem(ctx, &corr, limit);
+  }
+}
+
+int RegFuncCancel(remote_global* ctx, key_event* key) {
+  // 1.-2.
+  if (ctx->ubSplitCnt != 0) return -67;
+  uint32_t halo = 0;
+  if (int rc = ChkFuncStatus(ctx, kFcCancel, &halo, 2); rc < 0) return rc;
+  const bool table_check = ctx->ubChkOpen1 && ctx->ubChkOpen2;
+  if (table_check && !(ctx->aubAuth[kAuthCorr] & kAuthCancelRecall)) return -83;
+
+  // 3.-4. The amount cancelled: a check's stored part is not this sale's.
+  // A refusal gives the tax block back as it was.
+  uint8_t taxes_before[kTaxBlkSize];
+  std::memcpy(taxes_before, ctx->aubTaxBlk, kTaxBlkSize);
+  const uint8_t exempt_before = ctx->aubTaxExempt[0];
+  const bool check = table_check || ctx->ubClkChkOpen;
+  if (check)
+    if (tax_blk* stored = CheckHeadTaxBlk(ctx)) AddTaxes(stored, TransTaxBlk(ctx), -1);
+  tax_able taxable{};
+  int rc = GetTendAmount(ctx, TransTaxBlk(ctx), &taxable, kFcCancel);
+  const int32_t amount = taxable.slTotal + TransTaxBlk(ctx)->aslTax[1][kTaxCount];
+  if (rc >= 0) rc = FuncKeyHaloChk(int32_t(std::min<uint32_t>(halo, INT32_MAX)), amount);
+  if (rc < 0) {
+    std::memcpy(ctx->aubTaxBlk, taxes_before, kTaxBlkSize);
+    ctx->aubTaxExempt[0] = exempt_before;
+    return rc;
+  }
+  ClrTendPrn(ctx);
+
+  // 5. Checks go back to their masters; a check that cannot be given back
+  // is shown, and the cancel goes on.
+  if (ctx->xTransOpt.ubFlags & kTransOptCombined) {
+    CloseCombineChks(ctx, 0);
+    PrnFailedChecks(ctx, 0);
+    ctx->ubChkOpen1 = ctx->ubChkOpen2 = 0;
+  } else {
+    const int track = std::min<int>(ctx->ubCheckTrack, 3);
+    if (table_check) {
+      LateFailure(ctx, ReleaseCheck(ctx, F_CHK_TBL1 + track, kFcRecallChk1 + track, ctx->aubCheckNo));
+    } else if (ctx->ubChkOpen1) {
+      check_head req{};
+      std::memcpy(req.aubNumber, ctx->aubCheckNo, sizeof req.aubNumber);
+      if (std::any_of(req.aubNumber, req.aubNumber + 5, [](uint8_t b) { return b != 0; }))
+        LateFailure(ctx, MngCheck(ctx, F_CHK_TBL1 + track, kFcRecallChk1 + track, kChkOpDelete,
+                                  reinterpret_cast<uint8_t*>(&req)));
+    }
+    if (ctx->ubClkChkOpen && ctx->pubClk)
+      LateFailure(ctx, ReleaseCheck(ctx, F_CLK_INT, kClkIntCode, reinterpret_cast<const check_head*>(ctx->pubClk)->aubNumber));
+  }
+
+  // 6. Posted, numbered and journalled together.
+  const std::string name = KeyName(kFcCancel);
+  const bool receipt = ReadFuncKey(kFcCancel).ubStatus1 & kCancelPrintReceipt;
+  {
+    PowerFailGuard whole;
+    ClrRegVariables(ctx, 0, key);
+    AdCntl2(ctx, 1, amount, kFinCancel, kCntlFin, kEmpCancel, kCntlEmp, 0);
+    // A cancelled sale has no promotions: nothing of them is posted, and no
+    // promotion pass runs over its lines again.
+    if (ctx->pxVxItemz) ctx->pxVxItemz->count = ctx->pxVxItemz->computed = 0;
+    ctx->ubMnmSettled = 1;
+    LateFailure(ctx, ReportUpdate(ctx, 0, 0, 0, 0, 1, 0));
+    MakeValidMsg(name.c_str(), int(name.size()), amount);
+    IncConsNo(ctx);
+    ChkValidStatus(kFcCancel, 2, 1);
+    ctx->ulTransKind |= kKindCancel | (check ? kKindCheck : 0);
+    SaveRegPrnVars(ctx, key, 0, 0, 0, 0);
+    ClrRegVariables(ctx, 1, key);
+    ctx->ubSaleEnd = 1;
+    AddCancelLine(ctx, amount);
+    Table(ctx)->printed = Table(ctx)->count;
+    // 7.
+    if (receipt) {
+      ctx->ulTendFlags |= kTfReceiptDue;
+      key->swSubCode = kSubCodeHeader;
+      static uint8_t scratch[64];
+      IssueRcpt(ctx, scratch, key, 0);
+    }
+    key->swSubCode = kSubCodeEj;
+    PrintJournalItems(ctx, key, 0);
+  }
+
+  // 8.
+  ctx->ubState = ctx->ubPreState = ST_READY;
+  InitRegLCD(ctx);
+  ShowBottomLine(ctx);
+  DispPole(ctx, 0, name.c_str(), "");
+  CanKitchen(ctx);
+  char title[kDescriptorSize] = {};
+  QuestionTitle(title, sizeof title);
+  DspMessageBox(ctx, title, name.c_str(), 1);
+  // 9.
+  if (!ctx->ubClkChkOpen)
+    IsManager(ctx, 0);
+  else
+    ReopenClerkCheck(ctx);
+  // 10.
+  ctx->ubChkOpen1 = 0;
+  return 0;
+}

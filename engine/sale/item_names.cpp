@@ -1,0 +1,213 @@
+#include "engine/sale/item_names.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "store/bcd.h"
+#include "store/context.h"
+#include "store/func_key.h"
+#include "store/itemz.h"
+#include "store/key_event.h"
+#include "engine/core/pending.h"
+#include "store/plu.h"
+#include "engine/sale/plu_codes.h"
+#include "store/record_files.h"
+#include "engine/sale/sale_list.h"
+#include "engine/tender/tend_amount.h"
+
+namespace {
+
+constexpr int kGroupNameLen = 12;
+constexpr int kGroupRecSize = 16;
+constexpr int kWorkField = 40;
+constexpr int kNameModeSpaces = 9999;
+constexpr int kPluCodeDigits = 18;
+
+// Status bytes 20..23 of a function key; all zero when it cannot be read.
+func_key ReadKey(int code) {
+  func_key k{};
+  if (code < 1 || code > kFuncKeyCount || GetFileRec(F_FUNCKEY, uint16_t(code - 1), 1, &k) < 0) return func_key{};
+  return k;
+}
+
+uint8_t StatusByte(const func_key& k, int byte) {
+  switch (byte) {
+    case 20: return k.ubStatus1;
+    case 21: return k.ubStatus2;
+    case 22: return k.ubStatus3;
+    default: return k.ubStatus4;
+  }
+}
+
+struct ValidBit {
+  int byte;
+  uint8_t mask;
+};
+
+// Where function code `code` keeps its "COMPULSORY VALIDATION?" option for
+// validation kind `kind`; mask 0 when it has none.
+ValidBit ValidOption(int code, int kind) {
+  if (kind == 0) return {20, 0x04};
+  if (kind == 1) return {21, 0x02};
+  if (code >= 157 && code <= 166) return {22, 0x02};
+  if (code >= 119 && code <= 134) return {21, 0x04};
+  if (code >= 214 && code <= 217) return {21, 0x02};
+  switch (code) {
+    case 16: case 19: case 118: return {20, 0x04};
+    case 18: case 21: case 224: return {21, 0x04};
+    case 22: return {20, 0x08};
+    case 147: return {20, 0x40};
+    case 239: return {21, 0x08};
+    default: return {0, 0};
+  }
+}
+
+// The 16-character name of a key, terminated.
+void KeyName(const func_key& k, char out[kFuncNameLen + 1]) {
+  std::memcpy(out, k.acName, kFuncNameLen);
+  out[kFuncNameLen] = '\0';
+}
+
+itemz_rec* Item(itemz_tbl* t, int i) { return reinterpret_cast<itemz_rec*>(t->items + size_t(i) * kItemzRecSize); }
+itemz_aux* Aux(itemz_tbl* t, int i) { return reinterpret_cast<itemz_aux*>(t->aux + size_t(i) * kItemzAuxSize); }
+
+}  // namespace
+
+int MkPluName(remote_global*, const uint8_t* source, char* name, int n) {
+  std::memset(name, 0, kPluNameLen + 1);
+  if (n >= 1 && n <= 99) {
+    uint8_t group[kGroupRecSize] = {};
+    const int rc = GetFileRec(F_GROUP, uint16_t(n - 1), 1, group);
+    if (rc < 0) return rc;
+    std::memcpy(name, group, kGroupNameLen);
+    return 0;
+  }
+  char field[kWorkField + 1];
+  std::memset(field, n == kNameModeSpaces ? ' ' : '\0', kWorkField);
+  field[kWorkField] = '\0';
+  const auto* plu = reinterpret_cast<const price_plu_main*>(source);
+  if (plu->acDesc[0] != '\0') {
+    std::memcpy(field, plu->acDesc, strnlen(plu->acDesc, sizeof plu->acDesc));
+  } else {
+    // A PLU without a name shows the prefix of display text 20 and its code.
+    char prefix[kSysDescLen + 1] = {};
+    const int len = std::min(GetSysDesc(prefix, 20, 1), 4);
+    char digits[kPluCodeDigits + 1];
+    Bcd2Str(digits, plu->aubPluCode, kPluCodeDigits);
+    std::memcpy(field, prefix, size_t(len));
+    std::memcpy(field + len, digits, kPluCodeDigits);
+  }
+  std::memcpy(name, field, kPluNameLen);
+  name[kPluNameLen] = '\0';
+  return 0;
+}
+
+int GetPluName(remote_global* ctx, const uint8_t* code, char* name) {
+  key_event ev{};
+  ev.ulSource = kKeySourceNameLookup;  // a look-up never creates the PLU
+  ev.swCode = 167;
+  Bcd2Str(ev.acDigits, code, kPluCodeDigits);
+  price_plu_main plu{};
+  uint16_t recno = 0;
+  int32_t value = 0;
+  const int rc = MkGoodCode(ctx, &ev, &plu, &recno, &value);
+  if (rc < 0) return rc;
+  std::memcpy(name, plu.acDesc, kPluNameLen);
+  name[kPluNameLen] = '\0';
+  return 0;
+}
+
+void MkRLMsg(const char* left, const char* right, char* line, int width) {
+  const int w = std::min(width, kRLMsgMaxWidth);
+  if (w <= 0 || line == nullptr) return;
+  char work[kRLMsgMaxWidth];
+  std::memset(work, ' ', size_t(w));
+  int l = left ? int(strnlen(left, size_t(w))) : 0;
+  const int r = right ? int(strnlen(right, size_t(w))) : 0;
+  if (l > 0 && r > 0 && l + r + 1 > w) l = ValidMsgLen(left, std::max(w - r - 1, 0));
+  if (l > 0) std::memcpy(work, left, size_t(l));
+  if (r > 0) std::memcpy(work + (w - r), right, size_t(r));
+  std::memcpy(line, work, size_t(w));
+}
+
+int ValidMsgLen(const char* text, int n) {
+  if (text == nullptr || n <= 0) return 0;
+  return int(strnlen(text, size_t(n)));
+}
+
+int ChkValidStatus(int code, int kind, int arm) {
+  const ValidBit where = ValidOption(code, kind);
+  if (where.mask == 0) return 0;
+  if (!(StatusByte(ReadKey(code), where.byte) & where.mask)) return 0;
+  if (arm) xValBuf.ubFlags |= kValPending;
+  return 1;
+}
+
+int ChkTendValid(remote_global* ctx, int code) {
+  bool required = false;
+  const func_key key = ReadKey(code);
+  if ((code == 18 || code == 21 || (code >= 119 && code <= 134)) && (key.ubStatus2 & 0x04)) required = true;
+  if (code >= 214 && code <= 217 && (key.ubStatus2 & 0x02)) required = true;
+
+  char name[kFuncNameLen + 1];
+  const int dest = ctx->xTransOpt.ubDestination;
+  if (dest >= 1 && dest <= 10) {
+    const func_key d = ReadKey(100 + dest);
+    if (d.ubStatus2 & 0x02) {
+      KeyName(d, name);
+      MakeValidMsg(name, kFuncNameLen, 0);
+      xValBuf.ubKind = kValKindDestination;
+      required = true;
+    }
+  }
+  // The sale's switch: the pending record is emptied with every item.
+  if (ctx->ubTaxExemptOn) {
+    const func_key x = ReadKey(224);
+    if (x.ubStatus2 & 0x04) {
+      KeyName(x, name);
+      MakeValidMsg(name, kFuncNameLen, 0);
+      xValBuf.ubKind = kValKindTaxExempt;
+      required = true;
+    }
+  }
+  if (required) xValBuf.ubFlags |= kValPending;
+  return required ? 1 : 0;
+}
+
+int MngKpCorr(remote_global* ctx, int from, int to) {
+  if (ctx->xPendReg.ubFlags & kPendErrCorr) {
+    ErrCorrKitem(ctx, from, to);
+    return 0;
+  }
+  if (!(ctx->xPendReg.ubFlags & kPendVoid)) return 0;
+  itemz_tbl* t = ctx->pxItemzTbl;
+  const int old = t->count;
+  from = std::max(from, 0);
+  to = std::min(to, old);
+  if (old + (to - from) + 1 > std::min<int>(t->capacity, kMaxTransLines)) return -5;
+  // The kitchen sees a void as new lines: copies of the voided lines past
+  // the end of the table, which vanish again once recorded.
+  int end = old;
+  for (int i = from; i < to; ++i) {
+    if (Aux(t, i)->ubDecimals & kAuxKpCorr) continue;
+    std::memcpy(Item(t, end), Item(t, i), kItemzRecSize);
+    std::memcpy(Aux(t, end), Aux(t, i), kItemzAuxSize);
+    Item(t, end)->ubFlag2 &= uint8_t(~kItm2PvVoid);
+    ++end;
+  }
+  t->count = uint16_t(end);
+  const int rc = PvoidKitem(ctx, from, old, end);
+  t->count = uint16_t(old);
+  return rc;
+}
+
+void CheckCompFlags(remote_global* ctx, int line) {
+  itemz_tbl* t = ctx->pxItemzTbl;
+  if (line < 0 || line >= t->count) return;
+  const itemz_rec* item = Item(t, line);
+  if (item->ubType != ITM_TIP || !ctx->ubMiscTendReq) return;
+  uint16_t code;
+  std::memcpy(&code, reinterpret_cast<const uint8_t*>(item) + 30, 2);
+  if (ReadKey(code).ubStatus2 & 0x04) ctx->ubMiscTendReq = 0;
+}

@@ -1,0 +1,484 @@
+#include "engine/sale/pcnt_key.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "store/bcd.h"
+#include "engine/checks/check_split.h"
+#include "store/context.h"
+#include "engine/keys/employee.h"
+#include "store/func_key.h"
+#include "engine/sale/item_split.h"
+#include "engine/sale/item_names.h"
+#include "engine/sale/itemizer.h"
+#include "store/key_event.h"
+#include "engine/sale/line_amounts.h"
+#include "store/mem_alloc.h"
+#include "engine/sale/mix_match.h"
+#include "store/options.h"
+#include "engine/core/pending.h"
+#include "engine/sale/plu_reg.h"
+#include "store/record_files.h"
+#include "engine/core/reg_checks.h"
+#include "engine/sale/sale.h"
+#include "engine/sale/sale_list.h"
+#include "engine/sale/tax.h"
+#include "engine/tender/tend_amount.h"
+#include "store/tender_data.h"
+#include "platform/console.h"
+
+namespace {
+
+constexpr int32_t kMaxRate = 99999;  // 99.999 % in thousandths of a percent
+constexpr uint8_t kValKindItem = 0;
+
+bool Voided(const itemz_rec* r) { return r->ubFlag2 & (kItm2Corrected | kItm2PvVoid); }
+bool IsPlu(const itemz_rec* r) { return r->ubType == ITM_PLU || r->ubType == ITM_PLU2; }
+itm_pcnt* AsPcnt(itemz_rec* r) { return reinterpret_cast<itm_pcnt*>(r); }
+bool IsCondimentLine(const itemz_rec* r) {
+  uint8_t group[stgrp::kSize];
+  return IsPlu(r) && LineStatusGroup(r, group) && (group[13] & stgrp::kCondiment);
+}
+uint8_t& Byte52(itemz_rec* r) { return r->aubReg[kItmRegByte52]; }
+
+// The key number 1..10 in bits 4-7.
+uint8_t KeyBits(int code) { return uint8_t((code - kFuncPcnt1 + 1) << 4); }
+
+bool TraySale(const remote_global* ctx) { return ctx->ulTendFlags & kTfTraySubtotal; }
+bool PaySeat(const remote_global* ctx) { return ctx->ulTendFlags & kTfPaySeat; }
+
+// Manager approval of a preset override or a HALO override.
+int OverrideOk(remote_global* ctx, const func_key& k, int refusal) {
+  if (!(k.ubStatus3 & pcntopt::kOverride)) return refusal;
+  if ((k.ubStatus3 & pcntopt::kOverrideManager) && !IsManager(ctx, 1)) return -32;
+  return 0;
+}
+
+// The keyed value of a rate or amount on an open key or a preset override.
+int KeyedValue(const func_key& k, const key_event& ev, int32_t v, int decimals, int32_t* value) {
+  const char* dot = std::strchr(ev.acDigits, '.');
+  const int whole = dot ? int(dot - ev.acDigits) : int(std::strlen(ev.acDigits));
+  if (k.ubStatus2 & pcntopt::kAmount) {
+    if (v == 0 || dot || whole > 5) return -4;
+    *value = v;
+    return 0;
+  }
+  if (decimals > 3 || whole > 3 || v == 0) return -4;
+  // v holds the digits without the point: v / 10^d percent, in thousandths.
+  int64_t rate = int64_t(v) * 1000;
+  for (int i = 0; i < decimals; ++i) rate /= 10;
+  if (rate > kMaxRate) return -26;
+  *value = int32_t(rate);
+  return 0;
+}
+
+// The first main PLU line after `from`, or the count.
+int NextMainPlu(itemz_tbl* t, int from) {
+  for (int i = from; i < t->count; ++i) {
+    const itemz_rec* r = ItemRec(t, i);
+    if (IsPlu(r) && !Voided(r) && (r->ubFlag4 & kItm4Master) && !IsCondimentLine(r)) return i;
+  }
+  return t->count;
+}
+
+void ResetResume(itemz_tbl* t) {
+  t->resume = 0;
+  t->computed = t->count;
+}
+
+// Seats of the sale that hold items in [start, end): marks in `has`.
+void SeatsWithItems(remote_global* ctx, int max, int start, int end, bool has[256]) {
+  for (int s = 0; s <= max; ++s) {
+    tax_blk scratch{};
+    has[s] = GetSeatTtl(ctx, &scratch, s, start, end, 0, 0) == 1;
+  }
+}
+
+// Inserts one percent line (step "each insertion"): 0 or the error of the
+// insertion, after which the table recomputes from its end.
+int InsertPcnt(remote_global* ctx, itemz_rec line, int focus, bool after_focus) {
+  itemz_tbl* t = ctx->pxItemzTbl;
+  itm_pcnt* p = AsPcnt(&line);
+  if (ctx->xPendReg.ubSubtotal && (ctx->ubSeatState & kSeatEntered)) {
+    p->ubFlags |= kPcnt44Seat;
+    line.ubSeat = ctx->ubCurrentSeat;
+    ctx->ubSeatState &= uint8_t(~kSeatEntered);
+  }
+  if (ctx->ubVoidMode) line.ubFlag3 |= kItm3VoidMode;
+  int mode = kInsAppend;
+  if (after_focus) {
+    mode = kInsAfterFocus;
+    ctx->swFocusItem = int16_t(focus);
+    if (ItemRec(t, focus)->ubFlag30 & kItm30SubCon) ItemAux(t, focus)->ubLinkFlags &= uint8_t(~kAuxLinkMask);
+  }
+  uint16_t at = 0;
+  if (int rc = Itemz2Buffer(ctx, &line, mode, &at); rc < 0) {
+    ResetResume(t);
+    return rc;
+  }
+  if (p->ubFlags & kPcnt44Coupon) {
+    const int index = mode == kInsAppend ? t->count - 1 : at;
+    ItemAux(t, index)->slAmount = ctx->ubVoidMode ? p->slValue : -p->slValue;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int CheckOneSbtl(remote_global* ctx) {
+  itemz_tbl* t = ctx->pxItemzTbl;
+  for (int i = 0; i < t->count; ++i) {
+    const itemz_rec* r = ItemRec(t, i);
+    if (r->ubType == ITM_PCNT && !Voided(r)) return 1;
+  }
+  return 0;
+}
+
+int SetPcntRange(remote_global* ctx, const func_key* key, int* start, int* end) {
+  itemz_tbl* t = ctx->pxItemzTbl;
+  if (key->ubStatus2 & pcntopt::kSale) {
+    *start = TraySale(ctx) ? ctx->uwFirstOpen : 0;
+    int e = t->count;
+    while (e > *start) {
+      const uint8_t type = ItemRec(t, e - 1)->ubType;
+      if (type != ITM_LINE && type != ITM_FUNC && type != ITM_TEXT) break;
+      --e;
+    }
+    *end = e;
+    return 0;
+  }
+  const int focus = GetItemzFromFocus(ctx);
+  if (focus < 0) return focus;
+  const int s = GetNextMainItem(ctx, focus, ctx->uwFirstOpen, 1, 0, 0, 1);
+  *start = s < 0 ? ctx->uwFirstOpen : s;
+  ctx->swFocusItem = int16_t(*start);
+  const int e = GetNextMainItem(ctx, *start + 1, t->count - 1, 0, 0, 0, 7);
+  *end = e < 0 ? t->count : e;
+  return 0;
+}
+
+int RegFuncPcnt(remote_global* ctx, key_event* ev) {
+  itemz_tbl* t = ctx->pxItemzTbl;
+  reg_pend& pend = ctx->xPendReg;
+  const int code = ev->swCode;
+  if (code < kFuncPcnt1 || code > kFuncPcnt10) return -67;
+  // 1.
+  if (t->count <= ctx->uwFirstOpen || ctx->ubSplitCnt != 0) return -67;
+  // 2.
+  uint8_t sizes[2] = {};
+  int32_t v = 0;
+  if (int rc = ChkInput(ev, sizes, &v, 0); rc < 0) return rc;
+  const bool keyed = ev->acDigits[0] != '\0';
+  const int decimals = sizes[1];
+  const func_key k = ReadFuncKey(code);
+  const bool sale = k.ubStatus2 & pcntopt::kSale;
+  const bool amount = k.ubStatus2 & pcntopt::kAmount;
+  const bool surcharge = k.ubStatus2 & pcntopt::kSurcharge;
+  const bool open = k.ubStatus2 & pcntopt::kOpen;
+  const bool doit = k.ubStatus4 & pcntopt::kDoIt;
+  // 3.
+  if (k.ubStatus4 & pcntopt::kSelective) {
+    if (v == 0) return -22;
+    const alloc_para* a = MemAllocRec();
+    if (a == nullptr || v > a->uwMnmTables) return -51;
+    return FuncSelective(ctx, v, code);
+  }
+  // 4.
+  if (amount && !doit && decimals > 0) return -67;
+  // 5.
+  int32_t r = 0;
+  if (int rc = BcdChg(UL, k.aubAmount, 4, &r, 4); rc < 0) return rc;
+  ConsolePrintf("sl_halo = %d\n\r", r);
+  // 6.
+  if (sale && (k.ubStatus4 & pcntopt::kOnlyOne) && !doit && ctx->ubOneDiscGiven && CheckOneSbtl(ctx)) return -166;
+  // 7. The sale coupon sets the subtotal mark itself; a refusal below gives it back.
+  const uint8_t subtotal_before = pend.ubSubtotal;
+  if (sale && amount && (k.ubStatus3 & pcntopt::kCouponsNoSbtl)) pend.ubSubtotal = 1;
+  auto refuse = [&](int rc) {
+    pend.ubSubtotal = subtotal_before;
+    return rc;
+  };
+  const bool subtotal = pend.ubSubtotal;
+  // 8.
+  if (!doit && ctx->ubTendStep == 2 && !amount && !subtotal) return refuse(-67);
+  // 9.
+  if (k.ubStatus2 & pcntopt::kInactive) return refuse(-29);
+  if ((k.ubStatus2 & pcntopt::kManager) && !IsManager(ctx, 1)) return refuse(-32);
+  // 10.
+  const int focus = GetItemzFromFocus(ctx);
+  if (focus < 0 || focus >= t->count) return refuse(-67);
+  ctx->swFocusItem = int16_t(focus);
+  const itemz_rec* target = ItemRec(t, focus);
+  // 11.
+  if (IsPlu(target)) {
+    uint8_t group[stgrp::kSize] = {};
+    LineStatusGroup(target, group);
+    if (!sale) {
+      if (group[13] & stgrp::kNegative) return refuse(-67);
+      if (!(group[15] & stgrp::kAllowDiscount)) return refuse(-43);
+      if (!subtotal && (target->ubFlag30 & kItm30Promo)) return refuse(-67);
+      if (surcharge && !(group[15] & 0x40)) return refuse(-141);  // "22. ALLOW SURCHARGE?"
+    }
+  }
+  // 12.
+  if (sale && !subtotal) return refuse(-56);
+  if (!sale && !amount) {
+    if (subtotal) return refuse(-67);
+    if (!(target->ubFlag3 & kItm3VoidMode) && !(target->ubFlag2 & kItm2Return) && ItemAux(t, focus)->slAmount <= 0)
+      return refuse(-4);
+  }
+  // 13.
+  itemz_rec line{};
+  itm_pcnt* pl = AsPcnt(&line);
+  if (pend.ubFlags & kPendMult) {
+    if (!amount) return refuse(-67);
+    const itemz_rec* last = ItemRec(t, t->count - 1);
+    if (last->ubType != ITM_MULT) return refuse(-67);
+    int32_t qty = 0;
+    std::memcpy(&qty, reinterpret_cast<const uint8_t*>(last) + 28, 4);
+    int32_t unit = 1;
+    for (int i = 0; i < reinterpret_cast<const uint8_t*>(last)[36] && i < 9; ++i) unit *= 10;
+    if (qty % unit != 0) return refuse(-67);
+    pl->ubFlags |= kPcnt44Mult;
+  }
+  // 14.
+  int32_t value = 0;
+  if (doit) {
+    // The amount the customer pays: without it the whole sale would go.
+    if (!keyed) return refuse(-22);
+    tax_able sale_total{};
+    CheckDonutCnt(ctx, TransTaxBlk(ctx)->axAble, &sale_total, TAX_REC_SALE);
+    int32_t taxes[kTaxCount + 1] = {};
+    if (int rc = GetTaxAmt(ctx, &sale_total, taxes, 0); rc < 0) return refuse(rc);
+    const int64_t paid = ctx->ubVoidMode ? -int64_t(v) : int64_t(v);
+    const int64_t d = paid - sale_total.slTotal - taxes[kTaxCount];
+    if (d < INT32_MIN || d > INT32_MAX) return refuse(-51);
+    value = int32_t(d);
+    if (int rc = FuncKeyHaloChk(r, value); rc < 0)
+      if (int ok = OverrideOk(ctx, k, rc); ok < 0) return refuse(ok);
+  } else if (!keyed) {
+    if (open) return refuse(-67);
+    if (r == 0) return refuse(-44);
+    value = r;
+  } else {
+    if (!open)
+      if (int rc = OverrideOk(ctx, k, -66); rc < 0) return refuse(rc);
+    if (int rc = KeyedValue(k, *ev, v, decimals, &value); rc < 0) return refuse(rc);
+    if (open)
+      if (int rc = FuncKeyHaloChk(r, value); rc < 0)
+        if (int ok = OverrideOk(ctx, k, rc); ok < 0) return refuse(ok);
+  }
+  // 15.
+  if (sale && amount && !doit && ctx->ubVoidMode) value = -value;
+  // 16.
+  int start = 0, end = 0;
+  if (int rc = SetPcntRange(ctx, &k, &start, &end); rc < 0) return refuse(rc);
+  // 17.
+  if (!sale && (k.ubStatus4 & pcntopt::kOnlyOne)) {
+    const int next = NextMainPlu(t, start + 1);
+    for (int i = start + 1; i < next; ++i) {
+      itemz_rec* p = ItemRec(t, i);
+      if (p->ubType == ITM_PCNT && !Voided(p) && AsPcnt(p)->uwCode == code) return refuse(-166);
+    }
+  }
+  const bool coupon = !sale && amount && !surcharge;
+  // 19. The seat of the line.
+  uint8_t seat = 0;
+  for (int i = start; i < end; ++i) {
+    const itemz_rec* p = ItemRec(t, i);
+    if (p->ubType == ITM_PLU && !Voided(p)) {
+      seat = p->ubSeat;
+      break;
+    }
+  }
+  uint8_t new_current = ctx->ubCurrentSeat;
+  if (!sale && amount) {
+    seat = PaySeat(ctx) ? ctx->ubCurrentSeat : target->ubSeat;
+    new_current = seat;
+  } else if (sale) {
+    seat = PaySeat(ctx) ? ctx->ubCurrentSeat : 0;
+  }
+  // 20.
+  line.ubType = ITM_PCNT;
+  line.ubSeat = seat;
+  pl->uwCode = uint16_t(code);
+  pl->uwStart = uint16_t(start);
+  pl->uwEnd = uint16_t(end);
+  pl->slValue = value;
+  pl->ubFlags |= KeyBits(code);
+  if (sale) line.ubFlag3 |= kItm3SaleDisc;
+  else pl->ubLastGroup = ctx->ubLastMainGroup;
+  if (TraySale(ctx)) pl->ubFlags |= kPcnt44Tray;
+  // 21. One line per seat that holds items, decided before anything is inserted.
+  int max_seat = -1;
+  bool has[256] = {};
+  if (sale && (k.ubStatus3 & pcntopt::kAutoSeat) && ctx->ubChkOpen1) {
+    max_seat = std::clamp(GetMaxSeatinSale(ctx), 0, 255);
+    if (amount && !PaySeat(ctx) && GetNumOfSeatinSale(ctx, 0) > 1 && max_seat > 0) return refuse(-20);
+    SeatsWithItems(ctx, max_seat, start, end, has);
+    if (PaySeat(ctx))
+      for (int s = 0; s <= max_seat; ++s)
+        if (!has[s]) return refuse(-4);
+  }
+  // 17. (mark) and 18.: from here on the key is accepted.
+  const uint8_t start_flag2 = ItemRec(t, start)->ubFlag2;
+  if (!sale) ItemRec(t, start)->ubFlag2 = uint8_t((start_flag2 & ~kItm2PcntKeyMask) | KeyBits(code));
+  const reg_pend pend_before = pend;
+  const uint8_t state_before = ctx->ubState, pre_before = ctx->ubPreState;
+  const uint8_t seat_before = ctx->ubCurrentSeat, seat_state_before = ctx->ubSeatState;
+  const uint16_t count_before = t->count;
+  if (coupon) {
+    pend.ubFlags2 |= kPend2Coupon;
+    pend.uwCouponCode = uint16_t(code);
+    pend.slCouponAmt = value;
+    pend.ubPcntKey = uint8_t(code - kFuncPcnt1 + 1);
+    pl->ubFlags |= kPcnt44Coupon;
+    pl->uwEnd = 0;
+    SavePreStatus(ctx);
+    ctx->ubState = ST_COUPON;
+  }
+  const bool after_focus = !sale && (!amount || surcharge);
+  int rc = 0;
+  if (max_seat >= 0) {
+    for (int s = 0; s <= max_seat && rc >= 0; ++s) {
+      if (!has[s]) continue;
+      itemz_rec per_seat = line;
+      per_seat.ubSeat = uint8_t(s);
+      ctx->ubCurrentSeat = uint8_t(s);
+      ctx->ubSeatState |= kSeatEntered;
+      rc = InsertPcnt(ctx, per_seat, start, false);
+    }
+  } else {
+    rc = InsertPcnt(ctx, line, start, after_focus);
+    if (rc >= 0 && !sale && amount) ctx->ubCurrentSeat = new_current;
+  }
+  if (rc < 0) {
+    // A line per seat that went in before the table filled up goes again:
+    // the key inserts all of its lines or none.
+    if (t->count > count_before) {
+      t->count = count_before;
+      ResetResume(t);
+    }
+    ItemRec(t, start)->ubFlag2 = start_flag2;
+    ctx->ubCurrentSeat = seat_before;
+    ctx->ubSeatState = seat_state_before;
+    pend = pend_before;
+    ctx->ubState = state_before;
+    ctx->ubPreState = pre_before;
+    return refuse(rc);
+  }
+  // 23.
+  if (ChkValidStatus(code, 2, 0)) pend.ubFlags2 |= kPend2Valid;
+  xValBuf.ubKind = kValKindItem;
+  return 0;
+}
+
+int AddSelectiveDisc(remote_global* ctx, int line, int32_t price, int code, int table, int32_t qty, int setqty,
+                     int32_t* amount) {
+  itemz_tbl* t = ctx->pxItemzTbl;
+  *amount = 0;
+  if (line < 0 || line >= t->count || setqty <= 0) return -67;
+  itemz_rec* r = ItemRec(t, line);
+  // 1.
+  if ((Byte52(r) & kItm52SelDisc) && qty == 0) return 0;
+  const int32_t size = std::abs(qty);
+  const int32_t units = size / 100;
+  const int32_t whole = size - size % (int32_t(setqty) * 100);
+  // A line without a complete set gets no zero-amount discount line.
+  if (whole == 0 && units % setqty == 0) return 0;
+  // 3. (first, so that an overflow changes nothing) The table's price per complete set.
+  const int64_t disc = int64_t(price) * (whole / (int64_t(setqty) * 100));
+  if (disc > INT32_MAX) return -51;
+  // 2. The rest that makes no set is split off first; the mark goes on
+  // afterwards so that the split-off rest does not carry it.
+  if (const int32_t rest = units % setqty; rest != 0) {
+    key_event split{};
+    split.ulSource = 1;
+    split.swCode = kCodeSplitItem;
+    split.ubFlags = kSplitByLine;
+    split.swSubCode = int16_t(line);
+    std::snprintf(split.acDigits, sizeof split.acDigits, "%ld", long(rest));
+    if (int rc = RegFuncSplitItem(ctx, &split); rc < 0) return rc;
+    r = ItemRec(t, line);
+  }
+  Byte52(r) |= kItm52SelDisc;
+  // 4.
+  itemz_rec sel{};
+  itm_pcnt* sp = AsPcnt(&sel);
+  sel.ubType = ITM_PCNT;
+  sel.ubSeat = r->ubSeat;
+  sp->uwCode = uint16_t(code);
+  sp->uwStart = uint16_t(line);
+  const int next = GetNextMainItem(ctx, line + 1, t->count - 1, 0, 0, 0, 7);
+  sp->uwEnd = uint16_t(next < 0 ? t->count : next);
+  sp->slValue = table;
+  sp->slDiscount = -int32_t(disc);
+  sp->ubFlags = KeyBits(code);
+  sp->ubLastGroup = r->ubGroup;
+  sp->ubFlags46 = kPcnt46Selective;
+  if (ctx->ubVoidMode) sel.ubFlag3 |= kItm3VoidMode;
+  const uint8_t flag2_before = r->ubFlag2;
+  r->ubFlag2 = uint8_t((r->ubFlag2 & ~kItm2PcntKeyMask) | KeyBits(code));
+  ctx->swFocusItem = int16_t(line);
+  ItemAux(t, line)->ubLinkFlags = uint8_t((ItemAux(t, line)->ubLinkFlags & ~kAuxLinkMask) | kAuxLinkAfterLinks);
+  if (int rc = Itemz2Buffer(ctx, &sel, kInsAfterFocus, nullptr); rc < 0) {
+    r->ubFlag2 = flag2_before;
+    Byte52(r) &= uint8_t(~kItm52SelDisc);
+    ResetResume(t);
+    return rc;
+  }
+  // 5.
+  key_event key{};
+  key.ulSource = 1;
+  key.swCode = int16_t(code);
+  key.swSubCode = kSubCodeEngine;
+  uint16_t failed = 0;
+  if (int rc = MngItemz(ctx, &key, &failed, kItemzKey); rc < 0) return rc;
+  ShowBottomLine(ctx);
+  *amount = int32_t(disc);
+  return 0;
+}
+
+int FuncSelective(remote_global* ctx, int table, int code) {
+  // 1.
+  mnm_table rec{};
+  if (int rc = GetFileRec(F_MNM_TBL, uint16_t(table - 1), 1, &rec); rc < 0) return rc;
+  if (rec.ubType != MNM_SELECTALL) return Opt(gen::kSuppressSelDiscountError) ? 0 : -210;
+  int32_t price = 0;
+  if (int rc = BcdChg(UL, rec.aubPrice, 4, &price, 4); rc < 0) return rc;
+  const alloc_para* a = MemAllocRec();
+  const int entries = a ? std::min<int>(a->uwMnmItems, 99) : 0;
+  itemz_tbl* t = ctx->pxItemzTbl;
+  static constexpr uint8_t kEmpty[9] = {};
+  // 2.
+  for (int e = 0; e < entries; ++e) {
+    const mnm_entry& entry = rec.axEntry[e];
+    if (std::memcmp(entry.aubCode, kEmpty, sizeof kEmpty) == 0) continue;
+    uint16_t q = 0;
+    if (int rc = BcdChg(UI, entry.aubQty, 2, &q, 2); rc < 0) return rc;
+    const int setqty = q == 0 ? 1 : q;
+    auto qualifies = [&](int i) {
+      itemz_rec* r = ItemRec(t, i);
+      return r->ubType == ITM_PLU && !Voided(r) && r->slQty != 0 && (r->ubFlag4 & kItm4Master) &&
+             !(Byte52(r) & kItm52SelDisc) && std::memcmp(r->aubCode, entry.aubCode, 9) == 0;
+    };
+    int64_t units = 0;
+    for (int i = ctx->uwFirstOpen; i < t->count; ++i)
+      if (qualifies(i)) units += std::llabs(int64_t(ItemRec(t, i)->slQty)) / 100;
+    if (units < setqty) continue;
+    // 3. Complete sets only, line by line in table order.
+    const int64_t target = units - units % setqty;
+    int64_t done = 0;
+    for (int i = ctx->uwFirstOpen; i < t->count && done < target; ++i) {
+      if (!qualifies(i)) continue;
+      const int32_t qty = ItemRec(t, i)->slQty;
+      int32_t amount = 0;
+      if (int rc = AddSelectiveDisc(ctx, i, price, code, table, qty, setqty, &amount); rc < 0) return rc;
+      done += (std::abs(qty) / 100) / setqty * setqty;
+    }
+  }
+  // 4.
+  return 0;
+}

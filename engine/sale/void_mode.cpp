@@ -1,0 +1,60 @@
+// VOID MODE key: the following transactions are rung as voids.
+#include <cstdint>
+#include <cstdlib>
+
+#include "store/bridge.h"
+#include "store/context.h"
+#include "engine/keys/employee.h"
+#include "engine/core/handlers.h"
+#include "store/employee_rec.h"
+#include "store/key_event.h"
+#include "store/options.h"
+#include "engine/core/pending.h"
+#include "engine/core/reg_checks.h"
+
+namespace {
+
+constexpr uint8_t kPermVoidMode = 0x40;  // authority permission byte 0
+
+// One entry of the void time. The box is asked once: a cancelled box
+// leaves the key (the handheld context cannot answer a box at all).
+int AskVoidTime(remote_global* ctx, const char* title, uint32_t max, uint8_t* out) {
+  if (IsOrdContext(ctx)) return -302;
+  char result[8] = "";
+  char text[8] = "0";
+  const int rc = GetNumInput(title, result, sizeof result, text, 0, max, 2, 0, 0, 0, 0);
+  if (rc < 0) return rc;
+  const long v = std::strtol(result, nullptr, 10);
+  if (v < 0 || v > static_cast<long>(max)) return -51;
+  *out = static_cast<uint8_t>(v);
+  return 0;
+}
+
+// The mode lock of this terminal waits for REG; a handheld order has none.
+int Refuse(remote_global* ctx, int rc) {
+  if (!IsOrdContext(ctx)) SetVoidModeTurnoff();
+  return rc;
+}
+
+}  // namespace
+
+int RegFuncVoidMode(remote_global* ctx, key_event* ev) {
+  if (ctx->ubState > ST_READY) return -67;
+  if (ctx->ubVoidMode) return 0;
+  if (Opt(gen::kDeactivateVoidMode)) return Refuse(ctx, -101);
+  uint32_t halo = 0;
+  if (int rc = ChkFuncStatus(ctx, ev->swCode, &halo, 2); rc < 0) return Refuse(ctx, rc);
+  GetNowAuth(ctx);
+  if (!(ctx->aubAuth[kAuthPermBase] & kPermVoidMode) && !IsManager(ctx, 2)) return Refuse(ctx, -83);
+  ctx->ubVoidTimeSet = 0;
+  if (Opt(gen::kEnterTimeForTransVoid)) {
+    uint8_t hour = 0, minute = 0;
+    if (int rc = AskVoidTime(ctx, "ENTER HOUR FOR VOID", 23, &hour); rc < 0) return Refuse(ctx, rc);
+    if (int rc = AskVoidTime(ctx, "ENTER MINUTE FOR VOID", 59, &minute); rc < 0) return Refuse(ctx, rc);
+    ctx->aubVoidTime[0] = hour;
+    ctx->aubVoidTime[1] = minute;
+    ctx->ubVoidTimeSet = 1;
+  }
+  ctx->ubVoidMode = 1;
+  return 0;
+}

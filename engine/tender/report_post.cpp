@@ -1,0 +1,482 @@
+#include "engine/tender/report_post.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "store/bcd.h"
+#include "store/bridge.h"
+#include "engine/checks/check_details.h"
+#include "store/context.h"
+#include "engine/core/engine_init.h"
+#include "store/func_key.h"
+#include "engine/sale/itemizer.h"
+#include "engine/tender/journal.h"
+#include "store/mem_alloc.h"
+#include "store/options.h"
+#include "engine/core/pending.h"
+#include "store/plu.h"
+#include "store/record_files.h"
+#include "store/reg_num.h"
+#include "engine/tender/report_kinds.h"
+#include "engine/tender/sale_post.h"
+#include "engine/sale/tax.h"
+#include "platform/kernel.h"
+#include "platform/pwfail.h"
+#include "store/semaphores.h"
+
+namespace {
+
+constexpr int kFinTraining = 141;
+constexpr uint16_t kFinMnm = 169, kEmpMnm = 108;
+constexpr int kGrpByEmpSlots = 30;
+constexpr int kCustomLineSize = 24;
+constexpr uint8_t kCustomFinancial = 1;
+constexpr uint8_t kItm3Reversed = 0x80;  // the reversal of a voided stored line is posted
+constexpr uint8_t kItm28Coupon = 0x80;
+constexpr int kPluNone = 65000;
+
+// Ticks "RPUP" is waited for by a tender.
+constexpr ULONG kLockWaitOwn = 1000, kLockWaitOrd = 3000;
+
+struct cntl_row {
+  int kind;
+  int count;
+  uint8_t alloc_para::*levels;  // null: fixed at level 2
+  int files[5];
+};
+constexpr cntl_row kRows[] = {
+    {kCntlGrp, kGrpCntls, &alloc_para::ubGrpLvl, {109, 152, 188, 221, 254}},
+    {kCntlEmp, kEmpCntls, &alloc_para::ubEmpLvl, {112, 155, 191, 224, 257}},
+    {kCntlFin, kFinCntls, &alloc_para::ubFinLvl, {110, 153, 189, 222, 255}},
+    {kCntlDaily, kDailyCntls, nullptr, {0, 158, 0, 0, 0}},
+};
+
+cntl_pair* Array(remote_global* ctx, int kind) {
+  switch (kind) {
+    case kCntlGrp: return ctx->axGrpCntl;
+    case kCntlEmp: return ctx->axEmpCntl;
+    case kCntlFin: return ctx->axFinCntl;
+    case kCntlDaily: return ctx->axDailyCntl;
+    default: return nullptr;
+  }
+}
+
+int ArraySize(int kind) {
+  for (const cntl_row& r : kRows)
+    if (r.kind == kind) return r.count;
+  return 0;
+}
+
+int AddField(int32_t v, uint8_t* field, int len) {
+  return v == 0 ? 0 : BcdCal(ALFF, &v, 4, field, uint16_t(len), field, uint16_t(len));
+}
+
+// Adds a counter into a packed counter of the totals files.
+int AddCounter(const cntl_pair& v, uint8_t* at, int n, int c) {
+  if (int rc = AddField(v.count, at, n); rc < 0) return rc;
+  return AddField(v.amount, at + n, c - n);
+}
+
+
+void Failed(remote_global* ctx, const char* name, int rc, int* first) {
+  DispErr(ctx, rc);
+  PrintJournalDebug(name, rc);
+  if (*first == 0) *first = rc;
+}
+
+// The time periods and product-mix periods of one posting.
+struct post_time {
+  uint8_t periods[kMaxTimePeriods];
+  uint8_t pmix[kMaxTimePeriods];
+};
+
+constexpr uint16_t kWasteKey = 242;
+constexpr uint8_t kWasteAffectsProjections = 0x08;  // WASTE status byte 20
+constexpr uint8_t kStRecipeNegated = 0x02;          // status group byte 15
+
+int Bcd4(const uint8_t* b) { return BcdByte(b[0]) * 100 + BcdByte(b[1]); }
+
+// A line the sale's totals take: not voided, and not paid by seat in an
+// earlier session. A seat paid in this one is posted with the sale even
+// when the rest is paid outside the seat screen.
+int Postable(const itemz_rec* rec) {
+  if (rec->ubFlag2 & (kItm2Corrected | kItm2PvVoid)) return -4;
+  if ((rec->ubFlag7 & kItm7PaidMask) == 0x02) return -4;
+  return 0;
+}
+
+// A mix-and-match line (type 10): its promotion totals. The triggering PLU
+// (bytes 34-35) gives the status group and the promotion table.
+void PostMnmLine(remote_global* ctx, int i, bool old, bool training, int* first_err) {
+  itemz_tbl* t = ctx->pxItemzTbl;
+  const itemz_rec* rec = ItemRec(t, i);
+  const itemz_aux* aux = ItemAux(t, i);
+  if (rec->uwPluRec > kPluNone || rec->uwStatus == 0 || Postable(rec) != 0) return;
+  // A line stored with a check had its totals when the check was stored.
+  if (training || old) return;
+  price_plu_main plu{};
+  if (int rc = GetFileRec(F_PLU, rec->uwPluRec, 1, &plu); rc < 0) return Failed(ctx, "UPERR004", rc, first_err);
+  const int status = Bcd4(plu.aubStatus), table = Bcd4(plu.aubMnmTable);
+  if (status == 0) return;
+  const alloc_para* a = MemAllocRec();
+  if (table < 1 || a == nullptr || table > a->uwMnmTables) return Failed(ctx, "UPERR002", -51, first_err);
+  std::vector<uint8_t> mnm(paxFileTab[F_MNM_TBL].size);
+  if (mnm.size() < 27) return Failed(ctx, "UPERR002", -51, first_err);
+  if (int rc = GetFileRec(F_MNM_TBL, uint16_t(table - 1), 1, mnm.data()); rc < 0)
+    return Failed(ctx, "UPERR002", rc, first_err);
+  int32_t amount = 0;
+  if (int rc = BcdChg(UL, &mnm[22], 4, &amount, 4); rc < 0) return Failed(ctx, "UPERR002", rc, first_err);
+  int32_t n, w;
+  if (mnm[26] == 2) {
+    int32_t discount;
+    std::memcpy(&discount, reinterpret_cast<const uint8_t*>(rec) + 40, 4);
+    n = 1;
+    w = -discount;
+  } else {
+    n = aux->slQty;  // the sets of the line
+    const int64_t total = int64_t(amount) * n;
+    if (total < INT32_MIN || total > INT32_MAX) return Failed(ctx, "UPERR002", -51, first_err);
+    w = int32_t(total);
+  }
+  if (int rc = UpMNM(ctx, rec, n, w, 0); rc < 0) Failed(ctx, "UPERR017", rc, first_err);
+}
+
+// PLU totals of one PLU line (type 0). *count gets the line's count for a
+// percent line that follows.
+void PostPluLine(remote_global* ctx, int i, bool old, uint8_t negate, bool training, const post_time& tm,
+                 int32_t* count, int* first_err) {
+  itemz_tbl* t = ctx->pxItemzTbl;
+  auto* rec = reinterpret_cast<itemz_rec*>(t->items + size_t(i) * kItemzRecSize);
+  const auto* aux = reinterpret_cast<const itemz_aux*>(t->aux + size_t(i) * kItemzAuxSize);
+  if (rec->ubType != ITM_PLU || rec->uwStatus == 0) return;
+  int32_t m = 1;
+  if (Postable(rec) != 0) {
+    // Only a stored line voided since is reversed, and only once.
+    if (!old || !(rec->ubFlag2 & kItm2PvVoid) || (rec->ubFlag3 & kItm3Reversed)) return;
+    m = -1;
+    negate = 1;
+    rec->ubFlag3 |= kItm3Reversed;
+  } else if (old) {
+    return;
+  }
+  uint8_t st[stgrp::kSize] = {};
+  if (!LineStatusGroup(rec, st)) return;
+  const bool coupon = rec->ubTax & kItm28Coupon;
+  const bool waste = rec->ubFlag30 & kItm30Waste, promo = rec->ubFlag30 & kItm30Promo;
+  int32_t c = aux->slQty * m, a = aux->slAmount * m, k = 1, pc = 0, wc = 0;
+  if (promo) {
+    pc = c * m;
+    c = -c;
+  }
+  if (waste) {
+    wc = c * m;
+    k = 0;
+    a = 0;
+  }
+  if (coupon) k = 0;
+  if ((rec->ubFlag29 & kItm29Netted) && !coupon) a = aux->slNetAmt;
+  // The PLU totals are kept without VAT; a corrected or voided line stored
+  // with a check keeps its amount.
+  if (Opt(tax::kVatSubtractedFromPluTotals) &&
+      !((rec->ubFlag3 & kItm3InCheck) && (rec->ubFlag2 & (kItm2Corrected | kItm2PvVoid)))) {
+    int32_t values[kTaxCount + 1];
+    a = TtlWithoutVAT(ctx, rec, 2, a, values);
+  }
+  *count = c;
+  const bool hash = st[13] & stgrp::kHash;
+  if ((rec->ubFlag30 & kItm30Press) && !coupon) {
+    if (!training && (!hash || Opt(gen::hash::kUpdatesGroupReport))) {
+      const int group = (rec->aubCode[3] & 0x0F) == 4 ? 98 : 99;
+      AdCntl1(ctx, c, a, uint16_t(group - 1), kCntlGrp, negate);
+    }
+    return;
+  }
+  if (st[14] & stgrp::kMemo) return;
+  if (training) {
+    // Stock may be deducted in training; nothing else of the line is posted.
+    if (Opt(train::kStockIsDeducted) && !promo && !coupon) {
+      const char* name = nullptr;
+      if (int rc = PostLineStock(ctx, rec, c, &name); rc < 0) Failed(ctx, name, rc, first_err);
+    }
+    return;
+  }
+  const bool plu_kept = !hash || Opt(gen::hash::kUpdatesIndivPluTotals) || Opt(gen::hash::kAddsToOverallPluTotals);
+  const bool return_skipped = (rec->ubFlag2 & kItm2Return) && ReturnSkipsPluTotal();
+  if (rec->uwPluRec <= kPluNone && plu_kept && !(coupon && (rec->ubFlag29 & kItm29Netted) == 0) &&
+      !return_skipped) {
+    const int rc = UpPLU(ctx, c * k, a, pc, wc, rec->ubFlag29 & kItm29EntryMask, rec->uwPluRec, promo);
+    if (rc < 0) return Failed(ctx, "UPERR005", rc, first_err);
+  }
+  if (!promo && !coupon) {
+    const char* name = nullptr;
+    if (int rc = PostLineStock(ctx, rec, c, &name); rc < 0) return Failed(ctx, name, rc, first_err);
+  }
+  price_plu_main plu{};
+  const bool have = rec->uwPluRec <= kPluNone;
+  if (have)
+    if (int rc = GetFileRec(F_PLU, rec->uwPluRec, 1, &plu); rc < 0) return Failed(ctx, "UPERR004", rc, first_err);
+  // Recipe.
+  const int recipe = have ? Bcd4(plu.aubRecipe) : 0;
+  if (recipe != 0 && (!hash || Opt(gen::hash::kAdjustsInventory)) && !promo && !coupon) {
+    const bool negated = st[15] & kStRecipeNegated;
+    if (int rc = UpRecipe(ctx, negated ? -c : c, recipe); rc < 0)
+      return Failed(ctx, negated ? "UPERR014" : "UPERR015", rc, first_err);
+  }
+  // Product mix and group by time period.
+  const int pmix = have && !coupon ? Bcd4(plu.aubPmix) : 0;
+  const int64_t pmix_count = have && !coupon ? int64_t(c) * Bcd4(plu.aubPieces) : 0;
+  if (pmix_count < INT32_MIN || pmix_count > INT32_MAX) return Failed(ctx, "UPERR018", -51, first_err);
+  func_key waste_key{};
+  const bool projections = !waste || (GetFileRec(F_FUNCKEY, kWasteKey - 1, 1, &waste_key) >= 0 &&
+                                      (waste_key.ubStatus1 & kWasteAffectsProjections));
+  if (projections)
+    if (int rc = UpProdMix(ctx, pmix, 0, int32_t(pmix_count), a, tm.pmix); rc < 0)
+      return Failed(ctx, "UPERR019", rc, first_err);
+  if (have && (!hash || Opt(gen::hash::kUpdatesTimePeriodReport)))
+    AdGrpTimely(ctx, c, a, BcdByte(plu.ubGroup), st, tm.periods);
+  if (int rc = Up2Report(ctx, i, TransTaxBlk(ctx), negate); rc < 0) Failed(ctx, "UPERR017", rc, first_err);
+}
+
+// A percent line: its select discount, counted by the line before it.
+void PostPcntLine(remote_global* ctx, int i, int32_t count, int* first_err) {
+  const itemz_rec* rec = ItemRec(ctx->pxItemzTbl, i);
+  int32_t discount;
+  std::memcpy(&discount, reinterpret_cast<const uint8_t*>(rec) + 40, 4);
+  if (int rc = UpSelectDcnt(ctx, rec, count / 100, -discount, 0); rc < 0) Failed(ctx, "UPERR017", rc, first_err);
+}
+
+}  // namespace
+
+void AdCntl1(remote_global* ctx, int32_t count, int32_t amount, uint16_t index, int kind, uint8_t negate) {
+  if (ctx->ubPromoPass || negate > 1) return;
+  cntl_pair* arr = Array(ctx, kind);
+  // A bad index from a caller must not write past the context.
+  if (arr == nullptr || index >= ArraySize(kind)) return;
+  if (negate == 1) {
+    count = -count;
+    amount = -amount;
+  }
+  arr[index].count += count;
+  arr[index].amount += amount;
+}
+
+void AdCntl2(remote_global* ctx, int32_t count, int32_t amount, uint16_t index1, int kind1, uint16_t index2, int kind2,
+             uint8_t negate) {
+  AdCntl1(ctx, count, amount, index1, kind1, negate);
+  AdCntl1(ctx, count, amount, index2, kind2, negate);
+}
+
+void AdCntl1Drw(remote_global* ctx, int32_t count, int32_t amount, uint16_t index, int kind, uint8_t negate) {
+  if ((kind == kCntlFin && index >= 136 && index <= 138) || (kind == kCntlEmp && index >= 95 && index <= 97))
+    AdCntl1(ctx, count, amount, index, kind, negate);
+}
+
+void AdCntl2Drw(remote_global* ctx, int32_t count, int32_t amount, uint16_t index1, int kind1, uint16_t index2,
+                int kind2, uint8_t negate) {
+  if (index1 >= 136 && index1 <= 138 && index2 == index1 - 41)
+    AdCntl2(ctx, count, amount, index1, kind1, index2, kind2, negate);
+}
+
+void ClearReportCntls(remote_global* ctx) {
+  std::memset(ctx->axFinCntl, 0, sizeof ctx->axFinCntl);
+  std::memset(ctx->axEmpCntl, 0, sizeof ctx->axEmpCntl);
+  std::memset(ctx->axGrpCntl, 0, sizeof ctx->axGrpCntl);
+  std::memset(ctx->axDailyCntl, 0, sizeof ctx->axDailyCntl);
+}
+
+int UpGrpByEmp(remote_global* ctx) {
+  const alloc_para* a = MemAllocRec();
+  if (a == nullptr || ctx->paxRamFileTab == nullptr) return -69;
+  const int emp = ctx->swEmpNo;
+  if (emp < 1) return 0;
+  uint8_t slots[kGrpByEmpSlots];
+  if (int rc = GetFileRec(F_GRP_BY_E, uint16_t(emp - 1), 1, slots); rc < 0) return rc;
+  const int n = CountSize(*a), c = CounterSize(*a);
+  for (int level = 0; level < 5; ++level) {
+    if (!(a->ubEmpLvl & kLevelBit[level])) continue;
+    const ram_file_entry& r = ctx->paxRamFileTab[RepFileNum(RK_GRPEMP, level)];
+    if (r.addr == nullptr || emp > r.max || r.size < kGrpByEmpSlots * c) continue;
+    uint8_t* rec = r.addr + size_t(emp - 1) * r.size;
+    for (int j = 0; j < kGrpByEmpSlots; ++j) {
+      const int g = (slots[j] >> 4) * 10 + (slots[j] & 0x0F);
+      if (g < 1 || g > kGrpCntls) continue;
+      if (int rc = AddCounter(ctx->axGrpCntl[g - 1], rec + j * c, n, c); rc < 0) return rc;
+    }
+  }
+  return 0;
+}
+
+int UpGenRpt(remote_global* ctx, int kind, uint16_t employee) {
+  const cntl_row* row = nullptr;
+  for (const cntl_row& r : kRows)
+    if (r.kind == kind) row = &r;
+  if (row == nullptr) return -69;
+  const alloc_para* a = MemAllocRec();
+  if (a == nullptr || ctx->paxRamFileTab == nullptr) return -69;
+  if (kind == kCntlGrp && (a->ubFlags1 & kAllocGrpByEmp))
+    if (int rc = UpGrpByEmp(ctx); rc < 0) return rc;
+  const int n = CountSize(*a), c = CounterSize(*a);
+  const bool training = ctx->ubTrainMode;
+  int emp = 0;
+  if (kind == kCntlEmp) {
+    if (training) {
+      emp = int(OptEmployeeNo(train::kEmployeeFile));
+      if (emp < 1) return -144;
+    } else {
+      emp = employee != 0 ? employee : ctx->swEmpNo;
+    }
+  }
+  const cntl_pair* arr = Array(ctx, kind);
+  for (int level = 0; level < 5; ++level) {
+    const int file = row->files[level];
+    if (file == 0) continue;
+    if (row->levels != nullptr && !(a->*(row->levels) & kLevelBit[level])) continue;
+    const ram_file_entry& r = ctx->paxRamFileTab[file];
+    if (r.addr == nullptr) continue;
+    uint8_t* base = r.addr;
+    uint32_t room = uint32_t(r.max) * r.size;
+    if (kind == kCntlEmp) {
+      // The employee number is checked against the file, so a bad number
+      // posts nothing instead of writing beyond it.
+      if (emp < 1 || emp > r.max) continue;
+      base += size_t(emp - 1) * r.size;
+      room = r.size;
+    }
+    for (int i = 0; i < row->count; ++i) {
+      if (training && kind == kCntlFin && i != kFinTraining) continue;
+      const uint32_t at = kind == kCntlEmp ? uint32_t(i) * c : uint32_t(i) * r.size;
+      if (at + c > room) break;
+      if (int rc = AddCounter(arr[i], base + at, n, c); rc < 0) return rc;
+    }
+  }
+  return 1;
+}
+
+int UpStationRpt(remote_global* ctx) {
+  const alloc_para* a = MemAllocRec();
+  if (a == nullptr || ctx->paxRamFileTab == nullptr) return 0;
+  const ram_file_entry& r = ctx->paxRamFileTab[RepFileNum(RK_STATION, 0)];
+  const int n = CountSize(*a), c = CounterSize(*a);
+  if (r.addr == nullptr || r.size < c) return 0;
+  // Slot 2 takes coupon transactions from the tender.
+  constexpr int kSlots[][2] = {{0, 73}, {1, 86}, {3, 136}, {4, 137}, {5, 138}};
+  for (const auto& [slot, fin] : kSlots) {
+    if (slot >= r.max) break;
+    if (int rc = AddCounter(ctx->axFinCntl[fin], r.addr + size_t(slot) * r.size, n, c); rc < 0) return rc;
+  }
+  // The coupon transaction the tender found in the sale.
+  if (ctx->ubCouponTrans && r.max > 2)
+    if (int rc = AddCounter({1, ctx->slCouponTotal}, r.addr + 2 * size_t(r.size), n, c); rc < 0) return rc;
+  return 1;
+}
+
+int UpCustomFinRpt(remote_global* ctx, uint8_t negate, int trainingOnly) {
+  const alloc_para* a = MemAllocRec();
+  if (a == nullptr || ctx->paxRamFileTab == nullptr) return 0;
+  const ram_file_entry& r = ctx->paxRamFileTab[RepFileNum(RK_CUSTOM, 0)];
+  const int n = CountSize(*a), c = CounterSize(*a);
+  if (r.addr == nullptr || r.size < c) return 0;
+  for (int i = 0; i < kCustomLines && i < r.max; ++i) {
+    uint8_t line[kCustomLineSize];
+    if (GetFileRec(F_CUSTOM_RPT, uint16_t(i), 1, line) < 0) break;
+    if (line[17] != kCustomFinancial) continue;
+    const int number = ((line[18] >> 4) * 10 + (line[18] & 0x0F)) * 100 + (line[19] >> 4) * 10 + (line[19] & 0x0F);
+    if (number < 1 || number > kFinCntls || (trainingOnly && number != kFinTraining + 1)) continue;
+    cntl_pair v = ctx->axFinCntl[number - 1];
+    if (negate) v = {-v.count, -v.amount};
+    if (int rc = AddCounter(v, r.addr + size_t(i) * r.size, n, c); rc < 0) return rc;
+  }
+  return 0;
+}
+
+int MnmReportSub(remote_global* ctx, uint16_t, uint16_t, uint16_t, uint8_t) {
+  const itemz_tbl* t = ctx->pxVxItemz;
+  for (int i = 0; t != nullptr && i < t->count; ++i) {
+    const uint8_t* rec = t->items + size_t(i) * kItemzRecSize;
+    int32_t qty, amount;
+    std::memcpy(&qty, rec + 12, 4);
+    std::memcpy(&amount, rec + 40, 4);
+    AdCntl2(ctx, qty, amount, kFinMnm, kCntlFin, kEmpMnm, kCntlEmp, 0);
+  }
+  return 0;
+}
+
+
+
+
+
+
+int LockReportUpdate(remote_global* ctx, ULONG ticks) {
+  const ULONG id = EngineSemId(SEM_RPUP);
+  if (ticks == 0) ticks = IsOrdContext(ctx) ? kLockWaitOrd : kLockWaitOwn;
+  if (sm_p(id, SM_WAIT, ticks) != ERR_OK) return -7;
+  Mysm_p(id);
+  return 0;
+}
+
+int ReportUpdate(remote_global* ctx, uint16_t first, uint16_t firstNew, uint16_t end, uint8_t negate,
+                 uint8_t takeLock, uint16_t employee) {
+  const ULONG id = EngineSemId(SEM_RPUP);
+  if (takeLock) {
+    sm_p(id, SM_WAIT, 0);
+    Mysm_p(id);
+  }
+  int first_err = 0;
+  // Stale timely copies written back would wipe the other context's
+  // postings, so they are kept only when loaded for this posting.
+  RestoreRptBlks(ctx, ctx->ubTimelyLoaded ? 1 : 0);
+  MnmReportSub(ctx, first, firstNew, end, negate);
+  post_time tm{};
+  int day = 0, hour = 0;
+  MakeTimelyIndex(ctx, tm.periods, &day, &hour);
+  CheckPmixTime(ctx->uwSaleTime, tm.pmix);
+  PostTimelyPend(ctx, tm.periods);
+  const bool training = ctx->ubTrainMode;
+  itemz_tbl* t = ctx->pxItemzTbl;
+  if (t != nullptr && end > t->count) end = t->count;
+  // A line is old by its own position: a running number that skipped the
+  // lines ended early would take later new lines for posted ones.
+  int32_t count = 0;
+  for (uint16_t i = first; t != nullptr && i < end; ++i) {
+    const auto* rec = reinterpret_cast<const itemz_rec*>(t->items + size_t(i) * kItemzRecSize);
+    const bool old = i < firstNew || (rec->ubFlag3 & kItm3InCheck);
+    switch (rec->ubType) {
+      case ITM_PLU: PostPluLine(ctx, i, old, negate, training, tm, &count, &first_err); break;
+      case ITM_MNM: PostMnmLine(ctx, i, old, training, &first_err); break;
+      case ITM_PCNT: PostPcntLine(ctx, i, count, &first_err); break;
+      default: break;
+    }
+  }
+  if (!training)
+    if (int rc = UpGenRpt(ctx, kCntlGrp, employee); rc < 0) Failed(ctx, "UPERR020", rc, &first_err);
+  if (int rc = UpGenRpt(ctx, kCntlEmp, employee); rc < 0 && rc != -144) Failed(ctx, "UPERR021", rc, &first_err);
+  if (training) {
+    if (int rc = UpGenRpt(ctx, kCntlFin, employee); rc < 0) Failed(ctx, "UPERR022", rc, &first_err);
+    // The counters carry the sign of the posting already; negating them
+    // again would turn the custom totals against the financial ones.
+    if (int rc = UpCustomFinRpt(ctx, 0, 1); rc < 0) Failed(ctx, "UPERR023", rc, &first_err);
+  } else {
+    uint8_t shifts[4] = {};
+    MkDayShiftInx(ctx->uwSaleTime, shifts);
+    if (int rc = UpShiftRpt(ctx, shifts); rc < 0) Failed(ctx, "UPERR024", rc, &first_err);
+    if (int rc = UpGenRpt(ctx, kCntlFin, employee); rc < 0) Failed(ctx, "UPERR025", rc, &first_err);
+    if (int rc = UpStationRpt(ctx); rc < 0) Failed(ctx, "UPERR026", rc, &first_err);
+    if (int rc = UpCustomFinRpt(ctx, 0, 0); rc < 0) Failed(ctx, "UPERR027", rc, &first_err);
+    if (int rc = UpGenRpt(ctx, kCntlDaily, employee); rc < 0) Failed(ctx, "UPERR028", rc, &first_err);
+    if (int rc = UpDeliverySale(ctx); rc < 0) Failed(ctx, "UPERR029", rc, &first_err);
+  }
+  SaveRptBlks(ctx);
+  ctx->ubTimelyLoaded = 0;
+  ctx->ubCouponTrans = 0;
+  Mysm_v(id);
+  return first_err;
+}
+
+int PrintJournalDebug(const char* name, long value) {
+  if (GetRegNum() == 0) return 0;
+  char text[64];
+  const int len = std::snprintf(text, sizeof text, "\x13%s, [%ld]", name, value);
+  PrintJournalLines(GetECRpxgp(), text, len < int(sizeof text) ? len : int(sizeof text) - 1, 1);
+  return 0;
+}

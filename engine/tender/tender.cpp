@@ -1,0 +1,872 @@
+#include "engine/checks/check_details.h"
+#include "engine/checks/check_print.h"
+#include "engine/checks/check_split.h"
+#include "engine/core/screen_keys.h"
+#include "engine/tender/tender.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "store/bcd.h"
+#include "store/bridge.h"
+#include "engine/checks/check_lines.h"
+#include "engine/checks/check_store.h"
+#include "store/context.h"
+#include "engine/tender/currency.h"
+#include "engine/keys/dest_keys.h"
+#include "engine/core/dispatch.h"
+#include "engine/keys/employee.h"
+#include "engine/core/engine_init.h"
+#include "engine/core/func_list_stack.h"
+#include "store/employee_rec.h"
+#include "store/func_key.h"
+#include "engine/sale/item_names.h"
+#include "store/itemz.h"
+#include "engine/tender/journal.h"
+#include "store/key_event.h"
+#include "store/mem_alloc.h"
+#include "store/options.h"
+#include "engine/core/pending.h"
+#include "engine/sale/plu_reg.h"
+#include "engine/tender/receipt.h"
+#include "store/record_files.h"
+#include "engine/core/reg_checks.h"
+#include "engine/tender/report_kinds.h"
+#include "engine/tender/report_post.h"
+#include "engine/sale/sale.h"
+#include "engine/tender/sale_post.h"
+#include "engine/sale/tax.h"
+#include "engine/tender/tend_amount.h"
+#include "store/semaphores.h"
+#include "store/tender_data.h"
+#include "store/text_fmt.h"
+#include "engine/core/trace.h"
+#include "platform/kernel.h"
+#include "platform/pwfail.h"
+
+uint8_t ubAutoCash = 0;
+
+namespace {
+
+constexpr uint16_t kTraceTender = 0x2702;
+
+func_key Key(int code) {
+  func_key k{};
+  GetFileRec(F_FUNCKEY, uint16_t(code - 1), 1, &k);
+  return k;
+}
+
+const uint8_t* Bytes(const tax_blk* b) { return reinterpret_cast<const uint8_t*>(b); }
+
+bool IsMisc(int k) { return k >= kFcMiscTend1 && k < kFcMiscTend1 + 16; }
+bool IsStore(int k) { return k >= kFcStoreChk1 && k <= kFcStoreChk4; }
+bool IsMedium(int k) { return k == kFcCash || k == kFcCheque || k == kFcFoodStamp || IsMisc(k); }
+bool IsEmployeeKey(int k) { return k >= 40 && k <= 50; }
+bool CheckOpen(const remote_global* ctx) { return ctx->ubChkOpen1 && ctx->ubChkOpen2; }
+bool PaySeat(const remote_global* ctx) { return ctx->ulTendFlags & kTfPaySeat; }
+
+void ReleaseRpup() { Mysm_v(EngineSemId(SEM_RPUP)); }
+
+// "CASH-IN-DRAWER" of the level-1 financial totals in the SRAM.
+int32_t CashInDrawer() {
+  const alloc_para* a = MemAllocRec();
+  const uint8_t* file = FileAddr(F_FIN1);
+  if (a == nullptr || file == nullptr || paxFileTab[F_FIN1].max <= 102) return 0;
+  const int n = CountSize(*a), c = CounterSize(*a);
+  int32_t v = 0;
+  if (BcdChg(FL, file + size_t(102) * paxFileTab[F_FIN1].size + n, uint16_t(c - n), &v, 4) != 0) return 0;
+  return v;
+}
+
+// Key K's rounding option.
+bool RoundsOnKey(int k) {
+  if (k == kFcCash) return Opt(gen::kActivateRoundingOnCash);
+  if (k == kFcCheque) return Opt(gen::kActivateRoundingOnCheck);
+  if (IsMisc(k)) return Opt(gen::kActivateRoundingOnMiscTend);
+  return false;
+}
+
+// The key's 16-character descriptor.
+void KeyDesc(int code, char out[kFuncNameLen + 1]) {
+  const func_key k = Key(code);
+  std::memcpy(out, k.acName, kFuncNameLen);
+  out[kFuncNameLen] = 0;
+}
+
+// What one tender works with, between its checks and its posting.
+struct tender_work {
+  int key = 0;
+  int32_t deposit = 0;     // D
+  int32_t amount = 0;      // keyed amount (+ deposit)
+  bool keyed = false;      // digits keyed or a deposit
+  int32_t due = 0;         // amount due
+  int32_t unrounded = 0;   // amount due before the cash rounding
+  int32_t round_diff = 0;  // rounding taken from the amount due, posted with the tender
+  int32_t applied = 0;
+  int32_t balance = 0;
+  int32_t change = 0;
+  int first_new = 0;  // F: first line the totals still have to receive
+  int conv = 0;       // conversion number of a CURR.CONV key pressed before
+  int32_t home = 0;   // home amount of a foreign tender
+  bool part = false;  // the tender leaves a balance
+};
+
+// The amount tendered as the receipt shows it: the amount keyed, or the
+// amount due of an exact tender.
+int32_t Tendered(const tender_work& w) {
+  if (!w.keyed) return w.applied;
+  return w.conv ? w.home : w.amount;
+}
+
+// Room for the entries this tender adds; a full list refuses the tender
+// before anything is changed, so the earlier entries stay.
+int CheckEntryRoom(remote_global* ctx, int needed) {
+  if (TendPrnBlk(ctx)->ubTendCnt + needed > kTendEntries) return -168;
+  return 0;
+}
+
+void AddEntry(remote_global* ctx, int32_t due_before, int32_t tendered, uint16_t key, const tender_work& w) {
+  if (TendPrnBlk(ctx)->ubTendCnt >= kTendEntries) return;
+  tend_entry e{};
+  e.slDueBefore = due_before;
+  e.slTendered = tendered;
+  e.uwKey = key;
+  if (w.conv && key != kTendChangeEntry) {
+    e.slTendered = w.home;
+    e.aslForeign[0] = w.amount;
+    e.aslForeign[1] = ctx->slForeignDue;
+    e.ubConvKey = uint8_t(25 + w.conv);
+  }
+  e.ubSeat = PaySeat(ctx) ? uint8_t(ctx->ubCurrentSeat + 1) : 0;
+  std::memcpy(TendEntries(ctx) + TendPrnBlk(ctx)->ubTendCnt, &e, sizeof e);
+  ++TendPrnBlk(ctx)->ubTendCnt;
+}
+
+// Payers after this one, seats still to pay among them: the tender goes
+// into the entry list so that this payer's receipt has its tender.
+bool MoreSplitPayers(const remote_global* ctx) {
+  return ctx->ubSplitCnt != 0 && ctx->ubSplitIdx + 1 < ctx->ubSplitCnt;
+}
+
+// Steps 1-10: the checks of the key before the amount due.
+int CheckKey(remote_global* ctx, key_event* ev, tender_work& w) {
+  const int k = w.key;
+  ctx->uwLastCode = uint16_t(k);
+  if (ctx->ubTendStep != 1) std::memset(ctx->auwTendWork, 0, sizeof ctx->auwTendWork);
+  // The first tender of a sale: the marks of the last sale's tenders go.
+  if (ctx->ubTendStep != 1 && ctx->ubSplitIdx == 0) ctx->ulTendFlags &= ~(kTfPartPaid | kTfChangeGiven);
+  if (CheckOpen(ctx))
+    ctx->ulTransKind |= 0x1000;
+  else if (ctx->ubClkChkOpen && !IsMedium(k))
+    ctx->ulTransKind |= 0x2000;
+
+  if (IsMedium(k)) {
+    if (CheckOpen(ctx) && Opt(track::kPrintCheckBeforeTender) && OpenCheckPrints(ctx) == 0) return -209;
+    if (int rc = ChkClerkDrw(ctx); rc < 0) return rc;
+    if (IsDeposit(ctx)) {
+      if (!IsManager(ctx, 1)) return -302;
+      if (CheckOpen(ctx)) w.deposit = ctx->aslDeposit[0] + ctx->aslDeposit[1] + ctx->aslDeposit[2];
+    }
+  }
+  if ((Key(kFcPBal).ubStatus1 & 0x04) && !CheckOpen(ctx)) return -49;
+  if (CheckOpen(ctx) && !IsStore(k)) {
+    const bool any = ctx->aubAuth[kAuthPermBase + 1] & 0x02;
+    const bool own = (ctx->aubAuth[kAuthPermBase + 0] & 0x80) && OpenCheckEmployee(ctx) == ctx->swEmpNo;
+    if (!any && !own) return -83;
+  }
+  if (ctx->ubSplitCnt != 0) {
+    const bool allowed = k == kFcCash || k == kFcCheque || IsMisc(k) || (PaySeat(ctx) && IsStore(k));
+    if (!allowed) return -79;
+  }
+  if (!ubAutoCash && !IsStore(k)) {
+    if (CntHoldItem(ctx) > 0) {
+      uint8_t yes = 0;
+      if (int rc = AreUSure(ctx, 234, 0, &yes, 0); rc < 0) return rc;
+      if (!yes) return -302;
+    }
+    if (Opt(gen::kEnforceEatInBeforeTender) && ctx->xTransOpt.ubDestination == 0 && CheckPxgpMatch(ctx, 0)) return -16;
+  }
+  if (ctx->ubMiscTendReq && !IsMisc(k)) return -131;
+  if (ctx->ulTendFlags & kTfPrintKeyReq) return -140;
+
+  uint8_t sizes[2] = {};
+  int32_t amount = 0;
+  if (int rc = ChkInput(ev, sizes, &amount, 0); rc < 0) return rc;
+  w.keyed = sizes[0] != 0 && amount != 0;
+  if (ctx->slEftExtra != 0) {
+    amount = 0;
+    w.keyed = false;
+  }
+  ctx->ulTendFlags &= ~(kTfCardState1 | kTfCardState2);
+  if (ctx->slEftExtra != 0 && !IsMisc(k)) return -67;
+  w.amount = amount + w.deposit;
+  if (w.deposit != 0) w.keyed = true;
+  if (ev->ubFlags & kKeyEvDecimalPoint) return -4;
+
+  if (ctx->ulTendFlags & kTfTraySubtotal) {
+    if (ctx->ubTendStep != 1 && ctx->ubTendStep != 3) return -59;
+  } else if ((Key(kFcTraySubtl).ubStatus2 & 0x04) && ctx->ubTendStep != 1) {
+    return -59;
+  }
+  ctx->ulTendFlags &= ~kTfChequeTendered;
+  return 0;
+}
+
+// Steps 11-17: the amount due, its rounding and the first line to post.
+int AmountDue(remote_global* ctx, tax_blk* taxBlock, key_event* ev, tender_work& w) {
+  const int k = w.key;
+  if (ctx->ubTendStep == 1) {
+    ctx->ulTendFlags |= kTfPartPaid;
+    w.due = ctx->ubSplitCnt != 0 ? ctx->aslSplitAmt[0] : ctx->slAmountDue;
+  } else {
+    if (!ctx->ubVoidMode) MkCreditTax(ctx, taxBlock);
+    if (ctx->ubSplitCnt != 0 && IsMedium(k)) {
+      w.due = ctx->aslSplitAmt[0];
+    } else {
+      tax_able taxable{};
+      if (int rc = GetTendAmount(ctx, taxBlock, &taxable, k); rc < 0) return rc;
+      w.due = taxable.slTotal + taxBlock->aslTax[1][kTaxCount];
+      if (IsDeposit(ctx)) w.due -= w.deposit;
+    }
+    if (!ctx->ubVoidMode) {
+      if (w.keyed && w.due < 0 && k != kFcFoodStamp) return -67;
+      if (w.due < 0)
+        ctx->ulTendFlags |= kTfNegativeDue;
+      else
+        ctx->ulTendFlags &= ~kTfNegativeDue;
+      const bool needs = (w.due < 0 && Opt(gen::kMgrNegativeTender)) || (w.due == 0 && Opt(gen::kMgrZeroSales));
+      if (needs && !IsManager(ctx, 1)) return -32;
+    }
+    ctx->slSaleTotal = w.due;
+    ctx->slFsChange = 0;
+  }
+  const int f = CheckPrep(ctx, ev);
+  if (f < 0) return f;
+  w.first_new = f;
+  w.unrounded = w.due;
+
+  if (k == kFcCash || k == kFcCheque || IsMisc(k)) {
+    ctx->ulTendFlags &= ~kTfPostTenderDone;
+    ctx->slBeforeRound = w.due;
+    if (RoundsOnKey(k)) {
+      const int32_t rounded = TendRoundAmt(w.due);
+      w.round_diff = w.due - rounded;
+      w.due = rounded;
+    }
+  } else {
+    ctx->slBeforeRound = 0;
+  }
+  ctx->slDueBefore = w.due;
+  return 0;
+}
+
+// Step 23: the home amount of a tender keyed in a foreign currency, converted
+// back the way the currency key converted the amount due.
+int ForeignAmount(remote_global* ctx, tender_work& w) {
+  w.conv = ctx->ubConvNo;
+  if (w.conv < 1 || w.conv > 5) {
+    w.conv = 0;
+    return 0;
+  }
+  const func_key cv = Key(kFcCurrConv1 + w.conv - 1);
+  // The foreign due the key showed is renewed from what this tender owes:
+  // an item rung after the key must not be settled by the older figure.
+  int32_t foreign_due = 0;
+  if (int rc = Total2Forn25(ctx, w.unrounded, w.conv, &foreign_due); rc < 0) return rc;
+  ctx->slForeignDue = foreign_due;
+  if (ctx->slForeignDue == w.amount) {
+    w.home = w.due;
+  } else if (int rc = Foreign2Home(w.amount, w.conv, &w.home); rc < 0) {
+    return rc;
+  }
+  ctx->slForeignTend = w.amount;
+  ctx->slHomeTend = w.home;
+  int32_t excess = w.amount - ctx->slForeignDue;
+  if (ctx->ubVoidMode) excess = -excess;
+  ctx->slForeignChange = excess > 0 ? excess : 0;
+  ctx->ubConvDrawer = cv.ubStatus2;
+  if (cv.ubStatus1 & 0x02)
+    ctx->ubConvFlags |= kConvChangeForeign;
+  else
+    ctx->ubConvFlags &= uint8_t(~kConvChangeForeign);
+  return 0;
+}
+
+bool EftConnected(int k) { return IsMisc(k) && (Key(k).ubStatus3 & 0x04); }
+
+// Step 20 / the card payments of steps 26-27: 0, or the terminal's refusal.
+// A TELEPAS III terminal is driven through its payment driver with the
+// key's EFT transaction key, any other through the authorisation exchange.
+int CardPayment(remote_global* ctx, int k, int32_t due, int32_t amount, int32_t keyed) {
+  if (!EftConnected(k)) return 0;
+  const int port = GetDevice(kDevEft, 0);
+  if (port <= 0) return 0;
+  if (GetDeviceType(port) == kEftTelepas) {
+    unsigned char type = 0;
+    return EFTInfo(ctx, uint8_t((Key(k).ubStatus4 >> 5) & 0x07), due, keyed, &type);
+  }
+  return GoodCardInfo(ctx, short(k), due, amount);
+}
+
+// Step 31: the head of the last tender print block.
+void FillTendPrnHead(remote_global* ctx, const tender_work& w) {
+  tend_prn_blk* tp = TendPrnBlk(ctx);
+  std::memset(tp->aslHead, 0, sizeof tp->aslHead);
+  std::memset(tp->aslHead2, 0, sizeof tp->aslHead2);
+  uint8_t flags[4] = {};
+  if (w.part) {
+    flags[0] |= kTpPartial;
+    tp->aslHead[kTpWordBalance] = w.balance;
+  }
+  if (w.change != 0) {
+    flags[0] |= kTpChange;
+    if (w.conv) {
+      if (w.conv == 1)
+        flags[0] |= kTpConv1;
+      else
+        flags[1] |= uint8_t(0x01 << (w.conv - 2));
+      flags[1] |= kTpConvUsed;
+    }
+    tp->aslHead[kTpWordChange] = (w.conv && (ctx->ubConvFlags & kConvChangeForeign)) ? ctx->slForeignChange : w.change;
+  }
+  if (w.key == kFcCash)
+    flags[0] |= kTpCash;
+  else if (w.key == kFcCheque)
+    flags[0] |= kTpCheque;
+  else if (IsMisc(w.key))
+    flags[0] |= kTpMisc;
+  std::memcpy(&tp->aslHead[0], flags, 4);
+  tp->aslHead[kTpWordTendered] = w.applied;
+}
+
+// Steps 32 and 34: the validation text.
+void ValidationText(remote_global* ctx, const tender_work& w, bool before_drawer) {
+  char desc[kFuncNameLen + 1];
+  if (before_drawer) {
+    if (!Opt(valid::kValidationAmtTotal)) return;
+    if (w.key == kFcCheque) {
+      KeyDesc(kFcCheque, desc);
+      MakeValidMsg(desc, kFuncNameLen, ctx->slSaleTotal);
+    } else {
+      char total[kDescriptorSize] = {};
+      GetDescriptors(kTblDispMsg, 9, total);
+      MakeValidMsg(total, 6, ctx->slSaleTotal);
+    }
+    xValBuf.ubKind = kValKindTender;
+    return;
+  }
+  if (Opt(valid::kValidationAmtTotal)) return;
+  if (w.conv && ctx->ubConvDrawer == 0) {
+    char home[kDescriptorSize] = {};
+    GetDescriptors(kTblDispMsg, 146, home);
+    MakeValidMsg(home, 13, w.applied);
+  } else if (w.conv) {
+    KeyDesc(kFcCurrConv1 + w.conv - 1, desc);
+    MakeValidMsg(desc, kFuncNameLen, w.applied);
+  } else {
+    const bool cheque = Opt(valid::kCheckValidAmtTotal) && w.change != 0;
+    KeyDesc(cheque ? kFcCheque : w.key, desc);
+    MakeValidMsg(desc, kFuncNameLen, w.applied);
+  }
+  xValBuf.ubKind = kValKindTender;
+}
+
+// Step 33: the drawers of a paid tender.
+void OpenTenderDrawers(remote_global* ctx, const tender_work& w) {
+  if (w.due == 0) return;
+  const int emp_drawer = EmployeeDrawer(ctx);
+  if (w.conv && ctx->ubConvDrawer) {
+    OpenDrawer(ctx, 0, ctx->ubConvDrawer);
+    ctx->ubConvFlags |= kConvDrawerOpened;
+    if (!(ctx->ubConvFlags & kConvChangeForeign)) OpenDrawer(ctx, w.key, emp_drawer);
+  } else if (xValBuf.ubFlags & kValPending) {
+    xValBuf.uwDrawerKey = uint16_t(w.key);
+    xValBuf.ubFlags |= kValDrawerWait;
+  } else {
+    OpenDrawer(ctx, w.key, emp_drawer);
+  }
+}
+
+// Step 37d: the print kind of the receipt and journal.
+int PrintKind(remote_global* ctx, int k) {
+  const bool combined = ctx->xTransOpt.ubFlags & kTransOptCombined;
+  int kind = 0;
+  if (IsStore(k) && combined && ctx->xTransOpt.ubCombinedCnt)
+    kind = 97;
+  else if (PaySeat(ctx))
+    kind = 99;
+  else if (ctx->ubSplitCnt != 0 && ctx->ubSplitIdx + 1 == ctx->ubSplitCnt) {
+    if (Opt(print::kRcptAutomatically))
+      kind = 98;
+    else
+      TendPrnBlk(ctx)->ubTendPrinted = 0;
+  }
+  if (combined) ctx->ubCombinedRcpt = 1;
+  return kind;
+}
+
+// Step 37i: receipt, journal and electronic-journal copies.
+void PrintSale(remote_global* ctx, key_event* ev, int k, int kind) {
+  const bool split_items = IsSplChkItem(ctx, 0, ctx->pxItemzTbl ? ctx->pxItemzTbl->count : 0) != 0;
+  const bool automatic = Opt(print::kRcptAutomatically);
+  const bool clerk_emp = ctx->ubClkChkOpen && IsEmployeeKey(k);
+  if (IsStore(k) && split_items) {
+    PrintJournalItems(ctx, ev, 0);
+    return;
+  }
+  if (IsStore(k)) {
+    PrintJournalItems(ctx, ev, kind);
+  } else if (!clerk_emp) {
+    if (automatic) {
+      static uint8_t scratch[64];
+      IssueRcpt(ctx, scratch, ev, kind);
+    } else {
+      PrintJournalItems(ctx, ev, kind);
+    }
+  }
+  ev->swSubCode = kSubCodeEj;
+  PrintJournalItems(ctx, ev, 0);
+}
+
+// Steps 18-42 once the amount due is known.
+int TakeTender(remote_global* ctx, tax_blk* taxBlock, key_event* ev, int reportArg, int lineCount, tender_work& w) {
+  const int k = w.key;
+  if (int rc = LockReportUpdate(ctx); rc < 0) return rc;
+  auto fail = [](int rc) {
+    ReleaseRpup();
+    return rc;
+  };
+
+  const bool more_payers = MoreSplitPayers(ctx);
+  if (!w.keyed) {
+    // 19.-21. Exact tender.
+    if (w.due > 0) {
+      int rc = CheckTendAmt(ctx, k, 0, 0, Bytes(taxBlock), 0);
+      if (rc == -3 && (ctx->ulTendFlags & kTfAutoCashMark) && k == kFcCash) rc = 0;
+      if (rc < 0) return fail(rc);
+    }
+    if (int rc = CheckTendAmt(ctx, k, w.due, 2, Bytes(taxBlock), 0); rc < 0) return fail(rc);
+    if (more_payers)
+      if (int rc = CheckEntryRoom(ctx, 1); rc < 0) return fail(rc);
+    const int32_t paid = ctx->slEftExtra ? w.due + ctx->slEftExtra : w.due;
+    if (int rc = CardPayment(ctx, k, w.due, paid, w.amount); rc < 0) {
+      if (ctx->slEftExtra) RecoverEftRpt(ctx);
+      return fail(rc);
+    }
+    GetTotal(ctx, taxBlock, 1);
+    w.change = 0;
+    w.applied = w.due;
+    w.balance = 0;
+    ctx->ubSaleEnd = 1;
+    ctx->ubTendStep = 0;
+    ctx->ubDispProgress = (PaySeat(ctx) && ctx->ubSplitCnt == 1) ? 2 : 1;
+    ctx->ubConvNo = 0;
+    if (more_payers) AddEntry(ctx, w.due, w.due, uint16_t(k), w);
+    MnmDone(ctx);
+  } else {
+    // 22.-27. Tender with an amount.
+    const bool cheque_change_halo = k == kFcCheque && (Key(kFcCheque).ubStatus3 & 0x02);
+    if (!cheque_change_halo)
+      if (int rc = CheckTendAmt(ctx, k, w.amount, 2, Bytes(taxBlock), 0); rc < 0) return fail(rc);
+    if (ctx->ubVoidMode) w.amount = -w.amount;
+    if (int rc = ForeignAmount(ctx, w); rc < 0) return fail(rc);
+    int32_t tendered = w.conv ? w.home : w.amount;
+    if (w.due < 0 && !ctx->ubVoidMode)
+      w.balance = w.due + tendered;
+    else
+      w.balance = w.due - tendered;
+    const bool owed = ctx->ubVoidMode ? w.balance < 0 : w.balance > 0;
+    ctx->ulTendFlags &= ~kTfPartialTender;
+    if (TendPrnBlk(ctx)->ubTendCnt == 0 && ctx->ubTendStep != 1) ctx->slRcptTotal = w.due;
+
+    if (IsMisc(k) && !owed && w.balance != 0) {
+      if (!(Key(k).ubStatus3 & 0x02)) return fail(-72);
+      if (EftConnected(k)) {
+        // The terminal pays the excess out: the tender itself counts the amount due.
+        ctx->slEftExtra += -w.balance;
+        tendered = w.due;
+        w.balance = 0;
+      }
+    }
+    if (owed) {
+      // 26. Under-tender.
+      if (int rc = CheckTendAmt(ctx, k, 0, 1, Bytes(taxBlock), 0); rc < 0) return fail(rc);
+      if (TendPrnBlk(ctx)->ubTendCnt >= kTendEntries) return fail(-168);
+      if (ctx->ubSplitCnt != 0) {
+        const int left = kTendEntries - TendPrnBlk(ctx)->ubTendCnt;
+        const int payers = ctx->ubSplitCnt - ctx->ubSplitIdx;
+        if (PaySeat(ctx) ? left < ctx->ubSplitCnt : left <= payers) return fail(-168);
+      }
+      if (int rc = CardPayment(ctx, k, w.due, w.amount, w.amount); rc < 0) return fail(rc);
+      if (!PaySeat(ctx)) {
+        ctx->slPrepaid += tendered;
+        ctx->aslPrepaidTtl[0] += tendered;
+        ctx->aslPrepaidTtl[1] += tendered;
+      }
+      ctx->ubTendStep = 1;
+      ctx->slAmountDue = w.balance;
+      if (ctx->ubSplitCnt != 0) ctx->aslSplitAmt[0] = w.balance;
+      w.applied = tendered;
+      w.change = 0;
+      w.part = true;
+      AddEntry(ctx, w.due, tendered, uint16_t(k), w);
+    } else {
+      // 27. Exact or change.
+      if (more_payers)
+        if (int rc = CheckEntryRoom(ctx, w.balance != 0 ? 2 : 1); rc < 0) return fail(rc);
+      if (w.balance != 0) {
+        if (cheque_change_halo)
+          if (int rc = CheckTendAmt(ctx, k, -w.balance, 2, Bytes(taxBlock), 1); rc < 0) return fail(rc);
+        if (int rc = CardPayment(ctx, k, w.due, w.amount + ctx->slEftExtra, w.amount); rc < 0) return fail(rc);
+        w.applied = w.due;
+        w.change = -w.balance;
+        ctx->ulTendFlags |= kTfChangeGiven;
+      } else {
+        if (int rc = CardPayment(ctx, k, w.due, tendered + ctx->slEftExtra, w.amount); rc < 0) return fail(rc);
+        w.applied = tendered;
+        w.change = 0;
+      }
+      GetTotal(ctx, taxBlock, 1);
+      ctx->ubSaleEnd = 1;
+      ctx->ubTendStep = 0;
+      if (more_payers) {
+        AddEntry(ctx, w.due, tendered, uint16_t(k), w);
+        if (w.change != 0) {
+          tender_work plain{};
+          AddEntry(ctx, 0, w.change, kTendChangeEntry, plain);
+        }
+      } else {
+        MnmDone(ctx);
+      }
+      if (w.change == 0 && ctx->slEftExtra > 0) {
+        const int drw = EmployeeDrawer(ctx);  // as the sale's counters: drawers 4..7 keep no totals
+        AdCntl2Drw(ctx, 1, ctx->slEftExtra, uint16_t(135 + drw), kCntlFin, uint16_t(94 + drw), kCntlEmp, 0);
+        AdCntl2(ctx, 1, ctx->slEftExtra, 102, kCntlFin, 61, kCntlEmp, 0);
+      }
+    }
+  }
+
+  // Every check that can refuse the tender has run before anything below is
+  // posted or deleted; a refusal from here on is taken back by the caller.
+  if (w.round_diff != 0) {
+    if (Opt(print::kPrintRoundingAmount)) ctx->slRoundSum += w.round_diff;
+    AdCntl2(ctx, 1, w.round_diff, 168, kCntlFin, 107, kCntlEmp, 0);
+  }
+  // 28. Food-stamp eligible amount.
+  if (k != kFcFoodStamp && ctx->slFsEligible > 0) {
+    ctx->slFsEligible -= w.applied;
+    if (ctx->slFsEligible < 0) ctx->slFsEligible = 0;
+  }
+  // 30. The sale's counters.
+  if (int rc = MemUpdate(ctx, w.applied, w.balance, w.change, w.deposit, k, 0); rc < 0) return fail(rc);
+  if (ctx->ubSaleEnd || w.change != 0) {
+    if (!IsStore(k))
+      if (int rc = UpCpnTransInStationRpt(ctx); rc < 0) return fail(rc);
+  }
+  if (ctx->ubClkChkOpen)
+    if (int rc = ClkIntRenew(ctx, k); rc < 0) return fail(rc);
+  // 29. The paid guest check is closed only now, when nothing can refuse.
+  if (CheckOpen(ctx)) {
+    if (ctx->ubSaleEnd) {
+      if (!(ctx->xTransOpt.ubFlags & kTransOptCombined))
+        if (int rc = CheckEnd(ctx, ev); rc < 0) return fail(rc);
+      if (!IsStore(k)) AdCntl2(ctx, 1, w.due, 145, kCntlFin, 104, kCntlEmp, 0);
+    } else if (ctx->ubTendStep != 0 && !IsStore(k)) {
+      AdCntl2(ctx, 0, w.amount, 145, kCntlFin, 104, kCntlEmp, 0);
+    }
+  }
+
+  // 31.-35. The tender print block, validation and drawer.
+  FillTendPrnHead(ctx, w);
+  ChkTendValid(ctx, k);
+  ValidationText(ctx, w, true);
+  if (ctx->ubSaleEnd || w.change != 0 || (ctx->ulTendFlags & kTfChangeGiven)) {
+    OpenTenderDrawers(ctx, w);
+  } else if (w.conv && ctx->ubConvDrawer) {
+    OpenDrawer(ctx, 0, ctx->ubConvDrawer);
+  }
+  ValidationText(ctx, w, false);
+  if (k == kFcCheque) ctx->ulTendFlags |= kTfChequeTendered;
+  if (w.deposit != 0 && !IsStore(k)) {
+    const int drw = EmployeeDrawer(ctx);  // as the sale's counters: drawers 4..7 keep no totals
+    AdCntl2Drw(ctx, 0, -w.deposit, uint16_t(135 + drw), kCntlFin, uint16_t(94 + drw), kCntlEmp, 0);
+    AdCntl2(ctx, 0, -ctx->aslDeposit[0], 102, kCntlFin, 61, kCntlEmp, 0);
+    AdCntl2(ctx, 0, -ctx->aslDeposit[1], 103, kCntlFin, 62, kCntlEmp, 0);
+    AdCntl2(ctx, 0, -ctx->aslDeposit[2], 120, kCntlFin, 79, kCntlEmp, 0);
+    ctx->aslDeposit[0] = ctx->aslDeposit[1] = ctx->aslDeposit[2] = 0;
+    // Applied once: the check stored after a part payment keeps none to take off again.
+    if (auto* head = reinterpret_cast<check_head*>(ctx->pubPbal))
+      std::memset(head->aslDeposit, 0, sizeof head->aslDeposit);
+  }
+
+  // 36. A part payment ends here.
+  if (ctx->ubTendStep != 0 && w.change == 0) {
+    ctx->ubConvNo = 0;
+    ReleaseRpup();
+    PutSuperMacro(kTraceTender);
+    return 0;
+  }
+
+  const bool last_payer = ctx->ubSplitCnt == 0 || ctx->ubSplitIdx + 1 >= ctx->ubSplitCnt ||
+                          (PaySeat(ctx) && ctx->ubSplitCnt == 1) || (IsStore(k) && PaySeat(ctx));
+  bool closed = false;
+  if (ctx->ubSaleEnd && last_payer) {
+    closed = true;
+    // a. Delivery details.
+    if ((ctx->ulTendFlags & kTfDeliveryInfo) && CntHoldItem(ctx) == 0 && Opt(print::kPrintDeliveryInfo) && !IsStore(k))
+      PrintCustomerInfo(ctx, nullptr, 0);
+    // b. Food-stamp change.
+    if (k == kFcFoodStamp && (Key(kFcFoodStamp).ubStatus2 & 0x08)) w.change += ctx->slFsChange;
+    // c. Combined checks.
+    CloseCombineChks(ctx, IsStore(k) ? 2 : 1);
+    PrnFailedChecks(ctx, 0);
+    // d.-e.
+    const int kind = PrintKind(ctx, k);
+    ctx->ubRcptKind = uint8_t(kind);
+    // The last split payer: the index rises only after this receipt.
+    if (ctx->ubSplitCnt != 0) ctx->ubSplitPayerNo = uint8_t(ctx->ubSplitIdx + 1);
+    TendPrnBlk(ctx)->ubReady = 1;
+    SaveRegPrnVars(ctx, ev, w.change, Tendered(w), ctx->slForeignChange, ctx->slDueBefore);
+    ShowBottomLine(ctx);
+    if (!ubAutoCash) RefreshEvents(ctx);
+    const uint16_t end = (ctx->xTransOpt.ubFlags & kTransOptCombined) ? uint16_t(w.first_new) : uint16_t(lineCount);
+    {
+      // The totals, the consecutive number, the paid order and the
+      // electronic-journal copy are kept whole together: after a power failure
+      // the journal holds exactly the sales the totals hold.
+      PowerFailGuard whole_sale;
+      ReportUpdate(ctx, uint16_t(reportArg), uint16_t(w.first_new), end, 0, 0, 0);
+      SendBatKp(ctx, ev);
+      const uint8_t paid_seat = ctx->ubCurrentSeat;
+      ClrRegVariables(ctx, 0, ev);
+      // The last seat's receipt prints that seat's lines.
+      if (PaySeat(ctx)) ctx->ubCurrentSeat = paid_seat;
+      IncConsNo(ctx);
+      // f.-h.
+      TendPrnBlk(ctx)->ubTendPrinted = TendPrnBlk(ctx)->ubTendCnt;
+      if (ctx->pxItemzTbl) ctx->pxItemzTbl->printed = ctx->pxItemzTbl->count;
+      ctx->ulTendFlags &= ~kTfFinishedPrint;
+      // A sale too long for the paid-order record is still closed, but not silently.
+      if (IsMedium(k))
+        if (int rc = SavePaidOrder(ctx, 0, lineCount); rc < 0) DispRegErr(ctx, rc);
+      CheckPrint(ctx, ev);
+      ctx->ulTendFlags |= kTfReceiptDue;
+      // i.-j.
+      PrintSale(ctx, ev, k, kind);
+      ctx->ubCurrentSeat = 0;
+    }
+    ctx->uwRecallIdx = 0;
+    IsManager(ctx, 0);
+    CheckLevels(ctx, 1, 1, k);
+  } else if (ctx->ubSaleEnd) {
+    // 38. This payer is done, more follow. Each payer's receipt is a
+    // receipt of its own, with its own number (kept with its paid order).
+    if (!PaySeat(ctx)) {
+      ctx->uwPrnLineCnt = 0;
+      IncConsNo(ctx);
+    }
+    if (IsMedium(k)) {
+      SaveRegPrnVars(ctx, ev, w.change, Tendered(w), ctx->slForeignChange, ctx->slDueBefore);
+      if (int rc = SavePaidOrder(ctx, 0, lineCount); rc < 0) DispRegErr(ctx, rc);
+    }
+    ReleaseRpup();
+  }
+
+  // 39. Split payers.
+  if (ctx->ubSplitCnt != 0 && ctx->ubSaleEnd) {
+    ++ctx->ubSplitIdx;
+    if (ctx->ubSplitIdx < ctx->ubSplitCnt) {
+      ctx->ulTendFlags |= kTfPartPaid;
+      if (!closed) {
+        ShowBottomLine(ctx);
+        if (!ubAutoCash) RefreshEvents(ctx);
+      }
+      if (!PaySeat(ctx)) {
+        ctx->ubSplitPayerNo = ctx->ubSplitIdx;
+        PrnSeatPay(ctx, ev, 98, w.change, Tendered(w), ctx->slForeignChange, ctx->slDueBefore);
+        ctx->ubSaleEnd = 0;
+        const bool last = ctx->ubSplitIdx + 1 == ctx->ubSplitCnt;
+        ctx->aslSplitAmt[0] = last ? ctx->aslSplitAmt[2] : ctx->aslSplitAmt[1];
+        if (last) SplitLastPayerTaxes(ctx);
+      } else {
+        // A seat's receipt is a receipt of its own: its own number.
+        ctx->uwPrnLineCnt = 0;
+        IncConsNo(ctx);
+        PrnSeatPay(ctx, ev, 99, w.change, Tendered(w), ctx->slForeignChange, ctx->slDueBefore);
+      }
+      // This payer's over-tender was paid out and printed with his tender.
+      ctx->slEftExtra = 0;
+    } else {
+      // The last seat's receipt was printed when the sale closed, above.
+      ClrSplitPay(ctx);
+    }
+  }
+  // A payer's tender is done: the currency key applies to it alone.
+  ctx->ubConvNo = 0;
+  // 40. Clerk interrupt: the interrupted check's header from byte 6 on.
+  if (ctx->ubClkChkOpen && !CheckOpen(ctx) && !IsEmployeeKey(k) && ctx->pubClk)
+    std::memset(ctx->pubClk + 6, 0, kCheckHeadSize - 6);
+
+  PutSuperMacro(kTraceTender);
+  // 41. Cash in drawer over its limit: the sale stays closed.
+  if (closed) {
+    const int32_t limit = OptBcdValue(drawer::kCidAmountLimit);
+    if (limit != 0 && CashInDrawer() >= limit) return -10;
+  }
+  return 0;
+}
+
+// The frame of the three tender handlers, steps 4-8.
+int TenderFrame(remote_global* ctx, key_event* ev, uint32_t kind_bit) {
+  if (ctx->ubState <= ST_READY) return -67;
+  ctx->ulTransKind |= kind_bit;
+  ubDispFlag = 2;
+  const int line_count = ctx->pxItemzTbl ? ctx->pxItemzTbl->count : 0;
+  const int rc = TendCom(ctx, TransTaxBlk(ctx), ev, 0, line_count);
+  ubDispFlag = 0;
+  tend_prn_blk* tp = TendPrnBlk(ctx);
+  std::memcpy(tp->aslHead2, tp->aslHead, sizeof tp->aslHead);
+  if (rc < 0 && rc != -10) return rc;
+  if (ctx->ubTendStep == 0 && ctx->ubSplitCnt == 0) {
+    ctx->ubState = ctx->ubPreState = ST_READY;
+    if (Opt(level::kExitToMainAtFinalization)) {
+      RedrawFuncList(ctx, 0, 2);
+      ClrFuncListVars(ctx, 1);
+    }
+  } else {
+    ctx->ubState = ctx->ubPreState = ST_SPLTEND;
+  }
+  return rc;
+}
+
+bool Blocked(const remote_global* ctx) { return ctx->ulTendFlags & kTfWrongSeq; }
+bool CondimentDue(const remote_global* ctx) { return ctx->ubCondState & kCondRequired; }
+
+}  // namespace
+
+int TendCom(remote_global* ctx, tax_blk* taxBlock, key_event* ev, int reportArg, int lineCount) {
+  // A refused tender leaves the sale as it was: the context and the
+  // validation buffer are put back whole.
+  const auto saved = std::make_unique<remote_global>(*ctx);
+  const val_buf saved_val = xValBuf;
+  tender_work w;
+  w.key = ev->swCode;
+  int rc = CheckKey(ctx, ev, w);
+  if (rc >= 0) rc = AmountDue(ctx, taxBlock, ev, w);
+  if (rc >= 0) rc = TakeTender(ctx, taxBlock, ev, reportArg, lineCount, w);
+  if (rc < 0 && rc != -10) {
+    // The card terminal's answer is what the error shows (-500): it stays.
+    char eft_msg[sizeof ctx->acEftMsg];
+    std::memcpy(eft_msg, ctx->acEftMsg, sizeof eft_msg);
+    const uint8_t card_sts = ctx->ubCardSts, eft_sts = ctx->ubEftSts;
+    *ctx = *saved;
+    std::memcpy(ctx->acEftMsg, eft_msg, sizeof eft_msg);
+    ctx->ubCardSts = card_sts;
+    ctx->ubEftSts = eft_sts;
+    xValBuf = saved_val;
+  }
+  return rc;
+}
+
+int RegFuncCash(remote_global* ctx, key_event* ev) {
+  if (Blocked(ctx)) return -67;
+  if (CondimentDue(ctx)) return -13;
+  uint8_t sizes[2] = {};
+  int32_t amount = 0;
+  if (int rc = ChkInput(ev, sizes, &amount, 0); rc < 0) return rc;
+  // Post tender: change for an amount keyed after the sale.
+  if (Opt(gen::kAllowPostTendering) && ctx->ubState == ST_READY && sizes[0] != 0) {
+    if (ev->ubFlags & kKeyEvDecimalPoint) return -4;
+    const int32_t before = ctx->slBeforeRound;
+    if (before == 0 || (ctx->ulTendFlags & kTfPostTenderDone) || before > amount) return -124;
+    char label[kDescriptorSize] = {};
+    GetDescriptors(kTblDispMsg, 178, label);
+    label[13] = 0;
+    char change[40];
+    MakeAmtSym(amount - before, change, sizeof change, 0, 99);
+    char line[96];
+    std::snprintf(line, sizeof line, "%-13s%17s", label, change);
+    DspNotification(ctx, line);
+    OpenDrawer(ctx, kFcCash, EmployeeDrawer(ctx));
+    ctx->ulTendFlags |= kTfPostTenderDone;
+    ctx->slBeforeRound = 0;
+    return 0;
+  }
+  return TenderFrame(ctx, ev, 0x01);
+}
+
+int RegFuncCheck(remote_global* ctx, key_event* ev) {
+  if (Blocked(ctx)) return -67;
+  if (CondimentDue(ctx)) return -13;
+  uint32_t limit = 0;
+  if (int rc = ChkFuncStatus(ctx, ev->swCode, &limit, 2); rc < 0) return rc;
+  return TenderFrame(ctx, ev, 0x02);
+}
+
+int RegFuncCharge(remote_global* ctx, key_event* ev) {
+  if (Blocked(ctx)) return -67;
+  if (CondimentDue(ctx)) return -13;
+  if (ev->swCode == kFcMiscTendNum) {
+    if (ctx->ubChargeNo < 1 || ctx->ubChargeNo > 16) return -67;
+    ev->swCode = int16_t(118 + ctx->ubChargeNo);
+  }
+  uint32_t limit = 0;
+  if (int rc = ChkFuncStatus(ctx, ev->swCode, &limit, 2); rc < 0) return rc;
+  return TenderFrame(ctx, ev, 0x04);
+}
+
+int RegFuncChgNum(remote_global* ctx, key_event* ev) {
+  if (Blocked(ctx)) return -67;
+  if (CondimentDue(ctx)) return -13;
+  uint8_t sizes[2] = {};
+  int32_t n = 0;
+  if (ctx->ubState > ST_READY && ev->acDigits[0] != 0 && !(ev->ubFlags & kKeyEvDecimalPoint)) {
+    if (int rc = ChkInput(ev, sizes, &n, 0); rc < 0) return rc;
+    if (n < 1 || n > 16) return -4;
+    ctx->ubChargeNo = uint8_t(n);
+    ctx->ubState = ST_CHARGE;
+    return 0;
+  }
+  return -67;
+}
+
+int RegFuncAutoCash(remote_global* ctx, key_event* ev) {
+  const func_key k = Key(ev->swCode);
+  // "VALUE OF TENDER": 6 BCD digits in bytes 21-23.
+  const uint8_t value[3] = {k.ubStatus2, k.ubStatus3, k.ubStatus4};
+  char digits[8] = {};
+  for (int i = 0; i < 3; ++i) {
+    digits[2 * i] = char('0' + ((value[i] >> 4) & 0x0F) % 10);
+    digits[2 * i + 1] = char('0' + (value[i] & 0x0F) % 10);
+  }
+  const char* d = digits;
+  while (*d == '0' && d[1]) ++d;
+  std::snprintf(ev->acDigits, sizeof ev->acDigits, "%s", d);
+  ev->uwDecimals = 0;
+  ev->ubFlags &= uint8_t(~kKeyEvDecimalPoint);
+  ev->swCode = kFcCash;
+  ubAutoCash = 1;
+  ctx->ulTendFlags |= kTfAutoCashMark;
+  const int rc = ProcessKeysServ(ctx, ev, 0);
+  ubAutoCash = 0;
+  ctx->ulTendFlags &= ~kTfAutoCashMark;
+  // The replayed CASH key has already shown its refusal and put the sale back.
+  return rc < 0 ? -302 : rc;
+}
+
+int RegFuncReceipt(remote_global* ctx, key_event* ev) {
+  const bool after = ctx->ubState == ST_READY || (ctx->ubState == ST_NULL && ctx->ubSaleEnd) ||
+                     ctx->ubPaidRecallDsp || (ctx->ubState == ST_START && ctx->ubTendSetAside);
+  if (after) {
+    if (!(ctx->ulTendFlags & kTfReceiptDue)) return -23;
+    PutDbgSuperMacro4Ghost(9);
+  } else {
+    PutDbgSuperMacro4Ghost(10);
+  }
+  if (ctx->ulTendFlags & kTfReceiptDue) {
+    static uint8_t scratch[64];
+    IssueRcpt(ctx, scratch, ev, ctx->ubRcptKind);
+  }
+  return 0;
+}

@@ -1,0 +1,396 @@
+// Registration checks shared by the key handlers, and the SUBTOTAL key with
+// its pizza pairing.
+#include "engine/core/reg_checks.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "store/options.h"
+#include "engine/core/pending.h"
+#include "store/reg_num.h"
+#include "engine/sale/tax.h"
+#include "engine/register_fixture.h"
+
+namespace {
+
+class RegChecksTest : public RegisterTest {
+ protected:
+  // Item record i of the main table: a PLU line with its own quantity.
+  struct Line {
+    int32_t amount;
+    uint16_t group;
+    uint8_t type = 0;
+    uint8_t flags4 = 0x04;
+    int32_t quantity = 100;
+  };
+  void Items(const std::vector<Line>& lines) {
+    itemz_tbl* t = ctx_->pxItemzTbl;
+    ASSERT_NE(t->items, nullptr);
+    for (size_t i = 0; i < lines.size(); ++i) {
+      uint8_t* rec = t->items + i * kItemzRecSize;
+      std::memset(rec, 0, kItemzRecSize);
+      rec[0] = lines[i].type;
+      rec[4] = lines[i].flags4;
+      std::memcpy(rec + 8, &lines[i].amount, 4);
+      std::memcpy(rec + 12, &lines[i].quantity, 4);
+      std::memcpy(rec + 32, &lines[i].group, 2);
+    }
+    t->count = uint16_t(lines.size());
+  }
+  bool Paired(int i) const { return ctx_->pxItemzTbl->items[size_t(i) * kItemzRecSize + 4] & 0x80; }
+  std::vector<std::pair<int, int32_t>> Pairs() const {
+    std::vector<std::pair<int, int32_t>> out;
+    for (int i = 0; i < ctx_->xTransOpt.uwPizzaCnt; ++i)
+      out.emplace_back(ctx_->xTransOpt.auwPizzaIdx[i], ctx_->xTransOpt.aslPizzaAmt[i]);
+    return out;
+  }
+  // PLU status groups: 1 pizzas ("BUY 1 GET 1 FREE"), 2 their toppings
+  // (condiments of the same option), 3 ordinary items.
+  static void PizzaGroups() {
+    uint8_t rec[36] = {};
+    rec[19] = 0x04;
+    ASSERT_EQ(PutFileRec(F_PLU_ST, 0, 1, rec), 0);
+    rec[13] = 0x08;
+    ASSERT_EQ(PutFileRec(F_PLU_ST, 1, 1, rec), 0);
+    std::memset(rec, 0, sizeof rec);
+    ASSERT_EQ(PutFileRec(F_PLU_ST, 2, 1, rec), 0);
+  }
+  static void SetAmount(int code, uint32_t bcd_digits) {
+    func_key k{};
+    ASSERT_EQ(GetFileRec(F_FUNCKEY, uint16_t(code - 1), 1, &k), 1);
+    for (int i = 3; i >= 0; --i, bcd_digits /= 100)
+      k.aubAmount[i] = uint8_t((bcd_digits / 10 % 10) << 4 | bcd_digits % 10);
+    ASSERT_EQ(PutFileRec(F_FUNCKEY, uint16_t(code - 1), 1, &k), 0);
+  }
+  void Taxable(int32_t total) {
+    tax_able t{};
+    t.slTotal = total;
+    std::memcpy(ctx_->aubTaxBlk, &t, sizeof t);
+  }
+};
+
+constexpr uint16_t kPizza = 1, kTopping = 2, kPlain = 3;
+
+TEST_F(RegChecksTest, ChkInputSplitsTheDigitTextAroundItsPoint) {
+  const struct {
+    const char* text;
+    int rc;
+    uint8_t before, decimals;
+    int32_t value;
+  } cases[] = {
+      {"12.50", 0, 3, 2, 1250},  {"1250", 0, 4, 0, 1250}, {"", 0, 0, 0, 0},       {"0.", 0, 2, 0, 0},
+      {".5", 0, 1, 1, 5},        {"12a", -4, 0, 0, 0},    {"1.2.3", -4, 0, 0, 0}, {"-5", -4, 0, 0, 0},
+      {"99999999", 0, 8, 0, 99999999},
+  };
+  for (const auto& c : cases) {
+    key_event ev = Event(18, c.text);
+    ev.uwDecimals = 7;
+    uint8_t sizes[2] = {99, 99};
+    int32_t value = -1;
+    EXPECT_EQ(ChkInput(&ev, sizes, &value, 0), c.rc) << c.text;
+    if (c.rc != 0) continue;
+    EXPECT_EQ(sizes[0], c.before) << c.text;
+    EXPECT_EQ(sizes[1], c.decimals) << c.text;
+    EXPECT_EQ(value, c.value) << c.text;
+    if (!std::strchr(c.text, '.')) {
+      EXPECT_EQ(ev.uwDecimals, 0) << c.text;
+    }
+  }
+  // Too big for 32 bits: the conversion error, with the value 0.
+  key_event ev = Event(18, "99999999999");
+  uint8_t sizes[2];
+  int32_t value = 5;
+  EXPECT_LT(ChkInput(&ev, sizes, &value, 0), 0);
+  EXPECT_EQ(value, 0);
+  // Checking only: the value is left alone.
+  value = 5;
+  EXPECT_EQ(ChkInput(&ev, sizes, &value, 1), 0);
+  EXPECT_EQ(value, 5);
+}
+
+TEST_F(RegChecksTest, ChkFuncStatusGivesThePresetAndAsksForTheRightAuthority) {
+  ASSERT_EQ(SetOptBcd(smode::kManagerPassword, 1234), 0);  // nobody answers its box
+  SetAmount(18, 1250);
+  uint32_t amount = 0;
+  EXPECT_EQ(ChkFuncStatus(ctx_, 18, &amount, 2), 0);
+  EXPECT_EQ(amount, 1250u);
+
+  const struct {
+    int code;
+    int byte;  // status byte 1..3
+    uint8_t bit;
+    int mode;
+    bool non_add;
+    int rc;
+  } cases[] = {
+      {18, 1, 0x02, 0, false, -32},   {18, 1, 0x04, 1, false, 0},     {16, 1, 0x02, 2, false, -32},
+      {16, 1, 0x04, 2, false, 0},     {140, 1, 0x02, 2, false, -32},  {256, 1, 0x02, 2, false, -32},
+      {31, 1, 0x04, 2, false, -32},   {213, 1, 0x04, 2, false, -32},  {31, 1, 0x02, 2, false, 0},
+      {147, 1, 0x08, 2, false, -32},  {198, 3, 0x02, 2, false, -32},  {216, 3, 0x02, 2, false, -32},
+      {239, 2, 0x02, 2, false, -32},  {21, 2, 0x80, 2, false, -42},   {21, 2, 0x80, 2, true, 0},
+      {125, 2, 0x80, 2, false, -42},  {224, 2, 0x02, 2, false, -42},  {224, 2, 0x02, 2, true, 0},
+      {242, 1, 0x02, 2, false, 0},    {18, 1, 0x02, 2, false, 0},
+  };
+  for (const auto& c : cases) {
+    SetStatus(c.code, c.byte == 1 ? c.bit : 0, c.byte == 2 ? c.bit : 0, c.byte == 3 ? c.bit : 0);
+    ctx_->xTransOpt.ubFlags = c.non_add ? kTransOptNonAdd : 0;
+    EXPECT_EQ(ChkFuncStatus(ctx_, c.code, &amount, c.mode), c.rc) << c.code << " mode " << c.mode;
+    SetStatus(c.code, 0);
+  }
+  // NEW CHECK2 follows the manager status of RECALL CHK2.
+  SetStatus(198, 0, 0, 0x02);
+  EXPECT_EQ(ChkFuncStatus(ctx_, 252, &amount, 2), -32);
+  SetStatus(198, 0);
+  SetStatus(252, 0, 0, 0x02);
+  EXPECT_EQ(ChkFuncStatus(ctx_, 252, &amount, 2), 0);
+}
+
+TEST_F(RegChecksTest, HaloRefusesLargerAmountsOfEitherSign) {
+  const struct {
+    int32_t halo, amount;
+    int rc;
+  } cases[] = {{0, 999999, 0},       {500, 600, -26},     {500, -600, -26}, {-500, 600, -26},
+               {500, 500, 0},        {500, -500, 0},      {500, 0, 0},      {1, INT32_MIN, -26},
+               {INT32_MIN, INT32_MAX, 0}};
+  for (const auto& c : cases) EXPECT_EQ(FuncKeyHaloChk(c.halo, c.amount), c.rc) << c.halo << " " << c.amount;
+}
+
+TEST_F(RegChecksTest, AnEmployeeNeedsADrawerOfThisTerminal) {
+  auto employee = [](uint8_t drawer, uint8_t bound) {
+    uint8_t rec[60] = {};
+    rec[47] = drawer;
+    rec[59] = bound;
+    ASSERT_EQ(PutFileRec(F_CASHIER, 2, 1, rec), 0);
+  };
+  ASSERT_EQ(SetRegNum(12), 0);
+  const struct {
+    int16_t emp;
+    uint8_t drawer, bound;
+    bool remote;
+    int rc;
+  } cases[] = {
+      {0, 1, 0, false, -38},  {3, 1, 0, false, 0},    {3, 0, 0, false, -38}, {3, 2, 0x12, false, 0},
+      {3, 1, 0x11, false, -38}, {3, 1, 0x11, true, 0}, {9, 1, 0, false, -51},  // no such record
+  };
+  for (const auto& c : cases) {
+    employee(c.drawer, c.bound);
+    ASSERT_EQ(SetOpt(drawer::kOpenRemoteDrawer, c.remote), 0);
+    ctx_->swEmpNo = c.emp;
+    EXPECT_EQ(ChkClerkDrw(ctx_), c.rc) << c.emp << " " << int(c.drawer) << " " << int(c.bound) << c.remote;
+  }
+}
+
+TEST_F(RegChecksTest, AmountsAreWrittenWithTheCurrencySymbol) {
+  const struct {
+    int32_t amount;
+    int size, currency, decimals;
+    const char* text;
+  } cases[] = {
+      {1250, 41, 0, 2, "$12.50"}, {1250, 41, 0, 99, "$12.50"}, {-1250, 41, 0, 2, "-12.50"},
+      {1250, 41, 33, 2, "12.50"}, {5, 41, 0, 2, "$0.05"},      {0, 41, 0, 2, "0.00"},
+      {1250, 4, 0, 2, "$12"},     {1250, 41, 0, 0, "$1250"},   {INT32_MIN, 41, 0, 2, "-21474836.48"},
+  };
+  for (const auto& c : cases) {
+    char text[41];
+    std::memset(text, 'x', sizeof text);
+    MakeAmtSym(c.amount, text, c.size, c.currency, c.decimals);
+    EXPECT_STREQ(text, c.text) << c.amount;
+  }
+}
+
+TEST_F(RegChecksTest, SmallHelpers) {
+  EXPECT_EQ(PowerN(10, 0), 1);
+  EXPECT_EQ(PowerN(10, 3), 1000);
+  EXPECT_EQ(PowerN(3, 3), 27);
+  const int32_t taxes[6] = {1, 20, 300, 4000, 50000, -1};
+  EXPECT_EQ(GetNetTax(taxes), 54320);
+  char marks[12] = "           ";
+  ubSetMacFlag = 1;
+  ChkGrillMacMark(ctx_, marks);
+  EXPECT_EQ(marks[5], 'M');
+}
+
+TEST_F(RegChecksTest, TheRegisterNumberIsOneTo32) {
+  ASSERT_EQ(SetRegNum(7), 0);
+  for (int n : {33, 0, -1, 1000}) {
+    EXPECT_EQ(SetRegNum(n), -51) << n;
+    EXPECT_EQ(GetRegNum(), 7) << n;
+  }
+  EXPECT_EQ(SetRegNum(32), 0);
+  EXPECT_EQ(GetRegNum(), 32);
+}
+
+TEST_F(RegChecksTest, DepositChecksFollowTheirTrack) {
+  ASSERT_EQ(SetOpt(track::kDepositTracking[2], 1), 0);
+  const struct {
+    bool open;
+    uint8_t track;
+    int deposit;
+  } cases[] = {{true, 2, 1}, {true, 1, 0}, {false, 2, 0}, {true, 7, 0}};
+  for (const auto& c : cases) {
+    ctx_->ubChkOpen1 = c.open;
+    ctx_->ubCheckTrack = c.track;
+    EXPECT_EQ(IsDeposit(ctx_), c.deposit) << c.open << int(c.track);
+  }
+}
+
+TEST_F(RegChecksTest, OnlyCountedPluLinesAddToThePluCount) {
+  Items({{100, kPlain, 0, 0x04, 300},    // 3
+         {100, kPlain, 0, 0x04, 250},    // 2: hundredths are cut
+         {100, kPlain, 0, 0x00, 500},    // not standing with its own quantity
+         {100, kPlain, 9, 0x04, 700},    // a function line
+         {100, kPlain, 0, 0x04, 900},    // voided below
+         {100, kPlain, 0, 0x04, 900}});  // error-corrected below
+  uint8_t* items = ctx_->pxItemzTbl->items;
+  items[4 * kItemzRecSize + 2] = 0x02;
+  items[5 * kItemzRecSize + 2] = 0x01;
+  EXPECT_EQ(GetRealPluCnt(ctx_), 5);
+}
+
+TEST_F(RegChecksTest, PizzaPairingRecordsTheCheaperOfEachPair) {
+  PizzaGroups();
+  const struct {
+    const char* what;
+    std::vector<Line> lines;
+    std::vector<std::pair<int, int32_t>> pairs;
+    std::vector<int> paired;
+  } cases[] = {
+      {"three pizzas", {{1000, kPizza}, {800, kPizza}, {1200, kPizza}}, {{1, 800}}, {0, 1}},
+      {"toppings count, but the entry is the pizza's own amount",
+       {{1000, kPizza}, {300, kTopping}, {1200, kPizza}}, {{2, 1200}}, {0, 2}},
+      {"equal amounts: the second", {{1000, kPizza}, {1000, kPizza}}, {{1, 1000}}, {0, 1}},
+      {"other items are passed over",
+       {{1000, kPizza}, {500, kPlain}, {800, kPizza}, {400, kTopping}}, {{0, 1000}}, {0, 2}},
+      {"a topping before any pizza and a single pizza", {{200, kTopping}, {500, kPizza}}, {}, {}},
+      {"function lines and paired items are not pizzas",
+       {{1000, kPizza, 9}, {900, kPizza, 0, 0x84}, {700, kPizza}}, {}, {}},
+      {"four pizzas make two pairs",
+       {{1000, kPizza}, {900, kPizza}, {800, kPizza}, {700, kPizza}}, {{1, 900}, {3, 700}}, {0, 1, 2, 3}},
+  };
+  for (const auto& c : cases) {
+    ctx_->xTransOpt = trans_opt{};
+    ctx_->ubPizzaPending = 1;
+    Items(c.lines);
+    EXPECT_EQ(CheckPizzaLink(ctx_), 0);
+    EXPECT_EQ(Pairs(), c.pairs) << c.what;
+    for (size_t i = 0; i < c.lines.size(); ++i) {
+      const bool paired = std::find(c.paired.begin(), c.paired.end(), int(i)) != c.paired.end();
+      EXPECT_EQ(Paired(int(i)), paired || (c.lines[i].flags4 & 0x80)) << c.what << " item " << i;
+    }
+    EXPECT_EQ(ctx_->ubPizzaPending, 0) << c.what;
+  }
+}
+
+TEST_F(RegChecksTest, PizzaPairingStopsAtFiftyPairs) {
+  PizzaGroups();
+  std::vector<Line> lines(120, Line{500, kPizza});
+  Items(lines);
+  ctx_->ubPizzaPending = 1;
+  CheckPizzaLink(ctx_);
+  ASSERT_EQ(ctx_->xTransOpt.uwPizzaCnt, 50);
+  EXPECT_TRUE(Paired(99));
+  EXPECT_FALSE(Paired(100));             // the item that closed the 50th pair
+  EXPECT_EQ(ctx_->ubPizzaPending, 1);    // ended at once
+  // Run again while all fifty wait: nothing more is written.
+  const trans_opt before = ctx_->xTransOpt;
+  CheckPizzaLink(ctx_);
+  EXPECT_EQ(std::memcmp(&before, &ctx_->xTransOpt, sizeof before), 0);
+  EXPECT_FALSE(Paired(100));
+}
+
+TEST_F(RegChecksTest, SubtotalWaitsWhilePizzaPairsArePending) {
+  PizzaGroups();
+  Items({{1000, kPizza}, {800, kPizza}, {1200, kPizza}});
+  key_event ev = Event(218);
+  EXPECT_EQ(RegFuncSubTtl(ctx_, &ev), 0);
+  EXPECT_EQ(ctx_->xTransOpt.uwPizzaCnt, 1);
+  EXPECT_TRUE(Lines().empty());
+  int done = 9;
+  EXPECT_EQ(GetCurrentTendTotal(ctx_, &done), 0);
+  EXPECT_EQ(done, 0);
+}
+
+TEST_F(RegChecksTest, SubtotalShowsTheAmountDue) {
+  Taxable(1250);
+  key_event ev = Event(218);
+  EXPECT_EQ(RegFuncSubTtl(ctx_, &ev), 0);
+  EXPECT_EQ(Tagged(Lines(), "note"), std::vector<std::string>{"note SUBTOTAL      $12.50"});
+  EXPECT_TRUE(ctx_->aubDispBlk[5] & 0x01);
+  // With the item count; a deposit check owes less.
+  ASSERT_EQ(SetOpt(gen::kDisplayItemCount, 1), 0);
+  ASSERT_EQ(SetOpt(track::kDepositTracking[0], 1), 0);
+  ctx_->ubChkOpen1 = 1;
+  ctx_->aslDeposit[0] = 200;
+  ctx_->aslDeposit[2] = 50;
+  Items({{100, kPlain, 0, 0x04, 200}});
+  EXPECT_EQ(RegFuncSubTtl(ctx_, &ev), 0);
+  EXPECT_EQ(Tagged(Lines(), "note"), std::vector<std::string>{"note SUBTOTAL      $10.00         (2)"});
+}
+
+TEST_F(RegChecksTest, TheComputeOnlySubtotalShowsNothing) {
+  Taxable(4000);
+  ctx_->aubDispBlk[5] = 0x01;
+  int done = 0;
+  EXPECT_EQ(GetCurrentTendTotal(ctx_, &done), 4000);
+  EXPECT_EQ(done, 1);
+  EXPECT_EQ(ctx_->aubDispBlk[5] & 0x01, 0);
+  EXPECT_TRUE(Lines().empty());
+  // A split payment owes its part.
+  ctx_->ubSplitCnt = 2;
+  ctx_->aslSplitAmt[0] = 2000;
+  EXPECT_EQ(GetCurrentTendTotal(ctx_, &done), 2000);
+}
+
+TEST_F(RegChecksTest, SplitPaymentShowsThePartDue) {
+  ctx_->ubSplitCnt = 3;
+  ctx_->ubSplitIdx = 1;
+  ctx_->aslSplitAmt[0] = 1250;
+  ShowSplitPayAmt(ctx_);
+  EXPECT_EQ(Tagged(Lines(), "note"), std::vector<std::string>{"note AMT DUE $12.50 (2 OF 3)"});
+}
+
+TEST_F(RegChecksTest, TheFinishedSaleEndsBeforeAnyKeyButTheReceiptKeys) {
+  const struct {
+    bool finished, completion;
+    int code;
+    bool ended;
+  } cases[] = {
+      {true, false, 0, true},    {true, false, 18, true},   {true, false, 206, false}, {true, false, 191, false},
+      {true, false, 240, false}, {true, false, 23, false},  {false, true, 5, true},    {false, false, 18, false},
+  };
+  for (const auto& c : cases) {
+    ctx_->ubSaleEnd = c.finished;
+    ctx_->ubTendSetAside = 0;
+    ctx_->ubTablePayMark = 1;
+    ctx_->uwDispCounter = 3;
+    ubCompVarInit = c.completion;
+    CheckTendEnd(ctx_, c.code);
+    EXPECT_EQ(ctx_->uwDispCounter, c.ended ? 0 : 3) << c.code;
+    EXPECT_EQ(ctx_->ubSaleEnd, c.finished && !c.ended) << c.code;
+    EXPECT_EQ(ctx_->ubTendSetAside, c.finished && c.ended) << c.code;
+    EXPECT_EQ(ctx_->ubTablePayMark, 1);
+    EXPECT_EQ(ubCompVarInit, 0);
+  }
+}
+
+TEST_F(RegChecksTest, EndingASaleMovesTheItemCounterUnlessAListOrReceiptKeyEndsIt) {
+  const struct {
+    int code;
+    bool moved;
+  } cases[] = {{0, false}, {37, false}, {98, false}, {196, false}, {243, false}, {268, false},
+               {269, false}, {40, true}, {18, true}, {206, true}};
+  for (const auto& c : cases) {
+    ctx_->uwItemCnt = 4;
+    ctx_->uwPrevItemCnt = 0;
+    InitTendEnd(ctx_, c.code);
+    EXPECT_EQ(ctx_->uwPrevItemCnt, c.moved ? 4 : 0) << c.code;
+    EXPECT_EQ(ctx_->uwItemCnt, c.moved ? 0 : 4) << c.code;
+  }
+}
+
+}  // namespace
