@@ -14,10 +14,10 @@
 #include "store/options.h"
 #include "engine/core/pending.h"
 #include "engine/core/trace.h"
-#include "gui/dialog_services.h"
+#include "gui/entry/dialog_services.h"
 #include "gui/gui_bridge.h"
-#include "gui/message_box.h"
-#include "gui/yes_no_dialog.h"
+#include "gui/entry/message_box.h"
+#include "gui/entry/yes_no_dialog.h"
 
 namespace {
 

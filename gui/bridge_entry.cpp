@@ -8,14 +8,15 @@
 #include <cstring>
 
 #include "engine/core/key_input.h"
-#include "gui/dialog_services.h"
+#include "gui/entry/dialog_services.h"
 #include "gui/entry/input_char_dlg.h"
 #include "gui/entry/num_entry_dialog.h"
+#include "gui/entry/popup_menu.h"
 #include "gui/entry/result_forms.h"
 #include "gui/entry/select_func_dlg.h"
 #include "gui/gui_bridge.h"
-#include "gui/not_available.h"
-#include "gui/text_conv.h"
+#include "gui/entry/not_available.h"
+#include "gui/entry/text_conv.h"
 #include "store/input_rings.h"
 
 namespace {
@@ -157,4 +158,9 @@ int GuiBridge::GetRangeInput(uint8_t, int, int, int, char*, char*) {
 int GuiBridge::GetRegSelect(uint8_t*) {
   ShowNotAvailable(Missing::RegSelect);
   return kCancelled;
+}
+
+int GuiBridge::DspPopupMenu(uint16_t count, const char* title, const char* const* entries, uint8_t page_style,
+                            uint8_t no_close, uint8_t close_caption, uint16_t width, uint16_t x, uint16_t y) {
+  return ShowPopupMenu(count, title, entries, page_style, no_close, close_caption, width, x, y);
 }

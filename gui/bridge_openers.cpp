@@ -11,7 +11,7 @@
 #include "store/reg_num.h"
 #include "gui/entry/num_entry_dialog.h"
 #include "gui/gui_bridge.h"
-#include "gui/not_available.h"
+#include "gui/entry/not_available.h"
 
 namespace {
 constexpr int kCancelled = -302;

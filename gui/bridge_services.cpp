@@ -18,7 +18,7 @@
 #include "devices/net_setup.h"
 #include "gui/gui_bridge.h"
 #include "gui/gui_thread.h"
-#include "gui/not_available.h"
+#include "gui/entry/not_available.h"
 #include "gui/screen_saver.h"
 #include "platform/child.h"
 #include "platform/clock.h"

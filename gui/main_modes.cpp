@@ -25,11 +25,11 @@
 #include "engine/sale/sale.h"
 #include "store/text_fmt.h"
 #include "engine/core/trace.h"
-#include "gui/dialog_services.h"
+#include "gui/entry/dialog_services.h"
 #include "gui/gui_bridge.h"
 #include "gui/gui_thread.h"
 #include "gui/main_window.h"
-#include "gui/text_conv.h"
+#include "gui/entry/text_conv.h"
 
 namespace {
 

@@ -22,10 +22,10 @@
 #include "store/record_files.h"
 #include "engine/core/screen_keys.h"
 #include "engine/core/trace.h"
-#include "gui/dialog_services.h"
-#include "gui/fonts.h"
+#include "gui/entry/dialog_services.h"
+#include "gui/entry/fonts.h"
 #include "gui/main_window.h"
-#include "gui/text_conv.h"
+#include "gui/entry/text_conv.h"
 
 namespace {
 

@@ -3,7 +3,8 @@
 // small queries other parts of the screen use. Start-up (init) fills the
 // captions and starts the timers.
 #include "gui/main_window.h"
-#include "gui/fonts.h"
+#include "gui/entry/dialog_services.h"
+#include "gui/entry/fonts.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -23,6 +24,12 @@
 
 
 std::atomic<zoq9000Dialog*> pxMainDialog{nullptr};
+
+namespace {
+// The common boxes find the main window through the entry dialogs' services.
+[[maybe_unused]] const bool kMainWidgetKnown =
+    (SetMainWidgetLookup([]() -> QWidget* { return pxMainDialog.load(); }), true);
+}  // namespace
 uint8_t g_ubMainFirstFlag = 0;
 uint8_t ubFromSale = 0;
 uint16_t func_idx = 0;

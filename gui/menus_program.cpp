@@ -10,7 +10,7 @@
 #include "engine/tender/report_post.h"
 #include "gui/main_window.h"
 #include "gui/menus.h"
-#include "gui/not_available.h"
+#include "gui/entry/not_available.h"
 
 namespace {
 

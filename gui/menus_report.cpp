@@ -11,7 +11,7 @@
 #include "engine/core/reg_checks.h"
 #include "gui/main_window.h"
 #include "gui/menus.h"
-#include "gui/not_available.h"
+#include "gui/entry/not_available.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "devices/device_layer.h"
-#include "devices/dialogs/port_dlg.h"
-#include "devices/dialogs/prt_driver_dlg.h"
+#include "system/port_dlg.h"
+#include "system/prt_driver_dlg.h"
 #include "store/bridge.h"
 #include "store/default_pgm.h"
 #include "engine/keys/employee.h"
@@ -14,7 +14,7 @@
 #include "store/reg_num.h"
 #include "gui/main_window.h"
 #include "gui/menus.h"
-#include "gui/not_available.h"
+#include "gui/entry/not_available.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "engine/sale/sale.h"
 #include "gui/ej_reprint.h"
 #include "gui/main_window.h"
-#include "gui/text_conv.h"
+#include "gui/entry/text_conv.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include "engine/core/macro.h"
 #include "store/input_rings.h"
 #include "store/mem_alloc.h"
-#include "gui/dialog_services.h"
-#include "gui/fonts.h"
-#include "gui/text_conv.h"
+#include "gui/entry/dialog_services.h"
+#include "gui/entry/fonts.h"
+#include "gui/entry/text_conv.h"
 
 namespace {
 

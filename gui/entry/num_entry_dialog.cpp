@@ -1,5 +1,5 @@
 #include "gui/entry/num_entry_dialog.h"
-#include "gui/fonts.h"
+#include "gui/entry/fonts.h"
 
 #include <QButtonGroup>
 #include <QFile>
@@ -24,7 +24,7 @@
 #include "store/input_rings.h"
 #include "store/options.h"
 #include "engine/core/pending.h"
-#include "gui/dialog_services.h"
+#include "gui/entry/dialog_services.h"
 #include "platform/data_root.h"
 
 namespace {

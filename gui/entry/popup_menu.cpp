@@ -14,10 +14,9 @@
 #include "store/context.h"
 #include "store/func_key.h"
 #include "engine/core/macro.h"
-#include "gui/dialog_services.h"
-#include "gui/fonts.h"
-#include "gui/gui_bridge.h"
-#include "gui/text_conv.h"
+#include "gui/entry/dialog_services.h"
+#include "gui/entry/fonts.h"
+#include "gui/entry/text_conv.h"
 #include "store/input_rings.h"
 
 popmenu_request popmenu;
@@ -241,9 +240,4 @@ int ShowPopupMenu(uint16_t count, const char* title, const char* const* entries,
   if (dlg.exec() == QDialog::Accepted) popmenu.result = dlg.chosen();
   if (!wasOpen) SetDialogOpenFlag(false);
   return popmenu.result;
-}
-
-int GuiBridge::DspPopupMenu(uint16_t count, const char* title, const char* const* entries, uint8_t page_style,
-                            uint8_t no_close, uint8_t close_caption, uint16_t width, uint16_t x, uint16_t y) {
-  return ShowPopupMenu(count, title, entries, page_style, no_close, close_caption, width, x, y);
 }

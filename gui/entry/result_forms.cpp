@@ -13,8 +13,8 @@
 #include "devices/device_layer.h"
 #include "engine/sale/item_names.h"
 #include "store/text_fmt.h"
-#include "gui/fonts.h"
-#include "gui/text_conv.h"
+#include "gui/entry/fonts.h"
+#include "gui/entry/text_conv.h"
 
 const char* const apubPgmRestore[kRestoreAreas] = {
     "NULL",

@@ -26,10 +26,10 @@
 #include "store/input_rings.h"
 #include "store/record_files.h"
 #include "gui/entry/report_names.h"
-#include "gui/dialog_services.h"
-#include "gui/fonts.h"
-#include "gui/not_available.h"
-#include "gui/text_conv.h"
+#include "gui/entry/dialog_services.h"
+#include "gui/entry/fonts.h"
+#include "gui/entry/not_available.h"
+#include "gui/entry/text_conv.h"
 #include "platform/data_root.h"
 
 namespace {

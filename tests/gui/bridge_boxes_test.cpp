@@ -14,9 +14,9 @@
 #include <thread>
 #include <vector>
 
-#include "dialog_fixture.h"
-#include "gui/message_box.h"
-#include "gui/yes_no_dialog.h"
+#include "gui/entry/dialog_fixture.h"
+#include "gui/entry/message_box.h"
+#include "gui/entry/yes_no_dialog.h"
 #include "store/bridge.h"
 #include "store/input_rings.h"
 

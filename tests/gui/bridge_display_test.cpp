@@ -23,8 +23,8 @@
 #include "engine/core/key_input.h"
 #include "engine/core/pending.h"
 #include "engine/core/screen_keys.h"
-#include "gui/dialog_services.h"
-#include "gui/text_conv.h"
+#include "gui/entry/dialog_services.h"
+#include "gui/entry/text_conv.h"
 #include "main_window_fixture.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "dialog_fixture.h"
+#include "gui/entry/dialog_fixture.h"
 #include "engine/keys/employee.h"
 #include "engine/core/key_input.h"
 #include "store/employee_rec.h"
@@ -17,7 +17,7 @@
 #include "store/options.h"
 #include "store/record_files.h"
 #include "gui/entry/num_entry_dialog.h"
-#include "modal_driver.h"
+#include "gui/entry/modal_driver.h"
 
 namespace {
 

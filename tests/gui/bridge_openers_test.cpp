@@ -9,7 +9,7 @@
 #include <string>
 
 #include "devices/label.h"
-#include "dialog_fixture.h"
+#include "gui/entry/dialog_fixture.h"
 #include "store/context.h"
 #include "store/key_event.h"
 #include "store/mem_alloc.h"
@@ -22,7 +22,7 @@
 #include "engine/core/screen_keys.h"
 #include "store/reg_num.h"
 #include "gui/gui_bridge.h"
-#include "modal_driver.h"
+#include "gui/entry/modal_driver.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "engine/pty_fixture.h"
 #include "store/input_rings.h"
 #include "store/record_files.h"
-#include "gui/obr_manager.h"
+#include "gui/entry/obr_manager.h"
 #include "gui/pc_keyboard.h"
 #include "main_window_fixture.h"
 #include "platform/micom.h"

@@ -25,10 +25,10 @@
 #include "store/options.h"
 #include "engine/core/pending.h"
 #include "engine/core/screen_keys.h"
-#include "gui/message_box.h"
-#include "gui/obr_manager.h"
+#include "gui/entry/message_box.h"
+#include "gui/entry/obr_manager.h"
 #include "gui/pc_keyboard.h"
-#include "gui/yes_no_dialog.h"
+#include "gui/entry/yes_no_dialog.h"
 #include "main_window_fixture.h"
 
 namespace {

@@ -15,7 +15,7 @@
 
 #include "devices/device_layer.h"
 #include "devices/micom_ctl.h"
-#include "gui/obr_manager.h"
+#include "gui/entry/obr_manager.h"
 #include "main_window_fixture.h"
 
 namespace {

@@ -22,8 +22,8 @@
 #include "store/func_list.h"
 #include "store/record_files.h"
 #include "engine/sale/sale.h"
-#include "gui/dialog_services.h"
-#include "gui/text_conv.h"
+#include "gui/entry/dialog_services.h"
+#include "gui/entry/text_conv.h"
 #include "main_window_fixture.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "gui/message_box.h"
-#include "gui/text_conv.h"
+#include "gui/entry/message_box.h"
+#include "gui/entry/text_conv.h"
 #include "main_window_fixture.h"
 #include "platform/data_root.h"
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "devices/device_layer.h"
-#include "devices/dialogs/port_dlg.h"
+#include "system/port_dlg.h"
 #include "devices/micom_ctl.h"
 #include "store/default_texts.h"
 #include "engine/keys/employee.h"
@@ -22,8 +22,8 @@
 #include "store/mem_alloc.h"
 #include "store/options.h"
 #include "gui/menus.h"
-#include "gui/message_box.h"
-#include "gui/not_available.h"
+#include "gui/entry/message_box.h"
+#include "gui/entry/not_available.h"
 #include "main_window_fixture.h"
 
 namespace {

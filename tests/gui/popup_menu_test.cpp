@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "dialog_fixture.h"
+#include "gui/entry/dialog_fixture.h"
 #include "engine/core/macro.h"
 #include "gui/gui_bridge.h"
 #include "store/input_rings.h"

@@ -19,7 +19,7 @@
 #include "store/input_rings.h"
 #include "store/options.h"
 #include "gui/gui_bridge.h"
-#include "dialog_fixture.h"
+#include "gui/entry/dialog_fixture.h"
 #include "platform/data_root.h"
 #include "platform/sram.h"
 

@@ -15,14 +15,14 @@
 #include <thread>
 #include <vector>
 
-#include "dialog_fixture.h"
+#include "gui/entry/dialog_fixture.h"
 #include "store/bridge.h"
 #include "store/func_key.h"
 #include "store/input_rings.h"
 #include "store/record_files.h"
 #include "gui/gui_bridge.h"
-#include "gui/message_box.h"
-#include "modal_driver.h"
+#include "gui/entry/message_box.h"
+#include "gui/entry/modal_driver.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-#include "gui/yes_no_dialog.h"
-#include "gui/fonts.h"
+#include "gui/entry/yes_no_dialog.h"
+#include "gui/entry/fonts.h"
 
 #include <QFrame>
 #include <QKeyEvent>
@@ -14,8 +14,8 @@
 #include "engine/core/key_input.h"
 #include "engine/core/macro.h"
 #include "engine/core/pending.h"
-#include "gui/dialog_services.h"
-#include "gui/text_conv.h"
+#include "gui/entry/dialog_services.h"
+#include "gui/entry/text_conv.h"
 #include "platform/console.h"
 #include "store/employee_rec.h"
 #include "store/input_rings.h"

@@ -32,6 +32,13 @@ void SetDialogOpenFlag(bool open);
 // Captions of the common buttons.
 inline constexpr const char* apubYesNo[7] = {"YES", "NO", "CLOSE", "SAVE", "OK", "CANCEL", "NONE"};
 
+// The main window, parent of the boxes shown without a dialog of their own;
+// null until it exists. The main window installs the look-up (being linked
+// is enough).
+using MainWidgetLookup = QWidget* (*)();
+void SetMainWidgetLookup(MainWidgetLookup lookup);
+QWidget* MainWidget();
+
 struct DialogServices {
   // Main window: the REG notification, shown when a mode wait ends at REG.
   std::function<void()> showRegNotify;

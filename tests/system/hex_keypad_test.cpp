@@ -1,5 +1,5 @@
 // The hexadecimal keypad: keys, the line length, and the check of OK.
-#include "devices/dialogs/hex_keypad_dlg.h"
+#include "system/hex_keypad_dlg.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/dialog_fixture.h"
+#include "gui/entry/dialog_fixture.h"
 
 namespace {
 

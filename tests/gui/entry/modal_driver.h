@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "gui/message_box.h"
+#include "gui/entry/message_box.h"
 
 class ModalDriver {
  public:

@@ -1,6 +1,6 @@
 // Printer command sets: the hexadecimal text of a stored string, the store
 // of typed text, and the printer driver dialog editing them on the keypad.
-#include "devices/dialogs/prt_driver_dlg.h"
+#include "system/prt_driver_dlg.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "devices/dialogs/hex_keypad_dlg.h"
+#include "system/hex_keypad_dlg.h"
 #include "devices/prt_drv_cmd.h"
 #include "engine/core/macro.h"
 #include "store/input_rings.h"
 #include "store/record_files.h"
-#include "gui/dialog_fixture.h"
+#include "gui/entry/dialog_fixture.h"
 
 namespace {
 

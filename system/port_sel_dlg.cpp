@@ -1,4 +1,4 @@
-#include "devices/dialogs/port_sel_dlg.h"
+#include "system/port_sel_dlg.h"
 
 #include <QButtonGroup>
 #include <QKeyEvent>
@@ -14,8 +14,8 @@
 #include "store/reg_num.h"
 #include "engine/core/screen_lookups.h"
 #include "store/sys_cfg.h"
-#include "gui/fonts.h"
-#include "gui/text_conv.h"
+#include "gui/entry/fonts.h"
+#include "gui/entry/text_conv.h"
 
 namespace {
 

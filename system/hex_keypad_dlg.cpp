@@ -1,4 +1,4 @@
-#include "devices/dialogs/hex_keypad_dlg.h"
+#include "system/hex_keypad_dlg.h"
 
 #include <QButtonGroup>
 #include <QFile>
@@ -11,12 +11,12 @@
 #include <cstring>
 
 #include "devices/device_layer.h"
-#include "devices/dialogs/dialog_parts.h"
+#include "system/dialog_parts.h"
 #include "store/bridge.h"
 #include "store/context.h"
-#include "gui/dialog_services.h"
-#include "gui/fonts.h"
-#include "gui/text_conv.h"
+#include "gui/entry/dialog_services.h"
+#include "gui/entry/fonts.h"
+#include "gui/entry/text_conv.h"
 #include "platform/data_root.h"
 
 namespace {

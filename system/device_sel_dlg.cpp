@@ -1,4 +1,4 @@
-#include "devices/dialogs/device_sel_dlg.h"
+#include "system/device_sel_dlg.h"
 
 #include <QButtonGroup>
 #include <QLabel>
@@ -7,13 +7,13 @@
 #include <cstring>
 
 #include "devices/device_layer.h"
-#include "devices/dialogs/dialog_parts.h"
+#include "system/dialog_parts.h"
 #include "devices/port_def.h"
 #include "store/func_key.h"
 #include "engine/core/macro.h"
-#include "gui/dialog_services.h"
-#include "gui/fonts.h"
-#include "gui/text_conv.h"
+#include "gui/entry/dialog_services.h"
+#include "gui/entry/fonts.h"
+#include "gui/entry/text_conv.h"
 #include "store/input_rings.h"
 
 namespace {

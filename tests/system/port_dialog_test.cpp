@@ -2,7 +2,7 @@
 // working copy and reach file PORT_TBL and the network printer addresses
 // only through the port button or OK; the rows follow the kind of port;
 // the device selection and the address entry have their own effects.
-#include "devices/dialogs/port_dlg.h"
+#include "system/port_dlg.h"
 
 #include <unistd.h>
 
@@ -15,8 +15,8 @@
 #include <functional>
 #include <string>
 
-#include "devices/dialogs/device_sel_dlg.h"
-#include "devices/dialogs/port_sel_dlg.h"
+#include "system/device_sel_dlg.h"
+#include "system/port_sel_dlg.h"
 #include "devices/net_printer.h"
 #include "devices/port_def.h"
 #include "devices/serial_port.h"
@@ -25,7 +25,7 @@
 #include "store/input_rings.h"
 #include "store/record_files.h"
 #include "store/sysvars.h"
-#include "gui/dialog_fixture.h"
+#include "gui/entry/dialog_fixture.h"
 
 namespace {
 

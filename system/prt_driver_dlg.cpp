@@ -1,4 +1,4 @@
-#include "devices/dialogs/prt_driver_dlg.h"
+#include "system/prt_driver_dlg.h"
 
 #include <QButtonGroup>
 #include <QFrame>
@@ -9,16 +9,16 @@
 #include <cstring>
 
 #include "devices/device_layer.h"
-#include "devices/dialogs/dialog_parts.h"
-#include "devices/dialogs/hex_keypad_dlg.h"
+#include "system/dialog_parts.h"
+#include "system/hex_keypad_dlg.h"
 #include "devices/port_def.h"
 #include "devices/prt_drv_cmd.h"
 #include "store/default_layouts.h"
 #include "store/func_key.h"
 #include "engine/core/macro.h"
-#include "gui/dialog_services.h"
-#include "gui/fonts.h"
-#include "gui/text_conv.h"
+#include "gui/entry/dialog_services.h"
+#include "gui/entry/fonts.h"
+#include "gui/entry/text_conv.h"
 #include "store/input_rings.h"
 
 namespace {

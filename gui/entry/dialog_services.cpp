@@ -1,4 +1,4 @@
-#include "gui/dialog_services.h"
+#include "gui/entry/dialog_services.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -72,3 +72,11 @@ QLabel* MakeBoxTitle(QFrame* frame, const char* name, int x, int y, int width, i
   title->setMargin(2);
   return title;
 }
+
+namespace {
+MainWidgetLookup g_mainWidget = nullptr;
+}  // namespace
+
+void SetMainWidgetLookup(MainWidgetLookup lookup) { g_mainWidget = lookup; }
+
+QWidget* MainWidget() { return g_mainWidget ? g_mainWidget() : nullptr; }

@@ -14,7 +14,7 @@
 
 #include "devices/print.h"
 #include "devices/serial_port.h"
-#include "dialog_fixture.h"
+#include "gui/entry/dialog_fixture.h"
 #include "store/mem_alloc.h"
 #include "engine/pty_fixture.h"
 #include "store/sysvars.h"

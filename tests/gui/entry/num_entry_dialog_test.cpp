@@ -12,7 +12,7 @@
 #include <sstream>
 #include <string>
 
-#include "dialog_fixture.h"
+#include "gui/entry/dialog_fixture.h"
 #include "engine/keys/employee.h"
 #include "store/employee_rec.h"
 #include "store/input_rings.h"

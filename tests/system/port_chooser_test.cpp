@@ -1,7 +1,7 @@
 // The port chooser: the port number each button answers, closing without a
 // choice, the journal printer button, and the device shown beside each port,
 // for this terminal and for a terminal that does not answer.
-#include "devices/dialogs/port_sel_dlg.h"
+#include "system/port_sel_dlg.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -14,7 +14,7 @@
 #include "store/input_rings.h"
 #include "store/record_files.h"
 #include "store/sys_cfg.h"
-#include "gui/dialog_fixture.h"
+#include "gui/entry/dialog_fixture.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Device selection of a port: how a stored kind and type open, what each
 // port offers, and the choice an installer makes by touch.
-#include "devices/dialogs/device_sel_dlg.h"
+#include "system/device_sel_dlg.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/core/macro.h"
-#include "gui/dialog_fixture.h"
+#include "gui/entry/dialog_fixture.h"
 #include "store/input_rings.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "gui/obr_manager.h"
+#include "gui/entry/obr_manager.h"
 
 #include <QThread>
 

@@ -1,5 +1,5 @@
-#include "gui/message_box.h"
-#include "gui/fonts.h"
+#include "gui/entry/message_box.h"
+#include "gui/entry/fonts.h"
 
 #include <QFrame>
 #include <QKeyEvent>
@@ -19,8 +19,8 @@
 #include "engine/core/pending.h"
 #include "engine/core/timer_task.h"
 #include "engine/core/trace.h"
-#include "gui/dialog_services.h"
-#include "gui/text_conv.h"
+#include "gui/entry/dialog_services.h"
+#include "gui/entry/text_conv.h"
 #include "platform/console.h"
 #include "store/input_rings.h"
 

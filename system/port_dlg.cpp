@@ -1,4 +1,4 @@
-#include "devices/dialogs/port_dlg.h"
+#include "system/port_dlg.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -11,8 +11,8 @@
 
 #include "devices/bitmap.h"
 #include "devices/device_layer.h"
-#include "devices/dialogs/device_sel_dlg.h"
-#include "devices/dialogs/port_sel_dlg.h"
+#include "system/device_sel_dlg.h"
+#include "system/port_sel_dlg.h"
 #include "devices/modem.h"
 #include "devices/net_printer.h"
 #include "devices/port_def.h"
@@ -27,9 +27,9 @@
 #include "store/record_files.h"
 #include "store/sysvars.h"
 #include "store/text_fmt.h"
-#include "gui/dialog_services.h"
-#include "gui/fonts.h"
-#include "gui/text_conv.h"
+#include "gui/entry/dialog_services.h"
+#include "gui/entry/fonts.h"
+#include "gui/entry/text_conv.h"
 
 uint8_t g_aubEtherPrtIP[7][4];
 uint8_t g_aubModifyFlag[7];

@@ -1,6 +1,6 @@
 // The yes/no box: answers by button and key, the time-out modes, the PLU
 // key of a timed question, and the Dallas key modes.
-#include "gui/yes_no_dialog.h"
+#include "gui/entry/yes_no_dialog.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "dialog_fixture.h"
+#include "gui/entry/dialog_fixture.h"
 #include "engine/keys/employee.h"
 #include "store/employee_rec.h"
 #include "store/input_rings.h"

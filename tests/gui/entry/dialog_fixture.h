@@ -18,7 +18,7 @@
 
 #include "engine/core/pending.h"
 #include "engine/register_fixture.h"
-#include "gui/dialog_services.h"
+#include "gui/entry/dialog_services.h"
 #include "store/bridge.h"
 #include "store/input_rings.h"
 

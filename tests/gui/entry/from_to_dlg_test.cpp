@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "dialog_fixture.h"
+#include "gui/entry/dialog_fixture.h"
 #include "engine/core/macro.h"
 #include "store/input_rings.h"
 #include "store/mem_alloc.h"

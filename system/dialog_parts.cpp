@@ -1,11 +1,11 @@
-#include "devices/dialogs/dialog_parts.h"
+#include "system/dialog_parts.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <cstring>
 
 #include "store/func_key.h"
-#include "gui/text_conv.h"
+#include "gui/entry/text_conv.h"
 
 QString Caption(const char* text) { return toUniString(text, 0); }
 

@@ -1,11 +1,11 @@
-#include "gui/not_available.h"
+#include "gui/entry/not_available.h"
 
 #include <QFrame>
 #include <cstddef>
 #include <iterator>
 
-#include "gui/main_window.h"
-#include "gui/message_box.h"
+#include "gui/entry/dialog_services.h"
+#include "gui/entry/message_box.h"
 
 namespace {
 
@@ -93,7 +93,7 @@ constexpr bool InEnumOrder() {
 static_assert(InEnumOrder(), "one caption per missing screen, in the order of the enum");
 
 void ShowNotAvailable(const QString& what) {
-  ConfirmDlg box(pxMainDialog);
+  ConfirmDlg box(MainWidget());
   box.setTitle(QStringLiteral("NOTIFICATION"));
   box.setContent(what + QStringLiteral("\nNOT AVAILABLE YET"));
   box.exec();

@@ -1,4 +1,4 @@
-#include "gui/fonts.h"
+#include "gui/entry/fonts.h"
 
 QFont VeraMono(int pixels) {
   static const bool mapped = [] {
