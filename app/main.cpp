@@ -15,11 +15,11 @@
 #include <string>
 
 #include "devices/device_layer.h"
+#include "devices/net_setup.h"
 #include "store/bridge.h"
 #include "engine/core/bridge_script.h"
 #include "engine/core/engine_init.h"
 #include "engine/core/key_input.h"
-#include "engine/core/pending.h"
 #include "store/record_files.h"
 #include "store/reg_num.h"
 #include "engine/core/script_runner.h"

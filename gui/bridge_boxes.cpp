@@ -7,12 +7,13 @@
 #include <cstring>
 #include <string>
 
+#include "devices/card_reader.h"
 #include "devices/device_layer.h"
+#include "store/bridge.h"
 #include "store/context.h"
 #include "engine/core/key_input.h"
 #include "store/input_rings.h"
 #include "store/options.h"
-#include "engine/core/pending.h"
 #include "engine/core/trace.h"
 #include "gui/entry/dialog_services.h"
 #include "gui/gui_bridge.h"

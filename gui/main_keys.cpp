@@ -14,6 +14,7 @@
 #include <cstring>
 #include <string>
 
+#include "devices/card_reader.h"
 #include "devices/device_layer.h"
 #include "engine/core/screen_keys.h"
 #include "store/bcd.h"
@@ -28,7 +29,6 @@
 #include "engine/core/key_input.h"
 #include "store/nlu.h"
 #include "store/options.h"
-#include "engine/core/pending.h"
 #include "store/plu.h"
 #include "engine/sale/plu_reg.h"
 #include "store/record_files.h"

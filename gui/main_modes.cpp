@@ -12,7 +12,9 @@
 #include <cstdio>
 
 #include "devices/device_layer.h"
+#include "devices/pole_display.h"
 #include "engine/core/screen_keys.h"
+#include "engine/sale/bottom_line.h"
 #include "store/bridge.h"
 #include "store/context.h"
 #include "engine/keys/employee.h"
@@ -21,7 +23,6 @@
 #include "store/input_rings.h"
 #include "store/key_event.h"
 #include "engine/core/key_input.h"
-#include "engine/core/pending.h"
 #include "engine/sale/sale.h"
 #include "store/text_fmt.h"
 #include "engine/core/trace.h"

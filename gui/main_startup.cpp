@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "devices/card_reader.h"
 #include "devices/device_layer.h"
 #include "devices/media.h"
 #include "devices/modem.h"
@@ -42,7 +43,6 @@
 #include "engine/core/key_input.h"
 #include "engine/core/macro.h"
 #include "store/options.h"
-#include "engine/core/pending.h"
 #include "store/record_files.h"
 #include "store/sysvars.h"
 #include "engine/core/screen_keys.h"

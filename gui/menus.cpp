@@ -1,8 +1,8 @@
 #include "gui/menus.h"
 
+#include "engine/core/not_built.h"
 #include "store/bridge.h"
 #include "engine/keys/employee.h"
-#include "engine/core/pending.h"
 #include "gui/gui_bridge.h"
 
 namespace menus {

@@ -7,7 +7,6 @@
 #include "engine/keys/employee.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
-#include "engine/core/pending.h"
 #include "engine/core/reg_checks.h"
 #include "gui/main_window.h"
 #include "gui/menus.h"

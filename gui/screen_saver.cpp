@@ -25,7 +25,6 @@
 #include "engine/core/macro.h"
 #include "store/input_rings.h"
 #include "store/options.h"
-#include "engine/core/pending.h"
 #include "store/record_files.h"
 #include "gui/entry/dialog_services.h"
 #include "gui/entry/fonts.h"

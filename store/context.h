@@ -200,14 +200,14 @@ struct remote_global {
   uint8_t* pubClkPrt;
   uint32_t ulClkPrtSize;
 
-  // Taxes (engine/tax.cpp).
+  // Taxes (engine/sale/tax.cpp).
   // Pending taxable accumulator (one tax_able): mix-and-match amounts not yet settled.
   alignas(4) uint8_t aubTaxPending[48];
   uint8_t aubTaxShiftTrans[4];  // transaction's tax-shift copy ("TRANS. POP UP"): byte 0 bits 0-6 as a tax status
   uint8_t aubTaxExempt[2];      // exempt sets, bits 0-5 taxes 1..6: [0] the transaction's, [1] the second set
   uint8_t ubLastPluTax;         // full tax status of the last PLU, bit 6 included
 
-  // Sale list and item texts (engine/sale_list.cpp).
+  // Sale list and item texts (engine/sale/sale_list.cpp).
   uint8_t ubListFirstLine;     // sale-list lines above the first item (training line, check title)
   uint8_t ubDispHold;          // nothing is drawn while set
   uint8_t ubOutputSuspend;     // no item texts are built while set
@@ -223,7 +223,7 @@ struct remote_global {
     uint16_t uwPluRec;
   } axMnmPole[500];
 
-  // Item tables and the itemizer (engine/itemizer.cpp).
+  // Item tables and the itemizer (engine/sale/itemizer.cpp).
   uint16_t uwFirstOpen;        // first open line: lines before it belong to closed trays
   int16_t swFocusItem;         // line after which a non-appending insertion goes
   uint8_t ubPromoPass;         // the promotion pass writes the promotion table
@@ -242,7 +242,7 @@ struct remote_global {
   uint8_t aubTaxPreLine[kTaxBlkSize];  // the transaction accumulator before the last line
   uint8_t aubTaxPostLine[kTaxBlkSize]; // and after it
 
-  // Employees at the register (engine/employee.cpp).
+  // Employees at the register (engine/keys/employee.cpp).
   int16_t swPrevEmpNo;         // the employee signed on last (CONTINUE takes him)
   uint8_t aubEmpRec[60];       // copy of the signed-on employee's CASHIER record (name first)
   uint8_t aubAuth[20];         // copy of his authority level record, zero when signed off
@@ -256,8 +256,8 @@ struct remote_global {
   uint16_t uwClkPrtLines;      // the employee's buffered receipt lines
   uint8_t ubClkIOPrn;          // a sign-on or sign-off receipt is being printed
 
-  // PLU codes and registration (engine/plu_codes.cpp, engine/plu_reg.cpp);
-  // the k* bits are in engine/plu_reg.h.
+  // PLU codes and registration (engine/sale/plu_codes.cpp, engine/sale/plu_reg.cpp);
+  // the k* bits are in engine/sale/plu_reg.h.
   uint32_t ulModiFlags;        // MODIFIER1..10 pressed for the next PLU (bits 0..9)
   uint8_t ubSaleMode;          // kSaleMode* bits
   uint8_t ubCondState;         // kCond* bits: condiment and non-add number marks
@@ -267,7 +267,7 @@ struct remote_global {
   uint8_t aubPriceChgCode[9];  // PLU the PRICE CHG key changes; all zero none
   int32_t slPriceChgPrice;     // its new price
 
-  // Report counters of the open transaction (engine/report_post.cpp).
+  // Report counters of the open transaction (engine/tender/report_post.cpp).
   cntl_pair axFinCntl[kFinCntls];
   cntl_pair axEmpCntl[kEmpCntls];
   cntl_pair axGrpCntl[kGrpCntls];
@@ -292,7 +292,7 @@ struct remote_global {
   uint8_t ubPrtErrMark;        // a print error is being shown (back-office status)
   uint8_t aubPrtPacket[7 + 60 * 49];  // the context's print packet (print_packet)
 
-  // Tendering (engine/tender.cpp); layouts in store/tender_data.h.
+  // Tendering (engine/tender/tender.cpp); layouts in store/tender_data.h.
   uint8_t ubTendStep;          // 0 none or closed, 1 part paid, 3 tray subtotal taken
   uint32_t ulTendFlags;        // kTf* bits (store/tender_data.h)
   int32_t slAmountDue;         // amount due (the current payer's in a split payment)
@@ -321,7 +321,7 @@ struct remote_global {
   uint8_t ubDispProgress;      // 1 tendered, 2 seat tendered
   uint16_t uwRecallIdx;        // index of the recalled check
 
-  // Tender amounts and sale variables (engine/tend_amount.cpp).
+  // Tender amounts and sale variables (engine/tender/tend_amount.cpp).
   int32_t aslCreditTaxable[2][12];  // negative amounts of taxable records 0 and 1 (MkCreditTax)
   int32_t aslCreditTaxAmt[2][7];    // negative amounts of both tax sets
   uint8_t ubTaxExemptOn;            // TAX EXEMPT switched on: its "EXEMPT TAX" byte is the sale's exemption
@@ -334,16 +334,16 @@ struct remote_global {
   } axCombChk[10];     // checks combined by ADD CHECK; count in xTransOpt.ubCombinedCnt
   uint8_t ubTendPrintedPrev;  // printed-entry count kept aside by the last split-payment receipt
 
-  // Receipt frame (engine/receipt.cpp).
+  // Receipt frame (engine/tender/receipt.cpp).
   uint8_t ubNoTrailer;         // the trailer line, its waste mark and the employee name are left out
   uint8_t ubClkBufWritten;     // the employee's buffered receipt was stored for this sale
   uint8_t ubBottleCnt;         // deposit PLUs of the bottle-return voucher
   uint16_t auwBottlePlu[20];   // their PLU record numbers
 
-  // Journal (engine/journal.cpp).
+  // Journal (engine/tender/journal.cpp).
   uint8_t ubJournalHead;       // the journal header of this transaction is printed; the trailer clears it
 
-  // Sale posting and totals by kind (engine/sale_post.cpp, engine/report_kinds.cpp).
+  // Sale posting and totals by kind (engine/tender/sale_post.cpp, engine/tender/report_kinds.cpp).
   uint8_t ubVoidTimeSet;       // a time was entered for the transaction void
   uint8_t aubVoidTime[2];      // its hour and minute (binary); the posting takes them as its time
   uint8_t ubCouponTrans;       // the sale holds a coupon: the posting adds it to the station totals
@@ -354,13 +354,13 @@ struct remote_global {
   uint8_t ubTimelyPendDest;    // destination 1..10 of axTimelyPend[1]
   uint8_t ubTimelyPendTrack;   // check track 0..3 of axTimelyPend[2]
 
-  // Delivery accounts (engine/delivery.cpp).
+  // Delivery accounts (engine/checks/delivery.cpp).
   // A delivery order is pending: the DELIVERY key opened the account dialog
   // (also when cancelled), or SERV DELIVERY read the check's account into
   // xDelivery.
   uint8_t ubDeliveryOpen;
 
-  // Opening and recalling checks (engine/check_open.cpp). ubChkOpen1 is the
+  // Opening and recalling checks (engine/checks/check_open.cpp). ubChkOpen1 is the
   // check-open flag, ubChkOpen2 the check-recalled flag (a check key opened
   // or recalled a check); the check title counts in ubListFirstLine.
   uint8_t aubCheckNo[5];       // number of the sale's check, packed BCD; 0 none
@@ -371,7 +371,7 @@ struct remote_global {
   uint8_t ubDeliveryShown;     // the delivery account of the listed check was shown
   uint32_t ulKpOrderNo;        // kitchen order number of the sale's check
 
-  // Check lines in the register context (engine/check_lines.cpp).
+  // Check lines in the register context (engine/checks/check_lines.cpp).
   int16_t swKpItemCnt;         // kitchen items in pubKpItem
   uint8_t ubMealOrder;         // course value of the sale, kept with its check
   uint8_t ubKpPeriod;          // kitchen period override (destination, KP ROUTING, the check), 0 none
@@ -382,20 +382,20 @@ struct remote_global {
   uint8_t ubDlvPriceLevel;     // price level saved when a delivery account switched it, 0 none
   uint16_t uwVxOldCnt;         // lines in the previous mix-and-match buffers (pubVxSaveOld)
 
-  // Seats and split check (engine/check_split.cpp).
+  // Seats and split check (engine/checks/check_split.cpp).
   uint8_t ubSeatTaxMark;                // seat totals only gather the seats' taxables
   alignas(4) uint8_t aubSeatTaxBlk[kTaxBlkSize];  // the taxables they gather (a tax_blk)
   uint8_t ubLastSeat;                   // seat index + 1 that takes the seat taxes' rounding, 0 none
   int32_t slLastSeatTax;                // that rounding difference
 
-  // Table, guests and alpha text of a check (engine/check_details.cpp).
+  // Table, guests and alpha text of a check (engine/checks/check_details.cpp).
   uint8_t ubAlphaPreset;       // preset alpha text 1..10 being replaced: the alpha entry hands its text back unregistered
   char acRapoAlpha[16];        // alpha text of a received-on-account or paid-out transaction
 
-  // Item and sale discounts (engine/discount.cpp).
+  // Item and sale discounts (engine/sale/discount.cpp).
   uint8_t ubOneDiscGiven;      // a discount was given after SUBTOTAL: "ALLOW ONLY ONE DISCOUNT PER TRANS?" refuses another
 
-  // Mix and match and promotions (engine/mix_match.cpp): counters of table t
+  // Mix and match and promotions (engine/sale/mix_match.cpp): counters of table t
   // at t - 1. C and S are the final settlement's, P and the entry counts the
   // current promotion pass's.
   int16_t aswMnmCnt[200];          // C: units left after the complete sets
@@ -404,43 +404,43 @@ struct remote_global {
   int16_t aswPromoPass[200][99];   // units per entry of a promotion table counted by the pass
   uint16_t uwMnmListRow;           // 1 + the sale-list row where the provisional promotion lines begin; 0 none
 
-  // Corrections, voids and cancel (engine/correction.cpp).
+  // Corrections, voids and cancel (engine/sale/correction.cpp).
   int16_t swVoidLine;          // the line VOID ITEM chose last (its condiment marks are settled after it)
 
-  // Item split (engine/item_split.cpp).
+  // Item split (engine/sale/item_split.cpp).
   uint8_t ubSplitItemIdx;      // split index: each split takes it, from 99 down to 1
   uint8_t ubSplitGroup;        // split group number 1..255 of the next split
 
-  // Bottom line and sale-list marks (engine/bottom_line.cpp, engine/print_marks.cpp).
+  // Bottom line and sale-list marks (engine/sale/bottom_line.cpp, engine/sale/print_marks.cpp).
   uint8_t ubTrainLineShown;    // the training line counts in ubListFirstLine
 
-  // Multiplication key (engine/xtime.cpp).
+  // Multiplication key (engine/sale/xtime.cpp).
   int32_t aslXTimeSplit[2];     // split-price operands as keyed, shown as "first/second"
   uint8_t aubXTimeProduct[16];  // running product of multiple multiplication (R format)
 
-  // PLU link chains (engine/plu_link.cpp).
+  // PLU link chains (engine/sale/plu_link.cpp).
   uint8_t ubDonePressed;       // the main window's DONE processing runs: the function list is left at once
 
-  // Paid recall (engine/paid_recall.cpp).
+  // Paid recall (engine/tender/paid_recall.cpp).
   uint8_t ubPaidDepth;         // transactions the last PAID RECALL went back from the newest
   uint8_t ubPaidRecallDsp;     // a paid transaction is recalled on the screen
   uint8_t aubPaidTail[606];    // its saved print data (kPaidTail* layout); pubPaidLines points here
 
-  // Add check (engine/add_check.cpp): kAddc* bits in ubAddcFlags.
+  // Add check (engine/checks/add_check.cpp): kAddc* bits in ubAddcFlags.
   uint8_t ubAddcFlags;
   int16_t swAddcEmpNo;         // the add-check employee
   char acAddcEmpName[13];      // his name, NUL-terminated
   int32_t slAddcPaid;          // sum paid earlier on the added checks
   uint16_t auwAddcLines[2];    // lines the added checks loaded
 
-  // Money keys (engine/rapo.cpp, engine/cash_out.cpp).
+  // Money keys (engine/keys/rapo.cpp, engine/keys/cash_out.cpp).
   uint16_t uwDispLineBase;     // sale-list line where the transaction's own lines begin
   int32_t aslRapoAmt[19];      // RA/PO: cash, cheque, misc total, misc tenders 1..16 (signed)
   uint16_t uwRapoKey;          // RA/PO key of the running transaction
   int32_t slCashOutTotal;      // cash paid out by CASH OUT in this transaction
   int32_t slTipDeclared;       // amount of the last tip declaration
 
-  // Tax keys and tray subtotals (engine/tax_keys.cpp, engine/tray_valid.cpp).
+  // Tax keys and tray subtotals (engine/keys/tax_keys.cpp, engine/keys/tray_valid.cpp).
   // The tax-shift set itself is xPendReg.ubTaxShift (bits 0..5 taxes 1..6).
   uint8_t ubTaxShiftMirror;    // the same taxes one bit higher (bit 1 = tax 1)
   uint16_t uwTrayStart;        // first line of the last tray; uwFirstOpen is one past its end
@@ -448,23 +448,23 @@ struct remote_global {
   int32_t slTrayLast;          // the last tray total
   uint8_t ubTrayPrinted;       // a tray went to the journal and the kitchen video
 
-  // Price and stock inquiry (engine/inquiry.cpp).
+  // Price and stock inquiry (engine/keys/inquiry.cpp).
   uint16_t uwInqKey;           // PRICE INQ or STOCK INQ while in PriInq
 
-  // Level, modifier and waste keys (engine/level_keys.cpp).
+  // Level, modifier and waste keys (engine/keys/level_keys.cpp).
   uint8_t ubLevelsChanged;     // CheckLevels changed a level: the screen redraws its keys and bottom line
   uint16_t uwWasteRow;         // 1 + the sale-list row of the waste line, 0 none
 
-  // Seat keys and payment by seat (engine/seat_keys.cpp).
+  // Seat keys and payment by seat (engine/checks/seat_keys.cpp).
   uint16_t uwSeatTendCode;     // the last tender key used on the payment-by-seat screen
   int32_t aslSeatTax[7];       // taxes 1..6 and their sum of the seat being paid
   char aacSeatList[20][36];    // the payment-by-seat screen's seat lines (MkSeatTtlMsg)
 
-  // Destination, split payment and receipt keys (engine/dest_keys.cpp).
+  // Destination, split payment and receipt keys (engine/keys/dest_keys.cpp).
   uint8_t ubRcptKind;          // print kind of the last finished sale's receipt, for RECEIPT
   uint8_t ubSplitPayerNo;      // payer number on the receipt of a split payment (1..n)
 
-  // Kitchen state of the sale (devices/kitchen_items.cpp, kitchen_tickets.cpp,
+  // Kitchen state of the sale (engine/kitchen/kitchen_items.cpp, kitchen_tickets.cpp,
   // kitchen_video.cpp). swKpItemCnt, ulKpOrderNo (the current order number),
   // ubKpPeriod (the period override) and ubMealOrder live above with the
   // check data they are stored with.
@@ -481,7 +481,7 @@ struct remote_global {
   uint8_t ubLastMainPeriod;    // period of the last main item (its condiments follow it)
   uint16_t uwKvSeq;            // kitchen video record sequence of the sale, 1 at its start
 
-  // Kitchen item table (devices/kitchen_items.cpp): numbers kept in the
+  // Kitchen item table (engine/kitchen/kitchen_items.cpp): numbers kept in the
   // touch-screen context only.
   uint32_t ulKpConsNo;         // kitchen consecutive number, 1..9999
   uint32_t ulLastKpOrderNum;   // the last kitchen order number issued

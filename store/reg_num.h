@@ -9,5 +9,5 @@ int GetRegNum();
 int SetRegNum(int n);
 
 // The consecutive number of the last finished sale (0 without a memory
-// image); the register advances it (engine/receipt.h).
+// image); the register advances it (engine/tender/receipt.h).
 uint32_t GetConsNo(const remote_global* ctx);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "devices/print.h"
+#include "engine/kitchen/kitchen.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "engine/checks/check_lines.h"
@@ -27,7 +28,6 @@
 #include "store/key_event.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
-#include "engine/core/pending.h"
 #include "engine/tender/receipt.h"
 #include "engine/tender/receipt_items.h"
 #include "store/record_files.h"

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/sale/mix_match.h"
 #include "store/bridge.h"
 #include "engine/checks/check_details.h"
 #include "engine/checks/check_service.h"
@@ -18,7 +19,6 @@
 #include "store/itemz.h"
 #include "store/key_event.h"
 #include "store/options.h"
-#include "engine/core/pending.h"
 #include "store/plu.h"
 #include "engine/sale/plu_reg.h"
 #include "engine/tender/receipt_items.h"

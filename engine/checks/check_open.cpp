@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "devices/pole_display.h"
+#include "engine/kitchen/kitchen.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "engine/checks/check_lines.h"
@@ -21,7 +23,6 @@
 #include "engine/sale/line_amounts.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
-#include "engine/core/pending.h"
 #include "engine/sale/plu_reg.h"
 #include "engine/core/reg_checks.h"
 #include "engine/sale/sale_list.h"

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "devices/clock_date.h"
+#include "engine/kitchen/kitchen.h"
+#include "engine/sale/bottom_line.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "engine/checks/check_details.h"
@@ -24,7 +26,6 @@
 #include "store/key_event.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
-#include "engine/core/pending.h"
 #include "engine/sale/plu_reg.h"
 #include "store/record_files.h"
 #include "engine/core/reg_checks.h"

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "engine/kitchen/kitchen.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "engine/checks/check_open.h"
@@ -16,7 +17,6 @@
 #include "engine/core/macro.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
-#include "engine/core/pending.h"
 #include "store/record_files.h"
 #include "engine/core/reg_checks.h"
 #include "store/reg_num.h"

@@ -38,12 +38,6 @@ constexpr int kIndexByte = 34;  // seat index + 1
 constexpr int kFinTax1 = 47, kEmpTax1 = 7, kFinGrossSales = 86, kEmpGrossSales = 45;
 constexpr uint8_t kKeyStayDown = 0x02;  // SEAT # status byte 20: STAY DOWN / POP UP
 
-func_key FuncKey(int code) {
-  func_key k{};
-  if (code >= 1 && code <= kFuncKeyCount) GetFileRec(F_FUNCKEY, uint16_t(code - 1), 1, &k);
-  return k;
-}
-
 bool IsMisc(int k) { return k >= kFcMiscTend1 && k < kFcMiscTend1 + 16; }
 bool IsConv(int k) { return k >= kFcCurrConv1 && k <= kFcCurrConv5; }
 bool IsStore(int k) { return k >= kFcStoreChk1 && k <= kFcStoreChk4; }
@@ -59,7 +53,7 @@ bool IsCondiment(const itemz_rec* r) {
 // A percent line of an item key that discounts by a rate.
 bool IsItemPercent(const itemz_rec* r) {
   if (r->ubType != ITM_PCNT) return false;
-  const uint8_t s2 = FuncKey(reinterpret_cast<const itm_pcnt*>(r)->uwCode).ubStatus2;
+  const uint8_t s2 = ReadFuncKey(reinterpret_cast<const itm_pcnt*>(r)->uwCode).ubStatus2;
   return !(s2 & 0x08) && !(s2 & 0x20);  // "FUNCTION : SALE / ITEM", "FUNCTION : AMOUNT / PERCENT"
 }
 
@@ -504,7 +498,7 @@ int RegFuncSeatNo(remote_global* ctx, key_event* ev) {
   } else {
     if (int rc = MoveFocused(ctx, uint8_t(seat)); rc < 0) return rc;
     pend.ubWeightDec &= uint8_t(~kPendSeatAssign);
-    if (!(FuncKey(kFcSeatNo).ubStatus1 & kKeyStayDown)) ctx->ubSeatState &= uint8_t(~kSeatEntered);
+    if (!(ReadFuncKey(kFcSeatNo).ubStatus1 & kKeyStayDown)) ctx->ubSeatState &= uint8_t(~kSeatEntered);
   }
   ctx->ubCurrentSeat = uint8_t(seat);
   if (ctx->ubSeatState & kSeatEntered)

@@ -4,7 +4,14 @@
 #include <cstring>
 #include <thread>
 
+#include "devices/drawer.h"
+#include "devices/liquor.h"
 #include "devices/serial_rx.h"
+#include "engine/core/not_built.h"
+#include "engine/keys/tray_valid.h"
+#include "engine/sale/bottom_line.h"
+#include "engine/sale/mix_match.h"
+#include "engine/sale/plu_link.h"
 #include "store/bridge.h"
 #include "store/context.h"
 #include "engine/keys/employee.h"
@@ -15,7 +22,6 @@
 #include "engine/core/key_input.h"
 #include "engine/core/macro.h"
 #include "store/options.h"
-#include "engine/core/pending.h"
 #include "store/record_files.h"
 #include "engine/core/reg_checks.h"
 #include "engine/sale/sale_list.h"
@@ -38,12 +44,6 @@ bool IsEngineEvent(const key_event* ev) { return ev->swSubCode == kSubCodeEngine
 bool IsReceiptKey(int code) { return code == 206 || code == 191 || code == 240 || code == 23; }
 bool IsTender(int code) { return code == 18 || code == 21 || (code >= 119 && code <= 134); }
 
-func_key FuncKey(int code) {
-  func_key k{};
-  GetFileRec(F_FUNCKEY, uint16_t(code - 1), 1, &k);
-  return k;
-}
-
 // A refusal from the guards: answer a waiting liquor dispenser, bring back
 // the last receipt, show the error.
 int Refuse(remote_global* ctx, int code, bool reg_err) {
@@ -57,7 +57,7 @@ int Refuse(remote_global* ctx, int code, bool reg_err) {
 bool CheckNumberRequired(remote_global* ctx) {
   if (ctx->ubEmpFlags & kEmpCheckReq) return true;
   for (int code = 197; code <= 200; ++code)
-    if (FuncKey(code).ubStatus1 & 0x40) return true;
+    if (ReadFuncKey(code).ubStatus1 & 0x40) return true;
   return false;
 }
 
@@ -230,7 +230,7 @@ int ProcessKeysServ(remote_global* ctx, key_event* caller, int mode) {
     // 11. Guest count and table number.
     if (ev.ulSource == 1 && ctx->ubState != ST_NULL && kcode != 16 && !(kcode >= 601 && kcode <= 800) &&
         !(kcode >= 40 && kcode <= 50)) {
-      const func_key guest = FuncKey(56);
+      const func_key guest = ReadFuncKey(56);
       if ((guest.ubStatus1 & 0x04) && guarded && ctx->uwGuests == 0 && kcode != 56 && kcode != 147) {
         PutDbgSuperMacro4Ghost(59);
         return Refuse(ctx, -19, false);
@@ -247,7 +247,7 @@ int ProcessKeysServ(remote_global* ctx, key_event* caller, int mode) {
       }
     }
     // 12. Cheque endorsement.
-    const bool endorse = ctx->ubEndorsePending && (FuncKey(21).ubStatus3 & 0x04) && guarded;
+    const bool endorse = ctx->ubEndorsePending && (ReadFuncKey(21).ubStatus3 & 0x04) && guarded;
     if (endorse && ((ev.ulSource == 1 && kcode != 23) || ev.ulSource == 3 || ev.ulSource == 4 || ev.ulSource == 6)) {
       PutDbgSuperMacro4Ghost(61);
       return Refuse(ctx, -148, false);
@@ -270,7 +270,7 @@ int ProcessKeysServ(remote_global* ctx, key_event* caller, int mode) {
       }
     }
     // 15. Non-add number.
-    if ((FuncKey(147).ubStatus1 & 0x80) && !(ctx->xTransOpt.ubFlags & kTransOptNonAdd) && guarded) {
+    if ((ReadFuncKey(147).ubStatus1 & 0x80) && !(ctx->xTransOpt.ubFlags & kTransOptNonAdd) && guarded) {
       PutDbgSuperMacro4Ghost(64);
       const bool idle = ctx->ubState == ST_NULL || ctx->ubState == ST_READY;
       if (idle ? !IsAllowedKey(kcode) : kcode != 16) return Refuse(ctx, -42, false);

@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include "devices/device_layer.h"
+#include "devices/serial_port.h"
 #include "devices/serial_rx.h"
+#include "engine/core/not_built.h"
 #include "store/bcd.h"
 #include "store/context.h"
 #include "engine/keys/dest_keys.h"
@@ -15,7 +17,6 @@
 #include "store/input_rings.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
-#include "engine/core/pending.h"
 #include "store/record_files.h"
 #include "store/reg_num.h"
 #include "engine/sale/sale.h"

@@ -4,6 +4,7 @@
 
 #include "devices/card_reader.h"
 #include "devices/scanner.h"
+#include "engine/core/not_built.h"
 #include "engine/core/scan_line.h"
 #include "store/bridge.h"
 #include "store/context.h"
@@ -15,7 +16,6 @@
 #include "engine/core/key_input.h"
 #include "engine/core/macro.h"
 #include "store/options.h"
-#include "engine/core/pending.h"
 #include "engine/core/timer_task.h"
 
 namespace {

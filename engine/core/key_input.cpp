@@ -15,7 +15,6 @@
 #include "store/key_event.h"
 #include "engine/core/macro.h"
 #include "store/options.h"
-#include "engine/core/pending.h"
 #include "store/record_files.h"
 #include "engine/sale/sale.h"
 #include "store/sysvars.h"

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "devices/device_layer.h"
+#include "engine/core/not_built.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
@@ -15,7 +16,6 @@
 #include "store/input_rings.h"
 #include "store/key_event.h"
 #include "engine/core/key_input.h"
-#include "engine/core/pending.h"
 #include "store/record_files.h"
 #include "engine/core/reg_checks.h"
 #include "store/sysvars.h"

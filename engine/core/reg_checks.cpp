@@ -5,6 +5,9 @@
 #include <cstring>
 #include <string>
 
+#include "devices/pole_display.h"
+#include "engine/kitchen/kitchen.h"
+#include "engine/sale/cust_display.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
@@ -14,7 +17,6 @@
 #include "store/key_event.h"
 #include "engine/core/macro.h"
 #include "store/options.h"
-#include "engine/core/pending.h"
 #include "engine/sale/plu_reg.h"
 #include "engine/tender/receipt_items.h"
 #include "store/record_files.h"
@@ -32,12 +34,6 @@ namespace {
 constexpr int kComputeOnlyCode = 169;
 constexpr int kComputeOnlySub = -123;
 constexpr int kNoSymbol = 33;
-
-func_key FuncKey(int code) {
-  func_key k{};
-  if (code >= 1 && code <= kFuncKeyCount) GetFileRec(F_FUNCKEY, uint16_t(code - 1), 1, &k);
-  return k;
-}
 
 bool NonAddEntered(const remote_global* ctx) { return ctx->xTransOpt.ubFlags & kTransOptNonAdd; }
 
@@ -111,7 +107,7 @@ int ChkInput(key_event* ev, uint8_t sizes[2], int32_t* value, int no_value) {
 }
 
 int ChkFuncStatus(remote_global* ctx, int code, uint32_t* amount, int mode) {
-  const func_key key = FuncKey(code);
+  const func_key key = ReadFuncKey(code);
   *amount = 0;
   BcdChg(UL, key.aubAmount, 4, amount, 4);
   if (mode == 0 || mode == 1) return (key.ubStatus1 & 0x02) ? Manager(ctx) : 0;
@@ -134,7 +130,7 @@ int ChkFuncStatus(remote_global* ctx, int code, uint32_t* amount, int mode) {
   if (code >= 136 && code <= 145) return (key.ubStatus1 & 0x02) ? Manager(ctx) : 0;
   if ((code >= 197 && code <= 200) || (code >= 214 && code <= 217))
     return (key.ubStatus3 & 0x02) ? Manager(ctx) : 0;
-  if (code >= 251 && code <= 254) return (FuncKey(code - 54).ubStatus3 & 0x02) ? Manager(ctx) : 0;
+  if (code >= 251 && code <= 254) return (ReadFuncKey(code - 54).ubStatus3 & 0x02) ? Manager(ctx) : 0;
   if (code >= 119 && code <= 134) return ((key.ubStatus2 & 0x80) && !NonAddEntered(ctx)) ? -42 : 0;
   return 0;
 }
@@ -317,7 +313,7 @@ int RegFuncSubTtl(remote_global* ctx, key_event* ev) {
   char amt[41];
   MakeAmtSym(amount, amt, sizeof amt, 0, 99);
   char name[kFuncNameLen + 1] = {};
-  std::memcpy(name, FuncKey(218).acName, kFuncNameLen);
+  std::memcpy(name, ReadFuncKey(218).acName, kFuncNameLen);
   // Label on the left, amount on the right of a field.
   auto label_amount = [&](size_t width) {
     std::string a(amt), l(name);

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/core/not_built.h"
 #include "store/bcd.h"
 #include "engine/sale/itemizer.h"
 #include "store/options.h"
-#include "engine/core/pending.h"
 #include "store/plu.h"
 #include "store/record_files.h"
 #include "store/reg_num.h"

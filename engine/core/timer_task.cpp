@@ -1,3 +1,7 @@
+#include "devices/card_reader.h"
+#include "devices/drawer.h"
+#include "devices/serial_port.h"
+#include "engine/core/not_built.h"
 #include "engine/core/screen_keys.h"
 #include "engine/core/timer_task.h"
 
@@ -12,7 +16,6 @@
 #include "engine/core/macro.h"
 #include "store/input_rings.h"
 #include "store/mem_alloc.h"
-#include "engine/core/pending.h"
 #include "store/record_files.h"
 #include "store/sys_cfg.h"
 #include "store/sysvars.h"

@@ -17,7 +17,6 @@
 #include "engine/core/macro.h"
 #include "store/mem_clear_menu.h"
 #include "store/nlu.h"
-#include "engine/core/pending.h"
 #include "store/plu.h"
 #include "store/record_files.h"
 #include "store/sysvars.h"

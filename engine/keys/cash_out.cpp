@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "devices/eft_terminal.h"
+#include "engine/kitchen/kitchen.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "engine/checks/check_details.h"
@@ -19,7 +21,6 @@
 #include "store/key_event.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
-#include "engine/core/pending.h"
 #include "engine/tender/receipt.h"
 #include "engine/tender/receipt_items.h"
 #include "store/record_files.h"

@@ -2,7 +2,7 @@
 // inside a sale), deposits taken on a guest check, tip declarations; and
 // the KP ROUTING switch. The key handlers (RegFuncCashOut, RegFuncDeposit,
 // RegFuncTipDecPaid, RegFuncKPRoute, RegFuncCashWDraw) are declared in
-// engine/handlers.h.
+// engine/core/handlers.h.
 #pragma once
 #include <cstdint>
 

@@ -1,5 +1,5 @@
 // Keys that register no item: the destination keys, the split payment key and
-// the receipt on/off key (the RECEIPT key is in engine/tender.cpp).
+// the receipt on/off key (the RECEIPT key is in engine/tender/tender.cpp).
 #pragma once
 #include <cstdint>
 

@@ -1,7 +1,10 @@
+#include "devices/card_reader.h"
+#include "devices/pole_display.h"
 #include "engine/checks/check_lines.h"
 #include "engine/checks/check_open.h"
 #include "engine/checks/check_service.h"
 #include "engine/checks/check_split.h"
+#include "engine/core/not_built.h"
 #include "engine/keys/employee.h"
 
 #include <algorithm>
@@ -11,6 +14,9 @@
 
 #include "devices/clock_date.h"
 #include "devices/device_layer.h"
+#include "engine/kitchen/kitchen.h"
+#include "engine/sale/bottom_line.h"
+#include "engine/sale/print_marks.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "engine/checks/check_store.h"
@@ -23,7 +29,6 @@
 #include "store/key_event.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
-#include "engine/core/pending.h"
 #include "engine/tender/receipt.h"
 #include "engine/tender/receipt_items.h"
 #include "store/record_files.h"

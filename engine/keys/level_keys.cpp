@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/kitchen/kitchen.h"
 #include "store/bcd.h"
 #include "engine/sale/bottom_line.h"
 #include "store/bridge.h"
@@ -19,7 +20,6 @@
 #include "engine/tender/journal.h"
 #include "store/key_event.h"
 #include "store/options.h"
-#include "engine/core/pending.h"
 #include "engine/sale/plu_reg.h"
 #include "engine/sale/print_marks.h"
 #include "engine/tender/receipt.h"

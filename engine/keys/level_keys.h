@@ -7,7 +7,7 @@
 
 struct remote_global;
 
-// The key handlers are declared with the others in engine/handlers.h:
+// The key handlers are declared with the others in engine/core/handlers.h:
 // RegFuncPriLevel (PRICE LVL1..20, 170..189), RegFuncKbdLevel (KEYBD
 // LVL1..5, 59..63), RegFuncShiftChange (80), RegFuncModi (MODIFIER1..10,
 // 136..145), RegFuncWaste (242) and RegFuncPromo (BUY1 GET1 FREE, 193).

@@ -2,6 +2,7 @@
 // registered again, one by one through the itemizer.
 #include <cstring>
 
+#include "engine/kitchen/kitchen.h"
 #include "store/bridge.h"
 #include "engine/checks/check_store.h"
 #include "store/context.h"
@@ -9,7 +10,6 @@
 #include "engine/sale/itemizer.h"
 #include "store/itemz.h"
 #include "store/key_event.h"
-#include "engine/core/pending.h"
 #include "engine/core/reg_checks.h"
 #include "engine/sale/sale.h"
 #include "engine/sale/sale_list.h"

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/core/not_built.h"
 #include "store/bcd.h"
 #include "engine/sale/itemizer.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
-#include "engine/core/pending.h"
 #include "store/plu.h"
 #include "store/record_files.h"
 #include "store/reg_num.h"

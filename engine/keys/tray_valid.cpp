@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "devices/slip.h"
+#include "engine/kitchen/kitchen.h"
 #include "store/bridge.h"
 #include "store/context.h"
 #include "engine/core/func_list_stack.h"
@@ -14,7 +15,6 @@
 #include "engine/tender/journal.h"
 #include "store/key_event.h"
 #include "store/options.h"
-#include "engine/core/pending.h"
 #include "engine/sale/plu_reg.h"
 #include "engine/tender/receipt.h"
 #include "store/record_files.h"

@@ -4,14 +4,15 @@
 #include <cstring>
 #include <string>
 
+#include "devices/pole_display.h"
 #include "devices/serial_port.h"
+#include "engine/kitchen/kitchen.h"
 #include "store/bridge.h"
 #include "store/context.h"
 #include "engine/sale/cust_display.h"
 #include "store/func_key.h"
 #include "engine/sale/item_names.h"
 #include "store/options.h"
-#include "engine/core/pending.h"
 #include "engine/core/reg_checks.h"
 #include "store/reg_num.h"
 #include "engine/sale/tax.h"

@@ -1,7 +1,7 @@
 // The register display lines below the sale list (status line and amount
 // line after every key), the idle texts of the pole and rear displays, and
 // (the training and waste marks of the sale list are in
-// engine/print_marks.h).
+// engine/sale/print_marks.h).
 #pragma once
 
 struct remote_global;

@@ -5,6 +5,10 @@
 #include <cstring>
 #include <string>
 
+#include "devices/pole_display.h"
+#include "engine/kitchen/kitchen.h"
+#include "engine/sale/bottom_line.h"
+#include "engine/sale/cust_display.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "engine/checks/check_lines.h"
@@ -22,7 +26,6 @@
 #include "engine/sale/mix_match.h"
 #include "store/nlu.h"
 #include "store/options.h"
-#include "engine/core/pending.h"
 #include "store/plu.h"
 #include "engine/sale/plu_codes.h"
 #include "engine/sale/plu_reg.h"

@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/kitchen/kitchen.h"
 #include "store/bcd.h"
 #include "store/context.h"
 #include "store/func_key.h"
 #include "store/itemz.h"
 #include "store/key_event.h"
-#include "engine/core/pending.h"
 #include "store/plu.h"
 #include "engine/sale/plu_codes.h"
 #include "store/record_files.h"
@@ -23,13 +23,6 @@ constexpr int kGroupRecSize = 16;
 constexpr int kWorkField = 40;
 constexpr int kNameModeSpaces = 9999;
 constexpr int kPluCodeDigits = 18;
-
-// Status bytes 20..23 of a function key; all zero when it cannot be read.
-func_key ReadKey(int code) {
-  func_key k{};
-  if (code < 1 || code > kFuncKeyCount || GetFileRec(F_FUNCKEY, uint16_t(code - 1), 1, &k) < 0) return func_key{};
-  return k;
-}
 
 uint8_t StatusByte(const func_key& k, int byte) {
   switch (byte) {
@@ -139,21 +132,21 @@ int ValidMsgLen(const char* text, int n) {
 int ChkValidStatus(int code, int kind, int arm) {
   const ValidBit where = ValidOption(code, kind);
   if (where.mask == 0) return 0;
-  if (!(StatusByte(ReadKey(code), where.byte) & where.mask)) return 0;
+  if (!(StatusByte(ReadFuncKey(code), where.byte) & where.mask)) return 0;
   if (arm) xValBuf.ubFlags |= kValPending;
   return 1;
 }
 
 int ChkTendValid(remote_global* ctx, int code) {
   bool required = false;
-  const func_key key = ReadKey(code);
+  const func_key key = ReadFuncKey(code);
   if ((code == 18 || code == 21 || (code >= 119 && code <= 134)) && (key.ubStatus2 & 0x04)) required = true;
   if (code >= 214 && code <= 217 && (key.ubStatus2 & 0x02)) required = true;
 
   char name[kFuncNameLen + 1];
   const int dest = ctx->xTransOpt.ubDestination;
   if (dest >= 1 && dest <= 10) {
-    const func_key d = ReadKey(100 + dest);
+    const func_key d = ReadFuncKey(100 + dest);
     if (d.ubStatus2 & 0x02) {
       KeyName(d, name);
       MakeValidMsg(name, kFuncNameLen, 0);
@@ -163,7 +156,7 @@ int ChkTendValid(remote_global* ctx, int code) {
   }
   // The sale's switch: the pending record is emptied with every item.
   if (ctx->ubTaxExemptOn) {
-    const func_key x = ReadKey(224);
+    const func_key x = ReadFuncKey(224);
     if (x.ubStatus2 & 0x04) {
       KeyName(x, name);
       MakeValidMsg(name, kFuncNameLen, 0);
@@ -209,5 +202,5 @@ void CheckCompFlags(remote_global* ctx, int line) {
   if (item->ubType != ITM_TIP || !ctx->ubMiscTendReq) return;
   uint16_t code;
   std::memcpy(&code, reinterpret_cast<const uint8_t*>(item) + 30, 2);
-  if (ReadKey(code).ubStatus2 & 0x04) ctx->ubMiscTendReq = 0;
+  if (ReadFuncKey(code).ubStatus2 & 0x04) ctx->ubMiscTendReq = 0;
 }

@@ -1,4 +1,7 @@
+#include "devices/liquor.h"
 #include "engine/checks/check_lines.h"
+#include "engine/core/not_built.h"
+#include "engine/sale/discount.h"
 #include "engine/sale/itemizer.h"
 
 #include <algorithm>
@@ -6,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/sale/mix_match.h"
 #include "store/context.h"
 #include "store/func_key.h"
 #include "engine/sale/item_names.h"
@@ -13,7 +17,6 @@
 #include "engine/sale/line_amounts.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
-#include "engine/core/pending.h"
 #include "engine/sale/plu_reg.h"
 #include "store/record_files.h"
 #include "engine/core/reg_checks.h"
@@ -43,12 +46,6 @@ reg_pend axLineRegECR[kMaxTransLines];
 reg_pend axLineRegORD[kMaxTransLines];
 
 reg_pend* LineRegs(remote_global* ctx) { return IsOrdContext(ctx) ? axLineRegORD : axLineRegECR; }
-
-func_key FuncKey(int code) {
-  func_key k{};
-  if (code >= 1 && code <= kFuncKeyCount) GetFileRec(F_FUNCKEY, uint16_t(code - 1), 1, &k);
-  return k;
-}
 
 bool IsPlu(const itemz_rec* r) { return r->ubType == ITM_PLU || r->ubType == ITM_PLU2; }
 bool Voided(const itemz_rec* r) { return r->ubFlag2 & (kItm2Corrected | kItm2PvVoid); }
@@ -235,7 +232,7 @@ int CheckSubPcnt(remote_global* ctx, int index) {
   for (int i = index + 1, end = SubLinesEnd(ctx, index, 1); i <= end; ++i) {
     const itemz_rec* r = ItemRec(t, i);
     if (r->ubType != ITM_PCNT || Voided(r)) continue;
-    const uint8_t opt = FuncKey(Pcnt(r)->uwCode).ubStatus2;
+    const uint8_t opt = ReadFuncKey(Pcnt(r)->uwCode).ubStatus2;
     const bool open_amount = (opt & 0x80) && (opt & 0x20);
     if (!open_amount) return 1;
   }
@@ -415,7 +412,7 @@ int Itemz2Buffer(remote_global* ctx, const itemz_rec* record, int mode, uint16_t
       const itemz_rec* target = Pcnt(&copy)->uwStart < count ? ItemRec(t, Pcnt(&copy)->uwStart) : nullptr;
       bool item_amount = false;
       if (target && target->ubType == ITM_PCNT) {
-        const uint8_t opt = FuncKey(Pcnt(target)->uwCode).ubStatus2;
+        const uint8_t opt = ReadFuncKey(Pcnt(target)->uwCode).ubStatus2;
         item_amount = !(opt & 0x08) && (opt & 0x20);
       }
       const itemz_rec* before = ItemRec(t, p - 1);
@@ -435,7 +432,7 @@ int Itemz2Buffer(remote_global* ctx, const itemz_rec* record, int mode, uint16_t
       moved = true;
     }
     if (ctx->ubChkOpen1 && ctx->ubChkOpen2 && copy.ubType == ITM_PCNT) {
-      const uint8_t opt = FuncKey(Pcnt(&copy)->uwCode).ubStatus2;
+      const uint8_t opt = ReadFuncKey(Pcnt(&copy)->uwCode).ubStatus2;
       if (!(opt & 0x08) && !(opt & 0x20)) {
         const int line = [&] {
           for (int q = p - 1; q > focus; --q)
@@ -514,7 +511,7 @@ int CalcItemz(remote_global* ctx, itemz_tbl* items, int index, tax_blk* taxes, i
     case ITM_PROMO: {
       itemz_aux* aux = ItemAux(items, index);
       std::memset(aux->acDesc, 0, sizeof aux->acDesc);
-      std::memcpy(aux->acDesc, FuncKey(kFuncBogo).acName, kFuncNameLen);
+      std::memcpy(aux->acDesc, ReadFuncKey(kFuncBogo).acName, kFuncNameLen);
       shown();
       return 0;
     }
@@ -591,7 +588,7 @@ int ItemzPass::Line(int i) {
   // A SALE percent line keeps its discount for a recalled check.
   if (r->ubType == ITM_PCNT) {
     itm_pcnt* p = Pcnt(r);
-    const bool sale_key = FuncKey(p->uwCode).ubStatus2 & 0x08;
+    const bool sale_key = ReadFuncKey(p->uwCode).ubStatus2 & 0x08;
     if (!sale_key || (mode != kItemzRecall && pass == 0)) p->slDiscount = work.slAmount;
     else if (mode == kItemzRecall && pass == 2) work.slAmount = p->slDiscount;
   }

@@ -2,12 +2,12 @@
 
 #include <cstring>
 
+#include "engine/sale/mix_match.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
 #include "engine/sale/itemizer.h"
 #include "store/options.h"
-#include "engine/core/pending.h"
 #include "store/plu.h"
 #include "engine/sale/plu_reg.h"
 #include "engine/tender/report_post.h"

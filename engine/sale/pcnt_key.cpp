@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/sale/bottom_line.h"
 #include "store/bcd.h"
 #include "engine/checks/check_split.h"
 #include "store/context.h"
@@ -18,7 +19,6 @@
 #include "store/mem_alloc.h"
 #include "engine/sale/mix_match.h"
 #include "store/options.h"
-#include "engine/core/pending.h"
 #include "engine/sale/plu_reg.h"
 #include "store/record_files.h"
 #include "engine/core/reg_checks.h"

@@ -16,7 +16,6 @@
 #include "store/nlu.h"
 #include "store/non_plu.h"
 #include "store/options.h"
-#include "engine/core/pending.h"
 #include "store/plu.h"
 #include "engine/sale/plu_reg.h"
 #include "store/record_files.h"
@@ -53,12 +52,6 @@ constexpr uint16_t kListStatusGroups = 33;
 // Flags byte of a PLU created at the register: preset price, and bit 6,
 // which marks the PLUs made here for the back office.
 constexpr uint8_t kNewPluFlags = kPluPreset | 0x40;
-
-func_key FuncKey(int code) {
-  func_key k{};
-  if (code >= 1 && code <= kFuncKeyCount) GetFileRec(F_FUNCKEY, uint16_t(code - 1), 1, &k);
-  return k;
-}
 
 int32_t Pow10(int n) {
   int32_t p = 1;
@@ -144,7 +137,7 @@ bool IsPressCodeText(const char* text) {
 void MkSizeModi(remote_global* ctx, uint8_t code[9]) {
   for (int i = 0; i < 10; ++i) {
     if (!(ctx->ulModiFlags & (1u << i))) continue;
-    const func_key key = FuncKey(kFuncModifier1 + i);
+    const func_key key = ReadFuncKey(kFuncModifier1 + i);
     if (key.ubStatus1 & 0x04) continue;  // "MODIFY DESCRIPTOR ONLY(NOT PLU#)?"
     int p = BcdByte(key.ubStatus2);
     if (p == 0) p = 1;
@@ -259,7 +252,7 @@ int RegistPLU(const uint8_t code[9]) {
   doBuzzerSound(12, 1910, Opt(gen::kErrorBuzzerIsSpot) ? 1000 : 0);
   char digits[2 * kPluCodeLen + 1];
   Bcd2Str(digits, code, 2 * kPluCodeLen);
-  const func_key key = FuncKey(kFuncNotFoundPlu);
+  const func_key key = ReadFuncKey(kFuncNotFoundPlu);
   char name[kFuncNameLen + 1] = {};
   std::memcpy(name, key.acName, kFuncNameLen);
   if (name[0] == '\0') std::snprintf(name, sizeof name, "%s", apubFuncName(kFuncNotFoundPlu));
@@ -404,7 +397,7 @@ int MkPrice(remote_global* ctx, key_event* key, price_plu_main* plu, int32_t* va
     // "PREVENT ZERO PRICE SALE" of the current price level's key.
     const int level = ctx->ubPriceLevel;
     if (zero_test && price == 0 && level >= 1 && level <= kMaxPriceLevel) {
-      const func_key lvl = FuncKey(kFuncPriceLvl1 + level - 1);
+      const func_key lvl = ReadFuncKey(kFuncPriceLvl1 + level - 1);
       if (lvl.ubStatus1 & 0x04) {
         const int alternative = BcdByte(lvl.ubStatus2);
         if (alternative == 0) return -64;

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "devices/liquor.h"
+#include "engine/keys/level_keys.h"
+#include "engine/kitchen/kitchen.h"
+#include "engine/sale/mix_match.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
@@ -18,7 +22,6 @@
 #include "store/mem_alloc.h"
 #include "store/nlu.h"
 #include "store/options.h"
-#include "engine/core/pending.h"
 #include "store/plu.h"
 #include "engine/sale/plu_codes.h"
 #include "engine/tender/receipt_items.h"
@@ -54,12 +57,6 @@ constexpr int kSgSale = 13, kSgKind = 14, kSgAllow = 15, kSgNonAdd = 16, kSgPrin
 constexpr uint8_t kSgInactive = 0x02, kSgSingle = 0x04, kSgCondReq = 0x20, kSgStock = 0x80, kSgAutoScale = 0x20,
                   kSgPromo = 0x04, kSgWaste = 0x08, kSgNonAddReq = 0x02, kSgKv = 0x04, kSgHold = 0x01,
                   kSgReceipt = 0x02, kSgJournal = 0x04, kSgDisplay = 0x08, kSgManager = 0x01, kSgKp = 0x20;
-
-func_key FuncKey(int code) {
-  func_key k{};
-  if (code >= 1 && code <= kFuncKeyCount) GetFileRec(F_FUNCKEY, uint16_t(code - 1), 1, &k);
-  return k;
-}
 
 bool IsPlu(const itemz_rec* r) { return r->ubType == ITM_PLU || r->ubType == ITM_PLU2; }
 bool IsPluKey(int code) { return code == kFuncTouchPlu || code == kFuncKbdPlu; }
@@ -167,7 +164,7 @@ void SettleCondimentMain(remote_global* ctx, int main_item) {
 
 int RegFuncPlu(remote_global* ctx, key_event* key) {
   int rc;
-  if ((FuncKey(kFuncPbal).ubStatus1 & 0x02) && !ctx->ubChkOpen1)  // "MUST BE ENTERED AT START OF SALE?"
+  if ((ReadFuncKey(kFuncPbal).ubStatus1 & 0x02) && !ctx->ubChkOpen1)  // "MUST BE ENTERED AT START OF SALE?"
     rc = -49;
   else if (Opt(gen::kEnforceEatInAtBegin) && ctx->xTransOpt.ubDestination == 0)
     rc = -16;
@@ -352,7 +349,7 @@ int PLU2Buff(remote_global* ctx, key_event* key) {
   if (pend.ubPcntKey >= 1 && pend.ubPcntKey <= 10) {
     rec.ubFlag2 |= uint8_t(pend.ubPcntKey << 4);
     // "FUNCTION NETS ITEM TOTAL?" of the key, on a group that allows discounts.
-    if ((FuncKey(kFuncPcnt1 + pend.ubPcntKey - 1).ubStatus3 & 0x20) && (group[kSgAllow] & stgrp::kAllowDiscount)) {
+    if ((ReadFuncKey(kFuncPcnt1 + pend.ubPcntKey - 1).ubStatus3 & 0x20) && (group[kSgAllow] & stgrp::kAllowDiscount)) {
       rec.ubTax |= kItm28Netted;
       rec.ubFlag29 |= kItm29Netted;
       rec.ubFlag30 |= kItm30Discounted;
@@ -450,7 +447,7 @@ int PLU2Buff(remote_global* ctx, key_event* key) {
   ctx->ubState = ctx->ubPreState = waste ? ST_WASTE : ST_START;
   if ((group[kSgSale] & kSgSingle) && !(ctx->ubSeatState & kSeatItemDone)) ctx->ubSeatState |= kSeatSingleItem;
   ctx->ubSeatState |= kSeatItemDone;
-  if (!(FuncKey(kFuncSeatNo).ubStatus1 & 0x02)) ctx->ubSeatState &= uint8_t(~kSeatEntered);
+  if (!(ReadFuncKey(kFuncSeatNo).ubStatus1 & 0x02)) ctx->ubSeatState &= uint8_t(~kSeatEntered);
   ctx->ubCurrentSeat = seat;
   ctx->uwFreeItemIdx = 0;
   xValBuf.ubKind = waste ? kValKindWaste : kValKindPlu;

@@ -1,4 +1,11 @@
+#include "devices/serial_port.h"
 #include "engine/checks/check_open.h"
+#include "engine/keys/level_keys.h"
+#include "engine/kitchen/kitchen.h"
+#include "engine/sale/bottom_line.h"
+#include "engine/sale/cust_display.h"
+#include "engine/sale/mix_match.h"
+#include "engine/sale/print_marks.h"
 #include "engine/sale/sale.h"
 
 #include <cstring>
@@ -10,7 +17,6 @@
 #include "store/key_event.h"
 #include "store/options.h"
 #include "engine/tender/paid_recall.h"
-#include "engine/core/pending.h"
 #include "store/record_files.h"
 #include "store/sysvars.h"
 #include "store/text_fmt.h"

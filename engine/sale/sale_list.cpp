@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "devices/pole_display.h"
+#include "engine/sale/cust_display.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
@@ -15,7 +17,6 @@
 #include "engine/tender/journal.h"
 #include "engine/sale/line_amounts.h"
 #include "store/options.h"
-#include "engine/core/pending.h"
 #include "store/plu.h"
 #include "engine/tender/receipt_items.h"
 #include "store/record_files.h"

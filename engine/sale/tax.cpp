@@ -7,7 +7,6 @@
 #include "store/func_key.h"
 #include "store/itemz.h"
 #include "store/options.h"
-#include "engine/core/pending.h"
 #include "store/plu.h"
 #include "store/record_files.h"
 #include "engine/tender/report_post.h"

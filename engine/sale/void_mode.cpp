@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "engine/core/not_built.h"
 #include "store/bridge.h"
 #include "store/context.h"
 #include "engine/keys/employee.h"
@@ -9,7 +10,6 @@
 #include "store/employee_rec.h"
 #include "store/key_event.h"
 #include "store/options.h"
-#include "engine/core/pending.h"
 #include "engine/core/reg_checks.h"
 
 namespace {

@@ -11,7 +11,6 @@
 #include "store/func_key.h"
 #include "store/key_event.h"
 #include "store/options.h"
-#include "engine/core/pending.h"
 #include "engine/tender/receipt.h"
 #include "engine/tender/receipt_items.h"
 #include "store/record_files.h"

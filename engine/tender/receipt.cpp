@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "devices/print.h"
+#include "engine/kitchen/kitchen.h"
+#include "engine/sale/plu_barcode.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
@@ -26,7 +28,6 @@
 #include "store/mem_alloc.h"
 #include "store/non_plu.h"
 #include "store/options.h"
-#include "engine/core/pending.h"
 #include "store/plu.h"
 #include "engine/sale/plu_codes.h"
 #include "engine/sale/print_marks.h"

@@ -21,7 +21,6 @@
 #include "store/key_event.h"
 #include "engine/sale/line_amounts.h"
 #include "store/options.h"
-#include "engine/core/pending.h"
 #include "store/plu.h"
 #include "engine/sale/plu_reg.h"
 #include "engine/tender/receipt.h"
@@ -97,13 +96,8 @@ int SaleLines(remote_global* ctx) {
   return (ctx->pxItemzTbl ? ctx->pxItemzTbl->count : 0) + (ctx->pxVxItemz ? ctx->pxVxItemz->count : 0);
 }
 
-func_key KeyRec(int code) {
-  func_key k{};
-  if (code >= 1 && code <= kFuncKeyCount) GetFileRec(F_FUNCKEY, uint16_t(code - 1), 1, &k);
-  return k;
-}
 std::string KeyName(int code) {
-  const func_key k = KeyRec(code);
+  const func_key k = ReadFuncKey(code);
   return std::string(k.acName, strnlen(k.acName, kFuncNameLen));
 }
 std::string SysText(int n) {
@@ -296,7 +290,7 @@ int32_t OnePlu(remote_global* ctx, int index, const Out& out) {
   int32_t qty = item->slQty;
   if (!scaleable && qty != 0 && qty != 100) {
     std::string left;
-    if (item->slDiv != 0 && item->slMult != 0 && (KeyRec(kFcXTime).ubStatus1 & kXTimeSplitPricing)) {
+    if (item->slDiv != 0 && item->slMult != 0 && (ReadFuncKey(kFcXTime).ubStatus1 & kXTimeSplitPricing)) {
       auto whole = [](int32_t v, int dec) {
         for (int k = 0; k < dec; ++k) v /= 10;
         return v;
@@ -318,7 +312,7 @@ int32_t OnePlu(remote_global* ctx, int index, const Out& out) {
   if (MkModiIdx(Bytes(item), modi)) {
     for (int m = 0; m < 10; ++m) {
       if (!modi[m]) continue;
-      const func_key k = KeyRec(kFcModifier1 + m);
+      const func_key k = ReadFuncKey(kFcModifier1 + m);
       if (k.ubStatus1 & (guestCheck ? kModiOnGuestCheck : kModiOnReceipt)) emit(At(c, KeyName(kFcModifier1 + m)));
     }
   }
@@ -385,7 +379,7 @@ struct Walk {
 };
 
 bool AlphaTextSkipped(int device) {
-  const uint8_t opt = KeyRec(kFcAlphaText).ubStatus1;
+  const uint8_t opt = ReadFuncKey(kFcAlphaText).ubStatus1;
   return device == kDevReceipt ? (opt & kAlphaNoReceipt) : (opt & kAlphaNoJournal);
 }
 
@@ -403,7 +397,7 @@ void PrintText(remote_global* ctx, const itemz_rec* item, const itemz_aux* aux, 
     out.Line(line);
     return;
   }
-  if ((KeyRec(kFcAlphaText).ubStatus1 & kAlphaDouble) && !(Bytes(item)[46] & kTextSingle)) {
+  if ((ReadFuncKey(kFcAlphaText).ubStatus1 & kAlphaDouble) && !(Bytes(item)[46] & kTextSingle)) {
     std::string text = TrimRight(line);
     text.erase(0, std::min(text.size(), text.find_first_not_of(' ')));
     if (text.size() > 20) {
@@ -791,7 +785,7 @@ int PrintRcptItems(remote_global* ctx, key_event* ev, int kind) {
                                           : TendPrnBlk(ctx)->ubReady || TendPrnBlk(ctx)->ubTendCnt > 0;
       if (Opt(print::kPrintTender) && tender_kept) TendPrn(ctx, dest, &counter, kDevReceipt, nullptr);
       if (!paidRecall) PrnOrderNo(ctx, dest, &counter, code, kDevReceipt);
-      if (paidRecall || (receiptKey && (KeyRec(kFcReceiptKey).ubStatus1 & kReceiptPrintReprint))) {
+      if (paidRecall || (receiptKey && (ReadFuncKey(kFcReceiptKey).ubStatus1 & kReceiptPrintReprint))) {
         const std::string text = SysText(kDispReprint);
         char line[kW + 1];
         FillStar(text.c_str(), int(text.size()), line, kW);

@@ -12,7 +12,6 @@
 #include "engine/sale/line_amounts.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
-#include "engine/core/pending.h"
 #include "store/plu.h"
 #include "store/record_files.h"
 #include "engine/tender/report_post.h"

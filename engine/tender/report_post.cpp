@@ -14,7 +14,6 @@
 #include "engine/tender/journal.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
-#include "engine/core/pending.h"
 #include "store/plu.h"
 #include "store/record_files.h"
 #include "store/reg_num.h"

@@ -9,7 +9,6 @@
 #include "store/employee_rec.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
-#include "engine/core/pending.h"
 #include "engine/sale/plu_reg.h"
 #include "store/record_files.h"
 #include "engine/tender/report_post.h"

@@ -1,4 +1,5 @@
 #include "engine/checks/check_open.h"
+#include "engine/kitchen/kitchen.h"
 #include "engine/tender/tend_amount.h"
 
 #include <algorithm>
@@ -30,7 +31,6 @@
 #include "engine/keys/level_keys.h"
 #include "store/mem_alloc.h"
 #include "engine/sale/mix_match.h"
-#include "engine/core/pending.h"
 #include "engine/sale/plu_reg.h"
 #include "engine/tender/receipt.h"
 #include "store/reg_num.h"

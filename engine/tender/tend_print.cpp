@@ -1,4 +1,5 @@
 #include "engine/checks/check_open.h"
+#include "engine/tender/currency.h"
 #include "engine/tender/tend_print.h"
 
 #include <algorithm>
@@ -17,7 +18,6 @@
 #include "engine/sale/itemizer.h"
 #include "store/itemz.h"
 #include "store/options.h"
-#include "engine/core/pending.h"
 #include "engine/tender/receipt_items.h"
 #include "engine/core/reg_checks.h"
 #include "store/record_files.h"
@@ -76,12 +76,6 @@ void DispText(int n, char* out) {
 
 void KeyName(int code, char* out) { GetFuncDesc(out, code, 2, 0, 0); }
 
-func_key KeyRec(int code) {
-  func_key k{};
-  if (code >= 1 && code <= kFuncKeyCount && GetFileRec(F_FUNCKEY, uint16_t(code - 1), 1, &k) != 1) k = func_key{};
-  return k;
-}
-
 bool IsMiscTend(int key) { return key >= kFcMiscTend1 && key <= kFcMiscTend16; }
 bool IsTenderKey(int key) {
   return key == kFcCash || key == kFcCheque || key == kFcFoodStamp || IsMiscTend(key);
@@ -123,7 +117,7 @@ void AmountText(int32_t amount, int currency, char* out, int size) {
 
 // "#" and the rate of CURR.CONV c with its decimal position.
 void RateText(int c, char* out, int size) {
-  const func_key k = KeyRec(kFcCurrConv1 + c - 1);
+  const func_key k = ReadFuncKey(kFcCurrConv1 + c - 1);
   char digits[12];
   long rate = 0;
   for (uint8_t b : k.aubAmount) rate = rate * 100 + (b >> 4) * 10 + (b & 0x0F);
@@ -415,7 +409,7 @@ int SaleBlock(const Sink& s) {
   if (conv == 0) {
     bool line = key == kFcCash || key == kFcCheque || IsMiscTend(key);
     if (IsStoreKey(key)) {
-      const func_key k = KeyRec(key);
+      const func_key k = ReadFuncKey(key);
       line = (s.kind == 0 && (k.ubStatus2 & 0x08)) || (IsJournal(s.kind) && (k.ubStatus2 & 0x20));
     }
     if (line && (rc = PrnFuncKeyTo(s, tendered, key)) < 0) return rc;
@@ -439,7 +433,7 @@ int SaleBlock(const Sink& s) {
 
   PutDbgSuperMacro4Ghost(0x113);
   if (ctx->ubSaleEnd || (head & kTpChange)) {
-    const bool fs_cash = KeyRec(kFcFoodStamp).ubStatus2 & 0x08;
+    const bool fs_cash = ReadFuncKey(kFcFoodStamp).ubStatus2 & 0x08;
     if ((change != 0 || foreign_change != 0 || (fs_cash && ctx->slFsChange != 0)) && conv == 0) {
       if ((rc = PrnAmtTo(s, ctx->ubVoidMode ? -change : change, kAmtChange)) < 0) return rc;
       if ((rc = Foreign(s, 2, change)) < 0) return rc;

@@ -1,7 +1,12 @@
+#include "devices/eft_terminal.h"
+#include "devices/serial_port.h"
 #include "engine/checks/check_details.h"
 #include "engine/checks/check_print.h"
 #include "engine/checks/check_split.h"
 #include "engine/core/screen_keys.h"
+#include "engine/keys/level_keys.h"
+#include "engine/kitchen/kitchen.h"
+#include "engine/sale/bottom_line.h"
 #include "engine/tender/tender.h"
 
 #include <cstdio>
@@ -27,7 +32,6 @@
 #include "store/key_event.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
-#include "engine/core/pending.h"
 #include "engine/sale/plu_reg.h"
 #include "engine/tender/receipt.h"
 #include "store/record_files.h"
@@ -50,12 +54,6 @@ uint8_t ubAutoCash = 0;
 namespace {
 
 constexpr uint16_t kTraceTender = 0x2702;
-
-func_key Key(int code) {
-  func_key k{};
-  GetFileRec(F_FUNCKEY, uint16_t(code - 1), 1, &k);
-  return k;
-}
 
 const uint8_t* Bytes(const tax_blk* b) { return reinterpret_cast<const uint8_t*>(b); }
 
@@ -89,7 +87,7 @@ bool RoundsOnKey(int k) {
 
 // The key's 16-character descriptor.
 void KeyDesc(int code, char out[kFuncNameLen + 1]) {
-  const func_key k = Key(code);
+  const func_key k = ReadFuncKey(code);
   std::memcpy(out, k.acName, kFuncNameLen);
   out[kFuncNameLen] = 0;
 }
@@ -169,7 +167,7 @@ int CheckKey(remote_global* ctx, key_event* ev, tender_work& w) {
       if (CheckOpen(ctx)) w.deposit = ctx->aslDeposit[0] + ctx->aslDeposit[1] + ctx->aslDeposit[2];
     }
   }
-  if ((Key(kFcPBal).ubStatus1 & 0x04) && !CheckOpen(ctx)) return -49;
+  if ((ReadFuncKey(kFcPBal).ubStatus1 & 0x04) && !CheckOpen(ctx)) return -49;
   if (CheckOpen(ctx) && !IsStore(k)) {
     const bool any = ctx->aubAuth[kAuthPermBase + 1] & 0x02;
     const bool own = (ctx->aubAuth[kAuthPermBase + 0] & 0x80) && OpenCheckEmployee(ctx) == ctx->swEmpNo;
@@ -206,7 +204,7 @@ int CheckKey(remote_global* ctx, key_event* ev, tender_work& w) {
 
   if (ctx->ulTendFlags & kTfTraySubtotal) {
     if (ctx->ubTendStep != 1 && ctx->ubTendStep != 3) return -59;
-  } else if ((Key(kFcTraySubtl).ubStatus2 & 0x04) && ctx->ubTendStep != 1) {
+  } else if ((ReadFuncKey(kFcTraySubtl).ubStatus2 & 0x04) && ctx->ubTendStep != 1) {
     return -59;
   }
   ctx->ulTendFlags &= ~kTfChequeTendered;
@@ -269,7 +267,7 @@ int ForeignAmount(remote_global* ctx, tender_work& w) {
     w.conv = 0;
     return 0;
   }
-  const func_key cv = Key(kFcCurrConv1 + w.conv - 1);
+  const func_key cv = ReadFuncKey(kFcCurrConv1 + w.conv - 1);
   // The foreign due the key showed is renewed from what this tender owes:
   // an item rung after the key must not be settled by the older figure.
   int32_t foreign_due = 0;
@@ -293,7 +291,7 @@ int ForeignAmount(remote_global* ctx, tender_work& w) {
   return 0;
 }
 
-bool EftConnected(int k) { return IsMisc(k) && (Key(k).ubStatus3 & 0x04); }
+bool EftConnected(int k) { return IsMisc(k) && (ReadFuncKey(k).ubStatus3 & 0x04); }
 
 // Step 20 / the card payments of steps 26-27: 0, or the terminal's refusal.
 // A TELEPAS III terminal is driven through its payment driver with the
@@ -304,7 +302,7 @@ int CardPayment(remote_global* ctx, int k, int32_t due, int32_t amount, int32_t 
   if (port <= 0) return 0;
   if (GetDeviceType(port) == kEftTelepas) {
     unsigned char type = 0;
-    return EFTInfo(ctx, uint8_t((Key(k).ubStatus4 >> 5) & 0x07), due, keyed, &type);
+    return EFTInfo(ctx, uint8_t((ReadFuncKey(k).ubStatus4 >> 5) & 0x07), due, keyed, &type);
   }
   return GoodCardInfo(ctx, short(k), due, amount);
 }
@@ -466,7 +464,7 @@ int TakeTender(remote_global* ctx, tax_blk* taxBlock, key_event* ev, int reportA
     MnmDone(ctx);
   } else {
     // 22.-27. Tender with an amount.
-    const bool cheque_change_halo = k == kFcCheque && (Key(kFcCheque).ubStatus3 & 0x02);
+    const bool cheque_change_halo = k == kFcCheque && (ReadFuncKey(kFcCheque).ubStatus3 & 0x02);
     if (!cheque_change_halo)
       if (int rc = CheckTendAmt(ctx, k, w.amount, 2, Bytes(taxBlock), 0); rc < 0) return fail(rc);
     if (ctx->ubVoidMode) w.amount = -w.amount;
@@ -481,7 +479,7 @@ int TakeTender(remote_global* ctx, tax_blk* taxBlock, key_event* ev, int reportA
     if (TendPrnBlk(ctx)->ubTendCnt == 0 && ctx->ubTendStep != 1) ctx->slRcptTotal = w.due;
 
     if (IsMisc(k) && !owed && w.balance != 0) {
-      if (!(Key(k).ubStatus3 & 0x02)) return fail(-72);
+      if (!(ReadFuncKey(k).ubStatus3 & 0x02)) return fail(-72);
       if (EftConnected(k)) {
         // The terminal pays the excess out: the tender itself counts the amount due.
         ctx->slEftExtra += -w.balance;
@@ -617,7 +615,7 @@ int TakeTender(remote_global* ctx, tax_blk* taxBlock, key_event* ev, int reportA
     if ((ctx->ulTendFlags & kTfDeliveryInfo) && CntHoldItem(ctx) == 0 && Opt(print::kPrintDeliveryInfo) && !IsStore(k))
       PrintCustomerInfo(ctx, nullptr, 0);
     // b. Food-stamp change.
-    if (k == kFcFoodStamp && (Key(kFcFoodStamp).ubStatus2 & 0x08)) w.change += ctx->slFsChange;
+    if (k == kFcFoodStamp && (ReadFuncKey(kFcFoodStamp).ubStatus2 & 0x08)) w.change += ctx->slFsChange;
     // c. Combined checks.
     CloseCombineChks(ctx, IsStore(k) ? 2 : 1);
     PrnFailedChecks(ctx, 0);
@@ -832,7 +830,7 @@ int RegFuncChgNum(remote_global* ctx, key_event* ev) {
 }
 
 int RegFuncAutoCash(remote_global* ctx, key_event* ev) {
-  const func_key k = Key(ev->swCode);
+  const func_key k = ReadFuncKey(ev->swCode);
   // "VALUE OF TENDER": 6 BCD digits in bytes 21-23.
   const uint8_t value[3] = {k.ubStatus2, k.ubStatus3, k.ubStatus4};
   char digits[8] = {};

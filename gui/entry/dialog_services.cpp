@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QPalette>
 
-#include "engine/core/pending.h"
+#include "devices/card_reader.h"
 #include "store/record_files.h"
 #include "store/sysvars.h"
 

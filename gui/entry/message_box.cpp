@@ -1,4 +1,5 @@
 #include "gui/entry/message_box.h"
+#include "devices/card_reader.h"
 #include "gui/entry/fonts.h"
 
 #include <QFrame>
@@ -16,7 +17,6 @@
 #include "store/bridge.h"
 #include "engine/core/key_input.h"
 #include "engine/core/macro.h"
-#include "engine/core/pending.h"
 #include "engine/core/timer_task.h"
 #include "engine/core/trace.h"
 #include "gui/entry/dialog_services.h"

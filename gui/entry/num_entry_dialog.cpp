@@ -1,4 +1,5 @@
 #include "gui/entry/num_entry_dialog.h"
+#include "devices/card_reader.h"
 #include "gui/entry/fonts.h"
 
 #include <QButtonGroup>
@@ -23,7 +24,6 @@
 #include "store/employee_rec.h"
 #include "store/input_rings.h"
 #include "store/options.h"
-#include "engine/core/pending.h"
 #include "gui/entry/dialog_services.h"
 #include "platform/data_root.h"
 

@@ -1,4 +1,5 @@
 #include "gui/entry/yes_no_dialog.h"
+#include "devices/card_reader.h"
 #include "gui/entry/fonts.h"
 
 #include <QFrame>
@@ -13,7 +14,6 @@
 #include "engine/keys/employee.h"
 #include "engine/core/key_input.h"
 #include "engine/core/macro.h"
-#include "engine/core/pending.h"
 #include "gui/entry/dialog_services.h"
 #include "gui/entry/text_conv.h"
 #include "platform/console.h"

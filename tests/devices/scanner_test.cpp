@@ -18,7 +18,6 @@
 #include "store/bridge.h"
 #include "store/input_rings.h"
 #include "store/options.h"
-#include "engine/core/pending.h"
 #include "engine/plu_sale_fixture.h"
 #include "engine/pty_fixture.h"
 #include "platform/kernel.h"

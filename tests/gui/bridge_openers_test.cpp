@@ -1,5 +1,6 @@
 // Openers of other subsystems' screens as the engine and the menus reach
 // them, the terminal-number setting, and the PLU barcode label.
+#include "devices/net_setup.h"
 #include "gui/bridge_openers.h"
 
 #include <QLabel>

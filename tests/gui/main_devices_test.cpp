@@ -11,7 +11,6 @@
 #include "devices/serial_rx.h"
 #include "store/defaults/func_codes.h"
 #include "engine/core/key_input.h"
-#include "engine/core/pending.h"
 #include "engine/pty_fixture.h"
 #include "store/input_rings.h"
 #include "store/record_files.h"

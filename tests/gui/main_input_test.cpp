@@ -17,13 +17,14 @@
 #include <thread>
 #include <vector>
 
+#include "devices/card_reader.h"
 #include "devices/device_layer.h"
+#include "store/bridge.h"
 #include "store/defaults/func_codes.h"
 #include "store/func_key.h"
 #include "store/func_list.h"
 #include "store/input_rings.h"
 #include "store/options.h"
-#include "engine/core/pending.h"
 #include "engine/core/screen_keys.h"
 #include "gui/entry/message_box.h"
 #include "gui/entry/obr_manager.h"

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "store/options.h"
-#include "engine/core/pending.h"
 #include "store/reg_num.h"
 #include "engine/sale/tax.h"
 #include "engine/register_fixture.h"

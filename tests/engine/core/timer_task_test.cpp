@@ -1,4 +1,5 @@
 #include "devices/device_layer.h"
+#include "engine/core/not_built.h"
 #include "engine/core/timer_task.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,6 @@
 #include "engine/core/macro.h"
 #include "store/input_rings.h"
 #include "store/mem_alloc.h"
-#include "engine/core/pending.h"
 #include "store/record_files.h"
 #include "store/sys_cfg.h"
 #include "store/sysvars.h"

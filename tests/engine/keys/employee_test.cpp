@@ -1,6 +1,7 @@
 // Employees at the register: signing on and off with the EMPLOYEE keys, by
 // code, card and Dallas key; the system password; pop-up sign-off; training
 // by employee; levels; clerk interrupt; manager authority.
+#include "devices/card_reader.h"
 #include "engine/keys/employee.h"
 
 #include <gtest/gtest.h>
@@ -9,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "store/bridge.h"
 #include "store/employee_rec.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
-#include "engine/core/pending.h"
 #include "store/reg_num.h"
 #include "engine/core/state_tables.h"
 #include "engine/register_fixture.h"

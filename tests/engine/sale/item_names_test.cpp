@@ -9,7 +9,6 @@
 #include "store/context.h"
 #include "store/func_key.h"
 #include "store/itemz.h"
-#include "engine/core/pending.h"
 #include "store/plu.h"
 #include "store/record_files.h"
 #include "engine/tender/tend_amount.h"

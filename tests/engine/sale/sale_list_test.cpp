@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "store/bridge.h"
 #include "store/context.h"
 #include "store/func_key.h"
 #include "store/itemz.h"
 #include "store/options.h"
-#include "engine/core/pending.h"
 #include "store/plu.h"
 #include "store/record_files.h"
 #include "engine/sale/tax.h"

@@ -1,3 +1,4 @@
+#include "engine/kitchen/kitchen.h"
 #include "engine/tender/tend_amount.h"
 
 #include <gtest/gtest.h>
@@ -8,13 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "store/bridge.h"
 #include "store/context.h"
 #include "engine/keys/employee.h"
 #include "store/employee_rec.h"
 #include "store/func_key.h"
 #include "store/key_event.h"
 #include "store/options.h"
-#include "engine/core/pending.h"
 #include "store/record_files.h"
 #include "engine/tender/report_post.h"
 #include "store/semaphores.h"

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/pending.h"
+#include "devices/card_reader.h"
 #include "engine/register_fixture.h"
 #include "gui/entry/dialog_services.h"
 #include "store/bridge.h"

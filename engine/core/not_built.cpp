@@ -1,15 +1,11 @@
-#include "engine/core/pending.h"
+#include "engine/core/not_built.h"
 
 #include <cstring>
-
-#include "store/bridge.h"
-#include "store/context.h"
 
 #include "platform/clock.h"
 
 int GetTmioStatus() { return 1; }
 
-// Trace, macros and timer task.
 uint8_t ubOrdPort = 0;
 date_time xOrderWaitTimer = {};
 void FuncTimeAct(remote_global*) {}

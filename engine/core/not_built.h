@@ -1,0 +1,45 @@
+// Services of modules not built yet that the register already calls. Until
+// its module is built, each answers here with the neutral result the
+// register can live with (nothing shown, nothing changed, a guard that
+// passes, authority refused). A module that builds one of these removes it
+// from here; nothing else in the engine is a placeholder. The screens not
+// built yet are listed in gui/entry/not_available.h.
+#pragma once
+#include <cstdint>
+
+struct remote_global;
+struct date_time;
+
+// Time clock.
+int GetTmioStatus();  // 1: clocked in
+
+// Handheld terminals.
+extern uint8_t ubOrdPort;  // serial port of the handheld base station, 0 none
+extern date_time xOrderWaitTimer;
+
+// Time-activated functions.
+void FuncTimeAct(remote_global* ctx);
+
+// Back-office PC: the next key it sent from `position`; 0 when none is left.
+int GetReplayKey(int position, int* plu_index, int* length);
+
+// Request server: serves one request of another terminal (none yet).
+int OnlFileProc();
+
+// Hand-off codes of later modules: 3 time-activated macros, 7 back-office
+// message, 8-11 time-activated levels and string reports.
+void RunHandOffLater(remote_global* ctx, int code);
+
+// Employees: the clerk-interrupt release (0: nobody asked) and the
+// authority refresh (the copy made at sign-on stands).
+int ClerkRelease(int employee);
+void GetNowAuth(remote_global* ctx);
+
+// Category link of kitchen printing: 0.
+extern uint16_t uwCatLink4Prn;
+
+// Reads from another terminal (network). Nobody answers: a stock count of 0
+// (a lone terminal's range), and -47 for a record.
+int IrcStockReq(int terminal, uint8_t* buffer, int record, int flag);                // 0, count 0
+int IrcStockMultiple(int terminal, uint8_t* block, const uint16_t* list, int flag);  // 0, counts 0
+int IrcGetFileRec(int terminal, int file, int record, void* out);                    // -47
