@@ -9,15 +9,15 @@
 #include <string>
 #include <string_view>
 
-#include "store/context.h"
 #include "engine/core/engine_init.h"
-#include "store/mem_alloc.h"
-#include "store/semaphores.h"
-#include "store/startup.h"
 #include "platform/console.h"
 #include "platform/data_root.h"
 #include "platform/settings.h"
 #include "platform/sram.h"
+#include "store/context.h"
+#include "store/mem_alloc.h"
+#include "store/semaphores.h"
+#include "store/startup.h"
 
 class BenchTerminal {
  public:

@@ -11,15 +11,15 @@
 #include <string_view>
 
 #include "bench/bench_terminal.h"
-#include "store/context.h"
 #include "engine/core/dispatch.h"
 #include "engine/core/engine_init.h"
-#include "store/key_event.h"
-#include "store/mem_alloc.h"
-#include "store/startup.h"
 #include "platform/console.h"
 #include "platform/data_root.h"
 #include "platform/sram.h"
+#include "store/context.h"
+#include "store/key_event.h"
+#include "store/mem_alloc.h"
+#include "store/startup.h"
 
 namespace {
 

@@ -15,14 +15,14 @@
 #include <vector>
 
 #include "bench/bench_terminal.h"
+#include "platform/console.h"
+#include "platform/data_root.h"
+#include "platform/sram.h"
 #include "store/default_pgm.h"
 #include "store/mem_alloc.h"
 #include "store/plu.h"
 #include "store/reg_num.h"
 #include "store/startup.h"
-#include "platform/console.h"
-#include "platform/data_root.h"
-#include "platform/sram.h"
 
 namespace {
 

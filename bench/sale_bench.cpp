@@ -6,11 +6,11 @@
 #include <string>
 
 #include "bench/bench_terminal.h"
-#include "store/bridge.h"
 #include "engine/core/bridge_script.h"
+#include "engine/core/script_runner.h"
+#include "store/bridge.h"
 #include "store/context.h"
 #include "store/mem_alloc.h"
-#include "engine/core/script_runner.h"
 
 namespace {
 

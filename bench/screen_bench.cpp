@@ -16,17 +16,17 @@
 #include <algorithm>
 
 #include "bench/bench_terminal.h"
-#include "store/bridge.h"
-#include "store/context.h"
 #include "engine/core/dispatch.h"
-#include "store/key_event.h"
-#include "store/mem_alloc.h"
-#include "store/default_pgm.h"
-#include "store/plu.h"
-#include "store/startup.h"
-#include "platform/sram.h"
 #include "gui/gui_bridge.h"
 #include "gui/main_window.h"
+#include "platform/sram.h"
+#include "store/bridge.h"
+#include "store/context.h"
+#include "store/default_pgm.h"
+#include "store/key_event.h"
+#include "store/mem_alloc.h"
+#include "store/plu.h"
+#include "store/startup.h"
 
 namespace {
 

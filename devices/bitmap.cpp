@@ -6,14 +6,14 @@
 
 #include "devices/print.h"
 #include "devices/serial_port.h"
+#include "platform/kernel.h"
+#include "platform/settings.h"
+#include "platform/sram.h"
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/mem_alloc.h"
 #include "store/record_files.h"
 #include "store/sysvars.h"
-#include "platform/kernel.h"
-#include "platform/settings.h"
-#include "platform/sram.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <mutex>
 
-#include "store/bridge.h"
 #include "platform/console.h"
+#include "store/bridge.h"
 
 std::atomic<uint8_t> ubDallasflag{0};
 std::atomic<uint8_t> ubChkDallas{0};

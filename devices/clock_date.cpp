@@ -6,8 +6,8 @@
 #include <cstring>
 #include <mutex>
 
-#include "store/default_pgm.h"  // week_day
 #include "platform/console.h"
+#include "store/default_pgm.h"  // week_day
 
 namespace {
 

@@ -9,6 +9,8 @@
 #include "devices/net_setup.h"
 #include "devices/net_test.h"
 #include "devices/pole_display.h"
+#include "platform/console.h"
+#include "platform/sram.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
@@ -17,8 +19,6 @@
 #include "store/record_files.h"
 #include "store/reg_num.h"
 #include "store/sys_cfg.h"
-#include "platform/console.h"
-#include "platform/sram.h"
 
 uint8_t Test_Packet[kTestPacketLen];
 std::atomic<uint8_t> ubPrtScreenFlag{0};

@@ -8,14 +8,14 @@
 #include "devices/print.h"
 #include "devices/serial_port.h"
 #include "devices/serial_rx.h"
+#include "platform/console.h"
+#include "platform/settings.h"
 #include "store/bcd.h"
 #include "store/context.h"
 #include "store/employee_rec.h"
 #include "store/options.h"
 #include "store/record_files.h"
 #include "store/reg_num.h"
-#include "platform/console.h"
-#include "platform/settings.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include "devices/eft_terminal.h"
 #include "devices/serial_port.h"
 #include "devices/serial_rx.h"
+#include "platform/kernel.h"
+#include "platform/settings.h"
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/options.h"
 #include "store/reg_num.h"
-#include "platform/kernel.h"
-#include "platform/settings.h"
 
 namespace {
 

@@ -10,14 +10,14 @@
 
 #include "devices/serial_port.h"
 #include "devices/serial_rx.h"
+#include "platform/console.h"
+#include "platform/kernel.h"
+#include "platform/settings.h"
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/func_key.h"
 #include "store/reg_num.h"
 #include "store/text_fmt.h"
-#include "platform/console.h"
-#include "platform/kernel.h"
-#include "platform/settings.h"
 
 uint8_t aubEFTBuffer[kEftBufLen];
 

@@ -26,16 +26,16 @@
 #include "devices/print.h"
 #include "devices/serial_port.h"
 #include "devices/serial_rx.h"
-#include "store/bridge.h"
-#include "store/context.h"
-#include "store/options.h"
-#include "store/record_files.h"
 #include "platform/child.h"
 #include "platform/console.h"
 #include "platform/data_root.h"
 #include "platform/pwfail.h"
 #include "platform/settings.h"
 #include "platform/sram.h"
+#include "store/bridge.h"
+#include "store/context.h"
+#include "store/options.h"
+#include "store/record_files.h"
 
 constexpr const char* const kSampleReceipt[kSampleLines] = {
     "                                        ",

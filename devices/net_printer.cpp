@@ -17,10 +17,10 @@
 
 #include "devices/print.h"
 #include "devices/serial_port.h"
+#include "platform/settings.h"
 #include "store/bcd.h"
 #include "store/options.h"
 #include "store/record_files.h"
-#include "platform/settings.h"
 
 int32_t fd_eth0 = 0, fd_eth1 = 0, fd_eth2 = 0, fd_eth3 = 0, fd_eth4 = 0, fd_eth5 = 0, fd_eth6 = 0;
 

@@ -17,12 +17,12 @@
 #include <thread>
 #include <vector>
 
-#include "store/options.h"
-#include "store/reg_num.h"
 #include "platform/child.h"
 #include "platform/console.h"
 #include "platform/data_root.h"
 #include "platform/settings.h"
+#include "store/options.h"
+#include "store/reg_num.h"
 
 namespace {
 

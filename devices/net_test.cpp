@@ -18,9 +18,9 @@
 #include "devices/device_layer.h"
 #include "devices/net_printer.h"
 #include "devices/net_setup.h"
-#include "store/reg_num.h"
 #include "platform/console.h"
 #include "platform/settings.h"
+#include "store/reg_num.h"
 
 std::atomic<uint8_t> ubIrcTestflag{0};
 

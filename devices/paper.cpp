@@ -25,8 +25,8 @@
 #include <mutex>
 
 #include "devices/print.h"
-#include "store/record_files.h"
 #include "platform/data_root.h"
+#include "store/record_files.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include "devices/micom_ctl.h"
 #include "devices/print.h"
 #include "devices/serial_port.h"
+#include "platform/clock.h"
 #include "store/context.h"
 #include "store/default_texts.h"
 #include "store/options.h"
 #include "store/record_files.h"
-#include "platform/clock.h"
 
 char aubPoleMsg[2 * kPoleLineSize] = {};
 char aubRearMsg[2 * kPoleLineSize] = {};

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "devices/print.h"
+#include "platform/pwfail.h"
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
 #include "store/record_files.h"
 #include "store/sysvars.h"
-#include "platform/pwfail.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "devices/print.h"
 #include "devices/report_file.h"
 #include "devices/slip.h"
+#include "platform/kernel.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
@@ -20,7 +21,6 @@
 #include "store/reg_num.h"
 #include "store/semaphores.h"
 #include "store/sysvars.h"
-#include "platform/kernel.h"
 
 int16_t sw_step = -1;
 uint8_t ubStopPrinter = 0;

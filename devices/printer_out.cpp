@@ -13,14 +13,14 @@
 #include <string>
 #include <thread>
 
-#include "devices/net_printer.h"
 #include "devices/label.h"
+#include "devices/net_printer.h"
 #include "devices/paper.h"
 #include "devices/print.h"
 #include "devices/serial_port.h"
 #include "devices/slip.h"
-#include "store/record_files.h"
 #include "platform/settings.h"
+#include "store/record_files.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "devices/serial_port.h"
+#include "platform/settings.h"
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/itemz.h"
 #include "store/key_event.h"
 #include "store/text_fmt.h"
-#include "platform/settings.h"
 
 uint8_t aubSclBuffer[kSclBufferSize];
 

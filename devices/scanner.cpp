@@ -3,12 +3,12 @@
 #include <cstring>
 
 #include "devices/serial_rx.h"
+#include "platform/kernel.h"
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/input_rings.h"
 #include "store/key_event.h"
 #include "store/options.h"
-#include "platform/kernel.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 
 #include "devices/print.h"
 #include "devices/serial_rx.h"
+#include "platform/settings.h"
 #include "store/bcd.h"
 #include "store/record_files.h"
-#include "platform/settings.h"
 
 namespace {
 

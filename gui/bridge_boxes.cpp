@@ -9,16 +9,16 @@
 
 #include "devices/card_reader.h"
 #include "devices/device_layer.h"
-#include "store/bridge.h"
-#include "store/context.h"
 #include "engine/core/key_input.h"
-#include "store/input_rings.h"
-#include "store/options.h"
 #include "engine/core/trace.h"
 #include "gui/entry/dialog_services.h"
-#include "gui/gui_bridge.h"
 #include "gui/entry/message_box.h"
 #include "gui/entry/yes_no_dialog.h"
+#include "gui/gui_bridge.h"
+#include "store/bridge.h"
+#include "store/context.h"
+#include "store/input_rings.h"
+#include "store/options.h"
 
 namespace {
 

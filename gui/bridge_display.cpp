@@ -9,12 +9,12 @@
 #include <string>
 
 #include "devices/card_reader.h"
-#include "store/context.h"
 #include "engine/core/key_input.h"
 #include "gui/entry/dialog_services.h"
+#include "gui/entry/obr_manager.h"
 #include "gui/gui_bridge.h"
 #include "gui/main_window.h"
-#include "gui/entry/obr_manager.h"
+#include "store/context.h"
 #include "store/input_rings.h"
 
 namespace {

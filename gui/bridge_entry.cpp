@@ -10,13 +10,13 @@
 #include "engine/core/key_input.h"
 #include "gui/entry/dialog_services.h"
 #include "gui/entry/input_char_dlg.h"
+#include "gui/entry/not_available.h"
 #include "gui/entry/num_entry_dialog.h"
 #include "gui/entry/popup_menu.h"
 #include "gui/entry/result_forms.h"
 #include "gui/entry/select_func_dlg.h"
-#include "gui/gui_bridge.h"
-#include "gui/entry/not_available.h"
 #include "gui/entry/text_conv.h"
+#include "gui/gui_bridge.h"
 #include "store/input_rings.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include <cstdlib>
 
 #include "devices/net_setup.h"
-#include "store/reg_num.h"
+#include "gui/entry/not_available.h"
 #include "gui/entry/num_entry_dialog.h"
 #include "gui/gui_bridge.h"
-#include "gui/entry/not_available.h"
+#include "store/reg_num.h"
 
 namespace {
 constexpr int kCancelled = -302;

@@ -3,12 +3,12 @@
 #include <cstring>
 
 #include "devices/print.h"
+#include "engine/sale/sale_list.h"
+#include "engine/tender/tend_print.h"
 #include "store/context.h"
 #include "store/func_key.h"
 #include "store/record_files.h"
 #include "store/reg_num.h"
-#include "engine/sale/sale_list.h"
-#include "engine/tender/tend_print.h"
 
 namespace {
 

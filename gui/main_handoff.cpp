@@ -4,13 +4,13 @@
 // another task is queued into the GUI thread, in the order asked.
 #include <QTimer>
 
-#include "store/context.h"
 #include "engine/core/handoff.h"
 #include "engine/core/key_input.h"
 #include "engine/core/timer_task.h"
 #include "engine/core/trace.h"
 #include "gui/gui_thread.h"
 #include "gui/main_window.h"
+#include "store/context.h"
 #include "store/input_rings.h"
 
 namespace {

@@ -10,22 +10,22 @@
 #include <string>
 
 #include "devices/device_layer.h"
-#include "store/bridge.h"
-#include "store/context.h"
 #include "engine/core/dispatch.h"
-#include "engine/keys/employee.h"
-#include "store/employee_rec.h"
-#include "store/key_event.h"
 #include "engine/core/key_input.h"
 #include "engine/core/macro.h"
-#include "store/options.h"
-#include "store/record_files.h"
 #include "engine/core/screen_keys.h"
 #include "engine/core/trace.h"
+#include "engine/keys/employee.h"
 #include "gui/entry/dialog_services.h"
 #include "gui/entry/fonts.h"
-#include "gui/main_window.h"
 #include "gui/entry/text_conv.h"
+#include "gui/main_window.h"
+#include "store/bridge.h"
+#include "store/context.h"
+#include "store/employee_rec.h"
+#include "store/key_event.h"
+#include "store/options.h"
+#include "store/record_files.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "gui/menus.h"
 
 #include "engine/core/not_built.h"
-#include "store/bridge.h"
 #include "engine/keys/employee.h"
 #include "gui/gui_bridge.h"
+#include "store/bridge.h"
 
 namespace menus {
 

@@ -3,14 +3,14 @@
 #include <cstring>
 
 #include "devices/device_layer.h"
+#include "engine/tender/report_post.h"
+#include "gui/entry/not_available.h"
+#include "gui/main_window.h"
+#include "gui/menus.h"
 #include "store/bridge.h"
 #include "store/default_texts.h"
 #include "store/mem_alloc.h"
 #include "store/record_files.h"
-#include "engine/tender/report_post.h"
-#include "gui/main_window.h"
-#include "gui/menus.h"
-#include "gui/entry/not_available.h"
 
 namespace {
 

@@ -3,14 +3,14 @@
 #include <cstdio>
 
 #include "devices/device_layer.h"
-#include "store/bridge.h"
-#include "engine/keys/employee.h"
-#include "store/mem_alloc.h"
-#include "store/options.h"
 #include "engine/core/reg_checks.h"
+#include "engine/keys/employee.h"
+#include "gui/entry/not_available.h"
 #include "gui/main_window.h"
 #include "gui/menus.h"
-#include "gui/entry/not_available.h"
+#include "store/bridge.h"
+#include "store/mem_alloc.h"
+#include "store/options.h"
 
 namespace {
 

@@ -4,17 +4,17 @@
 #include <cstring>
 
 #include "devices/device_layer.h"
-#include "system/port_dlg.h"
-#include "system/prt_driver_dlg.h"
+#include "engine/keys/employee.h"
+#include "gui/entry/not_available.h"
+#include "gui/main_window.h"
+#include "gui/menus.h"
 #include "store/bridge.h"
 #include "store/default_pgm.h"
-#include "engine/keys/employee.h"
 #include "store/options.h"
 #include "store/record_files.h"
 #include "store/reg_num.h"
-#include "gui/main_window.h"
-#include "gui/menus.h"
-#include "gui/entry/not_available.h"
+#include "system/port_dlg.h"
+#include "system/prt_driver_dlg.h"
 
 namespace {
 

@@ -11,13 +11,13 @@
 
 #include "devices/device_layer.h"
 #include "devices/print.h"
+#include "engine/sale/sale.h"
+#include "engine/tender/journal.h"
+#include "gui/ej_reprint.h"
+#include "gui/entry/text_conv.h"
+#include "gui/main_window.h"
 #include "store/bridge.h"
 #include "store/context.h"
-#include "engine/tender/journal.h"
-#include "engine/sale/sale.h"
-#include "gui/ej_reprint.h"
-#include "gui/main_window.h"
-#include "gui/entry/text_conv.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <QWidget>
 #include <iterator>
 
+#include "platform/micom.h"
 #include "store/context.h"
 #include "store/defaults/func_codes.h"
 #include "store/func_list.h"
 #include "store/record_files.h"
-#include "platform/micom.h"
 
 namespace {
 

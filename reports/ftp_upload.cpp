@@ -8,10 +8,10 @@
 #include <mutex>
 #include <system_error>
 
-#include "store/options.h"
 #include "platform/console.h"
 #include "platform/data_root.h"
 #include "platform/settings.h"
+#include "store/options.h"
 
 namespace fs = std::filesystem;
 

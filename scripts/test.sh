@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the test build (sanitizers on) and runs every test.
+# Installs what is missing, checks the layers, builds the test build (sanitizers on)
+# and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
+python3 scripts/check_layers.py
 BUILD=${BUILD_DIR:-build-test}
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZOQ_SANITIZE=ON -DZOQ_BENCH=ON
 cmake --build "$BUILD"

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/console.h"
 #include "store/bcd.h"
 #include "store/context.h"
 #include "store/default_texts.h"
@@ -18,7 +19,6 @@
 #include "store/record_files.h"
 #include "store/sysvars.h"
 #include "store/text_fmt.h"
-#include "platform/console.h"
 
 std::atomic<uint8_t> ubBootOK{0};
 std::atomic<uint8_t> ubCurrentMode{0};

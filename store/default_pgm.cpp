@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/settings.h"
 #include "store/bcd.h"
 #include "store/default_layouts.h"
 #include "store/default_texts.h"
@@ -15,7 +16,6 @@
 #include "store/record_files.h"
 #include "store/sys_cfg.h"
 #include "store/sysvars.h"
-#include "platform/settings.h"
 
 uint8_t ubDoNotMakePlu = 0;
 uint8_t ubTimeActFail = 0;

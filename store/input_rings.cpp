@@ -3,9 +3,9 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/console.h"
 #include "store/bridge.h"
 #include "store/context.h"
-#include "platform/console.h"
 
 msg_queue xMsgQueue;
 event_con xEventCon;

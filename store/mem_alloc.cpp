@@ -5,11 +5,11 @@
 #include <cstring>
 #include <new>
 
-#include "store/context.h"
-#include "store/sysvars.h"
 #include "platform/console.h"
 #include "platform/pwfail.h"
 #include "platform/sram.h"
+#include "store/context.h"
+#include "store/sysvars.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "platform/pwfail.h"
 #include "store/mem_alloc.h"
 #include "store/record_files.h"
-#include "platform/pwfail.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <shared_mutex>
 
+#include "platform/kernel.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
@@ -12,7 +13,6 @@
 #include "store/record_files.h"
 #include "store/reg_num.h"
 #include "store/sysvars.h"
-#include "platform/kernel.h"
 
 namespace {
 

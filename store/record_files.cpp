@@ -11,12 +11,12 @@
 #include <shared_mutex>
 #include <string>
 
-#include "store/context.h"
-#include "store/mem_alloc.h"
-#include "store/sysvars.h"
 #include "platform/console.h"
 #include "platform/data_root.h"
 #include "platform/sram.h"
+#include "store/context.h"
+#include "store/mem_alloc.h"
+#include "store/sysvars.h"
 
 file_entry* paxFileTab = nullptr;
 uint8_t* pxData = nullptr;

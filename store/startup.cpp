@@ -2,14 +2,14 @@
 
 #include <cstring>
 
+#include "platform/console.h"
+#include "platform/sram.h"
 #include "store/context.h"
 #include "store/default_pgm.h"
 #include "store/mem_alloc.h"
 #include "store/record_files.h"
 #include "store/sys_cfg.h"
 #include "store/sysvars.h"
-#include "platform/console.h"
-#include "platform/sram.h"
 
 namespace {
 void ReloadAfterAllocation() { LoadProgrammedData(2); }

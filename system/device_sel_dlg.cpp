@@ -7,14 +7,14 @@
 #include <cstring>
 
 #include "devices/device_layer.h"
-#include "system/dialog_parts.h"
 #include "devices/port_def.h"
-#include "store/func_key.h"
 #include "engine/core/macro.h"
 #include "gui/entry/dialog_services.h"
 #include "gui/entry/fonts.h"
 #include "gui/entry/text_conv.h"
+#include "store/func_key.h"
 #include "store/input_rings.h"
+#include "system/dialog_parts.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <QPushButton>
 #include <cstring>
 
-#include "store/func_key.h"
 #include "gui/entry/text_conv.h"
+#include "store/func_key.h"
 
 QString Caption(const char* text) { return toUniString(text, 0); }
 

@@ -11,13 +11,13 @@
 #include <cstring>
 
 #include "devices/device_layer.h"
-#include "system/dialog_parts.h"
-#include "store/bridge.h"
-#include "store/context.h"
 #include "gui/entry/dialog_services.h"
 #include "gui/entry/fonts.h"
 #include "gui/entry/text_conv.h"
 #include "platform/data_root.h"
+#include "store/bridge.h"
+#include "store/context.h"
+#include "system/dialog_parts.h"
 
 namespace {
 

@@ -8,14 +8,14 @@
 #include "devices/device_layer.h"
 #include "devices/port_def.h"
 #include "engine/core/macro.h"
+#include "engine/core/screen_lookups.h"
+#include "gui/entry/fonts.h"
+#include "gui/entry/text_conv.h"
 #include "store/input_rings.h"
 #include "store/options.h"
 #include "store/record_files.h"
 #include "store/reg_num.h"
-#include "engine/core/screen_lookups.h"
 #include "store/sys_cfg.h"
-#include "gui/entry/fonts.h"
-#include "gui/entry/text_conv.h"
 
 namespace {
 

@@ -9,17 +9,17 @@
 #include <cstring>
 
 #include "devices/device_layer.h"
-#include "system/dialog_parts.h"
-#include "system/hex_keypad_dlg.h"
 #include "devices/port_def.h"
 #include "devices/prt_drv_cmd.h"
-#include "store/default_layouts.h"
-#include "store/func_key.h"
 #include "engine/core/macro.h"
 #include "gui/entry/dialog_services.h"
 #include "gui/entry/fonts.h"
 #include "gui/entry/text_conv.h"
+#include "store/default_layouts.h"
+#include "store/func_key.h"
 #include "store/input_rings.h"
+#include "system/dialog_parts.h"
+#include "system/hex_keypad_dlg.h"
 
 namespace {
 

@@ -42,22 +42,22 @@
 #include <thread>
 #include <vector>
 
+#include "devices/port_def.h"
 #include "devices/serial_port.h"
 #include "devices/serial_rx.h"
-#include "store/bridge.h"
 #include "engine/core/bridge_script.h"
 #include "engine/core/engine_init.h"
 #include "engine/core/key_input.h"
-#include "devices/port_def.h"
-#include "store/input_rings.h"
-#include "store/program_patch.h"
 #include "engine/core/script_runner.h"
-#include "store/semaphores.h"
-#include "store/startup.h"
 #include "engine/core/trace.h"
 #include "platform/console.h"
 #include "platform/data_root.h"
 #include "platform/settings.h"
+#include "store/bridge.h"
+#include "store/input_rings.h"
+#include "store/program_patch.h"
+#include "store/semaphores.h"
+#include "store/startup.h"
 
 namespace {
 

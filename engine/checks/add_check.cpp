@@ -5,25 +5,25 @@
 #include <cstring>
 #include <string>
 
-#include "store/bridge.h"
 #include "engine/checks/check_lines.h"
 #include "engine/checks/check_open.h"
 #include "engine/checks/check_store.h"
-#include "store/context.h"
-#include "engine/keys/employee.h"
-#include "store/employee_rec.h"
-#include "store/func_key.h"
 #include "engine/core/handlers.h"
-#include "engine/sale/itemizer.h"
-#include "store/key_event.h"
-#include "store/options.h"
-#include "engine/sale/plu_reg.h"
-#include "store/record_files.h"
 #include "engine/core/reg_checks.h"
+#include "engine/keys/employee.h"
+#include "engine/sale/itemizer.h"
+#include "engine/sale/plu_reg.h"
 #include "engine/sale/tax.h"
 #include "engine/tender/tend_amount.h"
-#include "store/text_fmt.h"
 #include "platform/clock.h"
+#include "store/bridge.h"
+#include "store/context.h"
+#include "store/employee_rec.h"
+#include "store/func_key.h"
+#include "store/key_event.h"
+#include "store/options.h"
+#include "store/record_files.h"
+#include "store/text_fmt.h"
 
 namespace {
 

@@ -5,11 +5,13 @@
 #include <cstddef>
 #include <cstring>
 
+#include "engine/core/engine_init.h"
+#include "engine/keys/employee.h"
+#include "platform/kernel.h"
+#include "platform/pwfail.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
-#include "engine/keys/employee.h"
-#include "engine/core/engine_init.h"
 #include "store/employee_rec.h"
 #include "store/func_key.h"
 #include "store/mem_alloc.h"
@@ -17,8 +19,6 @@
 #include "store/reg_num.h"
 #include "store/semaphores.h"
 #include "store/sysvars.h"
-#include "platform/kernel.h"
-#include "platform/pwfail.h"
 
 
 namespace {

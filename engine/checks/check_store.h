@@ -5,8 +5,8 @@
 #pragma once
 #include <cstdint>
 
-#include "store/record_files.h"
 #include "platform/clock.h"
+#include "store/record_files.h"
 
 struct remote_global;
 

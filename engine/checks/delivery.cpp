@@ -5,22 +5,22 @@
 #include <cstring>
 #include <mutex>
 
-#include "engine/kitchen/kitchen.h"
-#include "store/bcd.h"
-#include "store/bridge.h"
 #include "engine/checks/check_open.h"
 #include "engine/checks/check_service.h"
+#include "engine/core/handlers.h"
+#include "engine/core/macro.h"
+#include "engine/core/reg_checks.h"
+#include "engine/kitchen/kitchen.h"
+#include "platform/pwfail.h"
+#include "store/bcd.h"
+#include "store/bridge.h"
 #include "store/context.h"
 #include "store/func_key.h"
-#include "engine/core/handlers.h"
 #include "store/key_event.h"
-#include "engine/core/macro.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
 #include "store/record_files.h"
-#include "engine/core/reg_checks.h"
 #include "store/reg_num.h"
-#include "platform/pwfail.h"
 
 delivery_rec xDelivery{};
 

@@ -4,19 +4,19 @@
 
 #include "devices/card_reader.h"
 #include "devices/scanner.h"
+#include "engine/core/dispatch.h"
+#include "engine/core/key_input.h"
+#include "engine/core/macro.h"
 #include "engine/core/not_built.h"
 #include "engine/core/scan_line.h"
+#include "engine/core/timer_task.h"
+#include "engine/keys/employee.h"
 #include "store/bridge.h"
 #include "store/context.h"
-#include "engine/core/dispatch.h"
-#include "engine/keys/employee.h"
 #include "store/employee_rec.h"
 #include "store/input_rings.h"
 #include "store/key_event.h"
-#include "engine/core/key_input.h"
-#include "engine/core/macro.h"
 #include "store/options.h"
-#include "engine/core/timer_task.h"
 
 namespace {
 

@@ -6,21 +6,21 @@
 #include <iterator>
 
 #include "devices/device_layer.h"
+#include "engine/core/dispatch.h"
+#include "engine/core/key_input.h"
 #include "engine/core/not_built.h"
+#include "engine/core/reg_checks.h"
+#include "engine/core/screen_keys.h"
+#include "engine/core/trace.h"
+#include "engine/keys/employee.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
-#include "engine/core/dispatch.h"
-#include "engine/keys/employee.h"
 #include "store/func_key.h"
 #include "store/input_rings.h"
 #include "store/key_event.h"
-#include "engine/core/key_input.h"
 #include "store/record_files.h"
-#include "engine/core/reg_checks.h"
 #include "store/sysvars.h"
-#include "engine/core/screen_keys.h"
-#include "engine/core/trace.h"
 
 std::atomic<uint16_t> uwMacLevel{0};
 std::atomic<uint16_t> auwMacno[kMacroLevels] = {};

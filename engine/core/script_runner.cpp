@@ -4,20 +4,20 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "store/bridge.h"
 #include "engine/core/bridge_script.h"
-#include "store/context.h"
 #include "engine/core/dispatch.h"
 #include "engine/core/handoff.h"
-#include "store/input_rings.h"
-#include "store/key_event.h"
 #include "engine/core/key_input.h"
 #include "engine/core/macro.h"
-#include "store/mem_alloc.h"
-#include "store/record_files.h"
-#include "store/bcd.h"
 #include "platform/clock.h"
 #include "platform/kernel.h"
+#include "store/bcd.h"
+#include "store/bridge.h"
+#include "store/context.h"
+#include "store/input_rings.h"
+#include "store/key_event.h"
+#include "store/mem_alloc.h"
+#include "store/record_files.h"
 
 namespace {
 

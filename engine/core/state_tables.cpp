@@ -2,8 +2,8 @@
 
 #include <iterator>
 
-#include "store/context.h"
 #include "engine/core/handlers.h"
+#include "store/context.h"
 
 static_assert(kSaleStates == ST_COUNT);
 

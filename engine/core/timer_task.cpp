@@ -9,17 +9,17 @@
 
 #include "devices/clock_date.h"
 #include "devices/device_layer.h"
+#include "engine/core/key_input.h"
+#include "engine/core/macro.h"
+#include "platform/clock.h"
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/default_pgm.h"
-#include "engine/core/key_input.h"
-#include "engine/core/macro.h"
 #include "store/input_rings.h"
 #include "store/mem_alloc.h"
 #include "store/record_files.h"
 #include "store/sys_cfg.h"
 #include "store/sysvars.h"
-#include "platform/clock.h"
 
 std::atomic<uint8_t> ubTimerJob{0};
 std::atomic<uint16_t> uwTimerCnt{0};

@@ -8,20 +8,20 @@
 #include <string>
 
 #include "devices/clock_date.h"
+#include "engine/core/macro.h"
+#include "platform/clock.h"
+#include "platform/settings.h"
 #include "store/bcd.h"
 #include "store/context.h"
 #include "store/default_pgm.h"
 #include "store/default_texts.h"
 #include "store/func_key.h"
 #include "store/key_event.h"
-#include "engine/core/macro.h"
 #include "store/mem_clear_menu.h"
 #include "store/nlu.h"
 #include "store/plu.h"
 #include "store/record_files.h"
 #include "store/sysvars.h"
-#include "platform/clock.h"
-#include "platform/settings.h"
 
 namespace {
 

@@ -4,18 +4,18 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/handlers.h"
+#include "engine/core/reg_checks.h"
+#include "engine/keys/stock_lookup.h"
+#include "engine/sale/plu_codes.h"
+#include "engine/sale/sale.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/func_key.h"
-#include "engine/core/handlers.h"
 #include "store/itemz.h"
 #include "store/key_event.h"
 #include "store/plu.h"
-#include "engine/sale/plu_codes.h"
-#include "engine/core/reg_checks.h"
-#include "engine/sale/sale.h"
-#include "engine/keys/stock_lookup.h"
 #include "store/text_fmt.h"
 
 namespace {

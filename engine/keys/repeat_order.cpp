@@ -2,17 +2,17 @@
 // registered again, one by one through the itemizer.
 #include <cstring>
 
-#include "engine/kitchen/kitchen.h"
-#include "store/bridge.h"
 #include "engine/checks/check_store.h"
-#include "store/context.h"
 #include "engine/core/handlers.h"
-#include "engine/sale/itemizer.h"
-#include "store/itemz.h"
-#include "store/key_event.h"
 #include "engine/core/reg_checks.h"
+#include "engine/kitchen/kitchen.h"
+#include "engine/sale/itemizer.h"
 #include "engine/sale/sale.h"
 #include "engine/sale/sale_list.h"
+#include "store/bridge.h"
+#include "store/context.h"
+#include "store/itemz.h"
+#include "store/key_event.h"
 
 namespace {
 

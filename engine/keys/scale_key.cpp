@@ -5,16 +5,16 @@
 #include <string>
 
 #include "devices/scale.h"
+#include "engine/core/reg_checks.h"
+#include "engine/keys/employee.h"
+#include "engine/sale/sale.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
-#include "engine/keys/employee.h"
 #include "store/func_key.h"
 #include "store/itemz.h"
 #include "store/key_event.h"
 #include "store/record_files.h"
-#include "engine/core/reg_checks.h"
-#include "engine/sale/sale.h"
 #include "store/text_fmt.h"
 
 uint8_t xSclWeight[16];

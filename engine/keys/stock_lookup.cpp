@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "engine/core/not_built.h"
-#include "store/bcd.h"
 #include "engine/sale/itemizer.h"
+#include "store/bcd.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
 #include "store/plu.h"

@@ -7,23 +7,23 @@
 #include <cstring>
 
 #include "devices/clock_date.h"
+#include "engine/core/engine_init.h"
 #include "engine/kitchen/kitchen.h"
+#include "engine/sale/itemizer.h"
+#include "engine/sale/plu_reg.h"
+#include "engine/tender/receipt.h"
+#include "platform/kernel.h"
+#include "platform/pwfail.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
-#include "engine/core/engine_init.h"
-#include "engine/sale/itemizer.h"
 #include "store/itemz.h"
 #include "store/options.h"
 #include "store/plu.h"
-#include "engine/sale/plu_reg.h"
-#include "engine/tender/receipt.h"
 #include "store/record_files.h"
 #include "store/reg_num.h"
 #include "store/semaphores.h"
 #include "store/sysvars.h"
-#include "platform/kernel.h"
-#include "platform/pwfail.h"
 
 uint16_t uwCatLocKpCnt = 0;
 uint16_t uwOrdKpCnt = 0;

@@ -10,28 +10,28 @@
 #include <cstring>
 #include <string>
 
-#include "engine/kitchen/kitchen.h"
 #include "devices/print.h"
-#include "store/bcd.h"
-#include "store/bridge.h"
+#include "engine/checks/check_details.h"
 #include "engine/checks/check_open.h"
 #include "engine/checks/check_print.h"
-#include "engine/checks/check_details.h"
-#include "store/context.h"
 #include "engine/core/engine_init.h"
-#include "store/func_key.h"
 #include "engine/core/handlers.h"
+#include "engine/kitchen/kitchen.h"
 #include "engine/sale/item_names.h"
 #include "engine/sale/itemizer.h"
+#include "engine/tender/receipt.h"
+#include "engine/tender/tend_print.h"
+#include "platform/kernel.h"
+#include "store/bcd.h"
+#include "store/bridge.h"
+#include "store/context.h"
+#include "store/func_key.h"
 #include "store/key_event.h"
 #include "store/options.h"
-#include "engine/tender/receipt.h"
 #include "store/record_files.h"
 #include "store/reg_num.h"
-#include "engine/tender/tend_print.h"
 #include "store/semaphores.h"
 #include "store/text_fmt.h"
-#include "platform/kernel.h"
 
 namespace {
 

@@ -7,24 +7,24 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/kitchen/kitchen.h"
 #include "devices/print.h"
 #include "devices/serial_port.h"
-#include "store/bcd.h"
-#include "store/bridge.h"
 #include "engine/checks/check_lines.h"
 #include "engine/checks/check_open.h"
-#include "store/context.h"
-#include "store/default_texts.h"
 #include "engine/core/engine_init.h"
+#include "engine/kitchen/kitchen.h"
 #include "engine/sale/itemizer.h"
-#include "store/itemz.h"
-#include "store/options.h"
 #include "engine/sale/plu_reg.h"
-#include "store/record_files.h"
-#include "store/reg_num.h"
 #include "engine/sale/tax.h"
 #include "platform/kernel.h"
+#include "store/bcd.h"
+#include "store/bridge.h"
+#include "store/context.h"
+#include "store/default_texts.h"
+#include "store/itemz.h"
+#include "store/options.h"
+#include "store/record_files.h"
+#include "store/reg_num.h"
 #include "store/semaphores.h"
 
 namespace {

@@ -2,19 +2,19 @@
 
 #include <algorithm>
 
+#include "engine/sale/itemizer.h"
+#include "engine/sale/line_amounts.h"
+#include "engine/sale/plu_reg.h"
+#include "engine/sale/tax.h"
+#include "engine/tender/report_kinds.h"
+#include "engine/tender/report_post.h"
+#include "engine/tender/tend_amount.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/func_key.h"
-#include "engine/sale/itemizer.h"
 #include "store/itemz.h"
-#include "engine/sale/line_amounts.h"
 #include "store/options.h"
-#include "engine/sale/plu_reg.h"
-#include "engine/tender/report_kinds.h"
-#include "engine/tender/report_post.h"
-#include "engine/sale/tax.h"
-#include "engine/tender/tend_amount.h"
 
 int32_t slBackDcntAmt = 0;
 

@@ -5,16 +5,16 @@
 #include <cstring>
 
 #include "engine/kitchen/kitchen.h"
+#include "engine/sale/plu_codes.h"
+#include "engine/sale/sale_list.h"
+#include "engine/tender/tend_amount.h"
 #include "store/bcd.h"
 #include "store/context.h"
 #include "store/func_key.h"
 #include "store/itemz.h"
 #include "store/key_event.h"
 #include "store/plu.h"
-#include "engine/sale/plu_codes.h"
 #include "store/record_files.h"
-#include "engine/sale/sale_list.h"
-#include "engine/tender/tend_amount.h"
 
 namespace {
 

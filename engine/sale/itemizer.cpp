@@ -9,22 +9,22 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/core/reg_checks.h"
+#include "engine/sale/item_names.h"
+#include "engine/sale/line_amounts.h"
 #include "engine/sale/mix_match.h"
+#include "engine/sale/plu_reg.h"
+#include "engine/sale/sale_list.h"
+#include "engine/sale/tax.h"
+#include "engine/tender/report_post.h"
+#include "engine/tender/tend_amount.h"
 #include "store/context.h"
 #include "store/func_key.h"
-#include "engine/sale/item_names.h"
 #include "store/key_event.h"
-#include "engine/sale/line_amounts.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
-#include "engine/sale/plu_reg.h"
 #include "store/record_files.h"
-#include "engine/core/reg_checks.h"
-#include "engine/tender/report_post.h"
-#include "engine/sale/sale_list.h"
 #include "store/sysvars.h"
-#include "engine/sale/tax.h"
-#include "engine/tender/tend_amount.h"
 
 namespace {
 

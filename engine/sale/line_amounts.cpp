@@ -2,18 +2,18 @@
 
 #include <cstring>
 
+#include "engine/sale/itemizer.h"
 #include "engine/sale/mix_match.h"
+#include "engine/sale/plu_reg.h"
+#include "engine/sale/tax.h"
+#include "engine/tender/report_post.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
-#include "engine/sale/itemizer.h"
 #include "store/options.h"
 #include "store/plu.h"
-#include "engine/sale/plu_reg.h"
-#include "engine/tender/report_post.h"
 #include "store/record_files.h"
 #include "store/sysvars.h"
-#include "engine/sale/tax.h"
 
 namespace {
 

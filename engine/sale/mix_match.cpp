@@ -5,20 +5,20 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/sale/itemizer.h"
+#include "engine/sale/line_amounts.h"
+#include "engine/sale/sale_list.h"
+#include "engine/sale/tax.h"
+#include "engine/tender/report_post.h"
+#include "platform/sram.h"
 #include "store/bridge.h"
 #include "store/context.h"
-#include "engine/sale/itemizer.h"
 #include "store/key_event.h"
-#include "engine/sale/line_amounts.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
 #include "store/plu.h"
 #include "store/record_files.h"
-#include "engine/tender/report_post.h"
-#include "engine/sale/sale_list.h"
 #include "store/sysvars.h"
-#include "engine/sale/tax.h"
-#include "platform/sram.h"
 
 namespace {
 

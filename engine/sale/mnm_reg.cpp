@@ -1,9 +1,9 @@
 // Which lines count toward a promotion table, with which sign, and the
 // mix-and-match lines they make: inserted when a set completes and tied to
 // the PLU line that triggered them.
-#include "store/context.h"
 #include "engine/sale/itemizer.h"
 #include "engine/sale/mix_match.h"
+#include "store/context.h"
 #include "store/options.h"
 #include "store/plu.h"
 #include "store/record_files.h"

@@ -5,11 +5,14 @@
 #include <cstring>
 
 #include "devices/device_layer.h"
+#include "engine/core/reg_checks.h"
+#include "engine/sale/itemizer.h"
+#include "engine/sale/plu_reg.h"
+#include "engine/sale/sale.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/func_key.h"
-#include "engine/sale/itemizer.h"
 #include "store/itemz.h"
 #include "store/key_event.h"
 #include "store/mem_alloc.h"
@@ -17,10 +20,7 @@
 #include "store/non_plu.h"
 #include "store/options.h"
 #include "store/plu.h"
-#include "engine/sale/plu_reg.h"
 #include "store/record_files.h"
-#include "engine/core/reg_checks.h"
-#include "engine/sale/sale.h"
 #include "store/text_fmt.h"
 
 int32_t slOrderOpenPrice = 0;

@@ -4,18 +4,18 @@
 #include <cstdio>
 #include <cstring>
 
-#include "store/bcd.h"
-#include "store/context.h"
 #include "engine/core/func_list_stack.h"
-#include "store/func_key.h"
-#include "store/func_list.h"
 #include "engine/core/handlers.h"
 #include "engine/sale/itemizer.h"
+#include "engine/sale/plu_reg.h"
+#include "store/bcd.h"
+#include "store/context.h"
+#include "store/func_key.h"
+#include "store/func_list.h"
 #include "store/itemz.h"
 #include "store/key_event.h"
 #include "store/options.h"
 #include "store/plu.h"
-#include "engine/sale/plu_reg.h"
 #include "store/record_files.h"
 
 namespace {

@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/core/func_list_stack.h"
+#include "engine/core/reg_checks.h"
+#include "engine/sale/plu_codes.h"
+#include "engine/sale/plu_reg.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
-#include "engine/core/func_list_stack.h"
 #include "store/func_key.h"
 #include "store/itemz.h"
 #include "store/key_event.h"
 #include "store/plu.h"
-#include "engine/sale/plu_codes.h"
-#include "engine/sale/plu_reg.h"
-#include "engine/core/reg_checks.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "devices/print.h"
+#include "engine/sale/plu_reg.h"
+#include "engine/tender/journal.h"
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/func_key.h"
-#include "engine/tender/journal.h"
 #include "store/options.h"
-#include "engine/sale/plu_reg.h"
 #include "store/record_files.h"
 #include "store/text_fmt.h"
 

@@ -10,17 +10,17 @@
 
 #include <cstring>
 
-#include "store/bridge.h"
-#include "store/context.h"
 #include "engine/keys/employee.h"
 #include "engine/sale/itemizer.h"
+#include "engine/tender/paid_recall.h"
+#include "engine/tender/tend_amount.h"
+#include "store/bridge.h"
+#include "store/context.h"
 #include "store/key_event.h"
 #include "store/options.h"
-#include "engine/tender/paid_recall.h"
 #include "store/record_files.h"
 #include "store/sysvars.h"
 #include "store/text_fmt.h"
-#include "engine/tender/tend_amount.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/tender/report_post.h"
 #include "store/bcd.h"
 #include "store/context.h"
 #include "store/func_key.h"
@@ -9,7 +10,6 @@
 #include "store/options.h"
 #include "store/plu.h"
 #include "store/record_files.h"
-#include "engine/tender/report_post.h"
 
 namespace {
 

@@ -2,15 +2,15 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "engine/core/handlers.h"
 #include "engine/core/not_built.h"
+#include "engine/core/reg_checks.h"
+#include "engine/keys/employee.h"
 #include "store/bridge.h"
 #include "store/context.h"
-#include "engine/keys/employee.h"
-#include "engine/core/handlers.h"
 #include "store/employee_rec.h"
 #include "store/key_event.h"
 #include "store/options.h"
-#include "engine/core/reg_checks.h"
 
 namespace {
 

@@ -4,16 +4,16 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/func_list_stack.h"
+#include "engine/core/reg_checks.h"
+#include "engine/sale/tax.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
-#include "engine/core/func_list_stack.h"
 #include "store/func_key.h"
 #include "store/itemz.h"
 #include "store/key_event.h"
 #include "store/options.h"
-#include "engine/core/reg_checks.h"
-#include "engine/sale/tax.h"
 
 namespace {
 

@@ -6,15 +6,15 @@
 #include <string>
 
 #include "devices/print.h"
-#include "store/bcd.h"
+#include "engine/core/reg_checks.h"
 #include "engine/sale/bottom_line.h"
+#include "engine/sale/tax.h"
+#include "engine/tender/tender.h"
+#include "store/bcd.h"
 #include "store/context.h"
 #include "store/func_key.h"
 #include "store/key_event.h"
 #include "store/options.h"
-#include "engine/core/reg_checks.h"
-#include "engine/sale/tax.h"
-#include "engine/tender/tender.h"
 #include "store/text_fmt.h"
 
 namespace {

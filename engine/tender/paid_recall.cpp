@@ -3,23 +3,23 @@
 #include <algorithm>
 #include <cstring>
 
-#include "store/bridge.h"
 #include "engine/checks/check_open.h"
-#include "store/context.h"
-#include "store/func_key.h"
 #include "engine/core/handlers.h"
-#include "engine/sale/itemizer.h"
-#include "store/itemz.h"
-#include "store/key_event.h"
-#include "engine/sale/line_amounts.h"
-#include "store/mem_alloc.h"
-#include "store/options.h"
-#include "store/record_files.h"
 #include "engine/core/reg_checks.h"
+#include "engine/sale/itemizer.h"
+#include "engine/sale/line_amounts.h"
 #include "engine/sale/sale.h"
 #include "engine/sale/sale_list.h"
 #include "engine/sale/tax.h"
 #include "engine/tender/tend_amount.h"
+#include "store/bridge.h"
+#include "store/context.h"
+#include "store/func_key.h"
+#include "store/itemz.h"
+#include "store/key_event.h"
+#include "store/mem_alloc.h"
+#include "store/options.h"
+#include "store/record_files.h"
 #include "store/tender_data.h"
 
 namespace {

@@ -5,20 +5,20 @@
 #include <vector>
 
 #include "devices/clock_date.h"
+#include "engine/sale/itemizer.h"
+#include "engine/sale/line_amounts.h"
+#include "engine/sale/tax.h"
+#include "engine/tender/report_post.h"
+#include "platform/clock.h"
+#include "platform/pwfail.h"
 #include "store/bcd.h"
 #include "store/context.h"
 #include "store/func_key.h"
-#include "engine/sale/itemizer.h"
-#include "engine/sale/line_amounts.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
 #include "store/plu.h"
 #include "store/record_files.h"
-#include "engine/tender/report_post.h"
 #include "store/sysvars.h"
-#include "engine/sale/tax.h"
-#include "platform/clock.h"
-#include "platform/pwfail.h"
 
 namespace {
 

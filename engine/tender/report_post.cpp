@@ -4,24 +4,24 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/checks/check_details.h"
+#include "engine/core/engine_init.h"
+#include "engine/sale/itemizer.h"
+#include "engine/sale/tax.h"
+#include "engine/tender/journal.h"
+#include "engine/tender/report_kinds.h"
+#include "engine/tender/sale_post.h"
+#include "platform/kernel.h"
+#include "platform/pwfail.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
-#include "engine/checks/check_details.h"
 #include "store/context.h"
-#include "engine/core/engine_init.h"
 #include "store/func_key.h"
-#include "engine/sale/itemizer.h"
-#include "engine/tender/journal.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
 #include "store/plu.h"
 #include "store/record_files.h"
 #include "store/reg_num.h"
-#include "engine/tender/report_kinds.h"
-#include "engine/tender/sale_post.h"
-#include "engine/sale/tax.h"
-#include "platform/kernel.h"
-#include "platform/pwfail.h"
 #include "store/semaphores.h"
 
 namespace {

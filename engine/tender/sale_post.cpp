@@ -3,19 +3,19 @@
 
 #include <cstring>
 
+#include "engine/keys/employee.h"
+#include "engine/sale/plu_reg.h"
+#include "engine/sale/tax.h"
+#include "engine/tender/report_post.h"
+#include "engine/tender/tend_amount.h"
+#include "platform/pwfail.h"
 #include "store/bcd.h"
 #include "store/context.h"
-#include "engine/keys/employee.h"
 #include "store/employee_rec.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
-#include "engine/sale/plu_reg.h"
 #include "store/record_files.h"
-#include "engine/tender/report_post.h"
-#include "engine/sale/tax.h"
-#include "engine/tender/tend_amount.h"
 #include "store/tender_data.h"
-#include "platform/pwfail.h"
 
 namespace {
 

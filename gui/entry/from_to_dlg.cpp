@@ -10,13 +10,13 @@
 #include <cstring>
 
 #include "devices/device_layer.h"
-#include "store/bridge.h"
 #include "engine/core/macro.h"
-#include "store/input_rings.h"
-#include "store/mem_alloc.h"
 #include "gui/entry/dialog_services.h"
 #include "gui/entry/fonts.h"
 #include "gui/entry/text_conv.h"
+#include "store/bridge.h"
+#include "store/input_rings.h"
+#include "store/mem_alloc.h"
 
 namespace {
 

@@ -14,7 +14,6 @@
 
 #include "devices/device_layer.h"
 #include "devices/print.h"
-#include "store/bridge.h"
 #include "engine/core/key_input.h"
 #include "engine/core/macro.h"
 #include "engine/core/timer_task.h"
@@ -22,6 +21,7 @@
 #include "gui/entry/dialog_services.h"
 #include "gui/entry/text_conv.h"
 #include "platform/console.h"
+#include "store/bridge.h"
 #include "store/input_rings.h"
 
 namespace {

@@ -17,15 +17,15 @@
 #include <utility>
 
 #include "devices/device_layer.h"
+#include "engine/core/macro.h"
+#include "engine/keys/employee.h"
+#include "gui/entry/dialog_services.h"
+#include "platform/data_root.h"
 #include "store/bridge.h"
 #include "store/context.h"
-#include "engine/keys/employee.h"
-#include "engine/core/macro.h"
 #include "store/employee_rec.h"
 #include "store/input_rings.h"
 #include "store/options.h"
-#include "gui/entry/dialog_services.h"
-#include "platform/data_root.h"
 
 namespace {
 

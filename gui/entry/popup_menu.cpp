@@ -11,12 +11,12 @@
 #include <iterator>
 
 #include "devices/device_layer.h"
-#include "store/context.h"
-#include "store/func_key.h"
 #include "engine/core/macro.h"
 #include "gui/entry/dialog_services.h"
 #include "gui/entry/fonts.h"
 #include "gui/entry/text_conv.h"
+#include "store/context.h"
+#include "store/func_key.h"
 #include "store/input_rings.h"
 
 popmenu_request popmenu;

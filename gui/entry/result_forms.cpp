@@ -12,9 +12,9 @@
 
 #include "devices/device_layer.h"
 #include "engine/sale/item_names.h"
-#include "store/text_fmt.h"
 #include "gui/entry/fonts.h"
 #include "gui/entry/text_conv.h"
+#include "store/text_fmt.h"
 
 const char* const apubPgmRestore[kRestoreAreas] = {
     "NULL",

@@ -19,18 +19,18 @@
 
 #include "devices/device_layer.h"
 #include "devices/label.h"
-#include "store/bridge.h"
-#include "store/context.h"
-#include "store/func_key.h"
 #include "engine/core/macro.h"
-#include "store/input_rings.h"
-#include "store/record_files.h"
-#include "gui/entry/report_names.h"
 #include "gui/entry/dialog_services.h"
 #include "gui/entry/fonts.h"
 #include "gui/entry/not_available.h"
+#include "gui/entry/report_names.h"
 #include "gui/entry/text_conv.h"
 #include "platform/data_root.h"
+#include "store/bridge.h"
+#include "store/context.h"
+#include "store/func_key.h"
+#include "store/input_rings.h"
+#include "store/record_files.h"
 
 namespace {
 

@@ -9,14 +9,14 @@
 #include <cstring>
 
 #include "devices/device_layer.h"
-#include "store/bridge.h"
-#include "store/context.h"
-#include "engine/keys/employee.h"
 #include "engine/core/key_input.h"
 #include "engine/core/macro.h"
+#include "engine/keys/employee.h"
 #include "gui/entry/dialog_services.h"
 #include "gui/entry/text_conv.h"
 #include "platform/console.h"
+#include "store/bridge.h"
+#include "store/context.h"
 #include "store/employee_rec.h"
 #include "store/input_rings.h"
 

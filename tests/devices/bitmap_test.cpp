@@ -13,13 +13,13 @@
 
 #include "devices/print.h"
 #include "devices/serial_port.h"
-#include "store/bridge.h"
-#include "engine/core/bridge_script.h"
-#include "engine/engine_fixture.h"
-#include "engine/pty_fixture.h"
-#include "store/record_files.h"
-#include "store/sysvars.h"
+#include "platform/pty_fixture.h"
 #include "platform/settings.h"
+#include "store/bridge.h"
+#include "store/record_files.h"
+#include "store/recording_bridge.h"
+#include "store/store_fixture.h"
+#include "store/sysvars.h"
 
 namespace {
 
@@ -28,20 +28,20 @@ using namespace std::string_literals;
 
 // The screen's progress form, started at once: sends the images and notes
 // the progress it would show.
-class ProgressBridge : public ScriptBridge {
+class ProgressBridge : public RecordingBridge {
  public:
   int CreateProgress(unsigned long port, uint8_t* selection) override {
-    ScriptBridge::CreateProgress(port, selection);
+    RecordingBridge::CreateProgress(port, selection);
     SendBitmaps(int(port), selection, [this](int done, int total) { progress.emplace_back(done, total); });
     return 0;
   }
   std::vector<std::pair<int, int>> progress;
 };
 
-class BitmapTest : public EngineTest {
+class BitmapTest : public StoreTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
+    StoreTest::SetUp();
     ASSERT_TRUE(pty_.ok());
     SetBridge(&bridge_);
     SetSetting("printer.bitmap_wait_ms", "0");
@@ -53,7 +53,7 @@ class BitmapTest : public EngineTest {
   void TearDown() override {
     CloseSerialPorts();
     SetBridge(nullptr);
-    EngineTest::TearDown();
+    StoreTest::TearDown();
   }
   // Printer port with "LOGO SIZE (0-3)" 2.
   static void SetPort(int kind, int type) {

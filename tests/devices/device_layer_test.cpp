@@ -7,18 +7,16 @@
 
 #include "devices/drawer.h"
 #include "devices/micom_ctl.h"
-#include "store/bridge.h"
-#include "store/context.h"
-#include "engine/engine_fixture.h"
-#include "engine/core/macro.h"
-#include "store/input_rings.h"
-#include "store/options.h"
-#include "store/record_files.h"
-#include "store/sys_cfg.h"
-#include "engine/core/timer_task.h"
 #include "platform/micom.h"
 #include "platform/settings.h"
 #include "platform/sram.h"
+#include "store/bridge.h"
+#include "store/context.h"
+#include "store/input_rings.h"
+#include "store/options.h"
+#include "store/record_files.h"
+#include "store/store_fixture.h"
+#include "store/sys_cfg.h"
 
 namespace {
 
@@ -60,10 +58,10 @@ class DeviceLayerTest : public ::testing::Test {
 };
 
 // A laid-out terminal (register 1), for what reads the programming.
-class DeviceLayerMemTest : public EngineTest {
+class DeviceLayerMemTest : public StoreTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
+    StoreTest::SetUp();
     FreshController();
     uint8_t empty[16] = {};
     for (int n = 0; n < 40; ++n) ASSERT_EQ(PutFileRec(F_SYS_PRT_ROUTE, uint16_t(n), 1, empty), 0);
@@ -71,7 +69,7 @@ class DeviceLayerMemTest : public EngineTest {
   void TearDown() override {
     MicomSetNotify(nullptr);
     ubBootOK = 0;
-    EngineTest::TearDown();
+    StoreTest::TearDown();
   }
   static void SetPrinter(int n, uint8_t reg, uint8_t port, uint8_t back_reg = 0, uint8_t back_port = 0) {
     uint8_t rec[16] = {};

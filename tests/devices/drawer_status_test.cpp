@@ -10,14 +10,14 @@
 
 #include "devices/drawer.h"
 #include "devices/micom_ctl.h"
+#include "devices/screen_fixture.h"
 #include "devices/serial_port.h"
 #include "devices/serial_rx.h"
+#include "platform/pty_fixture.h"
 #include "platform/settings.h"
-#include "engine/keys/employee.h"
 #include "store/employee_rec.h"
 #include "store/options.h"
-#include "engine/pty_fixture.h"
-#include "engine/register_fixture.h"
+#include "store/record_files.h"
 
 namespace {
 
@@ -68,10 +68,10 @@ class DrawerPrinter {
   std::thread thread_;
 };
 
-class DrawerStatusTest : public RegisterTest {
+class DrawerStatusTest : public ScreenTest {
  protected:
   void SetUp() override {
-    RegisterTest::SetUp();
+    ScreenTest::SetUp();
     MicomReset();
     ASSERT_EQ(MicomDevOpen(MicomDev::Spi), 0);
     // The fake printer answers from another thread: room for a loaded machine.
@@ -80,7 +80,7 @@ class DrawerStatusTest : public RegisterTest {
   void TearDown() override {
     SetSetting("drawer.status_wait_ms", "50");
     MicomReset();
-    RegisterTest::TearDown();
+    ScreenTest::TearDown();
   }
   static int Requests(int code) {
     const auto cmds = MicomCommands();

@@ -1,7 +1,7 @@
 // The card terminal: the frames each terminal type gets, then each exchange
 // against a pseudo-terminal playing the terminal (approval, refusal, wrong
-// check bytes answered with NAK, garbage, silence), and a card tender rung
-// at the register.
+// check bytes answered with NAK, garbage, silence) and the payment drivers
+// of each terminal type. Card tenders at the register: tender_eft_test.
 #include "devices/eft_terminal.h"
 
 #include <gtest/gtest.h>
@@ -14,101 +14,24 @@
 #include <thread>
 #include <vector>
 
-#include "devices/drawer.h"
-#include "devices/serial_port.h"
-#include "store/context.h"
-#include "engine/core/engine_init.h"
-#include "store/func_key.h"
-#include "engine/pty_fixture.h"
-#include "engine/tender/receipt.h"
-#include "store/record_files.h"
-#include "engine/register_fixture.h"
-#include "store/tender_data.h"
+#include "devices/fake_eft.h"
+#include "devices/screen_fixture.h"
 #include "platform/settings.h"
+#include "store/context.h"
+#include "store/func_key.h"
+#include "store/record_files.h"
 
 namespace {
 
-const std::string kStx = "\x02", kEtx = "\x03", kEnq = "\x05", kAck = "\x06", kNak = "\x15";
-
 std::string S(const uint8_t* p, int n) { return std::string(reinterpret_cast<const char*>(p), size_t(n)); }
-uint8_t Lrc(const std::string& f) { return get_lrc(reinterpret_cast<const uint8_t*>(f.data()), int(f.size())); }
-// STX body ETX and the check byte.
-std::string Frame(const std::string& body) {
-  std::string f = kStx + body + kEtx;
-  return f + char(Lrc(f));
-}
 std::string BadFrame(const std::string& body) {
   std::string f = Frame(body);
   f.back() = char(f.back() ^ 0x5A);
   return f;
 }
-// Transaction result: response code, 20 bytes, the echoed reference.
-std::string TFrame(const std::string& code, const std::string& ref) {
-  return Frame("T" + code + std::string(20, ' ') + ref);
-}
-// The reference of an authorisation request the terminal got.
-std::string Ref(const std::string& req) { return req.size() >= 6 ? req.substr(3, 3) : "???"; }
-bool IsRequest(const std::string& c) { return c.size() >= 2 && c[0] == '\x02' && c[1] == 'T'; }
 // A burst of the register that ends with NAK (a NAK may follow another
 // byte in one burst).
 bool EndsNak(const std::string& b) { return !b.empty() && b.back() == kNak[0]; }
-
-// A card terminal on a pseudo-terminal: serial port `port` is programmed as
-// an EFT TERMINAL of `type`, and a thread answers each burst the register
-// sends with what the test's function returns for it ("" for nothing).
-class FakeEft {
- public:
-  using Answer = std::function<std::string(const std::string& burst)>;
-  FakeEft(int port, int type, Answer answer) : answer_(std::move(answer)) {
-    EXPECT_TRUE(pty_.ok());
-    pty_.UseFor(port);
-    uint8_t rec[kPortRecSize];
-    EXPECT_EQ(GetFileRec(F_PORT_TBL, uint16_t(port - 1), 1, rec), 1);
-    rec[kPortKind] = uint8_t(kDevEft);
-    rec[kPortType] = uint8_t(type);
-    EXPECT_EQ(PutFileRec(F_PORT_TBL, uint16_t(port - 1), 1, rec), 0);
-    InitSerialPorts();
-    thread_ = std::thread([this] { Run(); });
-  }
-  ~FakeEft() {
-    stop_ = true;
-    thread_.join();
-    CloseSerialPorts();
-  }
-  FakeEft(const FakeEft&) = delete;
-  FakeEft& operator=(const FakeEft&) = delete;
-
-  std::vector<std::string> Bursts() {
-    std::lock_guard lock(mu_);
-    return bursts_;
-  }
-  std::string All() {
-    std::string s;
-    for (const std::string& b : Bursts()) s += b;
-    return s;
-  }
-
- private:
-  void Run() {
-    while (!stop_) {
-      const std::string burst = pty_.Read(SIZE_MAX, 30);
-      if (burst.empty()) continue;
-      std::string reply;
-      {
-        std::lock_guard lock(mu_);
-        bursts_.push_back(burst);
-        reply = answer_(burst);
-      }
-      if (!reply.empty()) pty_.Write(reply);
-    }
-  }
-  Pty pty_;
-  Answer answer_;
-  std::atomic<bool> stop_{false};
-  std::mutex mu_;
-  std::vector<std::string> bursts_;
-  std::thread thread_;
-};
 
 size_t Count(const std::string& s, const std::string& what) {
   size_t n = 0;
@@ -197,10 +120,10 @@ TEST(EftFrames, CheckLineAndDioneRequests) {
 
 // ---- Exchanges through a pseudo-terminal ----
 
-class EftTest : public RegisterTest {
+class EftTest : public ScreenTest {
  protected:
   void SetUp() override {
-    RegisterTest::SetUp();
+    ScreenTest::SetUp();
     SetSetting("eft.ack_ms", "1000");
     SetSetting("eft.answer_ms", "1000");
     SetSetting("eft.driver_ack_ms", "1000");
@@ -228,37 +151,6 @@ TEST_F(EftTest, NothingToAuthoriseSendsNothing) {
   EXPECT_EQ(GoodCardInfo(ctx_, 87, 1000, 1000), 0);  // not a card media
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_TRUE(eft.Bursts().empty());
-}
-
-TEST_F(EftTest, TransactionAnswersDecide) {
-  Connect(119, true);
-  SetConsNo(ctx_, 12345);
-  const struct {
-    std::string code;
-    bool right_ref;
-    int rc;
-    std::string msg;
-  } cases[] = {
-      {"00", true, 0, "APPROVED"},
-      {"08", true, 0, "APPROVED"},
-      {"05", true, -500, "DECLINED05"},
-      {"00", false, -500, "REF.# MISMATCH"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.code);
-    ctx_->ubCardSts = kCardStsPending;
-    // An ACK before the answer is passed over.
-    FakeEft eft(1, 0, [&](const std::string& b) {
-      return IsRequest(b) ? kAck + kAck + TFrame(c.code, c.right_ref ? Ref(b) : "999") : std::string();
-    });
-    EXPECT_EQ(GoodCardInfo(ctx_, 119, 1000, 1500), c.rc);
-    EXPECT_EQ(Msg(), c.msg);
-    EXPECT_EQ(ctx_->ubCardSts, c.rc == 0 ? kCardStsAnswered | kCardStsApproved : kCardStsAnswered | kCardStsPending);
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
-    ASSERT_GE(eft.Bursts().size(), 2u);
-    EXPECT_EQ(Ref(eft.Bursts()[0]), "345");
-    EXPECT_EQ(eft.Bursts().back(), kAck);  // the answer's LRC was right
-  }
 }
 
 TEST_F(EftTest, DisplayRequestIsShownThenTheTransactionDecides) {
@@ -448,152 +340,6 @@ TEST_F(EftTest, DriverFailures) {
     EXPECT_EQ(EFTInfo(ctx_, uint8_t(c.key), 1000, 1000, &type), c.rc);
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
     EXPECT_EQ(Count(eft.All(), kNak), c.naks);
-  }
-}
-
-// ---- A card tender at the register ----
-
-class EftTenderTest : public EftTest {
- protected:
-  void SetUp() override {
-    EftTest::SetUp();
-    InitSmsMain(1, 1);
-    ASSERT_EQ(FirstStartSetup(1), 0);
-    ASSERT_EQ(Key(40, "1"), 0);  // employee 1 signs on
-    Connect(kFcMiscTend1, true);
-    SetSetting("eft.ack_ms", "400");
-    SetSetting("eft.answer_ms", "400");
-    Lines();
-  }
-  void Sale() {
-    for (int i = 1; i <= 3; ++i) ASSERT_EQ(Key(167, std::to_string(i).c_str()), 0);
-  }
-  std::string Errors() {
-    std::string out;
-    for (const std::string& l : Tagged(Lines(), "err")) out += l + "\n";
-    return out;
-  }
-};
-
-TEST_F(EftTenderTest, TheTerminalApprovesOrRefusesTheTender) {
-  const struct {
-    const char* name;
-    std::function<std::string(const std::string&)> answer;
-    int rc;
-    std::string errors;
-  } cases[] = {
-      {"approved", [](const std::string& b) { return IsRequest(b) ? kAck + TFrame("00", Ref(b)) : ""; }, 0, ""},
-      {"declined", [](const std::string& b) { return IsRequest(b) ? kAck + TFrame("05", Ref(b)) : ""; }, -500,
-       "err -500 DECLINED05\n"},
-      {"no terminal answering", [](const std::string&) { return std::string(); }, -47, "err -47 OFF LINE!\n"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    FakeEft eft(1, 0, c.answer);
-    Sale();
-    Lines();
-    EXPECT_EQ(Key(kFcMiscTend1), c.rc);
-    EXPECT_EQ(Errors(), c.errors);
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
-    ASSERT_FALSE(eft.Bursts().empty());
-    // The whole due, 3.00, is asked for.
-    EXPECT_EQ(eft.Bursts()[0].substr(2, 1), "P");
-    EXPECT_EQ(eft.Bursts()[0].substr(6, 12), "000000000300");
-    if (c.rc == 0) {
-      EXPECT_EQ(ctx_->ubSaleEnd, 1);
-      EXPECT_EQ(ctx_->ubState, ST_READY);
-    } else {
-      EXPECT_EQ(ctx_->ubSaleEnd, 0);
-      EXPECT_EQ(ctx_->ubState, ST_START);
-      EXPECT_EQ(TendPrnBlk(ctx_)->ubTendCnt, 0);
-      EXPECT_EQ(ctx_->slPrepaid, 0);
-      // The sale is still open: cash closes it.
-      ASSERT_EQ(Key(kFcCash), 0);
-      EXPECT_EQ(ctx_->ubSaleEnd, 1);
-    }
-    Lines();
-  }
-}
-
-TEST_F(EftTenderTest, AnOverTenderIsPaidOutThroughTheTerminalOnce) {
-  func_key k = ReadFuncKey(kFcMiscTend1);
-  k.ubStatus3 |= 0x02;  // ALLOW OVER TENDER?
-  ASSERT_EQ(PutFileRec(F_FUNCKEY, uint16_t(kFcMiscTend1 - 1), 1, &k), 0);
-  FakeEft eft(1, 0, [](const std::string& b) { return IsRequest(b) ? kAck + TFrame("00", Ref(b)) : ""; });
-  // Amounts A and B of each request the terminal got.
-  const auto requests = [&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
-    std::vector<std::string> out;
-    for (const std::string& b : eft.Bursts())
-      if (IsRequest(b)) out.push_back(b.substr(6, 24));
-    return out;
-  };
-  const std::string z(12, '0');
-  Sale();
-  ASSERT_EQ(Key(kFcMiscTend1, "500"), 0);
-  EXPECT_EQ(ctx_->ubSaleEnd, 1);
-  // The next sale owes its own amount only.
-  Sale();
-  ASSERT_EQ(Key(kFcMiscTend1, "300"), 0);
-  EXPECT_EQ(requests(), (std::vector<std::string>{"000000000300000000000200", "000000000300" + z}));
-
-  // So does the next payer of a split payment.
-  Sale();
-  ASSERT_EQ(Key(212, "2"), 0);  // SPLIT PAY: two payers of 1.50
-  ASSERT_EQ(Key(kFcMiscTend1, "200"), 0);
-  ASSERT_EQ(Key(kFcMiscTend1, "150"), 0);
-  const std::vector<std::string> all = requests();
-  ASSERT_EQ(all.size(), 4u);
-  EXPECT_EQ(all[2], "000000000150000000000050");
-  EXPECT_EQ(all[3], "000000000150" + z);
-}
-
-TEST_F(EftTenderTest, ATelepasTerminalRefusesTheTenderUntouched) {
-  // This type has no payment driver: the tender is refused before anything
-  // is sent, and the sale stays open.
-  FakeEft eft(1, kEftTelepas, [](const std::string&) { return kAck; });
-  Sale();
-  Lines();
-  EXPECT_EQ(Key(kFcMiscTend1), -29);
-  EXPECT_EQ(Errors(), "err -29 INACTIVE!\n");
-  EXPECT_EQ(ctx_->ubSaleEnd, 0);
-  EXPECT_EQ(ctx_->ubState, ST_START);
-  EXPECT_EQ(TendPrnBlk(ctx_)->ubTendCnt, 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(60));
-  EXPECT_EQ(eft.All(), "");
-  ASSERT_EQ(Key(kFcCash), 0);
-  EXPECT_EQ(ctx_->ubSaleEnd, 1);
-}
-
-TEST_F(EftTenderTest, CashOutAsksTheTerminal) {
-  constexpr int kCashOut = 32;
-  func_key k = ReadFuncKey(kCashOut);
-  k.ubStatus1 |= 0x02;  // CONNECT TO EFT
-  ASSERT_EQ(PutFileRec(F_FUNCKEY, uint16_t(kCashOut - 1), 1, &k), 0);
-  const struct {
-    const char* name;
-    std::string code;
-    int rc;
-    int drawer_opens;
-  } cases[] = {
-      {"approved", "00", 0, 1},
-      {"declined", "05", -500, 0},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    DrawerResetCounts();
-    FakeEft eft(1, 0, [&](const std::string& b) { return IsRequest(b) ? kAck + TFrame(c.code, Ref(b)) : ""; });
-    EXPECT_EQ(Key(kCashOut, "500"), c.rc);
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
-    ASSERT_FALSE(eft.Bursts().empty());
-    // A cash-out frame with the amount in its second field.
-    EXPECT_EQ(eft.Bursts()[0].substr(2, 1), "C");
-    EXPECT_EQ(eft.Bursts()[0].substr(6, 36), std::string(12, '0') + "000000000500" + std::string(12, '0'));
-    EXPECT_EQ(DrawerOpenCount(1), c.drawer_opens);
-    if (c.rc < 0) {
-      EXPECT_EQ(ctx_->slCashOutTotal, 0);
-    }
-    Lines();
   }
 }
 

@@ -28,13 +28,12 @@
 #include "devices/printer_listener.h"
 #include "devices/serial_port.h"
 #include "devices/serial_rx.h"
-#include "store/options.h"
-#include "engine/pty_fixture.h"
-#include "engine/core/timer_task.h"
 #include "platform/data_root.h"
+#include "platform/pty_fixture.h"
 #include "platform/settings.h"
 #include "platform/sram.h"
 #include "platform/test_support.h"
+#include "store/options.h"
 
 namespace {
 

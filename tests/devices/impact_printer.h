@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/pty_fixture.h"
+#include "platform/pty_fixture.h"
 
 class ImpactPrinter {
  public:

@@ -10,12 +10,12 @@
 
 #include "devices/print.h"
 #include "devices/serial_port.h"
+#include "platform/pty_fixture.h"
 #include "store/bridge.h"
-#include "engine/core/bridge_script.h"
-#include "engine/engine_fixture.h"
 #include "store/plu.h"
-#include "engine/pty_fixture.h"
 #include "store/record_files.h"
+#include "store/recording_bridge.h"
+#include "store/store_fixture.h"
 
 namespace {
 
@@ -25,10 +25,10 @@ using namespace std::string_literals;
 // Driver commands of the label printer (types 1, 3, 7 and 8 alike).
 const std::string kInit = "\x1b@", kExpanded = "\x1b!\x30", kCut = "\x1dV\x01";
 
-class LabelTest : public EngineTest {
+class LabelTest : public StoreTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
+    StoreTest::SetUp();
     ASSERT_TRUE(pty_.ok());
     SetBridge(&bridge_);
     for (int type : {1, 3, 7, 8}) {
@@ -53,7 +53,7 @@ class LabelTest : public EngineTest {
   void TearDown() override {
     CloseSerialPorts();
     SetBridge(nullptr);
-    EngineTest::TearDown();
+    StoreTest::TearDown();
   }
   static void SetPort(int port, int kind, int type, uint8_t flags = 0) {
     uint8_t rec[kPortRecSize] = {};
@@ -92,7 +92,7 @@ class LabelTest : public EngineTest {
   std::vector<std::string> Shown() { return bridge_.TakeLines(); }
 
   Pty pty_;
-  ScriptBridge bridge_;
+  RecordingBridge bridge_;
 };
 
 TEST(LabelCode, UpcEExpandsToItsUpcAForm) {

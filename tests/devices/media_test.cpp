@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "devices/media.h"
-#include "engine/core/engine_init.h"
 #include "platform/data_root.h"
 #include "platform/kernel.h"
 #include "platform/settings.h"

@@ -16,24 +16,24 @@
 
 #include "devices/print.h"
 #include "devices/serial_port.h"
-#include "engine/engine_fixture.h"
-#include "store/record_files.h"
 #include "platform/settings.h"
 #include "printer_listener.h"
+#include "store/record_files.h"
+#include "store/store_fixture.h"
 
 namespace {
 
 const std::string kAsk("\x10\x04\x02", 3);
 
-class NetPrinterTest : public EngineTest {
+class NetPrinterTest : public StoreTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
+    StoreTest::SetUp();
     SetAddress(0, {127, 0, 0, 1});
   }
   void TearDown() override {
     for (int s = 0; s < 7; ++s) bixolon_close(uint8_t(s));
-    EngineTest::TearDown();
+    StoreTest::TearDown();
   }
   static void SetAddress(int slot, std::array<uint8_t, 4> ip) {
     uint8_t* opt = FileAddr(F_PRINT_OPT);

@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine_fixture.h"
+#include "platform/data_root.h"
+#include "platform/settings.h"
 #include "store/options.h"
 #include "store/record_files.h"
 #include "store/reg_num.h"
-#include "platform/data_root.h"
-#include "platform/settings.h"
+#include "store/store_fixture.h"
 
 namespace {
 
@@ -47,10 +47,10 @@ int Mode(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 ? int(st.st_mode & 07777) : -1;
 }
 
-class NetSetupTest : public EngineTest {
+class NetSetupTest : public StoreTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
+    StoreTest::SetUp();
     SetSetting("platform.board", "0");
     SetSetting("net.interface", "eth0");
     SetSetting("net.peer_base", "127.0.0.10");

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "devices/device_layer.h"
-#include "engine/engine_fixture.h"
 #include "platform/settings.h"
+#include "store/store_fixture.h"
 
 namespace {
 
@@ -83,10 +83,10 @@ class FakePeer {
   std::thread thread_;
 };
 
-class NetLineTest : public EngineTest {
+class NetLineTest : public StoreTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
+    StoreTest::SetUp();
     for (int i = 0; i < kTestPacketLen; ++i) Test_Packet[i] = uint8_t(i);
     SetSetting("net.test_threads", "1");
     SetSetting("net.peer_base", "127.0.0.10");
@@ -99,7 +99,7 @@ class NetLineTest : public EngineTest {
   }
   void TearDown() override {
     IRCTest_Threadstop();
-    EngineTest::TearDown();
+    StoreTest::TearDown();
   }
   void Start() {
     ASSERT_EQ(IRCTest_Threadinit(), 0);

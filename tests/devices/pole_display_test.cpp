@@ -1,7 +1,9 @@
 // The customer displays: what each message kind writes to the rear display
 // (the controller's spi2 log) and to pole displays of each type (pseudo-
 // terminals on the serial ports), the character conversions, the texts
-// shown again after the screen saver, and the idle scroller and clock.
+// shown again after the screen saver, and the idle scroller and clock. What
+// the register shows there: cust_display_pole_test and check_open_pole_test
+// of the engine.
 #include "devices/pole_display.h"
 
 #include <gtest/gtest.h>
@@ -12,81 +14,16 @@
 #include <vector>
 
 #include "devices/micom_ctl.h"
+#include "devices/pole_fixture.h"
 #include "devices/serial_port.h"
-#include "engine/checks/check_open.h"
+#include "platform/clock.h"
+#include "platform/pty_fixture.h"
 #include "store/context.h"
 #include "store/default_texts.h"
-#include "engine/engine_fixture.h"
 #include "store/options.h"
-#include "engine/plu_sale_fixture.h"
-#include "engine/pty_fixture.h"
 #include "store/record_files.h"
-#include "platform/clock.h"
 
 namespace {
-
-const std::string kEsc40 = "\x1b\x40";
-
-std::string Sp(size_t n) { return std::string(n, ' '); }
-
-class PoleDisplayTest : public EngineTest {
- protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    MicomReset();
-    MicomDevOpen(MicomDev::Spi2);
-    ctx_ = GetECRpxgp();
-    ctx_->ubOffMode = 0;
-    ctx_->ubPoleDispOff = 0;
-    std::memset(ctx_->acRearOut1, 0, sizeof ctx_->acRearOut1);
-    std::memset(ctx_->acRearOut2, 0, sizeof ctx_->acRearOut2);
-    std::memset(ctx_->acPole1, 0, sizeof ctx_->acPole1);
-    std::memset(ctx_->acPole2, 0, sizeof ctx_->acPole2);
-    ubPoleSeq = 0;
-    g_ubPoleDispCnt = g_ubPoleDirection = 0;
-  }
-  void TearDown() override {
-    CloseSerialPorts();
-    MicomReset();
-    EngineTest::TearDown();
-  }
-
-  // Serial port `port` becomes a pole display of `type` on a new pty;
-  // Open() then opens the ports.
-  Pty& Pole(int port, int type) {
-    ptys_.push_back(std::make_unique<Pty>());
-    Pty& pty = *ptys_.back();
-    EXPECT_TRUE(pty.ok());
-    pty.UseFor(port);
-    uint8_t rec[kPortRecSize];
-    EXPECT_EQ(GetFileRec(F_PORT_TBL, uint16_t(port - 1), 1, rec), 1);
-    rec[kPortKind] = uint8_t(kDevPole);
-    rec[kPortType] = uint8_t(type);
-    EXPECT_EQ(PutFileRec(F_PORT_TBL, uint16_t(port - 1), 1, rec), 0);
-    return pty;
-  }
-  static void Open() { InitSerialPorts(); }
-
-  // What the rear display got since the last call.
-  static std::string Rear() {
-    const std::vector<uint8_t> w = MicomWritten(MicomDev::Spi2);
-    MicomClearLog();
-    return std::string(w.begin(), w.end());
-  }
-  // Exactly what the pole got for one message ("" when nothing came).
-  static std::string Got(const Pty& pty, const std::string& expected) {
-    return expected.empty() ? pty.Drain(50) : pty.Read(expected.size(), 1000);
-  }
-
-  static void UserMessage(const std::string& text) {
-    char rec[kRegDisMsgLen] = {};
-    std::memcpy(rec, text.data(), std::min(text.size(), sizeof rec));
-    ASSERT_EQ(PutFileRec(F_DISP_MSG, 289, 1, rec), 0);
-  }
-
-  remote_global* ctx_ = nullptr;
-  std::vector<std::unique_ptr<Pty>> ptys_;
-};
 
 TEST_F(PoleDisplayTest, KindsOnTheRearAndAPlainPole) {
   Pty& pole = Pole(2, kPoleEpson);
@@ -393,77 +330,6 @@ TEST_F(PoleDisplayTest, IdleClockByTheDateOrder) {
   ASSERT_EQ(ClockSet(when), 0);
   ViewUsrMsgOnRearDsp(ctx_);
   EXPECT_EQ(Rear().substr(19, 9), "AM 09-05-");
-}
-
-TEST_F(PoleDisplayTest, ACheckTitleShowsItsNumberAndTotalOnTwoLines) {
-  Pty& pole = Pole(1, kPoleEpson);
-  Open();
-  char title[64];
-  GetChkDspTitle(ctx_, nullptr, title);
-  EXPECT_EQ(std::string(ctx_->acPole1[0]).substr(0, 1), "#");
-  EXPECT_EQ(std::string(ctx_->acPole2[0]), "TOTAL     0.00");
-  const std::string line1 = kEsc40 + ctx_->acPole1[0] + "\n\r";
-  const std::string line2 = Sp(6) + "TOTAL     0.00\n\r";
-  EXPECT_EQ(Got(pole, line1 + line2), line1 + line2);
-}
-
-// The sale texts of the engine reach both displays.
-class PoleSaleTest : public PluSaleTest {
- protected:
-  void SetUp() override {
-    PluSaleTest::SetUp();
-    ASSERT_TRUE(pole_.ok());
-    pole_.UseFor(1);
-    uint8_t rec[kPortRecSize];
-    ASSERT_EQ(GetFileRec(F_PORT_TBL, 0, 1, rec), 1);
-    rec[kPortKind] = uint8_t(kDevPole);
-    rec[kPortType] = uint8_t(kPoleEpson);
-    ASSERT_EQ(PutFileRec(F_PORT_TBL, 0, 1, rec), 0);
-    InitSerialPorts();
-    MicomReset();
-    MicomDevOpen(MicomDev::Spi2);
-  }
-  void TearDown() override {
-    CloseSerialPorts();
-    MicomReset();
-    PluSaleTest::TearDown();
-  }
-  Pty pole_;
-};
-
-TEST_F(PoleSaleTest, AnItemShowsOnTheRearAndThePole) {
-  Plu(12, 150);
-  ASSERT_EQ(Ring(12), 0);
-  const std::vector<uint8_t> w = MicomWritten(MicomDev::Spi2);
-  const std::string rear(w.begin(), w.end());
-  EXPECT_NE(rear.find("\x1b\x40ITEM"), std::string::npos) << rear;
-  EXPECT_NE(rear.find("1.50"), std::string::npos) << rear;
-  const std::string got = pole_.Drain(100);
-  EXPECT_NE(got.find("\x1b\x40ITEM"), std::string::npos) << got;
-  EXPECT_NE(got.find("1.50\n\r"), std::string::npos) << got;
-}
-
-TEST_F(PoleSaleTest, SubtotalThenACashTenderWithChange) {
-  Plu(12, 150);
-  ASSERT_EQ(Ring(12), 0);
-  pole_.Drain(100);
-  MicomClearLog();
-  // 1.50 and 8.25% tax: 1.62 due.
-  ASSERT_EQ(Key(218), 0);
-  const std::string subtotal = kEsc40 + "SUBTOTAL\n\r" + Sp(15) + "$1.62\n\r";
-  EXPECT_EQ(pole_.Read(subtotal.size(), 1000), subtotal);
-  EXPECT_EQ(pole_.Drain(100), "");
-  const std::vector<uint8_t> w = MicomWritten(MicomDev::Spi2);
-  EXPECT_EQ(std::string(w.begin(), w.end()), kEsc40 + "SUBTOTAL" + Sp(8) + "\n" + Sp(11) + "$1.62");
-  MicomClearLog();
-  ASSERT_EQ(Key(kFcCash, "500"), 0);
-  const std::string got = pole_.Drain(200);
-  SCOPED_TRACE(::testing::PrintToString(got));
-  // Blanked, the tender, the change, then the change again.
-  const std::string blank = kEsc40 + Sp(16) + "\n\r";
-  const std::string cash = kEsc40 + "CASH\n\r" + Sp(15) + "$5.00\n\r";
-  const std::string change = kEsc40 + "CHANGE\n\r" + Sp(15) + "$3.38\n\r";
-  EXPECT_EQ(got.substr(0, blank.size() + cash.size() + 2 * change.size()), blank + cash + change + change);
 }
 
 }  // namespace

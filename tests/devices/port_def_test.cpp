@@ -14,17 +14,17 @@
 #include "devices/modem.h"
 #include "devices/serial_port.h"
 #include "devices/serial_rx.h"
-#include "engine/engine_fixture.h"
-#include "engine/pty_fixture.h"
+#include "platform/pty_fixture.h"
 #include "store/record_files.h"
+#include "store/store_fixture.h"
 
 namespace {
 
-class PortDefTest : public EngineTest {
+class PortDefTest : public StoreTest {
  protected:
   void TearDown() override {
     CloseSerialPorts();
-    EngineTest::TearDown();
+    StoreTest::TearDown();
   }
   static port_para Stored(int index) {
     port_para r{};

@@ -1,6 +1,6 @@
 // A laid-out terminal whose internal printers print on paper files: port 13
 // (receipt) and 14 (journal) set up as the start-up does, system printer 1 on
-// port 13 and 2 on port 14 of this register, and the scripted screen.
+// port 13 and 2 on port 14 of this register, and the recording screen.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -12,19 +12,18 @@
 
 #include "devices/paper.h"
 #include "devices/print.h"
-#include "store/bridge.h"
-#include "engine/core/bridge_script.h"
-#include "store/context.h"
-#include "engine/engine_fixture.h"
-#include "engine/core/engine_init.h"
-#include "store/record_files.h"
 #include "platform/kernel.h"
+#include "store/bridge.h"
+#include "store/context.h"
+#include "store/record_files.h"
+#include "store/recording_bridge.h"
 #include "store/semaphores.h"
+#include "store/store_fixture.h"
 
-class PrintTest : public EngineTest {
+class PrintTest : public StoreTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
+    StoreTest::SetUp();
     SetBridge(&bridge_);
     sw_step = -1;
     ubStopPrinter = 0;
@@ -42,7 +41,7 @@ class PrintTest : public EngineTest {
   }
   void TearDown() override {
     SetBridge(nullptr);
-    EngineTest::TearDown();
+    StoreTest::TearDown();
   }
 
   static uint8_t Bcd(int v) { return uint8_t((v / 10) << 4 | (v % 10)); }
@@ -100,6 +99,6 @@ class PrintTest : public EngineTest {
     return true;
   }
 
-  ScriptBridge bridge_;
+  RecordingBridge bridge_;
   remote_global* ctx_ = nullptr;
 };

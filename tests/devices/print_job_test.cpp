@@ -9,14 +9,12 @@
 #include <thread>
 #include <vector>
 
-#include "engine/core/key_input.h"
-#include "store/input_rings.h"
-#include "store/options.h"
-#include "store/record_files.h"
-#include "engine/core/timer_task.h"
 #include "platform/settings.h"
 #include "print_fixture.h"
 #include "printer_listener.h"
+#include "store/input_rings.h"
+#include "store/options.h"
+#include "store/record_files.h"
 
 namespace {
 

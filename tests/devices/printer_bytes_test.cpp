@@ -12,7 +12,7 @@
 
 #include "devices/net_printer.h"
 #include "devices/serial_port.h"
-#include "engine/pty_fixture.h"
+#include "platform/pty_fixture.h"
 #include "platform/settings.h"
 #include "print_fixture.h"
 #include "printer_listener.h"
@@ -181,12 +181,12 @@ TEST_F(PrinterBytesTest, AnUpsideDownJobTooLongToHoldPrintsInOrder) {
 }
 
 // The operator's RETRY? is answered after the printer came back.
-class MendingBridge : public ScriptBridge {
+class MendingBridge : public RecordingBridge {
  public:
   std::function<void()> mend;
   int AreUSure(remote_global* ctx, int desc, int value, uint8_t* answer, int flag) override {
     if (mend) mend();
-    return ScriptBridge::AreUSure(ctx, desc, value, answer, flag);
+    return RecordingBridge::AreUSure(ctx, desc, value, answer, flag);
   }
 };
 

@@ -13,7 +13,7 @@
 
 #include "devices/bitmap.h"
 #include "devices/serial_port.h"
-#include "engine/pty_fixture.h"
+#include "platform/pty_fixture.h"
 #include "platform/settings.h"
 #include "print_fixture.h"
 

@@ -1,7 +1,7 @@
 // The scale conversations on a pseudo-terminal, one scale type at a time:
 // what the terminal sends, and how each answer (a weight, motion, over- and
-// under-weight, a zero weight, no answer) comes out; then the reading with
-// the operator's confirmation.
+// under-weight, a zero weight, no answer) comes out. The reading with the
+// operator's confirmation belongs to the SCALE key (scale_key_reading_test).
 #include "devices/scale.h"
 
 #include <gtest/gtest.h>
@@ -9,11 +9,10 @@
 #include <cstring>
 #include <string>
 
-#include "store/bcd.h"
-#include "engine/fake_scale.h"
-#include "engine/register_fixture.h"
-#include "engine/keys/scale_key.h"
+#include "devices/fake_scale.h"
+#include "devices/screen_fixture.h"
 #include "platform/settings.h"
+#include "store/key_event.h"
 
 namespace {
 
@@ -34,16 +33,10 @@ std::string Type2Frame(uint8_t status, const std::string& digits5) {
   return f;
 }
 
-std::string R(const uint8_t* r) {
-  char text[48] = {};
-  BcdChg(RA, r, 16, text, sizeof text);
-  return text;
-}
-
-class ScaleTest : public RegisterTest {
+class ScaleTest : public ScreenTest {
  protected:
   void SetUp() override {
-    RegisterTest::SetUp();
+    ScreenTest::SetUp();
     SetSetting("scale.timeout_ms", "2000");
   }
   struct Reading {
@@ -234,49 +227,6 @@ TEST_F(ScaleTest, BlockCheckCharacters) {
   EXPECT_EQ(GetBcc0(data, 4), 0x02 ^ 0x31 ^ 0x32 ^ 0x33);
   EXPECT_EQ(GetBcc(data, 4), 0x31 ^ 0x32 ^ 0x33);
   EXPECT_EQ(GetBcc(data, 1), 0);
-}
-
-TEST_F(ScaleTest, RegScaleAsksTheOperatorAndWeighsAgainUntilAnswered) {
-  int reading = 0;
-  FakeScale scale(1, 0, [&](const std::string&) {
-    return ++reading == 1 ? Usa(" 1.250", "kg", "10") : Usa(" 1.250", "kg", "00");
-  });
-  key_event item{};
-  bridge_.QueueAnswer("cancel");  // no answer: weigh again
-  bridge_.QueueAnswer("yes");
-  EXPECT_EQ(RegScale(ctx_, &item, 0, 0), 2);
-  EXPECT_EQ(R(xSclWeight), "1.25");
-  EXPECT_EQ(item.acDigits[0], '\0');
-  const auto lines = Lines();
-  EXPECT_TRUE(Has(lines, "ask SCALE MOTION -> cancel")) << ::testing::PrintToString(lines);
-  EXPECT_TRUE(Has(lines, "ask 1.250 kg -> yes"));
-  EXPECT_TRUE(Has(lines, "note 1.250 kg"));
-
-  bridge_.QueueAnswer("no");
-  EXPECT_EQ(RegScale(ctx_, &item, 0, 0), -302);
-}
-
-TEST_F(ScaleTest, RegScaleNeverEndsWithAnEarlierWeight) {
-  // A first reading in motion taken at once is the motion, not the weight
-  // of an earlier item still in xSclWeight.
-  FakeScale scale(1, 0, [](const std::string&) { return Usa(" 2.000", "kg", "10"); });
-  key_event item{};
-  EXPECT_EQ(RegScale(ctx_, &item, 0, 1), -93);
-  EXPECT_TRUE(Has(Lines(), "note SCALE MOTION"));
-  bridge_.QueueAnswer("yes");
-  EXPECT_EQ(RegScale(ctx_, &item, 0, 0), -93);
-}
-
-TEST_F(ScaleTest, RegScaleTakesAKeyedWeight) {
-  key_event item{};
-  std::strcpy(item.acDigits, "1.5");
-  EXPECT_EQ(RegScale(ctx_, &item, 0, -998), -157);
-  EXPECT_EQ(R(xSclWeight), "1.5");
-  EXPECT_TRUE(Has(Lines(), "note 1.5 kg"));
-  ctx_->xPendReg.ubFlags2 |= kPend2WeightLb;
-  std::strcpy(item.acDigits, "2.25");
-  EXPECT_EQ(RegScale(ctx_, &item, 0, -998), -157);
-  EXPECT_TRUE(Has(Lines(), "note 2.25 lb"));
 }
 
 // The weight-only type ends its text with CR; an answer without one, or one

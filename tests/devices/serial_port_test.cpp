@@ -12,17 +12,17 @@
 #include <iterator>
 #include <string>
 
-#include "engine/engine_fixture.h"
-#include "engine/pty_fixture.h"
+#include "platform/pty_fixture.h"
 #include "store/record_files.h"
+#include "store/store_fixture.h"
 
 namespace {
 
-class SerialPortTest : public EngineTest {
+class SerialPortTest : public StoreTest {
  protected:
   void TearDown() override {
     CloseSerialPorts();
-    EngineTest::TearDown();
+    StoreTest::TearDown();
   }
   // Port definition of serial port `port`; `edit` changes the record.
   template <typename F>

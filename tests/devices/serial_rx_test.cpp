@@ -13,14 +13,12 @@
 
 #include "devices/impact_printer.h"
 #include "devices/serial_port.h"
-#include "engine/core/dispatch.h"
-#include "engine/engine_fixture.h"
-#include "engine/core/key_input.h"
-#include "engine/pty_fixture.h"
+#include "platform/kernel.h"
+#include "platform/pty_fixture.h"
 #include "store/input_rings.h"
 #include "store/record_files.h"
-#include "platform/kernel.h"
 #include "store/semaphores.h"
+#include "store/store_fixture.h"
 
 namespace {
 
@@ -51,15 +49,15 @@ std::future<int> StartInTask(const char* name, std::function<int()> f) {
   return run.done.get_future();
 }
 
-class SerialRxTest : public EngineTest {
+class SerialRxTest : public StoreTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
+    StoreTest::SetUp();
     for (int port = 1; port <= kSerRxPorts; ++port) InitSerialPort(port);
   }
   void TearDown() override {
     CloseSerialPorts();
-    EngineTest::TearDown();
+    StoreTest::TearDown();
   }
   static void SetPort(int port, int kind, int type, uint8_t prt_flags = 0) {
     uint8_t rec[kPortRecSize];

@@ -12,20 +12,20 @@
 #include "devices/drawer.h"
 #include "devices/print.h"
 #include "devices/serial_port.h"
-#include "engine/engine_fixture.h"
-#include "engine/pty_fixture.h"
+#include "platform/pty_fixture.h"
 #include "store/record_files.h"
 #include "store/reg_num.h"
+#include "store/store_fixture.h"
 
 namespace {
 
 constexpr int kPort = 2;
 const std::string kAskPaper = "\x1b" "v", kEject = "\x1b" "q";
 
-class SlipTest : public EngineTest {
+class SlipTest : public StoreTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
+    StoreTest::SetUp();
     ASSERT_TRUE(pty_.ok());
     ubNowPrtReg = 255;
     ubStopPrinter = 0;
@@ -42,7 +42,7 @@ class SlipTest : public EngineTest {
   void TearDown() override {
     for (int i = 0; i < 14; ++i) PrintRelease(i);
     CloseSerialPorts();
-    EngineTest::TearDown();
+    StoreTest::TearDown();
   }
   static void SetPort(int port, int kind, int type) {
     uint8_t rec[kPortRecSize] = {};

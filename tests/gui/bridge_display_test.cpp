@@ -17,15 +17,15 @@
 #include <vector>
 
 #include "devices/card_reader.h"
-#include "store/bridge.h"
-#include "store/context.h"
-#include "store/input_rings.h"
-#include "store/key_event.h"
 #include "engine/core/key_input.h"
 #include "engine/core/screen_keys.h"
 #include "gui/entry/dialog_services.h"
 #include "gui/entry/text_conv.h"
 #include "main_window_fixture.h"
+#include "store/bridge.h"
+#include "store/context.h"
+#include "store/input_rings.h"
+#include "store/key_event.h"
 
 namespace {
 

@@ -9,15 +9,15 @@
 #include <cstring>
 #include <string>
 
-#include "gui/entry/dialog_fixture.h"
-#include "engine/keys/employee.h"
 #include "engine/core/key_input.h"
+#include "engine/keys/employee.h"
+#include "gui/entry/dialog_fixture.h"
+#include "gui/entry/modal_driver.h"
+#include "gui/entry/num_entry_dialog.h"
 #include "store/employee_rec.h"
 #include "store/input_rings.h"
 #include "store/options.h"
 #include "store/record_files.h"
-#include "gui/entry/num_entry_dialog.h"
-#include "gui/entry/modal_driver.h"
 
 namespace {
 

@@ -10,20 +10,20 @@
 #include <string>
 
 #include "devices/label.h"
+#include "devices/serial_port.h"
+#include "engine/core/screen_keys.h"
+#include "engine/sale/plu_barcode.h"
 #include "gui/entry/dialog_fixture.h"
+#include "gui/entry/modal_driver.h"
+#include "gui/gui_bridge.h"
+#include "platform/pty_fixture.h"
 #include "store/context.h"
 #include "store/key_event.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
-#include "engine/sale/plu_barcode.h"
-#include "store/record_files.h"
-#include "devices/serial_port.h"
 #include "store/plu.h"
-#include "engine/pty_fixture.h"
-#include "engine/core/screen_keys.h"
+#include "store/record_files.h"
 #include "store/reg_num.h"
-#include "gui/gui_bridge.h"
-#include "gui/entry/modal_driver.h"
 
 namespace {
 

@@ -16,12 +16,12 @@
 #include <thread>
 
 #include "devices/micom_ctl.h"
-#include "store/options.h"
+#include "engine/core/screen_keys.h"
 #include "gui/screen_saver.h"
 #include "main_window_fixture.h"
 #include "platform/data_root.h"
 #include "platform/settings.h"
-#include "engine/core/screen_keys.h"
+#include "store/options.h"
 
 namespace fs = std::filesystem;
 

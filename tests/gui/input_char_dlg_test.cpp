@@ -13,13 +13,13 @@
 
 #include "devices/micom_ctl.h"
 #include "devices/serial_rx.h"
-#include "gui/entry/dialog_fixture.h"
 #include "engine/sale/itemizer.h"
+#include "gui/entry/dialog_fixture.h"
+#include "gui/entry/obr_manager.h"
+#include "gui/pc_keyboard.h"
 #include "store/input_rings.h"
 #include "store/itemz.h"
 #include "store/sys_cfg.h"
-#include "gui/entry/obr_manager.h"
-#include "gui/pc_keyboard.h"
 
 namespace {
 

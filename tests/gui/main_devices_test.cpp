@@ -9,15 +9,15 @@
 
 #include "devices/serial_port.h"
 #include "devices/serial_rx.h"
-#include "store/defaults/func_codes.h"
 #include "engine/core/key_input.h"
-#include "engine/pty_fixture.h"
-#include "store/input_rings.h"
-#include "store/record_files.h"
 #include "gui/entry/obr_manager.h"
 #include "gui/pc_keyboard.h"
 #include "main_window_fixture.h"
 #include "platform/micom.h"
+#include "platform/pty_fixture.h"
+#include "store/defaults/func_codes.h"
+#include "store/input_rings.h"
+#include "store/record_files.h"
 
 namespace {
 

@@ -19,18 +19,18 @@
 
 #include "devices/card_reader.h"
 #include "devices/device_layer.h"
+#include "engine/core/screen_keys.h"
+#include "gui/entry/message_box.h"
+#include "gui/entry/obr_manager.h"
+#include "gui/entry/yes_no_dialog.h"
+#include "gui/pc_keyboard.h"
+#include "main_window_fixture.h"
 #include "store/bridge.h"
 #include "store/defaults/func_codes.h"
 #include "store/func_key.h"
 #include "store/func_list.h"
 #include "store/input_rings.h"
 #include "store/options.h"
-#include "engine/core/screen_keys.h"
-#include "gui/entry/message_box.h"
-#include "gui/entry/obr_manager.h"
-#include "gui/pc_keyboard.h"
-#include "gui/entry/yes_no_dialog.h"
-#include "main_window_fixture.h"
 
 namespace {
 

@@ -9,19 +9,19 @@
 #include <string>
 
 #include "devices/micom_ctl.h"
-#include "engine/core/screen_keys.h"
-#include "store/bcd.h"
 #include "engine/core/func_list_stack.h"
+#include "engine/core/macro.h"
+#include "engine/core/screen_keys.h"
+#include "engine/sale/itemizer.h"
+#include "main_window_fixture.h"
+#include "platform/data_root.h"
+#include "store/bcd.h"
 #include "store/func_key.h"
 #include "store/func_list.h"
-#include "engine/sale/itemizer.h"
-#include "engine/core/macro.h"
 #include "store/options.h"
 #include "store/plu.h"
 #include "store/record_files.h"
 #include "store/sysvars.h"
-#include "main_window_fixture.h"
-#include "platform/data_root.h"
 
 namespace {
 

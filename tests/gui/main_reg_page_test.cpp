@@ -13,18 +13,18 @@
 #include <string>
 #include <vector>
 
-#include "store/context.h"
-#include "engine/keys/employee.h"
 #include "engine/core/engine_init.h"
 #include "engine/core/func_list_stack.h"
-#include "store/employee_rec.h"
-#include "store/func_key.h"
-#include "store/func_list.h"
-#include "store/record_files.h"
+#include "engine/keys/employee.h"
 #include "engine/sale/sale.h"
 #include "gui/entry/dialog_services.h"
 #include "gui/entry/text_conv.h"
 #include "main_window_fixture.h"
+#include "store/context.h"
+#include "store/employee_rec.h"
+#include "store/func_key.h"
+#include "store/func_list.h"
+#include "store/record_files.h"
 
 namespace {
 

@@ -14,18 +14,18 @@
 #include <sstream>
 
 #include "devices/paper.h"
+#include "engine/core/engine_init.h"
+#include "engine/tender/report_post.h"
+#include "gui/pc_keyboard.h"
+#include "main_window_fixture.h"
 #include "store/bcd.h"
 #include "store/context.h"
 #include "store/defaults/func_codes.h"
-#include "engine/core/engine_init.h"
 #include "store/func_list.h"
 #include "store/mem_alloc.h"
 #include "store/record_files.h"
 #include "store/reg_num.h"
-#include "engine/tender/report_post.h"
 #include "store/startup.h"
-#include "main_window_fixture.h"
-#include "gui/pc_keyboard.h"
 
 namespace {
 

@@ -14,17 +14,17 @@
 #include <vector>
 
 #include "devices/device_layer.h"
-#include "system/port_dlg.h"
 #include "devices/micom_ctl.h"
-#include "store/default_texts.h"
 #include "engine/keys/employee.h"
+#include "gui/entry/message_box.h"
+#include "gui/entry/not_available.h"
+#include "gui/menus.h"
+#include "main_window_fixture.h"
+#include "store/default_texts.h"
 #include "store/employee_rec.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
-#include "gui/menus.h"
-#include "gui/entry/message_box.h"
-#include "gui/entry/not_available.h"
-#include "main_window_fixture.h"
+#include "system/port_dlg.h"
 
 namespace {
 

@@ -17,11 +17,11 @@
 #include "devices/print.h"
 #include "engine/core/engine_init.h"
 #include "engine/tender/journal.h"
+#include "engine/tender/paid_recall.h"
+#include "main_window_fixture.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
-#include "engine/tender/paid_recall.h"
 #include "store/startup.h"
-#include "main_window_fixture.h"
 
 namespace {
 

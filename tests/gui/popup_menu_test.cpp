@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "gui/entry/dialog_fixture.h"
 #include "engine/core/macro.h"
+#include "gui/entry/dialog_fixture.h"
 #include "gui/gui_bridge.h"
 #include "store/input_rings.h"
 

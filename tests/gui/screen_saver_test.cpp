@@ -14,14 +14,14 @@
 #include <thread>
 
 #include "devices/device_layer.h"
+#include "gui/entry/dialog_fixture.h"
+#include "gui/gui_bridge.h"
+#include "platform/data_root.h"
+#include "platform/sram.h"
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/input_rings.h"
 #include "store/options.h"
-#include "gui/gui_bridge.h"
-#include "gui/entry/dialog_fixture.h"
-#include "platform/data_root.h"
-#include "platform/sram.h"
 
 namespace {
 

@@ -16,13 +16,13 @@
 #include <vector>
 
 #include "gui/entry/dialog_fixture.h"
+#include "gui/entry/message_box.h"
+#include "gui/entry/modal_driver.h"
+#include "gui/gui_bridge.h"
 #include "store/bridge.h"
 #include "store/func_key.h"
 #include "store/input_rings.h"
 #include "store/record_files.h"
-#include "gui/gui_bridge.h"
-#include "gui/entry/message_box.h"
-#include "gui/entry/modal_driver.h"
 
 namespace {
 

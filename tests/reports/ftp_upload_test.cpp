@@ -25,10 +25,10 @@
 #include <vector>
 
 #include "engine/engine_fixture.h"
-#include "store/options.h"
-#include "store/record_files.h"
 #include "platform/child.h"
 #include "platform/data_root.h"
+#include "store/options.h"
+#include "store/record_files.h"
 
 namespace fs = std::filesystem;
 

@@ -13,9 +13,9 @@
 #include "store/func_list.h"
 #include "store/plu.h"
 #include "store/plu_net.h"
+#include "store/store_fixture.h"
 #include "store/sys_cfg.h"
 #include "store/sysvars.h"
-#include "store/store_fixture.h"
 
 namespace {
 

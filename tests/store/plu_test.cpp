@@ -17,15 +17,15 @@
 #include <utility>
 #include <vector>
 
+#include "platform/data_root.h"
+#include "platform/kernel.h"
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/default_pgm.h"
-#include "store/store_fixture.h"
 #include "store/plu_net.h"
 #include "store/record_files.h"
+#include "store/store_fixture.h"
 #include "store/sysvars.h"
-#include "platform/data_root.h"
-#include "platform/kernel.h"
 
 namespace {
 

@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/data_root.h"
+#include "platform/sram.h"
+#include "platform/test_support.h"
 #include "store/context.h"
 #include "store/default_pgm.h"
 #include "store/mem_alloc.h"
 #include "store/plu.h"
 #include "store/record_files.h"
-#include "store/sysvars.h"
 #include "store/store_fixture.h"
-#include "platform/data_root.h"
-#include "platform/sram.h"
-#include "platform/test_support.h"
+#include "store/sysvars.h"
 
 namespace {
 

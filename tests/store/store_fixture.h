@@ -5,13 +5,13 @@
 
 #include <string>
 
+#include "platform/data_root.h"
+#include "platform/sram.h"
+#include "platform/test_support.h"
 #include "store/mem_alloc.h"
 #include "store/record_files.h"
 #include "store/reg_num.h"
 #include "store/startup.h"
-#include "platform/data_root.h"
-#include "platform/sram.h"
-#include "platform/test_support.h"
 
 class StoreTest : public ::testing::Test {
  protected:

@@ -10,8 +10,8 @@
 #include "store/default_texts.h"
 #include "store/func_key.h"
 #include "store/record_files.h"
-#include "store/sysvars.h"
 #include "store/store_fixture.h"
+#include "store/sysvars.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <string>
 
 #include "devices/port_def.h"
+#include "gui/entry/dialog_fixture.h"
 #include "store/input_rings.h"
 #include "store/record_files.h"
 #include "store/sys_cfg.h"
-#include "gui/entry/dialog_fixture.h"
 
 namespace {
 

@@ -15,17 +15,17 @@
 #include <functional>
 #include <string>
 
-#include "system/device_sel_dlg.h"
-#include "system/port_sel_dlg.h"
 #include "devices/net_printer.h"
 #include "devices/port_def.h"
 #include "devices/serial_port.h"
 #include "engine/core/engine_init.h"
-#include "engine/pty_fixture.h"
+#include "gui/entry/dialog_fixture.h"
+#include "platform/pty_fixture.h"
 #include "store/input_rings.h"
 #include "store/record_files.h"
 #include "store/sysvars.h"
-#include "gui/entry/dialog_fixture.h"
+#include "system/device_sel_dlg.h"
+#include "system/port_sel_dlg.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "system/hex_keypad_dlg.h"
 #include "devices/prt_drv_cmd.h"
 #include "engine/core/macro.h"
+#include "gui/entry/dialog_fixture.h"
 #include "store/input_rings.h"
 #include "store/record_files.h"
-#include "gui/entry/dialog_fixture.h"
+#include "system/hex_keypad_dlg.h"
 
 namespace {
 

@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "store/bcd.h"
 #include "engine/checks/check_store.h"
-#include "engine/keys/employee.h"
 #include "engine/core/engine_init.h"
 #include "engine/core/handlers.h"
+#include "engine/keys/employee.h"
+#include "engine/register_fixture.h"
+#include "store/bcd.h"
 #include "store/employee_rec.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
-#include "engine/register_fixture.h"
 
 namespace {
 

@@ -13,15 +13,15 @@
 #include "devices/paper.h"
 #include "engine/checks/check_store.h"
 #include "engine/checks/delivery.h"
-#include "engine/keys/employee.h"
 #include "engine/core/engine_init.h"
 #include "engine/core/handlers.h"
+#include "engine/keys/employee.h"
+#include "engine/register_fixture.h"
 #include "engine/sale/itemizer.h"
+#include "engine/tender/receipt.h"
 #include "store/employee_rec.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
-#include "engine/tender/receipt.h"
-#include "engine/register_fixture.h"
 #include "store/reg_num.h"
 
 namespace {

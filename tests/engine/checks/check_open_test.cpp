@@ -1,5 +1,6 @@
 // Opening and recalling guest checks at the check keys, the paged check
 // lists and the table-map status, against this terminal's own check store.
+#include "devices/pole_fixture.h"
 #include "engine/checks/check_open.h"
 
 #include <gtest/gtest.h>
@@ -9,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "store/bcd.h"
 #include "engine/checks/check_store.h"
 #include "engine/core/engine_init.h"
 #include "engine/core/handlers.h"
+#include "engine/register_fixture.h"
+#include "engine/sale/plu_reg.h"
+#include "store/bcd.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
-#include "engine/sale/plu_reg.h"
-#include "engine/register_fixture.h"
 
 namespace {
 
@@ -628,6 +629,24 @@ TEST_F(CheckOpenTest, OptionMarks) {
   EXPECT_EQ(ctx_->xTransOpt.ubFlags & (kTransOptTableReq | kTransOptGuestReq), 0);
   ChkTrkOpts(ctx_, 0, 1);
   EXPECT_EQ(ctx_->xTransOpt.ubFlags & (kTransOptTableReq | kTransOptGuestReq), kTransOptTableReq | kTransOptGuestReq);
+}
+
+}  // namespace
+
+// The title of an open check on a pole display: its number on the first
+// line, its total on the second.
+namespace {
+
+TEST_F(PoleDisplayTest, ACheckTitleShowsItsNumberAndTotalOnTwoLines) {
+  Pty& pole = Pole(1, kPoleEpson);
+  Open();
+  char title[64];
+  GetChkDspTitle(ctx_, nullptr, title);
+  EXPECT_EQ(std::string(ctx_->acPole1[0]).substr(0, 1), "#");
+  EXPECT_EQ(std::string(ctx_->acPole2[0]), "TOTAL     0.00");
+  const std::string line1 = kEsc40 + ctx_->acPole1[0] + "\n\r";
+  const std::string line2 = Sp(6) + "TOTAL     0.00\n\r";
+  EXPECT_EQ(Got(pole, line1 + line2), line1 + line2);
 }
 
 }  // namespace

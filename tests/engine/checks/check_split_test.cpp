@@ -14,15 +14,15 @@
 #include <vector>
 
 #include "devices/paper.h"
-#include "store/bcd.h"
 #include "engine/checks/check_store.h"
 #include "engine/core/engine_init.h"
 #include "engine/core/handlers.h"
+#include "engine/register_fixture.h"
 #include "engine/sale/itemizer.h"
+#include "engine/sale/tax.h"
+#include "store/bcd.h"
 #include "store/options.h"
 #include "store/plu.h"
-#include "engine/sale/tax.h"
-#include "engine/register_fixture.h"
 
 namespace {
 

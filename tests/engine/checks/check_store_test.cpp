@@ -8,15 +8,15 @@
 #include <tuple>
 #include <vector>
 
-#include "store/bridge.h"
 #include "engine/core/bridge_script.h"
+#include "engine/engine_fixture.h"
+#include "engine/kill_child.h"
+#include "platform/sram.h"
+#include "store/bridge.h"
 #include "store/context.h"
 #include "store/func_key.h"
 #include "store/options.h"
 #include "store/sysvars.h"
-#include "engine/engine_fixture.h"
-#include "engine/kill_child.h"
-#include "platform/sram.h"
 
 namespace {
 

@@ -15,12 +15,12 @@
 #include "engine/checks/check_store.h"
 #include "engine/core/engine_init.h"
 #include "engine/core/handlers.h"
+#include "engine/register_fixture.h"
 #include "engine/sale/itemizer.h"
+#include "engine/tender/tend_amount.h"
 #include "store/itemz.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
-#include "engine/tender/tend_amount.h"
-#include "engine/register_fixture.h"
 
 namespace {
 

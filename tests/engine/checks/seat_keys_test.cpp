@@ -10,19 +10,19 @@
 #include <utility>
 #include <vector>
 
-#include "store/bcd.h"
 #include "engine/checks/check_store.h"
 #include "engine/core/engine_init.h"
 #include "engine/core/handlers.h"
+#include "engine/register_fixture.h"
 #include "engine/sale/itemizer.h"
-#include "store/mem_alloc.h"
-#include "store/options.h"
-#include "store/plu.h"
 #include "engine/sale/plu_reg.h"
 #include "engine/sale/tax.h"
 #include "engine/tender/tend_amount.h"
+#include "store/bcd.h"
+#include "store/mem_alloc.h"
+#include "store/options.h"
+#include "store/plu.h"
 #include "store/tender_data.h"
-#include "engine/register_fixture.h"
 
 namespace {
 

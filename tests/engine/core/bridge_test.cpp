@@ -11,21 +11,21 @@
 #include <vector>
 
 #include "engine/core/bridge_script.h"
+#include "engine/core/func_list_stack.h"
+#include "engine/core/key_input.h"
+#include "engine/core/macro.h"
+#include "engine/core/screen_keys.h"
+#include "engine/core/timer_task.h"
+#include "engine/engine_fixture.h"
 #include "store/context.h"
 #include "store/default_texts.h"
-#include "engine/core/func_list_stack.h"
 #include "store/func_key.h"
 #include "store/func_list.h"
 #include "store/input_rings.h"
 #include "store/key_event.h"
-#include "engine/core/key_input.h"
-#include "engine/core/macro.h"
 #include "store/options.h"
 #include "store/record_files.h"
 #include "store/sysvars.h"
-#include "engine/core/screen_keys.h"
-#include "engine/core/timer_task.h"
-#include "engine/engine_fixture.h"
 
 namespace {
 

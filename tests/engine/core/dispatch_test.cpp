@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "devices/serial_rx.h"
+#include "engine/core/state_tables.h"
+#include "engine/register_fixture.h"
+#include "platform/kernel.h"
 #include "store/input_rings.h"
 #include "store/options.h"
-#include "engine/core/state_tables.h"
-#include "platform/kernel.h"
-#include "engine/register_fixture.h"
 #include "store/semaphores.h"
 
 namespace {

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine_fixture.h"
 #include "store/context.h"
 #include "store/func_list.h"
 #include "store/key_event.h"
 #include "store/plu.h"
 #include "store/sysvars.h"
-#include "engine/engine_fixture.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 // Key input: events built from key presses, the hardware key queue and the
 // mode lock, the GUI hand-off ring and the scanner line ring.
+#include "devices/card_reader.h"
+#include "engine/core/handoff.h"
 #include "engine/core/key_input.h"
 
 #include <gtest/gtest.h>
@@ -10,11 +12,14 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/timer_task.h"
+#include "engine/register_fixture.h"
+#include "platform/console.h"
+#include "platform/micom.h"
+#include "store/employee_rec.h"
 #include "store/func_list.h"
 #include "store/input_rings.h"
 #include "store/options.h"
-#include "platform/console.h"
-#include "engine/register_fixture.h"
 
 namespace {
 
@@ -398,6 +403,134 @@ TEST_F(KeyInputTest, ALineThatDoesNotFitIsRefusedWhole) {
     EXPECT_STREQ(ctx_->acEntry, expected);
   }
   EXPECT_EQ(xTempSeialBuff.uwRead, xTempSeialBuff.uwWrite);
+}
+
+}  // namespace
+
+// Card tracks and Dallas keys as the controller's key messages deliver
+// them through the key input: what each buffer holds and that it is taken
+// once, a Dallas key's text and record without a queued code, and a key
+// touched on the registration page reaching the engine through the timer
+// task's hand-off, where it signs its employee on.
+namespace {
+
+class CardReaderTest : public RegisterTest {
+ protected:
+  void SetUp() override {
+    RegisterTest::SetUp();
+    mcr2Init();
+    mcr3Init();
+    DallasReset();
+    ubChkDallas = 0;
+    ubDallasOld = 0;
+    bridge_.SetFocus(true);
+  }
+  void TearDown() override {
+    DallasReset();
+    ubChkDallas = 0;
+    RegisterTest::TearDown();
+  }
+
+  // A controller message whose bytes are first + i, never 0.
+  static std::vector<uint8_t> Message(uint8_t first) {
+    std::vector<uint8_t> m(kMicomDataLen);
+    for (size_t i = 0; i < m.size(); ++i) m[i] = uint8_t(first + i % 200 + 1);
+    return m;
+  }
+  static uint16_t LastQueued() { return xMsgQueue.auwCode[(xMsgQueue.uwWrite + kMsgQueueLen - 1) % kMsgQueueLen]; }
+};
+
+TEST_F(CardReaderTest, EachTrackFillsItsBufferAndIsTakenOnce) {
+  struct Case {
+    int scan, fill, len;
+    uint16_t code;
+  };
+  const Case cases[] = {{0xE1, kTrack1Fill, kMcr3DataLen, 0x2001},
+                        {0xE2, kTrack2Fill, kMcr2DataLen, 0x2002},
+                        {0xE3, kTrack3Fill, kMcr3DataLen, 0x2003}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scan);
+    // A longer track 3 swipe first: a track 1 swipe leaves none of it behind.
+    PutMcrTrack(3, Message(0x50).data(), kMicomDataLen);
+    PutMcrTrack(2, Message(0x50).data(), kMicomDataLen);
+    const std::vector<uint8_t> m = Message(uint8_t(c.scan));
+    PutMsgQueue(c.scan, m.data(), 0);
+    EXPECT_EQ(LastQueued(), c.code);
+    uint8_t out[kMcr3DataLen + 1];
+    std::memset(out, 0xEE, sizeof out);
+    auto take = c.len == kMcr2DataLen ? getMcr2Data : getMcr3Data;
+    ASSERT_EQ(take(out), 0);
+    EXPECT_EQ(std::memcmp(out, m.data(), size_t(c.fill)), 0);
+    for (int i = c.fill; i < c.len; ++i) ASSERT_EQ(out[i], 0) << i;
+    EXPECT_EQ(out[c.len], 0xEE);  // nothing written past the buffer's length
+    EXPECT_EQ(take(out), 1);
+    mcr2Init();
+    mcr3Init();
+  }
+}
+
+TEST_F(CardReaderTest, DallasKeyMessageGivesTextAndARecordButNoQueuedCode) {
+  std::vector<uint8_t> m(kMicomDataLen, 0x77);
+  const uint8_t id[8] = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF};
+  std::memcpy(m.data(), id, sizeof id);
+  ctx_->ubEntryCnt = 3;
+  const uint16_t write = xMsgQueue.uwWrite;
+  PutMsgQueue(0xE4, m.data(), 0);
+  EXPECT_EQ(xMsgQueue.uwWrite, write);
+  EXPECT_EQ(ctx_->ubEntryCnt, 0);
+  EXPECT_EQ(ubDallasflag, 1);
+
+  uint8_t text[kDallasKeyTextLen];
+  std::memset(text, 0xEE, sizeof text);
+  ASSERT_EQ(getDallasData(text), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(text)), "0123456789abcdef");
+  for (int i = 16; i < kDallasKeyTextLen; ++i) ASSERT_EQ(text[i], 0) << i;
+  EXPECT_EQ(getDallasData(text), 0);  // the text stays until dallasInit
+
+  uint8_t rec[kDallasRecLen];
+  std::memset(rec, 0xEE, sizeof rec);
+  ASSERT_EQ(getDallasStruct(rec), 0);
+  EXPECT_EQ(std::memcmp(rec, m.data(), kMicomDataLen), 0);
+  for (int i = int(kMicomDataLen); i < kDallasRecLen; ++i) EXPECT_EQ(rec[i], 0);
+  EXPECT_EQ(getDallasStruct(rec), 1);
+
+  EXPECT_EQ(dallasInit(), 0);
+  EXPECT_EQ(ubDallasflag, 0);
+  EXPECT_EQ(getDallasData(text), 1);
+}
+
+TEST_F(CardReaderTest, KeyOnTheRegistrationPageReachesTheEngineThroughTheTimerTask) {
+  const uint8_t id[kDallasIdLen] = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD};
+  cashier_rec r{};
+  ASSERT_EQ(GetFileRec(F_CASHIER, 1, 1, &r), 1);
+  std::memcpy(r.aubDallas, id, sizeof id);
+  ASSERT_EQ(PutFileRec(F_CASHIER, 1, 1, &r), 0);
+  ASSERT_EQ(SetOpt(gen::kEmployeeSignOn, 1), 0);
+  std::memset(aubDallas, 0, sizeof aubDallas);
+  timer_state st;
+  const auto touch = [&](const uint8_t* key) {
+    std::vector<uint8_t> m(kMicomDataLen, 0);
+    std::memcpy(m.data(), key, kDallasIdLen);
+    PutMsgQueue(0xE4, m.data(), 0);
+    TimerPass(st);
+    ASSERT_EQ(ubDelayStart, HO_DALLAS);
+    RegLoopHandler(ctx_);
+    EXPECT_EQ(ubDelayStart, 0);
+    EXPECT_EQ(DallasExist(), 1);
+    TimerPass(st);  // frees the hand-off ring for the next code
+  };
+
+  touch(id);
+  EXPECT_EQ(ctx_->swEmpNo, 2);
+  EXPECT_EQ(ubDallasOld, 0);
+
+  // A key record of zeros is a key taken away: nothing is keyed and the
+  // key-read flag goes.
+  const uint8_t none[kDallasIdLen] = {};
+  touch(none);
+  EXPECT_EQ(ctx_->swEmpNo, 2);
+  EXPECT_EQ(ubDallasflag, 0);
+  std::memset(aubDallas, 0, sizeof aubDallas);
 }
 
 }  // namespace

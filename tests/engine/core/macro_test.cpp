@@ -8,17 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "store/bridge.h"
 #include "engine/core/bridge_script.h"
-#include "store/context.h"
 #include "engine/core/dispatch.h"
+#include "engine/core/trace.h"
+#include "engine/engine_fixture.h"
+#include "store/bridge.h"
+#include "store/context.h"
 #include "store/input_rings.h"
 #include "store/key_event.h"
 #include "store/options.h"
 #include "store/record_files.h"
 #include "store/sysvars.h"
-#include "engine/core/trace.h"
-#include "engine/engine_fixture.h"
 
 namespace {
 

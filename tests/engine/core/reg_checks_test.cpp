@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include "engine/register_fixture.h"
+#include "engine/sale/tax.h"
 #include "store/options.h"
 #include "store/reg_num.h"
-#include "engine/sale/tax.h"
-#include "engine/register_fixture.h"
 
 namespace {
 

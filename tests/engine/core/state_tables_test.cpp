@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "store/context.h"
 #include "engine/core/dispatch.h"
 #include "engine/core/handlers.h"
 #include "engine/engine_fixture.h"
+#include "store/context.h"
 
 namespace {
 

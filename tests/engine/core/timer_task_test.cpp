@@ -9,20 +9,20 @@
 #include <string>
 #include <vector>
 
-#include "store/bridge.h"
 #include "engine/core/bridge_script.h"
-#include "store/context.h"
-#include "store/default_pgm.h"
 #include "engine/core/handoff.h"
 #include "engine/core/key_input.h"
 #include "engine/core/macro.h"
+#include "engine/engine_fixture.h"
+#include "platform/clock.h"
+#include "store/bridge.h"
+#include "store/context.h"
+#include "store/default_pgm.h"
 #include "store/input_rings.h"
 #include "store/mem_alloc.h"
 #include "store/record_files.h"
 #include "store/sys_cfg.h"
 #include "store/sysvars.h"
-#include "engine/engine_fixture.h"
-#include "platform/clock.h"
 
 namespace {
 

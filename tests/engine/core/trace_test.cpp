@@ -7,15 +7,15 @@
 #include <thread>
 #include <vector>
 
-#include "store/bcd.h"
-#include "store/context.h"
-#include "store/key_event.h"
 #include "engine/core/macro.h"
-#include "store/record_files.h"
-#include "store/sysvars.h"
 #include "engine/engine_fixture.h"
 #include "platform/clock.h"
 #include "platform/settings.h"
+#include "store/bcd.h"
+#include "store/context.h"
+#include "store/key_event.h"
+#include "store/record_files.h"
+#include "store/sysvars.h"
 
 namespace {
 

@@ -14,15 +14,15 @@
 
 #include "devices/drawer.h"
 #include "devices/paper.h"
-#include "store/bcd.h"
 #include "engine/checks/check_store.h"
 #include "engine/core/engine_init.h"
+#include "engine/register_fixture.h"
+#include "engine/tender/tend_amount.h"
+#include "store/bcd.h"
 #include "store/itemz.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
-#include "engine/tender/tend_amount.h"
 #include "store/tender_data.h"
-#include "engine/register_fixture.h"
 
 namespace {
 

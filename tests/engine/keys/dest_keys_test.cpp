@@ -9,17 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "store/bcd.h"
 #include "engine/checks/check_store.h"
-#include "engine/keys/employee.h"
 #include "engine/core/engine_init.h"
-#include "store/employee_rec.h"
-#include "store/options.h"
+#include "engine/keys/employee.h"
+#include "engine/register_fixture.h"
 #include "engine/sale/tax.h"
 #include "engine/tender/tend_amount.h"
 #include "engine/tender/tender.h"
+#include "store/bcd.h"
+#include "store/employee_rec.h"
+#include "store/options.h"
 #include "store/tender_data.h"
-#include "engine/register_fixture.h"
 
 namespace {
 

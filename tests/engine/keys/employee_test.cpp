@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/state_tables.h"
+#include "engine/register_fixture.h"
 #include "store/bridge.h"
 #include "store/employee_rec.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
 #include "store/reg_num.h"
-#include "engine/core/state_tables.h"
-#include "engine/register_fixture.h"
 
 namespace {
 

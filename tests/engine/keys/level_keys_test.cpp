@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "engine/keys/employee.h"
 #include "engine/core/handlers.h"
+#include "engine/keys/employee.h"
+#include "engine/plu_sale_fixture.h"
 #include "engine/sale/plu_reg.h"
 #include "engine/tender/receipt.h"
 #include "engine/tender/report_kinds.h"
+#include "engine/tender/tend_amount.h"
 #include "store/employee_rec.h"
 #include "store/reg_num.h"
 #include "store/tender_data.h"
-#include "engine/tender/tend_amount.h"
-#include "engine/plu_sale_fixture.h"
 
 namespace {
 

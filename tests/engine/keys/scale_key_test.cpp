@@ -9,12 +9,15 @@
 #include <cstring>
 #include <string>
 
+#include "devices/fake_scale.h"
 #include "devices/scale.h"
-#include "store/bcd.h"
-#include "store/options.h"
-#include "engine/tender/receipt_items.h"
-#include "engine/fake_scale.h"
 #include "engine/plu_sale_fixture.h"
+#include "engine/register_fixture.h"
+#include "engine/tender/receipt_items.h"
+#include "platform/settings.h"
+#include "store/bcd.h"
+#include "store/itemz.h"
+#include "store/options.h"
 
 namespace {
 
@@ -265,6 +268,75 @@ TEST_F(ScaleKeyTest, AScalePluWeighsWithoutAQuestion) {
   EXPECT_EQ(Aux(0)->slAmount, 220);
   EXPECT_EQ(bridge_.PendingAnswers(), 0u);
   EXPECT_TRUE(Has(Lines(), "note 1.250 kg"));
+}
+
+}  // namespace
+
+// The SCALE key's reading of a weight: a scale on a pseudo-terminal read
+// until the operator confirms the weight (or motion refuses it), and a
+// weight keyed by hand, in kilograms or pounds.
+namespace {
+
+// Type 0: LF, six weight characters, the unit, then the status after "S".
+std::string Usa(const std::string& weight6, const std::string& unit, const std::string& status) {
+  return "\n" + weight6 + unit + "\r\nS" + status + "\r\x03";
+}
+
+std::string R(const uint8_t* r) {
+  char text[48] = {};
+  BcdChg(RA, r, 16, text, sizeof text);
+  return text;
+}
+
+class ScaleTest : public RegisterTest {
+ protected:
+  void SetUp() override {
+    RegisterTest::SetUp();
+    SetSetting("scale.timeout_ms", "2000");
+  }
+};
+
+TEST_F(ScaleTest, RegScaleAsksTheOperatorAndWeighsAgainUntilAnswered) {
+  int reading = 0;
+  FakeScale scale(1, 0, [&](const std::string&) {
+    return ++reading == 1 ? Usa(" 1.250", "kg", "10") : Usa(" 1.250", "kg", "00");
+  });
+  key_event item{};
+  bridge_.QueueAnswer("cancel");  // no answer: weigh again
+  bridge_.QueueAnswer("yes");
+  EXPECT_EQ(RegScale(ctx_, &item, 0, 0), 2);
+  EXPECT_EQ(R(xSclWeight), "1.25");
+  EXPECT_EQ(item.acDigits[0], '\0');
+  const auto lines = Lines();
+  EXPECT_TRUE(Has(lines, "ask SCALE MOTION -> cancel")) << ::testing::PrintToString(lines);
+  EXPECT_TRUE(Has(lines, "ask 1.250 kg -> yes"));
+  EXPECT_TRUE(Has(lines, "note 1.250 kg"));
+
+  bridge_.QueueAnswer("no");
+  EXPECT_EQ(RegScale(ctx_, &item, 0, 0), -302);
+}
+
+TEST_F(ScaleTest, RegScaleNeverEndsWithAnEarlierWeight) {
+  // A first reading in motion taken at once is the motion, not the weight
+  // of an earlier item still in xSclWeight.
+  FakeScale scale(1, 0, [](const std::string&) { return Usa(" 2.000", "kg", "10"); });
+  key_event item{};
+  EXPECT_EQ(RegScale(ctx_, &item, 0, 1), -93);
+  EXPECT_TRUE(Has(Lines(), "note SCALE MOTION"));
+  bridge_.QueueAnswer("yes");
+  EXPECT_EQ(RegScale(ctx_, &item, 0, 0), -93);
+}
+
+TEST_F(ScaleTest, RegScaleTakesAKeyedWeight) {
+  key_event item{};
+  std::strcpy(item.acDigits, "1.5");
+  EXPECT_EQ(RegScale(ctx_, &item, 0, -998), -157);
+  EXPECT_EQ(R(xSclWeight), "1.5");
+  EXPECT_TRUE(Has(Lines(), "note 1.5 kg"));
+  ctx_->xPendReg.ubFlags2 |= kPend2WeightLb;
+  std::strcpy(item.acDigits, "2.25");
+  EXPECT_EQ(RegScale(ctx_, &item, 0, -998), -157);
+  EXPECT_TRUE(Has(Lines(), "note 2.25 lb"));
 }
 
 }  // namespace

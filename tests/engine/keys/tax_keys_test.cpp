@@ -9,17 +9,17 @@
 #include <string>
 #include <utility>
 
-#include "store/bcd.h"
 #include "engine/checks/check_store.h"
 #include "engine/core/engine_init.h"
-#include "engine/sale/itemizer.h"
-#include "store/mem_alloc.h"
-#include "store/options.h"
 #include "engine/core/reg_checks.h"
+#include "engine/register_fixture.h"
+#include "engine/sale/itemizer.h"
 #include "engine/sale/tax.h"
 #include "engine/tender/tend_amount.h"
+#include "store/bcd.h"
+#include "store/mem_alloc.h"
+#include "store/options.h"
 #include "store/tender_data.h"
-#include "engine/register_fixture.h"
 
 namespace {
 

@@ -19,17 +19,17 @@
 #include "devices/serial_port.h"
 #include "devices/slip.h"
 #include "engine/core/engine_init.h"
+#include "engine/keys/tax_keys.h"
+#include "engine/register_fixture.h"
 #include "engine/sale/itemizer.h"
-#include "store/options.h"
 #include "engine/sale/plu_reg.h"
 #include "engine/sale/tax.h"
-#include "engine/keys/tax_keys.h"
 #include "engine/tender/tend_amount.h"
 #include "engine/tender/tender.h"
-#include "store/tender_data.h"
 #include "platform/clock.h"
-#include "engine/pty_fixture.h"
-#include "engine/register_fixture.h"
+#include "platform/pty_fixture.h"
+#include "store/options.h"
+#include "store/tender_data.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "devices/clock_date.h"
-#include "engine/kitchen/kitchen.h"
-#include "engine/sale/bottom_line.h"
 #include "engine/itemz_fixture.h"
+#include "engine/kitchen/kitchen.h"
 #include "engine/plu_sale_fixture.h"
+#include "engine/sale/bottom_line.h"
 #include "store/reg_num.h"
 #include "store/sysvars.h"
 

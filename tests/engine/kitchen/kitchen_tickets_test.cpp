@@ -5,12 +5,12 @@
 #include <cstring>
 #include <string>
 
-#include "engine/kitchen/kitchen.h"
-#include "store/func_key.h"
-#include "engine/core/handlers.h"
-#include "engine/sale/itemizer.h"
-#include "store/options.h"
 #include "devices/print_fixture.h"
+#include "engine/core/handlers.h"
+#include "engine/kitchen/kitchen.h"
+#include "engine/sale/itemizer.h"
+#include "store/func_key.h"
+#include "store/options.h"
 
 namespace {
 

@@ -10,17 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "engine/kitchen/kitchen.h"
 #include "devices/paper.h"
 #include "devices/print.h"
 #include "devices/serial_port.h"
-#include "store/context.h"
-#include "engine/sale/itemizer.h"
-#include "store/itemz.h"
-#include "engine/pty_fixture.h"
-#include "store/record_files.h"
+#include "engine/kitchen/kitchen.h"
 #include "engine/register_fixture.h"
+#include "engine/sale/itemizer.h"
 #include "engine/sale/tax.h"
+#include "platform/pty_fixture.h"
+#include "store/context.h"
+#include "store/itemz.h"
+#include "store/record_files.h"
 
 namespace {
 

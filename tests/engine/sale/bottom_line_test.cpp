@@ -9,15 +9,15 @@
 #include <cstring>
 #include <string>
 
-#include "engine/keys/employee.h"
 #include "engine/core/engine_init.h"
-#include "store/options.h"
+#include "engine/keys/employee.h"
+#include "engine/register_fixture.h"
 #include "engine/sale/plu_reg.h"
 #include "engine/sale/print_marks.h"
 #include "engine/sale/sale.h"
 #include "engine/tender/tend_amount.h"
 #include "engine/tender/tender.h"
-#include "engine/register_fixture.h"
+#include "store/options.h"
 
 namespace {
 

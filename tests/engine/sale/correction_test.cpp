@@ -13,17 +13,17 @@
 #include <utility>
 
 #include "devices/paper.h"
-#include "store/bcd.h"
 #include "engine/checks/check_store.h"
-#include "engine/keys/employee.h"
 #include "engine/core/engine_init.h"
 #include "engine/core/key_input.h"
-#include "store/employee_rec.h"
-#include "store/mem_alloc.h"
+#include "engine/itemz_fixture.h"
+#include "engine/keys/employee.h"
 #include "engine/tender/receipt.h"
 #include "engine/tender/report_post.h"
 #include "engine/tender/tend_amount.h"
-#include "engine/itemz_fixture.h"
+#include "store/bcd.h"
+#include "store/employee_rec.h"
+#include "store/mem_alloc.h"
 #include "store/reg_num.h"
 
 namespace {

@@ -2,23 +2,29 @@
 // port 1, programmed as a pole display of type 99, receives the exact
 // commands while a sale is rung; other pole types only get the
 // initialisation; no line letter ever falls outside the display.
+#include "devices/micom_ctl.h"
+#include "devices/pole_display.h"
+#include "devices/pole_fixture.h"
+#include "engine/plu_sale_fixture.h"
 #include "engine/sale/cust_display.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "devices/serial_port.h"
 #include "engine/core/engine_init.h"
+#include "engine/register_fixture.h"
 #include "engine/sale/itemizer.h"
-#include "store/mem_alloc.h"
 #include "engine/sale/mix_match.h"
-#include "store/plu.h"
 #include "engine/sale/sale.h"
 #include "engine/tender/tend_amount.h"
-#include "engine/pty_fixture.h"
-#include "engine/register_fixture.h"
+#include "platform/pty_fixture.h"
+#include "store/mem_alloc.h"
+#include "store/plu.h"
+#include "store/record_files.h"
 
 namespace {
 
@@ -185,6 +191,72 @@ TEST_F(CustDisplayTest, BottomLineIsFortyCharactersBlankPadded) {
   DspQpdBottom(ctx_, "TOTAL");
   DspQpdBottom(ctx_, std::string(60, 'x').c_str());
   EXPECT_EQ(pty_.Drain(), Bottom("TOTAL" + Blank(35)) + Bottom(std::string(40, 'x')));
+}
+
+}  // namespace
+
+// The sale texts of the register on the customer displays: an item, the
+// subtotal and a cash tender with change, on the rear display (the
+// controller's spi2 log) and on a pole display (a pseudo-terminal).
+namespace {
+
+// The sale texts of the engine reach both displays.
+class PoleSaleTest : public PluSaleTest {
+ protected:
+  void SetUp() override {
+    PluSaleTest::SetUp();
+    ASSERT_TRUE(pole_.ok());
+    pole_.UseFor(1);
+    uint8_t rec[kPortRecSize];
+    ASSERT_EQ(GetFileRec(F_PORT_TBL, 0, 1, rec), 1);
+    rec[kPortKind] = uint8_t(kDevPole);
+    rec[kPortType] = uint8_t(kPoleEpson);
+    ASSERT_EQ(PutFileRec(F_PORT_TBL, 0, 1, rec), 0);
+    InitSerialPorts();
+    MicomReset();
+    MicomDevOpen(MicomDev::Spi2);
+  }
+  void TearDown() override {
+    CloseSerialPorts();
+    MicomReset();
+    PluSaleTest::TearDown();
+  }
+  Pty pole_;
+};
+
+TEST_F(PoleSaleTest, AnItemShowsOnTheRearAndThePole) {
+  Plu(12, 150);
+  ASSERT_EQ(Ring(12), 0);
+  const std::vector<uint8_t> w = MicomWritten(MicomDev::Spi2);
+  const std::string rear(w.begin(), w.end());
+  EXPECT_NE(rear.find("\x1b\x40ITEM"), std::string::npos) << rear;
+  EXPECT_NE(rear.find("1.50"), std::string::npos) << rear;
+  const std::string got = pole_.Drain(100);
+  EXPECT_NE(got.find("\x1b\x40ITEM"), std::string::npos) << got;
+  EXPECT_NE(got.find("1.50\n\r"), std::string::npos) << got;
+}
+
+TEST_F(PoleSaleTest, SubtotalThenACashTenderWithChange) {
+  Plu(12, 150);
+  ASSERT_EQ(Ring(12), 0);
+  pole_.Drain(100);
+  MicomClearLog();
+  // 1.50 and 8.25% tax: 1.62 due.
+  ASSERT_EQ(Key(218), 0);
+  const std::string subtotal = kEsc40 + "SUBTOTAL\n\r" + Sp(15) + "$1.62\n\r";
+  EXPECT_EQ(pole_.Read(subtotal.size(), 1000), subtotal);
+  EXPECT_EQ(pole_.Drain(100), "");
+  const std::vector<uint8_t> w = MicomWritten(MicomDev::Spi2);
+  EXPECT_EQ(std::string(w.begin(), w.end()), kEsc40 + "SUBTOTAL" + Sp(8) + "\n" + Sp(11) + "$1.62");
+  MicomClearLog();
+  ASSERT_EQ(Key(kFcCash, "500"), 0);
+  const std::string got = pole_.Drain(200);
+  SCOPED_TRACE(::testing::PrintToString(got));
+  // Blanked, the tender, the change, then the change again.
+  const std::string blank = kEsc40 + Sp(16) + "\n\r";
+  const std::string cash = kEsc40 + "CASH\n\r" + Sp(15) + "$5.00\n\r";
+  const std::string change = kEsc40 + "CHANGE\n\r" + Sp(15) + "$3.38\n\r";
+  EXPECT_EQ(got.substr(0, blank.size() + cash.size() + 2 * change.size()), blank + cash + change + change);
 }
 
 }  // namespace

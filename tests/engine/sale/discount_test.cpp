@@ -9,9 +9,9 @@
 #include <numeric>
 #include <vector>
 
-#include "store/func_key.h"
-#include "engine/tender/tend_amount.h"
 #include "engine/itemz_fixture.h"
+#include "engine/tender/tend_amount.h"
+#include "store/func_key.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <cstring>
 #include <string>
 
+#include "engine/engine_fixture.h"
+#include "engine/tender/tend_amount.h"
 #include "store/context.h"
 #include "store/func_key.h"
 #include "store/itemz.h"
 #include "store/plu.h"
 #include "store/record_files.h"
-#include "engine/tender/tend_amount.h"
-#include "engine/engine_fixture.h"
 
 namespace {
 

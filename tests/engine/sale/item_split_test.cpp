@@ -8,14 +8,14 @@
 #include <cstring>
 #include <string>
 
-#include "engine/kitchen/kitchen.h"
 #include "engine/checks/check_store.h"
 #include "engine/core/handlers.h"
-#include "store/mem_alloc.h"
-#include "engine/sale/mix_match.h"
-#include "store/sysvars.h"
-#include "platform/sram.h"
 #include "engine/itemz_fixture.h"
+#include "engine/kitchen/kitchen.h"
+#include "engine/sale/mix_match.h"
+#include "platform/sram.h"
+#include "store/mem_alloc.h"
+#include "store/sysvars.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/dispatch.h"
-#include "store/mem_alloc.h"
 #include "engine/itemz_fixture.h"
+#include "store/mem_alloc.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "devices/micom_ctl.h"
-#include "store/mem_alloc.h"
+#include "engine/itemz_fixture.h"
 #include "engine/sale/sale_list.h"
 #include "engine/tender/tend_amount.h"
-#include "engine/itemz_fixture.h"
+#include "store/mem_alloc.h"
 
 namespace {
 

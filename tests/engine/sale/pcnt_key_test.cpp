@@ -10,12 +10,12 @@
 #include <functional>
 #include <string>
 
+#include "engine/itemz_fixture.h"
 #include "engine/sale/correction.h"
 #include "engine/sale/mix_match.h"
-#include "store/plu.h"
 #include "engine/sale/plu_reg.h"
 #include "engine/tender/tend_amount.h"
-#include "engine/itemz_fixture.h"
+#include "store/plu.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <cstring>
 #include <string>
 
-#include "store/bcd.h"
-#include "engine/keys/employee.h"
-#include "store/mem_alloc.h"
-#include "engine/sale/plu_reg.h"
 #include "engine/itemz_fixture.h"
+#include "engine/keys/employee.h"
+#include "engine/sale/plu_reg.h"
+#include "store/bcd.h"
+#include "store/mem_alloc.h"
 #include "store/non_plu.h"
 
 namespace {

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "engine/core/func_list_stack.h"
+#include "engine/itemz_fixture.h"
+#include "engine/sale/plu_reg.h"
 #include "store/func_key.h"
 #include "store/func_list.h"
-#include "engine/sale/plu_reg.h"
-#include "engine/itemz_fixture.h"
 
 namespace {
 

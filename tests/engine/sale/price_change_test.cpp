@@ -1,8 +1,8 @@
 // The PRICE CHG key as a cashier meets it: the two presses around the PLU,
 // the sale at the new price, the permanent change by option on this and the
 // other terminals, and the refusals that leave the programmed price alone.
-#include "engine/sale/price_change.h"
 #include "engine/core/screen_keys.h"
+#include "engine/sale/price_change.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/plu_sale_fixture.h"
 #include "store/options.h"
 #include "store/plu_net.h"
-#include "engine/plu_sale_fixture.h"
 
 namespace {
 

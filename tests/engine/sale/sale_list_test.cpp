@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/register_fixture.h"
+#include "engine/sale/tax.h"
+#include "engine/tender/tend_amount.h"
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/func_key.h"
@@ -13,9 +16,6 @@
 #include "store/options.h"
 #include "store/plu.h"
 #include "store/record_files.h"
-#include "engine/sale/tax.h"
-#include "engine/tender/tend_amount.h"
-#include "engine/register_fixture.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "store/options.h"
 #include "engine/core/state_tables.h"
 #include "engine/register_fixture.h"
+#include "store/options.h"
 
 namespace {
 

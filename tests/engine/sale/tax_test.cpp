@@ -9,13 +9,13 @@
 #include <initializer_list>
 #include <vector>
 
+#include "engine/register_fixture.h"
 #include "store/context.h"
 #include "store/func_key.h"
 #include "store/itemz.h"
 #include "store/options.h"
 #include "store/plu.h"
 #include "store/record_files.h"
-#include "engine/register_fixture.h"
 
 namespace {
 

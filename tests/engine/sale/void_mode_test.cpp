@@ -2,10 +2,10 @@
 // cancel and is never asked in the handheld context.
 #include <gtest/gtest.h>
 
-#include "store/context.h"
 #include "engine/core/handlers.h"
-#include "store/options.h"
 #include "engine/register_fixture.h"
+#include "store/context.h"
+#include "store/options.h"
 
 namespace {
 

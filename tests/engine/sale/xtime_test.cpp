@@ -8,8 +8,8 @@
 
 #include <cstring>
 
-#include "store/options.h"
 #include "engine/plu_sale_fixture.h"
+#include "store/options.h"
 
 namespace {
 

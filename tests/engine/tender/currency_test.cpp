@@ -12,11 +12,11 @@
 #include "devices/print.h"
 #include "engine/core/engine_init.h"
 #include "engine/core/handlers.h"
-#include "store/options.h"
+#include "engine/register_fixture.h"
 #include "engine/tender/tend_amount.h"
 #include "engine/tender/tender.h"
+#include "store/options.h"
 #include "store/tender_data.h"
-#include "engine/register_fixture.h"
 
 namespace {
 

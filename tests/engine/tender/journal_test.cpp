@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "devices/print_fixture.h"
+#include "engine/core/engine_init.h"
+#include "engine/tender/receipt.h"
 #include "store/func_key.h"
 #include "store/key_event.h"
 #include "store/options.h"
-#include "engine/tender/receipt.h"
 #include "store/sysvars.h"
 
 namespace {

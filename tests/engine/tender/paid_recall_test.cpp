@@ -10,17 +10,17 @@
 #include <string>
 
 #include "devices/paper.h"
-#include "engine/sale/correction.h"
 #include "engine/core/engine_init.h"
 #include "engine/core/handlers.h"
+#include "engine/register_fixture.h"
+#include "engine/sale/correction.h"
 #include "engine/sale/itemizer.h"
-#include "store/mem_alloc.h"
-#include "store/options.h"
 #include "engine/sale/tax.h"
 #include "engine/tender/tend_amount.h"
 #include "engine/tender/tender.h"
+#include "store/mem_alloc.h"
+#include "store/options.h"
 #include "store/tender_data.h"
-#include "engine/register_fixture.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 
 #include "devices/paper.h"
 #include "devices/print.h"
-#include "store/key_event.h"
 #include "engine/itemz_fixture.h"
+#include "store/key_event.h"
 
 namespace {
 

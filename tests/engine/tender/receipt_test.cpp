@@ -10,20 +10,20 @@
 #include <vector>
 
 #include "devices/print_fixture.h"
-#include "engine/keys/employee.h"
 #include "engine/core/engine_init.h"
+#include "engine/itemz_fixture.h"
+#include "engine/keys/employee.h"
+#include "engine/sale/plu_reg.h"
+#include "engine/tender/journal.h"
+#include "engine/tender/receipt.h"
+#include "platform/clock.h"
 #include "store/employee_rec.h"
 #include "store/func_key.h"
-#include "engine/itemz_fixture.h"
-#include "engine/tender/journal.h"
 #include "store/key_event.h"
 #include "store/options.h"
-#include "engine/sale/plu_reg.h"
-#include "engine/tender/receipt.h"
 #include "store/reg_num.h"
 #include "store/sysvars.h"
 #include "store/tender_data.h"
-#include "platform/clock.h"
 
 namespace {
 

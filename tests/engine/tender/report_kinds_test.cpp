@@ -8,11 +8,11 @@
 #include <string>
 #include <utility>
 
+#include "engine/itemz_fixture.h"
+#include "engine/tender/report_post.h"
 #include "store/bcd.h"
 #include "store/mem_alloc.h"
-#include "engine/tender/report_post.h"
 #include "store/sysvars.h"
-#include "engine/itemz_fixture.h"
 
 namespace {
 

@@ -12,13 +12,13 @@
 #include <string>
 #include <thread>
 
-#include "store/bcd.h"
 #include "engine/core/engine_init.h"
-#include "engine/tender/report_kinds.h"
-#include "engine/tender/sale_post.h"
 #include "engine/itemz_fixture.h"
 #include "engine/kill_child.h"
+#include "engine/tender/report_kinds.h"
+#include "engine/tender/sale_post.h"
 #include "platform/kernel.h"
+#include "store/bcd.h"
 #include "store/mem_alloc.h"
 #include "store/semaphores.h"
 

@@ -7,13 +7,13 @@
 #include <string>
 #include <utility>
 
-#include "store/bcd.h"
-#include "store/mem_alloc.h"
+#include "engine/itemz_fixture.h"
 #include "engine/tender/report_kinds.h"
 #include "engine/tender/report_post.h"
-#include "store/tender_data.h"
-#include "engine/itemz_fixture.h"
 #include "platform/clock.h"
+#include "store/bcd.h"
+#include "store/mem_alloc.h"
+#include "store/tender_data.h"
 
 namespace {
 

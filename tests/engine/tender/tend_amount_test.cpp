@@ -9,23 +9,24 @@
 #include <string>
 #include <vector>
 
+#include "devices/drawer.h"
+#include "devices/print_fixture.h"
+#include "engine/core/bridge_script.h"
+#include "engine/engine_fixture.h"
+#include "engine/keys/employee.h"
+#include "engine/sale/tax.h"
+#include "engine/tender/report_post.h"
+#include "platform/kernel.h"
 #include "store/bridge.h"
 #include "store/context.h"
-#include "engine/keys/employee.h"
 #include "store/employee_rec.h"
 #include "store/func_key.h"
 #include "store/key_event.h"
 #include "store/options.h"
 #include "store/record_files.h"
-#include "engine/tender/report_post.h"
 #include "store/semaphores.h"
 #include "store/sysvars.h"
-#include "engine/sale/tax.h"
 #include "store/tender_data.h"
-#include "devices/drawer.h"
-#include "devices/print_fixture.h"
-#include "engine/engine_fixture.h"
-#include "platform/kernel.h"
 
 namespace {
 

@@ -11,15 +11,15 @@
 #include <vector>
 
 #include "devices/print_fixture.h"
+#include "engine/itemz_fixture.h"
 #include "engine/keys/employee.h"
-#include "store/employee_rec.h"
-#include "store/func_key.h"
-#include "store/options.h"
 #include "engine/sale/tax.h"
 #include "engine/tender/tend_amount.h"
 #include "engine/tender/tender.h"
+#include "store/employee_rec.h"
+#include "store/func_key.h"
+#include "store/options.h"
 #include "store/tender_data.h"
-#include "engine/itemz_fixture.h"
 
 namespace {
 

@@ -16,13 +16,13 @@
 #include <thread>
 
 #include "devices/print.h"
-#include "store/bcd.h"
 #include "engine/core/engine_init.h"
+#include "engine/kill_child.h"
+#include "engine/register_fixture.h"
+#include "store/bcd.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
 #include "store/record_files.h"
-#include "engine/kill_child.h"
-#include "engine/register_fixture.h"
 
 namespace {
 

@@ -1,8 +1,12 @@
 // Tendering as the cashier meets it: exact, over and part tenders of CASH,
 // misc tenders, AUTO CASH, post tenders and RECEIPT; refusals that leave the
 // sale and the totals as they were; the totals lock; the cash-in-drawer limit.
+#include "devices/eft_terminal.h"
+#include "devices/fake_eft.h"
 #include "engine/tender/tender.h"
 
+#include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,26 +14,32 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "devices/drawer.h"
 #include "devices/paper.h"
-#include "store/bcd.h"
-#include "engine/keys/employee.h"
 #include "engine/core/engine_init.h"
+#include "engine/keys/employee.h"
+#include "engine/register_fixture.h"
 #include "engine/tender/journal.h"
-#include "store/employee_rec.h"
-#include "store/mem_alloc.h"
-#include "store/options.h"
-#include "store/plu.h"
 #include "engine/tender/receipt.h"
 #include "engine/tender/report_post.h"
 #include "engine/tender/tend_amount.h"
+#include "platform/kernel.h"
+#include "platform/settings.h"
+#include "store/bcd.h"
+#include "store/context.h"
+#include "store/employee_rec.h"
+#include "store/func_key.h"
+#include "store/mem_alloc.h"
+#include "store/options.h"
+#include "store/plu.h"
+#include "store/record_files.h"
 #include "store/reg_num.h"
 #include "store/semaphores.h"
 #include "store/tender_data.h"
-#include "platform/kernel.h"
-#include "engine/register_fixture.h"
 
 namespace {
 
@@ -587,6 +597,212 @@ TEST_F(TenderTest, MiscTendNumberChoosesTheMiscTender) {
   EXPECT_EQ(Fin(kMisc3), Total(2, 1000));
   EXPECT_EQ(Fin(kCashSales), Total(0, 0));
   EXPECT_EQ(Errors(), "");
+}
+
+}  // namespace
+
+// A card terminal behind the register: the authorisation of a card tender
+// and of CASH OUT through a pseudo-terminal playing the terminal, the
+// reference taken from the consecutive number, the sale left open when the
+// terminal refuses.
+namespace {
+
+class EftTest : public RegisterTest {
+ protected:
+  void SetUp() override {
+    RegisterTest::SetUp();
+    SetSetting("eft.ack_ms", "1000");
+    SetSetting("eft.answer_ms", "1000");
+    SetSetting("eft.driver_ack_ms", "1000");
+    SetSetting("eft.driver_answer_ms", "1000");
+    ctx_->ubCardSts = 0;
+    ctx_->ubEftSts = 0;
+    std::memset(ctx_->acEftMsg, 0, sizeof ctx_->acEftMsg);
+  }
+  static void Connect(int media, bool on) {
+    func_key k{};
+    ASSERT_EQ(GetFileRec(F_FUNCKEY, uint16_t(media - 1), 1, &k), 1);
+    k.ubStatus3 = on ? uint8_t(k.ubStatus3 | 0x04) : uint8_t(k.ubStatus3 & ~0x04);
+    ASSERT_EQ(PutFileRec(F_FUNCKEY, uint16_t(media - 1), 1, &k), 0);
+  }
+  std::string Msg() const { return ctx_->acEftMsg; }
+};
+
+TEST_F(EftTest, TransactionAnswersDecide) {
+  Connect(119, true);
+  SetConsNo(ctx_, 12345);
+  const struct {
+    std::string code;
+    bool right_ref;
+    int rc;
+    std::string msg;
+  } cases[] = {
+      {"00", true, 0, "APPROVED"},
+      {"08", true, 0, "APPROVED"},
+      {"05", true, -500, "DECLINED05"},
+      {"00", false, -500, "REF.# MISMATCH"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    ctx_->ubCardSts = kCardStsPending;
+    // An ACK before the answer is passed over.
+    FakeEft eft(1, 0, [&](const std::string& b) {
+      return IsRequest(b) ? kAck + kAck + TFrame(c.code, c.right_ref ? Ref(b) : "999") : std::string();
+    });
+    EXPECT_EQ(GoodCardInfo(ctx_, 119, 1000, 1500), c.rc);
+    EXPECT_EQ(Msg(), c.msg);
+    EXPECT_EQ(ctx_->ubCardSts, c.rc == 0 ? kCardStsAnswered | kCardStsApproved : kCardStsAnswered | kCardStsPending);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    ASSERT_GE(eft.Bursts().size(), 2u);
+    EXPECT_EQ(Ref(eft.Bursts()[0]), "345");
+    EXPECT_EQ(eft.Bursts().back(), kAck);  // the answer's LRC was right
+  }
+}
+
+// ---- A card tender at the register ----
+
+class EftTenderTest : public EftTest {
+ protected:
+  void SetUp() override {
+    EftTest::SetUp();
+    InitSmsMain(1, 1);
+    ASSERT_EQ(FirstStartSetup(1), 0);
+    ASSERT_EQ(Key(40, "1"), 0);  // employee 1 signs on
+    Connect(kFcMiscTend1, true);
+    SetSetting("eft.ack_ms", "400");
+    SetSetting("eft.answer_ms", "400");
+    Lines();
+  }
+  void Sale() {
+    for (int i = 1; i <= 3; ++i) ASSERT_EQ(Key(167, std::to_string(i).c_str()), 0);
+  }
+  std::string Errors() {
+    std::string out;
+    for (const std::string& l : Tagged(Lines(), "err")) out += l + "\n";
+    return out;
+  }
+};
+
+TEST_F(EftTenderTest, TheTerminalApprovesOrRefusesTheTender) {
+  const struct {
+    const char* name;
+    std::function<std::string(const std::string&)> answer;
+    int rc;
+    std::string errors;
+  } cases[] = {
+      {"approved", [](const std::string& b) { return IsRequest(b) ? kAck + TFrame("00", Ref(b)) : ""; }, 0, ""},
+      {"declined", [](const std::string& b) { return IsRequest(b) ? kAck + TFrame("05", Ref(b)) : ""; }, -500,
+       "err -500 DECLINED05\n"},
+      {"no terminal answering", [](const std::string&) { return std::string(); }, -47, "err -47 OFF LINE!\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeEft eft(1, 0, c.answer);
+    Sale();
+    Lines();
+    EXPECT_EQ(Key(kFcMiscTend1), c.rc);
+    EXPECT_EQ(Errors(), c.errors);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    ASSERT_FALSE(eft.Bursts().empty());
+    // The whole due, 3.00, is asked for.
+    EXPECT_EQ(eft.Bursts()[0].substr(2, 1), "P");
+    EXPECT_EQ(eft.Bursts()[0].substr(6, 12), "000000000300");
+    if (c.rc == 0) {
+      EXPECT_EQ(ctx_->ubSaleEnd, 1);
+      EXPECT_EQ(ctx_->ubState, ST_READY);
+    } else {
+      EXPECT_EQ(ctx_->ubSaleEnd, 0);
+      EXPECT_EQ(ctx_->ubState, ST_START);
+      EXPECT_EQ(TendPrnBlk(ctx_)->ubTendCnt, 0);
+      EXPECT_EQ(ctx_->slPrepaid, 0);
+      // The sale is still open: cash closes it.
+      ASSERT_EQ(Key(kFcCash), 0);
+      EXPECT_EQ(ctx_->ubSaleEnd, 1);
+    }
+    Lines();
+  }
+}
+
+TEST_F(EftTenderTest, AnOverTenderIsPaidOutThroughTheTerminalOnce) {
+  func_key k = ReadFuncKey(kFcMiscTend1);
+  k.ubStatus3 |= 0x02;  // ALLOW OVER TENDER?
+  ASSERT_EQ(PutFileRec(F_FUNCKEY, uint16_t(kFcMiscTend1 - 1), 1, &k), 0);
+  FakeEft eft(1, 0, [](const std::string& b) { return IsRequest(b) ? kAck + TFrame("00", Ref(b)) : ""; });
+  // Amounts A and B of each request the terminal got.
+  const auto requests = [&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    std::vector<std::string> out;
+    for (const std::string& b : eft.Bursts())
+      if (IsRequest(b)) out.push_back(b.substr(6, 24));
+    return out;
+  };
+  const std::string z(12, '0');
+  Sale();
+  ASSERT_EQ(Key(kFcMiscTend1, "500"), 0);
+  EXPECT_EQ(ctx_->ubSaleEnd, 1);
+  // The next sale owes its own amount only.
+  Sale();
+  ASSERT_EQ(Key(kFcMiscTend1, "300"), 0);
+  EXPECT_EQ(requests(), (std::vector<std::string>{"000000000300000000000200", "000000000300" + z}));
+
+  // So does the next payer of a split payment.
+  Sale();
+  ASSERT_EQ(Key(212, "2"), 0);  // SPLIT PAY: two payers of 1.50
+  ASSERT_EQ(Key(kFcMiscTend1, "200"), 0);
+  ASSERT_EQ(Key(kFcMiscTend1, "150"), 0);
+  const std::vector<std::string> all = requests();
+  ASSERT_EQ(all.size(), 4u);
+  EXPECT_EQ(all[2], "000000000150000000000050");
+  EXPECT_EQ(all[3], "000000000150" + z);
+}
+
+TEST_F(EftTenderTest, ATelepasTerminalRefusesTheTenderUntouched) {
+  // This type has no payment driver: the tender is refused before anything
+  // is sent, and the sale stays open.
+  FakeEft eft(1, kEftTelepas, [](const std::string&) { return kAck; });
+  Sale();
+  Lines();
+  EXPECT_EQ(Key(kFcMiscTend1), -29);
+  EXPECT_EQ(Errors(), "err -29 INACTIVE!\n");
+  EXPECT_EQ(ctx_->ubSaleEnd, 0);
+  EXPECT_EQ(ctx_->ubState, ST_START);
+  EXPECT_EQ(TendPrnBlk(ctx_)->ubTendCnt, 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  EXPECT_EQ(eft.All(), "");
+  ASSERT_EQ(Key(kFcCash), 0);
+  EXPECT_EQ(ctx_->ubSaleEnd, 1);
+}
+
+TEST_F(EftTenderTest, CashOutAsksTheTerminal) {
+  constexpr int kCashOut = 32;
+  func_key k = ReadFuncKey(kCashOut);
+  k.ubStatus1 |= 0x02;  // CONNECT TO EFT
+  ASSERT_EQ(PutFileRec(F_FUNCKEY, uint16_t(kCashOut - 1), 1, &k), 0);
+  const struct {
+    const char* name;
+    std::string code;
+    int rc;
+    int drawer_opens;
+  } cases[] = {
+      {"approved", "00", 0, 1},
+      {"declined", "05", -500, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DrawerResetCounts();
+    FakeEft eft(1, 0, [&](const std::string& b) { return IsRequest(b) ? kAck + TFrame(c.code, Ref(b)) : ""; });
+    EXPECT_EQ(Key(kCashOut, "500"), c.rc);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    ASSERT_FALSE(eft.Bursts().empty());
+    // A cash-out frame with the amount in its second field.
+    EXPECT_EQ(eft.Bursts()[0].substr(2, 1), "C");
+    EXPECT_EQ(eft.Bursts()[0].substr(6, 36), std::string(12, '0') + "000000000500" + std::string(12, '0'));
+    EXPECT_EQ(DrawerOpenCount(1), c.drawer_opens);
+    if (c.rc < 0) {
+      EXPECT_EQ(ctx_->slCashOutTotal, 0);
+    }
+    Lines();
+  }
 }
 
 }  // namespace

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "gui/entry/dialog_fixture.h"
 #include "engine/core/macro.h"
+#include "gui/entry/dialog_fixture.h"
 #include "store/input_rings.h"
 #include "store/mem_alloc.h"
 

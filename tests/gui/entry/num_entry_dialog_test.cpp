@@ -12,8 +12,8 @@
 #include <sstream>
 #include <string>
 
-#include "gui/entry/dialog_fixture.h"
 #include "engine/keys/employee.h"
+#include "gui/entry/dialog_fixture.h"
 #include "store/employee_rec.h"
 #include "store/input_rings.h"
 #include "store/options.h"

@@ -15,10 +15,10 @@
 #include "devices/print.h"
 #include "devices/serial_port.h"
 #include "gui/entry/dialog_fixture.h"
-#include "store/mem_alloc.h"
-#include "engine/pty_fixture.h"
-#include "store/sysvars.h"
+#include "platform/pty_fixture.h"
 #include "platform/settings.h"
+#include "store/mem_alloc.h"
+#include "store/sysvars.h"
 
 namespace {
 

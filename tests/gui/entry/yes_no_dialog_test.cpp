@@ -10,8 +10,8 @@
 #include <optional>
 #include <string>
 
-#include "gui/entry/dialog_fixture.h"
 #include "engine/keys/employee.h"
+#include "gui/entry/dialog_fixture.h"
 #include "store/employee_rec.h"
 #include "store/input_rings.h"
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "devices/serial_port.h"
+#include "platform/pty_fixture.h"
 #include "store/record_files.h"
-#include "engine/pty_fixture.h"
 
 class FakeScale {
  public:
