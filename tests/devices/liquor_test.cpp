@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "devices/liquor_fixture.h"
 #include "devices/scale.h"
 #include "devices/screen_fixture.h"
 #include "devices/serial_port.h"
@@ -18,43 +19,14 @@ namespace {
 
 constexpr char kStx = 0x02, kEtx = 0x03, kDel = 0x7F;
 
-// STX, the digits, DEL when asked, the BCC (STX to the last digit, with
-// `bcc_or` or-ed in), ETX.
-std::string Frame(const std::string& digits, bool del = false, uint8_t bcc_or = 0) {
-  const std::string head = kStx + digits;
-  const uint8_t bcc = GetBcc0(reinterpret_cast<const uint8_t*>(head.data()), int(head.size()));
-  return head + (del ? std::string(1, kDel) : "") + char(bcc | bcc_or) + kEtx;
-}
-
-class LiquorTest : public ScreenTest {
+class LiquorTest : public LiquorPortTest<ScreenTest> {
  protected:
-  static constexpr int kPort = 1;
-
-  void SetUp() override {
-    ScreenTest::SetUp();
-    ASSERT_TRUE(pty_.ok());
-    pty_.UseFor(kPort);
-    uint8_t rec[kPortRecSize];
-    ASSERT_EQ(GetFileRec(F_PORT_TBL, uint16_t(kPort - 1), 1, rec), 1);
-    rec[kPortKind] = uint8_t(kDevLiquor);
-    rec[kPortType] = 0;
-    ASSERT_EQ(PutFileRec(F_PORT_TBL, uint16_t(kPort - 1), 1, rec), 0);
-    InitSerialPorts();
-    ubCurLiqPort = 0;
-  }
-  void TearDown() override {
-    CloseSerialPorts();
-    ubCurLiqPort = 0;
-    ScreenTest::TearDown();
-  }
   static int Parse(const std::string& frame, std::string* code = nullptr) {
     char dst[kLiqCodeRoom];
     const int rc = stLiqPrs(nullptr, dst, reinterpret_cast<const uint8_t*>(frame.data()), int(frame.size()));
     if (code) *code = dst;
     return rc;
   }
-
-  Pty pty_;
 };
 
 TEST_F(LiquorTest, RequestFrames) {

@@ -3,6 +3,7 @@
 // as a PLU under the key lock, keyed digits as its quantity; and a liquor
 // dispenser's request rung as the poured drink, the dispenser answered with
 // ACK once it is sold and NAK when it is not.
+#include "devices/liquor_fixture.h"
 #include "engine/core/scan_line.h"
 
 #include <gtest/gtest.h>
@@ -182,35 +183,8 @@ TEST_F(ScannerTest, DigitsKeyedBeforeAWedgeScanAreItsQuantity) {
 const std::string kAck = "\x06", kNak = "\x15";
 constexpr char kStx = 0x02, kEtx = 0x03, kDel = 0x7F;
 
-// STX, the digits, DEL when asked, the BCC (STX to the last digit, with
-// `bcc_or` or-ed in), ETX.
-std::string Frame(const std::string& digits, bool del = false, uint8_t bcc_or = 0) {
-  const std::string head = kStx + digits;
-  const uint8_t bcc = GetBcc0(reinterpret_cast<const uint8_t*>(head.data()), int(head.size()));
-  return head + (del ? std::string(1, kDel) : "") + char(bcc | bcc_or) + kEtx;
-}
-
-class LiquorTest : public PluSaleTest {
+class LiquorTest : public LiquorPortTest<PluSaleTest> {
  protected:
-  static constexpr int kPort = 1;
-
-  void SetUp() override {
-    PluSaleTest::SetUp();
-    ASSERT_TRUE(pty_.ok());
-    pty_.UseFor(kPort);
-    uint8_t rec[kPortRecSize];
-    ASSERT_EQ(GetFileRec(F_PORT_TBL, uint16_t(kPort - 1), 1, rec), 1);
-    rec[kPortKind] = uint8_t(kDevLiquor);
-    rec[kPortType] = 0;
-    ASSERT_EQ(PutFileRec(F_PORT_TBL, uint16_t(kPort - 1), 1, rec), 0);
-    InitSerialPorts();
-    ubCurLiqPort = 0;
-  }
-  void TearDown() override {
-    CloseSerialPorts();
-    ubCurLiqPort = 0;
-    PluSaleTest::TearDown();
-  }
   static int Receive(const std::string& bytes) {
     PutBytes232(kPort, reinterpret_cast<const uint8_t*>(bytes.data()), int(bytes.size()));
     return Process232InData(kPort);
@@ -221,8 +195,6 @@ class LiquorTest : public PluSaleTest {
     GetTempSerialBuff(ctx_);
     RunScanLine(ctx_);
   }
-
-  Pty pty_;
 };
 
 TEST_F(LiquorTest, ARequestedDrinkIsSoldAndAnsweredWithAck) {
