@@ -44,3 +44,11 @@ ZOQ_BCD_CODE(ALUU) ZOQ_BCD_CODE(AAAA) ZOQ_BCD_CODE(MALU) ZOQ_BCD_CODE(MLUF) ZOQ_
 ZOQ_BCD_CODE(DFRR) ZOQ_BCD_CODE(SFRR) ZOQ_BCD_CODE(MFRR) ZOQ_BCD_CODE(DALR) ZOQ_BCD_CODE(AIUA)
 ZOQ_BCD_CODE(AIUU) ZOQ_BCD_CODE(AIUI) ZOQ_BCD_CODE(MUUL) ZOQ_BCD_CODE(DLUR)
 #undef ZOQ_BCD_CODE
+
+// 10 to the power n, for n from 0 to 18: the scale of an amount, weight or
+// quantity with n decimal places.
+constexpr int64_t Pow10(int n) {
+  int64_t p = 1;
+  while (n-- > 0) p *= 10;
+  return p;
+}

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "store/bcd.h"
 #include "store/record_files.h"
 
 namespace {
@@ -75,8 +76,7 @@ int IsNonPLU(remote_global*, char* text, int32_t* value) {
   if (int rc = ParseNonPlu(text, &code); rc != 0) return rc;
   int32_t result = 0;
   if (code.content == 0) {
-    int64_t price = code.field;
-    for (int i = 0; i < code.decimals; ++i) price *= 10;
+    const int64_t price = code.field * Pow10(code.decimals);
     if (price > INT32_MAX) return -51;
     result = int32_t(price);
   }

@@ -34,12 +34,6 @@ constexpr uint8_t kSclManualWeight = 0x04, kSclNoTare = 0x08, kSclTareManager = 
 // Weight display byte of the pending record: the decimals, and keyed by hand.
 constexpr uint8_t kWeightDecMask = 0x03, kWeightKeyed = 0x80;
 
-int64_t Pow10(int n) {
-  int64_t p = 1;
-  while (n-- > 0) p *= 10;
-  return p;
-}
-
 // Tare n (1..20) of the tare table in thousandths; 0 when unreadable.
 int32_t TareOf(int n) {
   uint8_t rec[4] = {};

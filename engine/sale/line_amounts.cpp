@@ -29,12 +29,6 @@ constexpr int kFin = 4, kEmp = 3;
 
 using i128 = __int128;
 
-int32_t Pow10(int n) {
-  int32_t p = 1;
-  while (n-- > 0) p *= 10;
-  return p;
-}
-
 long BcdValue(const uint8_t* bcd, int bytes) {
   int32_t v = 0;
   return BcdChg(UL, bcd, uint16_t(bytes), &v, 4) == 0 ? v : 0;

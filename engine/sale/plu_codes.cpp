@@ -53,12 +53,6 @@ constexpr uint16_t kListStatusGroups = 33;
 // which marks the PLUs made here for the back office.
 constexpr uint8_t kNewPluFlags = kPluPreset | 0x40;
 
-int32_t Pow10(int n) {
-  int32_t p = 1;
-  while (n-- > 0) p *= 10;
-  return p;
-}
-
 // Price levels each PLU record holds (the allocation's 1 to 5).
 int PriceLevels() {
   const int size = PluRecSize();

@@ -66,12 +66,6 @@ bool IsCondimentLine(const itemz_rec* r) {
   return IsPlu(r) && LineStatusGroup(r, group) && (group[kSgSale] & stgrp::kCondiment);
 }
 
-int32_t Pow10(int n) {
-  int32_t p = 1;
-  while (n-- > 0) p *= 10;
-  return p;
-}
-
 // The PLU code a key names: code 167 from its text, PLU keys through their
 // key code stores; false for other keys.
 bool KeyPluCode(remote_global* ctx, const key_event* key, uint8_t code[9]) {
