@@ -1,0 +1,81 @@
+#!/usr/bin/env python3
+"""The layer check on small trees: what it must reject and what it must let pass."""
+import subprocess
+import sys
+import tempfile
+import textwrap
+import unittest
+from pathlib import Path
+
+SCRIPT = Path(__file__).resolve().parents[2] / "scripts" / "check_layers.py"
+
+DOC = textwrap.dedent("""\
+    # Layers
+    <!-- layers -->
+    | layer | folders | may include |
+    |---|---|---|
+    | low | `low/` | |
+    | high | `high/` | low |
+    | top | `high/top/` | high, low |
+
+    <!-- layer exceptions -->
+    | file | includes | why |
+    |---|---|---|
+    {exceptions}
+    """)
+
+
+class CheckLayersTest(unittest.TestCase):
+    def check(self, files, exceptions=""):
+        with tempfile.TemporaryDirectory() as root:
+            tree = {"docs/architecture.md": DOC.format(exceptions=exceptions), **files}
+            for rel, text in tree.items():
+                path = Path(root, rel)
+                path.parent.mkdir(parents=True, exist_ok=True)
+                path.write_text(textwrap.dedent(text))
+            run = subprocess.run([sys.executable, str(SCRIPT), "--root", root],
+                                 capture_output=True, text=True)
+            return run.returncode, run.stdout
+
+    def test_includes(self):
+        base = {"low/a.h": "", "high/b.h": "", "high/top/c.h": ""}
+        cases = [
+            ("down a layer", {"high/b.cpp": '#include "low/a.h"\n'}, 0),
+            ("own layer by bare name", {"high/b.cpp": '#include "b.h"\n'}, 0),
+            ("a sub-folder layer reaches down", {"high/top/c.cpp": '#include "high/b.h"\n'}, 0),
+            ("up a layer", {"low/a.cpp": '#include "high/b.h"\n'}, 1),
+            ("up into a sub-folder layer", {"high/b.cpp": '#include "high/top/c.h"\n'}, 1),
+            ("a test holds to its folder's layer", {"tests/low/a_test.cpp": '#include "high/b.h"\n'}, 1),
+            ("so do the fixtures it includes",
+             {"tests/high/fix.h": "", "tests/low/a_test.cpp": '#include "high/fix.h"\n'}, 1),
+            ("system headers and missing files pass",
+             {"low/a.cpp": '#include <vector>\n#include "gen/made.h"\n'}, 0),
+        ]
+        for what, files, status in cases:
+            with self.subTest(what):
+                code, out = self.check({**base, **files})
+                self.assertEqual(code, status, out)
+
+    def test_links(self):
+        lists = {
+            "low/CMakeLists.txt": "add_library(zoq_low STATIC a.cpp)\n",
+            "high/CMakeLists.txt": "add_library(zoq_high STATIC b.cpp)\n"
+                                   "target_link_libraries(zoq_high PUBLIC zoq_low)\n",
+        }
+        self.assertEqual(self.check(lists)[0], 0)
+        lists["low/CMakeLists.txt"] += "target_link_libraries(zoq_low PUBLIC\n  zoq_high)\n"
+        code, out = self.check(lists)
+        self.assertEqual(code, 1)
+        self.assertIn("low/CMakeLists.txt:3: links zoq_high", out)
+
+    def test_exceptions(self):
+        files = {"low/a.cpp": '#include "high/b.h"\n', "high/b.h": ""}
+        excused = "| `low/a.cpp` | `high/b.h` | until the move |"
+        self.assertEqual(self.check(files, excused)[0], 0)
+        code, out = self.check({"low/a.cpp": "", "high/b.h": ""}, excused)
+        self.assertEqual(code, 1, "an exception nobody needs any more must go")
+        self.assertIn("stale exception", out)
+
+
+if __name__ == "__main__":
+    unittest.main()
