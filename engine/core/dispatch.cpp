@@ -306,8 +306,10 @@ int ProcessKeysServ(remote_global* ctx, key_event* caller, int mode) {
     result = row->pHandler(ctx, &ev);
     xEventCon.ubFlags &= uint8_t(~0x02);
     // The cash in drawer over its limit after a closed sale is a warning:
-    // the sale is posted and printed and ends as any other.
-    if (result == -10) {
+    // the sale is posted and printed and ends as any other, and the warning
+    // stays in the notification line once the screen is redrawn (step 30).
+    const bool drawer_warning = result == -10;
+    if (drawer_warning) {
       DispRegErr(ctx, -10);
       result = 0;
     }
@@ -385,9 +387,9 @@ int ProcessKeysServ(remote_global* ctx, key_event* caller, int mode) {
       if (link_result == 0 && kcode != 16 && kcode != 0) ctx->ubTableOpened = 1;
     }
 
-    if (result < 0) {
+    if (result < 0 || drawer_warning) {
       // 30.
-      if (result == -10) {
+      if (result == -10 || drawer_warning) {
         char text[kDescriptorSize] = {};
         GetDescriptors(kTblErrMsg, -10, text);
         DspNotification(ctx, text);
