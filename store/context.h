@@ -345,6 +345,7 @@ struct remote_global {
 
   // Sale posting and totals by kind (engine/tender/sale_post.cpp, engine/tender/report_kinds.cpp).
   uint8_t ubVoidTimeSet;       // a time was entered for the transaction void
+  uint8_t ubVoidSaleEnded;     // the finished sale was rung in void mode: void mode ends with it
   uint8_t aubVoidTime[2];      // its hour and minute (binary); the posting takes them as its time
   uint8_t ubCouponTrans;       // the sale holds a coupon: the posting adds it to the station totals
   int32_t slCouponTotal;       // the sale total it is posted with

@@ -303,8 +303,13 @@ int ProcessKeysServ(remote_global* ctx, key_event* caller, int mode) {
     // 19.-20. Lookup and the handler.
     const status_entry* row = Lookup(ctx, &ev);
     xEventCon.ubFlags |= 0x02;
+    const bool finished_before = ctx->ubSaleEnd != 0;
     result = row->pHandler(ctx, &ev);
     xEventCon.ubFlags &= uint8_t(~0x02);
+    // Void mode lasts for the transaction it was taken for: a void sale that
+    // finishes with this key takes it along when the sale ends for good
+    // (InitSaleTrans), so RECEIPT still prints it as a void.
+    if (!finished_before && ctx->ubSaleEnd && ctx->ubVoidMode) ctx->ubVoidSaleEnded = 1;
     // The cash in drawer over its limit after a closed sale is a warning:
     // the sale is posted and printed and ends as any other, and the warning
     // stays in the notification line once the screen is redrawn (step 30).

@@ -86,6 +86,11 @@ void InitSaleTrans(remote_global* ctx, int mode) {
   std::memset(ctx->aubTendPrn, 0, 7 * 4);
   InitPrnVars(ctx, 0);
   if (mode != 10) {
+    if (ctx->ubSaleEnd && ctx->ubVoidSaleEnded) {
+      ctx->ubVoidMode = 0;
+      ctx->ubVoidTimeSet = 0;
+    }
+    ctx->ubVoidSaleEnded = 0;
     ctx->ubTendSetAside = ctx->ubSaleEnd;
     ctx->ubSaleEnd = 0;
   }

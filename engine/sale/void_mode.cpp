@@ -40,7 +40,11 @@ int Refuse(remote_global* ctx, int rc) {
 
 int RegFuncVoidMode(remote_global* ctx, key_event* ev) {
   if (ctx->ubState > ST_READY) return -67;
-  if (ctx->ubVoidMode) return 0;
+  // Asked again for the next transaction: it no longer ends with the last one.
+  if (ctx->ubVoidMode) {
+    ctx->ubVoidSaleEnded = 0;
+    return 0;
+  }
   if (Opt(gen::kDeactivateVoidMode)) return Refuse(ctx, -101);
   uint32_t halo = 0;
   if (int rc = ChkFuncStatus(ctx, ev->swCode, &halo, 2); rc < 0) return Refuse(ctx, rc);
@@ -56,5 +60,6 @@ int RegFuncVoidMode(remote_global* ctx, key_event* ev) {
     ctx->ubVoidTimeSet = 1;
   }
   ctx->ubVoidMode = 1;
+  ctx->ubVoidSaleEnded = 0;
   return 0;
 }
