@@ -32,45 +32,12 @@ constexpr int kRequestLen = 7;
 constexpr int kDatagramMax = 40;
 constexpr int kEchoBacklog = 32;
 constexpr int kRounds = 100;
-
-// The two service threads, their sockets and the pipe that wakes them.
-struct Services {
-  std::mutex mu;
-  bool running = false;
-  int wake[2] = {-1, -1};
-  int echo_fd = -1, udp_fd = -1;
-  std::atomic<int> echo_port{0}, udp_port{0};
-  std::thread echo, udp;
-
-  void Stop();
-  // The process may end while they run: they must not outlive the sockets.
-  ~Services() { Stop(); }
-};
-
-Services& Svc() {
-  static Services s;
-  return s;
-}
+// How often a waiting echo server looks whether the own address moved.
+constexpr int kAddressCheckMs = 1000;
 
 void CloseFd(int& fd) {
   if (fd >= 0) ::close(fd);
   fd = -1;
-}
-
-void Services::Stop() {
-  std::lock_guard lock(mu);
-  if (!running) return;
-  const char b = 1;
-  [[maybe_unused]] const ssize_t n = ::write(wake[1], &b, 1);
-  if (echo.joinable()) echo.join();
-  if (udp.joinable()) udp.join();
-  CloseFd(echo_fd);
-  CloseFd(udp_fd);
-  CloseFd(wake[0]);
-  CloseFd(wake[1]);
-  echo_port = 0;
-  udp_port = 0;
-  running = false;
 }
 
 // Waits for `events` on fd or the stop signal: 1 ready, 0 time-out
@@ -100,22 +67,113 @@ bool MakeAddress(const std::string& host, long port, sockaddr_in* sa) {
   return port >= 0 && port <= 65535 && ::inet_pton(AF_INET, host.c_str(), &sa->sin_addr) == 1;
 }
 
-int OpenEchoSocket() {
+// This terminal's own address: base + register number, where the other
+// terminals' line tests connect. false while it is not known.
+bool OwnAddress(in_addr* a) { return TerminalAddress(GetRegNum(), a) == 0 && a->s_addr != 0; }
+
+// A listening socket on `own`; -1 when it cannot be opened (the reason goes
+// to the console when `report`).
+int OpenEchoSocket(in_addr own, bool report) {
+  char host[INET_ADDRSTRLEN] = "?";
+  ::inet_ntop(AF_INET, &own, host, sizeof host);
+  const long port = SettingInt("net.test_port", 2010);
   sockaddr_in sa;
-  const std::string host = Setting("net.test_bind", "0.0.0.0");
-  if (!MakeAddress(host, SettingInt("net.test_port", 2010), &sa)) {
-    ConsolePrintf("line test: bad echo address %s\n\r", host.c_str());
+  if (!MakeAddress(host, port, &sa)) {
+    if (report) ConsolePrintf("line test: bad echo port %ld\n\r", port);
     return -1;
   }
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   const int on = 1;
   if (fd < 0 || ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0 ||
       ::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 || ::listen(fd, kEchoBacklog) != 0) {
-    ConsolePrintf("line test: echo server on %s: %s\n\r", host.c_str(), std::strerror(errno));
+    if (report) ConsolePrintf("line test: echo server on %s port %ld: %s\n\r", host, port, std::strerror(errno));
     if (fd >= 0) ::close(fd);
     return -1;
   }
   return fd;
+}
+
+// The echo server's listening socket, kept on this terminal's own address
+// only: a new register number moves it, and an address that cannot be bound
+// yet (no register number before a first start's set-up, not yet on the
+// interface) is tried again. Used by one thread at a time.
+class EchoListener {
+ public:
+  // Listens on the own address unless it does already; `port` gets the
+  // bound port (0 while not listening). false while it cannot; the reason
+  // goes to the console once for each address.
+  bool Update(std::atomic<int>& port);
+  int fd() const { return fd_; }
+  // Stops listening and forgets the address.
+  void Close(std::atomic<int>& port) {
+    CloseFd(fd_);
+    port = 0;
+    addr_ = 0;
+    tried_ = false;
+  }
+
+ private:
+  int fd_ = -1;
+  uint32_t addr_ = 0;  // the address fd_ is (or is to be) bound to; 0 none
+  bool tried_ = false;
+};
+
+bool EchoListener::Update(std::atomic<int>& port) {
+  in_addr own{};
+  const uint32_t want = OwnAddress(&own) ? own.s_addr : 0;
+  if (want == addr_ && fd_ >= 0) return true;
+  const bool report = want != addr_ || !tried_;
+  if (want != addr_) {
+    // The old address is another terminal's now.
+    Close(port);
+    addr_ = want;
+  }
+  tried_ = true;
+  if (want == 0) {
+    if (report)
+      ConsolePrintf("line test: no address of this terminal (register %d, net.peer_base %s)\n\r", GetRegNum(),
+                    Setting("net.peer_base", "192.168.0.10").c_str());
+    return false;
+  }
+  fd_ = OpenEchoSocket(own, report);
+  if (fd_ < 0) return false;
+  port = BoundPort(fd_);
+  return true;
+}
+
+// The two service threads, their sockets and the pipe that wakes them.
+struct Services {
+  std::mutex mu;
+  bool running = false;
+  int wake[2] = {-1, -1};
+  EchoListener echo_listen;
+  int udp_fd = -1;
+  std::atomic<int> echo_port{0}, udp_port{0};
+  std::thread echo, udp;
+
+  void Stop();
+  // The process may end while they run: they must not outlive the sockets.
+  ~Services() { Stop(); }
+};
+
+Services& Svc() {
+  static Services s;
+  return s;
+}
+
+void Services::Stop() {
+  std::lock_guard lock(mu);
+  if (!running) return;
+  const char b = 1;
+  [[maybe_unused]] const ssize_t n = ::write(wake[1], &b, 1);
+  if (echo.joinable()) echo.join();
+  if (udp.joinable()) udp.join();
+  echo_listen.Close(echo_port);
+  CloseFd(udp_fd);
+  CloseFd(wake[0]);
+  CloseFd(wake[1]);
+  udp_port = 0;
+  running = false;
 }
 
 int OpenDiscoverySocket() {
@@ -153,13 +211,16 @@ bool SendAllWaiting(int fd, const uint8_t* data, size_t length, int idle_ms, int
 
 // One link at a time; each chunk goes straight back. A link silent for the
 // idle time is closed so that one stuck peer cannot keep the others out.
-void IRCTest_Listenthread(int listen_fd, int wake_fd) {
-  const int idle_ms = int(std::max(1L, SettingInt("net.test_idle_ms", 10000)));
+void IRCTest_Listenthread(Services* s) {
   uint8_t buf[kTestPacketLen];
+  const int wake_fd = s->wake[0];
   for (;;) {
-    const int r = WaitReady(listen_fd, POLLIN, -1, wake_fd);
+    s->echo_listen.Update(s->echo_port);
+    // Without a socket (fd -1) this only waits for the next look.
+    const int r = WaitReady(s->echo_listen.fd(), POLLIN, kAddressCheckMs, wake_fd);
     if (r < 0) return;
-    const int link = ::accept4(listen_fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (r == 0) continue;
+    const int link = ::accept4(s->echo_listen.fd(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (link < 0) {
       // A failed accept is tried again; out of descriptors the pending link
       // keeps the socket readable, so pause rather than spin.
@@ -167,6 +228,7 @@ void IRCTest_Listenthread(int listen_fd, int wake_fd) {
         if (WaitReady(wake_fd, POLLIN, 100, wake_fd) != 0) return;
       continue;
     }
+    const int idle_ms = int(std::clamp(SettingInt("net.test_idle_ms", 3000), 1L, 3600000L));
     for (;;) {
       if (WaitReady(link, POLLIN, idle_ms, wake_fd) <= 0) break;
       const ssize_t n = ::recv(link, buf, sizeof buf, 0);
@@ -228,17 +290,16 @@ int IRCTest_Threadinit() {
     return -1;
   }
   s.running = true;
-  s.echo_fd = OpenEchoSocket();
+  // The echo thread runs even when it cannot listen yet: it listens as soon
+  // as the own address can be bound.
+  const bool echo_ok = s.echo_listen.Update(s.echo_port);
+  s.echo = std::thread(IRCTest_Listenthread, &s);
   s.udp_fd = OpenDiscoverySocket();
-  if (s.echo_fd >= 0) {
-    s.echo_port = BoundPort(s.echo_fd);
-    s.echo = std::thread(IRCTest_Listenthread, s.echo_fd, s.wake[0]);
-  }
   if (s.udp_fd >= 0) {
     s.udp_port = BoundPort(s.udp_fd);
     s.udp = std::thread(IRC_BroadRecvthread, s.udp_fd, s.wake[0]);
   }
-  return s.echo_fd >= 0 && s.udp_fd >= 0 ? 0 : -1;
+  return echo_ok && s.udp_fd >= 0 ? 0 : -1;
 }
 
 void IRCTest_Threadstop() { Svc().Stop(); }

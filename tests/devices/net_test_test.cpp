@@ -11,12 +11,16 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "devices/device_layer.h"
 #include "platform/settings.h"
+#include "store/reg_num.h"
 #include "store/store_fixture.h"
 
 namespace {
@@ -89,8 +93,7 @@ class NetLineTest : public StoreTest {
     StoreTest::SetUp();
     for (int i = 0; i < kTestPacketLen; ++i) Test_Packet[i] = uint8_t(i);
     SetSetting("net.test_threads", "1");
-    SetSetting("net.peer_base", "127.0.0.10");
-    SetSetting("net.test_bind", "127.0.0.11");  // this process is terminal 1
+    SetSetting("net.peer_base", "127.0.0.10");  // this process is terminal 1: 127.0.0.11
     SetSetting("net.test_port", "0");
     SetSetting("net.discovery_bind", "127.0.0.1");
     SetSetting("net.discovery_port", "0");
@@ -112,6 +115,22 @@ class NetLineTest : public StoreTest {
     const sockaddr_in sa = Addr("127.0.0.11", IrcEchoPort());
     EXPECT_EQ(connect(fd, reinterpret_cast<const sockaddr*>(&sa), sizeof sa), 0);
     return fd;
+  }
+  // 0 when a link to ip:port opens, else the errno of the refusal.
+  static int TryConnect(const char* ip, int port) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const sockaddr_in sa = Addr(ip, port);
+    const int rc = connect(fd, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) == 0 ? 0 : errno;
+    close(fd);
+    return rc;
+  }
+  // The echo server looks for a new address of its own about once a second.
+  static bool Eventually(const std::function<bool()>& done) {
+    for (int i = 0; i < 500; ++i) {
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return done();
   }
 };
 
@@ -210,14 +229,60 @@ TEST_F(NetLineTest, StartsOnceAndOnlyWhenAsked) {
   EXPECT_EQ(IrcEchoPort(), port);
   IRCTest_Threadstop();
   EXPECT_EQ(IrcEchoPort(), 0);
+}
 
-  // A bad bind address is reported; the discovery answer still runs.
-  SetSetting("net.test_bind", "no address");
-  ConsoleCapture console;
-  EXPECT_EQ(IRCTest_Threadinit(), -1);
-  EXPECT_EQ(IrcEchoPort(), 0);
-  EXPECT_GT(IrcDiscoveryPort(), 0);
-  EXPECT_NE(console.text().find("bad echo address"), std::string::npos);
+TEST_F(NetLineTest, EchoServerListensOnlyOnTheOwnAddress) {
+  Start();
+  const int port = IrcEchoPort();
+  EXPECT_EQ(TryConnect("127.0.0.11", port), 0);
+  for (const char* other : {"127.0.0.99", "127.0.0.1", "127.0.0.12"})
+    EXPECT_EQ(TryConnect(other, port), ECONNREFUSED) << other;
+
+  // Renumbered, the terminal's address is another: the server moves there.
+  ASSERT_EQ(SetRegNum(2), 0);
+  EXPECT_TRUE(Eventually([&] { return TryConnect("127.0.0.12", port) == 0; }));
+  EXPECT_EQ(TryConnect("127.0.0.11", port), ECONNREFUSED);
+  EXPECT_EQ(IRC_SystemTest(2), 0);
+}
+
+// The echo server cannot listen: the reason is on the console, the
+// discovery answer runs, and the server listens once the cause is gone.
+TEST_F(NetLineTest, EchoServerThatCannotListenSaysWhyAndRecovers) {
+  // A listener of someone else's on the port of terminal 1.
+  const int occupant = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const sockaddr_in own = Addr("127.0.0.11", 0);
+  ASSERT_EQ(bind(occupant, reinterpret_cast<const sockaddr*>(&own), sizeof own), 0);
+  ASSERT_EQ(listen(occupant, 1), 0);
+  const std::string taken = std::to_string(PortOf(occupant));
+
+  const struct {
+    const char* key;
+    const char* bad;
+    const char* good;  // nullptr: the occupant goes away instead
+    const char* reason;
+  } cases[] = {
+      {"net.peer_base", "no address", "127.0.0.10", "no address of this terminal"},
+      {"net.test_port", "70000", "0", "bad echo port"},
+      {"net.test_port", taken.c_str(), nullptr, "Address already in use"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason);
+    SetSetting("net.test_port", "0");
+    SetSetting(c.key, c.bad);
+    {
+      ConsoleCapture console;
+      EXPECT_EQ(IRCTest_Threadinit(), -1);
+      EXPECT_NE(console.text().find(c.reason), std::string::npos) << console.text();
+    }
+    EXPECT_EQ(IrcEchoPort(), 0);
+    EXPECT_GT(IrcDiscoveryPort(), 0);
+    if (c.good) SetSetting(c.key, c.good);
+    else close(occupant);
+    ASSERT_TRUE(Eventually([] { return IrcEchoPort() > 0; }));
+    SetSetting("net.test_port", std::to_string(IrcEchoPort()));
+    EXPECT_EQ(IRC_SystemTest(1), 0);
+    IRCTest_Threadstop();
+  }
 }
 
 }  // namespace
