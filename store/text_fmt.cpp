@@ -141,9 +141,10 @@ int PutDecimal(const char* src, char* dst, int dstSize, int code) {
     const bool minus = !text.empty() && text[0] == '-';
     const std::string digits = text.substr(minus ? 1 : 0);
     const int n = int(digits.size());
-    result = minus ? "-" : "";
+    result.clear();
+    if (minus) result += '-';
     if (n < decimals + 1) {
-      result += "0." + std::string(size_t(decimals - n), '0') + digits;
+      result += std::string("0.") + std::string(size_t(decimals - n), '0') + digits;
     } else {
       result += digits.substr(0, size_t(n - decimals)) + "." + digits.substr(size_t(n - decimals));
     }

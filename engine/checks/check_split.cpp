@@ -170,7 +170,9 @@ int MoveAllChecks(remote_global* ctx, int file, int code, int from, int to, std:
 
 void SlipLine(remote_global* ctx, uint8_t dest, const char* text, uint16_t* counter) {
   char line[kLineW + 1];
-  std::snprintf(line, sizeof line, "%s", text);
+  const size_t n = strnlen(text, kLineW);
+  std::memcpy(line, text, n);
+  line[n] = '\0';
   MakePrtline(ctx, dest, line, counter, kLineNormal);
 }
 

@@ -162,7 +162,9 @@ void MakeAmtSym(int32_t amount, char* text, int size, int currency, int decimals
   PutDecimal(digits, number, sizeof number, decimals);
   char whole[48];
   std::snprintf(whole, sizeof whole, "%s%s", symbol, number);
-  std::snprintf(text, size_t(size), "%s", whole);
+  const size_t n = strnlen(whole, size_t(size) - 1);
+  std::memcpy(text, whole, n);
+  text[n] = '\0';
 }
 
 int PowerN(int base, int n) {
@@ -323,8 +325,11 @@ int RegFuncSubTtl(remote_global* ctx, key_event* ev) {
   };
   std::string note = label_amount(20);
   if (Opt(gen::kDisplayItemCount)) {
-    std::string count = "(" + std::to_string(GetRealPluCnt(ctx)) + ")";
-    note += std::string(note.size() + count.size() < 32 ? 32 - note.size() - count.size() : 0, ' ') + count;
+    std::string count = "(";
+    count += std::to_string(GetRealPluCnt(ctx));
+    count += ')';
+    note.append(note.size() + count.size() < 32 ? 32 - note.size() - count.size() : 0, ' ');
+    note += count;
   }
   DspNotification(ctx, note.c_str());
   DspQpdBottom(ctx, label_amount(40).c_str());

@@ -101,7 +101,9 @@ void MakeDepositLine(const char* label, const char* amount, char out[kDepositLin
   constexpr int kLabelW = 8, kAmountW = kDepositLineLen - kLabelW;
   const int n = int(strnlen(amount, kDepositLineLen));
   if (n <= kAmountW) {
-    std::snprintf(out, kDepositLineLen + 1, "%-*.*s%*s", kLabelW, kLabelW, label, kAmountW, amount);
+    // The amount fits its columns (n <= kAmountW): nothing is cut.
+    if (std::snprintf(out, kDepositLineLen + 1, "%-*.*s%*s", kLabelW, kLabelW, label, kAmountW, amount) < 0)
+      out[0] = '\0';
     return;
   }
   const int w = kDepositLineLen - n;

@@ -248,7 +248,7 @@ int ShowBottomLine(remote_global* ctx) {
 
   if (ctx->ubChkOpen1 || ctx->ubState > ST_READY) {
     if (Opt(gen::kDisplayItemCount)) {
-      const std::string count = "(" + std::to_string(GetRealPluCnt(ctx)) + ")";
+      const std::string count = std::string("(") + std::to_string(GetRealPluCnt(ctx)) + ")";
       if (note.size() + count.size() < kCountWidth) note.resize(kCountWidth - count.size(), ' ');
       DspNotification(ctx, (note + count).c_str());
     } else {

@@ -302,10 +302,10 @@ int32_t OnePlu(remote_global* ctx, int index, const Out& out) {
     } else {
       char text[24];
       MakeNumString(ctx, text, qty < 0 ? -qty : qty, 0, index, 0);
-      left = (qty < 0 ? "-" : "") + std::string(text);
+      left = std::string(qty < 0 ? "-" : "") + text;
     }
     left += " X ";
-    emit(At(c, LeftRight(left, "@" + Amount(printedVoid ? 0 : item->slPrice, kNoSymbol), 20)));
+    emit(At(c, LeftRight(left, std::string("@") + Amount(printedVoid ? 0 : item->slPrice, kNoSymbol), 20)));
   }
   if (item->ubFlag2 & kItm2Return) emit(At(c, KeyName(kFcReturn)));
   uint8_t modi[10];
@@ -319,8 +319,8 @@ int32_t OnePlu(remote_global* ctx, int index, const Out& out) {
   if (gallonage && inMain) {
     int32_t count = 0;
     MkGasCnt(ctx, levelPrice, &count, index);
-    emit(At(c, LeftRight(SysText(kDispGasCnt), "#" + QtyText(count), 20)));
-    emit(At(c, LeftRight(SysText(kDispGasAmt), "@" + Amount(levelPrice, kNoSymbol), 20)));
+    emit(At(c, LeftRight(SysText(kDispGasCnt), std::string("#") + QtyText(count), 20)));
+    emit(At(c, LeftRight(SysText(kDispGasAmt), std::string("@") + Amount(levelPrice, kNoSymbol), 20)));
   }
   if (scaleable) {
     char scale[32];
@@ -389,7 +389,7 @@ void PrintText(remote_global* ctx, const itemz_rec* item, const itemz_aux* aux, 
   if (Voided(item)) {
     if (IsOrdContext(ctx)) {
       const char* own = reinterpret_cast<const char*>(Bytes(item) + kTextAt);
-      out.Line("\x13" + At(6, std::string(own, strnlen(own, kTextLen))));
+      out.Line(std::string("\x13") + At(6, std::string(own, strnlen(own, kTextLen))));
     }
     return;
   }
@@ -402,9 +402,9 @@ void PrintText(remote_global* ctx, const itemz_rec* item, const itemz_aux* aux, 
     text.erase(0, std::min(text.size(), text.find_first_not_of(' ')));
     if (text.size() > 20) {
       out.Line("\x0E" + text.substr(0, kTextLen));
-      out.Line("\x0E" + text.substr(kTextLen, kTextLen));
+      out.Line(std::string("\x0E") + text.substr(kTextLen, kTextLen));
     } else {
-      out.Line("\x0E" + Centred(text, kTextLen));
+      out.Line(std::string("\x0E") + Centred(text, kTextLen));
     }
     return;
   }

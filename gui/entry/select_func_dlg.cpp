@@ -144,11 +144,11 @@ void ShowErr(int code) {
 }
 
 QString Number(const char* format, int width, int n) {
+  // Widths come from the list's size (a few digits): a longer number is cut.
   char text[16];
-  if (width >= 0)
-    std::snprintf(text, sizeof text, format, width, n);
-  else
-    std::snprintf(text, sizeof text, format, n);
+  const int written = width >= 0 ? std::snprintf(text, sizeof text, format, width, n)
+                                 : std::snprintf(text, sizeof text, format, n);
+  if (written < 0) text[0] = '\0';
   return toUniString2(text, 0);
 }
 
