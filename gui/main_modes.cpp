@@ -156,8 +156,12 @@ void zoq9000Dialog::SetCurrentMode(unsigned short mode) {
       ShowPage(3);
       break;
     default:
-      break;
+      return;
   }
+  // A mode that keeps its page (REG and VOID, X and Z) changes no page, so
+  // nothing else would show it: the report captions and the line colour
+  // follow every mode applied.
+  DisplayMode();
 }
 
 void zoq9000Dialog::ShowPage(int page) {

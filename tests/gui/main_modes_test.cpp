@@ -100,6 +100,26 @@ TEST_F(MainModesTest, VoidKeepsTheRegistrationPageAndShowsTheLineRed) {
   EXPECT_EQ(LineColour(), QColor(255, 255, 127));
 }
 
+// Every mode applied is shown at once, also when it keeps the page.
+TEST_F(MainModesTest, AModeThatKeepsThePageIsShownAtOnce) {
+  Apply(kModeX);
+  EXPECT_EQ(win_->Rp_Main_Button[0]->text(), "X FINANCIAL\nREPORT");
+  Apply(kModeZ);
+  EXPECT_EQ(Page(), 1);
+  EXPECT_EQ(win_->Rp_Main_Button[0]->text(), "Z FINANCIAL\nREPORT");
+  EXPECT_TRUE(win_->Rp_Main_Button[11]->isHidden()) << "TIME CLOCK EDIT only in X";
+  Apply(kModeX);
+  EXPECT_EQ(win_->Rp_Main_Button[0]->text(), "X FINANCIAL\nREPORT");
+  EXPECT_FALSE(win_->Rp_Main_Button[11]->isHidden());
+
+  Apply(kModeReg);
+  Apply(kModeVoid);
+  EXPECT_EQ(Page(), 0);
+  EXPECT_EQ(LineColour(), QColor(250, 10, 10)) << "VOID says so before the first item";
+  Apply(kModeReg);
+  EXPECT_EQ(LineColour(), QColor(255, 255, 127));
+}
+
 // Whether scanned lines reach the registration page (the check disconnects them).
 bool ScannerTaken(zoq9000Dialog* window) {
   return QObject::disconnect(&xObrManager, &QObr::ObrActive, window, &zoq9000Dialog::RegScanHandler);
