@@ -48,6 +48,9 @@ constexpr int kDispPluNo = 20, kDispPayment = 145, kDispGasCnt = 194, kDispGasAm
 // Function codes.
 constexpr int kFcCashOutKey = 32, kFcReturn = 118, kFcModifier1 = 136, kFcNoSale = 147, kFcSlipChange = 191,
               kFcReceiptKey = 206, kFcXTime = 244, kFcAlphaText = 250;
+// RECALL CHK1..4 and their option "PRINT CHECK# ON RECEIPT?" (second status byte).
+constexpr int kFcRecallChk1 = 197;
+constexpr uint8_t kRecallPrintCheckNo = 0x04;
 // Key options (first status byte).
 constexpr uint8_t kModiOnGuestCheck = 0x08, kModiOnReceipt = 0x20;
 constexpr uint8_t kXTimeSplitPricing = 0x02;
@@ -766,6 +769,9 @@ int PrintRcptItems(remote_global* ctx, key_event* ev, int kind) {
       PrnEtcFunc(ctx, dest, &counter, kDevReceipt);
     } else {
       if (!paidRecall) {
+        // A guest check's number, when its RECALL CHK key says so.
+        if (ReadFuncKey(kFcRecallChk1 + ctx->ubCheckTrack).ubStatus2 & kRecallPrintCheckNo)
+          PrnCheckNo(ctx, ctx->aubCheckNo, dest, &counter, kDevReceipt);
         uint16_t table = 0;
         std::memcpy(&table, ctx->aubTableNo, 2);
         if (table) PrnTableNo(ctx, table, 0, dest, &counter, kDevReceipt);
