@@ -52,11 +52,12 @@ int RegFuncRepeat(remote_global* ctx, key_event*) {
   if (int rc = ChkFuncStatus(ctx, kRepeatKey, &halo, 1); rc < 0) return rc;
   if (t->count + n > t->capacity || t->count + n > LinesPerCheck()) return -5;
 
-  const int start = t->count;
-  std::memcpy(t->items + size_t(start) * kItemzRecSize, t->items + size_t(first) * kItemzRecSize,
-              size_t(n) * kItemzRecSize);
   key_event ev{};
-  for (int i = start; i < start + n; ++i) {
+  for (int k = 0; k < n; ++k) {
+    // Each line is copied when its turn comes, to the end of the table: a
+    // line refused before it is gone with RegClear and this one takes its place.
+    const int i = t->count;
+    std::memcpy(t->items + size_t(i) * kItemzRecSize, t->items + size_t(first + k) * kItemzRecSize, kItemzRecSize);
     itemz_rec* r = ItemRec(t, i);
     itemz_aux* aux = ItemAux(t, i);
     std::memset(aux, 0, sizeof *aux);
@@ -72,10 +73,10 @@ int RegFuncRepeat(remote_global* ctx, key_event*) {
     }
     uint16_t failed = 0xFFFF;
     if (int rc = MngItemz(ctx, &ev, &failed, kItemzKey); rc < 0) {
-      // The refused line goes with RegClear; the lines after it are not tried.
+      // The refused line goes with RegClear; the rest of the order is still repeated.
       RegClear(ctx, 0);
       DispRegErr(ctx, rc);
-      return 0;
+      continue;
     }
     DspItemz(ctx, 1);
   }

@@ -498,21 +498,23 @@ TEST_F(RepeatTest, RepeatRegistersTheLastOrderAgain) {
   for (int i = count; i < T()->count; ++i) EXPECT_FALSE(ItemRec(T(), i)->ubFlag3 & kItm3InCheck) << i;
 }
 
-TEST_F(RepeatTest, RepeatStopsAtALineTheItemizerRefuses) {
+TEST_F(RepeatTest, RepeatGoesOnPastALineTheItemizerRefuses) {
   CheckWithLastOrder({2, 3, 4});
   const int count = T()->count;
   const int32_t total = SaleTotal();
+  const std::vector<int> last_order = PluRecs(1);
   // PLU 3 of the last order can no longer be computed.
   ItemRec(T(), 2)->uwPluRec = kNotFoundPluRec + 1;
   ASSERT_EQ(Key(kRepeat), 0);
   EXPECT_EQ(Tagged(Lines(), "err").size(), 1u);
-  // PLU 2 is registered; the refused line and the one after it are not.
-  EXPECT_EQ(T()->count, count + 1);
+  // PLU 2 and PLU 4 are registered; only the refused line is not.
+  EXPECT_EQ(T()->count, count + 2);
   EXPECT_EQ(T()->computed, T()->count);
-  EXPECT_EQ(SaleTotal(), total + 100);
+  EXPECT_EQ(PluRecs(count), (std::vector<int>{last_order[0], last_order[2]}));
+  EXPECT_EQ(SaleTotal(), total + 200);
   // The sale goes on.
   ASSERT_EQ(Ring(5), 0);
-  EXPECT_EQ(SaleTotal(), total + 200);
+  EXPECT_EQ(SaleTotal(), total + 300);
 }
 
 TEST_F(RepeatTest, RepeatRefusals) {
