@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -14,6 +15,9 @@
 #include "devices/eft_terminal.h"
 #include "devices/serial_port.h"
 #include "platform/pty_fixture.h"
+#include "platform/settings.h"
+#include "store/context.h"
+#include "store/func_key.h"
 #include "store/record_files.h"
 
 inline const std::string kStx = "\x02", kEtx = "\x03", kEnq = "\x05", kAck = "\x06", kNak = "\x15";
@@ -87,4 +91,30 @@ class FakeEft {
   std::mutex mu_;
   std::vector<std::string> bursts_;
   std::thread thread_;
+};
+
+// The card terminal tests' context: the exchange time-outs short, no card
+// answer or message from an earlier test, and a media key connected to the
+// terminal or not. Over the store's fixture for the driver, over a register
+// for the tender.
+template <class Base>
+class EftPortTest : public Base {
+ protected:
+  void SetUp() override {
+    Base::SetUp();
+    SetSetting("eft.ack_ms", "1000");
+    SetSetting("eft.answer_ms", "1000");
+    SetSetting("eft.driver_ack_ms", "1000");
+    SetSetting("eft.driver_answer_ms", "1000");
+    this->ctx_->ubCardSts = 0;
+    this->ctx_->ubEftSts = 0;
+    std::memset(this->ctx_->acEftMsg, 0, sizeof this->ctx_->acEftMsg);
+  }
+  static void Connect(int media, bool on) {
+    func_key k{};
+    ASSERT_EQ(GetFileRec(F_FUNCKEY, uint16_t(media - 1), 1, &k), 1);
+    k.ubStatus3 = on ? uint8_t(k.ubStatus3 | 0x04) : uint8_t(k.ubStatus3 & ~0x04);
+    ASSERT_EQ(PutFileRec(F_FUNCKEY, uint16_t(media - 1), 1, &k), 0);
+  }
+  std::string Msg() const { return this->ctx_->acEftMsg; }
 };

@@ -607,26 +607,7 @@ TEST_F(TenderTest, MiscTendNumberChoosesTheMiscTender) {
 // terminal refuses.
 namespace {
 
-class EftTest : public RegisterTest {
- protected:
-  void SetUp() override {
-    RegisterTest::SetUp();
-    SetSetting("eft.ack_ms", "1000");
-    SetSetting("eft.answer_ms", "1000");
-    SetSetting("eft.driver_ack_ms", "1000");
-    SetSetting("eft.driver_answer_ms", "1000");
-    ctx_->ubCardSts = 0;
-    ctx_->ubEftSts = 0;
-    std::memset(ctx_->acEftMsg, 0, sizeof ctx_->acEftMsg);
-  }
-  static void Connect(int media, bool on) {
-    func_key k{};
-    ASSERT_EQ(GetFileRec(F_FUNCKEY, uint16_t(media - 1), 1, &k), 1);
-    k.ubStatus3 = on ? uint8_t(k.ubStatus3 | 0x04) : uint8_t(k.ubStatus3 & ~0x04);
-    ASSERT_EQ(PutFileRec(F_FUNCKEY, uint16_t(media - 1), 1, &k), 0);
-  }
-  std::string Msg() const { return ctx_->acEftMsg; }
-};
+using EftTest = EftPortTest<RegisterTest>;
 
 TEST_F(EftTest, TransactionAnswersDecide) {
   Connect(119, true);
