@@ -71,9 +71,7 @@ int ParseNonPlu(const char* text, non_plu_code* out) {
   return 0;
 }
 
-int IsNonPLU(remote_global*, char* text, int32_t* value) {
-  non_plu_code code;
-  if (int rc = ParseNonPlu(text, &code); rc != 0) return rc;
+int TakeNonPlu(const non_plu_code& code, char* text, int32_t* value) {
   int32_t result = 0;
   if (code.content == 0) {
     const int64_t price = code.field * Pow10(code.decimals);
@@ -85,4 +83,10 @@ int IsNonPLU(remote_global*, char* text, int32_t* value) {
   text[keep] = '\0';
   *value = result;
   return 0;
+}
+
+int IsNonPLU(remote_global*, char* text, int32_t* value) {
+  non_plu_code code;
+  if (int rc = ParseNonPlu(text, &code); rc != 0) return rc;
+  return TakeNonPlu(code, text, value);
 }

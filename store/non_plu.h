@@ -24,6 +24,10 @@ struct non_plu_code {
 // 0 when `text` is an in-store code, 1 when it is not one, or the error of
 // reading its format.
 int ParseNonPlu(const char* text, non_plu_code* out);
+// What a parsed code gives: the price of a price code in `value` (0 for
+// other contents) and the item's code written back into `text`. 0, or -51
+// for a price beyond the amount range (`text` then unchanged).
+int TakeNonPlu(const non_plu_code& code, char* text, int32_t* value);
 
 // 0 when `text` is an in-store code: the price (price content) is in `value`
 // and the text is rewritten to the item's PLU code; 1 when it is not one; a

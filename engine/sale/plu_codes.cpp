@@ -147,12 +147,9 @@ int IsNonPLUReg(remote_global* ctx, char* text, int32_t* value, int mode) {
   if (int rc = ParseNonPlu(text, &code); rc != 0) return rc;
   const int decimals = code.decimals;
   const int32_t v = code.field;
-  int32_t result = 0;
-  if (code.content == 0) {
-    const int64_t price = int64_t(v) * Pow10(decimals);
-    if (price > INT32_MAX) return -51;
-    result = int32_t(price);
-  } else if (mode == 1 && code.content == kNonPluWeight) {
+  // A price code gives its price back with the code (TakeNonPlu); a weight or
+  // quantity code registers what it holds.
+  if (mode == 1 && code.content == kNonPluWeight) {
     if (decimals != 2 && decimals != 3) return 1;
     const int64_t weight = int64_t(v) * (decimals == 2 ? 10 : 1);
     if (weight > INT32_MAX) return -51;
@@ -162,7 +159,7 @@ int IsNonPLUReg(remote_global* ctx, char* text, int32_t* value, int mode) {
     p.ubWeightDec = uint8_t(decimals & 0x03);
     SavePreStatus(ctx);
     ctx->ubState = ST_SCALE;
-  } else if (mode == 1) {
+  } else if (mode == 1 && code.content != 0) {
     itemz_tbl* t = ctx->pxItemzTbl;
     if (t->count + ctx->pxVxItemz->count >= t->capacity) return -5;
     const long limit = OptBcdValue(gen::kQtyLimitForXTime);
@@ -183,11 +180,7 @@ int IsNonPLUReg(remote_global* ctx, char* text, int32_t* value, int mode) {
     ctx->xPendReg.ubFlags |= kPendMult;
   }
 
-  const int keep = std::min(int(std::strlen(code.text)), kNonPluCopyBack);
-  std::memcpy(text, code.text, size_t(keep));
-  text[keep] = '\0';
-  *value = result;
-  return 0;
+  return TakeNonPlu(code, text, value);
 }
 
 int MkGoodCode(remote_global* ctx, key_event* key, price_plu_main* plu, uint16_t* recno, int32_t* value) {
