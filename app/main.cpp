@@ -40,7 +40,7 @@
 namespace {
 
 [[noreturn]] void Usage() {
-  std::fprintf(stderr, "usage: zoq900 [--root DIR] [--register N] [--headless] [Qt options]\n");
+  std::fprintf(stderr, "usage: zoq900 [--root DIR] [--register N] [--headless] [--verbose] [Qt options]\n");
   std::exit(2);
 }
 
@@ -132,9 +132,11 @@ int main(int argc, char** argv) {
 
   std::string root = "/opt/zoq900";
   int reg = 0;
+  bool verbose = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--root") == 0 && i + 1 < argc) root = argv[++i];
     else if (std::strcmp(argv[i], "--register") == 0 && i + 1 < argc) reg = std::atoi(argv[++i]);
+    else if (std::strcmp(argv[i], "--verbose") == 0) verbose = true;
     else if (std::strcmp(argv[i], "--headless") != 0) Usage();
   }
   SetDataRoot(root);
@@ -143,6 +145,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   LoadSettings();
+  SetConsoleTraces(verbose || SettingInt("console.traces", 0) == 1);
 
   CreateSemaphore();
   bool first = false;

@@ -133,7 +133,7 @@ int RTC_Check(const date_time* dt, int mode) {
 int SetDate() {
   date_time dt{};
   RTCRead(&dt);
-  ConsolePrintf("clock: host clock left alone (board: date %02d%02d%02d%02d%04d.%02d)\n\r", dt.month, dt.day,
+  ConsoleTrace("clock: host clock left alone (board: date %02d%02d%02d%02d%04d.%02d)\n\r", dt.month, dt.day,
                 dt.hour, dt.minute, dt.year, dt.second);
   return 0;
 }

@@ -64,7 +64,7 @@ int AskPrinterDrawer(int drawer) {
 
 void Opened(int drawer) {
   ++g_opened[drawer - 1];
-  ConsolePrintf("drawer %d open\n\r", drawer);
+  ConsoleTrace("drawer %d open\n\r", drawer);
 }
 
 }  // namespace

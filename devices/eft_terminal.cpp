@@ -209,7 +209,7 @@ int get_mess(uint8_t* buf, int ticks, int) {
   for (;;) {
     // No wait while the ring still holds bytes.
     if (GetReadCnt232(port) == 0 && WaitSerData(port, wait) != 1) {
-      ConsolePrintf("getmess003, Offline ~~\n\r");
+      ConsoleTrace("getmess003, Offline ~~\n\r");
       return kErrOffLine;
     }
     // The first byte alone, then up to the byte after the first ETX: a
@@ -221,7 +221,7 @@ int get_mess(uint8_t* buf, int ticks, int) {
       ++have;
       ++got;
     }
-    ConsolePrintf("getmess002, uw_read=%d\n\r", got);
+    ConsoleTrace("getmess002, uw_read=%d\n\r", got);
     if (have == 0) continue;
     if (aubEFTBuffer[0] == kEftAck) {
       have = 0;

@@ -417,7 +417,7 @@ int Printer_Test(int n) {
   PrintLogo(1, logo);  // FS p 1 0: the first four bytes
   uint8_t cut[3];
   const int cut_len = RcpCut(cut);
-  ConsolePrintf("##print test line, %x, %x\n", unsigned(ubReceiptSts), unsigned(ubJournalSts));
+  ConsoleTrace("##print test line, %x, %x\n", unsigned(ubReceiptSts), unsigned(ubJournalSts));
 
   if (n >= 4) {
     const uint8_t s = n == 5 ? ubJournalSts.load() : ubReceiptSts.load();
@@ -438,7 +438,7 @@ int Printer_Test(int n) {
 
   for (int i = 0; i < kSampleLines; ++i) {
     if (int s = StatusBefore(n)) return s;
-    if (n == 4) ConsolePrintf("##print test line(%d), %x\n", i, unsigned(ubReceiptSts));
+    if (n == 4) ConsoleTrace("##print test line(%d), %x\n", i, unsigned(ubReceiptSts));
     uint8_t line[kSampleWidth + 1];
     std::memcpy(line, kSampleReceipt[i], kSampleWidth);
     line[kSampleWidth] = '\n';

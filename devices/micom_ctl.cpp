@@ -50,7 +50,7 @@ void Raise() {
 }
 
 void SetBuzzer(Ctl& c, bool on) {
-  if (c.st.buzzer != on) ConsolePrintf("buzzer %s\n\r", on ? "on" : "off");
+  if (c.st.buzzer != on) ConsoleTrace("buzzer %s\n\r", on ? "on" : "off");
   c.st.buzzer = on;
 }
 
@@ -61,7 +61,7 @@ int StatusOrContrast(Ctl& c, int code) {
   if (v >= 1 && v == c.contrast_pending) {
     c.contrast_pending = 0;
     c.st.contrast = v;
-    ConsolePrintf("lcd contrast %d\n\r", v);
+    ConsoleTrace("lcd contrast %d\n\r", v);
     return 0;
   }
   if (code == 160) return c.st.receipt;
@@ -83,7 +83,7 @@ int Command(Ctl& c, int code, long arg) {
     case 50: ++c.st.clicks; return 0;
     case 96:
     case 97:
-      if (c.st.led != code) ConsolePrintf("led command %d\n\r", code);
+      if (c.st.led != code) ConsoleTrace("led command %d\n\r", code);
       c.st.led = code;
       return 0;
     case 128:
@@ -109,11 +109,11 @@ void ParseBytes(Ctl& c, MicomDev dev, const uint8_t* b, size_t len) {
   for (size_t i = 0; i + 2 < len; ++i) {
     if (dev == MicomDev::Spi && b[i] == kGS && b[i + 1] == 'a') {
       c.st.auto_status = b[i + 2] != 0;
-      ConsolePrintf("automatic status %s\n\r", c.st.auto_status ? "on" : "off");
+      ConsoleTrace("automatic status %s\n\r", c.st.auto_status ? "on" : "off");
       i += 2;
     } else if (dev == MicomDev::Spi2 && b[i] == kDLE && b[i + 1] == kENQ) {
       c.st.display = b[i + 2];
-      ConsolePrintf("display %s\n\r", b[i + 2] == 1 ? "on" : b[i + 2] == 0 ? "off" : "dark");
+      ConsoleTrace("display %s\n\r", b[i + 2] == 1 ? "on" : b[i + 2] == 0 ? "off" : "dark");
       i += 2;
     }
   }

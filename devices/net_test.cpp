@@ -130,7 +130,8 @@ bool EchoListener::Update(std::atomic<int>& port) {
   }
   tried_ = true;
   if (want == 0) {
-    if (report)
+    // A terminal with no number yet has no address either: nothing to say.
+    if (report && GetRegNum() != 0)
       ConsolePrintf("line test: no address of this terminal (register %d, net.peer_base %s)\n\r", GetRegNum(),
                     Setting("net.peer_base", "192.168.0.10").c_str());
     return false;

@@ -93,7 +93,7 @@ void WriteCapture(const std::string& path) {
   }
   const std::string bmp = path + ".bmp";
   GetFb(bmp.c_str());
-  ConsolePrintf("capture002\n\r");
+  ConsoleTrace("capture002\n\r");
   QImage picture;
   if (!picture.load(QString::fromStdString(bmp), "BMP") || !picture.save(QString::fromStdString(path), "PNG"))
     ConsolePrintf("screen capture %s failed\n\r", path.c_str());
@@ -115,16 +115,16 @@ std::atomic<bool> g_prtActionBusy{false};
 }  // namespace
 
 int DoScreenCapture() {
-  ConsolePrintf("capture000\n\r");
+  ConsoleTrace("capture000\n\r");
   const std::string name = CaptureName();
   std::error_code ec;
   fs::create_directories(CaptureDir(), ec);
-  ConsolePrintf("capture001\n\r");
+  ConsoleTrace("capture001\n\r");
   WriteCapture(CaptureDir() + "/" + name);
-  ConsolePrintf("capture003\n\r");
+  ConsoleTrace("capture003\n\r");
   QThread::msleep(50);
   RunCaptureBox(apubScreenCaptureDesc[0], QString::fromLatin1(name.c_str()), 1);
-  ConsolePrintf("capture004\n\r");
+  ConsoleTrace("capture004\n\r");
   return 0;
 }
 

@@ -125,31 +125,31 @@ bool PointerSanityCheck(const PointerCalibrationData& data) {
   using D = PointerCalibrationData;
   const QPoint tl = data.devPoints[D::TopLeft], bl = data.devPoints[D::BottomLeft];
   const QPoint br = data.devPoints[D::BottomRight], tr = data.devPoints[D::TopRight];
-  ConsolePrintf("tl-x : %d, tl-y : %d, tr-x : %d, tr-y : %d\n", tl.x(), tl.y(), tr.x(), tr.y());
-  ConsolePrintf("bl-x : %d, bl-y : %d, br-x : %d, br-y : %d\n", bl.x(), bl.y(), br.x(), br.y());
+  ConsoleTrace("tl-x : %d, tl-y : %d, tr-x : %d, tr-y : %d\n", tl.x(), tl.y(), tr.x(), tr.y());
+  ConsoleTrace("bl-x : %d, bl-y : %d, br-x : %d, br-y : %d\n", bl.x(), bl.y(), br.x(), br.y());
   for (QPoint p : {tl, bl, br, tr})
     if (!InRange(p)) return false;
 
   const long long vl = std::llabs(tl.y() - bl.y()), vr = std::llabs(tr.y() - br.y());
-  ConsolePrintf("vl(tl.y - bl.y): %lld, vr(tr.y - br.y) : %lld\n", vl, vr);
+  ConsoleTrace("vl(tl.y - bl.y): %lld, vr(tr.y - br.y) : %lld\n", vl, vr);
   long long diff = std::llabs(vl - vr), avg = (vl + vr) / 2;
-  ConsolePrintf("diff(vl - vr) : %lld, avg((vl+vr)/2) : %lld\n", diff, avg);
+  ConsoleTrace("diff(vl - vr) : %lld, avg((vl+vr)/2) : %lld\n", diff, avg);
   if (diff > avg / 20) {
-    ConsolePrintf(" diff > avg / 20 : False\n");
+    ConsoleTrace(" diff > avg / 20 : False\n");
     return false;
   }
-  ConsolePrintf(" diff <= avg / 20 : OK\n");
+  ConsoleTrace(" diff <= avg / 20 : OK\n");
 
   const long long ht = std::llabs(tl.x() - tr.x()), hb = std::llabs(br.x() - bl.x());
-  ConsolePrintf("ht(tl.x - tr.x): %lld, hb(br.y - bl.y) : %lld\n", ht, hb);
+  ConsoleTrace("ht(tl.x - tr.x): %lld, hb(br.y - bl.y) : %lld\n", ht, hb);
   diff = std::llabs(ht - hb);
   avg = (ht + hb) / 2;
-  ConsolePrintf("diff(ht - hb) : %lld, avg((ht+hb)/2) : %lld\n", diff, avg);
+  ConsoleTrace("diff(ht - hb) : %lld, avg((ht+hb)/2) : %lld\n", diff, avg);
   if (diff <= avg / 20) {
-    ConsolePrintf(" diff <= avg / 20 : OK\n");
+    ConsoleTrace(" diff <= avg / 20 : OK\n");
     return true;
   }
-  ConsolePrintf(" diff > avg / 20 : False\n");
+  ConsoleTrace(" diff > avg / 20 : False\n");
   return false;
 }
 

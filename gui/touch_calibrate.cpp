@@ -25,7 +25,7 @@ Calibrate::Calibrate(QWidget* parent, const char* name, bool modal, Qt::WindowFl
   const QScreen* screen = QGuiApplication::primaryScreen();
   const QSize desk = screen != nullptr ? screen->size() : QSize(800, 480);
   setGeometry(0, 0, desk.width(), desk.height());
-  ConsolePrintf("%d %d\n", desk.width(), desk.height());
+  ConsoleTrace("%d %d\n", desk.width(), desk.height());
 
   const int w = desk.width(), h = desk.height();
   using D = PointerCalibrationData;
@@ -76,7 +76,7 @@ void Calibrate::mousePressEvent(QMouseEvent* event) {
   const QPoint dev = event->globalPosition().toPoint();
   // Touches held before the release are averaged, the later ones weighing more.
   penPos_ = penPos_.isNull() ? dev : QPoint((penPos_.x() + dev.x()) / 2, (penPos_.y() + dev.y()) / 2);
-  ConsolePrintf("mousePressEvent(%d, %d)\n", penPos_.x(), penPos_.y());
+  ConsoleTrace("mousePressEvent(%d, %d)\n", penPos_.x(), penPos_.y());
 }
 
 void Calibrate::mouseReleaseEvent(QMouseEvent*) {
@@ -88,7 +88,7 @@ void Calibrate::mouseReleaseEvent(QMouseEvent*) {
     if (sanityCheck()) {
       for (int i = 0; i <= PointerCalibrationData::LastLocation; ++i) {
         const QPoint d = cd_.devPoints[i], s = cd_.screenPoints[i];
-        ConsolePrintf("dev %4x:%4x, scr %4x:%4x \n", unsigned(d.x()), unsigned(d.y()), unsigned(s.x()),
+        ConsoleTrace("dev %4x:%4x, scr %4x:%4x \n", unsigned(d.x()), unsigned(d.y()), unsigned(s.x()),
                       unsigned(s.y()));
       }
       // Points that fit no map (all alike, on one line) are asked for again.

@@ -101,6 +101,6 @@ int RunHostCommand(const std::vector<std::string>& argv, int timeout_ms) {
   if (OnBoard()) return RunProgram(argv, timeout_ms);
   std::string line;
   for (const std::string& a : argv) line += (line.empty() ? "" : " ") + a;
-  ConsolePrintf("host command not run (not on the board): %s\n\r", line.c_str());
+  ConsoleTrace("host command not run (not on the board): %s\n\r", line.c_str());
   return 0;
 }

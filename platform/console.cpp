@@ -1,5 +1,6 @@
 #include "platform/console.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -30,6 +31,26 @@ void AppendV(std::string& out, const char* fmt, va_list ap) {
   out.resize(at + static_cast<size_t>(n));
 }
 
+std::atomic<bool> g_traces{false};
+
+// The board's console is a serial line ("\n\r", a lone "\r"); a desktop
+// terminal wants plain line feeds.
+std::string HostLineEnds(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\n' || c == '\r') {
+      const char pair = c == '\n' ? '\r' : '\n';
+      if (i + 1 < text.size() && text[i + 1] == pair) ++i;
+      out += '\n';
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 // One call per line, so lines of different tasks never interleave. The sink
 // is called outside the lock: it may itself print.
 void Emit(const std::string& text) {
@@ -41,7 +62,8 @@ void Emit(const std::string& text) {
   if (sink) {
     sink(text);
   } else {
-    std::fwrite(text.data(), 1, text.size(), stderr);
+    const std::string host = HostLineEnds(text);
+    std::fwrite(host.data(), 1, host.size(), stderr);
     std::fflush(stderr);
   }
 }
@@ -57,16 +79,48 @@ void ConsolePrintf(const char* fmt, ...) {
   Emit(text);
 }
 
-void ConsoleAt(const char* file, int line, const char* fmt, ...) {
+namespace {
+
+std::string AtPrefix(const char* file, int line) {
   const char* base = file ? std::strrchr(file, '/') : nullptr;
   base = base ? base + 1 : (file ? file : "");
-  std::string text = "File(" + std::string(base) + ") Line(" + std::to_string(line) + ") : ";
+  return "File(" + std::string(base) + ") Line(" + std::to_string(line) + ") : ";
+}
+
+}  // namespace
+
+void ConsoleAt(const char* file, int line, const char* fmt, ...) {
+  std::string text = AtPrefix(file, line);
   va_list ap;
   va_start(ap, fmt);
   AppendV(text, fmt, ap);
   va_end(ap);
   Emit(text);
 }
+
+void ConsoleTrace(const char* fmt, ...) {
+  if (!g_traces.load(std::memory_order_relaxed)) return;
+  std::string text;
+  va_list ap;
+  va_start(ap, fmt);
+  AppendV(text, fmt, ap);
+  va_end(ap);
+  Emit(text);
+}
+
+void ConsoleTraceAt(const char* file, int line, const char* fmt, ...) {
+  if (!g_traces.load(std::memory_order_relaxed)) return;
+  std::string text = AtPrefix(file, line);
+  va_list ap;
+  va_start(ap, fmt);
+  AppendV(text, fmt, ap);
+  va_end(ap);
+  Emit(text);
+}
+
+void SetConsoleTraces(bool on) { g_traces.store(on, std::memory_order_relaxed); }
+
+bool ConsoleTracesOn() { return g_traces.load(std::memory_order_relaxed); }
 
 void SetConsoleSink(std::function<void(std::string_view)> sink) {
   std::lock_guard lock(SinkMutex());

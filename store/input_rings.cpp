@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <mutex>
+#include <string>
 
 #include "platform/console.h"
 #include "store/bridge.h"
@@ -115,16 +116,17 @@ void GetTempSerialBuff(remote_global* ctx) {
     xTempSeialBuff.ubBusy = 1;
     xTempSeialBuff.uwMark = xTempSeialBuff.uwRead;
     if (ubCurrentMode != 0) ctx->ubEntryCnt = 0;
-    ConsolePrintf("[%d]*** aubReadBuff [", xTempSeialBuff.uwRead);
+    const uint16_t start = xTempSeialBuff.uwRead;
+    std::string line;
     while (xTempSeialBuff.uwRead != xTempSeialBuff.uwWrite) {
       char c = xTempSeialBuff.acData[xTempSeialBuff.uwRead];
       xTempSeialBuff.acData[xTempSeialBuff.uwRead] = 0;
       xTempSeialBuff.uwRead = uint16_t((xTempSeialBuff.uwRead + 1) % kSerialRingLen);
       if (c == '\r') break;
       if (ctx->ubEntryCnt < kEntryLen) ctx->acEntry[ctx->ubEntryCnt++] = c;
-      ConsolePrintf("%c", c);
+      line += c;
     }
-    ConsolePrintf("] ***\n\r");
+    ConsoleTrace("[%d]*** aubReadBuff [%s] ***\n\r", start, line.c_str());
     ctx->acEntry[ctx->ubEntryCnt] = '\0';
   }
   ubObrOn = 1;

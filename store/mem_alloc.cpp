@@ -549,7 +549,7 @@ int SetDefaultMemAlloc(int mode) {
       off += uint32_t(e.max) * e.size;
       if (f == 43) off += 2;
     }
-    ConsolePrintf("ADDR0=%08ld\n\r", long(kSramPgmData));
+    ConsoleTrace("ADDR0=%08ld\n\r", long(kSramPgmData));
     if (mode == 1) PutFileRec(F_MEM_ALLOC, 0, 1, &stored);
     SetPgmU16(sysvar::kLinesPerTrans, stored.uwTransLines);
     SetPgmU32(sysvar::kSramAddr, 0);

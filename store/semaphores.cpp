@@ -22,7 +22,7 @@ void CreateSemaphore() {
       ConsolePrintf("semaphore %s not created\n\r", kSemNames[i]);
   }
   g_semMade = true;
-  ConsoleAt("sysinit", 104, "Sema4 created\r");
+  ConsoleTraceAt("sysinit", 104, "Sema4 created\r");
 }
 
 ULONG EngineSemId(int which) {

@@ -21,7 +21,7 @@ int StartMemory(const std::string& root, bool* first_start) {
     return -1;
   }
   SetSysConf(pubSram);
-  ConsolePrintf("MMAP1 OK\n\r");
+  ConsoleTrace("MMAP1 OK\n\r");
   InitContexts();
   SetMemAllocReinitHook(ReloadAfterAllocation);
   *first_start = !SramInitialised();

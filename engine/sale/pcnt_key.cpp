@@ -190,7 +190,7 @@ int RegFuncPcnt(remote_global* ctx, key_event* ev) {
   // 5.
   int32_t r = 0;
   if (int rc = BcdChg(UL, k.aubAmount, 4, &r, 4); rc < 0) return rc;
-  ConsolePrintf("sl_halo = %d\n\r", r);
+  ConsoleTrace("sl_halo = %d\n\r", r);
   // 6.
   if (sale && (k.ubStatus4 & pcntopt::kOnlyOne) && !doit && ctx->ubOneDiscGiven && CheckOneSbtl(ctx)) return -166;
   // 7. The sale coupon sets the subtotal mark itself; a refusal below gives it back.

@@ -430,7 +430,7 @@ int PLU2Buff(remote_global* ctx, key_event* key) {
   if (group[kSgAllow] & stgrp::kCompValidation) pend.ubFlags2 |= kPend2Valid;
   // 27.
   if (!waste && !promo) {
-    if (ins_mode != kInsAppend) ConsolePrintf("SaveKitem. (%d)\n\r", index);
+    if (ins_mode != kInsAppend) ConsoleTrace("SaveKitem. (%d)\n\r", index);
     // With the kitchen table full the item stays registered without kitchen
     // output, and the operator is told.
     if (int rc = SaveKitem(ctx, index); rc < 0) DispRegErr(ctx, rc);

@@ -284,7 +284,7 @@ int PrintJournalItems(remote_global* ctx, key_event* ev, int printKind) {
         const int key = code >= kCodeMiscTend1 && code <= kCodeMiscTend16 ? code : GetFirstMiscEFT();
         PrnFuncKey(ctx, ctx->slEftExtra, key, dest, &counter, pass);
       }
-      CONSOLE_AT("*** PrnPostamble ***");
+      CONSOLE_TRACE_AT("*** PrnPostamble ***");
       PrnPostamble(ctx, dest, &counter, pass);
       if (!ej) EndDetailJob(ctx, dest, &counter);
     }

@@ -641,7 +641,7 @@ int PrnReprint(remote_global* ctx, key_event* ev, uint8_t dest, int kind) {
       rc = Print(ctx, dest, line, &counter, kind);
     }
     if (rc >= 0) {
-      CONSOLE_AT("*** PrnPostamble ***");
+      CONSOLE_TRACE_AT("*** PrnPostamble ***");
       rc = PrnPostamble(ctx, dest, &counter, kind);
     }
     if (rc >= 0) rc = PrnLfeed(ctx, int(OptBcdValue(print::kReceiptFeedLines)), dest, &counter);

@@ -638,7 +638,7 @@ void InputCharDlg::AlphaOverlay(long position) {
     shift_ = 0;
     return;
   }
-  ConsolePrintf("ALPHA, %ld\n\r", position);
+  ConsoleTrace("ALPHA, %ld\n\r", position);
   const int col = int(position - 1) / 10, row = int(position - 1) % 10;
   Cell cell;
   if (row >= 1 && row <= 4)

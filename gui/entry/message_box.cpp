@@ -250,6 +250,6 @@ void ConfirmDlg::keyPressEvent(QKeyEvent* event) {
   // Only keys of the terminal's keyboard (1000 + function code) reach the
   // box: an ordinary keyboard cannot close it.
   if (code <= 1000 || code >= 65535) return;
-  CONSOLE_AT("sl_key = %d\n", code - 1000);
+  CONSOLE_TRACE_AT("sl_key = %d\n", code - 1000);
   if (code == kKeyClear || code == kKeyDone) Confirm_button_close_clicked();
 }

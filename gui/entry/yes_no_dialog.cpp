@@ -178,7 +178,7 @@ void Confirm_yn_Dlg::AcceptDallas() {
   ubMacroStop = 0;
   SetDialogOpenFlag(false);
   ubChkDallas = 0;
-  ConsolePrintf("DALLAS2, \n\r");  // the key identifies an employee: never logged
+  ConsoleTrace("DALLAS2, \n\r");  // the key identifies an employee: never logged
   Answer(QDialog::Accepted);
 }
 

@@ -39,8 +39,10 @@ TEST(ChildTest, ChildInheritsNoOpenDescriptor) {
 TEST(ChildTest, HostCommandsOnlyOnTheBoard) {
   std::string console;
   SetConsoleSink([&](std::string_view s) { console += s; });
+  SetConsoleTraces(true);
   SetSetting("platform.board", "0");
   EXPECT_EQ(RunHostCommand({"false"}), 0);
+  SetConsoleTraces(false);
   EXPECT_NE(console.find("host command not run (not on the board): false"), std::string::npos);
   SetSetting("platform.board", "1");
   EXPECT_EQ(RunHostCommand({"false"}), 1);

@@ -22,4 +22,22 @@ TEST(Console, SinkGetsWholeLinesWithTheFilePrefix) {
   EXPECT_EQ(lines[3].size(), 5000u);
 }
 
+TEST(Console, TracesOnlyWhileTheyAreOn) {
+  std::vector<std::string> lines;
+  SetConsoleSink([&](std::string_view s) { lines.emplace_back(s); });
+  ASSERT_FALSE(ConsoleTracesOn());  // off unless a setting or --verbose turns them on
+  ConsoleTrace("buzzer %s\n\r", "on");
+  CONSOLE_TRACE_AT("sl_key = %d\n", 5);
+  ConsolePrintf("sram: cannot open x\n\r");
+  SetConsoleTraces(true);
+  ConsoleTrace("buzzer %s\n\r", "off");
+  CONSOLE_TRACE_AT("sl_key = %d\n", 6); const int line = __LINE__;
+  SetConsoleTraces(false);
+  SetConsoleSink({});
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "sram: cannot open x\n\r");
+  EXPECT_EQ(lines[1], "buzzer off\n\r");
+  EXPECT_EQ(lines[2], "File(console_test.cpp) Line(" + std::to_string(line) + ") : sl_key = 6\n");
+}
+
 }  // namespace

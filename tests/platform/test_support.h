@@ -40,16 +40,20 @@ inline long long FileSize(const std::string& path) {
   return stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
 }
 
-// Collects console output for the life of the object.
+// Collects console output, traces included, for the life of the object.
 class ConsoleCapture {
  public:
-  ConsoleCapture() {
+  ConsoleCapture() : traces_(ConsoleTracesOn()) {
+    SetConsoleTraces(true);
     SetConsoleSink([this](std::string_view s) {
       std::lock_guard lock(mu_);
       text_ += s;
     });
   }
-  ~ConsoleCapture() { SetConsoleSink({}); }
+  ~ConsoleCapture() {
+    SetConsoleSink({});
+    SetConsoleTraces(traces_);
+  }
   ConsoleCapture(const ConsoleCapture&) = delete;
   ConsoleCapture& operator=(const ConsoleCapture&) = delete;
 
@@ -59,6 +63,7 @@ class ConsoleCapture {
   }
 
  private:
+  bool traces_;
   std::mutex mu_;
   std::string text_;
 };
