@@ -43,7 +43,7 @@ PaperTap g_tap = nullptr;
 
 std::string PaperDir() { return DataRoot() + "/paper"; }
 
-bool EnsureDir() { return mkdir(PaperDir().c_str(), 0755) == 0 || errno == EEXIST; }
+bool EnsureDir() { return mkdir(PaperDir().c_str(), 0700) == 0 || errno == EEXIST; }
 
 // Length of the fixed sequence at s (0: none).
 int FixedSeq(const uint8_t* s, int left) {
@@ -162,7 +162,7 @@ int PaperWrite(int port, int type, const uint8_t* data, int length) {
   }
   if (text.empty()) return 0;
   if (!EnsureDir()) return kErrPrinterOffline;
-  const int fd = open(PaperPath(port).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  const int fd = open(PaperPath(port).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
   if (fd < 0) return kErrPrinterOffline;
   size_t done = 0;
   while (done < text.size()) {

@@ -1,5 +1,7 @@
 #include "platform/data_root.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <system_error>
 
@@ -24,6 +26,7 @@ std::string LibDir() { return Root() + "/lib"; }
 std::string SdDir() { return Root() + "/sd"; }
 
 bool MakeDataRootDirs() {
+  umask(077);
   for (const std::string& dir :
        {ProgramDir(), ImageDir(), EtcDir(), CaptureDir(), BackupDir(), LibDir(), SdDir()}) {
     std::error_code ec;

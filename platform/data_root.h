@@ -14,4 +14,7 @@ std::string LibDir();      // <root>/lib
 std::string SdDir();       // <root>/sd (removable medium mount point)
 
 // Creates the folders above when missing; false when one cannot be made.
+// From then on every file and folder this process creates is its owner's
+// alone (0600 and 0700, whatever umask the process was started with): the
+// images hold passwords, the program files the shop's prices.
 bool MakeDataRootDirs();

@@ -231,7 +231,7 @@ int PowerFailAttach(const std::string& root, bool discard) {
   log.path = root + "/sram.undo";
   log.end = 0;
   log.failed = false;
-  log.fd = open(log.path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  log.fd = open(log.path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (log.fd < 0) {
     ConsolePrintf("power-fail: cannot open %s: %s\n\r", log.path.c_str(), std::strerror(errno));
     return -1;

@@ -24,7 +24,7 @@ int g_lockFd = -1;
 // run on the same images would interleave their updates.
 bool LockRoot(const std::string& root) {
   const std::string path = root + "/sram.lock";
-  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) {
     ConsolePrintf("sram: cannot open %s: %s\n\r", path.c_str(), std::strerror(errno));
     return false;
@@ -47,7 +47,7 @@ void UnlockRoot() {
 // a short image that the next start would move aside.
 bool CreateImage(const std::string& path, size_t size) {
   const std::string tmp = path + ".new";
-  int fd = open(tmp.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  int fd = open(tmp.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) {
     ConsolePrintf("sram: cannot create %s: %s\n\r", tmp.c_str(), std::strerror(errno));
     return false;
@@ -92,6 +92,8 @@ uint8_t* MapImage(const std::string& path, size_t size, bool* made) {
     ConsolePrintf("sram: cannot open %s: %s\n\r", path.c_str(), std::strerror(errno));
     return nullptr;
   }
+  // An image an older version left readable by others (it holds passwords).
+  if (fstat(fd, &st) == 0 && (st.st_mode & 077) != 0) fchmod(fd, st.st_mode & 0700);
   void* p = MAP_FAILED;
   if (fstat(fd, &st) == 0 && static_cast<uint64_t>(st.st_size) == size) {
     p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);

@@ -82,7 +82,7 @@ int WriteThrough(const char* name, uint64_t offset, const void* data, size_t n) 
 // Creates or truncates a program-folder file and fills it with `bytes` zeros.
 int CreateZeroFile(const char* name, size_t bytes) {
   std::string path = ProgramFile(name);
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) {
     CONSOLE_AT("FILE OPEN ERROR=======================\r");
     return kErrFileOpen;

@@ -140,7 +140,7 @@ int FlashFileProc(remote_global* ctx, int skip, int index, int count, void* buf,
     const uint32_t size = header + (a ? a->uwEmployees : 0) * record;
     ctx->pubClkPrt = new uint8_t[size ? size : 1]();
     ctx->ulClkPrtSize = size;
-    int fd = ::open(ClkPrtPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    int fd = ::open(ClkPrtPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) {
       ConsoleAt("rez_lib4", __LINE__, "FILE OPEN ERROR=======================\r");
       delete[] ctx->pubClkPrt;
