@@ -146,6 +146,44 @@ bool SramInitialised() {
   return pubSram && (std::memcmp(pubSram, "1234", 4) == 0 || std::memcmp(pubSram, "2468", 4) == 0);
 }
 
+bool SramBlank() {
+  if (!pubSram) return true;
+  static const uint8_t zeros[4096] = {};
+  for (size_t at = 0; at < kSramSize; at += sizeof zeros)
+    if (std::memcmp(pubSram + at, zeros, sizeof zeros) != 0) return false;
+  return true;
+}
+
+namespace {
+
+// Whole or not at all: written under a temporary name, synced, then renamed.
+bool WriteCopy(const std::string& path, const uint8_t* data, size_t size) {
+  const std::string tmp = path + ".new";
+  int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  bool ok = fd >= 0;
+  for (size_t at = 0; ok && at < size;) {
+    const ssize_t n = write(fd, data + at, size - at);
+    if (n <= 0) ok = false;
+    else at += static_cast<size_t>(n);
+  }
+  if (ok) ok = fsync(fd) == 0;
+  if (fd >= 0) close(fd);
+  if (ok) ok = std::rename(tmp.c_str(), path.c_str()) == 0;
+  if (!ok) {
+    ConsolePrintf("sram: cannot write %s: %s\n\r", path.c_str(), std::strerror(errno));
+    unlink(tmp.c_str());
+  }
+  return ok;
+}
+
+}  // namespace
+
+bool SramKeepCopy(const std::string& root, const std::string& suffix) {
+  if (!pubSram || !pubNor) return false;
+  return WriteCopy(root + "/sram.img." + suffix, pubSram, kSramSize) &&
+         WriteCopy(root + "/nor.img." + suffix, pubNor, kNorSize);
+}
+
 bool InSram(const void* p, size_t n) {
   if (!pubSram || !p) return false;
   auto a = reinterpret_cast<uintptr_t>(p);

@@ -21,6 +21,12 @@ void SramUnmap();
 
 // The SRAM begins with "1234" or "2468" once it has been laid out.
 bool SramInitialised();
+// Every byte of the SRAM image is zero (a first start on no image).
+bool SramBlank();
+// Writes the mapped images whole beside the live ones, as
+// "<root>/sram.img.<suffix>" and "<root>/nor.img.<suffix>" (0600); false, with
+// the reason on the console, when a copy cannot be written.
+bool SramKeepCopy(const std::string& root, const std::string& suffix);
 
 // Offset of a pointer into the SRAM image (stored layouts keep offsets, never
 // process addresses), and back. Offset 0 means "none".
