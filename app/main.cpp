@@ -36,6 +36,7 @@
 #include "store/semaphores.h"
 #include "store/startup.h"
 #include "store/sys_cfg.h"
+#include "store/text_fmt.h"
 
 namespace {
 
@@ -53,15 +54,33 @@ void StartTask(const char* name, ULONG prio, TaskEntry entry, ULONG* tid, int di
   if (t_start(*tid, 2, entry, args) != ERR_OK) ConsolePrintf("Task start error%d %ld\n\r", digit, long(*tid));
 }
 
-// The register number of a first start: the command line's, or asked until
-// one from 1 to 32 is given.
-int AskRegister(int reg) {
+// The register number of a first start without a screen: the command
+// line's, or asked on the console until one from 1 to 32 is given; a refused
+// answer says why. 0 when the console ends first.
+int AskRegisterOnConsole(int reg) {
+  char title[kDescriptorSize] = {};
+  GetDescriptors(kTblDispMsg, 70, title);
   while (reg < 1 || reg > 32) {
-    std::printf("ENTER REGISTER#(1-32): ");
+    std::printf("%s: ", title);
     std::fflush(stdout);
     std::string line;
     if (!std::getline(std::cin, line)) return 0;
-    reg = std::atoi(line.c_str());
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    int error = 0;
+    if (line.empty()) {
+      error = -22;  // ENTRY REQUIRED
+    } else if (line.size() > 2 || line.find_first_not_of("0123456789") != std::string::npos) {
+      error = line.find_first_not_of("0123456789") != std::string::npos ? -4 : -51;  // BAD VALUE, RANGE OVER
+    } else {
+      reg = std::atoi(line.c_str());
+      if (reg < 1 || reg > 32) error = -51;
+    }
+    if (error != 0) {
+      char text[kDescriptorSize] = {};
+      GetDescriptors(kTblErrMsg, error, text);
+      std::fprintf(stderr, "zoq900: %s: \"%s\"\n", text, line.c_str());
+      reg = 0;
+    }
   }
   return reg;
 }
@@ -93,8 +112,6 @@ int RunHeadless() {
 // The main window in this thread; the timer task starts once the window's
 // first keyboard scan has run (or its 1.5 s boot tick has passed).
 int RunWindow(QApplication& app) {
-  GuiBridge bridge;
-  SetBridge(&bridge);
   PcKeyboard keyboard;
   app.installEventFilter(&keyboard);
   auto* window = new zoq9000Dialog(nullptr, "ZOQMAIN");
@@ -163,9 +180,22 @@ int main(int argc, char** argv) {
   HwTest_Init();
   ubObrOnStart = 0;
 
+  // The screen's bridge from here on: the first start asks on the screen.
+  std::unique_ptr<GuiBridge> screen;
+  if (!headless) {
+    screen = std::make_unique<GuiBridge>();
+    SetBridge(screen.get());
+  }
   if (first) {
-    reg = AskRegister(reg);
-    if (FirstStartSetup(reg) < 0) return 1;
+    if (headless) {
+      reg = AskRegisterOnConsole(reg);
+      if (FirstStartSetup(reg) < 0) {
+        std::fprintf(stderr, "zoq900: no register number given; the first start is not finished\n");
+        return 1;
+      }
+    } else if (reg < 1 || reg > 32 || FirstStartSetup(reg) < 0) {
+      reg = AskRegisterNumber();
+    }
   }
   SaveSuperMacro(int32_t(0), first ? 4 : 3);
   SetRegister(GetRegNum());

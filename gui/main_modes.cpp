@@ -113,6 +113,7 @@ void zoq9000Dialog::SetCurrentMode(unsigned short mode) {
   if (ctx->ubOffMode) {
     ctx->ubOffMode = 0;
     mode_on(1);
+    ShowOffScreen(false);
   }
   ctx->ubVoidMode = 0;
   ctx->ubVoidTimeSet = 0;
@@ -131,6 +132,8 @@ void zoq9000Dialog::SetCurrentMode(unsigned short mode) {
     case kModeOff:
       ObrConnect(0);
       mode_on(0);
+      // The window is the screen: it goes dark with the panel.
+      ShowOffScreen(true);
       ctx->ubOffMode = 1;
       ubModeEntry = 1;
       ShowPage(0);
@@ -166,6 +169,12 @@ void zoq9000Dialog::SetCurrentMode(unsigned short mode) {
 
 void zoq9000Dialog::ShowPage(int page) {
   if (RegMainTabWidget) RegMainTabWidget->setCurrentIndex(page);
+}
+
+void zoq9000Dialog::ShowOffScreen(bool dark) {
+  if (!Zoq9000_OffScreen) return;
+  Zoq9000_OffScreen->setVisible(dark);
+  if (dark) Zoq9000_OffScreen->raise();
 }
 
 // ---- Page change ----

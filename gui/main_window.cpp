@@ -413,6 +413,12 @@ void zoq9000Dialog::BuildWidgets() {
     changeRows->addWidget(*l);
   }
 
+  // Last, so that it lies over everything else.
+  Zoq9000_OffScreen = MakeFrame(this, "Zoq9000_OffScreen", 0);
+  Zoq9000_OffScreen->setGeometry(0, 0, 800, 480);
+  Paint(Zoq9000_OffScreen, QColor(0, 0, 0));
+  Zoq9000_OffScreen->hide();
+
   // Every key, hardware or scanner, is to reach the window's keyPressEvent;
   // this includes the parts Qt builds inside the page widget and the lists.
   for (QWidget* w : findChildren<QWidget*>()) w->setFocusPolicy(Qt::NoFocus);

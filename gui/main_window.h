@@ -196,6 +196,7 @@ class zoq9000Dialog : public QDialog {
   void init();           // start-up, main_startup.cpp
   void McrPoll(int track);
   void ShowPage(int page);
+  void ShowOffScreen(bool dark);  // the OFF mode's dark screen on or off
   void StartModeKeyTimer();  // any task
   void ClearCardTracks();  // both card-reader track buffers
   void UpdateFocusMirror();
@@ -219,6 +220,9 @@ class zoq9000Dialog : public QDialog {
   QLabel* Reg_Main_CMTtlPnt_Lbl = nullptr;
   QFrame* RegPopupBox = nullptr;
   QLabel* RegPopupMessage = nullptr;
+  // The dark screen of the OFF mode: over every other widget of the window,
+  // it takes the touches meant for what lies under it.
+  QFrame* Zoq9000_OffScreen = nullptr;
 
   // Registration page. A Qt 3 button group was a frame; here each group is
   // a QFrame (the widget, with the object name) and a QButtonGroup (the ids).

@@ -91,3 +91,12 @@ inline constexpr uint32_t kTfCardState1 = 0x4000, kTfCardState2 = 0x8000;
 inline constexpr uint8_t kConvChangeForeign = 0x01, kConvDrawerOpened = 0x02;
 
 inline tend_entry* TendEntries(remote_global* ctx) { return TendPrnBlk(ctx)->axEntry; }
+
+// Conversion c (1..5) the head's flags mark, 0 none.
+inline int HeadConversion(const tend_prn_blk* blk) {
+  const uint8_t b0 = uint8_t(blk->aslHead[0]), b1 = uint8_t(blk->aslHead[0] >> 8);
+  if (b0 & kTpConv1) return 1;
+  for (int c = 2; c <= 5; ++c)
+    if (b1 & (1 << (c - 2))) return c;
+  return 0;
+}

@@ -1,6 +1,7 @@
 #include "engine/core/engine_init.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include "platform/console.h"
 #include "platform/data_root.h"
 #include "store/bcd.h"
+#include "store/bridge.h"
 #include "store/context.h"
 #include "store/input_rings.h"
 #include "store/mem_alloc.h"
@@ -28,6 +30,7 @@
 #include "store/startup.h"
 #include "store/sys_cfg.h"
 #include "store/sysvars.h"
+#include "store/text_fmt.h"
 
 ULONG ulInitEcrTid = 0, ulIRCTid = 0, ulMonitorTid = 0, ulOncommTid = 0, ulTimerTid = 0,
       ulInitOrdTid = 0;
@@ -125,6 +128,25 @@ int FirstStartSetup(int reg) {
     PutRouting(F_DETL_ROUTE, reg, 2);
   }
   return 0;
+}
+
+int AskRegisterNumber() {
+  constexpr int kTxtEnterRegister = 70, kMaxRegister = 32, kDigits = 2;
+  constexpr int kEntryRequired = -22;
+  char title[kDescriptorSize] = {};
+  GetDescriptors(kTblDispMsg, kTxtEnterRegister, title);
+  for (;;) {
+    char digits[8] = {};
+    char preset[1] = {};
+    if (GetNumInput(title, digits, sizeof digits, preset, 1, kMaxRegister, kDigits, 0, 0, 0, 0) < 0) {
+      DispErr(GetECRpxgp(), kEntryRequired);
+      continue;
+    }
+    const int reg = std::atoi(digits);
+    const int rc = FirstStartSetup(reg);
+    if (rc == 0) return reg;
+    DispErr(GetECRpxgp(), rc);
+  }
 }
 
 void CountPowerUp() { SetPgmU32(sysvar::kPowerUpCount, GetPgmU32(sysvar::kPowerUpCount) + 1); }

@@ -16,6 +16,11 @@ extern volatile uint8_t ubObrOnStart;  // 1 from the memory layout until the eng
 void InitSmsMain(int first, int lists);
 // The register number and printer routing of a first start; marks the SRAM.
 int FirstStartSetup(int reg);
+// A first start on the screen: asks the register number (display text 70 as
+// the title, 1 to 32 in at most 2 digits) until one is given and
+// FirstStartSetup takes it. A number refused, or a prompt closed without
+// one, shows its error and the number is asked again. The register number.
+int AskRegisterNumber();
 // Counts one power-up.
 void CountPowerUp();
 

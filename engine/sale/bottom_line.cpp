@@ -156,6 +156,12 @@ void SendPole(remote_global* ctx, const field& f, int captionKind, int amountKin
 
 }  // namespace
 
+bool ChangeHeld(remote_global* ctx) {
+  const tend_prn_blk* tp = TendPrnBlk(ctx);
+  return ctx->ubSaleEnd && tp->ubReady && (uint8_t(Word(tp->aslHead, 0)) & kTpChange) && !ctx->ubChkOpen1 &&
+         ctx->ubState <= ST_READY;
+}
+
 int ShowBottomLine(remote_global* ctx) {
   if (ctx->ubDispHold) return 0;
   std::string line1(kLine1Width, ' ');
@@ -164,20 +170,27 @@ int ShowBottomLine(remote_global* ctx) {
   DisplayRegLines(ctx, 0, 2, status.c_str());
   DspKpPeriod(ctx, status.data());
 
-  if ((ctx->swEmpNo == 0 || ctx->ubState == ST_READY) && !ctx->ubChkOpen1) {
-    DisplayRegLines(ctx, 0, 1, line1.c_str());
-    return 0;
-  }
-
-  // Field T, and the cheque field of a cheque cashing before it.
   const tend_prn_blk* tp = TendPrnBlk(ctx);
   const uint32_t head0 = Word(tp->aslHead, 0);
   const uint8_t head = uint8_t(head0);
   const uint32_t etc = uint32_t(Word(tp->aslHead2, kTp2WordKind));
   const bool chequeCash = (etc & 0xFF) == kTransKindEtc && ((etc >> 8) & kEtcChequeCash);
+  // The change of the sale just closed stays in view (the amount line and
+  // the notification) until the next sale starts and clears the tender head.
+  const bool held = ChangeHeld(ctx);
+
+  if ((ctx->swEmpNo == 0 || ctx->ubState == ST_READY) && !ctx->ubChkOpen1 && !held) {
+    DisplayRegLines(ctx, 0, 1, line1.c_str());
+    return 0;
+  }
+
+  // Field T, and the cheque field of a cheque cashing before it.
   int tColumn = 0;
   field t;
-  if (chequeCash) {
+  if (held) {
+    // The total the change was counted from, as the receipt prints it.
+    t = {DispText(kTxtTotal), Word(tp->aslVal, 3), 0, true};
+  } else if (chequeCash) {
     const field cheque{DispText(kTxtCheque), Word(tp->aslHead2, kTp2WordAmount), 0, true};
     Put(line1, 0, FieldText(cheque));
     t = {DispText(kTxtChange), cheque.amount, 0, true};
@@ -200,7 +213,8 @@ int ShowBottomLine(remote_global* ctx) {
   Put(line1, tColumn, FieldText(t));
   std::string note = line1.substr(0, size_t(tColumn + kFieldWidth));
 
-  const int conv = ctx->ubConvNo >= 1 && ctx->ubConvNo <= 5 ? ctx->ubConvNo : 0;
+  // A closed sale's conversion is over; its tender head still names it.
+  const int conv = held ? HeadConversion(tp) : ctx->ubConvNo >= 1 && ctx->ubConvNo <= 5 ? ctx->ubConvNo : 0;
   const bool tenderKind = head & (kTpCash | kTpCheque | kTpMisc);
   field a, b;
   if ((tenderKind || conv) && !chequeCash) {
@@ -254,6 +268,10 @@ int ShowBottomLine(remote_global* ctx) {
     } else {
       DspNotificationFn(ctx, note.c_str());
     }
+  } else if (held && ctx->swEmpNo != 0) {
+    // Over the employee's name that the closed sale left there; with nobody
+    // signed on the line keeps asking for the sign-on.
+    DspNotification(ctx, note.c_str());
   }
 
   // The customer display's bottom line after a tender key.

@@ -278,15 +278,6 @@ int PrnExmtTotalTo(const Sink& s, const tax_blk* block) {
   return sum != 0 ? PrnFuncKeyTo(s, sum, kFcTaxExempt) : 0;
 }
 
-// Conversion c (1..5) the head's flags mark, 0 none.
-int HeadConversion(const tend_prn_blk* blk) {
-  const uint8_t b0 = uint8_t(blk->aslHead[0]), b1 = uint8_t(blk->aslHead[0] >> 8);
-  if (b0 & kTpConv1) return 1;
-  for (int c = 2; c <= 5; ++c)
-    if (b1 & (1 << (c - 2))) return c;
-  return 0;
-}
-
 int Foreign(const Sink& s, int line_kind, int32_t home) {
   int32_t foreign = 0;
   if (Base2Foreign(home, &foreign) < 0) return 0;

@@ -3,9 +3,13 @@
 // on the notification line and the report buttons, and requests from other
 // threads.
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
+#include <QListWidget>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <mutex>
@@ -140,6 +144,41 @@ TEST_F(MainModesTest, OffSwitchesTheDisplaysAndTheScannerOff) {
   EXPECT_EQ(ctx_->ubOffMode, 0);
   EXPECT_EQ(LcdIsOff(), 0);
   EXPECT_FALSE(ScannerTaken(win_));
+}
+
+// OFF closes the register screen: a cashier signed on with a sale list sees
+// a dark screen, and a touch on it reaches no key, until the lock leaves OFF.
+TEST_F(MainModesTest, OffDarkensTheRegisterScreenUntilTheKeyLeavesIt) {
+  Apply(kModeReg);
+  ctx_->ubPriceLevel = 1;  // as the engine's start-up leaves it
+  ASSERT_EQ(Key(40, "1"), 0);  // EMPLOYEE1
+  ASSERT_EQ(Key(167, "1"), 0);  // PLU 1
+  ASSERT_EQ(Key(18), 0);  // CASH
+  Tick(20);
+  ASSERT_GT(win_->RegSaleList->count(), 0);
+  const QPoint saleList = win_->RegSaleList->mapTo(win_, QPoint(20, 20));
+  const QPoint key = win_->Rg_Main_Button[0]->mapTo(win_, QPoint(10, 10));
+  const QColor black(0, 0, 0);
+  auto pixel = [this](QPoint p) { return win_->grab().toImage().pixelColor(p); };
+  ASSERT_NE(pixel(saleList), black);
+
+  Apply(kModeOff);
+  Tick(20);
+  for (QPoint p : {saleList, key, win_->RegNotifyLabel->mapTo(win_, QPoint(10, 10)), QPoint(799, 479)}) {
+    EXPECT_EQ(pixel(p), black) << p.x() << "," << p.y();
+    EXPECT_EQ(win_->childAt(p), Find<QWidget>("Zoq9000_OffScreen")) << p.x() << "," << p.y();
+  }
+  const int16_t level = ctx_->uwFuncListLevel;
+  QTest::mouseClick(win_->childAt(key), Qt::LeftButton, {}, QPoint(5, 5));
+  Tick(20);
+  EXPECT_EQ(ctx_->uwFuncListLevel, level) << "a touch on the dark screen works no key";
+  EXPECT_EQ(ctx_->ubState, ST_READY);
+
+  Apply(kModeReg);
+  Tick(20);
+  EXPECT_NE(pixel(saleList), black);
+  EXPECT_EQ(win_->childAt(key), win_->Rg_Main_Button[0]);
+  EXPECT_TRUE(Find<QWidget>("Zoq9000_OffScreen")->isHidden());
 }
 
 TEST_F(MainModesTest, XAndZShareTheReportPageAndDifferInTheButtons) {

@@ -159,9 +159,20 @@ TEST_F(MainSaleTest, AmountAndCashFromTheKeyboard) {
   EXPECT_EQ(cash_after.first - cash_before.first, 1);
   EXPECT_EQ(cash_after.second - cash_before.second, 200);
 
+  // The change stays in front of the cashier: on the amount line under the
+  // sale and on the notification line (the change box is not used).
+  Tick(50);
+  EXPECT_EQ(Find<QLabel>("Rg_Main_SBTL")->text().trimmed(), "TOTAL      2.00  CASH       5.00   CHANGE     3.00");
+  EXPECT_EQ(Notification(), "TOTAL      2.00    CHANGE     3.00");
+  EXPECT_FALSE(Find<QWidget>("RegChangeBox")->isVisible());
+  Tick(200);  // the idle redraws of the window leave it there
+  EXPECT_TRUE(Find<QLabel>("Rg_Main_SBTL")->text().contains("CHANGE     3.00"));
+
   // The next digit clears the finished sale from the screen.
   Type("1");
   EXPECT_TRUE(Rows().isEmpty());
+  EXPECT_EQ(Find<QLabel>("Rg_Main_SBTL")->text().trimmed(), "");
+  EXPECT_FALSE(Notification().contains("CHANGE")) << Notification().toStdString();
 }
 
 TEST_F(MainSaleTest, TheModeLockTakesTheWindowToTheReportPageAndBack) {

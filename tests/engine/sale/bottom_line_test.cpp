@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/core/engine_init.h"
 #include "engine/keys/employee.h"
@@ -87,7 +88,7 @@ TEST_F(BottomLineTest, ItemCountFollowsTheTotalInTheNotification) {
   EXPECT_EQ(bridge_.Notification(), "TOTAL      2.00              (2)");
 }
 
-TEST_F(BottomLineTest, CashWithChangeShowsTenderAndChangeThenTheReadyLine) {
+TEST_F(BottomLineTest, CashWithChangeShowsTenderAndChange) {
   SignOn();
   ASSERT_EQ(Key(kPluKey, "1"), 0);
   ASSERT_EQ(Key(kPluKey, "2"), 0);
@@ -95,9 +96,57 @@ TEST_F(BottomLineTest, CashWithChangeShowsTenderAndChangeThenTheReadyLine) {
   ASSERT_EQ(Key(kFcCash, "500"), 0);
   const auto shown = Tagged(Lines(), "line1");
   EXPECT_TRUE(Has(shown, "line1 TOTAL      2.00  CASH       5.00   CHANGE     3.00")) << ::testing::PrintToString(shown);
-  // The sale is over: the amount line is blank again.
-  EXPECT_EQ(shown.back(), "line1");
   EXPECT_EQ(ctx_->ubState, ST_READY);
+}
+
+// The sale is closed, the customer still waits for the change: it stays on
+// the amount line and the notification line, with the total and the tender
+// as the receipt prints them, until the next sale's first key.
+TEST_F(BottomLineTest, TheChangeStaysInViewUntilTheNextSaleStarts) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> tenders;
+    const char* line1;  // after the last tender
+    const char* note;
+  } cases[] = {
+      {"over-tender", {"500"}, "TOTAL      2.00  CASH       5.00   CHANGE     3.00",
+       "TOTAL      2.00    CHANGE     3.00"},
+      // The receipt's last TOTAL is what was due before the closing tender.
+      {"part, then over-tender", {"50", "300"}, "TOTAL      1.50  CASH       3.00   CHANGE     1.50",
+       "TOTAL      1.50    CHANGE     1.50"},
+      // Nothing held: the employee's name, as after every sale.
+      {"exact cash", {"200"}, "", "1 EMPLOYEE"},
+  };
+  SignOn();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(Key(kPluKey, "1"), 0);
+    ASSERT_EQ(Key(kPluKey, "2"), 0);
+    for (const char* amount : c.tenders) ASSERT_EQ(Key(kFcCash, amount), 0);
+    ASSERT_EQ(ctx_->ubState, ST_READY);
+    EXPECT_EQ(Line(1), c.line1);
+    EXPECT_EQ(TrimRight(bridge_.Notification()), c.note);
+    // The register number and levels stay on line 2.
+    EXPECT_EQ(Line(2), "K1P01            ROn  REG01");
+    // The next sale's first item clears it.
+    ASSERT_EQ(Key(kPluKey, "1"), 0);
+    EXPECT_EQ(Line(1), "TOTAL      1.00");
+    EXPECT_EQ(bridge_.Notification().find("CHANGE"), std::string::npos) << bridge_.Notification();
+    ASSERT_EQ(Key(kFcCash), 0);
+  }
+}
+
+// With the employee signed off after each sale the change still shows on
+// the amount line; the notification line asks for the next sign-on.
+TEST_F(BottomLineTest, AfterTheEmployeePopsOffTheChangeStaysOnTheAmountLine) {
+  ASSERT_EQ(SetOpt(gen::kEmployeePopUp, 1), 0);
+  SignOn();
+  ASSERT_EQ(Key(kPluKey, "1"), 0);
+  ASSERT_EQ(Key(kPluKey, "2"), 0);
+  ASSERT_EQ(Key(kFcCash, "500"), 0);
+  ASSERT_EQ(ctx_->swEmpNo, 0);
+  EXPECT_EQ(Line(1), "TOTAL      2.00  CASH       5.00   CHANGE     3.00");
+  EXPECT_EQ(TrimRight(bridge_.Notification()), "SIGN ON REQUIRED");
 }
 
 TEST_F(BottomLineTest, APartTenderShowsTheAmountStillDue) {
