@@ -26,6 +26,7 @@
 #include "gui/entry/text_conv.h"
 #include "gui/gui_bridge.h"
 #include "gui/gui_thread.h"
+#include "platform/clock.h"
 #include "platform/data_root.h"
 #include "platform/sram.h"
 #include "store/bridge.h"
@@ -80,18 +81,15 @@ void SetSaverBits(bool on) {
   }
 }
 
-// The idle timer of the window system: restarted by every key, touch and
-// pointer move of the application; opens the saver when it runs out.
+// The idle timer of the window system: the idle time counts from the last
+// key, touch or pointer move of the application; the saver opens when it
+// runs out. An input only notes its time; the timer, when it runs out,
+// waits the rest of an idle time that input started again.
 class IdleWatch : public QObject {
  public:
   explicit IdleWatch(QObject* parent) : QObject(parent) {
     timer_.setSingleShot(true);
-    connect(&timer_, &QTimer::timeout, this, [this] {
-      if (ms_ == 0 || g_ubSaverFlag) return;
-      // A key handler at work is not interrupted: the delay starts again.
-      if (xEventCon.ubFlags & kEventSaverBit) Rearm();
-      else DoScreenSaver();
-    });
+    connect(&timer_, &QTimer::timeout, this, &IdleWatch::Check);
     QCoreApplication::instance()->installEventFilter(this);
   }
 
@@ -101,11 +99,25 @@ class IdleWatch : public QObject {
   }
   // Starts the delay again (stopped while a saver is shown or none is set).
   void Rearm() {
+    last_ = MonotonicMs();
     if (ms_ == 0 || g_ubSaverFlag) timer_.stop();
-    else timer_.start(int(std::min<uint32_t>(ms_, INT32_MAX)));
+    else Wait(ms_);
   }
   void Pause() { timer_.stop(); }
   uint32_t Delay() const { return ms_; }
+
+  // What the timer does when it runs out.
+  void Check() {
+    if (ms_ == 0 || g_ubSaverFlag) return;
+    const long long idle = std::max(0LL, MonotonicMs() - last_);
+    if (idle < ms_) {
+      Wait(ms_ - idle);
+      return;
+    }
+    // A key handler at work is not interrupted: the delay starts again.
+    if (xEventCon.ubFlags & kEventSaverBit) Rearm();
+    else DoScreenSaver();
+  }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -116,7 +128,7 @@ class IdleWatch : public QObject {
       case QEvent::TouchBegin:
       case QEvent::TouchUpdate:
       case QEvent::Wheel:
-        if (timer_.isActive()) timer_.start();
+        if (timer_.isActive()) last_ = MonotonicMs();
         break;
       default:
         break;
@@ -125,8 +137,11 @@ class IdleWatch : public QObject {
   }
 
  private:
+  void Wait(long long ms) { timer_.start(int(std::min<long long>(ms, INT32_MAX))); }
+
   QTimer timer_;
   uint32_t ms_ = 0;
+  long long last_ = 0;  // MonotonicMs() of the last input or of the arming
 };
 
 IdleWatch* g_watch = nullptr;
@@ -337,6 +352,10 @@ void ArmScreenSaver(uint32_t ms) {
 }
 
 uint32_t ScreenSaverDelay() { return g_watch != nullptr ? g_watch->Delay() : 0; }
+
+void CheckScreenSaverIdle() {
+  if (g_watch != nullptr) g_watch->Check();
+}
 
 void GuiBridge::DoScreenSaverInterval(uint32_t ms) { ArmScreenSaver(ms); }
 void GuiBridge::CloseScreenSaver() { CloseShownScreenSaver(); }

@@ -155,3 +155,7 @@ void CloseShownScreenSaver();
 void ArmScreenSaver(uint32_t ms);
 // The idle time armed now (0 none).
 uint32_t ScreenSaverDelay();
+// Does now what the idle timer does when it runs out (GUI thread): opens the
+// saver when the idle time has passed since the last input by MonotonicMs(),
+// else waits the rest. Lets a test on its own clock run the timer.
+void CheckScreenSaverIdle();

@@ -1,5 +1,7 @@
 #include "platform/clock.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -130,3 +132,15 @@ int ClockSet(const date_time& dt) {
   c.loaded = true;
   return 0;
 }
+
+namespace {
+std::atomic<long long (*)()> g_monotonic{nullptr};
+}  // namespace
+
+long long MonotonicMs() {
+  if (auto* now = g_monotonic.load()) return now();
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void SetMonotonicSource(long long (*now)()) { g_monotonic = now; }

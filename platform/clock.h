@@ -22,3 +22,10 @@ int ClockRead(date_time* dt);
 int ClockSet(const date_time& dt);
 // Seconds the terminal's clock runs ahead of the host.
 long long ClockOffset();
+
+// Milliseconds of a steady clock from an arbitrary start, for idle times and
+// other waits: setting the terminal's clock never moves it.
+long long MonotonicMs();
+// Makes MonotonicMs() return what `now` returns (a test's clock that moves
+// only when the test moves it); nullptr goes back to the host's clock.
+void SetMonotonicSource(long long (*now)());

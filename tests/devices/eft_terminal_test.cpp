@@ -29,8 +29,7 @@ std::string BadFrame(const std::string& body) {
   f.back() = char(f.back() ^ 0x5A);
   return f;
 }
-// A burst of the register that ends with NAK (a NAK may follow another
-// byte in one burst).
+// A message of the register that ends with NAK.
 bool EndsNak(const std::string& b) { return !b.empty() && b.back() == kNak[0]; }
 
 size_t Count(const std::string& s, const std::string& what) {
@@ -130,8 +129,8 @@ TEST_F(EftTest, NothingToAuthoriseSendsNothing) {
   EXPECT_EQ(GoodCardInfo(ctx_, 120, 1000, 1000), 0);
   EXPECT_EQ(GoodCardInfo(ctx_, 119, 0, 0), 0);
   EXPECT_EQ(GoodCardInfo(ctx_, 87, 1000, 1000), 0);  // not a card media
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  EXPECT_TRUE(eft.Bursts().empty());
+  eft.Sync();
+  EXPECT_TRUE(eft.Messages().empty());
 }
 
 TEST_F(EftTest, DisplayRequestIsShownThenTheTransactionDecides) {
@@ -146,7 +145,7 @@ TEST_F(EftTest, DisplayRequestIsShownThenTheTransactionDecides) {
   EXPECT_TRUE(Has(lines, "note INSERT CARD"));
   EXPECT_TRUE(Has(lines, "box NOTIFICATION: INSERT CARD" + std::string(9, ' ') + " / ****1234"))
       << ::testing::PrintToString(lines);
-  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  eft.Sync();
   // Each frame acknowledged, the display request answered with STX D 0 0.
   const std::string sent = eft.All();
   EXPECT_EQ(Count(sent, kAck), 2u);
@@ -155,18 +154,18 @@ TEST_F(EftTest, DisplayRequestIsShownThenTheTransactionDecides) {
 
 TEST_F(EftTest, FailuresOfTheExchange) {
   Connect(119, true);
-  SetSetting("eft.ack_ms", "300");
-  SetSetting("eft.answer_ms", "400");
   const std::string garbage_frame = kStx + std::string(400, 'X');
   const struct {
     const char* name;
     std::function<std::string(const std::string&)> answer;
     int rc;
     size_t requests, naks;
+    int ack_ms = kLong, answer_ms = kLong;
   } cases[] = {
-      {"silent", [](const std::string&) { return std::string(); }, -47, 3, 0},
+      {"silent", [](const std::string&) { return std::string(); }, -47, 3, 0, kShort, kShort},
       {"request refused", [](const std::string& b) { return IsRequest(b) ? kNak : ""; }, -47, 3, 0},
-      {"no answer after ACK", [](const std::string& b) { return IsRequest(b) ? kAck : ""; }, -47, 1, 0},
+      {"no answer after ACK", [](const std::string& b) { return IsRequest(b) ? kAck : ""; }, -47, 1, 0, kLong,
+       kShort},
       {"terminal refuses", [](const std::string& b) { return IsRequest(b) ? kAck + Frame("7") : ""; }, -47, 1, 0},
       {"wrong LRC thrice",
        [](const std::string& b) {
@@ -193,12 +192,13 @@ TEST_F(EftTest, FailuresOfTheExchange) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    Waits(c.ack_ms, c.answer_ms);
     FakeEft eft(1, 0, c.answer);
     EXPECT_EQ(GoodCardInfo(ctx_, 119, 1000, 1000), c.rc);
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    eft.Sync();
     const std::string sent = eft.All();
     size_t requests = 0;
-    for (const std::string& b : eft.Bursts()) requests += IsRequest(b) ? 1 : 0;
+    for (const std::string& m : eft.Messages()) requests += IsRequest(m) ? 1 : 0;
     EXPECT_EQ(requests, c.requests);
     EXPECT_EQ(Count(sent, kNak), c.naks);
   }
@@ -257,13 +257,13 @@ TEST_F(EftTest, PaymentDriversByTerminalType) {
     }
     EXPECT_EQ(ctx_->ubEftSts, c.rc == 0 && c.type == kEftCheckLine ? kCardStsApproved : 0);
     EXPECT_EQ(Msg(), c.rc == 0 && c.type == kEftCheckLine ? "#" + text : "");
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    eft.Sync();
     if (c.rc == -199 || c.rc == -29 || c.name == std::string("xchequer amount too long")) {
       EXPECT_EQ(eft.All(), "");  // nothing sent
     }
     if (c.name == std::string("checkline approved")) {
       // ENQ, the request with the operator's name, and ACKs of both messages.
-      const std::vector<std::string> b = eft.Bursts();
+      const std::vector<std::string> b = eft.Messages();
       ASSERT_GE(b.size(), 2u);
       EXPECT_EQ(b[0], kEnq);
       EXPECT_EQ(b[1].substr(28, 8), "ANNA    ");
@@ -274,21 +274,21 @@ TEST_F(EftTest, PaymentDriversByTerminalType) {
 
 TEST_F(EftTest, DriverFailures) {
   EXPECT_EQ(EFTInfo(ctx_, 2, 1000, 1000, nullptr), -29);  // no EFT port
-  SetSetting("eft.driver_ack_ms", "300");
-  SetSetting("eft.driver_answer_ms", "300");
   const struct {
     const char* name;
     int type, key;
     std::function<std::string(const std::string&)> answer;
     int rc;
     size_t naks;
+    int ack_ms = kLong, answer_ms = kLong;
   } cases[] = {
-      {"checkline silent", kEftCheckLine, 2, [](const std::string&) { return std::string(); }, -45, 0},
+      {"checkline silent", kEftCheckLine, 2, [](const std::string&) { return std::string(); }, -45, 0, kShort},
       // A NAK to ENQ is answered with NAK, three times.
       {"checkline ENQ refused", kEftCheckLine, 2, [](const std::string& b) { return b.back() == kEnq.back() ? kNak : ""; },
        -45, 3},
       {"checkline no result", kEftCheckLine, 2,
-       [](const std::string& b) { return b == kEnq || b.size() == kChkLineReqLen ? kAck : ""; }, -47, 0},
+       [](const std::string& b) { return b == kEnq || b.size() == kChkLineReqLen ? kAck : ""; }, -47, 0, kLong,
+       kShort},
       {"checkline wrong BCC", kEftCheckLine, 2,
        [](const std::string& b) {
          if (b == kEnq) return kAck;
@@ -306,20 +306,21 @@ TEST_F(EftTest, DriverFailures) {
          return b == kAck ? Frame("XY") : std::string();
        },
        -89, 0},
-      {"ingenico silent", kEftIngenico, 0, [](const std::string&) { return std::string(); }, -47, 0},
+      {"ingenico silent", kEftIngenico, 0, [](const std::string&) { return std::string(); }, -47, 0, kShort},
       // More than the buffer after a first byte other than ACK: dropped, then silence.
       {"xchequer floods", kEftXchequer, 0,
-       [](const std::string& b) { return b.size() == kDioneReqLen ? std::string(400, 'X') : ""; }, -45, 0},
-      {"xchequer silent", kEftXchequer, 0, [](const std::string&) { return std::string(); }, -45, 0},
+       [](const std::string& b) { return b.size() == kDioneReqLen ? std::string(400, 'X') : ""; }, -45, 0, kShort},
+      {"xchequer silent", kEftXchequer, 0, [](const std::string&) { return std::string(); }, -45, 0, kShort},
       {"xchequer no answer", kEftXchequer, 0,
-       [](const std::string& b) { return b.size() == kDioneReqLen ? kAck : ""; }, -47, 0},
+       [](const std::string& b) { return b.size() == kDioneReqLen ? kAck : ""; }, -47, 0, kLong, kShort},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    DriverWaits(c.ack_ms, c.answer_ms);
     FakeEft eft(2, c.type, c.answer);
     unsigned char type = 0;
     EXPECT_EQ(EFTInfo(ctx_, uint8_t(c.key), 1000, 1000, &type), c.rc);
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    eft.Sync();
     EXPECT_EQ(Count(eft.All(), kNak), c.naks);
   }
 }

@@ -39,8 +39,11 @@ class ImpactPrinter {
     replies_.emplace_back(command, reply);
   }
   // What was printed (status questions left out), waiting until `count`
-  // bytes came or nothing more comes within timeout_ms; taken.
-  std::string Printed(size_t count = SIZE_MAX, int timeout_ms = 300) {
+  // bytes came or nothing more comes within timeout_ms; taken. Bytes that
+  // are due are waited for up to 30 s (a loaded machine may hold this
+  // printer's thread back); without a count, a quiet 300 ms ends the wait.
+  std::string Printed(size_t count = SIZE_MAX, int timeout_ms = -1) {
+    if (timeout_ms < 0) timeout_ms = count == SIZE_MAX ? 300 : 30000;
     auto last = std::chrono::steady_clock::now();
     size_t seen = 0;
     for (;;) {

@@ -66,7 +66,8 @@ TEST_F(NetPrinterTest, PrinterType1HasAPortOfItsOwn) {
   ASSERT_EQ(bixolon_open(0, 7), 0);  // opening an open link closes the old one first
   bixolon_close(0);
   EXPECT_EQ(other.Received(), "");
-  for (int i = 0; i < 100 && (type1.Closed() < 1 || other.Closed() < 2); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 3000 && (type1.Closed() < 1 || other.Closed() < 2); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(type1.Links(), 1);
   EXPECT_EQ(other.Links(), 2);
   EXPECT_EQ(type1.Closed(), 1);

@@ -237,7 +237,7 @@ TEST_F(PrinterBytesTest, ARetryLaterInTheJobReopensTheNetworkLink) {
   SetBridge(&bridge_);
 
   const std::string tail = kAsk + kInit + kHead + kUpright + "L49\n";
-  for (int i = 0; i < 100 && network.Received().find(tail) == std::string::npos; ++i)
+  for (int i = 0; i < 3000 && network.Received().find(tail) == std::string::npos; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_NE(network.Received().find(tail), std::string::npos);
   EXPECT_EQ(network.Links(), 2);

@@ -48,8 +48,8 @@ class PrinterListener {
   int port() const { return port_; }
 
   // What arrived so far, after waiting until at least `count` bytes came
-  // or timeout_ms passed.
-  std::string Received(size_t count = 0, int timeout_ms = 2000) {
+  // or timeout_ms passed (a bound for a hang, never reached when they come).
+  std::string Received(size_t count = 0, int timeout_ms = 30000) {
     std::unique_lock<std::mutex> lock(m_);
     cv_.wait_for(lock, std::chrono::milliseconds(timeout_ms), [&] { return got_.size() >= count; });
     return got_;

@@ -20,6 +20,7 @@
 #include "engine/core/key_input.h"
 #include "engine/core/screen_keys.h"
 #include "gui/entry/dialog_services.h"
+#include "gui/entry/message_box.h"
 #include "gui/entry/text_conv.h"
 #include "main_window_fixture.h"
 #include "store/bridge.h"
@@ -222,7 +223,10 @@ TEST_F(BridgeDisplayTest, WaitsAskedByAnotherTaskStandInTheGuiThread) {
     if (d == nullptr || last == d) return;
     last = d;
     boxes.push_back(d);
-    QueueCode(kModeReg);  // ends the mode-lock wait
+    // The turn back to REG ends the mode-lock wait. Only there: a turn
+    // queued under the Dallas question would be a second box or none,
+    // as the key check's timer came before or after the question's end.
+    if (qobject_cast<ConfirmDlg*>(d)) QueueCode(kModeReg);
   });
   watch.start(2);
   QtWarnings warnings;

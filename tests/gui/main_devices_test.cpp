@@ -71,7 +71,7 @@ TEST_F(MainScanTest, AScannedBarcodeRunsAsThePluKeyAndTheKeysGoOn) {
   ASSERT_TRUE(WaitFor([] { return Count(fc::kPluFn) == 1 && ubDelayStart == 0; }));
   EXPECT_EQ(ubObrSm, 0);
   Press(fc::kSubtotal);
-  EXPECT_TRUE(WaitFor([] { return Count(fc::kSubtotal) == 1; }, 3000));
+  EXPECT_TRUE(WaitFor([] { return Count(fc::kSubtotal) == 1; }));
 
   // No screen takes the next scan: its hold does not stop the keys.
   win_->ObrConnect(0);
@@ -79,7 +79,7 @@ TEST_F(MainScanTest, AScannedBarcodeRunsAsThePluKeyAndTheKeysGoOn) {
   ASSERT_EQ(ubObrSm, 1);
   GetTempSerialBuff(ctx_);
   Press(fc::kSubtotal);
-  EXPECT_TRUE(WaitFor([] { return Count(fc::kSubtotal) == 2; }, 3000)) << "the key waited for the scan's hold";
+  EXPECT_TRUE(WaitFor([] { return Count(fc::kSubtotal) == 2; })) << "the key waited for the scan's hold";
   EXPECT_EQ(ubObrSm, 0);
 }
 

@@ -105,10 +105,10 @@ TEST_F(MainInputTest, PowerUpReleasesTheTasksAtTheFirstScanAndAsksForASignOn) {
   // Start-up runs no timer: the tasks wait until the event loop runs.
   EXPECT_EQ(ubBootOK, 0);
   EXPECT_TRUE(pxData[sysvar::kSysFlags] & 0x08) << "main screen ready";
-  ASSERT_TRUE(WaitFor([] { return ubBootOK == 2; }, 1000));
+  ASSERT_TRUE(WaitFor([] { return ubBootOK == 2; }));
   EXPECT_EQ(Notification(), "SIGN ON REQUIRED");
   // The first mode-key read is done once, after the first scan, and its timer ends.
-  EXPECT_TRUE(WaitFor([&] { return !win_->xWidgetInitTimer->isActive(); }, 1000));
+  EXPECT_TRUE(WaitFor([&] { return !win_->xWidgetInitTimer->isActive(); }));
   QTest::qWait(30);
   EXPECT_FALSE(win_->xWidgetInitTimer->isActive());
 }
@@ -218,28 +218,30 @@ TEST_F(MainInputTest, PrinterStatusFromTheTimerTaskShowsItsErrorOnce) {
   ASSERT_TRUE(WaitFor([&] { return !boxes.texts.empty(); }));
   EXPECT_EQ(boxes.texts[0], "PAPER END");
   EXPECT_EQ(slDelayedErr, -212);
+  EXPECT_FALSE(win_->xPrtChkTimer->isActive()) << "the check runs once";
   QTest::qWait(30);
   EXPECT_EQ(boxes.texts.size(), 1u);
 
-  // A status outside 1..6 shows nothing.
+  // A status outside 1..6 shows nothing. The check stops its timer first
+  // thing, so a stopped timer is a check that has run.
   ub_CheckPrtSts = 9;
   win_->SetPrtChkTimer();
-  QTest::qWait(20);
+  ASSERT_TRUE(WaitFor([&] { return !win_->xPrtChkTimer->isActive(); }));
   EXPECT_EQ(boxes.texts.size(), 1u);
   EXPECT_EQ(slDelayedErr, 0);
 }
 
 TEST_F(MainInputTest, ModeLockKeyOfThePcKeyboardReachesTheModeRequest) {
   UsePcKeyboard();
-  ASSERT_TRUE(WaitFor([] { return ubBootOK == 2; }, 1000));
+  ASSERT_TRUE(WaitFor([] { return ubBootOK == 2; }));
   QTest::keyClick(win_, Qt::Key_X, Qt::AltModifier);
-  EXPECT_TRUE(WaitFor([&] { return win_->RequestedMode() == kModeX; }, 1000));
+  EXPECT_TRUE(WaitFor([&] { return win_->RequestedMode() == kModeX; }));
 }
 
 TEST_F(MainInputTest, PcFunctionKeyRunsThroughTheKeyScanAndTheKeyCheck) {
   UsePcKeyboard();
   QTest::keyClick(win_, Qt::Key_F1);
-  ASSERT_TRUE(WaitFor([] { return TracedKey(fc::kSubtotal); }, 1000));
+  ASSERT_TRUE(WaitFor([] { return TracedKey(fc::kSubtotal); }));
   EXPECT_TRUE(WaitFor([&] { return ctx_->uwPendingKey == 0 && xMsgQueue.uwRead == xMsgQueue.uwWrite; }));
 }
 
@@ -401,7 +403,7 @@ TEST_F(MainInputTest, ScannerAndDallasSignalsPostTheirHandOffCodes) {
   const auto signal = [] {
     std::thread reader(EmitObrActive);
     reader.join();
-    QTest::qWait(5);
+    QCoreApplication::sendPostedEvents();  // the signal queued into the window's thread
   };
   ubDallasflag = 0;
   signal();

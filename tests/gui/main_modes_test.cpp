@@ -39,8 +39,7 @@ class MainModesTest : public MainWindowTest {
 
   // Runs the event loop until the mode timer has run (start-up work may delay it).
   void Settle() {
-    for (int i = 0; i < 400 && win_->ubModeTimerBusy.load(); ++i) Tick(5);
-    ASSERT_EQ(win_->ubModeTimerBusy.load(), 0) << "the mode timer never ran";
+    ASSERT_TRUE(WaitFor([&] { return win_->ubModeTimerBusy.load() == 0; })) << "the mode timer never ran";
   }
   // Turns the mode as the keyboard scan does and lets the timer apply it.
   void Apply(int mode) {
@@ -61,8 +60,7 @@ class MainModesTest : public MainWindowTest {
       }
     });
     watch.start(5);
-    for (int i = 0; i < 400 && !(stood && !QApplication::activeModalWidget()); ++i) Tick(5);
-    return stood && QApplication::activeModalWidget() == nullptr;
+    return WaitFor([&] { return stood && QApplication::activeModalWidget() == nullptr; });
   }
   int Page() const { return win_->RegMainTabWidget->currentIndex(); }
   QColor LineColour() const { return win_->RegNotifyLabel->palette().color(QPalette::Window); }

@@ -211,8 +211,7 @@ TEST_F(MainWindowLayoutTest, MenusNotBuiltYetSayNotAvailable) {
   EXPECT_EQ(box.parent, win_);
   EXPECT_TRUE(box.focusLost);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-  Tick(30);
-  EXPECT_TRUE(win_->HasFocusNow());
+  EXPECT_TRUE(WaitFor([&] { return win_->HasFocusNow(); }));
 }
 
 // Missing pictures leave the arrow buttons without one, still working.

@@ -168,7 +168,7 @@ class MenusTest : public MainWindowTest {
     const int mode = page == 'S' ? kModeS : page == 'P' ? kModeP : kModeX;
     if (win_->AppliedMode() != mode) {
       win_->SetModeTimer(uint16_t(mode));
-      for (int i = 0; i < 400 && (win_->ubModeTimerBusy.load() || win_->AppliedMode() != mode); ++i) Tick(5);
+      EXPECT_TRUE(WaitFor([&] { return !win_->ubModeTimerBusy.load() && win_->AppliedMode() == mode; }));
       EXPECT_EQ(win_->AppliedMode(), mode);
     }
     QAbstractButton* b = page == 'S' ? static_cast<QAbstractButton*>(win_->S_Main_Btn[id])

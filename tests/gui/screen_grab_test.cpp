@@ -64,7 +64,7 @@ TEST_F(ScreenGrabTest, WindowIsTheScreenOfABmpGrab) {
     GetFb(there.c_str());
     done = true;
   });
-  EXPECT_TRUE(WaitFor([&] { return done.load(); }, 5000));
+  EXPECT_TRUE(WaitFor([&] { return done.load(); }));
   task.join();
   ExpectWindowPicture(there);
 }

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -16,6 +17,7 @@
 #include "devices/device_layer.h"
 #include "gui/entry/dialog_fixture.h"
 #include "gui/gui_bridge.h"
+#include "platform/clock.h"
 #include "platform/data_root.h"
 #include "platform/sram.h"
 #include "store/bridge.h"
@@ -53,6 +55,7 @@ class ScreenSaverTest : public DialogTest {
   }
   void TearDown() override {
     ArmScreenSaver(0);
+    SetMonotonicSource(nullptr);
     QTest::qWait(1);
     SetBridge(&bridge_);
     GetECRpxgp()->ubOffMode = 0;
@@ -235,9 +238,14 @@ TEST_F(ScreenSaverTest, ComesUpWhenIdleAndGoesAtATouch) {
   EXPECT_EQ(g_ubSaverFlag, 0);
 }
 
+// On a clock that moves only when the test moves it, the idle timer run by
+// hand: the idle time counts from the last key or touch.
 TEST_F(ScreenSaverTest, KeysAndTouchesHoldTheSaverOff) {
+  static std::atomic<long long> now{0};
+  now = 0;
+  SetMonotonicSource([] { return now.load(); });
   bool opened = false;
-  QTimer guard;  // a saver that came up anyway is closed, so the test goes on
+  QTimer guard;  // a saver that came up is closed, so the test goes on
   QObject::connect(&guard, &QTimer::timeout, [&] {
     if (pScreenDlg == nullptr) return;
     opened = true;
@@ -248,11 +256,18 @@ TEST_F(ScreenSaverTest, KeysAndTouchesHoldTheSaverOff) {
   QWidget w;
   w.show();
   for (int i = 0; i < 6; ++i) {
-    QTest::qWait(50);
+    now += 100;
     if (i % 2) QTest::keyClick(&w, Qt::Key_1);
     else QTest::mouseClick(&w, Qt::LeftButton);
+    CheckScreenSaverIdle();
+    ASSERT_FALSE(opened) << "600 ms with a key or a touch every 100 ms: " << i;
   }
-  EXPECT_FALSE(opened);  // 300 ms with a key or a touch every 50 ms
+  now += 149;
+  CheckScreenSaverIdle();
+  EXPECT_FALSE(opened);
+  now += 1;  // 150 ms since the last touch
+  CheckScreenSaverIdle();
+  EXPECT_TRUE(opened);
   ArmScreenSaver(0);
 }
 

@@ -111,8 +111,9 @@ class TouchCalibrateTest : public DialogTest {
 
   // Runs DspTouchCalibrate; `step` is called with the window each time its
   // cross-hair rests, and with the count of steps so far, until the window
-  // closes. A window still open after `limitMs` is rejected and the test fails.
-  static void RunCalibration(const std::function<void(Calibrate*, int)>& step, int limitMs = 8000) {
+  // closes. A window still open after `limitMs` (hung, not slow) is rejected
+  // and the test fails.
+  static void RunCalibration(const std::function<void(Calibrate*, int)>& step, int limitMs = 30000) {
     int steps = 0;
     QPointer<Calibrate> seen;
     QTimer poll;

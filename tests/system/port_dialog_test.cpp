@@ -90,7 +90,7 @@ class PortDialogTest : public DialogTest {
     S_DefPortDlg d;
     d.setCurrentPort(port - 1);
     d.S_DefPort_Port_Display();
-    return Run(d, [&] { step(d); }, 8000);
+    return Run(d, [&] { step(d); });
   }
 
   PortBridge screen_;

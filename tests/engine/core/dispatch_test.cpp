@@ -431,20 +431,22 @@ TEST_F(DispatchTest, TableServiceOpensTheTableMapFromReady) {
 
 TEST_F(DispatchTest, KeyEntryWaitsForAKeyHoldingTheLockButNotForAnUntakenScan) {
   State(ST_READY);
-  std::atomic<bool> held{false};
+  std::atomic<bool> held{false}, released{false};
   std::atomic<int> dallas_blocked{-1};
   std::thread scanner([&] {
     SemLock lock(ObrSem());
     ubObrSm = 2;  // a key of another task holds "OBRSM"
     held = true;
-    std::this_thread::sleep_for(300ms);
+    // Held until the key has come and blocked the Dallas keys.
+    const auto until = std::chrono::steady_clock::now() + 30s;
+    while (ubBlockDallas != 1 && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(1ms);
     dallas_blocked = ubBlockDallas;
+    released = true;
     ubObrSm = 0;
   });
   while (!held) std::this_thread::yield();
-  const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(Key(kCursorDown), 0);
-  EXPECT_GE(std::chrono::steady_clock::now() - start, 250ms);
+  EXPECT_TRUE(released) << "the key ran while the other task held the lock";
   scanner.join();
   EXPECT_EQ(dallas_blocked, 1);  // Dallas keys wait while the key waits
   EXPECT_EQ(ubBlockDallas, 0);

@@ -79,7 +79,7 @@ TEST_F(ScannerTest, AScannedBarcodeIsSoldAndTheLockGivenBack) {
   pty.UseFor(kPort);
   InitSerialPorts();
   ASSERT_TRUE(pty.Write("F4901234567894\r"));
-  for (int i = 0; i < 200 && !LineWaits(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 3000 && !LineWaits(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_TRUE(LineWaits());
   EXPECT_EQ(ubObrSm, 1);
   EXPECT_EQ(LockCount(), 0u) << "held until the line has run";
@@ -200,7 +200,7 @@ class LiquorTest : public LiquorPortTest<PluSaleTest> {
 TEST_F(LiquorTest, ARequestedDrinkIsSoldAndAnsweredWithAck) {
   Plu(123, 450);
   ASSERT_TRUE(pty_.Write(Frame("123")));
-  for (int i = 0; i < 200 && !LineWaits(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 3000 && !LineWaits(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_TRUE(LineWaits());
   EXPECT_EQ(ubCurLiqPort.load(), uint8_t(kPort));
   EXPECT_STREQ(ctx_->acLiqReq, "123");

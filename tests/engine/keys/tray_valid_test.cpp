@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -48,19 +49,22 @@ class SlipPty {
     thread_.join();
   }
   bool ok() const { return pty_.ok(); }
-  void UseFor(int port) const { pty_.UseFor(port); }
+  void UseFor(int port) {
+    pty_.UseFor(port);
+    port_ = port;
+  }
   void SetPaper(int status) { paper_ = status; }
-  std::string Drain(int quiet_ms = 150) {
-    size_t seen = SIZE_MAX;
-    for (;;) {
-      {
-        std::lock_guard lock(mu_);
-        if (sent_.size() == seen) break;
-        seen = sent_.size();
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(quiet_ms));
-    }
-    std::lock_guard lock(mu_);
+  // Everything printed so far: a mark sent through the port after it tells
+  // when the printer has taken it all in.
+  std::string Drain() {
+    std::unique_lock lock(mu_);
+    const int want = marks_ + 1;
+    lock.unlock();
+    const uint8_t mark = kMark;
+    EXPECT_EQ(HwTestSerWrite(port_, &mark, 1, 0), 0);
+    lock.lock();
+    EXPECT_TRUE(seen_.wait_for(lock, std::chrono::seconds(30), [&] { return marks_ >= want; }))
+        << "the printer never got the terminal's bytes";
     return std::exchange(sent_, std::string());
   }
   int Asked() { return asked_.exchange(0); }
@@ -69,18 +73,28 @@ class SlipPty {
   void Run() {
     while (!stop_) {
       const std::string got = pty_.Read(1, 10);
-      if (got.empty()) continue;
       std::lock_guard lock(mu_);
-      sent_ += got;
-      if (sent_.size() >= 2 && sent_.compare(sent_.size() - 2, 2, "\x1b" "v") == 0) {
-        sent_.resize(sent_.size() - 2);
-        ++asked_;
-        if (paper_ >= 0) pty_.Write(std::string(1, char(paper_)));
+      for (const char c : got) {
+        if (uint8_t(c) == kMark) {
+          ++marks_;
+          seen_.notify_all();
+          continue;
+        }
+        sent_ += c;
+        if (sent_.size() >= 2 && sent_.compare(sent_.size() - 2, 2, "\x1b" "v") == 0) {
+          sent_.resize(sent_.size() - 2);
+          ++asked_;
+          if (paper_ >= 0) pty_.Write(std::string(1, char(paper_)));
+        }
       }
     }
   }
+  static constexpr uint8_t kMark = 0xFF;  // never printed on a slip
   Pty pty_;
+  int port_ = 0;
   std::mutex mu_;
+  std::condition_variable seen_;
+  int marks_ = 0;
   std::string sent_;
   std::atomic<int> paper_{0};
   std::atomic<int> asked_{0};

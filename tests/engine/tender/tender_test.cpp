@@ -633,10 +633,11 @@ TEST_F(EftTest, TransactionAnswersDecide) {
     EXPECT_EQ(GoodCardInfo(ctx_, 119, 1000, 1500), c.rc);
     EXPECT_EQ(Msg(), c.msg);
     EXPECT_EQ(ctx_->ubCardSts, c.rc == 0 ? kCardStsAnswered | kCardStsApproved : kCardStsAnswered | kCardStsPending);
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
-    ASSERT_GE(eft.Bursts().size(), 2u);
-    EXPECT_EQ(Ref(eft.Bursts()[0]), "345");
-    EXPECT_EQ(eft.Bursts().back(), kAck);  // the answer's LRC was right
+    eft.Sync();
+    const std::vector<std::string> sent = eft.Messages();
+    ASSERT_GE(sent.size(), 2u);
+    EXPECT_EQ(Ref(sent[0]), "345");
+    EXPECT_EQ(sent.back(), kAck);  // the answer's LRC was right
   }
 }
 
@@ -650,8 +651,6 @@ class EftTenderTest : public EftTest {
     ASSERT_EQ(FirstStartSetup(1), 0);
     ASSERT_EQ(Key(40, "1"), 0);  // employee 1 signs on
     Connect(kFcMiscTend1, true);
-    SetSetting("eft.ack_ms", "400");
-    SetSetting("eft.answer_ms", "400");
     Lines();
   }
   void Sale() {
@@ -670,24 +669,27 @@ TEST_F(EftTenderTest, TheTerminalApprovesOrRefusesTheTender) {
     std::function<std::string(const std::string&)> answer;
     int rc;
     std::string errors;
+    int wait_ms = kLong;
   } cases[] = {
       {"approved", [](const std::string& b) { return IsRequest(b) ? kAck + TFrame("00", Ref(b)) : ""; }, 0, ""},
       {"declined", [](const std::string& b) { return IsRequest(b) ? kAck + TFrame("05", Ref(b)) : ""; }, -500,
        "err -500 DECLINED05\n"},
-      {"no terminal answering", [](const std::string&) { return std::string(); }, -47, "err -47 OFF LINE!\n"},
+      {"no terminal answering", [](const std::string&) { return std::string(); }, -47, "err -47 OFF LINE!\n", kShort},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    Waits(c.wait_ms, c.wait_ms);
     FakeEft eft(1, 0, c.answer);
     Sale();
     Lines();
     EXPECT_EQ(Key(kFcMiscTend1), c.rc);
     EXPECT_EQ(Errors(), c.errors);
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
-    ASSERT_FALSE(eft.Bursts().empty());
+    eft.Sync();
+    const std::vector<std::string> sent = eft.Messages();
+    ASSERT_FALSE(sent.empty());
     // The whole due, 3.00, is asked for.
-    EXPECT_EQ(eft.Bursts()[0].substr(2, 1), "P");
-    EXPECT_EQ(eft.Bursts()[0].substr(6, 12), "000000000300");
+    EXPECT_EQ(sent[0].substr(2, 1), "P");
+    EXPECT_EQ(sent[0].substr(6, 12), "000000000300");
     if (c.rc == 0) {
       EXPECT_EQ(ctx_->ubSaleEnd, 1);
       EXPECT_EQ(ctx_->ubState, ST_READY);
@@ -711,10 +713,10 @@ TEST_F(EftTenderTest, AnOverTenderIsPaidOutThroughTheTerminalOnce) {
   FakeEft eft(1, 0, [](const std::string& b) { return IsRequest(b) ? kAck + TFrame("00", Ref(b)) : ""; });
   // Amounts A and B of each request the terminal got.
   const auto requests = [&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    eft.Sync();
     std::vector<std::string> out;
-    for (const std::string& b : eft.Bursts())
-      if (IsRequest(b)) out.push_back(b.substr(6, 24));
+    for (const std::string& m : eft.Messages())
+      if (IsRequest(m)) out.push_back(m.substr(6, 24));
     return out;
   };
   const std::string z(12, '0');
@@ -748,7 +750,7 @@ TEST_F(EftTenderTest, ATelepasTerminalRefusesTheTenderUntouched) {
   EXPECT_EQ(ctx_->ubSaleEnd, 0);
   EXPECT_EQ(ctx_->ubState, ST_START);
   EXPECT_EQ(TendPrnBlk(ctx_)->ubTendCnt, 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  eft.Sync();
   EXPECT_EQ(eft.All(), "");
   ASSERT_EQ(Key(kFcCash), 0);
   EXPECT_EQ(ctx_->ubSaleEnd, 1);
@@ -773,11 +775,12 @@ TEST_F(EftTenderTest, CashOutAsksTheTerminal) {
     DrawerResetCounts();
     FakeEft eft(1, 0, [&](const std::string& b) { return IsRequest(b) ? kAck + TFrame(c.code, Ref(b)) : ""; });
     EXPECT_EQ(Key(kCashOut, "500"), c.rc);
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
-    ASSERT_FALSE(eft.Bursts().empty());
+    eft.Sync();
+    const std::vector<std::string> sent = eft.Messages();
+    ASSERT_FALSE(sent.empty());
     // A cash-out frame with the amount in its second field.
-    EXPECT_EQ(eft.Bursts()[0].substr(2, 1), "C");
-    EXPECT_EQ(eft.Bursts()[0].substr(6, 36), std::string(12, '0') + "000000000500" + std::string(12, '0'));
+    EXPECT_EQ(sent[0].substr(2, 1), "C");
+    EXPECT_EQ(sent[0].substr(6, 36), std::string(12, '0') + "000000000500" + std::string(12, '0'));
     EXPECT_EQ(DrawerOpenCount(1), c.drawer_opens);
     if (c.rc < 0) {
       EXPECT_EQ(ctx_->slCashOutTotal, 0);

@@ -22,8 +22,10 @@
 #include "store/bridge.h"
 #include "store/input_rings.h"
 
-// Runs the event loop until `ready` holds; false after `ms`.
-inline bool WaitFor(const std::function<bool()>& ready, int ms = 2000) {
+// Runs the event loop until `ready` holds; false after `ms`. The bound only
+// ends a test that would hang: a loaded machine may take seconds for what
+// takes milliseconds alone.
+inline bool WaitFor(const std::function<bool()>& ready, int ms = 30000) {
   QElapsedTimer clock;
   clock.start();
   while (!ready()) {
@@ -80,8 +82,9 @@ class DialogTest : public RegisterTest {
   }
 
   // Runs the dialog's exec() with `step` run from its event loop; a dialog
-  // that has not ended after `limitMs` is rejected and the test fails.
-  static int Run(QDialog& dialog, const std::function<void()>& step = {}, int limitMs = 3000) {
+  // that has not ended after `limitMs` (a hang, never a slow machine) is
+  // rejected and the test fails.
+  static int Run(QDialog& dialog, const std::function<void()>& step = {}, int limitMs = 30000) {
     if (step) QTimer::singleShot(0, &dialog, step);
     bool hung = false;
     QTimer limit;

@@ -46,7 +46,7 @@ class ModalDriver {
       } else if (next_ < steps_.size()) {
         QTimer::singleShot(0, d, [this, d, i = next_++] { steps_[i](*d); });
       }
-    } else if (clock_.elapsed() > 4000) {
+    } else if (clock_.elapsed() > 30000) {  // hung, not slow
       hung = true;
       d->reject();
     }

@@ -298,7 +298,7 @@ TEST_F(NumEntryInputTest, CardAnswersWithTheEmployeeNumberFieldWhenTheCardOption
   ASSERT_EQ(SetOpt(gen::kCardReaderEnable, 1), 0);
   auto d = Make({.mode = Input_Num_Dlg::kModeEmployee});
   track_ = "1234567";
-  for (int i = 0; i < 100 && d->isVisible(); ++i) QTest::qWait(10);
+  ASSERT_TRUE(WaitFor([&] { return !d->isVisible(); }));
   EXPECT_EQ(d->result(), 1);
   EXPECT_EQ(d->getString(), "3456");
   EXPECT_EQ(d->GetScanType(), Input_Num_Dlg::kTrack2);
@@ -374,7 +374,7 @@ TEST_F(NumEntryInputTest, OwnKeyboardScanFeedsTheEntryInMode255) {
   };
   SetNumEntryLinks(links);
   d = Make({.mode = Input_Num_Dlg::kModeOwnScan});
-  for (int i = 0; i < 100 && Shown(*d) != "4"; ++i) QTest::qWait(10);
+  EXPECT_TRUE(WaitFor([&] { return Shown(*d) == "4"; }));
   EXPECT_EQ(Shown(*d), "4");
   Key(d.get(), 1090);
   const int after = passes;
