@@ -31,6 +31,7 @@
 #include "platform/kernel.h"
 #include "platform/settings.h"
 #include "store/bridge.h"
+#include "store/context.h"
 #include "store/record_files.h"
 #include "store/reg_num.h"
 #include "store/semaphores.h"
@@ -185,6 +186,12 @@ int main(int argc, char** argv) {
   if (!headless) {
     screen = std::make_unique<GuiBridge>();
     SetBridge(screen.get());
+  }
+  if (first && !KeptMemoryStamp().empty() && screen) {
+    // The console has said it too; the installer at the screen must know.
+    const std::string text = "MEMORY WAS NOT VALID: A NEW MEMORY IS LAID OUT.\nTHE OLD ONE IS KEPT AS\nsram.img." +
+                             KeptMemoryStamp();
+    DspMessageBox(GetECRpxgp(), "NOTIFICATION", text.c_str(), 0);
   }
   if (first) {
     if (headless) {
