@@ -58,7 +58,8 @@ constexpr int kDateDdmmyy = 1, kDateYymmdd = 2;
 // timer: one message at a time keeps the line buffers, ubPoleSeq and the
 // bytes on a port whole.
 std::mutex g_mu;
-// The display lines as last laid out, for DisplayShown (under g_mu).
+// The display lines as last written, for RearDisplayShown and
+// PoleDisplayShown (under g_mu); the rear display takes nothing in OFF mode.
 std::string g_rearShown[2];
 std::string g_poleShown[2];
 
@@ -181,7 +182,7 @@ void Show(remote_global* ctx, int kind, const char* text, const char* text2) {
     // Kept unconverted, so showing it again converts it once.
     const std::string out = "\x1b\x40" + LeftAlign(Cut(aubRearMsg, kPoleLineSize), kRearCols) + "\n";
     if (kind != 25) Keep(ctx->acRearOut1, sizeof ctx->acRearOut1, out);
-    g_rearShown[0] = out.substr(2, kRearCols);
+    if (!ctx->ubOffMode) g_rearShown[0] = out.substr(2, kRearCols);
     WriteRear(ctx, out);
   } else if (kind == 1 || kind == 22 || kind == 24) {
     Keep(aubRearMsg + kPoleLineSize, kPoleLineSize, t);
@@ -191,7 +192,7 @@ void Show(remote_global* ctx, int kind, const char* text, const char* text2) {
     else out = RightAlign(t2.empty() ? NoLeadingSpaces(s) : t2, kRearCols);
     out.resize(kRearCols);
     if (kind != 24) Keep(ctx->acRearOut2, sizeof ctx->acRearOut2, out);
-    g_rearShown[1] = out;
+    if (!ctx->ubOffMode) g_rearShown[1] = out;
     WriteRear(ctx, out);
   }
   if (kind == 22 || kind == 23) return;

@@ -90,6 +90,11 @@ TEST_F(PoleDisplayTest, LinesShownNow) {
   DispPole(ctx_, 4, "BYE", nullptr);  // the pole's line 2 alone
   EXPECT_EQ(PoleDisplayShown().line2, Sp(17) + "BYE");
   EXPECT_EQ(RearDisplayShown().line2, "T" + Sp(11) + "5.00");
+  // In OFF mode the rear display takes nothing.
+  ctx_->ubOffMode = 1;
+  DispPole(ctx_, 0, "OFF", nullptr);
+  EXPECT_EQ(RearDisplayShown().line1, "TEA" + Sp(13));
+  ctx_->ubOffMode = 0;
 }
 
 TEST_F(PoleDisplayTest, FormsOfEachPoleType) {
