@@ -5,6 +5,9 @@
 // scan has run (ubBootOK), the timer task "TMRT". The screen is the 800 x 480
 // main window, whose thread is "ECRT"; with --headless it is a shell that
 // takes key-script steps on standard input and prints what the terminal shows.
+// Beside the window, the stand-in of the board's hardware (keyboard, mode
+// lock, printer paper, drawers, displays) opens in a window of its own unless
+// the setting desktop.hardware_window is 0 or --no-hardware-window is given.
 #include <QApplication>
 #include <QTimer>
 #include <cstdio>
@@ -24,6 +27,7 @@
 #include "engine/core/trace.h"
 #include "gui/bridge_services.h"
 #include "gui/gui_bridge.h"
+#include "gui/hardware_window.h"
 #include "gui/main_window.h"
 #include "gui/pc_keyboard.h"
 #include "platform/console.h"
@@ -42,7 +46,9 @@
 namespace {
 
 [[noreturn]] void Usage() {
-  std::fprintf(stderr, "usage: zoq900 [--root DIR] [--register N] [--headless] [--verbose] [Qt options]\n");
+  std::fprintf(stderr,
+               "usage: zoq900 [--root DIR] [--register N] [--headless] [--verbose] [--no-hardware-window] "
+               "[Qt options]\n");
   std::exit(2);
 }
 
@@ -112,12 +118,21 @@ int RunHeadless() {
 
 // The main window in this thread; the timer task starts once the window's
 // first keyboard scan has run (or its 1.5 s boot tick has passed).
-int RunWindow(QApplication& app) {
+int RunWindow(QApplication& app, bool hardware_window) {
   PcKeyboard keyboard;
   app.installEventFilter(&keyboard);
   auto* window = new zoq9000Dialog(nullptr, "ZOQMAIN");
   pxMainDialog = window;
   window->show();
+  // Beside the terminal's screen, not part of it.
+  std::unique_ptr<HardwareWindow> hardware;
+  if (hardware_window) {
+    hardware = std::make_unique<HardwareWindow>();
+    hardware->setAttribute(Qt::WA_QuitOnClose, false);  // the terminal's window ends the program
+    const QRect frame = window->frameGeometry();
+    hardware->move(frame.right() + 8, frame.top());
+    hardware->show();
+  }
   // The print-screen key's commands and the screen saver's idle timer.
   SetPrtScreenAction(PrtScreenAction);
   DoScreenSaverInterval();
@@ -142,6 +157,7 @@ int RunWindow(QApplication& app) {
 
 int main(int argc, char** argv) {
   bool headless = false;
+  bool no_hardware_window = false;
   for (int i = 1; i < argc; ++i)
     if (std::strcmp(argv[i], "--headless") == 0) headless = true;
   // Qt takes its own options (-platform ...) out of argv.
@@ -155,6 +171,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--root") == 0 && i + 1 < argc) root = argv[++i];
     else if (std::strcmp(argv[i], "--register") == 0 && i + 1 < argc) reg = std::atoi(argv[++i]);
     else if (std::strcmp(argv[i], "--verbose") == 0) verbose = true;
+    else if (std::strcmp(argv[i], "--no-hardware-window") == 0) no_hardware_window = true;
     else if (std::strcmp(argv[i], "--headless") != 0) Usage();
   }
   SetDataRoot(root);
@@ -209,5 +226,5 @@ int main(int argc, char** argv) {
   CountPowerUp();
 
   if (headless) return RunHeadless();
-  return RunWindow(*app);
+  return RunWindow(*app, !no_hardware_window && HardwareWindowWanted());
 }

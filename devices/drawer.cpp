@@ -20,6 +20,7 @@
 namespace {
 
 std::atomic<int> g_opened[kDrawerCount];
+std::atomic<bool> g_hold{false};
 
 constexpr int kDrawerRequest = 129, kDrawerByte = 12;
 constexpr int kDrawerLatchMs = 50;
@@ -62,23 +63,28 @@ int AskPrinterDrawer(int drawer) {
   return status != 0 ? 1 : 0;
 }
 
-void Opened(int drawer) {
-  ++g_opened[drawer - 1];
-  ConsoleTrace("drawer %d open\n\r", drawer);
-}
-
 }  // namespace
 
 // The pulse width only shapes the solenoid's current: nothing to drive here.
 int DrawerPulse(int command, uint16_t) {
   if (command < 15 || command > 17) return -57;
-  Opened(command - 14);
+  const int drawer = command - 14;
+  DrawerOpened(drawer);
+  if (g_hold) MicomSetDrawerClosed(drawer, false);
   return 0;
 }
 
 void DrawerKicked(int drawer) {
-  if (drawer >= 4 && drawer <= kDrawerCount) Opened(drawer);
+  if (drawer >= 4 && drawer <= kDrawerCount) DrawerOpened(drawer);
 }
+
+void DrawerOpened(int drawer) {
+  if (drawer < 1 || drawer > kDrawerCount) return;
+  ++g_opened[drawer - 1];
+  ConsoleTrace("drawer %d open\n\r", drawer);
+}
+
+void HoldDrawersOpen(bool hold) { g_hold = hold; }
 
 int DrawerOpenCount(int drawer) {
   return drawer >= 1 && drawer <= kDrawerCount ? g_opened[drawer - 1].load() : 0;
@@ -86,6 +92,17 @@ int DrawerOpenCount(int drawer) {
 
 void DrawerResetCounts() {
   for (auto& n : g_opened) n = 0;
+}
+
+bool DrawerIsOpen(int drawer) {
+  if (drawer < 1 || drawer > 3) return false;
+  return (MicomState().drawers & (1u << (drawer - 1))) == 0;
+}
+
+void CloseDrawer(int drawer) {
+  if (!DrawerIsOpen(drawer)) return;
+  MicomSetDrawerClosed(drawer, true);
+  ConsoleTrace("drawer %d closed\n\r", drawer);
 }
 
 int KickDrawer(int index) {

@@ -7,14 +7,32 @@
 inline constexpr int kDrawerCount = 7;
 
 // Controller command 15, 16 or 17 (drawer 1, 2 or 3) with the pulse width
-// in milliseconds. 0, or -57 for any other command.
+// in milliseconds: the drawer opens (see HoldDrawersOpen). 0, or -57 for any
+// other command.
 int DrawerPulse(int command, uint16_t width);
 // Records that the printer drawer `drawer` (4..7) was kicked.
 void DrawerKicked(int drawer);
+// Counts an opening of drawer 1..7 and writes its console line (the
+// controller's own drawer commands; DrawerPulse and DrawerKicked count
+// through it).
+void DrawerOpened(int drawer);
+// Whether an opened controller drawer stays open until it is pushed shut
+// (CloseDrawer). Off, the default, it springs shut at once: nothing would
+// ever close it, and the sale refuses keys while a drawer stands open. A
+// window that shows the drawers and can push them shut turns it on.
+void HoldDrawersOpen(bool hold);
 // Times drawer 1..7 was opened since the start or the last reset; 0 for
 // any other number.
 int DrawerOpenCount(int drawer);
 void DrawerResetCounts();
+
+// The controller's drawers 1..3 as their sensors read now: true while the
+// drawer stands open; false for a closed drawer or any other number.
+bool DrawerIsOpen(int drawer);
+// Pushes controller drawer 1..3 shut, as the cashier does: its sensor reads
+// closed from now on. An open drawer writes a console line; any other
+// number, or a drawer already closed, changes nothing.
+void CloseDrawer(int drawer);
 
 // Opens the drawer of the printer on port index+1 (0..13) with the
 // printer's kick, under the port's lock: the kick result; -7 while a job

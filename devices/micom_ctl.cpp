@@ -69,13 +69,14 @@ int StatusOrContrast(Ctl& c, int code) {
   return -1;
 }
 
-int Command(Ctl& c, int code, long arg) {
+int Command(Ctl& c, int code) {
   switch (code) {
     case 12: return c.drawer_latch;
     case 15:
     case 16:
     case 17:
-      DrawerPulse(code, uint16_t(arg));
+      // The pulse width shapes the solenoid's current only.
+      DrawerOpened(code - 14);
       c.st.drawers &= uint8_t(~(1u << (code - 15)));
       return 0;
     case 48: SetBuzzer(c, true); return 0;
@@ -162,7 +163,7 @@ int MicomIoctl(int code, long arg) {
   std::lock_guard lock(g_mu);
   if (!g_ctl.st.open_spi) return -1;
   Log(g_ctl, MicomDev::Spi, code, arg);
-  return Command(g_ctl, code, arg);
+  return Command(g_ctl, code);
 }
 
 int MicomReadStatusBlock(uint8_t* buf, size_t len) {

@@ -58,6 +58,10 @@ constexpr int kDateDdmmyy = 1, kDateYymmdd = 2;
 // timer: one message at a time keeps the line buffers, ubPoleSeq and the
 // bytes on a port whole.
 std::mutex g_mu;
+// The display lines as last written, for RearDisplayShown and
+// PoleDisplayShown (under g_mu); the rear display takes nothing in OFF mode.
+std::string g_rearShown[2];
+std::string g_poleShown[2];
 
 std::string Cut(const char* text, size_t max) { return text ? std::string(text, strnlen(text, max)) : std::string(); }
 
@@ -178,6 +182,7 @@ void Show(remote_global* ctx, int kind, const char* text, const char* text2) {
     // Kept unconverted, so showing it again converts it once.
     const std::string out = "\x1b\x40" + LeftAlign(Cut(aubRearMsg, kPoleLineSize), kRearCols) + "\n";
     if (kind != 25) Keep(ctx->acRearOut1, sizeof ctx->acRearOut1, out);
+    if (!ctx->ubOffMode) g_rearShown[0] = out.substr(2, kRearCols);
     WriteRear(ctx, out);
   } else if (kind == 1 || kind == 22 || kind == 24) {
     Keep(aubRearMsg + kPoleLineSize, kPoleLineSize, t);
@@ -187,6 +192,7 @@ void Show(remote_global* ctx, int kind, const char* text, const char* text2) {
     else out = RightAlign(t2.empty() ? NoLeadingSpaces(s) : t2, kRearCols);
     out.resize(kRearCols);
     if (kind != 24) Keep(ctx->acRearOut2, sizeof ctx->acRearOut2, out);
+    if (!ctx->ubOffMode) g_rearShown[1] = out;
     WriteRear(ctx, out);
   }
   if (kind == 22 || kind == 23) return;
@@ -199,6 +205,9 @@ void Show(remote_global* ctx, int kind, const char* text, const char* text2) {
   Keep(msg, kPoleLineSize, t.substr(0, width));
   const std::string p = msg;
   const PoleForms f = line1 ? PoleLine1(p, width) : PoleLine2(p, width);
+  if (line1) g_poleShown[0] = LeftAlign(width == 10 ? DropPoint(p) : p, width);
+  else if (IsLabel(p)) g_poleShown[1] = p[0] + RightAlign(NoLeadingSpaces(p.substr(1)), width - 1);
+  else g_poleShown[1] = RightAlign(p, width);
   for (int port = 1; port <= kSerialPorts; ++port) {
     uint8_t def[kPortRecSize];
     if (GetPortDef(port, def) != 1 || def[kPortKind] != kDevPole) continue;
@@ -276,6 +285,18 @@ int ConvPolePlain(char* text) {
   int n = 0;
   for (; text[n] != '\0'; ++n) text[n] = char(PlainByte(uint8_t(text[n])));
   return n;
+}
+
+DisplayLines RearDisplayShown() {
+  std::lock_guard lock(g_mu);
+  return {g_rearShown[0], g_rearShown[1], kRearCols};
+}
+
+DisplayLines PoleDisplayShown() {
+  const int port = GetDevice(kDevPole, 0);
+  if (port == 0) return {};
+  std::lock_guard lock(g_mu);
+  return {g_poleShown[0], g_poleShown[1], PoleWidth(port)};
 }
 
 void rearDspStr(remote_global* ctx, int mode, const char* text) {

@@ -8,6 +8,7 @@
 // the programmed user message or show the date and time.
 #pragma once
 #include <cstdint>
+#include <string>
 
 struct remote_global;
 
@@ -41,6 +42,18 @@ extern const uint8_t aubRearVfdConvTbl[128];
 // Both texts are read up to 40 characters; an empty text shows nothing, and
 // nothing is shown while the context's ubPoleDispOff is set.
 void DispPole(remote_global* ctx, int kind, const char* text, const char* text2);
+
+// What a display shows now, line 1 and line 2 laid out in its columns as
+// they were last written, in engine text (before the display's own codes).
+struct DisplayLines {
+  std::string line1, line2;
+  int width = 0;  // columns; 0: no such display
+};
+// The rear display (16 columns).
+DisplayLines RearDisplayShown();
+// The first pole display (20 or 10 columns; width 0 when no port is a POLE
+// DISPLAY).
+DisplayLines PoleDisplayShown();
 
 // Writes to the rear display `text` (at most 49 characters) alone (mode 0),
 // after LF (mode 1) or after ESC 0x40 (mode 2). Another mode, or a context

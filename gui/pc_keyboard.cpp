@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <iterator>
 
+#include "devices/micom_ctl.h"
 #include "platform/micom.h"
 #include "store/context.h"
 #include "store/defaults/func_codes.h"
@@ -36,6 +37,10 @@ constexpr PcKey kPcKeys[] = {
     {Qt::Key_F12, false, 0, fc::kErrCorr, "F12", "ERR.CORR."},
 };
 
+constexpr ModeLockPosition kModeLock[] = {
+    {0xC1, "VOID"}, {0xC2, "OFF"}, {0xC3, "REG"}, {0xC4, "X"}, {0xC5, "Z"}, {0xC6, "P"}, {0xC7, "S"},
+};
+
 const PcKey* Find(const QKeyEvent& e) {
   const bool alt = e.modifiers() & Qt::AltModifier;
   if (e.modifiers() & Qt::ControlModifier) return nullptr;
@@ -59,6 +64,21 @@ const PcKey* PcKeyTable(size_t* count) {
   return kPcKeys;
 }
 
+const ModeLockPosition* ModeLockPositions(size_t* count) {
+  if (count) *count = std::size(kModeLock);
+  return kModeLock;
+}
+
+void PressKeyboardKey(int position) {
+  if (position >= 1 && position <= kKbdSlots) MicomPushScan(uint8_t(position));
+}
+
+void TurnModeLock(uint8_t scan) {
+  if (scan < 0xC1 || scan > 0xC7) return;
+  MicomSetModeLock(scan);
+  MicomPushScan(scan);
+}
+
 int KeyboardPosition(uint16_t function) {
   const remote_global* ctx = GetECRpxgp();
   const int level = ctx->ubKbdLevel ? ctx->ubKbdLevel - 1 : 0;
@@ -77,8 +97,8 @@ bool PcKeyboard::eventFilter(QObject* watched, QEvent* event) {
   if (k == nullptr || KeypadKey(*key)) return QObject::eventFilter(watched, event);
   // One press is one key of the terminal: releases and repeats are swallowed.
   if (type == QEvent::KeyPress && !key->isAutoRepeat()) {
-    const int scan = k->scan ? k->scan : KeyboardPosition(k->function);
-    if (scan != 0) MicomPushScan(uint8_t(scan));
+    if (k->scan) TurnModeLock(k->scan);
+    else PressKeyboardKey(KeyboardPosition(k->function));
   }
   return true;
 }

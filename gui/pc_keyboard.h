@@ -22,6 +22,20 @@ struct PcKey {
 // The table, for the documentation.
 const PcKey* PcKeyTable(size_t* count);
 
+// The mode lock's positions in order, VOID to S: scan code and name.
+struct ModeLockPosition {
+  uint8_t scan;      // 0xC1..0xC7
+  const char* name;  // "VOID", "OFF", "REG", "X", "Z", "P", "S"
+};
+const ModeLockPosition* ModeLockPositions(size_t* count);
+
+// A press of keyboard position 1..160 as the key scan reads it; other
+// numbers press nothing.
+void PressKeyboardKey(int position);
+// The mode lock turned to the position of scan code 0xC1..0xC7: the
+// controller keeps the position and the key scan reads the turn.
+void TurnModeLock(uint8_t scan);
+
 // Keyboard position 1..160 that holds `function` in the keyboard map of the
 // terminal's keyboard level; 0 when no position holds it.
 int KeyboardPosition(uint16_t function);

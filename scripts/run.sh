@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the Release build and starts the terminal
-# on ./var. With a display the 800x480 window opens on it; without one the
-# window runs on a virtual X display served over VNC on 127.0.0.1 only.
+# on ./var. With a display the 800x480 window opens on it, and beside it the
+# hardware stand-in window (keyboard, mode lock, printer paper, drawers,
+# displays; --no-hardware-window or the setting desktop.hardware_window = 0
+# leaves it closed); without a display both windows run on a virtual X
+# display served over VNC on 127.0.0.1 only.
 #   scripts/run.sh [zoq900 options]      VNC_PORT=5900 by default
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,7 +28,8 @@ if ! command -v x11vnc >/dev/null; then
 fi
 PORT=${VNC_PORT:-5900}
 XDISP=:${XVFB_DISPLAY:-77}
-Xvfb "$XDISP" -screen 0 800x480x24 -nolisten tcp &
+# Room for the terminal's window and the stand-in window side by side.
+Xvfb "$XDISP" -screen 0 "${XVFB_SCREEN:-2200x900x24}" -nolisten tcp &
 XPID=$!
 trap 'kill $XPID ${VPID:-} 2>/dev/null || true' EXIT
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${XDISP#:}" ] && break; sleep 0.1; done

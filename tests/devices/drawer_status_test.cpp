@@ -110,6 +110,32 @@ TEST_F(DrawerStatusTest, ControllerDrawersGiveTheWholeByte) {
   EXPECT_EQ(GetDrawerSts(1), -47);
 }
 
+// A pulse opens the drawer; whether it then stands open until pushed shut
+// depends on whether something can push it shut.
+TEST_F(DrawerStatusTest, PulsedDrawerStaysOpenOnlyWhileHeldUntilClosed) {
+  DrawerResetCounts();
+  EXPECT_EQ(DrawerPulse(16, 200), 0);  // nothing to push it shut: springs back
+  EXPECT_EQ(DrawerOpenCount(2), 1);
+  EXPECT_FALSE(DrawerIsOpen(2));
+  EXPECT_EQ(GetDrawerSts(2), 0x07);
+
+  HoldDrawersOpen(true);
+  EXPECT_EQ(DrawerPulse(16, 200), 0);
+  EXPECT_EQ(DrawerOpenCount(2), 2);
+  EXPECT_TRUE(DrawerIsOpen(2));
+  EXPECT_FALSE(DrawerIsOpen(1));
+  EXPECT_EQ(GetDrawerSts(2), 0x05);
+  CloseDrawer(1);  // already shut: nothing changes
+  CloseDrawer(9);
+  EXPECT_EQ(GetDrawerSts(2), 0x05);
+  CloseDrawer(2);
+  EXPECT_FALSE(DrawerIsOpen(2));
+  EXPECT_EQ(GetDrawerSts(2), 0x07);
+  EXPECT_EQ(DrawerPulse(18, 200), -57);
+  for (int d : {0, 4, 7}) EXPECT_FALSE(DrawerIsOpen(d)) << d;
+  HoldDrawersOpen(false);
+}
+
 TEST_F(DrawerStatusTest, PrinterDrawerAnswers) {
   struct Case {
     std::string answer;

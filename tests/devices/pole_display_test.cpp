@@ -65,6 +65,38 @@ TEST_F(PoleDisplayTest, KindsOnTheRearAndAPlainPole) {
   EXPECT_EQ(pole.Drain(50), "");
 }
 
+// What the displays show now, laid out in their columns: the rear display
+// always, a pole display only while a port is one.
+TEST_F(PoleDisplayTest, LinesShownNow) {
+  EXPECT_EQ(PoleDisplayShown().width, 0);
+  DispPole(ctx_, 0, "COLA", "1.50");
+  DispPole(ctx_, 1, "   5.00", nullptr);
+  DisplayLines rear = RearDisplayShown();
+  EXPECT_EQ(rear.width, 16);
+  EXPECT_EQ(rear.line1, "COLA" + Sp(12));
+  EXPECT_EQ(rear.line2, Sp(12) + "5.00");
+
+  Pole(2, kPoleEpson);
+  Open();
+  DispPole(ctx_, 0, "TEA", nullptr);
+  DispPole(ctx_, 1, "T    5.00", nullptr);
+  rear = RearDisplayShown();
+  EXPECT_EQ(rear.line1, "TEA" + Sp(13));
+  EXPECT_EQ(rear.line2, "T" + Sp(11) + "5.00");
+  const DisplayLines pole = PoleDisplayShown();
+  EXPECT_EQ(pole.width, 20);
+  EXPECT_EQ(pole.line1, "TEA" + Sp(17));
+  EXPECT_EQ(pole.line2, "T" + Sp(15) + "5.00");
+  DispPole(ctx_, 4, "BYE", nullptr);  // the pole's line 2 alone
+  EXPECT_EQ(PoleDisplayShown().line2, Sp(17) + "BYE");
+  EXPECT_EQ(RearDisplayShown().line2, "T" + Sp(11) + "5.00");
+  // In OFF mode the rear display takes nothing.
+  ctx_->ubOffMode = 1;
+  DispPole(ctx_, 0, "OFF", nullptr);
+  EXPECT_EQ(RearDisplayShown().line1, "TEA" + Sp(13));
+  ctx_->ubOffMode = 0;
+}
+
 TEST_F(PoleDisplayTest, FormsOfEachPoleType) {
   struct Case {
     int type, kind;

@@ -1,0 +1,240 @@
+// The hardware stand-in window beside the main window: a sale rung, tendered
+// and closed with mouse clicks on its keyboard alone, its receipt on the
+// window's paper and its drawer pushed shut there; the mode lock turned by a
+// click; the key captions following the keyboard level; the paper view
+// following its file. With ZOQ_STANDIN_SHOT set, a picture of both windows
+// as the sale closes (its receipt printed, the drawer open) is saved there.
+#include "gui/hardware_window.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <cstdio>
+#include <fstream>
+
+#include "devices/drawer.h"
+#include "devices/micom_ctl.h"
+#include "devices/paper.h"
+#include "engine/core/engine_init.h"
+#include "gui/pc_keyboard.h"
+#include "main_window_fixture.h"
+#include "platform/data_root.h"
+#include "store/context.h"
+#include "store/options.h"
+#include "store/defaults/func_codes.h"
+#include "store/func_list.h"
+#include "store/record_files.h"
+#include "store/startup.h"
+
+namespace {
+
+// Positions of the default 160-key keyboard (column c, row r: 10 (c - 1) + r).
+constexpr int kPlu2Key = 9, kPlu1Key = 10;  // column 1, rows 9 and 10
+constexpr int kEmployee1Key = 122;
+constexpr int kDigit0Key = 130, kDigit5Key = 138;
+constexpr int kSubtotalKey = 159, kCashKey = 160;
+constexpr int kKbdLevel1 = 59, kKbdLevel2 = 60;  // KEYBD LVL1, KEYBD LVL2
+
+class HardwareWindowTest : public MainWindowTest {
+ protected:
+  void BeforeWindow() override {
+    InitSmsMain(1, 1);  // as after a first start: the receipt printer on port 13
+    ASSERT_EQ(FirstStartSetup(1), 0);
+    ubBootOK = 0;  // set again by this window's first keyboard scan
+  }
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    MicomReset();
+    ASSERT_EQ(MicomDevOpen(MicomDev::Spi), 0);  // the drawer sensors are read
+    hw_ = new HardwareWindow;
+    hw_->show();
+  }
+  void TearDown() override {
+    delete hw_;
+    hw_ = nullptr;
+    MicomReset();
+    MainWindowTest::TearDown();
+  }
+
+  QPushButton* KeyAt(int position) { return Child<QPushButton>(hw_, ("HwKey_" + std::to_string(position)).c_str()); }
+  QString Caption(int position) { return KeyAt(position)->text(); }
+  // A click on a keyboard key, then the event loop until `done` holds (the
+  // key scan reads one key a pass, as a cashier's keys come).
+  void Press(int position, const std::function<bool()>& done) {
+    QPushButton* key = KeyAt(position);
+    ASSERT_NE(key, nullptr) << position;
+    QTest::mouseClick(key, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor(done, 5000)) << "key " << position << " " << key->text().toStdString();
+  }
+  void Click(const char* name) {
+    auto* b = Child<QPushButton>(hw_, name);
+    ASSERT_NE(b, nullptr) << name;
+    QTest::mouseClick(b, Qt::LeftButton);
+  }
+  QString PaperShown(const char* name) { return Child<QPlainTextEdit>(hw_, name)->toPlainText(); }
+  int Rows() { return Find<QListWidget>("RegSaleList")->count(); }
+  static remote_global* Ctx() { return GetECRpxgp(); }
+
+  // Both windows side by side, as on the desktop.
+  void Screenshot() {
+    const QString path = qEnvironmentVariable("ZOQ_STANDIN_SHOT");
+    if (path.isEmpty()) return;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    Tick(50);
+    const QPixmap main = win_->grab(), hw = hw_->grab();
+    constexpr int kGap = 12;
+    QPixmap both(main.width() + kGap + hw.width(), std::max(main.height(), hw.height()));
+    both.fill(QColor("#3a3f44"));
+    QPainter p(&both);
+    p.drawPixmap(0, 0, main);
+    p.drawPixmap(main.width() + kGap, 0, hw);
+    p.end();
+    EXPECT_TRUE(both.save(path)) << path.toStdString();
+  }
+
+  HardwareWindow* hw_ = nullptr;
+};
+
+TEST_F(HardwareWindowTest, ASaleByMouseOnTheKeyboardWithItsReceiptAndDrawer) {
+  ASSERT_EQ(SetOpt(drawer::kAllowSalesWithDrawerOpen, 0), 0);
+  ASSERT_TRUE(WaitFor([] { return ubBootOK == 2; }));
+  EXPECT_EQ(hw_->KeyboardRows(), 10);
+  EXPECT_EQ(hw_->KeyboardColumns(), 16);
+  EXPECT_EQ(Caption(kPlu1Key), "PLU1");
+  EXPECT_EQ(Caption(kSubtotalKey), "SUBTOTAL");
+  EXPECT_EQ(Caption(kCashKey), "CASH");
+  EXPECT_EQ(Caption(kDigit5Key), "5");
+  EXPECT_EQ(Child<QPushButton>(hw_, "HwDrawer_1")->text(), "DRAWER 1: CLOSED");
+
+  Press(kEmployee1Key, [] { return Ctx()->swEmpNo == 1; });
+  Press(kPlu1Key, [this] { return Rows() == 1; });
+  Press(kPlu2Key, [this] { return Rows() == 2; });
+  Press(kSubtotalKey, [this] { return Find<QLabel>("Rg_Main_SBTL")->text().contains("2.00"); });
+  // The rear display shows the amount due.
+  EXPECT_TRUE(WaitFor([this] { return Child<QLabel>(hw_, "HwRear2")->text().contains("2.00"); }))
+      << Child<QLabel>(hw_, "HwRear2")->text().toStdString();
+
+  // 5.00 tendered in cash: change 3.00, the receipt prints, the drawer opens.
+  Press(kDigit5Key, [] { return Ctx()->ubEntryCnt == 1; });
+  Press(kDigit0Key, [] { return Ctx()->ubEntryCnt == 2; });
+  Press(kDigit0Key, [] { return Ctx()->ubEntryCnt == 3; });
+  Press(kCashKey, [] { return Ctx()->ubState == ST_READY; });
+
+  ASSERT_TRUE(WaitFor([this] {
+    const QString r = PaperShown("HwReceipt");
+    return r.contains("PLU1") && r.contains("PLU2") && r.contains(HardwareWindow::CutSeparator());
+  }, 5000)) << PaperShown("HwReceipt").toStdString();
+  const QString receipt = PaperShown("HwReceipt");
+  EXPECT_TRUE(receipt.contains("3.00")) << receipt.toStdString();  // the change
+  // The last line is in view.
+  auto* view = Child<QPlainTextEdit>(hw_, "HwReceipt");
+  EXPECT_EQ(view->verticalScrollBar()->value(), view->verticalScrollBar()->maximum());
+
+  auto* drawer = Child<QPushButton>(hw_, "HwDrawer_1");
+  ASSERT_TRUE(WaitFor([drawer] { return drawer->text() == "DRAWER 1: OPEN"; })) << drawer->text().toStdString();
+  EXPECT_TRUE(DrawerIsOpen(1));
+  Screenshot();
+  // While it stands open the register refuses the next key (sales with the
+  // drawer open not allowed).
+  Press(kPlu1Key, [] { return Ctx()->ubState == ST_READY; });
+  EXPECT_TRUE(WaitFor([this] { return Find<QLabel>("RegNotifyLabel")->text().contains("OPEN DRAWER"); }))
+      << Find<QLabel>("RegNotifyLabel")->text().toStdString();
+  EXPECT_EQ(Rows(), 0);
+  QTest::mouseClick(drawer, Qt::LeftButton);
+  EXPECT_EQ(drawer->text(), "DRAWER 1: CLOSED");
+  EXPECT_FALSE(DrawerIsOpen(1));
+  // Shut, the next sale starts.
+  Press(kPlu1Key, [this] { return Rows() == 1 && Ctx()->ubState != ST_READY; });
+}
+
+TEST_F(HardwareWindowTest, TheModeLockTurnsAsTheKeyScanReadsIt) {
+  ASSERT_TRUE(WaitFor([] { return ubBootOK == 2; }));
+  Click("HwLock_X");
+  ASSERT_TRUE(WaitFor([this] { return win_->RegMainTabWidget->currentIndex() == 1; }));
+  EXPECT_EQ(MicomState().mode_lock, 0xC4);
+  EXPECT_TRUE(Child<QPushButton>(hw_, "HwLock_X")->isChecked());
+  EXPECT_FALSE(Child<QPushButton>(hw_, "HwLock_REG")->isChecked());
+
+  // The PC keyboard's mode keys turn the same lock.
+  PcKeyboard keyboard;
+  QCoreApplication::instance()->installEventFilter(&keyboard);
+  QTest::keyClick(win_, Qt::Key_R, Qt::AltModifier);
+  QCoreApplication::instance()->removeEventFilter(&keyboard);
+  ASSERT_TRUE(WaitFor([this] { return win_->RegMainTabWidget->currentIndex() == 0; }));
+  EXPECT_TRUE(WaitFor([this] { return Child<QPushButton>(hw_, "HwLock_REG")->isChecked(); }));
+  EXPECT_FALSE(Child<QPushButton>(hw_, "HwLock_X")->isChecked());
+}
+
+TEST_F(HardwareWindowTest, CaptionsFollowTheKeyboardLevel) {
+  // Level 1: position 1 is KEYBD LVL2. Level 2: position 1 goes back to
+  // level 1, position 160 is NO SALE and position 10 holds PLU 2.
+  rkbd_lnk map{};
+  ASSERT_EQ(GetFileRec(F_RKBDLNK, 0, 1, &map), 1);
+  map.uwKeyCode[0] = kKbdLevel2;
+  ASSERT_EQ(PutFileRec(F_RKBDLNK, 0, 1, &map), 0);
+  map.uwKeyCode[0] = kKbdLevel1;
+  map.uwKeyCode[kCashKey - 1] = fc::kNoSale;
+  ASSERT_EQ(PutFileRec(F_RKBDLNK, 1, 1, &map), 0);
+  rkbd_nlu plu2{};
+  ASSERT_EQ(GetFileRec(F_RKBDNLU, kPlu2Key - 1, 1, &plu2), 1);
+  ASSERT_EQ(PutFileRec(F_RKBDNLU, kKbdSlots + kPlu1Key - 1, 1, &plu2), 0);
+
+  ASSERT_TRUE(WaitFor([] { return ubBootOK == 2; }));
+  ASSERT_TRUE(WaitFor([this] { return Caption(1).contains("LVL"); })) << Caption(1).toStdString();
+  const QString level2_caption = Caption(1);
+  auto* level = Child<QLabel>(hw_, "HwKbdLevel");
+  EXPECT_EQ(level->text(), "KEYBOARD LEVEL 1");
+  EXPECT_EQ(Caption(kCashKey), "CASH");
+  EXPECT_EQ(Caption(kPlu1Key), "PLU1");
+
+  Press(kEmployee1Key, [] { return Ctx()->swEmpNo == 1; });
+  Press(1, [] { return Ctx()->ubKbdLevel == 2; });
+  ASSERT_TRUE(WaitFor([level] { return level->text() == "KEYBOARD LEVEL 2"; }));
+  EXPECT_EQ(Caption(kCashKey), "#/NOSALE");
+  EXPECT_EQ(Caption(kPlu1Key), "PLU2");
+  EXPECT_NE(Caption(1), level2_caption);
+  // The key rings what its caption says.
+  Press(kPlu1Key, [this] { return Rows() == 1; });
+  EXPECT_TRUE(Find<QListWidget>("RegSaleList")->item(0)->text().contains("PLU2"));
+
+  Press(1, [] { return Ctx()->ubKbdLevel == 1; });
+  ASSERT_TRUE(WaitFor([level] { return level->text() == "KEYBOARD LEVEL 1"; }));
+  EXPECT_EQ(Caption(kCashKey), "CASH");
+  EXPECT_EQ(Caption(kPlu1Key), "PLU1");
+}
+
+// The paper view follows its file however the bytes arrive: a line shows
+// once it is ended, a cut as the separator, printer characters in their code
+// page; a file started afresh starts the view afresh.
+TEST_F(HardwareWindowTest, PaperViewFollowsItsFile) {
+  const std::string path = PaperPath(14);
+  std::remove(path.c_str());
+  auto append = [&path](const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::app);
+    out << bytes;
+  };
+  auto shown = [this] { return PaperShown("HwJournal"); };
+  auto shows = [&shown](const QString& want) { return WaitFor([&] { return shown() == want; }, 5000); };
+  QDir().mkpath(QString::fromStdString(DataRoot() + "/paper"));
+  ASSERT_TRUE(shows(""));
+
+  append("FIRST\nSEC");
+  EXPECT_TRUE(shows("FIRST")) << shown().toStdString();
+  append("OND \x9C" "1.00\n\n=== CUT ===\n");
+  const QString after_cut = "FIRST\nSECOND £1.00\n\n" + HardwareWindow::CutSeparator();
+  EXPECT_TRUE(shows(after_cut)) << shown().toStdString();
+
+  // Removed and printed again: only the new paper.
+  std::remove(path.c_str());
+  append("NEW\n");
+  EXPECT_TRUE(shows("NEW")) << shown().toStdString();
+}
+
+}  // namespace
