@@ -386,6 +386,28 @@ void OpenTenderDrawers(remote_global* ctx, const tender_work& w) {
   }
 }
 
+// "SERVICE": what the sale added to its check since the check was last
+// stored (the check's header as it was read still holds that amount). Not
+// for combined checks, nor while the split-check screen divides the check.
+void PostService(remote_global* ctx, int k) {
+  if (ctx->pubPbal == nullptr || (ctx->xTransOpt.ubFlags & kTransOptCombined) || ctx->ubSplitScreen) return;
+  const int32_t stored = reinterpret_cast<const check_head*>(ctx->pubPbal)->slTotal;
+  if (stored == ctx->slSaleTotal) return;
+  if (!PaySeat(ctx)) {
+    AdCntl2(ctx, 1, ctx->slSaleTotal - stored, 146, kCntlFin, 105, kCntlEmp, 0);
+    return;
+  }
+  // Payment by seat: a check never stored before; the check counts once,
+  // with the last seat.
+  if (stored != 0) return;
+  const int32_t count = ctx->ubSplitCnt > 1 ? 0 : 1;
+  if (!IsStore(k)) {
+    AdCntl2(ctx, count, ctx->slSaleTotal, 146, kCntlFin, 105, kCntlEmp, 0);
+  } else if (ctx->ubSplitCnt != 0) {
+    AdCntl2(ctx, count, ctx->aslSplitAmt[0] + PendingTaxable(ctx)->slTotal, 146, kCntlFin, 105, kCntlEmp, 0);
+  }
+}
+
 // Step 37d: the print kind of the receipt and journal.
 int PrintKind(remote_global* ctx, int k) {
   const bool combined = ctx->xTransOpt.ubFlags & kTransOptCombined;
@@ -570,6 +592,7 @@ int TakeTender(remote_global* ctx, tax_blk* taxBlock, key_event* ev, int reportA
       if (!(ctx->xTransOpt.ubFlags & kTransOptCombined))
         if (int rc = CheckEnd(ctx, ev); rc < 0) return fail(rc);
       if (!IsStore(k)) AdCntl2(ctx, 1, w.due, 145, kCntlFin, 104, kCntlEmp, 0);
+      PostService(ctx, k);
     } else if (ctx->ubTendStep != 0 && !IsStore(k)) {
       AdCntl2(ctx, 0, w.amount, 145, kCntlFin, 104, kCntlEmp, 0);
     }
