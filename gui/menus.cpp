@@ -1,6 +1,5 @@
 #include "gui/menus.h"
 
-#include "engine/core/not_built.h"
 #include "engine/keys/employee.h"
 #include "gui/gui_bridge.h"
 #include "store/bridge.h"

@@ -404,6 +404,10 @@ struct remote_global {
   int16_t aswMnmPass[200];         // P: units counted by the pass
   int16_t aswPromoPass[200][99];   // units per entry of a promotion table counted by the pass
   uint16_t uwMnmListRow;           // 1 + the sale-list row where the provisional promotion lines begin; 0 none
+  // Netting rates (16-byte packed-BCD reals, 0.10 for 10 %) of the net
+  // discount a netted line gets on its mix-and-match share.
+  uint8_t aubMnmNetRate[5][16];
+  uint8_t ubMnmNetRateCnt;         // rates in use, 0..5
 
   // Corrections, voids and cancel (engine/sale/correction.cpp).
   int16_t swVoidLine;          // the line VOID ITEM chose last (its condiment marks are settled after it)

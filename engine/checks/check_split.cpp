@@ -319,6 +319,16 @@ int IsSplChkItem(remote_global* ctx, int from, int to) {
   return 0;
 }
 
+void ReleaseSplit(remote_global* ctx) {
+  itemz_tbl* t = ctx->pxItemzTbl;
+  if (t == nullptr || t->aux == nullptr) return;
+  for (int i = 0; i < t->count; ++i) {
+    if (!(ItemAux(t, i)->ubMarks & kAux80Split)) continue;
+    ItemAux(t, i)->ubMarks &= uint8_t(~kAux80Split);
+    ItemRec(t, i)->ubFlag4 |= kItm4Refresh;
+  }
+}
+
 int GetItemzFromBuffer(remote_global* ctx, const uint8_t code[9]) {
   itemz_tbl* t = ctx->pxItemzTbl;
   if (t == nullptr) return kErrNoData;

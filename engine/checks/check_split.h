@@ -20,6 +20,9 @@ int GetMaxSeatinSale(remote_global* ctx);
 int GetNumOfSeatinSale(remote_global* ctx, int seat);
 // 1 when a line in [from, to) is marked for split, else 0.
 int IsSplChkItem(remote_global* ctx, int from, int to);
+// Clears the split marks of every line of the sale: the check is then
+// serviced whole.
+void ReleaseSplit(remote_global* ctx);
 // The first main PLU line after the previous candidate with that code, or -37.
 int GetItemzFromBuffer(remote_global* ctx, const uint8_t code[9]);
 

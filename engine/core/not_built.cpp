@@ -17,7 +17,6 @@ int GetReplayKey(int, int* plu_index, int* length) {
 int OnlFileProc() { return 0; }
 void RunHandOffLater(remote_global*, int) {}
 int ClerkRelease(int) { return 0; }
-void GetNowAuth(remote_global*) {}
 uint16_t uwCatLink4Prn = 0;
 int IrcStockReq(int, uint8_t* buffer, int, int) {
   std::memset(buffer, 0, 9);

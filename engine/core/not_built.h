@@ -30,10 +30,8 @@ int OnlFileProc();
 // message, 8-11 time-activated levels and string reports.
 void RunHandOffLater(remote_global* ctx, int code);
 
-// Employees: the clerk-interrupt release (0: nobody asked) and the
-// authority refresh (the copy made at sign-on stands).
+// Employees: the clerk-interrupt release (0: nobody asked).
 int ClerkRelease(int employee);
-void GetNowAuth(remote_global* ctx);
 
 // Category link of kitchen printing: 0.
 extern uint16_t uwCatLink4Prn;

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "devices/clock_date.h"
 #include "devices/device_layer.h"
@@ -22,6 +23,7 @@
 #include "engine/core/trace.h"
 #include "engine/kitchen/kitchen.h"
 #include "engine/sale/bottom_line.h"
+#include "engine/sale/itemizer.h"
 #include "engine/sale/print_marks.h"
 #include "engine/sale/sale.h"
 #include "engine/sale/tax.h"
@@ -34,6 +36,7 @@
 #include "store/context.h"
 #include "store/employee_rec.h"
 #include "store/func_key.h"
+#include "store/itemz.h"
 #include "store/key_event.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
@@ -248,6 +251,11 @@ void SignOff(remote_global* ctx, const key_event* ev) {
   ctx->ubDallasSignOn = 0;
   CheckClerkLevels(ctx);
   TrainClkOnOff(ctx, 0);
+  // Void mode was taken by the employee who leaves: the next one would ring
+  // his sales as voids without having asked for it.
+  ctx->ubVoidMode = 0;
+  ctx->ubVoidTimeSet = 0;
+  ctx->ubVoidSaleEnded = 0;
 }
 
 void ResetFuncListStack(remote_global* ctx) {
@@ -598,7 +606,18 @@ int RegFuncClerk(remote_global* ctx, key_event* ev) {
         SaveClkBuf(ctx);
       } else {
         if (SplitCheckOpen(ctx)) {
-          if (int rc = ChkServSimple(ctx); rc < 0) return rc;
+          // The interrupted sale is not divided: its check is stored whole.
+          // A refused store leaves the lines marked as they were.
+          std::vector<int> marked;
+          itemz_tbl* t = ctx->pxItemzTbl;
+          for (int i = 0; i < t->count; ++i)
+            if (ItemAux(t, i)->ubMarks & kAux80Split) marked.push_back(i);
+          ReleaseSplit(ctx);
+          if (int rc = ChkServSimple(ctx); rc < 0) {
+            for (int i : marked)
+              if (i < t->count) ItemAux(t, i)->ubMarks |= kAux80Split;
+            return rc;
+          }
         } else {
           if (!ctx->ubClkChkOpen) {
             uint8_t own[kEmpRecSize];
@@ -851,6 +870,21 @@ int IsManager(remote_global* ctx, int ask) {
   }
   ubModeComp = 0;
   return granted;
+}
+
+int GetNowAuth(remote_global* ctx) {
+  if (ctx->swEmpNo <= 0) return 0;
+  cashier_rec e{};
+  const int read = GetFileRec(F_CASHIER, uint16_t(ctx->swEmpNo - 1), 1, &e);
+  if (read < 0) return read;
+  const int level = BcdByte(e.ubAuthLevel);
+  if (level < 1 || level > 9) return read;
+  // Read whole before it replaces the copy: a failed read leaves the copy as it was.
+  uint8_t auth[kAuthRecSize] = {};
+  const int rc = GetFileRec(F_AUTH_OPT, uint16_t(level - 1), 1, auth);
+  if (rc < 0) return rc;
+  std::memcpy(ctx->aubAuth, auth, sizeof ctx->aubAuth);
+  return rc;
 }
 
 int GetModeAccess(remote_global* ctx, int kind) {

@@ -80,6 +80,11 @@ int IsManager(remote_global* ctx, int ask);
 int CheckManagerPass(remote_global* ctx, const char* text, int kind);
 // Mode access by authority: kind 1 X/Z, 2 program, 3 system mode. 1 or 0.
 int GetModeAccess(remote_global* ctx, int kind);
+// Reloads the signed-on employee's authority level into the context's copy,
+// so that a level changed since the sign-on applies at once. 0 nobody signed
+// on; 1 the employee has no level (the copy stays); the level's read (1) or
+// the failed read's error (the copy stays).
+int GetNowAuth(remote_global* ctx);
 // A mode password as a number: kind 0 the last of the six, else that of level.
 int GetXzPass(int kind, int level);
 

@@ -11,6 +11,7 @@
 #include "engine/sale/tax.h"
 #include "engine/tender/report_post.h"
 #include "platform/sram.h"
+#include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/key_event.h"
@@ -522,6 +523,54 @@ int UpCompMNM(const mnm_table* record, int32_t* counts, int32_t units, const uin
   return any ? 1 : 0;
 }
 
+int GetMnmMul(remote_global* ctx, int k, uint8_t result[16]) {
+  if (k < 0 || k > ctx->ubMnmNetRateCnt || k > 5) return -4;
+  const int32_t one = 1;
+  if (int rc = BcdChg(LR, &one, 4, result, 16); rc != 0) return rc;
+  for (int j = 0; j < k; ++j) {
+    uint8_t factor[16], product[16];
+    if (int rc = BcdCal(ALRR, &one, 4, ctx->aubMnmNetRate[j], 16, factor, 16); rc != 0) return rc;
+    if (int rc = BcdCal(MRRR, result, 16, factor, 16, product, 16); rc != 0) return rc;
+    std::memcpy(result, product, 16);
+  }
+  return 0;
+}
+
+int GetMnmNetDisc(remote_global* ctx, int32_t amount, int32_t* result) {
+  *result = 0;
+  const int n = std::min<int>(ctx->ubMnmNetRateCnt, 5);
+  if (n == 0 || amount == 0) return 0;
+  // Sum over k of r_k x the product of (1 + r_j) over j < k.
+  uint8_t sum[16] = {};
+  const int32_t zero = 0;
+  if (int rc = BcdChg(LR, &zero, 4, sum, 16); rc != 0) return rc;
+  for (int k = 0; k < n; ++k) {
+    uint8_t mul[16], term[16], next[16];
+    if (int rc = GetMnmMul(ctx, k, mul); rc != 0) return rc;
+    if (int rc = BcdCal(MRRR, ctx->aubMnmNetRate[k], 16, mul, 16, term, 16); rc != 0) return rc;
+    if (int rc = BcdCal(ARRR, sum, 16, term, 16, next, 16); rc != 0) return rc;
+    std::memcpy(sum, next, 16);
+  }
+  uint8_t product[16];
+  if (int rc = BcdCal(MLRR, &amount, 4, sum, 16, product, 16); rc != 0) return rc;
+  int32_t v = 0;
+  if (int rc = BcdChg(FL, product, 8, &v, 4); rc != 0) return rc;
+  *result = RoundFunc(v, product[7], product[8], ROUND_PERCENT);
+  return 0;
+}
+
+namespace {
+
+// The net discount a line's mix-and-match share carries: only a line netted
+// by a percent key, while the sale nets its promotions (seat-entry bits 2).
+int32_t MnmNet(remote_global* ctx, const itemz_rec* r, int32_t share) {
+  if ((ctx->xTransOpt.ubSeatMark & 0x03) != 2 || !(r->ubFlag29 & kItm29Netted)) return 0;
+  int32_t net = 0;
+  return GetMnmNetDisc(ctx, share, &net) == 0 ? net : 0;
+}
+
+}  // namespace
+
 int UpdateMnmNet(remote_global* ctx, int table, int32_t amount, int32_t sets, tax_blk* taxes, int pass) {
   mnm_table rec;
   if (ReadMnmTable(table, &rec) < 0) return 0;
@@ -560,6 +609,7 @@ int UpdateMnmNet(remote_global* ctx, int table, int32_t amount, int32_t sets, ta
     const int32_t s32 = int32_t(std::clamp<int64_t>(share, INT32_MIN, INT32_MAX));
     itemz_rec* r = ItemRec(t, noted[k]);
     ItemAux(t, noted[k])->slMnmAmt = s32;
+    ItemAux(t, noted[k])->slMnmNet = MnmNet(ctx, ItemRec(t, noted[k]), s32);
     const int32_t work[2] = {ItemAux(t, noted[k])->slMnmUnits, s32};
     Tax2Able(ctx, work, r, taxes, s32, pass);
     given += s32;
@@ -571,6 +621,7 @@ int UpdateMnmNet(remote_global* ctx, int table, int32_t amount, int32_t sets, ta
     itemz_rec* r = ItemRec(t, noted[last]);
     itemz_aux* a = ItemAux(t, noted[last]);
     a->slMnmAmt += rest;
+    a->slMnmNet = MnmNet(ctx, r, a->slMnmAmt);
     const int32_t work[2] = {a->slMnmUnits, rest};
     Tax2Able(ctx, work, r, taxes, rest, pass);
   }

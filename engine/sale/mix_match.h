@@ -45,6 +45,13 @@ int GetPromotionItem(const uint8_t* code, const mnm_table* record, int match);
 // Amount of PLU line `line` of the main item table at its quantity; with
 // `want_quantity` the quantity of the multiplier computation.
 int32_t GetPluAmount(remote_global* ctx, int line, int want_quantity);
+// The net discount of a netted line on its mix-and-match share `amount`:
+// amount x (the product of (1 + r) over the context's netting rates r,
+// minus 1), rounded by "4.  ROUNDING ON %". 0, or a packed-BCD error.
+int GetMnmNetDisc(remote_global* ctx, int32_t amount, int32_t* result);
+// The product of (1 + r) over the first k netting rates, as a 16-byte real
+// (1 for k = 0). 0, -4 for k outside 0..count, or a packed-BCD error.
+int GetMnmMul(remote_global* ctx, int k, uint8_t result[16]);
 int AdjustMNMCnt(remote_global* ctx, int table, int32_t units, int32_t* amount, int32_t* sets, int mode, int kind);
 int AdjustPromotion(remote_global* ctx, itemz_rec* line, int table, int32_t units, int32_t* amount, int32_t* sets,
                     int mode, int kind, int16_t* link);

@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "engine/core/handlers.h"
-#include "engine/core/not_built.h"
 #include "engine/core/reg_checks.h"
 #include "engine/keys/employee.h"
 #include "store/bridge.h"

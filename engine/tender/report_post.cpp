@@ -245,6 +245,56 @@ void PostPcntLine(remote_global* ctx, int i, int32_t count, int* first_err) {
   if (int rc = UpSelectDcnt(ctx, rec, count / 100, -discount, 0); rc < 0) Failed(ctx, "UPERR017", rc, first_err);
 }
 
+// A line of a recalled check's earlier part (the previous mix-and-match
+// buffers) that was stored with the check and is voided now: its PLU totals
+// are taken back once, at the net value it was posted with, its share of the
+// mix-and-match net discount included.
+void ReverseEarlierLine(remote_global* ctx, int i, int* first_err) {
+  auto* rec = reinterpret_cast<itemz_rec*>(ctx->pubVxSaveOld + size_t(i) * kItemzRecSize);
+  const auto* aux = reinterpret_cast<const itemz_aux*>(ctx->pubVxAuxOld + size_t(i) * kItemzAuxSize);
+  if (rec->ubType != ITM_PLU && rec->ubType != ITM_PLU2 && rec->ubType != ITM_MNM) return;
+  if (!(rec->ubFlag3 & kItm3InCheck) || !(rec->ubFlag2 & kItm2PvVoid) || (rec->ubFlag3 & kItm3Reversed)) return;
+  if (rec->uwStatus == 0) return;
+  rec->ubFlag3 |= kItm3Reversed;
+  if (rec->ubType == ITM_MNM) return;
+  uint8_t st[stgrp::kSize] = {};
+  if (!LineStatusGroup(rec, st)) return Failed(ctx, "UPERR001", -51, first_err);
+  const bool coupon = rec->ubTax & kItm28Coupon;
+  const bool waste = rec->ubFlag30 & kItm30Waste, promo = rec->ubFlag30 & kItm30Promo;
+  int32_t q = -aux->slQty, a = -aux->slAmount, k = 1, pc = 0, wc = 0, d = 0;
+  if (promo) {
+    pc = -q;
+    q = -q;
+  }
+  if (waste) {
+    wc = -q;
+    a = 0;
+  }
+  if (coupon) k = 0;
+  // The discount netted into the line, with the net discount its
+  // mix-and-match share carried.
+  if (rec->ubFlag29 & kItm29Netted) d = aux->slBackupAmt - aux->slAmount + aux->slMnmNet;
+  if (Opt(tax::kVatSubtractedFromPluTotals)) {
+    int32_t values[kTaxCount + 1];
+    a = TtlWithoutVAT(ctx, rec, 2, a, values);
+  }
+  const bool training = ctx->ubTrainMode;
+  const bool hash = st[13] & stgrp::kHash;
+  if ((rec->ubFlag30 & kItm30Press) && !coupon) {
+    if (!training && (!hash || Opt(gen::hash::kUpdatesGroupReport))) {
+      const int group = (rec->aubCode[3] & 0x0F) == 4 ? 98 : 99;
+      AdCntl1(ctx, q, a - d, uint16_t(group - 1), kCntlGrp, 1);
+    }
+    return;
+  }
+  if ((st[14] & stgrp::kMemo) || training || rec->ubType != ITM_PLU) return;
+  const bool plu_kept = !hash || Opt(gen::hash::kUpdatesIndivPluTotals) || Opt(gen::hash::kAddsToOverallPluTotals);
+  const bool return_skipped = (rec->ubFlag2 & kItm2Return) && ReturnSkipsPluTotal();
+  if (rec->uwPluRec <= kPluNone && plu_kept && !(coupon && (rec->ubFlag29 & kItm29Netted) == 0) && !return_skipped)
+    if (int rc = UpPLU(ctx, k * q, a - d, pc, wc, rec->ubFlag29 & kItm29EntryMask, rec->uwPluRec, promo); rc < 0)
+      Failed(ctx, "UPERR005", rc, first_err);
+}
+
 }  // namespace
 
 void AdCntl1(remote_global* ctx, int32_t count, int32_t amount, uint16_t index, int kind, uint8_t negate) {
@@ -398,6 +448,9 @@ int MnmReportSub(remote_global* ctx, uint16_t, uint16_t, uint16_t, uint8_t) {
     std::memcpy(&amount, rec + 40, 4);
     AdCntl2(ctx, qty, amount, kFinMnm, kCntlFin, kEmpMnm, kCntlEmp, 0);
   }
+  int first_err = 0;
+  if (ctx->pubVxSaveOld != nullptr && ctx->pubVxAuxOld != nullptr)
+    for (int i = 0; i < ctx->uwVxOldCnt; ++i) ReverseEarlierLine(ctx, i, &first_err);
   return 0;
 }
 

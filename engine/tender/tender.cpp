@@ -117,11 +117,16 @@ int32_t Tendered(const tender_work& w) {
   return w.conv ? w.home : w.amount;
 }
 
-// Room for the entries this tender adds; a full list refuses the tender
-// before anything is changed, so the earlier entries stay.
-int CheckEntryRoom(remote_global* ctx, int needed) {
-  if (TendPrnBlk(ctx)->ubTendCnt + needed > kTendEntries) return -168;
-  return 0;
+// Room for the entries a payer's closing tender adds during a split
+// payment. The payer is not turned away: a full list is reported and
+// emptied (the earlier payers' tenders are posted and printed already), and
+// the tender goes on. Called once nothing can refuse the tender any more.
+void MakeEntryRoom(remote_global* ctx, int needed) {
+  tend_prn_blk* tp = TendPrnBlk(ctx);
+  if (tp->ubTendCnt + needed <= kTendEntries) return;
+  DispRegErr(ctx, -5);
+  tp->ubTendCnt = 0;
+  tp->ubTendPrinted = 0;
 }
 
 void AddEntry(remote_global* ctx, int32_t due_before, int32_t tendered, uint16_t key, const tender_work& w) {
@@ -386,6 +391,28 @@ void OpenTenderDrawers(remote_global* ctx, const tender_work& w) {
   }
 }
 
+// "SERVICE": what the sale added to its check since the check was last
+// stored (the check's header as it was read still holds that amount). Not
+// for combined checks, nor while the split-check screen divides the check.
+void PostService(remote_global* ctx, int k) {
+  if (ctx->pubPbal == nullptr || (ctx->xTransOpt.ubFlags & kTransOptCombined) || ctx->ubSplitScreen) return;
+  const int32_t stored = reinterpret_cast<const check_head*>(ctx->pubPbal)->slTotal;
+  if (stored == ctx->slSaleTotal) return;
+  if (!PaySeat(ctx)) {
+    AdCntl2(ctx, 1, ctx->slSaleTotal - stored, 146, kCntlFin, 105, kCntlEmp, 0);
+    return;
+  }
+  // Payment by seat: a check never stored before; the check counts once,
+  // with the last seat.
+  if (stored != 0) return;
+  const int32_t count = ctx->ubSplitCnt > 1 ? 0 : 1;
+  if (!IsStore(k)) {
+    AdCntl2(ctx, count, ctx->slSaleTotal, 146, kCntlFin, 105, kCntlEmp, 0);
+  } else if (ctx->ubSplitCnt != 0) {
+    AdCntl2(ctx, count, ctx->aslSplitAmt[0] + PendingTaxable(ctx)->slTotal, 146, kCntlFin, 105, kCntlEmp, 0);
+  }
+}
+
 // Step 37d: the print kind of the receipt and journal.
 int PrintKind(remote_global* ctx, int k) {
   const bool combined = ctx->xTransOpt.ubFlags & kTransOptCombined;
@@ -445,8 +472,6 @@ int TakeTender(remote_global* ctx, tax_blk* taxBlock, key_event* ev, int reportA
       if (rc < 0) return fail(rc);
     }
     if (int rc = CheckTendAmt(ctx, k, w.due, 2, Bytes(taxBlock), 0); rc < 0) return fail(rc);
-    if (more_payers)
-      if (int rc = CheckEntryRoom(ctx, 1); rc < 0) return fail(rc);
     const int32_t paid = ctx->slEftExtra ? w.due + ctx->slEftExtra : w.due;
     if (int rc = CardPayment(ctx, k, w.due, paid, w.amount); rc < 0) {
       if (ctx->slEftExtra) RecoverEftRpt(ctx);
@@ -460,7 +485,10 @@ int TakeTender(remote_global* ctx, tax_blk* taxBlock, key_event* ev, int reportA
     ctx->ubTendStep = 0;
     ctx->ubDispProgress = (PaySeat(ctx) && ctx->ubSplitCnt == 1) ? 2 : 1;
     ctx->ubConvNo = 0;
-    if (more_payers) AddEntry(ctx, w.due, w.due, uint16_t(k), w);
+    if (more_payers) {
+      MakeEntryRoom(ctx, 1);
+      AddEntry(ctx, w.due, w.due, uint16_t(k), w);
+    }
     MnmDone(ctx);
   } else {
     // 22.-27. Tender with an amount.
@@ -511,8 +539,6 @@ int TakeTender(remote_global* ctx, tax_blk* taxBlock, key_event* ev, int reportA
       AddEntry(ctx, w.due, tendered, uint16_t(k), w);
     } else {
       // 27. Exact or change.
-      if (more_payers)
-        if (int rc = CheckEntryRoom(ctx, w.balance != 0 ? 2 : 1); rc < 0) return fail(rc);
       if (w.balance != 0) {
         if (cheque_change_halo)
           if (int rc = CheckTendAmt(ctx, k, -w.balance, 2, Bytes(taxBlock), 1); rc < 0) return fail(rc);
@@ -529,6 +555,7 @@ int TakeTender(remote_global* ctx, tax_blk* taxBlock, key_event* ev, int reportA
       ctx->ubSaleEnd = 1;
       ctx->ubTendStep = 0;
       if (more_payers) {
+        MakeEntryRoom(ctx, w.change != 0 ? 2 : 1);
         AddEntry(ctx, w.due, tendered, uint16_t(k), w);
         if (w.change != 0) {
           tender_work plain{};
@@ -570,6 +597,7 @@ int TakeTender(remote_global* ctx, tax_blk* taxBlock, key_event* ev, int reportA
       if (!(ctx->xTransOpt.ubFlags & kTransOptCombined))
         if (int rc = CheckEnd(ctx, ev); rc < 0) return fail(rc);
       if (!IsStore(k)) AdCntl2(ctx, 1, w.due, 145, kCntlFin, 104, kCntlEmp, 0);
+      PostService(ctx, k);
     } else if (ctx->ubTendStep != 0 && !IsStore(k)) {
       AdCntl2(ctx, 0, w.amount, 145, kCntlFin, 104, kCntlEmp, 0);
     }

@@ -120,16 +120,20 @@ class MenusTest : public MainWindowTest {
   }
 
   // The employee fields and the path live in the context, which outlives a test.
+  // Employee 1 is signed on; his level 1 starts with no permission.
   void SaveCtx() {
     std::memcpy(savedAuth_, ctx_->aubAuth, sizeof savedAuth_);
     savedSysPass_ = ctx_->ubSysPass;
     savedEmp_ = ctx_->swEmpNo;
-    std::memset(ctx_->aubAuth, 0, sizeof ctx_->aubAuth);
+    ASSERT_EQ(GetFileRec(F_AUTH_OPT, 0, 1, savedLevel_), 1);
+    NoPermissions();
+    ctx_->swEmpNo = 1;
     ctx_->ubSysPass = 0;
     ctx_->uwPgmDepth = 0;
     std::memset(ctx_->auwPgmPath, 0, sizeof ctx_->auwPgmPath);
   }
   void RestoreCtx() {
+    PutFileRec(F_AUTH_OPT, 0, 1, savedLevel_);
     std::memcpy(ctx_->aubAuth, savedAuth_, sizeof savedAuth_);
     ctx_->ubSysPass = savedSysPass_;
     ctx_->swEmpNo = savedEmp_;
@@ -183,12 +187,27 @@ class MenusTest : public MainWindowTest {
   }
   static std::string NotAvailable(const char* caption) { return std::string(caption) + "\nNOT AVAILABLE YET"; }
 
-  // The authority level the signed-on employee has.
-  void Grant(menus::Perm perm) { ctx_->aubAuth[perm.byte] |= perm.mask; }
+  // Level 1 as programmed: no permission, then those granted one by one.
+  // The guards read the level afresh; the context's copy follows it as a
+  // sign-on would have loaded it.
+  void NoPermissions() {
+    uint8_t level[kAuthRecSize] = {};
+    std::memcpy(level, savedLevel_, kAuthPermBase);
+    ASSERT_EQ(PutFileRec(F_AUTH_OPT, 0, 1, level), 0);
+    std::memset(ctx_->aubAuth, 0, sizeof ctx_->aubAuth);
+  }
+  void Grant(menus::Perm perm) {
+    uint8_t level[kAuthRecSize] = {};
+    ASSERT_EQ(GetFileRec(F_AUTH_OPT, 0, 1, level), 1);
+    level[perm.byte] |= perm.mask;
+    ASSERT_EQ(PutFileRec(F_AUTH_OPT, 0, 1, level), 0);
+    GetNowAuth(ctx_);
+  }
 
   MenuBridge* menu_ = nullptr;
   remote_global* ctx_ = GetECRpxgp();
   uint8_t savedAuth_[sizeof remote_global::aubAuth] = {};
+  uint8_t savedLevel_[kAuthRecSize] = {};
   uint8_t savedSysPass_ = 0;
   int16_t savedEmp_ = 0;
 };
@@ -287,7 +306,7 @@ TEST_F(MenusTest, AuthorityGuardsRefuseOrPass) {
   for (const Case& c : cases) {
     for (Setup setup : {kRefused, kAllowed, kSystemPassword}) {
       SCOPED_TRACE(std::string(c.name) + " setup " + std::to_string(int(setup)));
-      std::memset(ctx_->aubAuth, 0, sizeof ctx_->aubAuth);
+      NoPermissions();
       ctx_->ubSysPass = setup == kSystemPassword;
       if ((setup == kAllowed) != c.forbids && setup != kSystemPassword) Grant(c.perm);
       if (setup == kSystemPassword && c.forbids) Grant(c.perm);  // the mark passes even a forbidding level

@@ -202,6 +202,31 @@ TEST_F(CheckServiceTest, InterruptedSaleIsParkedWholeAndComesBack) {
   EXPECT_EQ(ctx_->ubState, ST_START);
 }
 
+// A check marked for a split when another employee interrupts: the check is
+// stored whole and released, and nothing asks for a new check's number.
+TEST_F(CheckServiceTest, InterruptedSplitCheckIsStoredWholeWithoutItsMarks) {
+  ASSERT_EQ(Key(40, "0"), 0);
+  ASSERT_EQ(SetOpt(gen::kAllowClerkInterrupt, 1), 0);
+  ASSERT_EQ(SetOpt(gen::kAllowClerkChangeWithoutSignOff, 1), 0);
+  ASSERT_EQ(SetOptBcd(smode::kClerkInterruptRegister, 1), 0);
+  ASSERT_EQ(SetOpt(track::kWarnHeldItemsAtFinalize, 0), 0);
+  ASSERT_EQ(Key(40, "1"), 0);
+  ASSERT_EQ(Key(kNewCheck1, "12"), 0);
+  Sale(5);
+  Aux(1)->ubMarks |= kAux80Split;  // as the split-check screen marks them
+  Aux(3)->ubMarks |= kAux80Split;
+  Lines();
+  ASSERT_EQ(Key(40, "2"), 0);
+  EXPECT_EQ(ctx_->swEmpNo, 2);
+  EXPECT_EQ(Count(), 0);
+  EXPECT_TRUE(Tagged(Lines(), "num").empty());  // no CHECK# question
+  EXPECT_EQ(bridge_.PendingAnswers(), 0u);
+  const auto stored = Stored(12);
+  EXPECT_EQ(Head(stored).uwLines, 5);
+  EXPECT_EQ(Head(stored).slTotal, 500);
+  EXPECT_EQ(Head(stored).ubHold >> 2, 0);  // released for its owner
+}
+
 // A split service: the unmarked lines stay in the first check, the marked
 // ones go to the new check, and the first check is open again (its previous
 // balance counts at its own service, not at the split).

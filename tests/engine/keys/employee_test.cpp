@@ -434,6 +434,32 @@ TEST_F(EmployeeTest, ModeAccessAndModePasswords) {
   EXPECT_EQ(GetXzPass(1, 7), 1004);
 }
 
+TEST_F(EmployeeTest, TheAuthorityIsReloadedFromTheLevelWhenItIsAsked) {
+  EXPECT_EQ(GetNowAuth(ctx_), 0);  // nobody signed on
+  ASSERT_EQ(SignOn(1), 0);
+  EXPECT_EQ(GetModeAccess(ctx_, 2), 0);
+  // The manager grants level 1 program mode while employee 1 is signed on.
+  SetPerm(5, 0x40);
+  EXPECT_EQ(GetModeAccess(ctx_, 2), 1);
+  // Employee 1 moved to level 2, which lacks it: refused at the next ask.
+  EditRec(1, [](cashier_rec& r) { r.ubAuthLevel = 0x02; });
+  EXPECT_EQ(GetModeAccess(ctx_, 2), 0);
+  // Moved to no level: the permissions he had stay.
+  uint8_t before[kAuthRecSize];
+  std::memcpy(before, ctx_->aubAuth, sizeof before);
+  EditRec(1, [](cashier_rec& r) { r.ubAuthLevel = 0; });
+  EXPECT_EQ(GetNowAuth(ctx_), 1);
+  EXPECT_EQ(std::memcmp(ctx_->aubAuth, before, sizeof before), 0);
+  // Level 9 is the last record.
+  uint8_t nine[kAuthRecSize] = {};
+  ASSERT_EQ(GetFileRec(F_AUTH_OPT, 8, 1, nine), 1);
+  nine[kAuthPermBase + 5] |= 0x40;
+  ASSERT_EQ(PutFileRec(F_AUTH_OPT, 8, 1, nine), 0);
+  EditRec(1, [](cashier_rec& r) { r.ubAuthLevel = 0x09; });
+  EXPECT_EQ(GetModeAccess(ctx_, 2), 1);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(ctx_->aubAuth), 7), "LEVEL 9");
+}
+
 TEST_F(EmployeeTest, DallasIdentifiersAsText) {
   char text[15];
   ASSERT_EQ(MakeHexa2Ascii(kKey2, kDallasIdLen, text), 0);

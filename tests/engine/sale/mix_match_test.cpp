@@ -13,6 +13,7 @@
 #include "devices/micom_ctl.h"
 #include "engine/itemz_fixture.h"
 #include "engine/sale/sale_list.h"
+#include "store/bcd.h"
 #include "engine/tender/tend_amount.h"
 #include "store/mem_alloc.h"
 
@@ -220,6 +221,50 @@ TEST_F(MixMatchTest, TheDiscountIsSharedExactlyOverTheLinesOfTheSet) {
     EXPECT_EQ(sum, Mnm(P(), 0)->slAmount);
     EXPECT_EQ(PromoTotal(), Mnm(P(), 0)->slAmount);
   }
+}
+
+// Netting rates of 10 % and 5 %: a netted line's share carries the net
+// discount share x (1.10 x 1.05 - 1) = share x 0.155, rounded by
+// "4.  ROUNDING ON %"; a line that is not netted, or a sale that does not net
+// its promotions, carries none.
+TEST_F(MixMatchTest, ANettedLinesShareCarriesItsNetDiscount) {
+  const auto rate = [&](int k, int32_t num, int32_t den) {
+    ASSERT_EQ(BcdCal(DLLR, &num, 4, &den, 4, ctx_->aubMnmNetRate[k], 16), 0);
+  };
+  int32_t net = 1;
+  EXPECT_EQ(GetMnmNetDisc(ctx_, -200, &net), 0);
+  EXPECT_EQ(net, 0);  // no rates
+  rate(0, 10, 100);
+  rate(1, 5, 100);
+  ctx_->ubMnmNetRateCnt = 2;
+  uint8_t mul[16];
+  ASSERT_EQ(GetMnmMul(ctx_, 2, mul), 0);
+  char text[40] = {};
+  ASSERT_EQ(BcdChg(RA, mul, 16, text, sizeof text), 0);
+  EXPECT_EQ(std::string(text).substr(0, 5), "1.155");
+  EXPECT_EQ(GetMnmMul(ctx_, 3, mul), -4);
+  const struct {
+    int32_t amount, net;
+  } amounts[] = {{-200, -31}, {-100, -16}, {-1000, -155}, {0, 0}};
+  for (const auto& c : amounts) {
+    ASSERT_EQ(GetMnmNetDisc(ctx_, c.amount, &net), 0);
+    EXPECT_EQ(net, c.net) << c.amount;
+  }
+
+  // Two lines of 200 in a set of 2 for 200: shares of -100 each; the first
+  // line is netted by a percent key.
+  Table(1, MNM_MIXMATCH, 2, 200);
+  const uint16_t a = Item(51, 200, 1), b = Item(52, 200, 1);
+  ctx_->xTransOpt.ubSeatMark = 2;
+  Ring(a, 200);
+  Rec(0)->ubFlag29 |= kItm29Netted;
+  Ring(b, 200);
+  EXPECT_EQ(+Aux(0)->slMnmAmt, -100);
+  EXPECT_EQ(+Aux(0)->slMnmNet, -16);
+  EXPECT_EQ(+Aux(1)->slMnmNet, 0);
+  ctx_->xTransOpt.ubSeatMark = 0;
+  ASSERT_EQ(MngMnmNew(ctx_, 1), 0);
+  EXPECT_EQ(+Aux(0)->slMnmNet, 0);
 }
 
 TEST_F(MixMatchTest, SharesAreTaxedLikeTheirLines) {

@@ -5,6 +5,8 @@
 #include "engine/core/handlers.h"
 #include "engine/register_fixture.h"
 #include "store/context.h"
+#include "store/employee_rec.h"
+#include "store/record_files.h"
 #include "store/options.h"
 
 namespace {
@@ -69,6 +71,28 @@ TEST_F(VoidModeTest, TheVoidTimeIsAskedOnceAndCanBeCancelled) {
   EXPECT_EQ(ctx_->aubVoidTime[0], 14);
   EXPECT_EQ(ctx_->aubVoidTime[1], 35);
   ASSERT_EQ(SetOpt(gen::kEnterTimeForTransVoid, 0), 0);
+}
+
+// The void mode permission is taken from the employee's level as it is
+// programmed now, not as it was at his sign-on.
+TEST_F(VoidModeTest, ThePermissionIsTheLevelsAsProgrammedNow) {
+  ctx_->ubState = ST_NULL;
+  ASSERT_EQ(Key(40, "1"), 0);
+  ASSERT_EQ(SetOptBcd(smode::kManagerPassword, 1234), 0);
+  Lines();
+  EXPECT_EQ(Key(kVoidMode), 0);  // level 1 may enter void mode
+  EXPECT_EQ(ctx_->ubVoidMode, 1);
+  EXPECT_TRUE(Tagged(Lines(), "num").empty());
+  ctx_->ubVoidMode = 0;
+
+  uint8_t level[kAuthRecSize] = {};
+  ASSERT_EQ(GetFileRec(F_AUTH_OPT, 0, 1, level), 1);
+  level[kAuthPermBase] &= uint8_t(~0x40);  // "42. ALLOW ACCESSING VOID MODE WITHOUT PASSWORD"
+  ASSERT_EQ(PutFileRec(F_AUTH_OPT, 0, 1, level), 0);
+  bridge_.QueueAnswer("cancel");
+  EXPECT_EQ(Key(kVoidMode), -83);
+  EXPECT_EQ(ctx_->ubVoidMode, 0);
+  EXPECT_TRUE(Has(Lines(), "num MANAGER PASSWORD -> cancel"));
 }
 
 TEST_F(VoidModeTest, TheHandheldContextIsNeverAskedForAVoidTime) {

@@ -382,6 +382,36 @@ TEST_F(ReportPostTest, AStoredLineVoidedLaterIsReversedOnce) {
   EXPECT_EQ(Sram(kFin1, 40), std::make_pair(100L, 250L));  // "ADJST TTL" taken back too
 }
 
+// A line of a recalled check's earlier part voided since: its PLU totals are
+// taken back once, at its amount less the discount netted into it and the
+// net discount of its mix-and-match share.
+TEST_F(ReportPostTest, AnEarlierPartsVoidedLineIsReversedWithItsNetDiscount) {
+  const uint16_t p = AddPlu(11, 1000);
+  ASSERT_NE(ctx_->pubVxSaveOld, nullptr);
+  const auto earlier = [&](int i, bool voided) {
+    itemz_rec r = Plu(p, 1000);
+    r.slQty = 100;
+    r.ubFlag3 |= kItm3InCheck;
+    r.ubFlag29 |= kItm29Netted;
+    if (voided) r.ubFlag2 |= kItm2PvVoid;
+    itemz_aux a{};
+    a.slQty = 100;
+    a.slAmount = 1000;
+    a.slBackupAmt = 900;  // a 10 % discount netted into it
+    a.slMnmAmt = -200;
+    a.slMnmNet = -20;
+    std::memcpy(ctx_->pubVxSaveOld + size_t(i) * kItemzRecSize, &r, sizeof r);
+    std::memcpy(ctx_->pubVxAuxOld + size_t(i) * kItemzAuxSize, &a, sizeof a);
+  };
+  earlier(0, true);
+  earlier(1, false);  // still sold: nothing
+  ctx_->uwVxOldCnt = 2;
+  ASSERT_EQ(Post(), 0);
+  EXPECT_EQ(PluSale(p), std::make_pair(-100L, -880L));
+  ASSERT_EQ(Post(), 0);
+  EXPECT_EQ(PluSale(p), std::make_pair(-100L, -880L));
+}
+
 TEST_F(ReportPostTest, WasteAndPressCodeLines) {
   const uint16_t p = AddPlu(11, 250);
   const int w = Sold(p, 300, 750);

@@ -444,6 +444,34 @@ TEST_F(TenderTest, ATwentyFirstTenderEntryIsRefusedAndTheEarlierOnesStay) {
   EXPECT_EQ(Fin(kNetSales), Total(1, 2500));
 }
 
+// Four payers of 10.00. The first pays in sixteen parts (as many as the
+// payers after him leave room for) and the rest with change, the second with
+// change: the list is full. The third payer's tender shows "BUFFER FULL",
+// the list starts again with his tender, and the fourth closes the sale.
+TEST_F(TenderTest, AFullTenderListDuringASplitPaymentIsEmptiedAndThePayerPays) {
+  Sale(40);
+  ASSERT_EQ(Key(212, "4"), 0);  // SPLIT PAY
+  for (int i = 0; i < 16; ++i) ASSERT_EQ(Cash("50"), 0) << i;
+  EXPECT_EQ(Cash("50"), -168);  // no part payment leaves the other payers too few entries
+  Lines();
+  ASSERT_EQ(Cash("500"), 0);
+  ASSERT_EQ(Cash("2000"), 0);
+  ASSERT_EQ(Tp()->ubTendCnt, kTendEntries);
+  EXPECT_EQ(Errors(), "");
+
+  ASSERT_EQ(Cash(), 0);
+  EXPECT_EQ(Errors(), "err -5 BUFFER FULL\n");
+  ASSERT_EQ(Tp()->ubTendCnt, 1);
+  EXPECT_EQ(int32_t{Entry(0).slTendered}, 1000);
+  EXPECT_EQ(int{Entry(0).uwKey}, kFcCash);
+  EXPECT_EQ(ctx_->ubState, ST_SPLTEND);
+
+  ASSERT_EQ(Cash(), 0);
+  ExpectClosed();
+  EXPECT_EQ(Fin(kNetSales), Total(1, 4000));
+  EXPECT_EQ(Fin(kCashSales).second, 4000);
+}
+
 // Waits out the tender's lock time twice (about 20 s).
 TEST_F(TenderTest, TheTotalsLockHeldElsewhereAnswersBusyAndIsNeverTakenByForce) {
   const ULONG id = EngineSemId(SEM_RPUP);
