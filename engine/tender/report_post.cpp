@@ -78,10 +78,21 @@ int AddCounter(const cntl_pair& v, uint8_t* at, int n, int c) {
 }
 
 
-void Failed(remote_global* ctx, const char* name, int rc, int* first) {
+// "BAD VALUE": a packed field that holds no number.
+constexpr int kBadValue = -4;
+
+// What went wrong in one posting: its first error, and whether a value it
+// had to read or add into was damaged.
+struct post_errors {
+  int first = 0;
+  bool damaged = false;
+};
+
+void Failed(remote_global* ctx, const char* name, int rc, post_errors* e) {
   DispErr(ctx, rc);
   PrintJournalDebug(name, rc);
-  if (*first == 0) *first = rc;
+  if (e->first == 0) e->first = rc;
+  if (rc == kBadValue) e->damaged = true;
 }
 
 // The time periods and product-mix periods of one posting.
@@ -107,7 +118,7 @@ int Postable(const itemz_rec* rec) {
 
 // A mix-and-match line (type 10): its promotion totals. The triggering PLU
 // (bytes 34-35) gives the status group and the promotion table.
-void PostMnmLine(remote_global* ctx, int i, bool old, bool training, int* first_err) {
+void PostMnmLine(remote_global* ctx, int i, bool old, bool training, post_errors* errors) {
   itemz_tbl* t = ctx->pxItemzTbl;
   const itemz_rec* rec = ItemRec(t, i);
   const itemz_aux* aux = ItemAux(t, i);
@@ -115,17 +126,17 @@ void PostMnmLine(remote_global* ctx, int i, bool old, bool training, int* first_
   // A line stored with a check had its totals when the check was stored.
   if (training || old) return;
   price_plu_main plu{};
-  if (int rc = GetFileRec(F_PLU, rec->uwPluRec, 1, &plu); rc < 0) return Failed(ctx, "UPERR004", rc, first_err);
+  if (int rc = GetFileRec(F_PLU, rec->uwPluRec, 1, &plu); rc < 0) return Failed(ctx, "UPERR004", rc, errors);
   const int status = Bcd4(plu.aubStatus), table = Bcd4(plu.aubMnmTable);
   if (status == 0) return;
   const alloc_para* a = MemAllocRec();
-  if (table < 1 || a == nullptr || table > a->uwMnmTables) return Failed(ctx, "UPERR002", -51, first_err);
+  if (table < 1 || a == nullptr || table > a->uwMnmTables) return Failed(ctx, "UPERR002", -51, errors);
   std::vector<uint8_t> mnm(paxFileTab[F_MNM_TBL].size);
-  if (mnm.size() < 27) return Failed(ctx, "UPERR002", -51, first_err);
+  if (mnm.size() < 27) return Failed(ctx, "UPERR002", -51, errors);
   if (int rc = GetFileRec(F_MNM_TBL, uint16_t(table - 1), 1, mnm.data()); rc < 0)
-    return Failed(ctx, "UPERR002", rc, first_err);
+    return Failed(ctx, "UPERR002", rc, errors);
   int32_t amount = 0;
-  if (int rc = BcdChg(UL, &mnm[22], 4, &amount, 4); rc < 0) return Failed(ctx, "UPERR002", rc, first_err);
+  if (int rc = BcdChg(UL, &mnm[22], 4, &amount, 4); rc < 0) return Failed(ctx, "UPERR002", rc, errors);
   int32_t n, w;
   if (mnm[26] == 2) {
     int32_t discount;
@@ -135,16 +146,16 @@ void PostMnmLine(remote_global* ctx, int i, bool old, bool training, int* first_
   } else {
     n = aux->slQty;  // the sets of the line
     const int64_t total = int64_t(amount) * n;
-    if (total < INT32_MIN || total > INT32_MAX) return Failed(ctx, "UPERR002", -51, first_err);
+    if (total < INT32_MIN || total > INT32_MAX) return Failed(ctx, "UPERR002", -51, errors);
     w = int32_t(total);
   }
-  if (int rc = UpMNM(ctx, rec, n, w, 0); rc < 0) Failed(ctx, "UPERR017", rc, first_err);
+  if (int rc = UpMNM(ctx, rec, n, w, 0); rc < 0) Failed(ctx, "UPERR017", rc, errors);
 }
 
 // PLU totals of one PLU line (type 0). *count gets the line's count for a
 // percent line that follows.
 void PostPluLine(remote_global* ctx, int i, bool old, uint8_t negate, bool training, const post_time& tm,
-                 int32_t* count, int* first_err) {
+                 int32_t* count, post_errors* errors) {
   itemz_tbl* t = ctx->pxItemzTbl;
   auto* rec = reinterpret_cast<itemz_rec*>(t->items + size_t(i) * kItemzRecSize);
   const auto* aux = reinterpret_cast<const itemz_aux*>(t->aux + size_t(i) * kItemzAuxSize);
@@ -196,7 +207,7 @@ void PostPluLine(remote_global* ctx, int i, bool old, uint8_t negate, bool train
     // Stock may be deducted in training; nothing else of the line is posted.
     if (Opt(train::kStockIsDeducted) && !promo && !coupon) {
       const char* name = nullptr;
-      if (int rc = PostLineStock(ctx, rec, c, &name); rc < 0) Failed(ctx, name, rc, first_err);
+      if (int rc = PostLineStock(ctx, rec, c, &name); rc < 0) Failed(ctx, name, rc, errors);
     }
     return;
   }
@@ -205,51 +216,52 @@ void PostPluLine(remote_global* ctx, int i, bool old, uint8_t negate, bool train
   if (rec->uwPluRec <= kPluNone && plu_kept && !(coupon && (rec->ubFlag29 & kItm29Netted) == 0) &&
       !return_skipped) {
     const int rc = UpPLU(ctx, c * k, a, pc, wc, rec->ubFlag29 & kItm29EntryMask, rec->uwPluRec, promo);
-    if (rc < 0) return Failed(ctx, "UPERR005", rc, first_err);
+    if (rc < 0) return Failed(ctx, "UPERR005", rc, errors);
   }
   if (!promo && !coupon) {
     const char* name = nullptr;
-    if (int rc = PostLineStock(ctx, rec, c, &name); rc < 0) return Failed(ctx, name, rc, first_err);
+    if (int rc = PostLineStock(ctx, rec, c, &name); rc < 0) return Failed(ctx, name, rc, errors);
   }
   price_plu_main plu{};
   const bool have = rec->uwPluRec <= kPluNone;
   if (have)
-    if (int rc = GetFileRec(F_PLU, rec->uwPluRec, 1, &plu); rc < 0) return Failed(ctx, "UPERR004", rc, first_err);
+    if (int rc = GetFileRec(F_PLU, rec->uwPluRec, 1, &plu); rc < 0) return Failed(ctx, "UPERR004", rc, errors);
   // Recipe.
   const int recipe = have ? Bcd4(plu.aubRecipe) : 0;
   if (recipe != 0 && (!hash || Opt(gen::hash::kAdjustsInventory)) && !promo && !coupon) {
     const bool negated = st[15] & kStRecipeNegated;
     if (int rc = UpRecipe(ctx, negated ? -c : c, recipe); rc < 0)
-      return Failed(ctx, negated ? "UPERR014" : "UPERR015", rc, first_err);
+      return Failed(ctx, negated ? "UPERR014" : "UPERR015", rc, errors);
   }
   // Product mix and group by time period.
   const int pmix = have && !coupon ? Bcd4(plu.aubPmix) : 0;
   const int64_t pmix_count = have && !coupon ? int64_t(c) * Bcd4(plu.aubPieces) : 0;
-  if (pmix_count < INT32_MIN || pmix_count > INT32_MAX) return Failed(ctx, "UPERR018", -51, first_err);
+  if (pmix_count < INT32_MIN || pmix_count > INT32_MAX) return Failed(ctx, "UPERR018", -51, errors);
   func_key waste_key{};
   const bool projections = !waste || (GetFileRec(F_FUNCKEY, kWasteKey - 1, 1, &waste_key) >= 0 &&
                                       (waste_key.ubStatus1 & kWasteAffectsProjections));
   if (projections)
     if (int rc = UpProdMix(ctx, pmix, 0, int32_t(pmix_count), a, tm.pmix); rc < 0)
-      return Failed(ctx, "UPERR019", rc, first_err);
+      return Failed(ctx, "UPERR019", rc, errors);
   if (have && (!hash || Opt(gen::hash::kUpdatesTimePeriodReport)))
-    AdGrpTimely(ctx, c, a, BcdByte(plu.ubGroup), st, tm.periods);
-  if (int rc = Up2Report(ctx, i, TransTaxBlk(ctx), negate); rc < 0) Failed(ctx, "UPERR017", rc, first_err);
+    if (int rc = AdGrpTimely(ctx, c, a, BcdByte(plu.ubGroup), st, tm.periods); rc < 0)
+      return Failed(ctx, "UPERR003", rc, errors);
+  if (int rc = Up2Report(ctx, i, TransTaxBlk(ctx), negate); rc < 0) Failed(ctx, "UPERR017", rc, errors);
 }
 
 // A percent line: its select discount, counted by the line before it.
-void PostPcntLine(remote_global* ctx, int i, int32_t count, int* first_err) {
+void PostPcntLine(remote_global* ctx, int i, int32_t count, post_errors* errors) {
   const itemz_rec* rec = ItemRec(ctx->pxItemzTbl, i);
   int32_t discount;
   std::memcpy(&discount, reinterpret_cast<const uint8_t*>(rec) + 40, 4);
-  if (int rc = UpSelectDcnt(ctx, rec, count / 100, -discount, 0); rc < 0) Failed(ctx, "UPERR017", rc, first_err);
+  if (int rc = UpSelectDcnt(ctx, rec, count / 100, -discount, 0); rc < 0) Failed(ctx, "UPERR017", rc, errors);
 }
 
 // A line of a recalled check's earlier part (the previous mix-and-match
 // buffers) that was stored with the check and is voided now: its PLU totals
 // are taken back once, at the net value it was posted with, its share of the
 // mix-and-match net discount included.
-void ReverseEarlierLine(remote_global* ctx, int i, int* first_err) {
+void ReverseEarlierLine(remote_global* ctx, int i, post_errors* errors) {
   auto* rec = reinterpret_cast<itemz_rec*>(ctx->pubVxSaveOld + size_t(i) * kItemzRecSize);
   const auto* aux = reinterpret_cast<const itemz_aux*>(ctx->pubVxAuxOld + size_t(i) * kItemzAuxSize);
   if (rec->ubType != ITM_PLU && rec->ubType != ITM_PLU2 && rec->ubType != ITM_MNM) return;
@@ -258,7 +270,7 @@ void ReverseEarlierLine(remote_global* ctx, int i, int* first_err) {
   rec->ubFlag3 |= kItm3Reversed;
   if (rec->ubType == ITM_MNM) return;
   uint8_t st[stgrp::kSize] = {};
-  if (!LineStatusGroup(rec, st)) return Failed(ctx, "UPERR001", -51, first_err);
+  if (!LineStatusGroup(rec, st)) return Failed(ctx, "UPERR001", -51, errors);
   const bool coupon = rec->ubTax & kItm28Coupon;
   const bool waste = rec->ubFlag30 & kItm30Waste, promo = rec->ubFlag30 & kItm30Promo;
   int32_t q = -aux->slQty, a = -aux->slAmount, k = 1, pc = 0, wc = 0, d = 0;
@@ -292,7 +304,22 @@ void ReverseEarlierLine(remote_global* ctx, int i, int* first_err) {
   const bool return_skipped = (rec->ubFlag2 & kItm2Return) && ReturnSkipsPluTotal();
   if (rec->uwPluRec <= kPluNone && plu_kept && !(coupon && (rec->ubFlag29 & kItm29Netted) == 0) && !return_skipped)
     if (int rc = UpPLU(ctx, k * q, a - d, pc, wc, rec->ubFlag29 & kItm29EntryMask, rec->uwPluRec, promo); rc < 0)
-      Failed(ctx, "UPERR005", rc, first_err);
+      Failed(ctx, "UPERR005", rc, errors);
+}
+
+// The mix-and-match part of a posting: the promotion lines' "M&M TTL", and
+// the reversal of a recalled check's earlier lines voided since.
+void PostMnmReport(remote_global* ctx, post_errors* errors) {
+  const itemz_tbl* t = ctx->pxVxItemz;
+  for (int i = 0; t != nullptr && i < t->count; ++i) {
+    const uint8_t* rec = t->items + size_t(i) * kItemzRecSize;
+    int32_t qty, amount;
+    std::memcpy(&qty, rec + 12, 4);
+    std::memcpy(&amount, rec + 40, 4);
+    AdCntl2(ctx, qty, amount, kFinMnm, kCntlFin, kEmpMnm, kCntlEmp, 0);
+  }
+  if (ctx->pubVxSaveOld != nullptr && ctx->pubVxAuxOld != nullptr)
+    for (int i = 0; i < ctx->uwVxOldCnt; ++i) ReverseEarlierLine(ctx, i, errors);
 }
 
 }  // namespace
@@ -440,24 +467,10 @@ int UpCustomFinRpt(remote_global* ctx, uint8_t negate, int trainingOnly) {
 }
 
 int MnmReportSub(remote_global* ctx, uint16_t, uint16_t, uint16_t, uint8_t) {
-  const itemz_tbl* t = ctx->pxVxItemz;
-  for (int i = 0; t != nullptr && i < t->count; ++i) {
-    const uint8_t* rec = t->items + size_t(i) * kItemzRecSize;
-    int32_t qty, amount;
-    std::memcpy(&qty, rec + 12, 4);
-    std::memcpy(&amount, rec + 40, 4);
-    AdCntl2(ctx, qty, amount, kFinMnm, kCntlFin, kEmpMnm, kCntlEmp, 0);
-  }
-  int first_err = 0;
-  if (ctx->pubVxSaveOld != nullptr && ctx->pubVxAuxOld != nullptr)
-    for (int i = 0; i < ctx->uwVxOldCnt; ++i) ReverseEarlierLine(ctx, i, &first_err);
+  post_errors errors;
+  PostMnmReport(ctx, &errors);
   return 0;
 }
-
-
-
-
-
 
 int LockReportUpdate(remote_global* ctx, ULONG ticks) {
   const ULONG id = EngineSemId(SEM_RPUP);
@@ -474,16 +487,16 @@ int ReportUpdate(remote_global* ctx, uint16_t first, uint16_t firstNew, uint16_t
     sm_p(id, SM_WAIT, 0);
     Mysm_p(id);
   }
-  int first_err = 0;
+  post_errors errors;
   // Stale timely copies written back would wipe the other context's
   // postings, so they are kept only when loaded for this posting.
   RestoreRptBlks(ctx, ctx->ubTimelyLoaded ? 1 : 0);
-  MnmReportSub(ctx, first, firstNew, end, negate);
+  PostMnmReport(ctx, &errors);
   post_time tm{};
   int day = 0, hour = 0;
   MakeTimelyIndex(ctx, tm.periods, &day, &hour);
   CheckPmixTime(ctx->uwSaleTime, tm.pmix);
-  PostTimelyPend(ctx, tm.periods);
+  if (int rc = PostTimelyPend(ctx, tm.periods); rc < 0) Failed(ctx, "UPERR003", rc, &errors);
   const bool training = ctx->ubTrainMode;
   itemz_tbl* t = ctx->pxItemzTbl;
   if (t != nullptr && end > t->count) end = t->count;
@@ -494,35 +507,43 @@ int ReportUpdate(remote_global* ctx, uint16_t first, uint16_t firstNew, uint16_t
     const auto* rec = reinterpret_cast<const itemz_rec*>(t->items + size_t(i) * kItemzRecSize);
     const bool old = i < firstNew || (rec->ubFlag3 & kItm3InCheck);
     switch (rec->ubType) {
-      case ITM_PLU: PostPluLine(ctx, i, old, negate, training, tm, &count, &first_err); break;
-      case ITM_MNM: PostMnmLine(ctx, i, old, training, &first_err); break;
-      case ITM_PCNT: PostPcntLine(ctx, i, count, &first_err); break;
+      case ITM_PLU: PostPluLine(ctx, i, old, negate, training, tm, &count, &errors); break;
+      case ITM_MNM: PostMnmLine(ctx, i, old, training, &errors); break;
+      case ITM_PCNT: PostPcntLine(ctx, i, count, &errors); break;
       default: break;
     }
   }
   if (!training)
-    if (int rc = UpGenRpt(ctx, kCntlGrp, employee); rc < 0) Failed(ctx, "UPERR020", rc, &first_err);
-  if (int rc = UpGenRpt(ctx, kCntlEmp, employee); rc < 0 && rc != -144) Failed(ctx, "UPERR021", rc, &first_err);
+    if (int rc = UpGenRpt(ctx, kCntlGrp, employee); rc < 0) Failed(ctx, "UPERR020", rc, &errors);
+  if (int rc = UpGenRpt(ctx, kCntlEmp, employee); rc < 0 && rc != -144) Failed(ctx, "UPERR021", rc, &errors);
   if (training) {
-    if (int rc = UpGenRpt(ctx, kCntlFin, employee); rc < 0) Failed(ctx, "UPERR022", rc, &first_err);
+    if (int rc = UpGenRpt(ctx, kCntlFin, employee); rc < 0) Failed(ctx, "UPERR022", rc, &errors);
     // The counters carry the sign of the posting already; negating them
     // again would turn the custom totals against the financial ones.
-    if (int rc = UpCustomFinRpt(ctx, 0, 1); rc < 0) Failed(ctx, "UPERR023", rc, &first_err);
+    if (int rc = UpCustomFinRpt(ctx, 0, 1); rc < 0) Failed(ctx, "UPERR023", rc, &errors);
   } else {
     uint8_t shifts[4] = {};
     MkDayShiftInx(ctx->uwSaleTime, shifts);
-    if (int rc = UpShiftRpt(ctx, shifts); rc < 0) Failed(ctx, "UPERR024", rc, &first_err);
-    if (int rc = UpGenRpt(ctx, kCntlFin, employee); rc < 0) Failed(ctx, "UPERR025", rc, &first_err);
-    if (int rc = UpStationRpt(ctx); rc < 0) Failed(ctx, "UPERR026", rc, &first_err);
-    if (int rc = UpCustomFinRpt(ctx, 0, 0); rc < 0) Failed(ctx, "UPERR027", rc, &first_err);
-    if (int rc = UpGenRpt(ctx, kCntlDaily, employee); rc < 0) Failed(ctx, "UPERR028", rc, &first_err);
-    if (int rc = UpDeliverySale(ctx); rc < 0) Failed(ctx, "UPERR029", rc, &first_err);
+    if (int rc = UpShiftRpt(ctx, shifts); rc < 0) Failed(ctx, "UPERR024", rc, &errors);
+    if (int rc = UpGenRpt(ctx, kCntlFin, employee); rc < 0) Failed(ctx, "UPERR025", rc, &errors);
+    if (int rc = UpStationRpt(ctx); rc < 0) Failed(ctx, "UPERR026", rc, &errors);
+    if (int rc = UpCustomFinRpt(ctx, 0, 0); rc < 0) Failed(ctx, "UPERR027", rc, &errors);
+    if (int rc = UpGenRpt(ctx, kCntlDaily, employee); rc < 0) Failed(ctx, "UPERR028", rc, &errors);
   }
-  SaveRptBlks(ctx);
+  if (errors.damaged) {
+    // A total it had to add into holds no number: the transaction goes into
+    // none of the totals rather than into some of them. The copies are taken
+    // back from the SRAM, which was not written.
+    RestoreRptBlks(ctx, 0);
+  } else {
+    if (!training)
+      if (int rc = UpDeliverySale(ctx); rc < 0) Failed(ctx, "UPERR029", rc, &errors);
+    SaveRptBlks(ctx);
+  }
   ctx->ubTimelyLoaded = 0;
   ctx->ubCouponTrans = 0;
   Mysm_v(id);
-  return first_err;
+  return errors.first;
 }
 
 int PrintJournalDebug(const char* name, long value) {

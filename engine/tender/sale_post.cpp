@@ -67,12 +67,12 @@ void Drawer(remote_global* ctx, int d, int32_t fin, int32_t emp, uint8_t negate)
 
 // Adds count and amount into the custom report lines of the time kind
 // whose period (their total number) is flagged.
-void AddCustomTimeLines(remote_global* ctx, int32_t count, int32_t amount, const uint8_t* flags, int periods) {
+int AddCustomTimeLines(remote_global* ctx, int32_t count, int32_t amount, const uint8_t* flags, int periods) {
   const alloc_para* a = MemAllocRec();
-  if (a == nullptr || ctx->paxRamFileTab == nullptr) return;
+  if (a == nullptr || ctx->paxRamFileTab == nullptr) return 0;
   const ram_file_entry& r = ctx->paxRamFileTab[RepFileNum(RK_CUSTOM, 0)];
   const int n = CountSize(*a), c = CounterSize(*a);
-  if (r.addr == nullptr || r.size < c) return;
+  if (r.addr == nullptr || r.size < c) return 0;
   uint16_t numbers[kCustomLines] = {};
   MkCustomInx(numbers, 2);
   for (int i = 0; i < kCustomLines && i < r.max; ++i) {
@@ -80,10 +80,13 @@ void AddCustomTimeLines(remote_global* ctx, int32_t count, int32_t amount, const
     if (p < 1 || p > periods || !flags[p - 1]) continue;
     uint8_t* at = r.addr + size_t(i) * r.size;
     int32_t v = count;
-    if (v != 0 && BcdCal(ALFF, &v, 4, at, uint16_t(n), at, uint16_t(n)) < 0) return;
+    if (v != 0)
+      if (int rc = BcdCal(ALFF, &v, 4, at, uint16_t(n), at, uint16_t(n)); rc < 0) return rc;
     v = amount;
-    if (v != 0 && BcdCal(ALFF, &v, 4, at + n, uint16_t(c - n), at + n, uint16_t(c - n)) < 0) return;
+    if (v != 0)
+      if (int rc = BcdCal(ALFF, &v, 4, at + n, uint16_t(c - n), at + n, uint16_t(c - n)); rc < 0) return rc;
   }
+  return 0;
 }
 
 int TimelyRepKind(int kind) {
@@ -119,19 +122,20 @@ int UpTimely(remote_global* ctx, int32_t amount, int32_t count, int record, int 
   return 1;
 }
 
-void AdTimely(remote_global* ctx, int32_t count, int32_t amount, int32_t, const uint8_t* flags, int kind,
-              uint8_t negate) {
-  if (ctx->ubTrainMode) return;
+int AdTimely(remote_global* ctx, int32_t count, int32_t amount, int32_t, const uint8_t* flags, int kind,
+             uint8_t negate) {
+  if (ctx->ubTrainMode) return 0;
   const alloc_para* a = MemAllocRec();
-  if (a == nullptr) return;
+  if (a == nullptr) return 0;
   if (negate) {
     count = -count;
     amount = -amount;
   }
   const int periods = a->uwTimePeriods < kMaxTimePeriods ? a->uwTimePeriods : kMaxTimePeriods;
   for (int p = 0; p < periods; ++p)
-    if (flags[p]) UpTimely(ctx, amount, count, p, kind);
-  if (kind == kTimelyTime) AddCustomTimeLines(ctx, count, amount, flags, periods);
+    if (flags[p])
+      if (int rc = UpTimely(ctx, amount, count, p, kind); rc < 0) return rc;
+  return kind == kTimelyTime ? AddCustomTimeLines(ctx, count, amount, flags, periods) : 0;
 }
 
 void CopyTimely(remote_global* ctx, int dir) {
@@ -402,13 +406,18 @@ int MemUpdate(remote_global* ctx, int32_t A, int32_t, int32_t C, int32_t, int K,
   return 0;
 }
 
-void PostTimelyPend(remote_global* ctx, const uint8_t* periods) {
+int PostTimelyPend(remote_global* ctx, const uint8_t* periods) {
   const cntl_pair* p = ctx->axTimelyPend;
-  if (p[0].count != 0 || p[0].amount != 0) AdTimely(ctx, p[0].count, p[0].amount, 0, periods, kTimelyTime, 0);
+  int first = 0;
+  auto add = [&](const cntl_pair& v, int kind) {
+    if (int rc = AdTimely(ctx, v.count, v.amount, 0, periods, kind, 0); rc < 0 && first == 0) first = rc;
+  };
+  if (p[0].count != 0 || p[0].amount != 0) add(p[0], kTimelyTime);
   if ((p[1].count != 0 || p[1].amount != 0) && ctx->ubTimelyPendDest >= 1 && ctx->ubTimelyPendDest <= 10)
-    AdTimely(ctx, p[1].count, p[1].amount, 0, periods, kTimelyDest1 + ctx->ubTimelyPendDest - 1, 0);
+    add(p[1], kTimelyDest1 + ctx->ubTimelyPendDest - 1);
   if ((p[2].count != 0 || p[2].amount != 0) && ctx->ubTimelyPendTrack < 4)
-    AdTimely(ctx, p[2].count, p[2].amount, 0, periods, kTimelyTrack1 + ctx->ubTimelyPendTrack, 0);
+    add(p[2], kTimelyTrack1 + ctx->ubTimelyPendTrack);
   std::memset(ctx->axTimelyPend, 0, sizeof ctx->axTimelyPend);
   ctx->ubTimelyPendDest = ctx->ubTimelyPendTrack = 0;
+  return first;
 }

@@ -28,14 +28,15 @@ int UpTimely(remote_global* ctx, int32_t amount, int32_t count, int record, int 
 // UpTimely for every flagged period (flags: kMaxTimePeriods bytes); kind 8
 // also adds into the custom report lines of the time kind whose period is
 // flagged. Nothing in training; negate set negates count and amount.
-// `balance` is taken for the callers' sake and not posted.
-void AdTimely(remote_global* ctx, int32_t count, int32_t amount, int32_t balance, const uint8_t* flags, int kind,
-              uint8_t negate);
+// `balance` is taken for the callers' sake and not posted. 0, or the first
+// error of UpTimely or of a custom line (it stops there).
+int AdTimely(remote_global* ctx, int32_t count, int32_t amount, int32_t balance, const uint8_t* flags, int kind,
+             uint8_t negate);
 // dir 0: the SRAM timely totals into the context's copies (marking them
 // current for the next posting); otherwise the copies back into the SRAM
 // inside the power-fail guard.
 void CopyTimely(remote_global* ctx, int dir);
 // Adds the time totals the sale's tenders left in the context into its
 // timely copies for the flagged periods, and clears them; ReportUpdate runs
-// it under "RPUP" with the copies current.
-void PostTimelyPend(remote_global* ctx, const uint8_t* periods);
+// it under "RPUP" with the copies current. 0, or the first error of AdTimely.
+int PostTimelyPend(remote_global* ctx, const uint8_t* periods);

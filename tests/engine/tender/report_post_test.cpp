@@ -439,6 +439,71 @@ TEST_F(ReportPostTest, AFailedLineIsReportedAndTheRestIsStillPosted) {
   EXPECT_NE(lines.front().find("-51"), std::string::npos) << lines.front();
 }
 
+// A totals field the posting has to add into holds no packed number. The
+// cashier sees BAD VALUE and nothing of the transaction reaches the totals,
+// wherever the damaged field sits; once it is mended the same sale posts whole.
+TEST_F(ReportPostTest, ADamagedTotalTakesTheWholePostingBack) {
+  const int time1 = RepFileNum(RK_TIME, 0);
+  ASSERT_NE(FileAddr(time1), nullptr);
+  const uint8_t all_day[8] = {0x00, 0x00, 0x23, 0x59, 0x02};
+  ASSERT_EQ(PutFileRec(F_TIME_PER, 0, 1, all_day), 0);
+  const uint16_t p = AddPlu(11, 250);
+  price_plu_main rec{};
+  ASSERT_EQ(GetFileRec(F_PLU, p, 1, &rec), 1);
+  rec.ubGroup = 0x07;
+  ASSERT_EQ(PutFileRec(F_PLU, p, 1, &rec), 0);
+  // Every totals file and the further PLU counters, as bytes.
+  auto totals = [] {
+    std::vector<uint8_t> all;
+    for (int file = 97; file < kFileCount; ++file) {
+      const uint8_t* at = FileAddr(file);
+      if (at == nullptr || (file > 97 && file < 109)) continue;
+      all.insert(all.end(), at, at + size_t(paxFileTab[file].max) * paxFileTab[file].size);
+    }
+    const uint8_t* extra = FileAddr(kPlu1) + size_t(paxFileTab[kPlu1].max) * paxFileTab[kPlu1].size;
+    all.insert(all.end(), extra, extra + size_t(paxFileTab[kPlu1].max) * CounterSize(*MemAllocRec()));
+    return all;
+  };
+  struct Case {
+    const char* what;
+    int file, record, offset;
+    uint8_t bad;
+  } cases[] = {
+      {"financial count, before CASH-IN-DRAWER", kFin1, kFinCashSales, 0, 0xFF},
+      {"financial amount, a bad sign", kFin1, 102, 2 * n_ - 1, 0x0A},
+      {"the employee's amount", kEmp1, 0, kEmpCashSales * c_ + c_ - 1, 0xF0},
+      {"the PLU's sale counter", kPlu1, p, 2 * n_, 0xAA},
+      {"the PLU's group", kGrp1, 6, n_, 0xBB},
+      {"a time period", time1, 0, n_, 0xCC},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    uint8_t* at = FileAddr(k.file) + size_t(k.record) * paxFileTab[k.file].size + k.offset;
+    const uint8_t good = *at;
+    *at = k.bad;
+    auto sale = [&] {
+      T()->count = 0;
+      Sold(p, 100, 250);
+      AdCntl2(ctx_, 1, 250, kFinCashSales, kCntlFin, kEmpCashSales, kCntlEmp, 0);
+      AdCntl2(ctx_, 1, 250, 102, kCntlFin, 61, kCntlEmp, 0);
+      ctx_->axTimelyPend[0] = {1, 250};
+    };
+    const std::vector<uint8_t> before = totals();
+    const long cash = Sram(kEmp1, 0, 61 * c_).first;  // the employee's CASH-IN-DRAWER
+    sale();
+    Lines();
+    EXPECT_EQ(Post(), -4);
+    EXPECT_TRUE(totals() == before) << "a part of the posting was kept";
+    const auto shown = Tagged(Lines(), "errbox");
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front(), "errbox -4 BAD VALUE");
+    *at = good;
+    sale();
+    EXPECT_EQ(Post(), 0);
+    EXPECT_EQ(Sram(kEmp1, 0, 61 * c_).first, cash + 1);
+  }
+}
+
 TEST_F(ReportPostTest, TheLockIsNeverTakenByForce) {
   const ULONG id = EngineSemId(SEM_RPUP);
   ASSERT_EQ(LockReportUpdate(ctx_), 0);
