@@ -30,6 +30,14 @@ OffsetCache& Cache() {
 
 std::string OffsetPath() { return EtcDir() + "/clock_offset"; }
 
+// The widest offset ClockSet can store: from the first second of 1900 to the
+// last of 9999 (the dates it accepts), with a day to spare for the time
+// zone. Anything wider was not written by this clock, and adding it to the
+// host time could overflow.
+constexpr long long kFirstSettable = -2208988800LL;  // 1900-01-01 00:00:00 UTC
+constexpr long long kLastSettable = 253402300799LL;  // 9999-12-31 23:59:59 UTC
+constexpr long long kMaxOffset = kLastSettable - kFirstSettable + 86400;
+
 long long LoadOffset() {
   std::ifstream in(OffsetPath());
   if (!in) return 0;  // never set: the host's time
@@ -37,6 +45,11 @@ long long LoadOffset() {
   std::string rest;
   if (!(in >> offset) || (in >> rest)) {
     ConsolePrintf("clock: unreadable %s, using the host time\n\r", OffsetPath().c_str());
+    return 0;
+  }
+  if (offset > kMaxOffset || offset < -kMaxOffset) {
+    ConsolePrintf("clock: offset %lld in %s is out of range, using the host time\n\r", offset,
+                  OffsetPath().c_str());
     return 0;
   }
   return offset;

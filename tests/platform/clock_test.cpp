@@ -68,6 +68,45 @@ TEST_F(ClockTest, UnreadableOffsetFileMeansHostTime) {
   EXPECT_NE(console.text().find("clock_offset"), std::string::npos);
 }
 
+// A stored offset that no date the clock can be set to gives is refused
+// with a console line, and the host time is used; the dates at both ends of
+// the settable range still come back from the file.
+TEST_F(ClockTest, AnOffsetOutOfRangeIsRefused) {
+  MakeDataRootDirs();
+  const char* refused[] = {"9223372036854775807", "-9223372036854775808", "99999999999999999999",
+                           "300000000000", "-300000000000"};
+  // The offset is read again when the data root changes.
+  TempRoot other;
+  auto reload = [&] {
+    SetDataRoot(other.path());
+    ClockOffset();
+    SetDataRoot(root_.path());
+  };
+  date_time host{};
+  for (const char* text : refused) {
+    SCOPED_TRACE(text);
+    std::ofstream(root_.file("etc/clock_offset")) << text << "\n";
+    ConsoleCapture console;
+    reload();
+    EXPECT_EQ(ClockOffset(), 0);
+    EXPECT_NE(console.text().find("clock_offset"), std::string::npos) << console.text();
+    date_time now{};
+    ClockRead(&now);
+    const time_t t = time(nullptr);
+    struct tm tm {};
+    localtime_r(&t, &tm);
+    EXPECT_LE(std::abs(now.year - (tm.tm_year + 1900)), 1);
+  }
+  for (const date_time& end : {At(9999, 12, 31, 23, 0, 0), At(1900, 1, 1, 1, 0, 0)}) {
+    ASSERT_EQ(ClockSet(end), 0);
+    const long long offset = ClockOffset();
+    reload();
+    EXPECT_EQ(ClockOffset(), offset) << end.year;
+    ClockRead(&host);
+    EXPECT_EQ(host.year, end.year);
+  }
+}
+
 TEST_F(ClockTest, ImpossibleDatesAreRefusedAndChangeNothing) {
   ASSERT_EQ(ClockSet(At(2031, 6, 15, 12, 0, 0)), 0);
   const long long offset = ClockOffset();
