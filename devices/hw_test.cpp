@@ -335,8 +335,8 @@ int Drawer_Test() {
     SetOpt(smode::kDrawerOpenCount, 1);
     count = 1;
   }
-  const int width = OptU16Value(smode::kDrawerOpenTime);
-  const long delay_us = long(OptU16Value(smode::kDrawerOpenDelay)) * 1000;
+  const int width = int(OptTime(smode::kDrawerOpenTime, smode::kDrawerOpenTimeRange));
+  const long delay_us = OptTime(smode::kDrawerOpenDelay, smode::kDrawerOpenDelayRange) * 1000;
   for (int i = 0; i < count; ++i) {
     for (int code = 15; code <= 17; ++code) {
       MicomIoctl(code, width);

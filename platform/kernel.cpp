@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -249,8 +250,16 @@ ULONG sm_count(ULONG smid, ULONG* count) {
   return ERR_OK;
 }
 
+namespace {
+std::atomic<void (*)(ULONG)> g_sleep{nullptr};
+}  // namespace
+
+void SetSleepSource(void (*sleep)(ULONG ticks)) { g_sleep = sleep; }
+
 ULONG tm_wkafter(ULONG ticks) {
-  if (ticks == 0) {
+  if (auto* sleep = g_sleep.load(); sleep != nullptr && ticks != 0) {
+    sleep(ticks);
+  } else if (ticks == 0) {
     std::this_thread::yield();
   } else {
     std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<uint64_t>(ticks) * kTickMs));

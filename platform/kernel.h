@@ -53,6 +53,9 @@ ULONG sm_v(ULONG smid);
 ULONG sm_count(ULONG smid, ULONG* count);
 
 ULONG tm_wkafter(ULONG ticks);
+// Makes tm_wkafter hand its ticks to `sleep` instead of sleeping (a test's
+// clock that moves only when the test moves it); nullptr sleeps again.
+void SetSleepSource(void (*sleep)(ULONG ticks));
 
 // Lock discipline of the engine: after a blocking sm_p, Mysm_p drains any
 // extra count; Mysm_v drains and then posts once, so a count never exceeds 1.

@@ -741,7 +741,7 @@ void SetManPrtChkTimer() { Screen().SetManPrtChkTimer(); }
 
 
 void DoScreenSaverInterval() {
-  const long minutes = pxData != nullptr ? std::max(0L, OptBcdValue(gen::kScreenSaverMinutes)) : 0;
+  const long minutes = pxData != nullptr ? OptTime(gen::kScreenSaverMinutes, gen::kScreenSaverRange) : 0;
   Screen().DoScreenSaverInterval(uint32_t(minutes) * 60000u);
 }
 

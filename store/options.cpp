@@ -105,3 +105,10 @@ int OptU16Value(const OptU16& o) {
   const uint8_t* p = FieldAt(o.file, o.byte, 2);
   return p ? p[0] | p[1] << 8 : 0;
 }
+
+long OptTime(const OptU16& o, OptRange r) { return r.Clamp(OptU16Value(o)); }
+
+long OptTime(const OptBcd& o, OptRange r) {
+  const long v = OptBcdValue(o);
+  return v < 0 ? r.lo : r.Clamp(v);
+}

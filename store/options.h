@@ -110,6 +110,20 @@ int OptBytes(const OptChars& o, void* out);
 // A 16-bit field; 0 when the record is not allocated.
 int OptU16Value(const OptU16& o);
 
+// The values a programmed time (a delay, a time-out, an interval) may take,
+// in its field's own unit: the range its programming allows.
+struct OptRange {
+  long lo, hi;
+  constexpr long Clamp(long v) const { return v < lo ? lo : v > hi ? hi : v; }
+};
+// A programmed time as the terminal waits it: the field's value clamped into
+// its range, so that no record (damaged, restored from elsewhere, written by
+// a tool) makes a wait longer than the range allows. A BCD field with a
+// nibble that is no digit reads as the low end. Every programmed time is
+// read through these.
+long OptTime(const OptU16& o, OptRange r);
+long OptTime(const OptBcd& o, OptRange r);
+
 // General function options (record file 3).
 namespace gen {
 // "1.  MANAGER CONTROL (IN X-MODE)"
@@ -181,6 +195,7 @@ inline constexpr OptBit kSetDefaultSeatTo1{3, 7, 0x04};        // "35. SET DEFAU
 inline constexpr OptBit kContinueMacroWhenLoop{3, 7, 0x08};    // "36. CONTINUE MACRO WHEN MACRO IS LOOP"
 inline constexpr OptBit kEnterTimeForTransVoid{3, 7, 0x20};    // "37. ENTER TIME FOR TRANSACTION VOID"
 inline constexpr OptBcd kScreenSaverMinutes{3, 59, 2};         // "38. SCREEN SAVER (MINUTES)"
+inline constexpr OptRange kScreenSaverRange{0, 99};            // minutes, 0: no screen saver
 inline constexpr OptBit kAllowPressCodePlu{3, 61, 0x02};       // "39. ALLOW THE PRESS(NEWSPAPER)CODE PLU"
 inline constexpr OptBit kAllowMultipleMultiplication{3, 61, 0x04};  // "40. ALLOW MULTIPLE MULTIPLICATION"
 inline constexpr OptBit kAllowTaxShiftByTakeOut{3, 61, 0x08};  // "41. ALLOW TAX SHIFT BY TAKE OUT"
@@ -251,6 +266,7 @@ inline constexpr OptBit kOpenDuringXReports{5, 0, 0x04};        // "3.  OPEN DRA
 inline constexpr OptBit kOpenDuringZReports{5, 0, 0x08};        // "4.  OPEN DRAWER DURING Z-REPORTS"
 inline constexpr OptBit kActivateOpenAlarm{5, 0, 0x20};         // "5.  ACTIVATE OPEN DRAWER ALARM"
 inline constexpr OptBcd kOpenAlarmTime{5, 5, 3};                // "6.  OPEN DRAWER ALARM TIME"
+inline constexpr OptRange kOpenAlarmRange{0, 999};              // 50-pass steps of the timer task, 0: off
 inline constexpr OptBit kOpenEuroAndLocal{5, 7, 0x02};          // "7.  OPEN EURO & LOCAL CURRENCY DRAWER"
 inline constexpr OptBit kOpenRemoteDrawer{5, 0, 0x40};          // "8.  OPEN REMOTE DRAWER"
 inline constexpr OptBit kOpenDuringCashDeclaration{5, 0, 0x80}; // "9.  OPEN DRAWER DURING CASH DECLARATION"
@@ -319,6 +335,7 @@ inline constexpr OptBit kPrintDeliveryInfo{8, 0, 0x10};       // "26. PRINT DELI
 inline constexpr OptBit kPreventSaleOverDeposit{8, 1, 0x01};  // "27. PREVENT SALE OVER DEPOSIT AMOUNT"
 inline constexpr OptBit kPrintBalanceOnTables{8, 2, 0x01};    // "28. PRINT BALANCE ON CHECK TABLES"
 inline constexpr OptBcd kWaitingTimeForOrder{8, 49, 2};       // "29. WAITING TIME FOR ORDER" (minutes)
+inline constexpr OptRange kWaitingTimeRange{0, 99};           // 0: no waiting time
 }  // namespace track
 
 // Kitchen printing and video options (record file 9).
@@ -606,6 +623,8 @@ inline constexpr OptBit kDrawerOpenCount{15, 59, 0x04, 3};   // "20. DRAWER OPEN
 inline constexpr OptBit kSalesArea{15, 59, 0x20, 3};         // "23. SALES AREA CONFIGURATION"
 inline constexpr OptU16 kDrawerOpenTime{15, 60};             // "22. DRAWER OPEN TIME (100-500 ms)"
 inline constexpr OptU16 kDrawerOpenDelay{15, 62};            // "21. DRAWER OPEN DELAY (100-1000 ms)"
+inline constexpr OptRange kDrawerOpenTimeRange{100, 500};    // ms
+inline constexpr OptRange kDrawerOpenDelayRange{100, 1000};  // ms
 // Report upload server.
 inline constexpr OptChars kFtpServer{15, 64, 30};  // host and remote folder
 inline constexpr OptBcd kFtpPort{15, 94, 4};

@@ -285,7 +285,7 @@ int OpenExisting(remote_global* ctx, key_event* ev, int track) {
       std::memcmp(h->aubTable, ctx->aubTableNo, 2) != 0)
     return ReleaseCheckWith(ctx, track, h->aubNumber, -92);
   if (int rc = LoadCheck(ctx, track, false, true, ev->swCode); rc < 0) return rc;
-  if (OptBcdValue(track::kWaitingTimeForOrder) != 0) ClockRead(&h->xOpened);
+  if (OptTime(track::kWaitingTimeForOrder, track::kWaitingTimeRange) != 0) ClockRead(&h->xOpened);
   const int64_t deposits = int64_t(h->aslDeposit[0]) + h->aslDeposit[1] + h->aslDeposit[2];
   const int32_t deposit = int32_t(std::clamp<int64_t>(deposits, INT32_MIN, INT32_MAX));
   if (deposit != 0) {

@@ -191,7 +191,7 @@ int FlashFileProc(remote_global* ctx, int skip, int index, int count, void* buf,
 }
 
 void SetDrawerAlarm(int on) {
-  const long time = OptBcdValue(drawer::kOpenAlarmTime);
+  const long time = OptTime(drawer::kOpenAlarmTime, drawer::kOpenAlarmRange);
   if (on && Opt(drawer::kActivateOpenAlarm) && time > 0) {
     uwTimerCnt = uint16_t(time);
     ubTimerJob |= 0x08;

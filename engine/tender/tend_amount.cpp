@@ -189,8 +189,8 @@ int IoDrawer(int n) {
       SetOpt(smode::kDrawerOpenCount, 1);
       count = 1;
     }
-    const int width = OptU16Value(smode::kDrawerOpenTime);
-    const int gap = OptU16Value(smode::kDrawerOpenDelay);
+    const int width = int(OptTime(smode::kDrawerOpenTime, smode::kDrawerOpenTimeRange));
+    const int gap = int(OptTime(smode::kDrawerOpenDelay, smode::kDrawerOpenDelayRange));
     int rc = 0;
     for (int i = 0; i < count; ++i) {
       rc = DrawerPulse(14 + n, uint16_t(width));

@@ -356,6 +356,31 @@ TEST_F(HwTest, DrawerTestFiresEachDrawerTheProgrammedCount) {
   EXPECT_EQ(Drawer_Test(), -1) << "the controller is not open";
 }
 
+// Drawer timing outside its range is used at its nearest end: pulses of
+// 100 to 500 ms, waits of 100 to 1000 ms after each.
+TEST_F(HwTest, DrawerTestKeepsTheDrawerTimesInsideTheirRange) {
+  MicomDevOpen(MicomDev::Spi);
+  ASSERT_EQ(SetOpt(smode::kDrawerOpenCount, 1), 0);
+  const struct {
+    int width, delay, pulse, wait_ms;
+  } cases[] = {{0xFFFF, 0xFFFF, 500, 1000}, {0, 0, 100, 100}, {300, 700, 300, 700}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    SetDrawerTimes(c.width, c.delay);
+    MicomClearLog();
+    g_slept_us = 0;
+    Drawer_Test();
+    int pulses = 0;
+    for (const auto& m : MicomCommands()) {
+      if (m.code < 15 || m.code > 17) continue;
+      ++pulses;
+      EXPECT_EQ(m.arg, c.pulse);
+    }
+    EXPECT_EQ(pulses, 3);
+    EXPECT_EQ(g_slept_us, 3L * c.wait_ms * 1000 + 1000000);
+  }
+}
+
 std::string g_tapped;
 void Tap(int port, const uint8_t* data, int length) {
   if (port == 13) g_tapped.append(reinterpret_cast<const char*>(data), size_t(length));

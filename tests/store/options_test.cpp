@@ -226,6 +226,37 @@ TEST_F(OptionsTest, BcdFieldsAreRightAlignedAndWrittenWhole) {
   EXPECT_EQ(OptBcdValue(drawer::kOpenAlarmTime), -4);
 }
 
+// A programmed time reads inside the range its programming allows; a BCD
+// field whose nibbles are no digits reads as the low end (off, for the times
+// where 0 is off).
+TEST_F(OptionsTest, ProgrammedTimesReadInsideTheirRange) {
+  auto u16 = [](const OptU16& o, int v) {
+    Byte(o.file, o.byte) = uint8_t(v);
+    Byte(o.file, o.byte + 1) = uint8_t(v >> 8);
+  };
+  const struct {
+    int stored;
+    long width, delay;
+  } words[] = {{0, 100, 100}, {99, 100, 100}, {200, 200, 200}, {501, 500, 501}, {1001, 500, 1000},
+               {0xFFFF, 500, 1000}};
+  for (const auto& w : words) {
+    u16(smode::kDrawerOpenTime, w.stored);
+    u16(smode::kDrawerOpenDelay, w.stored);
+    EXPECT_EQ(OptTime(smode::kDrawerOpenTime, smode::kDrawerOpenTimeRange), w.width) << w.stored;
+    EXPECT_EQ(OptTime(smode::kDrawerOpenDelay, smode::kDrawerOpenDelayRange), w.delay) << w.stored;
+  }
+  ASSERT_EQ(SetOptBcd(drawer::kOpenAlarmTime, 999), 0);
+  EXPECT_EQ(OptTime(drawer::kOpenAlarmTime, drawer::kOpenAlarmRange), 999);
+  Byte(F_DRAWER_OPT, 5) = 0xFF;
+  EXPECT_EQ(OptTime(drawer::kOpenAlarmTime, drawer::kOpenAlarmRange), 0);
+  Byte(F_GENERAL_OPT, 59) = 0x9F;
+  EXPECT_EQ(OptTime(gen::kScreenSaverMinutes, gen::kScreenSaverRange), 0);
+  Byte(F_GENERAL_OPT, 59) = 0x99;
+  EXPECT_EQ(OptTime(gen::kScreenSaverMinutes, gen::kScreenSaverRange), 99);
+  Byte(F_TRACK_OPT, 49) = 0xA0;
+  EXPECT_EQ(OptTime(track::kWaitingTimeForOrder, track::kWaitingTimeRange), 0);
+}
+
 TEST_F(OptionsTest, EmployeeNumbersUseTheSecondByteUnlessEmployeesNeedThreeDigits) {
   alloc_para* a = MemAllocRec();
   const uint16_t employees = a->uwEmployees;

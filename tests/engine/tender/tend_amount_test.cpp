@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <climits>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "devices/drawer.h"
@@ -362,8 +365,25 @@ TEST_F(TenderVarsTest, CreditTaxesAndExemptTaxables) {
   EXPECT_EQ(b.axAble[0].aslInTax6[0] + b.axAble[3].aslInTax6[4], 0);
 }
 
+// The waits a drawer opening holds the sale for, counted in ticks instead of
+// slept while one lives (other threads sleep as ever).
+std::atomic<unsigned long> g_drawer_ticks{0};
+std::thread::id g_drawer_thread;
+void CountDrawerTicks(ULONG ticks) {
+  if (std::this_thread::get_id() == g_drawer_thread) g_drawer_ticks += ticks;
+  else std::this_thread::sleep_for(std::chrono::milliseconds(ticks * kTickMs));
+}
+struct CountedDrawerWaits {
+  CountedDrawerWaits() {
+    g_drawer_ticks = 0;
+    g_drawer_thread = std::this_thread::get_id();
+    SetSleepSource(CountDrawerTicks);
+  }
+  ~CountedDrawerWaits() { SetSleepSource(nullptr); }
+};
+
 TEST_F(TenderVarsTest, SolenoidDrawersPulseTheProgrammedCount) {
-  SetU16(smode::kDrawerOpenDelay, 10);
+  CountedDrawerWaits waits;
   for (int count : {1, 3, 5}) {
     DrawerResetCounts();
     ASSERT_EQ(SetOpt(smode::kDrawerOpenCount, count), 0);
@@ -384,6 +404,27 @@ TEST_F(TenderVarsTest, SolenoidDrawersPulseTheProgrammedCount) {
   for (int d = 1; d <= kDrawerCount; ++d) EXPECT_EQ(DrawerOpenCount(d), 0);
 }
 
+// A stored drawer delay is waited inside its range, 100 to 1000 ms after
+// each pulse: a record of all ones (damaged, or written by a tool) holds the
+// sale for at most five pulses of one second, not five of 65 seconds.
+TEST_F(TenderVarsTest, TheDrawerDelayIsWaitedInsideItsRange) {
+  CountedDrawerWaits waits;
+  ASSERT_EQ(SetOpt(smode::kDrawerOpenCount, 5), 0);
+  const struct {
+    uint16_t stored;
+    unsigned long ticks;  // after each pulse
+  } cases[] = {{0xFFFF, 100}, {1001, 100}, {1000, 100}, {250, 25}, {100, 10}, {99, 10}, {0, 10}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    SetU16(smode::kDrawerOpenDelay, c.stored);
+    DrawerResetCounts();
+    g_drawer_ticks = 0;
+    EXPECT_EQ(IoDrawer(1), 0);
+    EXPECT_EQ(DrawerOpenCount(1), 5);
+    EXPECT_EQ(g_drawer_ticks, 5 * c.ticks);
+  }
+}
+
 TEST_F(TenderVarsTest, APrinterDrawerNeverWaitsForItsPort) {
   const ULONG sem = EngineSemId(SEM_PRT0 + 1);
   ASSERT_EQ(sm_p(sem, SM_NOWAIT, 0), ERR_OK);  // port 2 prints another job
@@ -397,8 +438,8 @@ TEST_F(TenderVarsTest, APrinterDrawerNeverWaitsForItsPort) {
 }
 
 TEST_F(TenderVarsTest, WhichKeysOpenTheDrawer) {
+  CountedDrawerWaits waits;
   ASSERT_EQ(SetOpt(smode::kDrawerOpenCount, 1), 0);
-  SetU16(smode::kDrawerOpenDelay, 0);
   SetKey(kFcCash, 0, 0x02);  // OPEN DRAWER?
   SetKey(kFcCheque, 0, 0);
   struct Case {

@@ -20,6 +20,7 @@
 #include "engine/kill_child.h"
 #include "engine/register_fixture.h"
 #include "store/bcd.h"
+#include "store/func_key.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
 #include "store/record_files.h"
@@ -47,10 +48,12 @@ class TenderKill : public RegisterTest {
     ASSERT_GE(Apply(a), 0);
     ASSERT_EQ(SetOpt(journal::kActivateEj, 1), 0);
     ASSERT_EQ(SetOpt(journal::kEjCash, 1), 0);
-    // No wait between drawer pulses: the sale's time goes to its posting.
-    uint8_t* smode = FileAddr(15);
-    ASSERT_NE(smode, nullptr);
-    smode[62] = smode[63] = 0;
+    // CASH opens no drawer, so no wait after a drawer pulse: the sale's time
+    // goes to its posting.
+    func_key cash{};
+    ASSERT_EQ(GetFileRec(F_FUNCKEY, 18 - 1, 1, &cash), 1);
+    cash.ubStatus2 &= uint8_t(~0x02);  // "OPEN DRAWER?"
+    ASSERT_EQ(PutFileRec(F_FUNCKEY, 18 - 1, 1, &cash), 0);
   }
 
   // Rings 1 to 3 PLUs of 1.00 and pays them exact by CASH, for ever.
