@@ -5,6 +5,7 @@
 // as then fit.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -20,16 +21,16 @@ namespace {
 alloc_para Rich() {
   alloc_para a = DefaultMemAlloc();
   a.uwPriceLevels = 5;
-  a.uwEmployees = 200;
+  a.uwEmployees = 100;
   a.uwTimeEntries = 24;
   a.uwTrackFiles = 4;
-  for (uint32_t& t : a.aulTrackChecks) t = 100;
+  for (uint32_t& t : a.aulTrackChecks) t = 20;
   a.uwTimePeriods = 96;
   a.uwPmixGroups = 100;
   a.uwPmixPeriods = 96;
   a.uwMnmTables = 200;
   a.uwMnmItems = 99;
-  a.ulEjLines = 20000;
+  a.ulEjLines = 10000;
   a.uwTransLines = 200;
   a.uwCheckLines = 100;
   a.ubFlags1 = 0xEE;
@@ -54,6 +55,11 @@ class FullTerminal {
       else hi = mid - 1;
     }
     a.ulPlus = lo;
+    std::string why;
+    if (AllocFault(a, &why) < 0) {
+      std::fprintf(stderr, "%s\n", why.c_str());
+      term_.Fail("the full allocation fails its checks");
+    }
     left_ = SetMemAllocOnProc(&a);
     if (left_ < 0) term_.Fail("the full allocation was refused");
     plus_ = lo;
