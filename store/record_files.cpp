@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -47,7 +48,7 @@ bool ValidFile(int file) { return file >= 1 && file < kFileCount; }
 // be read and written through.
 file_entry g_laid[kFileCount];
 bool g_laidSet = false;
-bool g_refusedSaid[kFileCount];
+std::atomic<bool> g_refusedSaid[kFileCount];
 
 bool SameShape(const file_entry& a, const file_entry& b) {
   return a.max == b.max && a.size == b.size && a.addr == b.addr;
@@ -60,8 +61,7 @@ bool EntryAsLaidOut(int file) {
   const file_entry& e = paxFileTab[file];
   const file_entry& l = g_laid[file];
   if (SameShape(e, l) && e.used <= e.max) return true;
-  if (!g_refusedSaid[file]) {
-    g_refusedSaid[file] = true;
+  if (!g_refusedSaid[file].exchange(true)) {
     ConsolePrintf("record file %d: its table entry (%u records of %u bytes, %u in use, at %lu) is not the one laid "
                   "out (%u records of %u bytes at %lu): its records are refused\n\r",
                   file, unsigned(e.max), unsigned(e.size), unsigned(e.used), (unsigned long)e.addr,

@@ -112,7 +112,7 @@ TEST_F(BadAllocationAtStartTest, AYesLaysOutTheDefaultAllocationWithTheOldMemory
   EXPECT_EQ(question, "LAY OUT THE DEFAULT MEMORY ALLOCATION?\nTHE OLD MEMORY IS KEPT ASIDE.");
   EXPECT_EQ(drive.boxes[2], "A NEW MEMORY ALLOCATION IS LAID OUT.\nTHE OLD MEMORY IS KEPT AS\nsram.img." +
                                 KeptMemoryStamp());
-  EXPECT_EQ(MemAllocRec()->uwPriceLevels, 1);
+  EXPECT_EQ(int(MemAllocRec()->uwPriceLevels), 1);
   InitSmsMain(2, 1);
   EXPECT_EQ(GetRegNum(), 1) << "the fixed programming stays";
 

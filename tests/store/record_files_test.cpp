@@ -558,7 +558,7 @@ TEST_F(RecordFilesTest, TheAllocationRecordIsWrittenOnlyAsACheckedAllocation) {
   alloc_para more = before;
   more.uwPriceLevels = 2;
   EXPECT_EQ(PutFileRec(F_MEM_ALLOC, 0, 1, &more), 0);
-  EXPECT_EQ(MemAllocRec()->uwPriceLevels, 2);
+  EXPECT_EQ(int(MemAllocRec()->uwPriceLevels), 2);
   EXPECT_EQ(Size(F_PLU), 57 + 7 * 2);
   EXPECT_EQ(FileSize(PluPath()), int64_t(Max(F_PLU)) * Size(F_PLU));
 }
