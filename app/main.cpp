@@ -36,6 +36,7 @@
 #include "platform/settings.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/mem_alloc.h"
 #include "store/record_files.h"
 #include "store/reg_num.h"
 #include "store/semaphores.h"
@@ -90,6 +91,19 @@ int AskRegisterOnConsole(int reg) {
     }
   }
   return reg;
+}
+
+// Without a screen the default allocation is offered on the console: true
+// for a yes.
+bool AskDefaultAllocationOnConsole() {
+  std::fprintf(stderr, "zoq900: the memory allocation is not valid: %s\n", AllocationFault().c_str());
+  std::printf("The memory allocation screen is not available here. Lay out the default memory allocation "
+              "(the old memory is kept aside)? yes/no: ");
+  std::fflush(stdout);
+  std::string line;
+  if (!std::getline(std::cin, line)) return false;
+  while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+  return line == "yes" || line == "y" || line == "YES" || line == "Y";
 }
 
 // The screen over standard input and output.
@@ -184,7 +198,29 @@ int main(int argc, char** argv) {
 
   CreateSemaphore();
   bool first = false;
-  if (StartMemory(root, &first) < 0) return 1;
+  int start_kind = 0;  // InitSmsMain's: 0 normal, 1 first start, 2 new allocation
+  std::unique_ptr<GuiBridge> screen;
+  if (const int rc = StartMemory(root, &first); rc == kStartAllocationNotValid) {
+    // Nothing runs on a memory laid out for an allocation that fails its
+    // checks: the operator chooses a new one, or the terminal stays down.
+    if (headless) {
+      if (!AskDefaultAllocationOnConsole() || StartWithAllocation(root, DefaultMemAlloc()) < 0) {
+        std::fprintf(stderr, "zoq900: the terminal cannot start without a valid memory allocation\n");
+        return 1;
+      }
+    } else {
+      screen = std::make_unique<GuiBridge>();
+      SetBridge(screen.get());
+      if (OfferNewAllocation(root) < 0) {
+        std::fprintf(stderr, "zoq900: the terminal cannot start without a valid memory allocation\n");
+        return 1;
+      }
+    }
+    start_kind = 2;
+  } else if (rc < 0) {
+    return 1;
+  }
+  if (first) start_kind = 1;
   if (xSysCfg.ubJournal)
     if (uint8_t* port = FileAddr(F_PORT_TBL)) port[15] |= 0x01;
   ubObrOnStart = 1;
@@ -194,13 +230,12 @@ int main(int argc, char** argv) {
   t_adopt(ulInitEcrTid);
   StartTask("NASR", 150, IRCTask, &ulIRCTid, 1);
 
-  InitSmsMain(first ? 1 : 0, 1);
+  InitSmsMain(start_kind, 1);
   HwTest_Init();
   ubObrOnStart = 0;
 
   // The screen's bridge from here on: the first start asks on the screen.
-  std::unique_ptr<GuiBridge> screen;
-  if (!headless) {
+  if (!headless && !screen) {
     screen = std::make_unique<GuiBridge>();
     SetBridge(screen.get());
   }
@@ -208,6 +243,13 @@ int main(int argc, char** argv) {
     // The console has said it too; the installer at the screen must know.
     const std::string text = "MEMORY WAS NOT VALID: A NEW MEMORY IS LAID OUT.\nTHE OLD ONE IS KEPT AS\nsram.img." +
                              KeptMemoryStamp();
+    DspMessageBox(GetECRpxgp(), "NOTIFICATION", text.c_str(), 0);
+  }
+  if (!MendedLayout().empty() && screen) {
+    // Each entry is on the console; the screen says that it happened.
+    const std::string text = "THE RECORD FILE TABLE DID NOT MATCH THE MEMORY ALLOCATION:\n" +
+                             std::to_string(MendedLayout().size()) +
+                             " ENTRIES ARE SET BACK.\nTHE OLD MEMORY IS KEPT AS\nsram.img." + KeptMemoryStamp();
     DspMessageBox(GetECRpxgp(), "NOTIFICATION", text.c_str(), 0);
   }
   if (first) {

@@ -579,17 +579,25 @@ int Search_Plu_Desc(uint8_t plu[9]) { return plu && Screen().Search_Plu_Desc(plu
 
 int GetSideGrpPluCode(uint8_t plu[9]) { return plu && Screen().GetSideGrpPluCode(plu) == 0 ? 0 : -1; }
 
+namespace {
+alloc_para* g_proposal = nullptr;
+}
+
+alloc_para* MemAllocProposal() { return g_proposal; }
+
 int ResetMemAlloc(uint8_t* alloc) {
   constexpr int kRefused = -34;
-  alloc_para kept{};
-  if (alloc == nullptr || GetFileRec(F_MEM_ALLOC, 0, 1, &kept) < 0) return kRefused;
-  PutFileRec(F_MEM_ALLOC, 0, 1, alloc);
-  if (Screen().ResetMemAlloc() == 0) {
-    GetFileRec(F_MEM_ALLOC, 0, 1, alloc);
-    return 0;
-  }
-  PutFileRec(F_MEM_ALLOC, 0, 1, &kept);
-  return kRefused;
+  if (alloc == nullptr) return kRefused;
+  // The proposal is the screen's working copy: the stored record keeps the
+  // allocation the memory is laid out for until one is applied.
+  alloc_para proposal;
+  std::memcpy(&proposal, alloc, sizeof proposal);
+  g_proposal = &proposal;
+  const int rc = Screen().ResetMemAlloc();
+  g_proposal = nullptr;
+  if (rc != 0) return kRefused;
+  std::memcpy(alloc, &proposal, sizeof proposal);
+  return 0;
 }
 
 // ---- Main window and modes ----

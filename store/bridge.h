@@ -25,6 +25,7 @@
 
 struct remote_global;
 struct key_event;
+struct alloc_para;
 
 // Mode codes of the mode lock and the mode requests.
 inline constexpr int kModeVoid = 8200, kModeOff = 8201, kModeReg = 8202, kModeX = 8203, kModeZ = 8204,
@@ -141,8 +142,8 @@ class Bridge {
   virtual int Search_Plu_Desc(uint8_t plu[9]);
   // Side-group PLU picker: 0 with the code, -1 closed.
   virtual int GetSideGrpPluCode(uint8_t plu[9]);
-  // The memory allocation proposal now in the programmed record: 0 when
-  // accepted (the record may have been edited), negative when refused.
+  // The memory allocation proposal (MemAllocProposal(), which the screen may
+  // edit): 0 when accepted, negative when refused.
   virtual int ResetMemAlloc();
 
   // Main window state and modes.
@@ -301,9 +302,11 @@ int ShowLastOrder();
 int Search_Plu_Desc(uint8_t plu[9]);
 int GetSideGrpPluCode(uint8_t plu[9]);
 // Shows the proposed allocation `alloc` (111 bytes): 0 with the accepted
-// (possibly edited) record in alloc; -34 when refused, the programmed
-// record unchanged.
+// (possibly edited) record in alloc; -34 when refused. The stored record is
+// never written: the caller applies an accepted one with SetMemAllocOnProc.
 int ResetMemAlloc(uint8_t* alloc);
+// The proposal while ResetMemAlloc's screen stands (nullptr otherwise).
+alloc_para* MemAllocProposal();
 
 // Main window and modes.
 int MainDlgHasFocus();

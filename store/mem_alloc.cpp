@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "platform/console.h"
 #include "platform/pwfail.h"
@@ -277,17 +279,153 @@ void InitFileInfoRam(remote_global* ctx, int file) {
   ctx->paxRamFileTab[file] = ram_file_entry{};
 }
 
-int ReportAlloc(remote_global*, uint32_t address, int64_t room, const alloc_para* alloc, int level, int apply,
-                int skip_test) {
+namespace {
+
+// One level's totals files laid out at `address` into `tab` (nullptr: only
+// the size is computed).
+int ReportLayout(file_entry* tab, uint32_t address, int64_t room, const alloc_para& a, int level, bool skip_test) {
   auto place = [&](int file, uint16_t max, uint16_t size, uint16_t used, int64_t at) {
     if (file == 0) return skip_test || at <= room;
-    if (apply) paxFileTab[file] = file_entry{max, size, used, 0, uint32_t(address + at)};
+    if (tab) tab[file] = file_entry{max, size, used, 0, uint32_t(address + at)};
     return true;
   };
   auto clear = [&](int file) {
-    if (apply) InitFileInfo(file);
+    if (tab && file >= 109 && file <= 323) tab[file] = file_entry{};
   };
-  return int(LayOutLevel(level, *alloc, place, clear));
+  return int(LayOutLevel(level, a, place, clear));
+}
+
+// Where the layout of an allocation puts the values it keeps in the
+// programmed-data block.
+struct LaidOutVars {
+  uint32_t mnm_words = 0;  // kMnmItemWords
+  uint32_t temp_blk = 0;   // kTempBlkSize
+  uint32_t var_end = 0;    // kVarAreaEnd
+};
+
+// Lays out the variable files of `a` from `start` into `tab` (nullptr: only
+// computes). Result: 0, -34 or -109 as CheckMemAlloc; *left the room left.
+int LayOutVariable(const alloc_para& a, uint32_t start, int flag, file_entry* tab, LaidOutVars* vars,
+                   int64_t* left) {
+  const bool test = flag == 0 || flag == 153;
+  const int64_t room = int64_t(kSramSize) - kSramReserved;
+  int64_t total = 0;
+  bool over = false;
+
+  // Places one file at start + total and advances by its size.
+  auto place = [&](int file, uint32_t max, uint32_t size, uint32_t used, uint64_t bytes) {
+    if (tab && file) tab[file] = file_entry{uint16_t(max), uint16_t(size), uint16_t(used), 0, uint32_t(start + total)};
+    total += GetEvenAdd(uint32_t(bytes));
+    if (test && total > room) over = true;
+    return !over;
+  };
+  auto rec_size = [](int file) { return uint32_t(axFileTabConst[file].size); };
+
+  if (tab) tab[F_G_TABLE].addr = kSramPgmData + sysvar::kGuestTable;
+
+  const struct {
+    int file;
+    uint32_t count;
+  } fixed_size[] = {{F_DELIVERY, a.uwDelivery}, {F_PMIX_GRP, a.uwPmixGroups}, {F_PMIX_TIM, a.uwPmixPeriods},
+                    {F_RECIPE, a.uwRecipes},    {F_INGRED, a.uwIngredients}, {F_CASHIER, a.uwEmployees},
+                    {F_TIME_PER, a.uwTimePeriods}, {F_PLU_ST, a.uwPluStatus}};
+  for (const auto& f : fixed_size)
+    if (!place(f.file, f.count, rec_size(f.file), f.count, uint64_t(f.count) * rec_size(f.file))) return -34;
+
+  if (!place(F_PLU_INX, a.ulPlus, 4, 0, uint64_t(a.ulPlus) * 4)) return -34;
+
+  const uint32_t n = uint32_t(CountSize(a));
+  if (!place(F_PLU_MLVL, a.ulPlus, n, 0, uint64_t(a.ulPlus) * n)) return -34;
+  {
+    uint32_t count = (a.ubFlags1 & kAllocGrpByEmp) ? a.uwEmployees : 0;
+    if (!place(F_GRP_BY_E, count, 30, count, uint64_t(count) * 30)) return -34;
+  }
+
+  if (tab)
+    for (int i = 0; i < 4; ++i) tab[F_CHK_TBL1 + i].addr = 0;
+  const uint32_t chk_size = kCheckHeadSize + ((a.ubFlags1 & kAllocSoftCheck) ? kItemRecSize * a.uwCheckLines : 0);
+  for (int i = 0; i < a.uwTrackFiles && i < 4; ++i)
+    if (!place(F_CHK_TBL1 + i, a.aulTrackChecks[i], chk_size, 0, uint64_t(a.aulTrackChecks[i]) * chk_size))
+      return -34;
+  if (tab)
+    for (int i = a.uwTrackFiles; i < 4; ++i) tab[F_CHK_TBL1 + i] = file_entry{0, 468, 0, 0, 0};
+
+  if (a.uwTransLines > kMaxTransLines) return -109;
+
+  {
+    uint32_t size = kPaidRecallHeadSize + kItemRecSize * a.uwTransLines;
+    if (!place(F_PD_RECAL, a.uwPaidRecall, size, 0, uint64_t(a.uwPaidRecall) * size)) return -34;
+  }
+  const uint32_t stock_bytes = GetEvenAdd(n * a.ulPlus);
+  if (!place(F_PLU_STK, a.ulPlus, n, 0, uint64_t(a.ulPlus) * n)) return -34;
+  {
+    uint32_t size = kCheckHeadSize + kItemRecSize * a.uwCheckLines;
+    if (a.ubFlags3 & kAllocClerkInt) {
+      if (!place(F_CLK_INT, a.uwEmployees, size, 0, uint64_t(a.uwEmployees) * size)) return -34;
+    } else if (tab) {
+      tab[F_CLK_INT] = file_entry{0, uint16_t(size), 0, 0, 0};
+    }
+  }
+  {
+    bool on = a.ubFlags1 & kAllocBitmap;
+    if (!place(F_BIT_MAP, 0, on ? 1 : 0, 0, on ? a.ulBitmapBytes : 0)) return -34;
+  }
+  {
+    uint16_t lines = uint16_t(a.ulEjLines & 0xFFFF);
+    if (!place(F_EJ, lines, 45, lines, uint64_t(a.ulEjLines) * 45)) return -34;
+  }
+  {
+    uint32_t size = 27 + 11u * a.uwMnmItems;
+    uint32_t tables = a.uwMnmTables;
+    int64_t at = total;
+    if (!place(F_MNM_TBL, tables, size, tables, uint64_t(tables) * size + 2ull * a.uwMnmItems * tables))
+      return -34;
+    vars->mnm_words = uint32_t(start + at + uint64_t(tables) * size);
+  }
+
+  const int64_t totals_start = total;
+  for (int level = 0; level < 5; ++level) {
+    int rc = ReportLayout(tab, uint32_t(start + total), room - total, a, level, !test);
+    if (rc < 0) return -34;
+    total += rc;
+  }
+  vars->temp_blk = uint32_t(total - totals_start + stock_bytes + 200);
+  {
+    int rc = ReportLayout(tab, uint32_t(start + total), room - total, a, kLevelC, !test);
+    if (rc < 0) return -34;
+    total += rc;
+  }
+  vars->var_end = uint32_t(start + total);
+  *left = room - total;
+  return 0;
+}
+
+constexpr uint32_t kVarStart = kSramPgmData + sysvar::kVarFilesStart;
+
+// The fixed files 1 to 65 at their places in the programmed-data block, the
+// other entries as the constant table has them.
+void FixedTable(file_entry* tab) {
+  for (int f = 0; f < kFileCount; ++f) tab[f] = axFileTabConst[f];
+  uint32_t off = 0;
+  for (int f = 1; f <= 65; ++f) {
+    file_entry& e = tab[f];
+    if (e.max != 0 && e.size != 0) e.addr = kSramPgmData + off;
+    off += uint32_t(e.max) * e.size;
+    if (f == 43) off += 2;
+  }
+}
+
+constexpr file_entry kNotFoundPluC{99, 9, 99, 0, kSramPgmData + sysvar::kNfoundPluC};
+constexpr file_entry kExtendEntry{uint16_t(kExtendSize), 1, uint16_t(kExtendSize), 0, kRamFileMark};
+
+// The record `a` in the programmed-data block, whatever the table says.
+void StoreMemAllocRec(const alloc_para& a) { std::memcpy(pxData + kMemAllocOffset, &a, sizeof a); }
+
+}  // namespace
+
+int ReportAlloc(remote_global*, uint32_t address, int64_t room, const alloc_para* alloc, int level, int apply,
+                int skip_test) {
+  return ReportLayout(apply ? paxFileTab : nullptr, address, room, *alloc, level, skip_test != 0);
 }
 
 int ReportRamAlloc(remote_global* ctx, uint8_t* address, int64_t room, const alloc_para* alloc, int level,
@@ -319,7 +457,18 @@ int AllocTempReportBlks(remote_global* ctx, uint8_t* block, uint32_t size, const
   return 0;
 }
 
-int CheckAllocRanges(const alloc_para& a, int* field) {
+namespace {
+
+// The first field of `a` out of its range: its offset, value and what it
+// may be (kind 0 a range lo..hi, 1 a period count, 2 a level byte, 3 lines
+// per check above lines per transaction, 4 a paid recall record too large).
+struct RangeFault {
+  int offset = -1;
+  uint32_t value = 0, lo = 0, hi = 0;
+  int kind = 0;
+};
+
+RangeFault FindRangeFault(const alloc_para& a) {
   struct Range {
     int offset;
     uint32_t value, lo, hi;
@@ -352,42 +501,120 @@ int CheckAllocRanges(const alloc_para& a, int* field) {
       {103, a.uwHotLists, 0, 999},
       {105, a.ulBitmapBytes, 0, 999999},
   };
-  for (const Range& r : ranges) {
-    if (r.value < r.lo || r.value > r.hi) {
-      if (field) *field = r.offset;
-      return -51;
-    }
-  }
+  for (const Range& r : ranges)
+    if (r.value < r.lo || r.value > r.hi) return {r.offset, r.value, r.lo, r.hi, 0};
   auto periods_ok = [](uint16_t p) { return p == 24 || p == 48 || p == 96; };
-  if (!periods_ok(a.uwTimePeriods)) {
-    if (field) *field = 36;
-    return -51;
-  }
-  if (!periods_ok(a.uwPmixPeriods)) {
-    if (field) *field = 40;
-    return -51;
-  }
-  if (a.uwCheckLines > a.uwTransLines && a.uwTransLines <= 1161) {
-    if (field) *field = 16;
-    return -51;
-  }
+  if (!periods_ok(a.uwTimePeriods)) return {36, a.uwTimePeriods, 24, 96, 1};
+  if (!periods_ok(a.uwPmixPeriods)) return {40, a.uwPmixPeriods, 24, 96, 1};
+  if (a.uwCheckLines > a.uwTransLines && a.uwTransLines <= 1161) return {16, a.uwCheckLines, 1, a.uwTransLines, 3};
   // A paid recall record of 1160 or 1161 lines would not fit the table's
   // 16-bit record size; without paid recall the size is never used.
   if (a.uwPaidRecall != 0 && a.uwTransLines <= kMaxTransLines &&
-      kPaidRecallHeadSize + uint32_t(kItemRecSize) * a.uwTransLines > 0xFFFF) {
-    if (field) *field = 58;
-    return -51;
-  }
+      kPaidRecallHeadSize + uint32_t(kItemRecSize) * a.uwTransLines > 0xFFFF)
+    return {58, a.uwTransLines, 1, (0xFFFF - kPaidRecallHeadSize) / kItemRecSize, 4};
   const struct {
     int offset;
     uint8_t value;
   } levels[] = {{62, a.ubGrpTimeLvl}, {66, a.ubFinLvl}, {70, a.ubEmpLvl}, {74, a.ubPluLvl},
                 {82, a.ubGrpLvl},     {86, a.ubTimeLvl}, {90, a.ubClkLvl}, {97, a.ubMnmLvl}};
-  for (const auto& l : levels) {
-    if (l.value & ~kLevelMask) {
-      if (field) *field = l.offset;
-      return -51;
+  for (const auto& l : levels)
+    if (l.value & ~kLevelMask) return {l.offset, l.value, 0, kLevelMask, 2};
+  return {};
+}
+
+// The allocation listing's caption of a field, without its item number.
+const char* FieldCaption(int offset) {
+  switch (offset) {
+    case 0: return "DIGITS OF A TOTALS AMOUNT";
+    case 2: return "DIGITS OF A TOTALS COUNT";
+    case 4: return "# OF PLU";
+    case 8: return "# OF PLU STATUS GROUPS";
+    case 10: return "# OF PRICE LEVELS PER PLU";
+    case 12: return "# OF EMPLOYEES";
+    case 14: return "# OF TIME ENTRIES PER EMPLOYEE";
+    case 16: return "# OF LINES PER CHECK/INTERRUPT";
+    case 18: return "# OF TRACKING FILES";
+    case 20: return "MAXIMUM # OF CHECKS TRACK 1";
+    case 24: return "MAXIMUM # OF CHECKS TRACK 2";
+    case 28: return "MAXIMUM # OF CHECKS TRACK 3";
+    case 32: return "MAXIMUM # OF CHECKS TRACK 4";
+    case 36: return "# OF TIME PERIOD";
+    case 38: return "# OF PRODUCT MIX GROUPS";
+    case 40: return "# OF PRODUCT MIX TIME PERIOD";
+    case 44: return "# OF ITEMS FOR PROMOTION TABLE";
+    case 46: return "# OF RECIPE";
+    case 48: return "# OF INVENTORY INGREDIENT";
+    case 50: return "# OF LINES FOR ELECTRIC JOURNAL";
+    case 54: return "# OF PAID RECALL TRANSACTIONS";
+    case 56: return "DELIVERY TABLE";
+    case 58: return "# OF LINES PER TRANSACTION";
+    case 62: return "GROUP BY TIME PERIOD LEVELS";
+    case 66: return "FINANCIAL LEVELS";
+    case 70: return "EMPLOYEE LEVELS";
+    case 74: return "PLU LEVELS";
+    case 82: return "GROUP LEVELS";
+    case 86: return "TIME PERIOD LEVELS";
+    case 90: return "TIME KEEPING LEVELS";
+    case 94: return "# OF PROMOTION TABLE";
+    case 97: return "MIX & MATCH LEVELS";
+    case 101: return "# OF CATEGORY";
+    case 103: return "# OF HOT LIST";
+    case 105: return "BITMAP NV BUFFER";
+    default: return "FIELD";
+  }
+}
+
+}  // namespace
+
+int CheckAllocRanges(const alloc_para& a, int* field) {
+  const RangeFault f = FindRangeFault(a);
+  if (f.offset < 0) return 0;
+  if (field) *field = f.offset;
+  return -51;
+}
+
+int AllocFault(const alloc_para& a, std::string* text) {
+  char line[160];
+  const RangeFault f = FindRangeFault(a);
+  if (f.offset >= 0) {
+    const char* caption = FieldCaption(f.offset);
+    switch (f.kind) {
+      case 0:
+        std::snprintf(line, sizeof line, "%s IS %lu, NOT %lu-%lu (BYTE %d)", caption, (unsigned long)f.value,
+                      (unsigned long)f.lo, (unsigned long)f.hi, f.offset);
+        break;
+      case 1:
+        std::snprintf(line, sizeof line, "%s IS %lu, NOT 24/48/96 (BYTE %d)", caption, (unsigned long)f.value,
+                      f.offset);
+        break;
+      case 2:
+        std::snprintf(line, sizeof line, "%s ARE 0x%02lX, BITS OUTSIDE 0x%02lX (BYTE %d)", caption,
+                      (unsigned long)f.value, (unsigned long)f.hi, f.offset);
+        break;
+      case 3:
+        std::snprintf(line, sizeof line, "%s IS %lu, ABOVE # OF LINES PER TRANSACTION %lu (BYTE %d)", caption,
+                      (unsigned long)f.value, (unsigned long)f.hi, f.offset);
+        break;
+      default:
+        std::snprintf(line, sizeof line, "%s IS %lu, ABOVE %lu WITH PAID RECALL (BYTE %d)", caption,
+                      (unsigned long)f.value, (unsigned long)f.hi, f.offset);
+        break;
     }
+    if (text) *text = line;
+    return -51;
+  }
+  LaidOutVars vars;
+  int64_t left = 0;
+  const int rc = LayOutVariable(a, kVarStart, 0, nullptr, &vars, &left);
+  if (rc == -109) {
+    std::snprintf(line, sizeof line, "# OF LINES PER TRANSACTION IS %u, ABOVE %d (BYTE 58)", unsigned(a.uwTransLines),
+                  kMaxTransLines);
+    if (text) *text = line;
+    return -109;
+  }
+  if (rc < 0) {
+    if (text) *text = "THE FILES DO NOT FIT THE MEMORY (MEMORY FULL)";
+    return -34;
   }
   return 0;
 }
@@ -396,109 +623,25 @@ int CheckMemAlloc(remote_global* ctx, const alloc_para* alloc, int apply, uint32
   (void)ctx;
   const alloc_para& a = *alloc;
   if (int rc = CheckAllocRanges(a); rc < 0) return rc;
-  const bool test = flag == 0 || flag == 153;
-  const int64_t room = int64_t(kSramSize) - kSramReserved;
-  int64_t total = 0;
-  bool over = false;
-
-  // Places one file at start + total and advances by its size.
-  auto place = [&](int file, uint32_t max, uint32_t size, uint32_t used, uint64_t bytes) {
-    if (apply && file) paxFileTab[file] = file_entry{uint16_t(max), uint16_t(size), uint16_t(used), 0,
-                                                     uint32_t(start + total)};
-    total += GetEvenAdd(uint32_t(bytes));
-    if (test && total > room) over = true;
-    return !over;
-  };
-  auto rec_size = [](int file) { return uint32_t(axFileTabConst[file].size); };
-
-  if (apply) paxFileTab[F_G_TABLE].addr = kSramPgmData + sysvar::kGuestTable;
-
-  const struct {
-    int file;
-    uint32_t count;
-  } fixed_size[] = {{F_DELIVERY, a.uwDelivery}, {F_PMIX_GRP, a.uwPmixGroups}, {F_PMIX_TIM, a.uwPmixPeriods},
-                    {F_RECIPE, a.uwRecipes},    {F_INGRED, a.uwIngredients}, {F_CASHIER, a.uwEmployees},
-                    {F_TIME_PER, a.uwTimePeriods}, {F_PLU_ST, a.uwPluStatus}};
-  for (const auto& f : fixed_size)
-    if (!place(f.file, f.count, rec_size(f.file), f.count, uint64_t(f.count) * rec_size(f.file))) return -34;
-
-  if (!place(F_PLU_INX, a.ulPlus, 4, 0, uint64_t(a.ulPlus) * 4)) return -34;
-
-  const uint32_t plu_size = 57 + 7u * a.uwPriceLevels;
+  LaidOutVars vars;
+  int64_t left = 0;
+  if (int rc = LayOutVariable(a, start, flag, apply ? paxFileTab : nullptr, &vars, &left); rc < 0) return rc;
   if (apply) {
-    CreatePluMemory(uint16_t(a.ulPlus), uint16_t(plu_size));
+    CreatePluMemory(uint16_t(a.ulPlus), uint16_t(57 + 7u * a.uwPriceLevels));
     CreateExtendMemory();
+    SetPgmU32(sysvar::kMnmItemWords, vars.mnm_words);
+    SetPgmU32(sysvar::kTempBlkSize, vars.temp_blk);
+    SetPgmU32(sysvar::kVarAreaEnd, vars.var_end);
+    TakeTableAsLaidOut();
   }
-
-  const uint32_t n = uint32_t(CountSize(a));
-  if (!place(F_PLU_MLVL, a.ulPlus, n, 0, uint64_t(a.ulPlus) * n)) return -34;
-  {
-    uint32_t count = (a.ubFlags1 & kAllocGrpByEmp) ? a.uwEmployees : 0;
-    if (!place(F_GRP_BY_E, count, 30, count, uint64_t(count) * 30)) return -34;
-  }
-
-  if (apply)
-    for (int i = 0; i < 4; ++i) paxFileTab[F_CHK_TBL1 + i].addr = 0;
-  const uint32_t chk_size = kCheckHeadSize + ((a.ubFlags1 & kAllocSoftCheck) ? kItemRecSize * a.uwCheckLines : 0);
-  for (int i = 0; i < a.uwTrackFiles; ++i)
-    if (!place(F_CHK_TBL1 + i, a.aulTrackChecks[i], chk_size, 0, uint64_t(a.aulTrackChecks[i]) * chk_size))
-      return -34;
-  if (apply)
-    for (int i = a.uwTrackFiles; i < 4; ++i) paxFileTab[F_CHK_TBL1 + i] = file_entry{0, 468, 0, 0, 0};
-
-  if (a.uwTransLines > kMaxTransLines) return -109;
-
-  {
-    uint32_t size = kPaidRecallHeadSize + kItemRecSize * a.uwTransLines;
-    if (!place(F_PD_RECAL, a.uwPaidRecall, size, 0, uint64_t(a.uwPaidRecall) * size)) return -34;
-  }
-  const uint32_t stock_bytes = GetEvenAdd(n * a.ulPlus);
-  if (!place(F_PLU_STK, a.ulPlus, n, 0, uint64_t(a.ulPlus) * n)) return -34;
-  {
-    uint32_t size = kCheckHeadSize + kItemRecSize * a.uwCheckLines;
-    if (a.ubFlags3 & kAllocClerkInt) {
-      if (!place(F_CLK_INT, a.uwEmployees, size, 0, uint64_t(a.uwEmployees) * size)) return -34;
-    } else if (apply) {
-      paxFileTab[F_CLK_INT] = file_entry{0, uint16_t(size), 0, 0, 0};
-    }
-  }
-  {
-    bool on = a.ubFlags1 & kAllocBitmap;
-    if (!place(F_BIT_MAP, 0, on ? 1 : 0, 0, on ? a.ulBitmapBytes : 0)) return -34;
-  }
-  {
-    uint16_t lines = uint16_t(a.ulEjLines & 0xFFFF);
-    if (!place(F_EJ, lines, 45, lines, uint64_t(a.ulEjLines) * 45)) return -34;
-  }
-  {
-    uint32_t size = 27 + 11u * a.uwMnmItems;
-    uint32_t tables = a.uwMnmTables;
-    int64_t at = total;
-    if (!place(F_MNM_TBL, tables, size, tables, uint64_t(tables) * size + 2ull * a.uwMnmItems * tables))
-      return -34;
-    if (apply) SetPgmU32(sysvar::kMnmItemWords, uint32_t(start + at + uint64_t(tables) * size));
-  }
-
-  if (apply) SetPgmU32(sysvar::kTempBlkSize, uint32_t(start + total));
-  const int64_t totals_start = total;
-  for (int level = 0; level < 5; ++level) {
-    int rc = ReportAlloc(ctx, uint32_t(start + total), room - total, alloc, level, apply, !test);
-    if (rc < 0) return -34;
-    total += rc;
-  }
-  if (apply) SetPgmU32(sysvar::kTempBlkSize, uint32_t(total - totals_start + stock_bytes + 200));
-  {
-    int rc = ReportAlloc(ctx, uint32_t(start + total), room - total, alloc, kLevelC, apply, !test);
-    if (rc < 0) return -34;
-    total += rc;
-  }
-  if (apply) SetPgmU32(sysvar::kVarAreaEnd, uint32_t(start + total));
 
   // Wiring of both contexts; the capacity follows the stored record until a
-  // new one is applied, so computing a candidate changes nothing in use.
+  // new one is applied, so computing a candidate changes nothing in use. A
+  // stored record out of its ranges gives no capacity.
   const bool clear = apply || flag == 153;
   const alloc_para* stored = StoredAlloc();
-  const uint16_t lines = apply ? a.uwTransLines : stored ? stored->uwTransLines : a.uwTransLines;
+  const bool stored_ok = stored != nullptr && CheckAllocRanges(*stored) == 0 && stored->uwTransLines <= kMaxTransLines;
+  const uint16_t lines = apply ? a.uwTransLines : stored_ok ? stored->uwTransLines : a.uwTransLines;
   for (remote_global* c : {&xEcrGP, &xOrdGP}) {
     if (c->pxItemzTbl == nullptr) continue;
     WireContextBuffers(c, clear);
@@ -508,7 +651,22 @@ int CheckMemAlloc(remote_global* ctx, const alloc_para* alloc, int apply, uint32
   SetPgmU32(sysvar::kSerDataAddr, 0);
   if (apply) SetPgmU16(sysvar::kLinesPerTrans, a.uwTransLines);
   // With the fit test skipped the shortfall may be beyond an int.
-  return int(std::max<int64_t>(room - total, INT32_MIN));
+  return int(std::max<int64_t>(left, INT32_MIN));
+}
+
+int LaidOutTable(const alloc_para& a, file_entry* tab, uint32_t* mnm_words, uint32_t* temp_blk, uint32_t* var_end) {
+  if (int rc = AllocFault(a, nullptr); rc < 0) return rc;
+  FixedTable(tab);
+  LaidOutVars vars;
+  int64_t left = 0;
+  if (int rc = LayOutVariable(a, kVarStart, 0, tab, &vars, &left); rc < 0) return rc;
+  tab[F_PLU] = file_entry{uint16_t(a.ulPlus), uint16_t(57 + 7u * a.uwPriceLevels), 0, 0, kRamFileMark};
+  tab[F_ORDERMAN] = kExtendEntry;
+  tab[F_NFPLUC] = kNotFoundPluC;
+  if (mnm_words) *mnm_words = vars.mnm_words;
+  if (temp_blk) *temp_blk = vars.temp_blk;
+  if (var_end) *var_end = vars.var_end;
+  return 0;
 }
 
 namespace {
@@ -522,11 +680,7 @@ void FreeTempBlock(remote_global* ctx) {
     for (int f = 0; f < kFileCount; ++f) ctx->paxRamFileTab[f] = ram_file_entry{};
 }
 
-void PlaceNotFoundPluC() {
-  paxFileTab[F_NFPLUC] = file_entry{99, 9, 99, 0, kSramPgmData + sysvar::kNfoundPluC};
-}
-
-constexpr uint32_t kVarStart = kSramPgmData + sysvar::kVarFilesStart;
+void PlaceNotFoundPluC() { paxFileTab[F_NFPLUC] = kNotFoundPluC; }
 
 }  // namespace
 
@@ -540,22 +694,16 @@ int SetDefaultMemAlloc(int mode) {
       // A first start keeps nothing but the hardware header.
       std::memset(pubSram + kSramFileTab, 0, kSramSize - kSramFileTab);
     }
-    alloc_para stored = mode == 1 ? def : *reinterpret_cast<alloc_para*>(pxData + 382511);
-    for (int f = 0; f < kFileCount; ++f) paxFileTab[f] = axFileTabConst[f];
-    uint32_t off = 0;
-    for (int f = 1; f <= 65; ++f) {
-      file_entry& e = paxFileTab[f];
-      if (e.max != 0 && e.size != 0) e.addr = kSramPgmData + off;
-      off += uint32_t(e.max) * e.size;
-      if (f == 43) off += 2;
-    }
+    alloc_para stored = mode == 1 ? def : *reinterpret_cast<alloc_para*>(pxData + kMemAllocOffset);
+    FixedTable(paxFileTab);
     ConsoleTrace("ADDR0=%08ld\n\r", long(kSramPgmData));
-    if (mode == 1) PutFileRec(F_MEM_ALLOC, 0, 1, &stored);
+    if (mode == 1) StoreMemAllocRec(stored);
     SetPgmU16(sysvar::kLinesPerTrans, stored.uwTransLines);
     SetPgmU32(sysvar::kSramAddr, 0);
     if (CheckMemAlloc(&xEcrGP, &stored, 0, kVarStart, 0) < 0) return -34;
     CheckMemAlloc(&xEcrGP, &stored, 1, kVarStart, 0);
     PlaceNotFoundPluC();
+    TakeTableAsLaidOut();
   }
 
   const alloc_para* a = MemAllocRec();
@@ -576,11 +724,12 @@ int SetDefaultMemAlloc(int mode) {
 int SetMemAllocOnProc(const alloc_para* alloc) {
   int left = CheckMemAlloc(&xEcrGP, alloc, 0, kVarStart, 0);
   if (left < 0) return left;
-  alloc_para copy = *alloc;
-  PutFileRec(F_MEM_ALLOC, 0, 1, &copy);
+  const alloc_para copy = *alloc;
+  StoreMemAllocRec(copy);
   SetPgmU16(sysvar::kLinesPerTrans, copy.uwTransLines);
-  CheckMemAlloc(&xEcrGP, MemAllocRec(), 1, kVarStart, 0);
+  CheckMemAlloc(&xEcrGP, &copy, 1, kVarStart, 0);
   PlaceNotFoundPluC();
+  TakeTableAsLaidOut();
   if (SetDefaultMemAlloc(2) < 0) return -57;
   if (g_reinit) g_reinit();
   RestoreRptBlks(&xEcrGP, 0);

@@ -3,6 +3,7 @@
 // the register contexts.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "store/record_files.h"
 
@@ -78,6 +79,9 @@ inline constexpr uint8_t kLevelBit[5] = {0x02, 0x04, 0x08, 0x20, 0x40};
 // SRAM bytes reserved before and after the variable area.
 inline constexpr uint32_t kSramReserved = 425504;
 
+// Offset of the allocation record (file 55) in the programmed-data block.
+inline constexpr uint32_t kMemAllocOffset = 382511;
+
 // The stored allocation record.
 alloc_para* MemAllocRec();
 alloc_para DefaultMemAlloc();
@@ -112,6 +116,9 @@ int AllocTempReportBlks(remote_global* ctx, uint8_t* block, uint32_t size, const
 void InitFileInfo(int file);
 void InitFileInfoRam(remote_global* ctx, int file);
 int SetDefaultMemAlloc(int mode);
+// The one way a new allocation record is written: checked as a whole
+// (AllocFault; nothing changes when it fails), stored, laid out. Every writer
+// of record file 55 ends here (PutFileRec hands its record on).
 int SetMemAllocOnProc(const alloc_para* alloc);
 void InitOrdVars(remote_global* ctx);
 
@@ -124,6 +131,17 @@ void SetMemAllocReinitHook(ReinitHook hook);
 // dialog, back-office link, backup restore). 0, or -51 naming the first
 // field out of range through *field (its byte offset) when not null.
 int CheckAllocRanges(const alloc_para& a, int* field = nullptr);
+
+// Every check an allocation record must pass before it is laid out: the
+// ranges, the lines per transaction (-109) and the fit (-34). 0, or the
+// negative result with *text (when not null) saying what is wrong in the
+// allocation listing's words.
+int AllocFault(const alloc_para& a, std::string* text);
+
+// The record file table (kFileCount entries) that the fixed files and
+// allocation `a` lay out, and the values the layout keeps in the
+// programmed-data block; AllocFault's result when `a` fails its checks.
+int LaidOutTable(const alloc_para& a, file_entry* tab, uint32_t* mnm_words, uint32_t* temp_blk, uint32_t* var_end);
 
 // Context copies <-> SRAM totals. RestoreRptBlks leaves the timely files out
 // when skipTimely is set. SaveRptBlks must run inside a power-fail bracket.

@@ -28,7 +28,20 @@ bool HexBytes(std::istringstream& in, std::vector<uint8_t>* bytes, std::string* 
   return true;
 }
 
-// Changes bytes of the memory allocation and lays the memory out anew.
+// Changes bytes of the memory allocation and lays the memory out anew, once
+// the whole record has passed the allocation's checks.
+bool ApplyAllocBytes(size_t offset, const std::vector<uint8_t>& bytes, std::string* error) {
+  const alloc_para* stored = MemAllocRec();
+  if (stored == nullptr) return *error = "the memory allocation record is not allocated", false;
+  alloc_para a = *stored;
+  std::memcpy(reinterpret_cast<uint8_t*>(&a) + offset, bytes.data(), bytes.size());
+  std::string why;
+  if (int rc = AllocFault(a, &why); rc < 0)
+    return *error = "allocation refused (" + std::to_string(rc) + "): " + why, false;
+  if (int rc = SetMemAllocOnProc(&a); rc < 0) return *error = "allocation refused (" + std::to_string(rc) + ")", false;
+  return true;
+}
+
 bool ApplyAlloc(std::istringstream& in, std::string* error) {
   std::string o;
   long offset = 0;
@@ -38,10 +51,7 @@ bool ApplyAlloc(std::istringstream& in, std::string* error) {
   if (!HexBytes(in, &bytes, error)) return false;
   if (bytes.empty()) return *error = "alloc needs at least one byte", false;
   if (offset + bytes.size() > sizeof(alloc_para)) return *error = "the bytes do not fit the allocation", false;
-  alloc_para a = *MemAllocRec();
-  std::memcpy(reinterpret_cast<uint8_t*>(&a) + offset, bytes.data(), bytes.size());
-  if (int rc = SetMemAllocOnProc(&a); rc < 0) return *error = "allocation refused (" + std::to_string(rc) + ")", false;
-  return true;
+  return ApplyAllocBytes(size_t(offset), bytes, error);
 }
 
 }  // namespace
@@ -61,6 +71,12 @@ bool ApplyProgramLine(const std::string& line, std::string* error) {
   if (!HexBytes(in, &bytes, error)) return false;
   if (bytes.empty()) return *error = "rec needs at least one byte", false;
   if (FileAddr(int(file)) == nullptr) return *error = "record file " + f + " is not allocated", false;
+  // The allocation record is an allocation: checked and laid out as one.
+  if (file == F_MEM_ALLOC) {
+    if (record != 0 || offset + long(bytes.size()) > long(sizeof(alloc_para)))
+      return *error = "the bytes do not fit the record", false;
+    return ApplyAllocBytes(size_t(offset), bytes, error);
+  }
   const file_entry& e = paxFileTab[file];
   if (record >= e.max || offset + long(bytes.size()) > e.size) return *error = "the bytes do not fit the record", false;
   std::vector<uint8_t> rec(e.size);

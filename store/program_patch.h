@@ -6,7 +6,9 @@
 //   rec FILE RECORD OFFSET HEX...   bytes from OFFSET of record RECORD (from 0)
 //                                   of record file FILE, e.g. "rec 31 0 0 00 82 50"
 //   alloc OFFSET HEX...             bytes from OFFSET of the memory allocation, then
-//                                   the memory is laid out anew (put these first)
+//                                   the memory is laid out anew (put these first);
+//                                   "rec 55 0 OFFSET HEX..." is the same patch. The
+//                                   changed record must pass the allocation's checks.
 //   # comment                       (blank lines too)
 #pragma once
 #include <string>

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -42,11 +44,42 @@ std::string ProgramFile(const char* name) { return ProgramDir() + "/" + name; }
 
 bool ValidFile(int file) { return file >= 1 && file < kFileCount; }
 
+// The table as its layout left it: the shape of each entry that records may
+// be read and written through.
+file_entry g_laid[kFileCount];
+bool g_laidSet = false;
+std::atomic<bool> g_refusedSaid[kFileCount];
+
+bool SameShape(const file_entry& a, const file_entry& b) {
+  return a.max == b.max && a.size == b.size && a.addr == b.addr;
+}
+
+// False (said once on the console) when a file's entry is no longer the one
+// its layout gave it, or says more records are in use than it holds.
+bool EntryAsLaidOut(int file) {
+  if (!g_laidSet) return true;
+  const file_entry& e = paxFileTab[file];
+  const file_entry& l = g_laid[file];
+  if (SameShape(e, l) && e.used <= e.max) return true;
+  if (!g_refusedSaid[file].exchange(true)) {
+    ConsolePrintf("record file %d: its table entry (%u records of %u bytes, %u in use, at %lu) is not the one laid "
+                  "out (%u records of %u bytes at %lu): its records are refused\n\r",
+                  file, unsigned(e.max), unsigned(e.size), unsigned(e.used), (unsigned long)e.addr,
+                  unsigned(l.max), unsigned(l.size), (unsigned long)l.addr);
+  }
+  return false;
+}
+
+void LaidOutAgain(int file) {
+  g_laid[file] = paxFileTab[file];
+  g_refusedSaid[file] = false;
+}
+
 // Memory of a file whose table entry is sane, or nullptr. `bytes` is how much
 // of it the caller reaches.
 uint8_t* EntryMem(int file, uint64_t bytes) {
   const file_entry& e = paxFileTab[file];
-  if (e.addr == 0) return nullptr;
+  if (e.addr == 0 || !EntryAsLaidOut(file)) return nullptr;
   if (e.addr == kRamFileMark) {
     const RamFile* r = file == F_PLU ? &g_plu : file == F_ORDERMAN ? &g_ext : nullptr;
     if (r == nullptr || !r->mem || bytes > r->bytes) return nullptr;
@@ -164,6 +197,13 @@ std::shared_mutex& PluMemLock() { return g_pluLock; }
 void AttachPgmData(uint8_t* sram) {
   pxData = sram + kSramPgmData;
   paxFileTab = reinterpret_cast<file_entry*>(sram + kSramFileTab);
+  g_laidSet = false;
+}
+
+void TakeTableAsLaidOut() {
+  if (paxFileTab == nullptr) return;
+  for (int f = 0; f < kFileCount; ++f) LaidOutAgain(f);
+  g_laidSet = true;
 }
 
 uint8_t* FileAddr(int file) {
@@ -185,15 +225,20 @@ uint32_t GetPgmU32(uint32_t offset) {
 void SetPgmU32(uint32_t offset, uint32_t v) { std::memcpy(pxData + offset, &v, 4); }
 
 int GetFileRec(int file, uint16_t first, uint16_t count, void* buffer) {
+  return GetFileRec(file, first, count, buffer, SIZE_MAX);
+}
+
+int GetFileRec(int file, uint16_t first, uint16_t count, void* buffer, size_t bytes) {
   if (file == F_PLU1_EXTRA) {
     const alloc_para* a = MemAllocRec();
     uint8_t* base = FileAddr(F_PLU1);
     if (base == nullptr || a == nullptr) return -69;
     const file_entry& e = paxFileTab[F_PLU1];
     if (uint32_t(first) + count > e.used) return -51;
-    int c = CounterSize(*a);
-    std::memcpy(static_cast<uint8_t*>(buffer) + 2 * CountSize(*a),
-                base + size_t(e.max) * e.size + size_t(first) * c, size_t(count) * c);
+    const size_t c = size_t(CounterSize(*a)), at = 2 * size_t(CountSize(*a));
+    if (bytes != SIZE_MAX && at + size_t(count) * c > bytes) return -51;
+    std::memcpy(static_cast<uint8_t*>(buffer) + at, base + size_t(e.max) * e.size + size_t(first) * c,
+                size_t(count) * c);
     return 1;
   }
   uint8_t* base = FileAddr(file);
@@ -201,6 +246,7 @@ int GetFileRec(int file, uint16_t first, uint16_t count, void* buffer) {
   const file_entry& e = paxFileTab[file];
   uint32_t limit = file <= 286 ? e.used : e.max;
   if (uint32_t(first) + count > limit) return -51;
+  if (size_t(count) * e.size > bytes) return -51;
   if (file == F_PLU) {
     std::shared_lock lock(g_pluLock);
     std::memcpy(buffer, base + size_t(first) * e.size, size_t(count) * e.size);
@@ -211,12 +257,26 @@ int GetFileRec(int file, uint16_t first, uint16_t count, void* buffer) {
 }
 
 int PutFileRec(int file, uint16_t first, uint16_t count, const void* buffer) {
+  return PutFileRec(file, first, count, buffer, SIZE_MAX);
+}
+
+int PutFileRec(int file, uint16_t first, uint16_t count, const void* buffer, size_t bytes) {
   uint8_t* base = FileAddr(file);
   if (base == nullptr) return -69;
   file_entry& e = paxFileTab[file];
   if (uint32_t(first) + count > e.max) return -34;
   const size_t off = size_t(first) * e.size;
   const size_t n = size_t(count) * e.size;
+  if (n > bytes) return -51;
+
+  // A new allocation record is laid out, never stored on its own.
+  if (file == F_MEM_ALLOC) {
+    if (count == 0 || std::memcmp(base, buffer, sizeof(alloc_para)) == 0) return 0;
+    alloc_para a;
+    std::memcpy(&a, buffer, sizeof a);
+    const int rc = SetMemAllocOnProc(&a);
+    return rc < 0 ? rc : 0;
+  }
 
   // The file first: a failed write-through changes nothing, so memory and
   // "plu.pgm" never disagree.
@@ -272,6 +332,8 @@ int PutFileRec(int file, uint16_t first, uint16_t count, const void* buffer) {
 }
 
 int ZeroRec(int file, int first, int count) {
+  // A zero allocation record is no allocation: it changes only as a whole.
+  if (file == F_MEM_ALLOC) return -69;
   if (file == F_BIT_MAP) {
     const alloc_para* a = MemAllocRec();
     if (a != nullptr && (a->ubFlags1 & kAllocBitmap) && a->ulBitmapBytes != 0 && ValidFile(file)) {
@@ -406,6 +468,7 @@ int CreatePluMemory(uint16_t records, uint16_t size) {
   }
   file_entry& e = paxFileTab[F_PLU];
   e = file_entry{records, size, 0, 0, kRamFileMark};
+  LaidOutAgain(F_PLU);
   return CreateZeroFile(kPluFile, bytes);
 }
 
@@ -413,6 +476,7 @@ int CreateExtendMemory() {
   g_ext.mem.reset(new uint8_t[kExtendSize]());
   g_ext.bytes = kExtendSize;
   paxFileTab[F_ORDERMAN] = file_entry{uint16_t(kExtendSize), 1, uint16_t(kExtendSize), 0, kRamFileMark};
+  LaidOutAgain(F_ORDERMAN);
   pxOrdTempAlloc = g_ext.mem.get();
   pxOrdSideGrp = g_ext.mem.get() + kOrdSideGrpOffset;
   return CreateZeroFile(kExtendFile, kExtendSize);
@@ -446,6 +510,7 @@ int LoadExtendMemory() {
     g_ext.mem = std::move(mem);
     g_ext.bytes = kExtendSize;
     paxFileTab[F_ORDERMAN] = file_entry{uint16_t(kExtendSize), 1, uint16_t(kExtendSize), 0, kRamFileMark};
+    LaidOutAgain(F_ORDERMAN);
     pxOrdTempAlloc = g_ext.mem.get();
     pxOrdSideGrp = g_ext.mem.get() + kOrdSideGrpOffset;
     return 0;

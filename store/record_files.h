@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <shared_mutex>
+#include <type_traits>
 
 #pragma pack(push, 1)
 // One entry of the record file table (stored format, little-endian).
@@ -73,11 +74,44 @@ extern uint8_t* pxData;
 void AttachPgmData(uint8_t* sram);
 
 // Memory of record r of a file (nullptr when the file is not allocated or
-// its entry is not sane). Bounds: the whole file lies inside its memory.
+// its entry is not sane). Bounds: the whole file lies inside its memory, and
+// the entry has the shape (maximum, record size, address) its layout gave
+// it: an entry changed since is refused, with one console line a file.
 uint8_t* FileAddr(int file);
 
+// Takes the table as it stands as the laid-out one (after a layout, or once
+// the start-up has checked it). Until then no entry is refused for its shape.
+void TakeTableAsLaidOut();
+
+// Records first..first+count-1 to or from a buffer of `bytes` bytes: -51 when
+// they do not fit it, whatever record size the table gives. Writes of file 55
+// (the memory allocation) go through SetMemAllocOnProc: its checks, then the
+// new layout (a record equal to the stored one changes nothing).
+int GetFileRec(int file, uint16_t first, uint16_t count, void* buffer, size_t bytes);
+int PutFileRec(int file, uint16_t first, uint16_t count, const void* buffer, size_t bytes);
+// The same with a buffer sized for the records as laid out (count x the
+// record size of the file's layout).
 int GetFileRec(int file, uint16_t first, uint16_t count, void* buffer);
 int PutFileRec(int file, uint16_t first, uint16_t count, const void* buffer);
+// Arrays and pointers to record structures carry their own size (a pointer
+// to `count` structures).
+template <class B>
+concept SizedRecordBuffer =
+    std::is_array_v<std::remove_cvref_t<B>> ||
+    (std::is_pointer_v<std::remove_cvref_t<B>> && std::is_class_v<std::remove_pointer_t<std::remove_cvref_t<B>>>);
+template <SizedRecordBuffer B>
+constexpr size_t RecordBufferBytes(const B& buffer, uint16_t count) {
+  if constexpr (std::is_array_v<std::remove_cvref_t<B>>) return sizeof buffer;
+  else return sizeof(*buffer) * count;
+}
+template <SizedRecordBuffer B>
+int GetFileRec(int file, uint16_t first, uint16_t count, B&& buffer) {
+  return GetFileRec(file, first, count, static_cast<void*>(buffer), RecordBufferBytes(buffer, count));
+}
+template <SizedRecordBuffer B>
+int PutFileRec(int file, uint16_t first, uint16_t count, B&& buffer) {
+  return PutFileRec(file, first, count, static_cast<const void*>(buffer), RecordBufferBytes(buffer, count));
+}
 int ZeroRec(int file, int first, int count);
 int ZeroFile(int file, int reset);
 

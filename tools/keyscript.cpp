@@ -266,7 +266,11 @@ int main(int argc, char** argv) {
   LoadSettings();
   CreateSemaphore();
   bool first = false;
-  if (StartMemory(opt.root, &first) < 0) {
+  if (const int rc = StartMemory(opt.root, &first); rc == kStartAllocationNotValid) {
+    std::fprintf(stderr, "keyscript: the memory allocation under %s is not valid: %s\n", opt.root.c_str(),
+                 AllocationFault().c_str());
+    return 1;
+  } else if (rc < 0) {
     std::fprintf(stderr, "keyscript: cannot open the memory under %s\n", opt.root.c_str());
     return 1;
   }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -147,6 +148,37 @@ int AskRegisterNumber() {
     if (rc == 0) return reg;
     DispErr(GetECRpxgp(), rc);
   }
+}
+
+int OfferNewAllocation(const std::string& root) {
+  remote_global* ctx = GetECRpxgp();
+  const std::string fault = "THE MEMORY ALLOCATION IS NOT VALID:\n" + AllocationFault();
+  DspMessageBox(ctx, "MEMORY ALLOCATION", fault.c_str(), 0);
+  // The allocation screen first, with the default allocation proposed.
+  alloc_para proposal = DefaultMemAlloc();
+  bool chosen = ResetMemAlloc(reinterpret_cast<uint8_t*>(&proposal)) == 0;
+  if (!chosen) {
+    uint8_t answer = 0;
+    AreUSureWithMsg("LAY OUT THE DEFAULT MEMORY ALLOCATION?\nTHE OLD MEMORY IS KEPT ASIDE.", 0, &answer, 0);
+    chosen = answer == 1;
+    proposal = DefaultMemAlloc();
+  }
+  if (!chosen) {
+    ConsolePrintf("memory: no new allocation: the terminal does not start; the memory is left as it is\n\r");
+    DspMessageBox(ctx, "MEMORY ALLOCATION",
+                  "THE TERMINAL CANNOT START WITHOUT A VALID MEMORY ALLOCATION.\nTHE MEMORY IS LEFT AS IT IS.", 0);
+    return -1;
+  }
+  if (int rc = StartWithAllocation(root, proposal); rc < 0) {
+    std::string why;
+    AllocFault(proposal, &why);
+    const std::string text = "THE ALLOCATION COULD NOT BE LAID OUT" + (why.empty() ? std::string(".") : ":\n" + why);
+    DspMessageBox(ctx, "MEMORY ALLOCATION", text.c_str(), 0);
+    return rc;
+  }
+  const std::string done = "A NEW MEMORY ALLOCATION IS LAID OUT.\nTHE OLD MEMORY IS KEPT AS\nsram.img." + KeptMemoryStamp();
+  DspMessageBox(ctx, "NOTIFICATION", done.c_str(), 0);
+  return 0;
 }
 
 void CountPowerUp() { SetPgmU32(sysvar::kPowerUpCount, GetPgmU32(sysvar::kPowerUpCount) + 1); }

@@ -2,6 +2,7 @@
 // per-employee print store, the first-start questions and the engine tasks.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "platform/kernel.h"
 
@@ -21,6 +22,14 @@ int FirstStartSetup(int reg);
 // FirstStartSetup takes it. A number refused, or a prompt closed without
 // one, shows its error and the number is asked again. The register number.
 int AskRegisterNumber();
+// A normal start whose stored memory allocation failed its checks
+// (StartMemory's kStartAllocationNotValid): says on the screen what is
+// wrong, offers the memory allocation screen with the default allocation as
+// proposal, then the default allocation after a yes. 0 when an allocation
+// has been laid out (the old memory kept aside; the engine starts with
+// InitSmsMain(2, ...)); negative when the operator declined, the memory left
+// as it is, after saying that the terminal cannot start.
+int OfferNewAllocation(const std::string& root);
 // Counts one power-up.
 void CountPowerUp();
 

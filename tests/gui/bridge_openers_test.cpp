@@ -111,14 +111,17 @@ TEST_F(BridgeOpenersTest, SplitScreenWithoutSplitChecksAllocatedOpensNothing) {
   ctx_->ubChkOpen1 = 0;
 }
 
-// A refused proposal puts the programmed allocation back; the proposal is
-// the programmed record while its screen stands.
+// The proposal is the screen's working copy while its screen stands; the
+// programmed record is never written, refused or not.
 TEST_F(BridgeOpenersTest, RefusedMemoryAllocationProposalRestoresTheRecord) {
   const alloc_para before = *MemAllocRec();
   alloc_para proposal = before;
   proposal.ubFlags1 ^= 0xFF;
   bool proposalShown = false;
-  QTimer::singleShot(0, [&] { proposalShown = MemAllocRec()->ubFlags1 == proposal.ubFlags1; });
+  QTimer::singleShot(0, [&] {
+    proposalShown = MemAllocProposal() != nullptr && MemAllocProposal()->ubFlags1 == proposal.ubFlags1 &&
+                    std::memcmp(MemAllocRec(), &before, sizeof before) == 0;
+  });
   ModalDriver drive;
   EXPECT_EQ(ResetMemAlloc(reinterpret_cast<uint8_t*>(&proposal)), -34);
   EXPECT_TRUE(proposalShown);

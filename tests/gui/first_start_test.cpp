@@ -6,6 +6,7 @@
 #include <QString>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "platform/sram.h"
 #include "platform/test_support.h"
 #include "store/bridge.h"
+#include "store/mem_alloc.h"
 #include "store/record_files.h"
 #include "store/reg_num.h"
 #include "store/startup.h"
@@ -71,6 +73,62 @@ TEST_F(FirstStartTest, TheRegisterNumberIsAskedOnTheScreenUntilOneIsTaken) {
   EXPECT_FALSE(Start());
   LoadProgrammedData(0);
   EXPECT_EQ(GetRegNum(), 12);
+}
+
+// A normal start on a memory whose allocation record fails its checks: the
+// screen says what is wrong, offers the allocation screen and then the
+// default allocation; a yes lays it out with the old memory kept aside, a no
+// leaves the memory as it is and the terminal does not start.
+class BadAllocationAtStartTest : public FirstStartTest {
+ protected:
+  void SetUp() override {
+    FirstStartTest::SetUp();
+    ASSERT_EQ(FirstStartSetup(1), 0);
+    alloc_para a = *MemAllocRec();
+    a.uwPriceLevels = 9;
+    std::memcpy(pxData + kMemAllocOffset, &a, sizeof a);
+    SramUnmap();
+    bool first = true;
+    ASSERT_EQ(StartMemory(root_.path(), &first), kStartAllocationNotValid);
+    image_.assign(reinterpret_cast<char*>(pubSram), reinterpret_cast<char*>(pubSram) + kSramSize);
+  }
+  bool ImageUnchanged() const {
+    return std::memcmp(pubSram, image_.data(), kSramSize) == 0;
+  }
+  std::vector<char> image_;
+};
+
+TEST_F(BadAllocationAtStartTest, AYesLaysOutTheDefaultAllocationWithTheOldMemoryKept) {
+  QString question;
+  ModalDriver drive({[&](QDialog& d) {
+    if (auto* label = d.findChild<QLabel*>("Confirm_yn_content_label")) question = label->text();
+    ClickAll(d, {"Confirm_yn_button_Yes"});
+  }});
+  EXPECT_EQ(OfferNewAllocation(root_.path()), 0);
+  EXPECT_FALSE(drive.hung);
+  ASSERT_EQ(drive.boxes.size(), 3u);
+  EXPECT_EQ(drive.boxes[0], "THE MEMORY ALLOCATION IS NOT VALID:\n# OF PRICE LEVELS PER PLU IS 9, NOT 1-5 (BYTE 10)");
+  EXPECT_NE(drive.boxes[1].find("NOT AVAILABLE YET"), std::string::npos) << drive.boxes[1];
+  EXPECT_EQ(question, "LAY OUT THE DEFAULT MEMORY ALLOCATION?\nTHE OLD MEMORY IS KEPT ASIDE.");
+  EXPECT_EQ(drive.boxes[2], "A NEW MEMORY ALLOCATION IS LAID OUT.\nTHE OLD MEMORY IS KEPT AS\nsram.img." +
+                                KeptMemoryStamp());
+  EXPECT_EQ(int(MemAllocRec()->uwPriceLevels), 1);
+  InitSmsMain(2, 1);
+  EXPECT_EQ(GetRegNum(), 1) << "the fixed programming stays";
+
+  // The next start is a normal one with nothing to say.
+  SramUnmap();
+  EXPECT_FALSE(Start());
+  EXPECT_EQ(AllocationFault(), "");
+}
+
+TEST_F(BadAllocationAtStartTest, ANoLeavesTheMemoryAsItIsAndSaysTheTerminalCannotStart) {
+  ModalDriver drive({[](QDialog& d) { ClickAll(d, {"Confirm_yn_button_No"}); }});
+  EXPECT_LT(OfferNewAllocation(root_.path()), 0);
+  ASSERT_EQ(drive.boxes.size(), 3u);
+  EXPECT_EQ(drive.boxes[2], "THE TERMINAL CANNOT START WITHOUT A VALID MEMORY ALLOCATION.\nTHE MEMORY IS LEFT AS IT IS.");
+  EXPECT_TRUE(ImageUnchanged());
+  EXPECT_EQ(KeptMemoryStamp(), "");
 }
 
 }  // namespace

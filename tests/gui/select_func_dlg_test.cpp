@@ -19,6 +19,7 @@
 #include "gui/entry/message_box.h"
 #include "gui/entry/modal_driver.h"
 #include "gui/gui_bridge.h"
+#include "platform/test_support.h"
 #include "store/bridge.h"
 #include "store/func_key.h"
 #include "store/input_rings.h"
@@ -536,16 +537,19 @@ TEST_F(SelectFuncTest, AListAskedFromAnotherTaskGetsNoChoiceAndNoDialog) {
 }
 
 // The file table lives in the SRAM image: a time-period record size beyond
-// the row's buffer is not copied into it.
+// the row's buffer is not copied into it. The entry is not the laid-out one,
+// so its records are refused (and the console says which file).
 TEST_F(SelectFuncTest, OversizedRecordInTheFileTableIsNotCopiedPastTheRowBuffer) {
   const uint8_t period[8] = {0x08, 0x30, 0x11, 0x00, 0x02};
   ASSERT_EQ(PutFileRec(F_TIME_PER, 0, 1, period), 0);
   const uint16_t size = paxFileTab[F_TIME_PER].size;
   paxFileTab[F_TIME_PER].size = 64;
+  ConsoleCapture console;
   auto d = Make({SelectFuncDlg::kReportSource, 2, 1, 0});
   paxFileTab[F_TIME_PER].size = size;
+  EXPECT_NE(console.text().find("record file 80: its table entry"), std::string::npos) << console.text();
   ASSERT_EQ(Rows(*d).size(), 1u);
-  EXPECT_EQ(Rows(*d)[0].name, "08:30 - 11:00");
+  EXPECT_EQ(Rows(*d)[0].name, "00:00 - 00:00");
 }
 
 }  // namespace

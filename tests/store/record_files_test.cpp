@@ -490,4 +490,77 @@ TEST_F(RecordFilesTest, DamagedHandheldFileAtRestartStartsZeroed) {
   }
 }
 
+// Whatever record size the table gives, a copy never passes the caller's
+// buffer: an entry changed since its layout is refused with a console line
+// naming the file, and a buffer smaller than the records asked is refused.
+TEST_F(RecordFilesTest, RecordCopiesNeverPassTheCallersBuffer) {
+  struct Guarded {
+    uint8_t rec[16];
+    uint8_t guard[48];
+  };
+  Guarded g{};
+  std::memset(g.guard, 0xA5, sizeof g.guard);
+  const std::vector<uint8_t> guard(g.guard, g.guard + sizeof g.guard);
+  const std::vector<uint8_t> next_file(FileAddr(F_PRT_DRIVER), FileAddr(F_PRT_DRIVER) + 64);
+
+  const uint16_t size = paxFileTab[F_SHIFT_TIME].size;
+  paxFileTab[F_SHIFT_TIME].size = 0x00FF;
+  ConsoleCapture console;
+  EXPECT_EQ(GetFileRec(F_SHIFT_TIME, 0, 1, g.rec), -69);
+  EXPECT_EQ(GetFileRec(F_SHIFT_TIME, 0, 1, static_cast<void*>(g.rec)), -69);
+  EXPECT_EQ(PutFileRec(F_SHIFT_TIME, 4, 1, g.rec), -69);
+  EXPECT_EQ(FileAddr(F_SHIFT_TIME), nullptr);
+  EXPECT_TRUE(std::vector<uint8_t>(g.guard, g.guard + sizeof g.guard) == guard);
+  EXPECT_TRUE(std::vector<uint8_t>(FileAddr(F_PRT_DRIVER), FileAddr(F_PRT_DRIVER) + 64) == next_file);
+  EXPECT_NE(console.text().find("record file 45: its table entry (5 records of 255 bytes"), std::string::npos)
+      << console.text();
+  paxFileTab[F_SHIFT_TIME].size = size;
+  EXPECT_EQ(GetFileRec(F_SHIFT_TIME, 0, 1, g.rec), 1);
+
+  // More records in use than the file holds: refused too.
+  const uint16_t used = paxFileTab[F_NFOUND_PLU].used;
+  paxFileTab[F_NFOUND_PLU].used = 100;
+  uint8_t code[9];
+  EXPECT_EQ(GetFileRec(F_NFOUND_PLU, 99, 1, code), -69);
+  paxFileTab[F_NFOUND_PLU].used = used;
+
+  // The buffer's own size bounds the copy: arrays and record structures.
+  uint8_t half[8];
+  EXPECT_EQ(GetFileRec(F_SHIFT_TIME, 0, 1, half), -51);
+  EXPECT_EQ(GetFileRec(F_SHIFT_TIME, 0, 2, g.rec), -51);
+  EXPECT_EQ(PutFileRec(F_SHIFT_TIME, 0, 1, half), -51);
+  struct Small {
+    uint8_t b[12];
+  } small{};
+  EXPECT_EQ(GetFileRec(F_SHIFT_TIME, 0, 1, &small), -51);
+  EXPECT_TRUE(std::vector<uint8_t>(g.guard, g.guard + sizeof g.guard) == guard);
+}
+
+// Every writer of the allocation record goes through the allocation's
+// checks and its layout: a record write, a clear of the file, a proposal.
+TEST_F(RecordFilesTest, TheAllocationRecordIsWrittenOnlyAsACheckedAllocation) {
+  const alloc_para before = *MemAllocRec();
+  const std::vector<uint8_t> sram = SramCopy();
+  alloc_para bad = before;
+  bad.uwAmtDigits = 0xFF00;  // "rec 55 0 0 00 ff"
+  EXPECT_EQ(PutFileRec(F_MEM_ALLOC, 0, 1, &bad), -51);
+  bad = before;
+  bad.uwTransLines = 1200;
+  EXPECT_EQ(PutFileRec(F_MEM_ALLOC, 0, 1, &bad), -109);
+  EXPECT_EQ(ZeroRec(F_MEM_ALLOC, 0, 1), -69);
+  EXPECT_EQ(ZeroFile(F_MEM_ALLOC, 1), -69);
+  EXPECT_TRUE(SramCopy() == sram) << "a refused record changes nothing";
+  // The same record again lays nothing out anew.
+  EXPECT_EQ(PutFileRec(F_MEM_ALLOC, 0, 1, &before), 0);
+  EXPECT_TRUE(SramCopy() == sram);
+
+  // A record that passes is laid out, as the allocation dialog would.
+  alloc_para more = before;
+  more.uwPriceLevels = 2;
+  EXPECT_EQ(PutFileRec(F_MEM_ALLOC, 0, 1, &more), 0);
+  EXPECT_EQ(int(MemAllocRec()->uwPriceLevels), 2);
+  EXPECT_EQ(Size(F_PLU), 57 + 7 * 2);
+  EXPECT_EQ(FileSize(PluPath()), int64_t(Max(F_PLU)) * Size(F_PLU));
+}
+
 }  // namespace

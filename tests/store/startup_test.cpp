@@ -4,15 +4,21 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/clock.h"
 #include "platform/sram.h"
+#include "platform/test_support.h"
+#include "store/mem_alloc.h"
+#include "store/record_files.h"
+#include "store/sysvars.h"
 #include "store/startup.h"
 #include "store/store_fixture.h"
 
@@ -86,6 +92,136 @@ TEST_F(StartupTest, AnOldMemoryThatCannotBeKeptIsNotLaidOutOver) {
   EXPECT_NE(console.text().find("nothing is laid out over it"), std::string::npos) << console.text();
   SramUnmap();
   EXPECT_TRUE(Read(root_.file("sram.img")) == before);
+}
+
+// ---- The stored layout checked at every start ----
+
+class StoredLayoutTest : public StartupTest {
+ protected:
+  std::vector<char> Image() {
+    return std::vector<char>(reinterpret_cast<char*>(pubSram), reinterpret_cast<char*>(pubSram) + kSramSize);
+  }
+  uint8_t* Entry(int file) { return pubSram + kSramFileTab + 12u * uint32_t(file); }
+};
+
+// Damaged bytes of the table and of the values kept with the layout: the
+// next start sets each back from the allocation, keeps the old image first
+// and says which entry it was; the records stay where they were.
+TEST_F(StoredLayoutTest, DamagedTableEntriesAreSetBackFromTheAllocationAtTheNextStart) {
+  uint8_t shift[16];
+  ASSERT_EQ(GetFileRec(F_SHIFT_TIME, 1, 1, shift), 1);
+  shift[0] = 'S';
+  ASSERT_EQ(PutFileRec(F_SHIFT_TIME, 1, 1, shift), 0);
+  const std::vector<file_entry> table(paxFileTab, paxFileTab + kFileCount);
+  const uint32_t temp_blk = GetPgmU32(sysvar::kTempBlkSize), mnm = GetPgmU32(sysvar::kMnmItemWords);
+  const struct {
+    std::function<void()> damage;
+    const char* said;
+  } cases[] = {
+      {[&] { Entry(F_SHIFT_TIME)[2] = 0xFF; }, "record file 45: 5 records of 255 bytes"},
+      {[&] { Entry(F_CLKRPT_MSG)[3] = 0x01; }, "record file 24: 123 records of 276 bytes"},
+      {[&] { Entry(110)[1] = 0x40; }, "record file 110:"},
+      {[&] { Entry(F_ERRMSG)[11] = 0x7F; }, "record file 22:"},
+      {[&] { Entry(F_NFOUND_PLU)[5] = 0x10; }, "record file 56: 99 records of 9 bytes, 4096 in use"},
+      {[&] { Entry(F_MEM_ALLOC)[2] = 0xFF; }, "record file 55:"},
+      {[&] { pxData[sysvar::kTempBlkSize + 3] = 0x7F; }, "temporary report block size"},
+      {[&] { pxData[sysvar::kMnmItemWords + 3] = 0x7F; }, "promotion item words"},
+  };
+  for (const auto& c : cases) c.damage();
+  const std::vector<char> damaged = Image();
+  ConsoleCapture console;
+  ASSERT_FALSE(Restart());
+  for (const auto& c : cases) EXPECT_NE(console.text().find(c.said), std::string::npos) << c.said;
+  EXPECT_NE(console.text().find("the old one is kept as sram.img." + KeptMemoryStamp()), std::string::npos)
+      << console.text();
+  EXPECT_EQ(MendedLayout().size(), std::size(cases));
+  EXPECT_TRUE(Read(root_.file("sram.img." + KeptMemoryStamp())) == damaged);
+  for (int f = 1; f < kFileCount; ++f) {
+    EXPECT_EQ(paxFileTab[f].max, table[f].max) << f;
+    EXPECT_EQ(paxFileTab[f].size, table[f].size) << f;
+    EXPECT_EQ(paxFileTab[f].addr, table[f].addr) << f;
+    // More in use than the file holds: all of it, nothing dropped.
+    EXPECT_EQ(paxFileTab[f].used, f == F_NFOUND_PLU ? table[f].max : table[f].used) << f;
+  }
+  EXPECT_EQ(GetPgmU32(sysvar::kTempBlkSize), temp_blk);
+  EXPECT_EQ(GetPgmU32(sysvar::kMnmItemWords), mnm);
+  uint8_t back[16] = {};
+  EXPECT_EQ(GetFileRec(F_SHIFT_TIME, 1, 1, back), 1);
+  EXPECT_EQ(back[0], 'S');
+  // Set back, the next start finds nothing.
+  ASSERT_FALSE(Restart());
+  EXPECT_TRUE(MendedLayout().empty());
+}
+
+// An allocation record that fails its checks stops the start with what is
+// wrong, and changes nothing in the image; the default allocation laid out
+// after the operator's yes keeps the old memory aside and starts cleanly.
+TEST_F(StoredLayoutTest, AnAllocationRecordThatFailsItsChecksStopsTheStartAndSaysWhy) {
+  const alloc_para good = *MemAllocRec();
+  const struct {
+    std::function<void(alloc_para&)> damage;
+    int rc;
+    const char* said;
+  } cases[] = {
+      {[](alloc_para& a) { a.uwAmtDigits = 0xFF00; }, -51, "DIGITS OF A TOTALS AMOUNT IS 65280, NOT 1-15 (BYTE 0)"},
+      {[](alloc_para& a) { a.ulPlus = 0; }, -51, "# OF PLU IS 0, NOT 1-65000 (BYTE 4)"},
+      {[](alloc_para& a) { a.uwTimePeriods = 25; }, -51, "# OF TIME PERIOD IS 25, NOT 24/48/96 (BYTE 36)"},
+      {[](alloc_para& a) { a.ubPluLvl = 0xFF; }, -51, "PLU LEVELS ARE 0xFF, BITS OUTSIDE 0x6E (BYTE 74)"},
+      {[](alloc_para& a) { a.uwTransLines = 1162; }, -109, "# OF LINES PER TRANSACTION IS 1162, ABOVE 1161"},
+      {[](alloc_para& a) {
+         a.ulPlus = 65000;
+         a.uwPriceLevels = 5;
+         a.ubFlags1 |= kAllocPluByLevel;
+         a.ubPluLvl = 0x6E;
+         a.uwEmployees = 999;
+         a.ubEmpLvl = 0x6E;
+       },
+       -34, "THE FILES DO NOT FIT THE MEMORY"},
+  };
+  std::vector<char> before;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.said);
+    alloc_para a = good;
+    c.damage(a);
+    std::string why;
+    EXPECT_EQ(AllocFault(a, &why), c.rc);
+    std::memcpy(pxData + kMemAllocOffset, &a, sizeof a);
+    before = Image();
+    SramUnmap();
+    bool first = true;
+    ConsoleCapture console;
+    ASSERT_EQ(StartMemory(root_.path(), &first), kStartAllocationNotValid);
+    EXPECT_FALSE(first);
+    EXPECT_NE(console.text().find("memory allocation record is not valid: " + std::string(c.said)), std::string::npos)
+        << console.text();
+    EXPECT_NE(AllocationFault().find(c.said), std::string::npos) << AllocationFault();
+    EXPECT_TRUE(Image() == before) << "nothing changed";
+    std::memcpy(pxData + kMemAllocOffset, &good, sizeof good);
+  }
+  // The last one put right as a yes to the default allocation does.
+  std::memcpy(pxData + kMemAllocOffset, before.data() + kSramPgmData + kMemAllocOffset, sizeof good);
+  ASSERT_EQ(StartWithAllocation(root_.path(), DefaultMemAlloc()), 0);
+  LoadProgrammedData(2);
+  EXPECT_TRUE(Read(root_.file("sram.img." + KeptMemoryStamp())) == before);
+  const alloc_para def = DefaultMemAlloc();
+  EXPECT_EQ(std::memcmp(MemAllocRec(), &def, sizeof def), 0);
+  ASSERT_FALSE(Restart());
+  EXPECT_EQ(AllocationFault(), "");
+  EXPECT_TRUE(MendedLayout().empty());
+}
+
+// The allocation given after the refusal goes through the same checks.
+TEST_F(StoredLayoutTest, AnAllocationGivenAtStartThatFailsItsChecksIsNotLaidOut) {
+  alloc_para bad = DefaultMemAlloc();
+  bad.uwPriceLevels = 6;
+  std::memcpy(pxData + kMemAllocOffset, &bad, sizeof bad);
+  SramUnmap();
+  bool first = false;
+  ASSERT_EQ(StartMemory(root_.path(), &first), kStartAllocationNotValid);
+  const std::vector<char> before = Image();
+  EXPECT_EQ(StartWithAllocation(root_.path(), bad), -51);
+  EXPECT_TRUE(Image() == before);
+  EXPECT_EQ(KeptMemoryStamp(), "");
 }
 
 }  // namespace
