@@ -303,8 +303,8 @@ TEST_F(TenderKill, AtRandomInstantsEveryReceiptOnPaperIsAPostedSale) {
     if (HasFailure()) break;
   }
   EXPECT_GT(sold, 0);
-  // Kills do land inside the sale's bracket, and after it before the
-  // receipt was wholly printed.
+  // Kills do land inside a bracket (rolled back at the start), and after the
+  // sale's commit before its receipt was wholly printed.
   EXPECT_GT(rollbacks, 0);
   EXPECT_GT(copies, 0);
   std::cout << "kills " << kills << ", rolled back " << rollbacks << ", receipts printed at the start " << copies
