@@ -31,6 +31,8 @@ namespace {
 constexpr char kMagic[4] = {'Z', 'D', 'U', 'E'};
 constexpr size_t kPacketHead = offsetof(print_packet, axLine);
 constexpr int kMaxPrinter = 42;
+// Far above the paper of the longest sale; a mark naming more is not read.
+constexpr uint32_t kMaxDueSize = 16u << 20;
 
 #pragma pack(push, 1)
 struct due_mark {
@@ -240,7 +242,8 @@ int PrintDueSlot(remote_global* ctx, int slot) {
   std::vector<uint8_t> data;
   std::vector<Held> packets;
   int jobs = 0;
-  if (!ReadFile(DuePath(slot), &data, m.size) || !Parse(data, m, &packets) || m.done > packets.size()) {
+  if (m.size > kMaxDueSize || !ReadFile(DuePath(slot), &data, m.size) || !Parse(data, m, &packets) ||
+      m.done > packets.size()) {
     ConsolePrintf("print: the print jobs due when the power went cannot be read from %s: not printed\n\r",
                   DuePath(slot).c_str());
   } else {

@@ -16,6 +16,8 @@
 #include "platform/console.h"
 #include "platform/pwfail.h"
 #include "print_fixture.h"
+#include "store/record_files.h"
+#include "store/sysvars.h"
 
 namespace {
 
@@ -128,6 +130,8 @@ TEST_F(PrintHoldTest, ADueFileThatDoesNotReadBackIsDroppedAndSaidSo) {
          f.put('?');
        }},
       {"longer", [](const std::string& p) { std::ofstream(p, std::ios::app | std::ios::binary) << "x"; }},
+      // The mark's size field (after its due flag and sequence number).
+      {"marked as far too long", [](const std::string&) { SetPgmU32(sysvar::kPrintDue + 8, 0xFFFFFFF0u); }},
   };
   std::string console;
   SetConsoleSink([&](std::string_view s) { console += s; });
