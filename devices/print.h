@@ -14,10 +14,12 @@ enum : uint8_t {
   kPcEuro = 0xAC,
 };
 
-// Line kinds.
+// Line kinds. kLineCopy marks a line that only a copy of the job prints
+// (devices/print_hold.h); it never leaves the terminal: a packet is sent
+// with those lines dropped or made normal lines.
 enum : uint8_t {
   kLineOpen = 0, kLineNormal = 1, kLineNormal2 = 2, kLineNewJob = 3, kLineClose = 4, kLineNormal5 = 5,
-  kLineCloseNoCut = 6, kLineBitmap = 55, kLineCancel = 99,
+  kLineCloseNoCut = 6, kLineCopy = 7, kLineBitmap = 55, kLineCancel = 99,
 };
 
 inline constexpr int kPacketLines = 49;
@@ -81,6 +83,11 @@ int SetReceipt(remote_global* ctx, uint8_t dest, uint16_t* counter, int receipt)
 // at most n bytes, then a NUL (dst holds n + 1).
 void NormStr(char* dst, const char* src, int n);
 
+// Sends a packet of ctx's job to the system printer `printer`, `kind` being
+// the kind of the line that closed the packet; a failure asks the operator
+// "RETRY?" as MakePrtData does. 0, or the error the operator did not retry
+// (the job is then cancelled on the printer).
+int SendPrintPacket(remote_global* ctx, int printer, print_packet* packet, int kind);
 // Sends a packet to the system printer `printer` (1..40).
 int IssuePrinter(int printer, print_packet* packet, int kind, uint16_t* failed, int flag);
 // Prints a packet on local port `port` (1..14) for register `reg`.

@@ -9,6 +9,7 @@
 #include "devices/bitmap.h"
 #include "devices/net_printer.h"
 #include "devices/print.h"
+#include "devices/print_hold.h"
 #include "devices/report_file.h"
 #include "devices/slip.h"
 #include "platform/kernel.h"
@@ -143,8 +144,21 @@ void NormStr(char* dst, const char* src, int n) {
   dst[len] = 0;
 }
 
+int SendPrintPacket(remote_global* ctx, int printer, print_packet* pk, int kind) {
+  for (;;) {
+    uint16_t failed = 0;
+    const int rc = IssuePrinter(printer, pk, kind, &failed, 0x20);
+    if (rc >= 0) return 0;
+    const int r = OnSendFailure(ctx, printer, pk, kind, rc, failed);
+    if (r != 1) return r < 0 ? r : 0;
+  }
+}
+
 int MakePrtData(remote_global* ctx, uint8_t dest, const char* text, uint16_t* counter, int normalise, int kind) {
   if (dest == 0) return 0;
+  // A copy line takes its place in the job as a normal line.
+  const int line_kind = kind;
+  if (kind == kLineCopy) kind = kLineNormal;
   if (IsReportFileDest(dest)) return ReportFileLine(ctx, dest, text, kind);
   // Anything that is not packed BCD is no printer.
   if ((dest >> 4) > 9 || (dest & 0x0F) > 9) return 0;
@@ -161,7 +175,7 @@ int MakePrtData(remote_global* ctx, uint8_t dest, const char* text, uint16_t* co
 
   if (kind != kLineCancel) {
     bool dropped = false;
-    StoreLine(pk->axLine[*counter % kPacketLines], text ? text : "", normalise, kind, &dropped);
+    StoreLine(pk->axLine[*counter % kPacketLines], text ? text : "", normalise, line_kind, &dropped);
     if (dropped) return 0;
     ++*counter;
     const int end = *counter % kPacketLines;
@@ -180,18 +194,12 @@ int MakePrtData(remote_global* ctx, uint8_t dest, const char* text, uint16_t* co
       sw_step = -1;
     }
     if (kind == kLineCancel) pk->ubJob = kLineCancel;
-    for (;;) {
-      uint16_t failed = 0;
-      const int rc = IssuePrinter(printer, pk, kind, &failed, 0x20);
-      if (rc >= 0) break;
-      const int r = OnSendFailure(ctx, printer, pk, kind, rc, failed);
-      if (r == 1) continue;
-      if (r < 0) {
-        *counter = 0;
-        pk->uwEnd = 0;
-        return r;
-      }
-      break;
+    if (PrintHeld(ctx)) {
+      HoldPacket(ctx, printer, pk, kind);
+    } else if (const int r = SendPrintPacket(ctx, printer, pk, kind); r < 0) {
+      *counter = 0;
+      pk->uwEnd = 0;
+      return r;
     }
     pk->ubJob = uint8_t(kind == kLineCancel || kind == kLineNewJob ? 0 : kind);
     // A closed or cancelled job leaves the packet empty for the next job.

@@ -60,6 +60,12 @@ inline constexpr uint32_t kCurrentShift = 421188;
 // bytes, port p at +12 (p - 1). No place of its own in the stored layout;
 // it uses free bytes after the current shift.
 inline constexpr uint32_t kSerOptTbl = 421192;
+// Print jobs of a finished sale that are not yet wholly printed
+// (devices/print_hold.cpp): 2 x 20 bytes, the own context's, then the
+// handheld context's. No place of their own in the stored layout; they use
+// free bytes after the serial framing options.
+inline constexpr uint32_t kPrintDue = 421360;
+inline constexpr uint32_t kPrintDueLen = 20;
 inline constexpr uint32_t kTimeActKbdLvl = 421430;   // u8: time-activated keyboard level, plain number
 inline constexpr uint32_t kVarFilesStart = 421432;   // first byte of the variable record files
 

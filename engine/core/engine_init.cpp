@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "devices/device_layer.h"
+#include "devices/print_hold.h"
 #include "devices/serial_port.h"
 #include "devices/serial_rx.h"
 #include "engine/core/key_input.h"
@@ -117,6 +118,9 @@ void InitSmsMain(int first, int lists) {
   FlashFileProc(ctx, 0, 0, 0, buf, 99);
   std::memset(ctx->aubKitchen, 0, kKitchenBlkSize);
   std::memset(&xMsgQueue, 0, sizeof xMsgQueue);
+  // A sale the power cut off after it was committed, before its paper was
+  // wholly printed: the rest prints now, its receipt marked as a copy.
+  if (first == 0) PrintDueJobs(ctx);
 }
 
 int FirstStartSetup(int reg) {

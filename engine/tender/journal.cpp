@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "devices/print.h"
+#include "devices/print_hold.h"
 #include "engine/core/engine_init.h"
 #include "engine/core/trace.h"
 #include "engine/keys/dest_keys.h"
@@ -104,11 +105,16 @@ void PrintSplitPayer(remote_global* ctx, uint8_t dest, uint16_t* counter, int pa
   PrintLine(ctx, dest, line, counter, pass);
 }
 
-void PrintReprintMark(remote_global* ctx, uint8_t dest, uint16_t* counter, int pass) {
+void ReprintMarkLine(char (&line)[kLineW + 1]) {
   char caption[kSysDescLen + 1];
   const int len = GetSysDesc(caption, kTextReprint, 1);
-  char line[kLineW + 1] = {};
+  std::memset(line, 0, sizeof line);
   FillStar(caption, len, line, kLineW);
+}
+
+void PrintReprintMark(remote_global* ctx, uint8_t dest, uint16_t* counter, int pass) {
+  char line[kLineW + 1];
+  ReprintMarkLine(line);
   PrintLine(ctx, dest, line, counter, pass);
 }
 
@@ -283,6 +289,14 @@ int PrintJournalItems(remote_global* ctx, key_event* ev, int printKind) {
         // The over-tender was paid out through the card terminal of the tender key.
         const int key = code >= kCodeMiscTend1 && code <= kCodeMiscTend16 ? code : GetFirstMiscEFT();
         PrnFuncKey(ctx, ctx->slEftExtra, key, dest, &counter, pass);
+      }
+      // A journal part held until its sale is committed carries the mark
+      // for the copy that a start prints when the power went before it was
+      // wholly on paper.
+      if (!ej && PrintHeld(ctx)) {
+        char line[kLineW + 1];
+        ReprintMarkLine(line);
+        MakePrtCopyLine(ctx, dest, line, &counter);
       }
       CONSOLE_TRACE_AT("*** PrnPostamble ***");
       PrnPostamble(ctx, dest, &counter, pass);

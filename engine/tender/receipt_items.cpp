@@ -8,6 +8,7 @@
 #include <string>
 
 #include "devices/print.h"
+#include "devices/print_hold.h"
 #include "engine/core/engine_init.h"
 #include "engine/core/reg_checks.h"
 #include "engine/keys/dest_keys.h"
@@ -791,11 +792,18 @@ int PrintRcptItems(remote_global* ctx, key_event* ev, int kind) {
                                           : TendPrnBlk(ctx)->ubReady || TendPrnBlk(ctx)->ubTendCnt > 0;
       if (Opt(print::kPrintTender) && tender_kept) TendPrn(ctx, dest, &counter, kDevReceipt, nullptr);
       if (!paidRecall) PrnOrderNo(ctx, dest, &counter, code, kDevReceipt);
-      if (paidRecall || (receiptKey && (ReadFuncKey(kFcReceiptKey).ubStatus1 & kReceiptPrintReprint))) {
+      const bool reprint = paidRecall || (receiptKey && (ReadFuncKey(kFcReceiptKey).ubStatus1 & kReceiptPrintReprint));
+      if (reprint || PrintHeld(ctx)) {
         const std::string text = SysText(kDispReprint);
         char line[kW + 1];
         FillStar(text.c_str(), int(text.size()), line, kW);
-        out.Line(line);
+        // A receipt held until its sale is committed carries the mark for
+        // the copy that a start prints when the power went before it was
+        // wholly on paper.
+        if (reprint)
+          out.Line(line);
+        else
+          MakePrtCopyLine(ctx, dest, line, &counter);
       }
     }
     PrnPostamble(ctx, dest, &counter, kDevReceipt);

@@ -1,4 +1,5 @@
 #include "devices/eft_terminal.h"
+#include "devices/print_hold.h"
 #include "devices/serial_port.h"
 #include "engine/checks/check_details.h"
 #include "engine/checks/check_print.h"
@@ -603,13 +604,21 @@ int TakeTender(remote_global* ctx, tax_blk* taxBlock, key_event* ev, int reportA
     }
   }
 
-  // 31.-35. The tender print block, validation and drawer.
+  const bool last_payer = ctx->ubSplitCnt == 0 || ctx->ubSplitIdx + 1 >= ctx->ubSplitCnt ||
+                          (PaySeat(ctx) && ctx->ubSplitCnt == 1) || (IsStore(k) && PaySeat(ctx));
+  const bool closes = ctx->ubSaleEnd && last_payer;
+
+  // 31.-35. The tender print block, validation and drawer. The drawer of a
+  // tender that closes the sale opens once the sale is in the memory for
+  // good (below): a power failure must not find the money handed out for a
+  // sale that it then takes back.
   FillTendPrnHead(ctx, w);
   ChkTendValid(ctx, k);
   ValidationText(ctx, w, true);
-  if (ctx->ubSaleEnd || w.change != 0 || (ctx->ulTendFlags & kTfChangeGiven)) {
+  const bool drawer = ctx->ubSaleEnd || w.change != 0 || (ctx->ulTendFlags & kTfChangeGiven);
+  if (drawer && !closes) {
     OpenTenderDrawers(ctx, w);
-  } else if (w.conv && ctx->ubConvDrawer) {
+  } else if (!drawer && w.conv && ctx->ubConvDrawer) {
     OpenDrawer(ctx, 0, ctx->ubConvDrawer);
   }
   ValidationText(ctx, w, false);
@@ -634,11 +643,12 @@ int TakeTender(remote_global* ctx, tax_blk* taxBlock, key_event* ev, int reportA
     return 0;
   }
 
-  const bool last_payer = ctx->ubSplitCnt == 0 || ctx->ubSplitIdx + 1 >= ctx->ubSplitCnt ||
-                          (PaySeat(ctx) && ctx->ubSplitCnt == 1) || (IsStore(k) && PaySeat(ctx));
   bool closed = false;
-  if (ctx->ubSaleEnd && last_payer) {
+  if (closes) {
     closed = true;
+    // Paper is not in the memory: what the close prints is held until the
+    // sale is committed, and kept as due with it.
+    PrintHold held(ctx);
     // a. Delivery details.
     if ((ctx->ulTendFlags & kTfDeliveryInfo) && CntHoldItem(ctx) == 0 && Opt(print::kPrintDeliveryInfo) && !IsStore(k))
       PrintCustomerInfo(ctx, nullptr, 0);
@@ -660,7 +670,8 @@ int TakeTender(remote_global* ctx, tax_blk* taxBlock, key_event* ev, int reportA
     {
       // The totals, the consecutive number, the paid order and the
       // electronic-journal copy are kept whole together: after a power failure
-      // the journal holds exactly the sales the totals hold.
+      // the journal holds exactly the sales the totals hold. The paper of the
+      // sale is marked due with them and printed after.
       PowerFailGuard whole_sale;
       ReportUpdate(ctx, uint16_t(reportArg), uint16_t(w.first_new), end, 0, 0, 0);
       SendBatKp(ctx, ev);
@@ -681,7 +692,12 @@ int TakeTender(remote_global* ctx, tax_blk* taxBlock, key_event* ev, int reportA
       // i.-j.
       PrintSale(ctx, ev, k, kind);
       ctx->ubCurrentSeat = 0;
+      held.Due();
     }
+    // The sale is committed: the drawer opens, then the paper prints. What
+    // the operator gave up printing is told once more when the box is gone.
+    if (drawer) OpenTenderDrawers(ctx, w);
+    if (const int rc = held.Release(); rc < 0) DispRegErr(ctx, rc);
     ctx->uwRecallIdx = 0;
     IsManager(ctx, 0);
     CheckLevels(ctx, 1, 1, k);

@@ -1,24 +1,33 @@
 // Power failure while sales are tendered: a child rings sales and pays them
-// in cash again and again and is killed at a random instant. After each
-// restart the totals must hold exactly the sales the electronic journal
-// holds, each sale whole, and every journalled receipt must be on paper.
+// in cash and is killed, at a chosen point of the tender or at a random
+// instant. After each restart the totals must hold exactly the sales the
+// electronic journal holds, each sale whole; on the receipt paper every
+// receipt number must belong to a posted sale of the same amount, no number
+// may be printed on two receipts that are not marked as copies, and every
+// posted sale must have a whole receipt, printed at the start when the power
+// went before it was.
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <map>
 #include <random>
 #include <string>
-#include <thread>
+#include <string_view>
+#include <vector>
 
+#include "devices/paper.h"
 #include "devices/print.h"
+#include "devices/print_hold.h"
 #include "engine/core/engine_init.h"
 #include "engine/kill_child.h"
 #include "engine/register_fixture.h"
+#include "platform/console.h"
 #include "store/bcd.h"
 #include "store/func_key.h"
 #include "store/mem_alloc.h"
@@ -29,11 +38,59 @@ namespace {
 
 constexpr int kFin1 = 110, kEmp1 = 112;
 constexpr int kFinNetSales = 73, kFinCashSales = 87, kFinCashInDrawer = 102, kEmpCashSales = 46;
+constexpr int kReceiptPort = 13;
 
-struct Journalled {
-  long receipts = 0;
-  long amount = 0;
+// A sale as the electronic journal or the paper has it: its printed number
+// (-1: no trailer, a receipt torn by a kill) and its TOTAL line.
+struct Sale {
+  long number = -1;
+  long total = -1;
+  bool copy = false;  // marked "REPRINT"
 };
+
+long Digits(std::string_view text) {
+  std::string d;
+  for (char c : text)
+    if (c >= '0' && c <= '9') d += c;
+  return d.empty() ? -1 : std::stol(d);
+}
+// "TOTAL  $2.00" gives 200; "NO.000007 REG 01 ..." gives 7.
+void Take(std::string_view line, Sale& s) {
+  const size_t at = line.find_first_not_of(' ');
+  if (at == std::string_view::npos) return;
+  const std::string_view text = line.substr(at);
+  if (text.rfind("TOTAL", 0) == 0) s.total = Digits(text.substr(text.find_last_of(' ') + 1));
+  if (line.rfind("NO.", 0) == 0) s.number = Digits(line.substr(3, 6));
+  if (line.find(" REPRINT ") != std::string_view::npos) s.copy = true;
+}
+
+// Whatever happens to paper and memory, these hold: `posted` is the
+// journal, `paper` the receipts in print order.
+void ExpectWholeSales(const std::vector<Sale>& posted, const std::vector<Sale>& paper, long torn_allowed) {
+  std::map<long, long> total_of;
+  for (const Sale& s : posted) {
+    EXPECT_TRUE(total_of.emplace(s.number, s.total).second) << "NO." << s.number << " posted twice";
+  }
+  std::map<long, int> originals, whole;
+  long torn = 0;
+  for (const Sale& r : paper) {
+    if (r.number < 0) {
+      ++torn;
+      continue;
+    }
+    ++whole[r.number];
+    if (!r.copy) ++originals[r.number];
+    const auto it = total_of.find(r.number);
+    if (it == total_of.end()) {
+      ADD_FAILURE() << "NO." << r.number << " (" << r.total << ") is on paper but no such sale is posted";
+      continue;
+    }
+    EXPECT_EQ(r.total, it->second) << "NO." << r.number << " printed for another sale than the posted one";
+  }
+  for (const auto& [number, n] : originals) EXPECT_EQ(n, 1) << "NO." << number << " on " << n << " receipts";
+  for (const Sale& s : posted) EXPECT_GT(whole[s.number], 0) << "posted NO." << s.number << " has no receipt";
+  EXPECT_LE(torn, torn_allowed) << "more receipts torn than kills";
+}
 
 class TenderKill : public RegisterTest {
  protected:
@@ -56,20 +113,37 @@ class TenderKill : public RegisterTest {
     ASSERT_EQ(PutFileRec(F_FUNCKEY, 18 - 1, 1, &cash), 0);
   }
 
-  // Rings 1 to 3 PLUs of 1.00 and pays them exact by CASH, for ever.
-  [[noreturn]] void SellForever(int done_fd) {
+  // Sale k: PLUs 1 to 1 + k % 3 of 1.00 each, paid exact by CASH.
+  int Sell(int k) {
+    for (int i = 0; i <= k % 3; ++i)
+      if (int rc = Key(167, std::to_string(1 + i).c_str()); rc != 0) return rc;
+    if (int rc = Key(18); rc != 0) return rc;
+    return ctx_->ubState == ST_READY ? 0 : -1;
+  }
+
+  // The child's start after the power came back.
+  void StartChild() {
     bool first = false;
     if (StartMemory(root_.path(), &first) != 0 || first) _exit(2);
     InitSmsMain(0, 1);
     if (Key(40, "1") != 0) _exit(7);
+  }
+
+  // Sells for ever, writing a byte after each sale.
+  [[noreturn]] void SellForever(int done_fd) {
+    StartChild();
     for (int k = 0;; ++k) {
-      for (int i = 0; i <= k % 3; ++i)
-        if (Key(167, std::to_string(1 + i).c_str()) != 0) _exit(3);
-      if (Key(18) != 0) _exit(4);
-      if (ctx_->ubState != ST_READY) _exit(5);
+      if (Sell(k) != 0) _exit(4);
       char done = 1;
       if (::write(done_fd, &done, 1) != 1) _exit(6);
     }
+  }
+
+  // The start of the terminal in this process, after the child's.
+  void StartHere() {
+    ASSERT_FALSE(Restart());
+    InitSmsMain(0, 1);
+    ASSERT_EQ(Key(40, "1"), 0);
   }
 
   std::pair<long, long> Total(int file, int record, int offset = 0) const {
@@ -83,36 +157,41 @@ class TenderKill : public RegisterTest {
   }
   int Counter() const { return CounterSize(*MemAllocRec()); }
 
-  // The receipts of the electronic journal and the sum of their CASH lines.
-  static Journalled Journal() {
-    Journalled j;
-    long cash = 0;
+  // The sales of the electronic journal.
+  static std::vector<Sale> Posted() {
+    std::vector<Sale> out;
+    Sale s;
     for (uint32_t i = 0; i < EjWriteIndex(); ++i) {
       ej_record r{};
       if (!ReadEjRecord(i, &r)) break;
-      std::string text(r.acText, strnlen(r.acText, sizeof r.acText));
-      const size_t at = text.find_first_not_of(' ');
-      if (at != std::string::npos && text.compare(at, 4, "CASH") == 0) {
-        std::string digits;
-        for (char c : text.substr(text.find_last_of(' ') + 1))
-          if (c >= '0' && c <= '9') digits += c;
-        cash = std::stol(digits);
-      }
+      Take(std::string_view(r.acText, strnlen(r.acText, sizeof r.acText)), s);
       if (r.ulKind & 0x8000) {
-        ++j.receipts;
-        j.amount += cash;
-        cash = 0;
+        out.push_back(s);
+        s = Sale{};
       }
     }
-    return j;
+    return out;
   }
-  // Receipts on the receipt paper: their trailer lines.
-  long OnPaper() const {
+  // The receipts on the receipt paper: each starts with its date line.
+  std::vector<Sale> Paper() const {
     std::ifstream paper(root_.file("paper/receipt.txt"));
-    long n = 0;
-    for (std::string line; std::getline(paper, line);)
-      if (line.rfind("NO.", 0) == 0) ++n;
-    return n;
+    std::vector<Sale> out;
+    for (std::string line; std::getline(paper, line);) {
+      if (line.rfind("DATE", 0) == 0) out.emplace_back();
+      if (!out.empty()) Take(line, out.back());
+    }
+    return out;
+  }
+
+  // The totals hold exactly the journalled sales.
+  void ExpectTotalsOfJournal(const std::vector<Sale>& posted) {
+    long amount = 0;
+    for (const Sale& s : posted) amount += s.total;
+    const auto sales = std::make_pair(long(posted.size()), amount);
+    EXPECT_EQ(Total(kFin1, kFinCashSales), sales) << "a sale is in the totals or the journal only";
+    EXPECT_EQ(Total(kFin1, kFinNetSales), sales) << "a sale was half-posted";
+    EXPECT_EQ(Total(kFin1, kFinCashInDrawer), sales);
+    EXPECT_EQ(Total(kEmp1, 0, kEmpCashSales * Counter()), sales);
   }
 };
 
@@ -125,41 +204,117 @@ TEST_F(TenderKill, AStartForgetsAValidationArmedBefore) {
   EXPECT_EQ(Key(40, "1"), 0);
 }
 
-TEST_F(TenderKill, TheTotalsHoldExactlyTheJournalledSales) {
+// The power goes at a known point of the second sale's tender. Whatever was
+// printed of it, the sale is posted and its receipt whole on paper after the
+// start, marked as a copy; the next sale takes the next number.
+enum class CutAt { kDrawerOpens, kReceiptBegins, kTrailerPrinted };
+CutAt g_cut_at;
+bool g_trailer_printed;
+
+void CutWhenTheDrawerOpens(std::string_view line) {
+  if (line.rfind("drawer ", 0) == 0 && line.find(" open") != std::string_view::npos) raise(SIGKILL);
+}
+void CutOnThePaper(int port, const uint8_t* data, int length) {
+  if (port != kReceiptPort) return;
+  if (g_cut_at == CutAt::kReceiptBegins || g_trailer_printed) raise(SIGKILL);
+  if (std::string_view(reinterpret_cast<const char*>(data), size_t(length)).find("NO.") != std::string_view::npos)
+    g_trailer_printed = true;  // the next write comes after the trailer's line is on paper
+}
+
+class TenderCut : public TenderKill, public testing::WithParamInterface<CutAt> {};
+
+TEST_P(TenderCut, ThePostedSaleKeepsItsNumberAndItsReceiptPrintsAtTheStart) {
+  SramUnmap();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    StartChild();
+    if (Sell(0) != 0) _exit(3);
+    g_cut_at = GetParam();
+    if (g_cut_at == CutAt::kDrawerOpens) {
+      SetConsoleTraces(true);
+      SetConsoleSink(CutWhenTheDrawerOpens);
+    } else {
+      SetPaperTap(CutOnThePaper);
+    }
+    Sell(1);
+    _exit(9);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the child was not cut off: " << WEXITSTATUS(status);
+
+  StartHere();
+  ASSERT_EQ(Sell(2), 0);
+  const std::vector<Sale> posted = Posted();
+  const std::vector<Sale> paper = Paper();
+  ExpectTotalsOfJournal(posted);
+  ExpectWholeSales(posted, paper, 1);
+  EXPECT_EQ(posted.size(), 3u) << "the sale cut short was not kept";
+  for (size_t k = 0; k < posted.size(); ++k) {
+    EXPECT_EQ(posted[k].number, long(k) + 1);
+    EXPECT_EQ(posted[k].total, 100 * (long(k) + 1));
+  }
+  int copies = 0;
+  for (const Sale& r : paper) copies += r.copy && r.number == 2;
+  EXPECT_EQ(copies, 1) << "the receipt due when the power went is printed at the start, marked";
+  if (HasFailure()) {
+    std::ifstream in(root_.file("paper/receipt.txt"));
+    std::cout << "the receipt paper:\n" << in.rdbuf();
+  }
+}
+
+std::string PointName(const testing::TestParamInfo<CutAt>& info) {
+  switch (info.param) {
+    case CutAt::kDrawerOpens: return "WhenTheDrawerOpens";
+    case CutAt::kReceiptBegins: return "WhenTheReceiptBegins";
+    case CutAt::kTrailerPrinted: return "WhenTheNumberIsOnPaper";
+  }
+  return "";
+}
+INSTANTIATE_TEST_SUITE_P(Points, TenderCut,
+                         testing::Values(CutAt::kDrawerOpens, CutAt::kReceiptBegins, CutAt::kTrailerPrinted),
+                         PointName);
+
+TEST_F(TenderKill, AtRandomInstantsEveryReceiptOnPaperIsAPostedSale) {
   std::mt19937 rng{std::random_device{}()};
+  constexpr int kKills = 250;
   long sold = 0;
-  int open_brackets = 0;
-  for (int round = 0; round < 100; ++round) {
-    SCOPED_TRACE("round " + std::to_string(round));
+  int rollbacks = 0;
+  int copies = 0;
+  int kills = 0;
+  for (int round = 0; round < kKills; ++round) {
+    SCOPED_TRACE("kill " + std::to_string(round + 1));
     SramUnmap();
-    const kill_result k = KillChildAtRandom([&](int fd) { SellForever(fd); }, rng, 40000);
+    const kill_result k = KillChildAtRandom([&](int fd) { SellForever(fd); }, rng, 20000);
     ASSERT_TRUE(k.stepped) << "the child never finished a step";
     ASSERT_TRUE(k.killed) << "the child stopped by itself: " << k.exit_code;
-    const long seen = k.steps;
+    ++kills;
     std::error_code ec;
-    if (std::filesystem::file_size(root_.file("sram.undo"), ec) > 0 && !ec) ++open_brackets;
+    if (std::filesystem::file_size(root_.file("sram.undo"), ec) > 0 && !ec) ++rollbacks;
     ASSERT_FALSE(Restart());
+    // What the start prints of a sale the power cut short.
+    copies += PrintDueJobs(ctx_);
 
-    const Journalled j = Journal();
-    const auto cash = Total(kFin1, kFinCashSales);
-    EXPECT_EQ(cash.first, j.receipts) << "a sale is in the totals or the journal only";
-    EXPECT_EQ(cash.second, j.amount);
-    EXPECT_EQ(Total(kFin1, kFinNetSales), std::make_pair(j.receipts, j.amount)) << "a sale was half-posted";
-    EXPECT_EQ(Total(kFin1, kFinCashInDrawer), std::make_pair(j.receipts, j.amount));
-    EXPECT_EQ(Total(kEmp1, 0, kEmpCashSales * Counter()), std::make_pair(j.receipts, j.amount));
+    const std::vector<Sale> posted = Posted();
+    ExpectTotalsOfJournal(posted);
     // Every completed sale stays; a kill can take only the one in progress.
-    ASSERT_GE(j.receipts, sold + seen);
-    ASSERT_LE(j.receipts, sold + seen + 1);
-    // Paper may hold one receipt more per kill: printed before the power went.
-    EXPECT_GE(OnPaper(), j.receipts);
-    EXPECT_LE(OnPaper(), j.receipts + round + 1);
-    sold = j.receipts;
+    const long n = long(posted.size());
+    ASSERT_GE(n, sold + k.steps);
+    ASSERT_LE(n, sold + k.steps + 1);
+    ExpectWholeSales(posted, Paper(), round + 1);
+    sold = n;
     if (HasFailure()) break;
   }
   EXPECT_GT(sold, 0);
-  // Kills do land inside the posting's bracket.
-  EXPECT_GT(open_brackets, 0);
-  RecordProperty("killed_inside_a_bracket", open_brackets);
+  // Kills do land inside a bracket (rolled back at the start), and after the
+  // sale's commit before its receipt was wholly printed.
+  EXPECT_GT(rollbacks, 0);
+  EXPECT_GT(copies, 0);
+  std::cout << "kills " << kills << ", rolled back " << rollbacks << ", receipts printed at the start " << copies
+            << ", sales " << sold << "\n";
+  RecordProperty("kills", kills);
+  RecordProperty("rollbacks", rollbacks);
+  RecordProperty("copies_at_start", copies);
   RecordProperty("sales", std::to_string(sold));
 }
 

@@ -1,0 +1,314 @@
+#include "devices/print_hold.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "devices/print.h"
+#include "platform/console.h"
+#include "platform/data_root.h"
+#include "platform/pwfail.h"
+#include "store/context.h"
+#include "store/record_files.h"
+#include "store/sysvars.h"
+
+// The due file of a context, "<root>/print.due" (own context) or
+// "<root>/print-order.due" (handheld context): a header, then each packet as
+// it was to be sent: system printer, closing line kind, length, then the
+// packet's head and its lines. Its mark in the image (kPrintDue) names the
+// file's sequence number, size and check, and the packets already sent.
+// The file is written whole before the mark is set inside the sale's bracket;
+// a mark is only ever set for a file that is complete, and a file is never
+// rewritten while its mark is set.
+
+namespace {
+
+constexpr char kMagic[4] = {'Z', 'D', 'U', 'E'};
+constexpr size_t kPacketHead = offsetof(print_packet, axLine);
+constexpr int kMaxPrinter = 42;
+// Far above the paper of the longest sale; a mark naming more is not read.
+constexpr uint32_t kMaxDueSize = 16u << 20;
+
+#pragma pack(push, 1)
+struct due_mark {
+  uint32_t due;    // 1: the file's packets from `done` on are due
+  uint32_t seq;    // the file's sequence number; grows with every file
+  uint32_t size;   // bytes of the file
+  uint32_t check;  // over the whole file
+  uint32_t done;   // packets sent whole (always the end of a job)
+};
+struct due_head {
+  char magic[4];
+  uint32_t seq;
+  uint32_t count;  // packets that follow
+};
+struct due_packet {
+  uint8_t printer;
+  uint8_t kind;
+  uint16_t length;  // bytes of the packet that follow
+};
+#pragma pack(pop)
+static_assert(sizeof(due_mark) == sysvar::kPrintDueLen);
+
+struct Held {
+  int printer;
+  int kind;
+  std::vector<uint8_t> bytes;  // the packet's head and lines 0..uwEnd
+};
+
+struct Hold {
+  bool on = false;
+  std::vector<Held> packets;
+};
+
+int Slot(const remote_global* ctx) { return IsOrdContext(ctx) ? 1 : 0; }
+
+Hold& HoldOf(const remote_global* ctx) {
+  static Hold holds[2];
+  return holds[Slot(ctx)];
+}
+
+std::string DuePath(int slot) { return DataRoot() + (slot ? "/print-order.due" : "/print.due"); }
+
+uint8_t* MarkAt(int slot) {
+  return pxData ? pxData + sysvar::kPrintDue + uint32_t(slot) * sysvar::kPrintDueLen : nullptr;
+}
+
+due_mark ReadMark(int slot) {
+  due_mark m{};
+  if (const uint8_t* at = MarkAt(slot)) std::memcpy(&m, at, sizeof m);
+  return m;
+}
+
+// Inside a bracket of its own, or of the caller's when one is open.
+void WriteMark(int slot, const due_mark& m) {
+  uint8_t* at = MarkAt(slot);
+  if (at == nullptr) return;
+  PowerFailGuard guard;
+  guard.write(at, &m, sizeof m);
+}
+
+uint32_t Fnv1a(const std::vector<uint8_t>& data) {
+  uint32_t h = 2166136261u;
+  for (uint8_t b : data) {
+    h ^= b;
+    h *= 16777619u;
+  }
+  return h;
+}
+
+bool IsJobEnd(int kind) { return kind == kLineClose || kind == kLineCloseNoCut || kind == kLineCancel; }
+
+bool KnownKind(int kind) { return kind <= kLineCopy || kind == kLineBitmap || kind == kLineCancel; }
+
+bool WriteFile(const std::string& path, const std::vector<uint8_t>& data) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t n = write(fd, data.data() + done, data.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += size_t(n);
+  }
+  return close(fd) == 0 && done == data.size();
+}
+
+bool ReadFile(const std::string& path, std::vector<uint8_t>* data, size_t size) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  data->assign(size + 1, 0);  // one byte more: a longer file is not the one marked
+  size_t got = 0;
+  while (got < data->size()) {
+    const ssize_t n = read(fd, data->data() + got, data->size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += size_t(n);
+  }
+  close(fd);
+  data->resize(got);
+  return got == size;
+}
+
+std::vector<uint8_t> Serialise(uint32_t seq, const std::vector<Held>& packets) {
+  std::vector<uint8_t> out(sizeof(due_head));
+  due_head h{};
+  std::memcpy(h.magic, kMagic, sizeof kMagic);
+  h.seq = seq;
+  h.count = uint32_t(packets.size());
+  std::memcpy(out.data(), &h, sizeof h);
+  for (const Held& p : packets) {
+    const due_packet d{uint8_t(p.printer), uint8_t(p.kind), uint16_t(p.bytes.size())};
+    const auto* b = reinterpret_cast<const uint8_t*>(&d);
+    out.insert(out.end(), b, b + sizeof d);
+    out.insert(out.end(), p.bytes.begin(), p.bytes.end());
+  }
+  return out;
+}
+
+// The packets of a due file, or false when it is not what the mark names.
+bool Parse(const std::vector<uint8_t>& data, const due_mark& m, std::vector<Held>* packets) {
+  if (data.size() != m.size || Fnv1a(data) != m.check || data.size() < sizeof(due_head)) return false;
+  due_head h;
+  std::memcpy(&h, data.data(), sizeof h);
+  if (std::memcmp(h.magic, kMagic, sizeof kMagic) != 0 || h.seq != m.seq) return false;
+  size_t at = sizeof h;
+  for (uint32_t i = 0; i < h.count; ++i) {
+    due_packet d;
+    if (data.size() - at < sizeof d) return false;
+    std::memcpy(&d, data.data() + at, sizeof d);
+    at += sizeof d;
+    const size_t lines = d.length >= kPacketHead ? (d.length - kPacketHead) / sizeof(print_line) : 0;
+    if (d.printer < 1 || d.printer > kMaxPrinter || !KnownKind(d.kind) || d.length < kPacketHead ||
+        kPacketHead + lines * sizeof(print_line) != d.length || lines > kPacketLines || data.size() - at < d.length)
+      return false;
+    const auto first = data.begin() + long(at);
+    packets->push_back({d.printer, d.kind, std::vector<uint8_t>(first, first + d.length)});
+    at += d.length;
+  }
+  return at == data.size();
+}
+
+// The packet as it goes to the printer: the copy lines printed as normal
+// lines on a copy, left out otherwise.
+void Unpack(const Held& held, bool copy, print_packet* pk) {
+  std::memset(pk, 0, sizeof *pk);
+  std::memcpy(pk, held.bytes.data(), held.bytes.size());
+  const int lines = int((held.bytes.size() - kPacketHead) / sizeof(print_line));
+  int out = 0;
+  for (int i = 0; i < lines; ++i) {
+    print_line ln = pk->axLine[i];
+    if (ln.ubKind == kLineCopy) {
+      if (!copy) continue;
+      ln.ubKind = kLineNormal;
+    }
+    // A line is always terminated, whatever the file held.
+    if (ln.ubKind != kLineBitmap) ln.acText[sizeof ln.acText - 1] = 0;
+    pk->axLine[out++] = ln;
+  }
+  pk->uwFirst = 0;
+  pk->uwEnd = uint16_t(out);
+}
+
+// Sends packets[from..] for ctx; with slot >= 0 each whole job but the
+// last is marked sent in that slot's mark (the caller clears the mark after
+// the last). A job whose packet failed is dropped to its end. Answers the
+// first error, and the number of jobs met in *jobs.
+int Send(remote_global* ctx, const std::vector<Held>& packets, size_t from, bool copy, int slot, int* jobs) {
+  int first_error = 0;
+  bool dropping = false;
+  print_packet pk;
+  for (size_t i = from; i < packets.size(); ++i) {
+    const Held& held = packets[i];
+    if (!dropping) {
+      Unpack(held, copy, &pk);
+      if (const int rc = SendPrintPacket(ctx, held.printer, &pk, held.kind); rc < 0) {
+        dropping = true;
+        if (first_error == 0) first_error = rc;
+      }
+    }
+    const bool last = i + 1 == packets.size();
+    if (IsJobEnd(held.kind) || last) {
+      // The failure's stop ends with its job, as the next job's first line ends it.
+      if (dropping) ubStopPrinter = 0;
+      dropping = false;
+      if (jobs) ++*jobs;
+      if (slot >= 0 && !last) {
+        due_mark m = ReadMark(slot);
+        m.done = uint32_t(i + 1);
+        WriteMark(slot, m);
+      }
+    }
+  }
+  return first_error;
+}
+
+void ClearMark(int slot) {
+  due_mark m = ReadMark(slot);
+  if (!m.due) return;
+  m.due = 0;
+  m.done = 0;
+  WriteMark(slot, m);
+}
+
+int PrintDueSlot(remote_global* ctx, int slot) {
+  const due_mark m = ReadMark(slot);
+  if (!m.due) return 0;
+  std::vector<uint8_t> data;
+  std::vector<Held> packets;
+  int jobs = 0;
+  if (m.size > kMaxDueSize || !ReadFile(DuePath(slot), &data, m.size) || !Parse(data, m, &packets) ||
+      m.done > packets.size()) {
+    ConsolePrintf("print: the print jobs due when the power went cannot be read from %s: not printed\n\r",
+                  DuePath(slot).c_str());
+  } else {
+    Send(ctx, packets, m.done, true, slot, &jobs);
+  }
+  ClearMark(slot);
+  return jobs;
+}
+
+}  // namespace
+
+bool PrintHeld(const remote_global* ctx) { return HoldOf(ctx).on; }
+
+void HoldPacket(const remote_global* ctx, int printer, const print_packet* pk, int kind) {
+  const size_t lines = pk->uwEnd <= kPacketLines ? pk->uwEnd : kPacketLines;
+  const auto* b = reinterpret_cast<const uint8_t*>(pk);
+  HoldOf(ctx).packets.push_back({printer, kind, std::vector<uint8_t>(b, b + kPacketHead + lines * sizeof(print_line))});
+}
+
+int MakePrtCopyLine(remote_global* ctx, uint8_t dest, const char* text, uint16_t* counter) {
+  if (!PrintHeld(ctx)) return 0;
+  return MakePrtData(ctx, dest, text, counter, 1, kLineCopy);
+}
+
+PrintHold::PrintHold(remote_global* ctx) : ctx_(ctx) {
+  PrintDueSlot(ctx, Slot(ctx));
+  Hold& h = HoldOf(ctx);
+  h.packets.clear();
+  h.on = true;
+}
+
+PrintHold::~PrintHold() {
+  if (!released_) Release();
+}
+
+void PrintHold::Due() {
+  Hold& h = HoldOf(ctx_);
+  const int slot = Slot(ctx_);
+  if (h.packets.empty() || MarkAt(slot) == nullptr) return;
+  due_mark m = ReadMark(slot);
+  m.seq += 1;
+  const std::vector<uint8_t> data = Serialise(m.seq, h.packets);
+  if (!WriteFile(DuePath(slot), data)) {
+    ConsolePrintf("print: cannot write %s: %s\n\r", DuePath(slot).c_str(), std::strerror(errno));
+    return;
+  }
+  m.due = 1;
+  m.size = uint32_t(data.size());
+  m.check = Fnv1a(data);
+  m.done = 0;
+  WriteMark(slot, m);
+}
+
+int PrintHold::Release() {
+  if (released_) return 0;
+  released_ = true;
+  Hold& h = HoldOf(ctx_);
+  h.on = false;
+  const std::vector<Held> packets = std::move(h.packets);
+  h.packets.clear();
+  const int slot = Slot(ctx_);
+  const bool marked = ReadMark(slot).due != 0;
+  const int rc = Send(ctx_, packets, 0, false, marked ? slot : -1, nullptr);
+  if (marked) ClearMark(slot);
+  return rc;
+}
+
+int PrintDueJobs(remote_global* ctx) { return PrintDueSlot(ctx, 0) + PrintDueSlot(ctx, 1); }
