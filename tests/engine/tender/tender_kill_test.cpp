@@ -231,6 +231,10 @@ TEST_P(TenderCut, ThePostedSaleKeepsItsNumberAndItsReceiptPrintsAtTheStart) {
     if (Sell(0) != 0) _exit(3);
     g_cut_at = GetParam();
     if (g_cut_at == CutAt::kDrawerOpens) {
+      func_key cash{};
+      if (GetFileRec(F_FUNCKEY, 18 - 1, 1, &cash) != 1) _exit(4);
+      cash.ubStatus2 |= 0x02;  // "OPEN DRAWER?" for this sale
+      if (PutFileRec(F_FUNCKEY, 18 - 1, 1, &cash) != 0) _exit(4);
       SetConsoleTraces(true);
       SetConsoleSink(CutWhenTheDrawerOpens);
     } else {
