@@ -6,6 +6,7 @@
 #include <string>
 
 #include "devices/pole_display.h"
+#include "devices/print_hold.h"
 #include "engine/checks/check_lines.h"
 #include "engine/checks/check_store.h"
 #include "engine/core/handlers.h"
@@ -704,9 +705,11 @@ int RegFuncCancel(remote_global* ctx, key_event* key) {
       LateFailure(ctx, ReleaseCheck(ctx, F_CLK_INT, kClkIntCode, reinterpret_cast<const check_head*>(ctx->pubClk)->aubNumber));
   }
 
-  // 6. Posted, numbered and journalled together.
+  // 6. Posted, numbered and journalled together. Its paper is held until
+  // then and kept as due with it, as a sale's is.
   const std::string name = KeyName(kFcCancel);
   const bool receipt = ReadFuncKey(kFcCancel).ubStatus1 & kCancelPrintReceipt;
+  PrintHold held(ctx);
   {
     PowerFailGuard whole;
     ClrRegVariables(ctx, 0, key);
@@ -734,7 +737,9 @@ int RegFuncCancel(remote_global* ctx, key_event* key) {
     }
     key->swSubCode = kSubCodeEj;
     PrintJournalItems(ctx, key, 0);
+    held.Due();
   }
+  if (const int rc = held.Release(); rc < 0) DispRegErr(ctx, rc);
 
   // 8.
   ctx->ubState = ctx->ubPreState = ST_READY;

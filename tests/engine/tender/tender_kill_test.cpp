@@ -279,6 +279,44 @@ INSTANTIATE_TEST_SUITE_P(Points, TenderCut,
                          testing::Values(CutAt::kDrawerOpens, CutAt::kReceiptBegins, CutAt::kTrailerPrinted),
                          PointName);
 
+// CANCEL with its receipt is numbered like a sale: cut off after its number
+// is on paper, it keeps that number, its receipt prints again at the start,
+// marked, and the next sale takes the next number.
+TEST_F(TenderKill, ACancelCutOffAfterItsNumberIsOnPaperKeepsItsNumber) {
+  func_key cancel{};
+  ASSERT_EQ(GetFileRec(F_FUNCKEY, 16 - 1, 1, &cancel), 1);
+  cancel.ubStatus1 |= 0x08;  // "PRINT RECEIPT?"
+  ASSERT_EQ(PutFileRec(F_FUNCKEY, 16 - 1, 1, &cancel), 0);
+  SramUnmap();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    StartChild();
+    if (Sell(0) != 0) _exit(3);
+    if (Key(167, "2") != 0) _exit(3);
+    g_cut_at = CutAt::kTrailerPrinted;
+    g_trailer_printed = false;
+    SetPaperTap(CutOnThePaper);
+    Key(16);
+    _exit(9);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the child was not cut off: " << WEXITSTATUS(status);
+
+  StartHere();
+  ASSERT_EQ(Sell(0), 0);
+  std::map<long, int> originals, copies;
+  for (const Sale& r : Paper())
+    if (r.number >= 0) ++(r.copy ? copies : originals)[r.number];
+  EXPECT_EQ(originals, (std::map<long, int>{{1, 1}, {2, 1}, {3, 1}})) << "each number on one receipt";
+  EXPECT_EQ(copies, (std::map<long, int>{{2, 1}})) << "the cancel's receipt is printed again at the start";
+  EXPECT_EQ(Total(kFin1, kFinCashSales), std::make_pair(2L, 200L)) << "the sales around the cancel";
+  if (HasFailure()) {
+    std::ifstream in(root_.file("paper/receipt.txt"));
+    std::cout << "the receipt paper:\n" << in.rdbuf();
+  }
+}
+
 TEST_F(TenderKill, AtRandomInstantsEveryReceiptOnPaperIsAPostedSale) {
   std::mt19937 rng{std::random_device{}()};
   constexpr int kKills = 250;
