@@ -264,6 +264,7 @@ int main(int argc, char** argv) {
     }
   }
   SaveSuperMacro(int32_t(0), first ? 4 : 3);
+  if (!KeptMemoryStamp().empty()) SaveSuperMacro(int32_t(0), TK_MEMORY_KEPT);
   SetRegister(GetRegNum());
   CountPowerUp();
 

@@ -277,6 +277,7 @@ int main(int argc, char** argv) {
   InitSmsMain(first ? 1 : 0, 1);
   if (first && FirstStartSetup(opt.reg) < 0) return 1;
   SaveSuperMacro(int32_t(0), first ? 4 : 3);
+  if (!KeptMemoryStamp().empty()) SaveSuperMacro(int32_t(0), TK_MEMORY_KEPT);
   CountPowerUp();
 
   if (!opt.program.empty()) {

@@ -135,6 +135,7 @@ void Save(int32_t value, int kind) {
     case TK_DONE: Put(37); break;
     case TK_POWER_FAIL: Put(kTrPowerFail); Put(kTrStamp); break;
     case TK_ALL_CLEAR: Put(kTrAllClear); Put(kTrStamp); break;
+    case TK_MEMORY_KEPT: Put(kTrMemoryKept); Put(kTrStamp); break;
     case TK_MODE_REG: Put(kTrModeReg); Put(kTrStamp); break;
     case TK_MODE_REP:
     case TK_MODE_PGM:
@@ -304,6 +305,8 @@ int GetSuperMacro(int i, char* text) {
     out = "** POWER FAIL **";
   } else if (value == kTrAllClear) {
     out = "** ALL CLEAR **";
+  } else if (value == kTrMemoryKept) {
+    out = "** OLD MEMORY KEPT **";
   } else if (value == kTrStamp) {
     out = StampText(v[1], v[2]);
     used = 2;

@@ -11,6 +11,7 @@ inline constexpr int kTraceLen = 1000;
 inline constexpr int kTraceTextSize = 40;  // text of one entry: 39 characters and NUL
 
 // Entry values beside the function codes.
+inline constexpr uint16_t kTrMemoryKept = 9982;   // the old memory kept aside at a start, then a stamp
 inline constexpr uint16_t kTrCheckEnd = 9979;     // end of a recalled check number
 inline constexpr uint16_t kTrCheckStart = 9980;   // start of a recalled check number
 inline constexpr uint16_t kTrSignOn = 9981;       // followed by the employee number
@@ -36,6 +37,7 @@ enum TraceKind : int {
   TK_DONE = 1,         // 37 DONE
   TK_POWER_FAIL = 3,   // 9989 and a stamp
   TK_ALL_CLEAR = 4,    // 9988 and a stamp
+  TK_MEMORY_KEPT = 5,  // 9982 and a stamp
   TK_MODE_REG = 10,    // 9990 and a stamp
   TK_MODE_REP = 11,    // 9991
   TK_MODE_PGM = 12,    // 9992

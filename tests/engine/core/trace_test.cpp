@@ -244,7 +244,10 @@ TEST_F(TraceTest, StartsAndModeChangesCarryAStamp) {
   const struct {
     int kind;
     uint16_t first;
-  } cases[] = {{TK_POWER_FAIL, kTrPowerFail}, {TK_ALL_CLEAR, kTrAllClear}, {TK_MODE_REG, kTrModeReg}};
+  } cases[] = {{TK_POWER_FAIL, kTrPowerFail},
+               {TK_ALL_CLEAR, kTrAllClear},
+               {TK_MEMORY_KEPT, kTrMemoryKept},
+               {TK_MODE_REG, kTrModeReg}};
   for (const auto& c : cases) {
     SetEntries({});
     SaveSuperMacro(nullptr, c.kind);
@@ -279,6 +282,7 @@ TEST_F(TraceTest, TextsOfTheEntries) {
       {{9993}, "[M]  S ", 0},
       {{kTrPowerFail}, "** POWER FAIL **", 0},
       {{kTrAllClear}, "** ALL CLEAR **", 0},
+      {{kTrMemoryKept}, "** OLD MEMORY KEPT **", 0},
       {{kTrCheckStart, 1, 2, 10, kTrCheckEnd, 18}, "CHECK#120 IS RECALLED", 4},
       {{kTrCheckStart, 4, 18}, "CHECK#4 IS RECALLED", 1},  // no end mark
       {{kTrSelect, 7}, "SELECT ITEM AT 7", 1},
