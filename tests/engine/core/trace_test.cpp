@@ -219,7 +219,7 @@ TEST_F(TraceTest, KindsAndTheirEntries) {
       {7, TK_BRIDGE, {30007}},
       {7, TK_MARK_50, {50007}},
       {7, TK_MARK_60, {60007}},
-      {7, 5, {}},  // no such kind
+      {7, 6, {}},  // no such kind
   };
   for (const auto& c : cases) {
     SetEntries({});
