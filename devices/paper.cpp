@@ -38,12 +38,71 @@ std::mutex& PaperLock() {
   static std::mutex m;
   return m;
 }
-bool g_midLine[2] = {};  // the paper of port 13/14 stands inside a line
+
+// A paper file is opened once and kept open; it is opened afresh when the
+// data root changes or the file was removed (fresh paper). Each write goes
+// to the file with write(2) before it is answered: nothing printed waits in
+// this process, so a process that is killed loses no line it reported
+// printed. A batch (PaperBatch) gathers the lines of one print packet and
+// writes them with one call.
+struct Paper {
+  int fd = -1;
+  std::string root;       // the data root fd was opened under
+  bool mid = false;        // the paper stands inside a line
+  bool batch = false;     // a batch is gathering
+  std::string gathered;   // its text
+  bool batch_mid = false; // mid as the file has it
+  off_t batch_at = 0;     // the file's size when the batch began
+};
+Paper g_paper[2];  // ports 13 and 14
 PaperTap g_tap = nullptr;
 
 std::string PaperDir() { return DataRoot() + "/paper"; }
 
 bool EnsureDir() { return mkdir(PaperDir().c_str(), 0700) == 0 || errno == EEXIST; }
+
+void ClosePaper(Paper& f) {
+  if (f.fd >= 0) close(f.fd);
+  f.fd = -1;
+}
+
+// The open paper file of port 13 or 14 (-1: it cannot be written), opened
+// afresh when needed; *size gets its size. Under PaperLock.
+int PaperFd(int port, off_t* size = nullptr) {
+  Paper& f = g_paper[port - 13];
+  struct stat st{};
+  if (f.fd >= 0 && f.root == DataRoot() && fstat(f.fd, &st) == 0 && st.st_nlink > 0) {
+    if (size) *size = st.st_size;
+    return f.fd;
+  }
+  ClosePaper(f);
+  const std::string path = PaperPath(port);
+  int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT && EnsureDir()) {
+    fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd >= 0) f.mid = false;  // fresh paper
+  }
+  if (fd < 0) return -1;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return -1;
+  }
+  f.fd = fd;
+  f.root = DataRoot();
+  if (size) *size = st.st_size;
+  return fd;
+}
+
+bool WriteAll(int fd, const std::string& text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t w = write(fd, text.data() + done, text.size() - done);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    done += size_t(w);
+  }
+  return true;
+}
 
 // Length of the fixed sequence at s (0: none).
 int FixedSeq(const uint8_t* s, int left) {
@@ -100,21 +159,20 @@ void SetPaperTap(PaperTap tap) {
 std::string PaperPath(int port) { return PaperDir() + (port == 13 ? "/receipt.txt" : "/journal.txt"); }
 
 bool PaperReady(int port) {
+  if (port == 13 || port == 14) {
+    std::lock_guard lock(PaperLock());
+    if (g_paper[port - 13].batch) return true;  // its file was found open when the batch began
+  }
   if (!EnsureDir()) return false;
   const std::string path = PaperPath(port);
   return access(path.c_str(), F_OK) != 0 || access(path.c_str(), W_OK) == 0;
 }
 
-int PaperWrite(int port, int type, const uint8_t* data, int length) {
-  if (port != 13 && port != 14) return kErrPrinterOffline;
-  uint8_t drvbuf[110];
-  const uint8_t* drv =
-      type >= 0 && type <= 20 && GetFileRec(F_PRT_DRIVER, uint16_t(type), 1, drvbuf) >= 0 ? drvbuf : nullptr;
+namespace {
 
-  std::lock_guard lock(PaperLock());
-  if (g_tap) g_tap(port, data, length);
-  bool& mid = g_midLine[port - 13];
-  if (access(PaperPath(port).c_str(), F_OK) != 0) mid = false;  // fresh paper
+// The text that printer bytes put on paper that stands inside a line
+// (`mid`) or at its start; *mid_after: where the paper stands after it.
+std::string Render(const uint8_t* drv, const uint8_t* data, int length, bool mid, bool* mid_after) {
   bool mid_now = mid;
   std::string text;
   auto own_line = [&](const std::string& line) {
@@ -160,19 +218,89 @@ int PaperWrite(int port, int type, const uint8_t* data, int length) {
       mid_now = true;
     }
   }
-  if (text.empty()) return 0;
-  if (!EnsureDir()) return kErrPrinterOffline;
-  const int fd = open(PaperPath(port).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-  if (fd < 0) return kErrPrinterOffline;
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t w = write(fd, text.data() + done, text.size() - done);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) break;
-    done += size_t(w);
+  *mid_after = mid_now;
+  return text;
+}
+
+// Writes what the batch of f gathered; on failure the file is cut back to
+// where the batch stood and the text stays gathered. Under PaperLock.
+bool WriteGathered(Paper& f) {
+  if (f.gathered.empty()) return true;
+  if (f.fd < 0 || !WriteAll(f.fd, f.gathered)) {
+    if (f.fd >= 0 && ftruncate(f.fd, f.batch_at) != 0) ClosePaper(f);
+    return false;
   }
-  close(fd);
-  if (done != text.size()) return kErrPrinterOffline;
-  mid = mid_now;
+  f.batch_at += off_t(f.gathered.size());
+  f.batch_mid = f.mid;
+  f.gathered.clear();
+  return true;
+}
+
+}  // namespace
+
+int PaperWrite(int port, int type, const uint8_t* data, int length) {
+  if (port != 13 && port != 14) return kErrPrinterOffline;
+  uint8_t drvbuf[110];
+  const uint8_t* drv =
+      type >= 0 && type <= 20 && GetFileRec(F_PRT_DRIVER, uint16_t(type), 1, drvbuf) >= 0 ? drvbuf : nullptr;
+
+  std::lock_guard lock(PaperLock());
+  Paper& f = g_paper[port - 13];
+  // A tap sees the bytes as the printer gets them: what went before is on
+  // the paper by then.
+  if (g_tap) {
+    if (f.batch) WriteGathered(f);
+    g_tap(port, data, length);
+  }
+  bool mid_after = false;
+  std::string text = Render(drv, data, length, f.mid, &mid_after);
+  if (text.empty()) return 0;
+  if (f.batch) {
+    f.gathered += text;
+    f.mid = mid_after;
+    return 0;
+  }
+  const bool mid = f.mid;
+  const int fd = PaperFd(port);
+  if (fd < 0) return kErrPrinterOffline;
+  if (f.mid != mid) text = Render(drv, data, length, f.mid, &mid_after);  // the paper is fresh
+  if (!WriteAll(fd, text)) return kErrPrinterOffline;
+  f.mid = mid_after;
   return 0;
+}
+
+PaperBatch::PaperBatch(int port) : port_(port == 13 || port == 14 ? port : 0) {
+  if (!port_) return;
+  std::lock_guard lock(PaperLock());
+  Paper& f = g_paper[port_ - 13];
+  if (f.batch) {  // one batch at a time: a nested one writes through it
+    port_ = 0;
+    return;
+  }
+  off_t size = 0;
+  // A file that cannot be opened, or that is no longer writable, is left to
+  // the writes one by one: they fail as the file does.
+  if (PaperFd(port_, &size) < 0 || access(PaperPath(port_).c_str(), W_OK) != 0) {
+    port_ = 0;
+    return;
+  }
+  f.batch = true;
+  f.gathered.clear();
+  f.batch_mid = f.mid;
+  f.batch_at = size;
+}
+
+PaperBatch::~PaperBatch() { End(); }
+
+int PaperBatch::End() {
+  if (!port_) return 0;
+  std::lock_guard lock(PaperLock());
+  Paper& f = g_paper[port_ - 13];
+  port_ = 0;
+  f.batch = false;
+  if (WriteGathered(f)) return 0;
+  // None of the text is on the paper: the packet is printed again whole.
+  f.gathered.clear();
+  f.mid = f.batch_mid;
+  return kErrPrinterOffline;
 }

@@ -9,9 +9,29 @@ std::string PaperPath(int port);
 // The printer can take a line: its paper file can be written.
 bool PaperReady(int port);
 // Renders printer bytes of printer type `type` onto the port's paper.
-// 0, or -151 when the paper file cannot be written.
+// 0, or -151 when the paper file cannot be written. The paper file stays
+// open; what is answered as printed is in the file (not in this process).
 int PaperWrite(int port, int type, const uint8_t* data, int length);
+
+// Gathers the paper writes of port 13 or 14 from its making to End() (or
+// its end), and then writes them to the file with one call: the lines of
+// one print packet. A write gathered answers 0; End() answers 0, or -151
+// when the gathered text could not be written, and then none of it is on
+// the paper (the packet prints again whole). Any other port, or a file
+// that cannot be opened, gathers nothing: the writes go on one by one.
+class PaperBatch {
+ public:
+  explicit PaperBatch(int port);
+  ~PaperBatch();
+  PaperBatch(const PaperBatch&) = delete;
+  PaperBatch& operator=(const PaperBatch&) = delete;
+  int End();
+
+ private:
+  int port_;  // 0: gathering nothing
+};
 // Receives the raw printer bytes of every paper write (a paper viewer, a
-// test); nullptr stops it.
+// test), as the printer gets them: what was written before is on the paper
+// by then, gathered or not. nullptr stops it.
 using PaperTap = void (*)(int port, const uint8_t* data, int length);
 void SetPaperTap(PaperTap tap);

@@ -8,6 +8,7 @@
 
 #include "devices/bitmap.h"
 #include "devices/net_printer.h"
+#include "devices/paper.h"
 #include "devices/print.h"
 #include "devices/print_hold.h"
 #include "devices/report_file.h"
@@ -437,6 +438,9 @@ int PrtPacket(int reg, int port, print_packet* pk, int job, uint16_t* failed) {
     ubNowPrtReg = uint8_t(reg);
   }
   if (retake) init = g_UDInit = true;
+  // The packet's paper goes to the file in one write, before the packet is
+  // answered.
+  PaperBatch paper(port);
   if (opens) {
     uwUDIndex = 0;
     ubUDFlag = port < 13 && (p[15] & 0x80) && (type == 0 || type == 1 || type == 3 || type == 7);
@@ -448,6 +452,7 @@ int PrtPacket(int reg, int port, print_packet* pk, int job, uint16_t* failed) {
       const int rc = PrintLfeed(before, index, 1);
       aubNowSlip[index] = slip;
       if (rc < 0) {
+        paper.End();
         EndHold(port);
         return rc;
       }
@@ -459,6 +464,12 @@ int PrtPacket(int reg, int port, print_packet* pk, int job, uint16_t* failed) {
 
   // A failed held line asks for the whole packet again.
   auto fail = [&](int line, int rc) {
+    // What the packet printed before the line is written; when even that
+    // fails, none of the packet is on paper.
+    if (const int wrote = paper.End(); wrote < 0) {
+      line = pk->uwFirst;
+      rc = wrote;
+    }
     EndHold(port);
     *failed = uint16_t(line);
     return rc;
@@ -504,7 +515,10 @@ int PrtPacket(int reg, int port, print_packet* pk, int job, uint16_t* failed) {
     if (p[16] & 0x40) PrintKick(index);
     OwnSlipEject(port);
     ubUDFlag = 0;
+    if (const int rc = paper.End(); rc < 0) return fail(pk->uwFirst, rc);
     EndHold(port);
+    return 0;
   }
+  if (const int rc = paper.End(); rc < 0) return fail(pk->uwFirst, rc);
   return 0;
 }

@@ -191,6 +191,8 @@ int IoDrawer(int n) {
     }
     const int width = int(OptTime(smode::kDrawerOpenTime, smode::kDrawerOpenTimeRange));
     const int gap = int(OptTime(smode::kDrawerOpenDelay, smode::kDrawerOpenDelayRange));
+    // The delay follows every pulse, the last one too: what prints after
+    // the drawer (a tender's receipt) waits for it.
     int rc = 0;
     for (int i = 0; i < count; ++i) {
       rc = DrawerPulse(14 + n, uint16_t(width));
