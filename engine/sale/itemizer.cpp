@@ -139,14 +139,6 @@ int SubLinesEnd(remote_global* ctx, int index, int kind) {
 
 }  // namespace
 
-itemz_rec* ItemRec(itemz_tbl* t, int index) {
-  return reinterpret_cast<itemz_rec*>(t->items + size_t(index) * kItemzRecSize);
-}
-
-itemz_aux* ItemAux(itemz_tbl* t, int index) {
-  return reinterpret_cast<itemz_aux*>(t->aux + size_t(index) * kItemzAuxSize);
-}
-
 itemz_tbl* ActiveItemzTbl(remote_global* ctx) { return InPromotionPass(ctx) ? ctx->pxVxItemz : ctx->pxItemzTbl; }
 
 tax_blk* ActiveTaxBlk(remote_global* ctx) {
@@ -193,9 +185,12 @@ int FindSameItemz(remote_global* ctx, const itemz_rec* record, uint16_t* found, 
     if (i < 0 || i >= t->count) break;
     if (i == search->swSkip && !search->ubSkipMatches) continue;
     const itemz_rec* c = ItemRec(t, i);
+    // The cheap tests first: a registration merged into a line above has no
+    // quantity, and the PLU record and code are compared whole by SameLine.
+    if (c->slQty == 0) continue;
+    if (c->uwPluRec != record->uwPluRec || std::memcmp(c->aubCode, record->aubCode, sizeof c->aubCode) != 0) continue;
     if (!SameLine(c, record, ctx->ubServe)) continue;
     if (ord && ItemAux(t, i)->uwCatLink != uwCatLink4Prn) continue;
-    if (c->slQty == 0) continue;
     if ((c->ubFlag4 & kItm4Master) && (c->ubFlag30 & kItm30SubCon)) continue;
     if (t == ctx->pxItemzTbl && CheckSubPcnt(ctx, i)) continue;
     *found = uint16_t(i);

@@ -5,11 +5,11 @@
 #pragma once
 #include <cstdint>
 
+#include "store/context.h"
 #include "store/itemz.h"
 
 struct remote_global;
 struct key_event;
-struct itemz_tbl;
 struct tax_blk;
 
 // Results of CalcItemz besides 0 and errors.
@@ -26,9 +26,14 @@ inline constexpr int kInsAppend = 0;
 inline constexpr int kInsAfterFocus = 1;   // after the focused line and what belongs to it
 inline constexpr int kInsNoRefresh = 99;   // the same, later lines keep their display
 
-// Lines of a table.
-itemz_rec* ItemRec(itemz_tbl* t, int index);
-itemz_aux* ItemAux(itemz_tbl* t, int index);
+// Lines of a table (inline: the searches of a long sale call them for every
+// line).
+inline itemz_rec* ItemRec(itemz_tbl* t, int index) {
+  return reinterpret_cast<itemz_rec*>(t->items + size_t(index) * kItemzRecSize);
+}
+inline itemz_aux* ItemAux(itemz_tbl* t, int index) {
+  return reinterpret_cast<itemz_aux*>(t->aux + size_t(index) * kItemzAuxSize);
+}
 // The table and accumulator the context writes: the promotion table during
 // a promotion or buy-one-get-one pass, else the main table.
 itemz_tbl* ActiveItemzTbl(remote_global* ctx);

@@ -225,7 +225,23 @@ void MnmBackup(remote_global* ctx, int restore) {
   s.words.clear();
 }
 
+namespace {
+
+// Whether a context's promotion state is known to be all clear: only the
+// promotion tables write it, so with none programmed it stays clear once
+// cleared and a key need not clear it (40 KB and every line) again. Unknown
+// after a start: the state may come from before it.
+bool& PromoStateClear(const remote_global* ctx) {
+  static bool clear[2] = {false, false};
+  return clear[IsOrdContext(ctx) ? 1 : 0];
+}
+
+}  // namespace
+
 void InitMnmNew(remote_global* ctx) {
+  const bool no_tables = MnmTableCount() == 0;
+  if (no_tables && PromoStateClear(ctx)) return;
+  PromoStateClear(ctx) = no_tables;
   std::memset(ctx->aubVxTaxBlk, 0, sizeof(tax_able) * TAX_REC_COUNT);
   if (itemz_tbl* t = ctx->pxItemzTbl; t != nullptr && t->items != nullptr) {
     for (int i = 0; i < t->count; ++i) {

@@ -124,7 +124,14 @@ int ChkStock(remote_global* ctx, key_event* key, const price_plu_main* plu, uint
 // percent line over it; -1 when there is none.
 int FindMergeLine(remote_global* ctx, const itemz_rec* rec) {
   itemz_tbl* t = ctx->pxItemzTbl;
+  // Only a line of the same PLU record and code with a quantity of its own
+  // can be found (a registration merged into a line above has none).
+  const bool quick = ActiveItemzTbl(ctx) == t;
   for (int i = t->count - 1; i >= int(ctx->uwFirstOpen); --i) {
+    const itemz_rec* c = ItemRec(t, i);
+    if (quick && (c->slQty == 0 || c->uwPluRec != rec->uwPluRec ||
+                  std::memcmp(c->aubCode, rec->aubCode, sizeof c->aubCode) != 0))
+      continue;
     const same_search one{uint16_t(i), uint16_t(i + 1), -1, 0, 0};
     uint16_t found = 0;
     if (FindSameItemz(ctx, rec, &found, &one) == 0 && (ItemRec(t, found)->ubFlag4 & kItm4Master)) return found;
