@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
@@ -148,7 +149,9 @@ void LowerBoundCase(benchmark::State& state, int plus) {
 int main(int argc, char** argv) {
   RatioReporter reporter;
   for (int plus : kSizes) {
-    const std::string n = "/" + std::to_string(plus);
+    char size[16];
+    std::snprintf(size, sizeof size, "/%d", plus);
+    const std::string n = size;
     for (int round = 0; round < kRounds; ++round) {
       benchmark::RegisterBenchmark(("SrhPLU" + n).c_str(), SrhPluCase, plus)->MinTime(0.1);
       benchmark::RegisterBenchmark(("LowerBound" + n).c_str(), LowerBoundCase, plus)->MinTime(0.1);
