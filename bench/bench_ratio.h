@@ -45,7 +45,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   // The number of goals not met.
   int PrintGoals() const {
     int missed = 0;
-    std::printf("\n%-58s %12s %12s %7s %6s\n", "goal", "measured", "baseline", "ratio", "limit");
+    std::printf("\n%-58s %12s %12s %8s %6s\n", "goal", "measured", "baseline", "ratio", "limit");
     for (const Goal& g : goals_) {
       const double m = Median(g.measured), b = Median(g.baseline);
       if (m < 0 || b <= 0) {
@@ -57,10 +57,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (g.limit > 0) {
         const bool met = ratio <= g.limit;
         missed += !met;
-        std::printf("%-58s %12s %12s %6.2fx %5.1fx %s\n", g.what.c_str(), Human(m).c_str(), Human(b).c_str(),
+        std::printf("%-58s %12s %12s %7.3fx %5.1fx %s\n", g.what.c_str(), Human(m).c_str(), Human(b).c_str(),
                     ratio, g.limit, met ? "met" : "NOT MET");
       } else {
-        std::printf("%-58s %12s %12s %6.2fx %6s\n", g.what.c_str(), Human(m).c_str(), Human(b).c_str(), ratio, "-");
+        std::printf("%-58s %12s %12s %7.3fx %6s\n", g.what.c_str(), Human(m).c_str(), Human(b).c_str(), ratio, "-");
       }
       std::printf("%-58s   %s against %s\n", "", g.measured.c_str(), g.baseline.c_str());
     }
