@@ -1,33 +1,29 @@
-// PLU look-up in a full PLU file (65000 PLUs, the most a 16-bit record
-// number allows): the index search against a bare binary search over a
-// sorted array of the same codes.
+// PLU look-up in PLU files of 1000, 10000 and 65000 PLUs (65000: the most a
+// 16-bit record number allows): the index search against a bare binary
+// search (std::lower_bound) over a sorted array of the same codes with the
+// same probes, measured in the same run. The goal: SrhPLU within 1.5x of it.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <random>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "bench/bench_ratio.h"
 #include "bench/bench_terminal.h"
-#include "platform/console.h"
-#include "platform/data_root.h"
-#include "platform/sram.h"
 #include "store/default_pgm.h"
 #include "store/mem_alloc.h"
 #include "store/plu.h"
-#include "store/reg_num.h"
-#include "store/startup.h"
 
 namespace {
 
-constexpr int kPlus = 65000;
+constexpr int kSizes[] = {1000, 10000, 65000};
+constexpr int kRounds = 5;  // each case and its baseline, interleaved
 constexpr int kBatch = 1000;
+constexpr double kGoal = 1.5;
 
 using Code = std::array<uint8_t, 9>;
 
@@ -42,22 +38,29 @@ Code MakeCode(uint64_t n) {
   return c;
 }
 
-// A terminal in a temporary data root holding kPlus PLUs; removed at exit.
-class FullTerminal {
+// A terminal in a temporary data root (removed at exit) whose PLU file is
+// laid out for, and filled with, the PLUs of the case that runs.
+class PluTerminal {
  public:
-  FullTerminal() : term_("plu_lookup_bench") {
+  PluTerminal() : term_("plu_lookup_bench") {}
+
+  // Lays the PLU file out anew for `plus` PLUs and fills it, unless it holds
+  // them already.
+  void Fill(int plus) {
+    if (plus == plus_) return;
     alloc_para a = *MemAllocRec();
-    a.ulPlus = kPlus;
+    a.ulPlus = uint32_t(plus);
     ubDoNotMakePlu = 1;
     const int rc = SetMemAllocOnProc(&a);
     ubDoNotMakePlu = 0;
-    if (rc < 0) Fail("the allocation does not fit");
+    if (rc < 0) term_.Fail("the allocation does not fit");
 
     // Random distinct codes, added in random order so that record order and
     // code order differ as in a file programmed over time.
-    std::mt19937_64 rng(2024);
-    while (int(sorted_.size()) < kPlus) {
-      const size_t need = kPlus - sorted_.size();
+    std::mt19937_64 rng(2024 + uint64_t(plus));
+    sorted_.clear();
+    while (int(sorted_.size()) < plus) {
+      const size_t need = size_t(plus) - sorted_.size();
       for (size_t i = 0; i < need; ++i) sorted_.push_back(MakeCode(rng() % 1000000000000000000ull));
       std::sort(sorted_.begin(), sorted_.end());
       sorted_.erase(std::unique(sorted_.begin(), sorted_.end()), sorted_.end());
@@ -78,31 +81,32 @@ class FullTerminal {
         p.axLevel[0].ubLevel = 1;
         std::memcpy(batch.data() + i * size, &p, size);
       }
-      if (InMngPlu(kPluOpAdd, int(n), batch.data()) != 0) Fail("adding PLUs failed");
+      if (InMngPlu(kPluOpAdd, int(n), batch.data()) != 0) term_.Fail("adding PLUs failed");
     }
-    if (PluCount() != kPlus) Fail("the PLU file is not full");
+    if (PluCount() != plus) term_.Fail("the PLU file is not full");
     // Probe in another order than the codes were added.
     std::shuffle(probes_.begin(), probes_.end(), rng);
+    plus_ = plus;
   }
 
   const std::vector<Code>& sorted() const { return sorted_; }
   const std::vector<Code>& probes() const { return probes_; }
 
  private:
-  [[noreturn]] void Fail(const char* why) { term_.Fail(why); }
-
   BenchTerminal term_;
+  int plus_ = 0;
   std::vector<Code> sorted_;
   std::vector<Code> probes_;
 };
 
-FullTerminal& Terminal() {
-  static FullTerminal t;
+PluTerminal& Terminal(int plus) {
+  static PluTerminal t;
+  t.Fill(plus);
   return t;
 }
 
-void BM_SrhPLU(benchmark::State& state) {
-  const auto& probes = Terminal().probes();
+void SrhPluCase(benchmark::State& state, int plus) {
+  const auto& probes = Terminal(plus).probes();
   price_plu_main buf;
   int position;
   size_t i = 0;
@@ -110,13 +114,13 @@ void BM_SrhPLU(benchmark::State& state) {
     const int rc = SrhPLU(&buf, probes[i].data(), &position);
     if (rc < 0) state.SkipWithError("a present code was not found");
     benchmark::DoNotOptimize(rc);
+    benchmark::DoNotOptimize(buf);
     if (++i == probes.size()) i = 0;
   }
 }
-BENCHMARK(BM_SrhPLU);
 
-void BM_BinSrh(benchmark::State& state) {
-  const auto& probes = Terminal().probes();
+void BinSrhCase(benchmark::State& state, int plus) {
+  const auto& probes = Terminal(plus).probes();
   int position, record;
   size_t i = 0;
   for (auto _ : state) {
@@ -126,12 +130,11 @@ void BM_BinSrh(benchmark::State& state) {
     if (++i == probes.size()) i = 0;
   }
 }
-BENCHMARK(BM_BinSrh);
 
-// The floor: a binary search with nothing around it.
-void BM_LowerBound(benchmark::State& state) {
-  const auto& sorted = Terminal().sorted();
-  const auto& probes = Terminal().probes();
+// The baseline: a binary search with nothing around it.
+void LowerBoundCase(benchmark::State& state, int plus) {
+  const auto& sorted = Terminal(plus).sorted();
+  const auto& probes = Terminal(plus).probes();
   auto less = [](const Code& a, const Code& b) { return std::memcmp(a.data(), b.data(), 9) < 0; };
   size_t i = 0;
   for (auto _ : state) {
@@ -140,8 +143,24 @@ void BM_LowerBound(benchmark::State& state) {
     if (++i == probes.size()) i = 0;
   }
 }
-BENCHMARK(BM_LowerBound);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  RatioReporter reporter;
+  for (int plus : kSizes) {
+    char size[16];
+    std::snprintf(size, sizeof size, "/%d", plus);
+    const std::string n = size;
+    for (int round = 0; round < kRounds; ++round) {
+      benchmark::RegisterBenchmark(("SrhPLU" + n).c_str(), SrhPluCase, plus)->MinTime(0.1);
+      benchmark::RegisterBenchmark(("LowerBound" + n).c_str(), LowerBoundCase, plus)->MinTime(0.1);
+      benchmark::RegisterBenchmark(("BinSrh" + n).c_str(), BinSrhCase, plus)->MinTime(0.1);
+    }
+    reporter.AddGoal({"PLU look-up, " + std::to_string(plus) + " PLUs: SrhPLU / std::lower_bound", "SrhPLU" + n,
+                      "LowerBound" + n, kGoal});
+    reporter.AddGoal({"PLU search, " + std::to_string(plus) + " PLUs: BinSrh / std::lower_bound", "BinSrh" + n,
+                      "LowerBound" + n, 0});
+  }
+  return RunWithGoals(argc, argv, reporter);
+}

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_ratio.h"
 #include "bench_terminal.h"
 #include "platform/sram.h"
 #include "store/mem_alloc.h"
@@ -113,4 +114,9 @@ BENCHMARK(BM_NormalMemoryStart)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The check's share of the memory start it is part of, measured in the same run.
+int main(int argc, char** argv) {
+  RatioReporter reporter;
+  reporter.AddGoal({"Start-up check / the whole memory start", "BM_StartCheck", "BM_NormalMemoryStart", 0});
+  return RunWithGoals(argc, argv, reporter);
+}

@@ -1,8 +1,11 @@
 #include "store/plu.h"
 
+#include <atomic>
+#include <cstddef>
 #include <cstring>
 #include <mutex>
 #include <shared_mutex>
+#include <vector>
 
 #include "platform/kernel.h"
 #include "store/bcd.h"
@@ -43,8 +46,163 @@ void SetIndexAt(uint8_t* inx, int pos, uint16_t rec) {
 uint16_t FreeHead() { return GetPgmU16(sysvar::kPluFreeHead); }
 void SetFreeHead(uint16_t v) { SetPgmU16(sysvar::kPluFreeHead, v); }
 
-// Binary search; the caller holds PluMemLock (shared or alone).
-int SearchLocked(const uint8_t code[9], int* position, int* record) {
+// The look-up's side index: the codes of the stored index in index order,
+// each as the number its 18 digits make (below 2^60, so ordered as the
+// codes), beside the record numbers, in ordinary memory. A search step reads
+// one number next to the last instead of an index entry and then a code in
+// a record anywhere in the PLU memory. It is built from the stored index when
+// first needed after it went stale, and every change of the index made here
+// changes it in step under the same hold of PluMemLock; anything else that
+// may change the index, the PLU memory or their table entries marks it stale
+// (PluLookupStale, PluCodeChanged), and the table entries it was built from
+// are compared at every look-up. When the stored index is not one it can
+// stand for (a record number beyond the file, a code that is not BCD, codes
+// out of order) the stored index is searched as it is.
+struct SideIndex {
+  std::atomic<bool> fresh{false};  // false: build again before the next look-up
+  bool usable = false;             // false: search the stored index instead
+  file_entry inx_entry{};          // the table entries it was built from
+  file_entry plu_entry{};
+  const uint8_t* plu = nullptr;    // the PLU memory then
+  std::vector<uint64_t> keys;      // by index position
+  std::vector<uint16_t> recs;      // by index position
+  std::vector<uint8_t> indexed;    // by record: 1 while the record is in the index
+};
+SideIndex g_side;
+
+// The number the 18 digits of a code make, or false when a nibble is above 9.
+inline bool CodeKey(const uint8_t code[9], uint64_t* key) {
+  uint64_t lo;
+  std::memcpy(&lo, code + 1, 8);
+  lo = __builtin_bswap64(lo);  // the first byte of the eight the most significant
+  const uint64_t low = lo & 0x0F0F0F0F0F0F0F0Full;
+  const uint64_t high = (lo >> 4) & 0x0F0F0F0F0F0F0F0Full;
+  const unsigned hi = code[0];
+  // A nibble above 9 carries into bit 4 when 6 is added to it.
+  if ((((low + 0x0606060606060606ull) | (high + 0x0606060606060606ull)) & 0x1010101010101010ull) ||
+      (hi & 0x0F) > 9 || (hi >> 4) > 9)
+    return false;
+  uint64_t x = high * 10 + low;                                                    // bytes of 0..99
+  x = ((x >> 8) & 0x00FF00FF00FF00FFull) * 100 + (x & 0x00FF00FF00FF00FFull);     // 16 bits of 0..9999
+  x = ((x >> 16) & 0x0000FFFF0000FFFFull) * 10000 + (x & 0x0000FFFF0000FFFFull);  // 32 bits of 0..99999999
+  x = (x >> 32) * 100000000ull + (x & 0xFFFFFFFFull);
+  *key = uint64_t((hi >> 4) * 10 + (hi & 0x0F)) * 10000000000000000ull + x;
+  return true;
+}
+
+// First position whose key is not below `key` (n when none); without
+// branches on the keys, so that a search step costs no mispredicted jump.
+inline size_t LowerBound(const uint64_t* keys, size_t n, uint64_t key) {
+  if (n == 0) return 0;
+  const uint64_t* base = keys;
+  while (n > 1) {
+    const size_t half = n / 2;
+    base = base[half - 1] < key ? base + half : base;
+    n -= half;
+  }
+  return size_t(base - keys) + (*base < key);
+}
+
+bool SameEntry(const file_entry& a, const file_entry& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// The side index stands for the stored index as it is; the caller holds
+// PluMemLock (shared or alone).
+bool SideCurrent() {
+  if (!g_side.fresh.load(std::memory_order_acquire) || paxFileTab == nullptr) return false;
+  const file_entry& pe = paxFileTab[F_PLU];
+  const file_entry& ps = g_side.plu_entry;
+  return SameEntry(paxFileTab[F_PLU_INX], g_side.inx_entry) && pe.max == ps.max && pe.size == ps.size &&
+         pe.addr == ps.addr && pe.used <= pe.max;
+}
+
+void SideStale() { g_side.fresh.store(false, std::memory_order_release); }
+
+// Builds the side index from the stored index; the caller holds PluMemLock alone.
+void BuildSide() {
+  SideIndex& s = g_side;
+  s.fresh.store(true, std::memory_order_relaxed);  // a change from now on makes it stale again
+  s.usable = false;
+  s.plu = nullptr;
+  s.keys.clear();
+  s.recs.clear();
+  s.indexed.clear();
+  if (paxFileTab == nullptr) return;
+  s.inx_entry = paxFileTab[F_PLU_INX];
+  s.plu_entry = paxFileTab[F_PLU];
+  const uint8_t* inx = Index();
+  const uint8_t* plu = FileAddr(F_PLU);
+  if (inx == nullptr || plu == nullptr) return;
+  const file_entry& pe = s.plu_entry;
+  const int used = s.inx_entry.used;
+  // The codes are read in record order, one pass through the PLU memory
+  // (a free record's link is no code: kNoKey), and then taken in index order.
+  constexpr uint64_t kNoKey = ~uint64_t(0);
+  std::vector<uint64_t> by_record(pe.max);
+  for (size_t rec = 0; rec < pe.max; ++rec)
+    if (!CodeKey(plu + rec * pe.size, &by_record[rec])) by_record[rec] = kNoKey;
+  s.keys.resize(size_t(used));
+  s.recs.resize(size_t(used));
+  s.indexed.assign(pe.max, 0);
+  for (int pos = 0; pos < used; ++pos) {
+    const uint16_t rec = IndexAt(inx, pos);
+    if (rec >= pe.max || s.indexed[rec]) return;
+    const uint64_t key = by_record[rec];
+    if (key == kNoKey) return;
+    if (pos > 0 && key <= s.keys[size_t(pos) - 1]) return;
+    s.keys[size_t(pos)] = key;
+    s.recs[size_t(pos)] = rec;
+    s.indexed[rec] = 1;
+  }
+  s.plu = plu;
+  s.usable = true;
+}
+
+// The stored index gained `rec` with `code` at `pos`; the caller holds
+// PluMemLock alone and made the change, and `was_current` is SideCurrent()
+// from before it.
+void SideInserted(bool was_current, int pos, uint16_t rec, const uint8_t* code) {
+  SideIndex& s = g_side;
+  uint64_t key;
+  const size_t p = size_t(pos);
+  if (!was_current || !s.usable || p > s.keys.size() || rec >= s.indexed.size() || s.indexed[rec] ||
+      !CodeKey(code, &key) || (p > 0 && s.keys[p - 1] >= key) || (p < s.keys.size() && s.keys[p] <= key)) {
+    SideStale();
+    return;
+  }
+  s.keys.insert(s.keys.begin() + std::ptrdiff_t(p), key);
+  s.recs.insert(s.recs.begin() + std::ptrdiff_t(p), rec);
+  s.indexed[rec] = 1;
+  s.inx_entry = paxFileTab[F_PLU_INX];
+}
+
+// The stored index lost the record at `pos`; as SideInserted.
+void SideErased(bool was_current, int pos) {
+  SideIndex& s = g_side;
+  const size_t p = size_t(pos);
+  if (!was_current || !s.usable || p >= s.keys.size()) {
+    SideStale();
+    return;
+  }
+  s.indexed[s.recs[p]] = 0;
+  s.keys.erase(s.keys.begin() + std::ptrdiff_t(p));
+  s.recs.erase(s.recs.begin() + std::ptrdiff_t(p));
+  s.inx_entry = paxFileTab[F_PLU_INX];
+}
+
+// Runs `f` with PluMemLock held and the side index current.
+template <class F>
+int WithLookup(F&& f) {
+  {
+    std::shared_lock lock(PluMemLock());
+    if (SideCurrent()) return f();
+  }
+  std::unique_lock lock(PluMemLock());
+  if (!SideCurrent()) BuildSide();
+  return f();
+}
+
+// Binary search of the stored index; the caller holds PluMemLock (shared or alone).
+int SearchStored(const uint8_t code[9], int* position, int* record) {
   *position = 0;
   *record = 0;
   if (BcdCheck(code, 9) != 0) return -4;
@@ -70,6 +228,22 @@ int SearchLocked(const uint8_t code[9], int* position, int* record) {
   *position = low;
   if (low < paxFileTab[F_PLU_INX].used) *record = IndexAt(inx, low);
   return -37;
+}
+
+// The search, through the side index when it stands for the stored one;
+// the caller holds PluMemLock (shared or alone) with the side index current.
+int SearchLocked(const uint8_t code[9], int* position, int* record) {
+  const SideIndex& s = g_side;
+  if (!s.usable) return SearchStored(code, position, record);
+  *position = 0;
+  *record = 0;
+  uint64_t key;
+  if (!CodeKey(code, &key)) return -4;
+  const size_t n = s.keys.size();
+  const size_t p = LowerBound(s.keys.data(), n, key);
+  *position = int(p);
+  if (p < n) *record = s.recs[p];
+  return p < n && s.keys[p] == key ? 1 : -37;
 }
 
 bool TotalsRecordZero(int file, int record) {
@@ -110,19 +284,38 @@ int PluCount() { return paxFileTab ? paxFileTab[F_PLU_INX].used : 0; }
 int PluRecSize() { return paxFileTab ? paxFileTab[F_PLU].size : 0; }
 
 int BinSrh(const uint8_t code[9], int* position, int* record) {
-  std::shared_lock lock(PluMemLock());
-  return SearchLocked(code, position, record);
+  return WithLookup([&] { return SearchLocked(code, position, record); });
 }
 
 int SrhPLU(void* buffer, const uint8_t code[9], int* position) {
-  std::shared_lock lock(PluMemLock());
-  int record = 0;
-  int rc = SearchLocked(code, position, &record);
-  if (rc < 0) return rc;
-  const file_entry& e = paxFileTab[F_PLU];
-  if (record >= e.used) return -51;
-  std::memcpy(buffer, FileAddr(F_PLU) + size_t(record) * e.size, e.size);
-  return record;
+  return WithLookup([&] {
+    int record = 0;
+    int rc = SearchLocked(code, position, &record);
+    if (rc < 0) return rc;
+    const file_entry& e = paxFileTab[F_PLU];
+    if (record >= e.used) return -51;
+    const uint8_t* plu = g_side.usable ? g_side.plu : FileAddr(F_PLU);
+    const uint8_t* rec = plu + size_t(record) * e.size;
+    if (g_side.usable && std::memcmp(rec, code, 9) != 0) {
+      // Not the code asked for: the side index is out of step with the
+      // records. The stored index answers, and it is built again.
+      SideStale();
+      rc = SearchStored(code, position, &record);
+      if (rc < 0) return rc;
+      if (record >= e.used) return -51;
+      plu = FileAddr(F_PLU);
+      rec = plu + size_t(record) * e.size;
+    }
+    std::memcpy(buffer, rec, e.size);
+    return record;
+  });
+}
+
+void PluLookupStale() { SideStale(); }
+
+void PluCodeChanged(int record) {
+  const SideIndex& s = g_side;
+  if (!s.usable || record < 0 || size_t(record) >= s.indexed.size() || s.indexed[size_t(record)]) SideStale();
 }
 
 int Inx2Rec(int position) {
@@ -133,10 +326,20 @@ int Inx2Rec(int position) {
   return IndexAt(inx, position);
 }
 
-void StMngBtbl(int from, int to, int count) {
+namespace {
+
+void MoveIndex(int from, int to, int count) {
   uint8_t* inx = Index();
   if (inx == nullptr || count <= 0) return;
   std::memmove(inx + size_t(to) * 4, inx + size_t(from) * 4, size_t(count) * 4);
+}
+
+}  // namespace
+
+// The caller holds PluMemLock alone.
+void StMngBtbl(int from, int to, int count) {
+  MoveIndex(from, to, count);
+  SideStale();
 }
 
 namespace {
@@ -190,9 +393,11 @@ int AddLocked(const void* record, int position) {
   ClearNewPluRecords(number);
   {
     std::unique_lock lock(PluMemLock());
-    StMngBtbl(position, position + 1, ie.used - position);
+    const bool current = SideCurrent();
+    MoveIndex(position, position + 1, ie.used - position);
     SetIndexAt(inx, position, uint16_t(number));
     ++ie.used;
+    SideInserted(current, position, uint16_t(number), static_cast<const uint8_t*>(record));
   }
   return number;
 }
@@ -220,21 +425,25 @@ int DelLocked(int position, int number) {
     }
   }
 
+  uint8_t freed[kPluMaxRecSize];
   // Out of the index before its code is overwritten by the link: lookups
   // take no "PLUD" and must never meet a half-freed record.
   auto unlink = [&] {
     std::unique_lock lock(PluMemLock());
-    StMngBtbl(position + 1, position, ie.used - position - 1);
+    const bool current = SideCurrent();
+    MoveIndex(position + 1, position, ie.used - position - 1);
     --ie.used;
     SetIndexAt(inx, ie.used, 0);
+    SideErased(current, position);
   };
   auto relink = [&] {
     std::unique_lock lock(PluMemLock());
-    StMngBtbl(position, position + 1, ie.used - position);
+    const bool current = SideCurrent();
+    MoveIndex(position, position + 1, ie.used - position);
     SetIndexAt(inx, position, uint16_t(number));
     ++ie.used;
+    SideInserted(current, position, uint16_t(number), freed);
   };
-  uint8_t freed[kPluMaxRecSize];
   GetFileRec(F_PLU, uint16_t(number), 1, freed);
   unlink();
 

@@ -59,6 +59,7 @@ int AddPLU(const void* record, int position);
 int RevPLU(const void* record, int number);
 int DelPLU(const uint8_t code[9]);
 int StUpDel(int position, int number);
+// Moves index entries; the caller holds PluMemLock alone.
 void StMngBtbl(int from, int to, int count);
 int stMngPLU(int operation, int count, const void* data, int first, int last, int mode);
 int MngPLU(int operation, const void* record);
@@ -68,6 +69,14 @@ int InMngPlu(int operation, int count, const void* data);
 void GetRegRange(int first, int last, int* from, int* to);
 int UpPLU(remote_global* ctx, int32_t count, int32_t amount, int32_t first_add, int32_t second_add, int price_level,
           int record, int extra);
+
+// The look-up keeps a copy of the index's codes in ordinary memory. Changes
+// of the index made here keep it in step; whatever else changes the index,
+// the PLU memory or their table entries as a whole calls PluLookupStale, and
+// a write that changes the code of a PLU record calls PluCodeChanged with
+// PluMemLock held alone. The copy is built again at the next look-up.
+void PluLookupStale();
+void PluCodeChanged(int record);
 
 // Number of PLUs in the index.
 int PluCount();

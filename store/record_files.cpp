@@ -1,12 +1,14 @@
 #include "store/record_files.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -18,6 +20,7 @@
 #include "platform/sram.h"
 #include "store/context.h"
 #include "store/mem_alloc.h"
+#include "store/plu.h"
 #include "store/sysvars.h"
 
 file_entry* paxFileTab = nullptr;
@@ -28,8 +31,27 @@ uint8_t* pxOrdSideGrp = nullptr;
 namespace {
 
 // Files kept in ordinary memory and written through to the program folder.
+struct FreeMem {
+  void operator()(uint8_t* p) const { std::free(p); }
+};
+using RamMem = std::unique_ptr<uint8_t[], FreeMem>;
+
+// Memory for a file kept in ordinary memory, zeroed unless the caller fills
+// all `bytes` of it. The PLU records are read one here, one there: large
+// pages spare the look-up most of its address translation misses.
+RamMem NewRamMem(size_t bytes, bool zero = true) {
+  constexpr size_t kLarge = size_t(2) << 20;
+  if (bytes < kLarge) return RamMem(static_cast<uint8_t*>(std::calloc(bytes ? bytes : 1, 1)));
+  const size_t rounded = (bytes + kLarge - 1) / kLarge * kLarge;
+  auto* p = static_cast<uint8_t*>(std::aligned_alloc(kLarge, rounded));
+  if (p == nullptr) return RamMem(static_cast<uint8_t*>(std::calloc(bytes, 1)));
+  ::madvise(p, rounded, MADV_HUGEPAGE);  // a hint: without large pages all works the same
+  if (zero) std::memset(p, 0, bytes);
+  return RamMem(p);
+}
+
 struct RamFile {
-  std::unique_ptr<uint8_t[]> mem;
+  RamMem mem;
   size_t bytes = 0;
 };
 RamFile g_plu;
@@ -73,6 +95,7 @@ bool EntryAsLaidOut(int file) {
 void LaidOutAgain(int file) {
   g_laid[file] = paxFileTab[file];
   g_refusedSaid[file] = false;
+  if (file == F_PLU || file == F_PLU_INX) PluLookupStale();
 }
 
 // Memory of a file whose table entry is sane, or nullptr. `bytes` is how much
@@ -198,6 +221,7 @@ void AttachPgmData(uint8_t* sram) {
   pxData = sram + kSramPgmData;
   paxFileTab = reinterpret_cast<file_entry*>(sram + kSramFileTab);
   g_laidSet = false;
+  PluLookupStale();
 }
 
 void TakeTableAsLaidOut() {
@@ -288,12 +312,17 @@ int PutFileRec(int file, uint16_t first, uint16_t count, const void* buffer, siz
       return rc;
     }
     std::unique_lock lock(g_pluLock);
+    const auto* in = static_cast<const uint8_t*>(buffer);
+    for (uint16_t i = 0; i < count; ++i)
+      if (std::memcmp(base + off + size_t(i) * e.size, in + size_t(i) * e.size, kPluCodeLen) != 0)
+        PluCodeChanged(first + i);
     std::memcpy(base + off, buffer, n);
   } else if (file == F_ORDERMAN) {
     // Callers change the memory image in place; only the file is written.
     return WriteThrough(kExtendFile, off, buffer, n);
   } else {
     std::memmove(base + off, buffer, n);
+    if (file == F_PLU_INX) PluLookupStale();
   }
 
   const uint32_t end = uint32_t(first) + count;
@@ -353,8 +382,10 @@ int ZeroRec(int file, int first, int count) {
   if (file == F_PLU) {
     std::unique_lock lock(g_pluLock);
     std::memset(base + off, 0, n);
+    PluLookupStale();
   } else {
     std::memset(base + off, 0, n);
+    if (file == F_PLU_INX) PluLookupStale();
   }
   if ((file >= 109 && file <= 286) || file == F_PMIXPRJ1 || file == F_PLU_STK) ZeroContextCopies(file, off, n);
   if (file == F_PLU1) {
@@ -463,7 +494,7 @@ int CreatePluMemory(uint16_t records, uint16_t size) {
   const size_t bytes = size_t(records) * size;
   {
     std::unique_lock lock(g_pluLock);
-    g_plu.mem.reset(new uint8_t[bytes ? bytes : 1]());
+    g_plu.mem = NewRamMem(bytes);
     g_plu.bytes = bytes;
   }
   file_entry& e = paxFileTab[F_PLU];
@@ -473,7 +504,7 @@ int CreatePluMemory(uint16_t records, uint16_t size) {
 }
 
 int CreateExtendMemory() {
-  g_ext.mem.reset(new uint8_t[kExtendSize]());
+  g_ext.mem = NewRamMem(kExtendSize);
   g_ext.bytes = kExtendSize;
   paxFileTab[F_ORDERMAN] = file_entry{uint16_t(kExtendSize), 1, uint16_t(kExtendSize), 0, kRamFileMark};
   LaidOutAgain(F_ORDERMAN);
@@ -487,12 +518,13 @@ int LoadPluMemory() {
   const uint16_t records = e.max;
   const uint16_t size = e.size;
   const size_t bytes = size_t(records) * size;
-  auto mem = std::unique_ptr<uint8_t[]>(new uint8_t[bytes ? bytes : 1]());
+  RamMem mem = NewRamMem(bytes, false);
   if (ReadWholeFile(kPluFile, mem.get(), bytes)) {
     std::unique_lock lock(g_pluLock);
     g_plu.mem = std::move(mem);
     g_plu.bytes = bytes;
     e.addr = kRamFileMark;
+    PluLookupStale();
     return 0;
   }
   // Without its records the index would point at nothing: start empty.
@@ -505,7 +537,7 @@ int LoadPluMemory() {
 }
 
 int LoadExtendMemory() {
-  auto mem = std::unique_ptr<uint8_t[]>(new uint8_t[kExtendSize]());
+  RamMem mem = NewRamMem(kExtendSize);
   if (ReadWholeFile(kExtendFile, mem.get(), kExtendSize)) {
     g_ext.mem = std::move(mem);
     g_ext.bytes = kExtendSize;

@@ -11,6 +11,7 @@
 #include <deque>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <random>
 #include <string>
 #include <thread>
@@ -742,6 +743,191 @@ TEST_F(PluTest, PludIsReleasedOnEveryFailure) {
   SetLink(1, 40);
   EXPECT_EQ(Del(5), -34);  // broken chain
   EXPECT_TRUE(free_now());
+}
+
+// ---------------------------------------------------- look-up agreement --
+
+// What a binary search of the stored index and records gives, read straight
+// from their memory.
+struct Found {
+  int rc = 0, position = 0, record = 0;
+  bool operator==(const Found&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Found& f) {
+  return os << "rc " << f.rc << " position " << f.position << " record " << f.record;
+}
+
+Found StoredSearch(const Code& c) {
+  Found f;
+  for (uint8_t b : c)
+    if ((b >> 4) > 9 || (b & 0x0F) > 9) return {-4, 0, 0};
+  const uint8_t* inx = FileAddr(F_PLU_INX);
+  const uint8_t* plu = FileAddr(F_PLU);
+  if (inx == nullptr || plu == nullptr) return {-69, 0, 0};
+  const file_entry& pe = paxFileTab[F_PLU];
+  const int used = paxFileTab[F_PLU_INX].used;
+  auto rec_at = [&](int pos) {
+    uint16_t r;
+    std::memcpy(&r, inx + size_t(pos) * 4, 2);
+    return r;
+  };
+  int low = 0, high = used - 1;
+  while (low <= high) {
+    const int middle = (low + high) / 2;
+    const uint16_t rec = rec_at(middle);
+    if (rec >= pe.max) return {-51, 0, 0};
+    const int cmp = std::memcmp(c.data(), plu + size_t(rec) * pe.size, 9);
+    if (cmp == 0) return {1, middle, rec};
+    if (cmp < 0) high = middle - 1;
+    else low = middle + 1;
+  }
+  f.rc = -37;
+  f.position = low;
+  if (low < used) f.record = rec_at(low);
+  return f;
+}
+
+class PluLookupTest : public PluTest {
+ protected:
+  // Codes 10, 20, ... so that there is room between them.
+  void Fill(int count) {
+    for (int i = 1; i <= count; ++i) codes_.push_back(uint64_t(10 * i));
+    std::mt19937 rng(3);
+    std::shuffle(codes_.begin(), codes_.end(), rng);
+    for (uint64_t n : codes_) ASSERT_GE(Add(n), 0) << n;
+  }
+
+  // Every code there was, its neighbours, the ends of the code range and a
+  // code that is not BCD give from BinSrh and SrhPLU what the stored index
+  // gives.
+  void ExpectAgreement(const std::string& when) {
+    std::vector<Code> probes = {MakeCode(0), MakeCode(999999999999999999ull)};
+    Code bad = MakeCode(10);
+    bad[8] = 0x0C;
+    probes.push_back(bad);
+    for (uint64_t n : codes_)
+      for (uint64_t m : {n - 1, n, n + 1}) probes.push_back(MakeCode(m));
+    for (int pos = 0; pos < PluCount(); ++pos) {  // codes the index holds now, whatever they are
+      const uint8_t* inx = FileAddr(F_PLU_INX);
+      uint16_t rec;
+      std::memcpy(&rec, inx + size_t(pos) * 4, 2);
+      Code c;
+      if (rec < paxFileTab[F_PLU].max) {
+        std::memcpy(c.data(), FileAddr(F_PLU) + size_t(rec) * PluRecSize(), 9);
+        probes.push_back(c);
+      }
+    }
+    int wrong = 0;
+    for (const Code& c : probes) {
+      const Found want = StoredSearch(c);
+      Found got;
+      got.rc = BinSrh(c.data(), &got.position, &got.record);
+      price_plu_main buf{};
+      int position = -1;
+      const int srh = SrhPLU(&buf, c.data(), &position);
+      const int want_srh =
+          want.rc < 0 ? want.rc : want.record >= paxFileTab[F_PLU].used ? -51 : want.record;
+      const bool same = got == want && srh == want_srh && position == want.position &&
+                        (srh < 0 || std::memcmp(buf.aubPluCode, c.data(), 9) == 0);
+      if (!same && wrong++ < 5)
+        ADD_FAILURE() << when << ": code " << Hex(c.data(), 9) << ": BinSrh " << got << ", SrhPLU " << srh
+                      << " at " << position << "; the stored index: " << want;
+    }
+    EXPECT_EQ(wrong, 0) << when << ": of " << probes.size() << " probes";
+  }
+
+  std::vector<uint64_t> codes_;
+};
+
+TEST_F(PluLookupTest, AgreesWithTheStoredIndexThroughAddsDeletesARestartAndAnAllocationChange) {
+  alloc_para a = *MemAllocRec();
+  a.ulPlus = 300;
+  UseEmpty(a);
+  Fill(200);
+  ExpectAgreement("after adds");
+
+  std::mt19937 rng(9);
+  std::vector<uint64_t> gone = codes_;
+  std::shuffle(gone.begin(), gone.end(), rng);
+  gone.resize(80);
+  for (uint64_t n : gone) ASSERT_EQ(Del(n), 1) << n;
+  ExpectAgreement("after deletes");
+
+  // Deleted records taken again, codes at both ends and between.
+  for (uint64_t n : {5ull, 15ull, 2005ull, 999999999999999999ull}) {
+    ASSERT_GE(Add(n), 0) << n;
+    codes_.push_back(n);
+  }
+  ExpectAgreement("after adds into freed records");
+
+  ASSERT_FALSE(Restart());
+  ExpectAgreement("after a restart");
+  ASSERT_EQ(Del(15), 1);
+  ASSERT_GE(Add(25), 0);
+  codes_.push_back(25);
+  ExpectAgreement("after changes since the restart");
+
+  // A new allocation lays the PLU file out again with the default PLUs.
+  a.ulPlus = 500;
+  ASSERT_GE(Apply(a), 0);
+  ASSERT_GT(PluCount(), 0);
+  ExpectAgreement("after an allocation change");
+}
+
+// Writers that change the index or the records without the maintenance
+// functions: the look-up follows the stored index, in order or not.
+TEST_F(PluLookupTest, FollowsChangesMadeBehindItsBack) {
+  struct Case {
+    const char* what;
+    void (*change)();
+  } cases[] = {
+      {"a code changed in place, still in order",
+       [] {
+         price_plu_main p{};
+         ASSERT_EQ(GetFileRec(F_PLU, uint16_t(RecordOf(50)), 1, &p), 1);
+         Code c = MakeCode(55);
+         std::memcpy(p.aubPluCode, c.data(), 9);
+         ASSERT_EQ(PutFileRec(F_PLU, uint16_t(RecordOf(50)), 1, &p), 0);
+       }},
+      {"a code changed out of order",
+       [] {
+         price_plu_main p{};
+         const int rec = RecordOf(300);
+         ASSERT_EQ(GetFileRec(F_PLU, uint16_t(rec), 1, &p), 1);
+         Code c = MakeCode(5000);
+         std::memcpy(p.aubPluCode, c.data(), 9);
+         ASSERT_EQ(PutFileRec(F_PLU, uint16_t(rec), 1, &p), 0);
+       }},
+      {"index entries swapped through the record file",
+       [] {
+         uint8_t two[8];
+         ASSERT_EQ(GetFileRec(F_PLU_INX, 10, 2, two), 1);
+         uint8_t swapped[8];
+         std::memcpy(swapped, two + 4, 4);
+         std::memcpy(swapped + 4, two, 4);
+         ASSERT_EQ(PutFileRec(F_PLU_INX, 10, 2, swapped), 0);
+       }},
+      {"an index entry beyond the PLU file",
+       [] {
+         const uint32_t beyond = uint32_t(paxFileTab[F_PLU].max) + 5;
+         ASSERT_EQ(PutFileRec(F_PLU_INX, 20, 1, &beyond, sizeof beyond), 0);
+       }},
+      {"the count of PLUs lowered in the table", [] { paxFileTab[F_PLU_INX].used -= 3; }},
+      {"the index cleared", [] { ASSERT_EQ(ZeroFile(F_PLU_INX, 1), 1); }},
+      {"the PLU records cleared", [] { ASSERT_EQ(ZeroFile(F_PLU, 0), 1); }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    alloc_para a = *MemAllocRec();
+    a.ulPlus = 100;
+    codes_.clear();
+    UseEmpty(a);
+    Fill(40);
+    ExpectAgreement("before");
+    k.change();
+    ExpectAgreement(k.what);
+  }
 }
 
 // ----------------------------------------------------------- concurrency --
