@@ -1,9 +1,13 @@
-// Packed-BCD arithmetic: the operations a sale runs on every item.
+// Packed-BCD arithmetic: the operations a sale runs on every item, each
+// against the same operation on binary integers in the same run (no goal:
+// the ratio says what the stored decimal format costs).
 #include "store/bcd.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+
+#include "bench/bench_ratio.h"
 
 namespace {
 
@@ -21,7 +25,6 @@ void BM_AddFFF(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_AddFFF);
 
 void BM_AddLFF(benchmark::State& state) {
   const int32_t price = 125050;
@@ -31,7 +34,6 @@ void BM_AddLFF(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_AddLFF);
 
 void BM_MultiplyLRR(benchmark::State& state) {
   const int32_t price = 1999;
@@ -41,7 +43,6 @@ void BM_MultiplyLRR(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_MultiplyLRR);
 
 void BM_MultiplyRRR(benchmark::State& state) {
   uint8_t product[16];
@@ -50,7 +51,6 @@ void BM_MultiplyRRR(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_MultiplyRRR);
 
 void BM_DivideLLR(benchmark::State& state) {
   const int32_t amount = 1000000, parts = 7;
@@ -60,7 +60,6 @@ void BM_DivideLLR(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_DivideLLR);
 
 void BM_DivideFRR(benchmark::State& state) {
   uint8_t quotient[16];
@@ -69,8 +68,62 @@ void BM_DivideFRR(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_DivideFRR);
+
+// The binary baselines: the same values, the same operation.
+void BM_NativeAdd(benchmark::State& state) {
+  int64_t a = 123456789, b = 123456789;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(a);
+    benchmark::DoNotOptimize(b);
+    int64_t sum = a + b;
+    benchmark::DoNotOptimize(sum);
+  }
+}
+
+void BM_NativeMultiply(benchmark::State& state) {
+  int64_t price = 1999, qty = 12500;  // 12.5 at three decimals
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(price);
+    benchmark::DoNotOptimize(qty);
+    int64_t product = price * qty / 1000;
+    benchmark::DoNotOptimize(product);
+  }
+}
+
+void BM_NativeDivide(benchmark::State& state) {
+  int64_t amount = 1000000, parts = 7;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(amount);
+    benchmark::DoNotOptimize(parts);
+    int64_t quotient = amount * 1000 / parts;
+    benchmark::DoNotOptimize(quotient);
+  }
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  RatioReporter reporter;
+  const struct {
+    const char* what;
+    const char* name;
+    void (*bcd)(benchmark::State&);
+    const char* base;
+    void (*native)(benchmark::State&);
+  } cases[] = {
+      {"add, packed + packed", "AddFFF", BM_AddFFF, "NativeAdd", BM_NativeAdd},
+      {"add, binary + packed", "AddLFF", BM_AddLFF, "NativeAdd", BM_NativeAdd},
+      {"multiply, price x real quantity", "MultiplyLRR", BM_MultiplyLRR, "NativeMultiply", BM_NativeMultiply},
+      {"multiply, real x real", "MultiplyRRR", BM_MultiplyRRR, "NativeMultiply", BM_NativeMultiply},
+      {"divide, binary / binary to real", "DivideLLR", BM_DivideLLR, "NativeDivide", BM_NativeDivide},
+      {"divide, packed / real", "DivideFRR", BM_DivideFRR, "NativeDivide", BM_NativeDivide},
+  };
+  for (int round = 0; round < 3; ++round)
+    for (const auto& c : cases) {
+      benchmark::RegisterBenchmark(c.name, c.bcd)->MinTime(0.05);
+      benchmark::RegisterBenchmark(c.base, c.native)->MinTime(0.05);
+    }
+  for (const auto& c : cases)
+    reporter.AddGoal({std::string("BCD ") + c.what + ": packed / binary", c.name, c.base, 0});
+  return RunWithGoals(argc, argv, reporter);
+}
