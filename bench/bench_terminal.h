@@ -54,9 +54,9 @@ class BenchTerminal {
     if (SetMemAllocOnProc(&a) < 0) Fail("allocation of 1161 lines refused");
   }
 
-  // Employee 1 signed on with a sale of 1161 item lines of 1.00 and up in
-  // the item table (as the itemizer leaves them).
-  static remote_global* LongSale() {
+  // Employee 1 signed on with a sale of `lines` (at most 1161) item lines of
+  // 1.00 and up in the item table (as the itemizer leaves them).
+  static remote_global* LongSale(int lines = kMaxTransLines) {
     remote_global* ctx = GetECRpxgp();
     ctx->swEmpNo = 1;
     ctx->ubState = ST_START;
@@ -71,7 +71,7 @@ class BenchTerminal {
       std::memcpy(rec + 12, &quantity, 4);
       std::memcpy(rec + 32, &status, 2);
     }
-    t->count = t->computed = kMaxTransLines;
+    t->count = t->computed = uint16_t(lines < kMaxTransLines ? lines : kMaxTransLines);
     return ctx;
   }
 

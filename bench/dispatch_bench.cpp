@@ -1,6 +1,6 @@
 // One key event through ProcessKeys into a sale that holds the most lines a
-// transaction may have (1161): SUBTOTAL, which walks the whole item table.
-// Report the median of the repetitions.
+// transaction may have (1161): SUBTOTAL, which walks the whole item table,
+// against the same key in a sale of 10 lines, measured in the same run.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "bench/bench_ratio.h"
 #include "bench/bench_terminal.h"
 #include "engine/core/dispatch.h"
 #include "engine/core/engine_init.h"
@@ -23,33 +24,35 @@
 
 namespace {
 
-class LongSale {
- public:
-  LongSale() : term_("dispatch_bench") {
-    term_.AllowLongestSale();
+// One terminal for the run; its data root goes at exit.
+BenchTerminal& Terminal() {
+  static BenchTerminal term("dispatch_bench");
+  static const bool longest = (term.AllowLongestSale(), true);
+  (void)longest;
+  return term;
+}
 
-    ctx_ = BenchTerminal::LongSale();
-  }
-  remote_global* ctx() { return ctx_; }
-
- private:
-  [[noreturn]] void Fail(const char* why) { term_.Fail(why); }
-  BenchTerminal term_;
-  remote_global* ctx_ = nullptr;
-};
-
-void BM_SubtotalKeyIn1161LineSale(benchmark::State& state) {
-  static LongSale sale;
+// SUBTOTAL in a sale of `lines` lines.
+void SubtotalKey(benchmark::State& state, int lines) {
+  Terminal();
+  remote_global* ctx = BenchTerminal::LongSale(lines);
   key_event ev{};
   for (auto _ : state) {
     ev = key_event{};
     ev.ulSource = 1;
     ev.swCode = 218;
-    benchmark::DoNotOptimize(ProcessKeys(sale.ctx(), &ev, 1));
+    benchmark::DoNotOptimize(ProcessKeys(ctx, &ev, 1));
   }
 }
-BENCHMARK(BM_SubtotalKeyIn1161LineSale)->Repetitions(9)->ReportAggregatesOnly(true);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  RatioReporter reporter;
+  for (int round = 0; round < 5; ++round) {
+    benchmark::RegisterBenchmark("SubtotalIn1161LineSale", SubtotalKey, 1161)->MinTime(0.1);
+    benchmark::RegisterBenchmark("SubtotalIn10LineSale", SubtotalKey, 10)->MinTime(0.1);
+  }
+  reporter.AddGoal({"SUBTOTAL, 1161-line sale / 10-line sale", "SubtotalIn1161LineSale", "SubtotalIn10LineSale", 0});
+  return RunWithGoals(argc, argv, reporter);
+}

@@ -1,7 +1,9 @@
 // What the cashier sees of the screen's speed, on the offscreen platform:
 // the start of the terminal on a full memory image (65000 PLUs, sales of
 // 1161 lines) to the first painted main window, and a key from its press to
-// the repainted sale list when the sale holds 1161 lines.
+// the repainted sale list when the sale holds 1161 lines. Their baselines,
+// measured in the same run: the memory start alone (the engine's part of the
+// start), and the same key in a sale of 10 lines.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -15,6 +17,7 @@
 #include <cstring>
 #include <algorithm>
 
+#include "bench/bench_ratio.h"
 #include "bench/bench_terminal.h"
 #include "engine/core/dispatch.h"
 #include "gui/gui_bridge.h"
@@ -123,9 +126,14 @@ void BM_StartToFirstPaint(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_StartToFirstPaint)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-void BM_CursorKeyTo1161LineSaleList(benchmark::State& state) {
+void BM_MemoryStart(benchmark::State& state) {
+  Screen& screen = TheScreen();
+  for (auto _ : state) screen.Restart();
+}
+
+// A cursor key to the repainted sale list of a sale of `lines` lines.
+void BM_CursorKeyToSaleList(benchmark::State& state, int lines) {
   Screen& screen = TheScreen();
   auto* w = new zoq9000Dialog(nullptr, "ZOQMAIN");
   pxMainDialog = w;
@@ -134,13 +142,13 @@ void BM_CursorKeyTo1161LineSaleList(benchmark::State& state) {
   QElapsedTimer settle;
   settle.start();
   while (settle.elapsed() < 200) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  remote_global* ctx = BenchTerminal::LongSale();
-  for (int i = 0; i < kMaxTransLines; ++i) {
+  remote_global* ctx = BenchTerminal::LongSale(lines);
+  for (int i = 0; i < lines; ++i) {
     const std::string line = "ITEM " + std::to_string(i + 1) + std::string(20, ' ') + "1.00";
     MngDisplayRegString(ctx, -1, line.c_str(), 0);
   }
-  ctx->uwLastRedrawCnt = kMaxTransLines;  // the lines are the sale's, not temporary ones
-  if (w->RegSaleList->count() != kMaxTransLines) screen.term().Fail("the sale list did not take 1161 lines");
+  ctx->uwLastRedrawCnt = uint16_t(lines);  // the lines are the sale's, not temporary ones
+  if (w->RegSaleList->count() != lines) screen.term().Fail("the sale list did not take its lines");
   PaintCounter counter;
   w->RegSaleList->viewport()->installEventFilter(&counter);
   QCoreApplication::processEvents();
@@ -162,16 +170,21 @@ void BM_CursorKeyTo1161LineSaleList(benchmark::State& state) {
   pxMainDialog = nullptr;
   delete w;
 }
-BENCHMARK(BM_CursorKeyTo1161LineSaleList)->Repetitions(9)->ReportAggregatesOnly(true);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  RatioReporter reporter;
+  for (int round = 0; round < 5; ++round) {
+    benchmark::RegisterBenchmark("StartToFirstPaint", BM_StartToFirstPaint)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("MemoryStart", BM_MemoryStart)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("CursorKeyTo1161LineSaleList", BM_CursorKeyToSaleList, kMaxTransLines);
+    benchmark::RegisterBenchmark("CursorKeyTo10LineSaleList", BM_CursorKeyToSaleList, 10);
+  }
+  reporter.AddGoal({"start to first paint / memory start", "StartToFirstPaint", "MemoryStart", 0});
+  reporter.AddGoal({"cursor key, 1161-line list / 10-line list", "CursorKeyTo1161LineSaleList",
+                    "CursorKeyTo10LineSaleList", 0});
+  return RunWithGoals(argc, argv, reporter);
 }
