@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstring>
@@ -38,7 +39,7 @@ delivery_rec Account(uint64_t number, const char* surname = "") {
   delivery_rec r{};
   const Number n = No(number);
   std::memcpy(r.aubAccount, n.data(), 5);
-  std::strncpy(r.acSurname, surname, sizeof r.acSurname);
+  std::memcpy(r.acSurname, surname, std::min(std::strlen(surname), sizeof r.acSurname));
   return r;
 }
 

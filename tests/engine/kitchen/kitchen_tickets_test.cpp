@@ -66,7 +66,7 @@ class KitchenTest : public PrintTest {
     ItemRec(t, i)->uwStatus = uint16_t(group);
     itemz_aux* aux = ItemAux(t, i);
     *aux = itemz_aux{};
-    std::strncpy(aux->acDesc, name, sizeof aux->acDesc);
+    std::memcpy(aux->acDesc, name, std::min(std::strlen(name), sizeof aux->acDesc));
     aux->slQty = qty;
     aux->slAmount = amount;
     EXPECT_EQ(SaveKitem(ctx_, i), 0);
