@@ -26,6 +26,7 @@
 
 #include "devices/print.h"
 #include "platform/data_root.h"
+#include "platform/fd_io.h"
 #include "store/record_files.h"
 
 namespace {
@@ -93,16 +94,7 @@ int PaperFd(int port, off_t* size = nullptr) {
   return fd;
 }
 
-bool WriteAll(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t w = write(fd, text.data() + done, text.size() - done);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    done += size_t(w);
-  }
-  return true;
-}
+bool WriteAll(int fd, const std::string& text) { return ::WriteAll(fd, text.data(), text.size()); }
 
 // Length of the fixed sequence at s (0: none).
 int FixedSeq(const uint8_t* s, int left) {

@@ -12,6 +12,7 @@
 #include "devices/print.h"
 #include "platform/console.h"
 #include "platform/data_root.h"
+#include "platform/fd_io.h"
 #include "platform/pwfail.h"
 #include "store/context.h"
 #include "store/record_files.h"
@@ -93,15 +94,6 @@ void WriteMark(int slot, const due_mark& m) {
   guard.write(at, &m, sizeof m);
 }
 
-uint32_t Fnv1a(const std::vector<uint8_t>& data) {
-  uint32_t h = 2166136261u;
-  for (uint8_t b : data) {
-    h ^= b;
-    h *= 16777619u;
-  }
-  return h;
-}
-
 bool IsJobEnd(int kind) { return kind == kLineClose || kind == kLineCloseNoCut || kind == kLineCancel; }
 
 bool KnownKind(int kind) { return kind <= kLineCopy || kind == kLineBitmap || kind == kLineCancel; }
@@ -109,14 +101,8 @@ bool KnownKind(int kind) { return kind <= kLineCopy || kind == kLineBitmap || ki
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& data) {
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return false;
-  size_t done = 0;
-  while (done < data.size()) {
-    const ssize_t n = write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += size_t(n);
-  }
-  return close(fd) == 0 && done == data.size();
+  const bool whole = WriteAll(fd, data.data(), data.size());
+  return close(fd) == 0 && whole;
 }
 
 bool ReadFile(const std::string& path, std::vector<uint8_t>* data, size_t size) {
@@ -153,7 +139,7 @@ std::vector<uint8_t> Serialise(uint32_t seq, const std::vector<Held>& packets) {
 
 // The packets of a due file, or false when it is not what the mark names.
 bool Parse(const std::vector<uint8_t>& data, const due_mark& m, std::vector<Held>* packets) {
-  if (data.size() != m.size || Fnv1a(data) != m.check || data.size() < sizeof(due_head)) return false;
+  if (data.size() != m.size || Fnv1a(kFnv1aStart, data.data(), data.size()) != m.check || data.size() < sizeof(due_head)) return false;
   due_head h;
   std::memcpy(&h, data.data(), sizeof h);
   if (std::memcmp(h.magic, kMagic, sizeof kMagic) != 0 || h.seq != m.seq) return false;
@@ -292,7 +278,7 @@ void PrintHold::Due() {
   }
   m.due = 1;
   m.size = uint32_t(data.size());
-  m.check = Fnv1a(data);
+  m.check = Fnv1a(kFnv1aStart, data.data(), data.size());
   m.done = 0;
   WriteMark(slot, m);
 }

@@ -11,6 +11,7 @@
 
 #include "devices/media.h"
 #include "devices/print.h"
+#include "platform/fd_io.h"
 #include "store/bridge.h"
 
 char SD_Filename[kSdFilenameLen] = {};
@@ -45,17 +46,7 @@ void Unmount() {
   g_mounted = -1;
 }
 
-bool WriteAll(const char* data, size_t n) {
-  if (SD_fd < 0) return false;
-  while (n > 0) {
-    const ssize_t w = ::write(SD_fd, data, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    data += w;
-    n -= size_t(w);
-  }
-  return true;
-}
+bool WriteAll(const char* data, size_t n) { return SD_fd >= 0 && ::WriteAll(SD_fd, data, n); }
 
 int CloseFd() {
   if (SD_fd < 0) return 0;

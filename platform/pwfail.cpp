@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/fd_io.h"
 #include "platform/sram.h"
 
 // The undo log "sram.undo": a header, then one record per kept range, each
@@ -75,17 +76,8 @@ UndoLog& Log() {
 
 thread_local int t_depth = 0;
 
-uint32_t Fnv1a(uint32_t h, const void* data, size_t n) {
-  auto* p = static_cast<const uint8_t*>(data);
-  for (size_t i = 0; i < n; ++i) {
-    h ^= p[i];
-    h *= 16777619u;
-  }
-  return h;
-}
-
 uint32_t RecordCheck(const UndoRecord& r, const void* bytes) {
-  uint32_t h = Fnv1a(2166136261u, &r, offsetof(UndoRecord, check));
+  uint32_t h = Fnv1a(kFnv1aStart, &r, offsetof(UndoRecord, check));
   return Fnv1a(h, bytes, r.length);
 }
 

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/console.h"
+#include "platform/fd_io.h"
 #include "platform/pwfail.h"
 
 uint8_t* pubSram = nullptr;
@@ -160,12 +161,7 @@ namespace {
 bool WriteCopy(const std::string& path, const uint8_t* data, size_t size) {
   const std::string tmp = path + ".new";
   int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  bool ok = fd >= 0;
-  for (size_t at = 0; ok && at < size;) {
-    const ssize_t n = write(fd, data + at, size - at);
-    if (n <= 0) ok = false;
-    else at += static_cast<size_t>(n);
-  }
+  bool ok = fd >= 0 && WriteAll(fd, data, size);
   if (ok) ok = fsync(fd) == 0;
   if (fd >= 0) close(fd);
   if (ok) ok = std::rename(tmp.c_str(), path.c_str()) == 0;

@@ -245,7 +245,7 @@ void PostPluLine(remote_global* ctx, int i, bool old, uint8_t negate, bool train
       return Failed(ctx, "UPERR019", rc, errors);
   if (have && (!hash || Opt(gen::hash::kUpdatesTimePeriodReport)))
     if (int rc = AdGrpTimely(ctx, c, a, BcdByte(plu.ubGroup), st, tm.periods); rc < 0)
-      return Failed(ctx, "UPERR003", rc, errors);
+      Failed(ctx, "UPERR003", rc, errors);
   if (int rc = Up2Report(ctx, i, TransTaxBlk(ctx), negate); rc < 0) Failed(ctx, "UPERR017", rc, errors);
 }
 
@@ -463,12 +463,6 @@ int UpCustomFinRpt(remote_global* ctx, uint8_t negate, int trainingOnly) {
     if (negate) v = {-v.count, -v.amount};
     if (int rc = AddCounter(v, r.addr + size_t(i) * r.size, n, c); rc < 0) return rc;
   }
-  return 0;
-}
-
-int MnmReportSub(remote_global* ctx, uint16_t, uint16_t, uint16_t, uint8_t) {
-  post_errors errors;
-  PostMnmReport(ctx, &errors);
   return 0;
 }
 

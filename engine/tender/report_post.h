@@ -25,8 +25,6 @@ void AdCntl2Drw(remote_global* ctx, int32_t count, int32_t amount, uint16_t inde
 // Zeroes the four counter arrays (after a transaction is posted).
 void ClearReportCntls(remote_global* ctx);
 
-// "M&M TTL" of every line of the promotion table. Always 0.
-int MnmReportSub(remote_global* ctx, uint16_t first, uint16_t firstNew, uint16_t end, uint8_t negate);
 // Group counters into the group-by-employee totals of the signed-on
 // employee: 0, or the error of reading the employee's group slots.
 int UpGrpByEmp(remote_global* ctx);

@@ -131,11 +131,15 @@ int AdTimely(remote_global* ctx, int32_t count, int32_t amount, int32_t, const u
     count = -count;
     amount = -amount;
   }
+  // Every period is posted; the first error is answered.
   const int periods = a->uwTimePeriods < kMaxTimePeriods ? a->uwTimePeriods : kMaxTimePeriods;
+  int first_error = 0;
   for (int p = 0; p < periods; ++p)
     if (flags[p])
-      if (int rc = UpTimely(ctx, amount, count, p, kind); rc < 0) return rc;
-  return kind == kTimelyTime ? AddCustomTimeLines(ctx, count, amount, flags, periods) : 0;
+      if (int rc = UpTimely(ctx, amount, count, p, kind); rc < 0 && first_error == 0) first_error = rc;
+  if (kind == kTimelyTime)
+    if (int rc = AddCustomTimeLines(ctx, count, amount, flags, periods); rc < 0 && first_error == 0) first_error = rc;
+  return first_error;
 }
 
 void CopyTimely(remote_global* ctx, int dir) {
