@@ -31,11 +31,17 @@ void ReloadAfterAllocation() { LoadProgrammedData(2); }
 bool KeepOldMemory(const std::string& root, const char* why, const char* what) {
   date_time dt{};
   ClockRead(&dt);
-  char stamp[32];
-  std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", dt.year, dt.month, dt.day, dt.hour, dt.minute,
-                dt.second);
-  if (!SramKeepCopy(root, stamp)) return false;
   namespace fs = std::filesystem;
+  char base[32];
+  std::snprintf(base, sizeof base, "%04d%02d%02d-%02d%02d%02d", dt.year, dt.month, dt.day, dt.hour, dt.minute,
+                dt.second);
+  // A copy kept earlier under the same second (a clock set back) is never
+  // written over: the next free "-n" is taken.
+  std::string stamp = base;
+  std::error_code exists_ec;
+  for (int n = 1; fs::exists(root + "/sram.img." + stamp, exists_ec) && n < 1000; ++n)
+    stamp = std::string(base) + "-" + std::to_string(n);
+  if (!SramKeepCopy(root, stamp)) return false;
   for (const char* name : {"plu.pgm", "extend.pgm"}) {
     const fs::path from = fs::path(ProgramDir()) / name;
     std::error_code ec;
@@ -47,7 +53,7 @@ bool KeepOldMemory(const std::string& root, const char* why, const char* what) {
     }
   }
   g_kept = stamp;
-  ConsolePrintf("memory: %s: %s; the old one is kept as sram.img.%s\n\r", why, what, stamp);
+  ConsolePrintf("memory: %s: %s; the old one is kept as sram.img.%s\n\r", why, what, stamp.c_str());
   return true;
 }
 

@@ -78,6 +78,23 @@ TEST_F(StartupTest, ADamagedMarkerKeepsTheOldMemoryBeforeLayingOutANewOne) {
   EXPECT_EQ(st.st_mode & 077, 0u);
 }
 
+TEST_F(StartupTest, ACopyKeptEarlierInTheSameSecondIsNotWrittenOver) {
+  date_time at{0, 0, 12, 0, 14, 12, 2026};
+  ASSERT_EQ(ClockSet(at), 0);
+  // Copies kept before the clock was set back to this time.
+  for (int s = 0; s < 20; ++s) std::ofstream(root_.file("sram.img." + StampAt(at, s))) << "older";
+  pubSram[0] ^= 0x01;
+  EXPECT_TRUE(Restart());
+  const std::string stamp = KeptMemoryStamp();
+  ASSERT_GT(stamp.size(), 2u);
+  EXPECT_EQ(stamp.substr(stamp.size() - 2), "-1");
+  EXPECT_EQ(Read(root_.file("sram.img." + stamp)).size(), kSramSize);
+  for (int s = 0; s < 20; ++s) {
+    const std::vector<char> older = Read(root_.file("sram.img." + StampAt(at, s)));
+    EXPECT_EQ(std::string(older.begin(), older.end()), "older") << s;
+  }
+}
+
 TEST_F(StartupTest, AnOldMemoryThatCannotBeKeptIsNotLaidOutOver) {
   date_time at{0, 0, 12, 0, 14, 12, 2026};
   ASSERT_EQ(ClockSet(at), 0);
