@@ -101,7 +101,7 @@ class TenderKill : public RegisterTest {
     ASSERT_EQ(FirstStartSetup(1), 0);
     // Room for every journal line of the run: the ring must not wrap.
     alloc_para a = *MemAllocRec();
-    a.ulEjLines = 20000;
+    a.ulEjLines = 60000;
     ASSERT_GE(Apply(a), 0);
     ASSERT_EQ(SetOpt(journal::kActivateEj, 1), 0);
     ASSERT_EQ(SetOpt(journal::kEjCash, 1), 0);
@@ -337,6 +337,7 @@ TEST_F(TenderKill, AtRandomInstantsEveryReceiptOnPaperIsAPostedSale) {
     // What the start prints of a sale the power cut short.
     copies += PrintDueJobs(ctx_);
 
+    ASSERT_LT(EjWriteIndex(), MemAllocRec()->ulEjLines) << "the journal ring wrapped: the test needs more lines";
     const std::vector<Sale> posted = Posted();
     ExpectTotalsOfJournal(posted);
     // Every completed sale stays; a kill can take only the one in progress.
@@ -346,6 +347,9 @@ TEST_F(TenderKill, AtRandomInstantsEveryReceiptOnPaperIsAPostedSale) {
     ExpectWholeSales(posted, Paper(), round + 1);
     sold = n;
     if (HasFailure()) break;
+    // A fast machine sells more between kills: the run ends before the
+    // journal ring could wrap and hide the first sales from the check.
+    if (EjWriteIndex() + 5000 > MemAllocRec()->ulEjLines) break;
   }
   EXPECT_GT(sold, 0);
   // Kills do land inside a bracket (rolled back at the start), and after the
