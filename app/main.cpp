@@ -62,6 +62,13 @@ void StartTask(const char* name, ULONG prio, TaskEntry entry, ULONG* tid, int di
   if (t_start(*tid, 2, entry, args) != ERR_OK) ConsolePrintf("Task start error%d %ld\n\r", digit, long(*tid));
 }
 
+// One answer from the console without its trailing blanks; false at its end.
+bool ConsoleAnswer(std::string* line) {
+  if (!std::getline(std::cin, *line)) return false;
+  while (!line->empty() && (line->back() == '\r' || line->back() == ' ')) line->pop_back();
+  return true;
+}
+
 // The register number of a first start without a screen: the command
 // line's, or asked on the console until one from 1 to 32 is given; a refused
 // answer says why. 0 when the console ends first.
@@ -72,8 +79,7 @@ int AskRegisterOnConsole(int reg) {
     std::printf("%s: ", title);
     std::fflush(stdout);
     std::string line;
-    if (!std::getline(std::cin, line)) return 0;
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    if (!ConsoleAnswer(&line)) return 0;
     int error = 0;
     if (line.empty()) {
       error = -22;  // ENTRY REQUIRED
@@ -101,8 +107,7 @@ bool AskDefaultAllocationOnConsole() {
               "(the old memory is kept aside)? yes/no: ");
   std::fflush(stdout);
   std::string line;
-  if (!std::getline(std::cin, line)) return false;
-  while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+  if (!ConsoleAnswer(&line)) return false;
   return line == "yes" || line == "y" || line == "YES" || line == "Y";
 }
 

@@ -70,15 +70,6 @@ void Emit(const std::string& text) {
 
 }  // namespace
 
-void ConsolePrintf(const char* fmt, ...) {
-  std::string text;
-  va_list ap;
-  va_start(ap, fmt);
-  AppendV(text, fmt, ap);
-  va_end(ap);
-  Emit(text);
-}
-
 namespace {
 
 std::string AtPrefix(const char* file, int line) {
@@ -87,40 +78,49 @@ std::string AtPrefix(const char* file, int line) {
   return "File(" + std::string(base) + ") Line(" + std::to_string(line) + ") : ";
 }
 
+// One line: the prefix, then the formatted text.
+void EmitV(std::string text, const char* fmt, va_list ap) {
+  AppendV(text, fmt, ap);
+  Emit(text);
+}
+
+bool TracesOn() { return g_traces.load(std::memory_order_relaxed); }
+
 }  // namespace
 
-void ConsoleAt(const char* file, int line, const char* fmt, ...) {
-  std::string text = AtPrefix(file, line);
+void ConsolePrintf(const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
-  AppendV(text, fmt, ap);
+  EmitV({}, fmt, ap);
   va_end(ap);
-  Emit(text);
+}
+
+void ConsoleAt(const char* file, int line, const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  EmitV(AtPrefix(file, line), fmt, ap);
+  va_end(ap);
 }
 
 void ConsoleTrace(const char* fmt, ...) {
-  if (!g_traces.load(std::memory_order_relaxed)) return;
-  std::string text;
+  if (!TracesOn()) return;
   va_list ap;
   va_start(ap, fmt);
-  AppendV(text, fmt, ap);
+  EmitV({}, fmt, ap);
   va_end(ap);
-  Emit(text);
 }
 
 void ConsoleTraceAt(const char* file, int line, const char* fmt, ...) {
-  if (!g_traces.load(std::memory_order_relaxed)) return;
-  std::string text = AtPrefix(file, line);
+  if (!TracesOn()) return;
   va_list ap;
   va_start(ap, fmt);
-  AppendV(text, fmt, ap);
+  EmitV(AtPrefix(file, line), fmt, ap);
   va_end(ap);
-  Emit(text);
 }
 
 void SetConsoleTraces(bool on) { g_traces.store(on, std::memory_order_relaxed); }
 
-bool ConsoleTracesOn() { return g_traces.load(std::memory_order_relaxed); }
+bool ConsoleTracesOn() { return TracesOn(); }
 
 void SetConsoleSink(std::function<void(std::string_view)> sink) {
   std::lock_guard lock(SinkMutex());
