@@ -418,10 +418,9 @@ void FixedTable(file_entry* tab) {
 constexpr file_entry kNotFoundPluC{99, 9, 99, 0, kSramPgmData + sysvar::kNfoundPluC};
 constexpr file_entry kExtendEntry{uint16_t(kExtendSize), 1, uint16_t(kExtendSize), 0, kRamFileMark};
 
-// The record `a` in the programmed-data block, whatever the table says.
-void StoreMemAllocRec(const alloc_para& a) { std::memcpy(pxData + kMemAllocOffset, &a, sizeof a); }
-
 }  // namespace
+
+void StoreMemAllocRec(const alloc_para& a) { std::memcpy(pxData + kMemAllocOffset, &a, sizeof a); }
 
 int ReportAlloc(remote_global*, uint32_t address, int64_t room, const alloc_para* alloc, int level, int apply,
                 int skip_test) {
@@ -632,6 +631,7 @@ int CheckMemAlloc(remote_global* ctx, const alloc_para* alloc, int apply, uint32
     SetPgmU32(sysvar::kMnmItemWords, vars.mnm_words);
     SetPgmU32(sysvar::kTempBlkSize, vars.temp_blk);
     SetPgmU32(sysvar::kVarAreaEnd, vars.var_end);
+    paxFileTab[F_NFPLUC] = kNotFoundPluC;
     TakeTableAsLaidOut();
   }
 
@@ -680,8 +680,6 @@ void FreeTempBlock(remote_global* ctx) {
     for (int f = 0; f < kFileCount; ++f) ctx->paxRamFileTab[f] = ram_file_entry{};
 }
 
-void PlaceNotFoundPluC() { paxFileTab[F_NFPLUC] = kNotFoundPluC; }
-
 }  // namespace
 
 int SetDefaultMemAlloc(int mode) {
@@ -702,8 +700,6 @@ int SetDefaultMemAlloc(int mode) {
     SetPgmU32(sysvar::kSramAddr, 0);
     if (CheckMemAlloc(&xEcrGP, &stored, 0, kVarStart, 0) < 0) return -34;
     CheckMemAlloc(&xEcrGP, &stored, 1, kVarStart, 0);
-    PlaceNotFoundPluC();
-    TakeTableAsLaidOut();
   }
 
   const alloc_para* a = MemAllocRec();
@@ -728,8 +724,6 @@ int SetMemAllocOnProc(const alloc_para* alloc) {
   StoreMemAllocRec(copy);
   SetPgmU16(sysvar::kLinesPerTrans, copy.uwTransLines);
   CheckMemAlloc(&xEcrGP, &copy, 1, kVarStart, 0);
-  PlaceNotFoundPluC();
-  TakeTableAsLaidOut();
   if (SetDefaultMemAlloc(2) < 0) return -57;
   if (g_reinit) g_reinit();
   RestoreRptBlks(&xEcrGP, 0);

@@ -84,6 +84,9 @@ inline constexpr uint32_t kMemAllocOffset = 382511;
 
 // The stored allocation record.
 alloc_para* MemAllocRec();
+// Writes the record `a` in the programmed-data block, whatever the table
+// says (its checks are the caller's).
+void StoreMemAllocRec(const alloc_para& a);
 alloc_para DefaultMemAlloc();
 
 // Size of a totals counter's count field and of a whole counter.

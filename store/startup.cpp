@@ -179,7 +179,7 @@ int StartWithAllocation(const std::string& root, const alloc_para& a) {
     ConsolePrintf("memory: the old memory could not be kept: nothing is laid out over it\n\r");
     return -1;
   }
-  std::memcpy(pxData + kMemAllocOffset, &a, sizeof a);
+  StoreMemAllocRec(a);
   // The fixed files stay where they are; the variable ones are laid out anew.
   if (int rc = SetDefaultMemAlloc(3); rc < 0) return rc;
   g_allocFault.clear();
