@@ -416,7 +416,6 @@ void FixedTable(file_entry* tab) {
 }
 
 constexpr file_entry kNotFoundPluC{99, 9, 99, 0, kSramPgmData + sysvar::kNfoundPluC};
-constexpr file_entry kExtendEntry{uint16_t(kExtendSize), 1, uint16_t(kExtendSize), 0, kRamFileMark};
 
 }  // namespace
 
@@ -626,7 +625,7 @@ int CheckMemAlloc(remote_global* ctx, const alloc_para* alloc, int apply, uint32
   int64_t left = 0;
   if (int rc = LayOutVariable(a, start, flag, apply ? paxFileTab : nullptr, &vars, &left); rc < 0) return rc;
   if (apply) {
-    CreatePluMemory(uint16_t(a.ulPlus), uint16_t(57 + 7u * a.uwPriceLevels));
+    CreatePluMemory(uint16_t(a.ulPlus), PluRecordSize(a.uwPriceLevels));
     CreateExtendMemory();
     SetPgmU32(sysvar::kMnmItemWords, vars.mnm_words);
     SetPgmU32(sysvar::kTempBlkSize, vars.temp_blk);
@@ -660,7 +659,7 @@ int LaidOutTable(const alloc_para& a, file_entry* tab, uint32_t* mnm_words, uint
   LaidOutVars vars;
   int64_t left = 0;
   if (int rc = LayOutVariable(a, kVarStart, 0, tab, &vars, &left); rc < 0) return rc;
-  tab[F_PLU] = file_entry{uint16_t(a.ulPlus), uint16_t(57 + 7u * a.uwPriceLevels), 0, 0, kRamFileMark};
+  tab[F_PLU] = file_entry{uint16_t(a.ulPlus), PluRecordSize(a.uwPriceLevels), 0, 0, kRamFileMark};
   tab[F_ORDERMAN] = kExtendEntry;
   tab[F_NFPLUC] = kNotFoundPluC;
   if (mnm_words) *mnm_words = vars.mnm_words;

@@ -506,7 +506,7 @@ int CreatePluMemory(uint16_t records, uint16_t size) {
 int CreateExtendMemory() {
   g_ext.mem = NewRamMem(kExtendSize);
   g_ext.bytes = kExtendSize;
-  paxFileTab[F_ORDERMAN] = file_entry{uint16_t(kExtendSize), 1, uint16_t(kExtendSize), 0, kRamFileMark};
+  paxFileTab[F_ORDERMAN] = kExtendEntry;
   LaidOutAgain(F_ORDERMAN);
   pxOrdTempAlloc = g_ext.mem.get();
   pxOrdSideGrp = g_ext.mem.get() + kOrdSideGrpOffset;
@@ -541,7 +541,7 @@ int LoadExtendMemory() {
   if (ReadWholeFile(kExtendFile, mem.get(), kExtendSize)) {
     g_ext.mem = std::move(mem);
     g_ext.bytes = kExtendSize;
-    paxFileTab[F_ORDERMAN] = file_entry{uint16_t(kExtendSize), 1, uint16_t(kExtendSize), 0, kRamFileMark};
+    paxFileTab[F_ORDERMAN] = kExtendEntry;
     LaidOutAgain(F_ORDERMAN);
     pxOrdTempAlloc = g_ext.mem.get();
     pxOrdSideGrp = g_ext.mem.get() + kOrdSideGrpOffset;

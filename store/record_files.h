@@ -136,6 +136,10 @@ int ResetPluChange();
 // Memory of the files kept in ordinary memory and written through to files
 // in the program folder.
 inline constexpr uint32_t kExtendSize = 65000;   // handheld extension data (file 33)
+// The table entry of the handheld extension data, held in process memory.
+inline constexpr file_entry kExtendEntry{uint16_t(kExtendSize), 1, uint16_t(kExtendSize), 0, kRamFileMark};
+// Bytes of a PLU record with `price_levels` price levels.
+inline constexpr uint16_t PluRecordSize(unsigned price_levels) { return uint16_t(57 + 7u * price_levels); }
 inline constexpr uint32_t kOrdSideGrpOffset = 5271;
 extern uint8_t* pxOrdTempAlloc;  // handheld order settings (start of file 33)
 extern uint8_t* pxOrdSideGrp;    // 100 side groups of 560 bytes
