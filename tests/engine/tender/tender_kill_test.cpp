@@ -337,7 +337,8 @@ TEST_F(TenderKill, AtRandomInstantsEveryReceiptOnPaperIsAPostedSale) {
     // What the start prints of a sale the power cut short.
     copies += PrintDueJobs(ctx_);
 
-    ASSERT_LT(EjWriteIndex(), MemAllocRec()->ulEjLines) << "the journal ring wrapped: the test needs more lines";
+    const uint32_t ej_lines = MemAllocRec()->ulEjLines;  // a packed field: read by value
+    ASSERT_LT(EjWriteIndex(), ej_lines) << "the journal ring wrapped: the test needs more lines";
     const std::vector<Sale> posted = Posted();
     ExpectTotalsOfJournal(posted);
     // Every completed sale stays; a kill can take only the one in progress.
@@ -349,7 +350,7 @@ TEST_F(TenderKill, AtRandomInstantsEveryReceiptOnPaperIsAPostedSale) {
     if (HasFailure()) break;
     // A fast machine sells more between kills: the run ends before the
     // journal ring could wrap and hide the first sales from the check.
-    if (EjWriteIndex() + 5000 > MemAllocRec()->ulEjLines) break;
+    if (EjWriteIndex() + 5000 > ej_lines) break;
   }
   EXPECT_GT(sold, 0);
   // Kills do land inside a bracket (rolled back at the start), and after the
