@@ -1,8 +1,10 @@
 // The lines of a transaction: the 56-byte item record (also the stored line
 // format of guest checks) and its 204-byte auxiliary record.
 #pragma once
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #pragma pack(push, 1)
 struct itemz_rec {
@@ -30,6 +32,18 @@ struct itemz_rec {
   uint8_t aubReg[7];    // 49: further registration data
 };
 static_assert(sizeof(itemz_rec) == 56);
+
+// The first eight bytes of a line (type, seat, flags 2, 3 and 4, decimals,
+// flags 6 and 7) as one number, byte n in bits 8n to 8n+7: the scans over a
+// long sale test several flags of a line with one load.
+inline uint64_t ItemHead(const itemz_rec* r) {
+  static_assert(std::endian::native == std::endian::little);
+  uint64_t w;
+  std::memcpy(&w, r, sizeof w);
+  return w;
+}
+// `bits` of the head byte at `offset` (an offsetof of itemz_rec below 8).
+inline constexpr uint64_t HeadBits(std::size_t offset, uint8_t bits) { return uint64_t(bits) << (8 * offset); }
 
 struct itemz_aux {
   char acDesc[20];       // display descriptor

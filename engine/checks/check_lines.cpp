@@ -186,8 +186,9 @@ int AdjustPercent(remote_global* ctx, int first, int end, int delta, uint8_t kit
   if (t != nullptr && t->items != nullptr) {
     const int stop = std::min<int>(end, kMaxTransLines);
     for (int i = std::max(first, 0); i < stop; ++i) {
+      i = PassLines(t, i, stop, 1, [](const itemz_rec* r) { return r->ubType != ITM_PCNT && r->ubType != ITM_CORR; });
+      if (i >= stop) break;
       itemz_rec* r = ItemRec(t, i);
-      if (r->ubType != ITM_PCNT && r->ubType != ITM_CORR) continue;
       itm_pcnt* p = Pcnt(r);
       int start = p->uwStart, last = p->uwEnd;
       if (r->ubType == ITM_PCNT) {

@@ -181,14 +181,20 @@ int FindSameItemz(remote_global* ctx, const itemz_rec* record, uint16_t* found, 
   const bool ord = IsOrdContext(ctx);
   if (ord && IsPlu(record) && (record->ubFlag30 & kItm30SubCon)) return -37;
   const int step = search->ubBackward ? -1 : 1;
-  for (int i = search->uwStart; search->ubBackward ? i > int(search->uwStop) : i < int(search->uwStop); i += step) {
-    if (i < 0 || i >= t->count) break;
-    if (i == search->swSkip && !search->ubSkipMatches) continue;
-    const itemz_rec* c = ItemRec(t, i);
+  // The lines examined: from the start towards the stop (not examined),
+  // inside the table.
+  const int start = search->uwStart, count = t->count;
+  const int stop = search->ubBackward ? std::max(int(search->uwStop), -1) : std::min(int(search->uwStop), count);
+  if (start < 0 || start >= count) return -37;
+  const uint16_t plu_rec = record->uwPluRec;
+  for (int i = start; search->ubBackward ? i > stop : i < stop; i += step) {
     // The cheap tests first: a registration merged into a line above has no
     // quantity, and the PLU record and code are compared whole by SameLine.
-    if (c->slQty == 0) continue;
-    if (c->uwPluRec != record->uwPluRec || std::memcmp(c->aubCode, record->aubCode, sizeof c->aubCode) != 0) continue;
+    i = PassLines(t, i, stop, step, [plu_rec](const itemz_rec* c) { return c->slQty == 0 || c->uwPluRec != plu_rec; });
+    if (i == stop) break;
+    const itemz_rec* c = ItemRec(t, i);
+    if (i == search->swSkip && !search->ubSkipMatches) continue;
+    if (std::memcmp(c->aubCode, record->aubCode, sizeof c->aubCode) != 0) continue;
     if (!SameLine(c, record, ctx->ubServe)) continue;
     if (ord && ItemAux(t, i)->uwCatLink != uwCatLink4Prn) continue;
     if ((c->ubFlag4 & kItm4Master) && (c->ubFlag30 & kItm30SubCon)) continue;
@@ -225,8 +231,10 @@ int IsVoidAble(remote_global* ctx, const itemz_rec* record) {
 int CheckSubPcnt(remote_global* ctx, int index) {
   itemz_tbl* t = ctx->pxItemzTbl;
   for (int i = index + 1, end = SubLinesEnd(ctx, index, 1); i <= end; ++i) {
+    i = PassLines(t, i, end + 1, 1, [](const itemz_rec* r) { return r->ubType != ITM_PCNT; });
+    if (i > end) break;
     const itemz_rec* r = ItemRec(t, i);
-    if (r->ubType != ITM_PCNT || Voided(r)) continue;
+    if (Voided(r)) continue;
     const uint8_t opt = ReadFuncKey(Pcnt(r)->uwCode).ubStatus2;
     const bool open_amount = (opt & 0x80) && (opt & 0x20);
     if (!open_amount) return 1;
@@ -477,9 +485,17 @@ int Itemz2Buffer(remote_global* ctx, const itemz_rec* record, int mode, uint16_t
   aux->slNetAmt = -1;
   regs[p] = reg_pend{};
   if (mode != kInsNoRefresh) {
-    for (int i = p; i <= count; ++i) {
-      itemz_rec* r = ItemRec(t, i);
-      if (r->ubType != ITM_CORR && !Voided(r)) r->ubFlag4 |= kItm4Refresh;
+    // The new line and the rows below it are redrawn. A line without a row
+    // (not a master, or not displayed) needs no mark: what gives it a row
+    // marks it.
+    if (copy.ubType != ITM_CORR && !Voided(&copy)) ItemRec(t, p)->ubFlag4 |= kItm4Refresh;
+    const auto no_row = [](const itemz_rec* r) {
+      return !(r->ubFlag4 & kItm4Master) || (r->ubFlag2 & kItm2NoDisp) || r->ubType == ITM_CORR || Voided(r);
+    };
+    for (int i = p + 1; i <= count; ++i) {
+      i = PassLines(t, i, count + 1, 1, no_row);
+      if (i > count) break;
+      ItemRec(t, i)->ubFlag4 |= kItm4Refresh;
     }
   }
   ++t->count;

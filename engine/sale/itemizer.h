@@ -34,6 +34,29 @@ inline itemz_rec* ItemRec(itemz_tbl* t, int index) {
 inline itemz_aux* ItemAux(itemz_tbl* t, int index) {
   return reinterpret_cast<itemz_aux*>(t->aux + size_t(index) * kItemzAuxSize);
 }
+// The first line from `from` towards `stop` (not examined; `step` 1 or -1)
+// that `pass` does not pass over, or `stop`. The searches that run over a
+// long sale on every key pass their lines four at a time.
+template <class Pass>
+inline int PassLines(const itemz_tbl* t, int from, int stop, int step, Pass pass) {
+  const auto at = [t](int i) { return reinterpret_cast<const itemz_rec*>(t->items + size_t(i) * kItemzRecSize); };
+  int i = from;
+  if (step > 0) {
+    for (; i + 8 <= stop; i += 8)
+      if (!(pass(at(i)) & pass(at(i + 1)) & pass(at(i + 2)) & pass(at(i + 3)) & pass(at(i + 4)) & pass(at(i + 5)) &
+            pass(at(i + 6)) & pass(at(i + 7))))
+        break;
+    while (i < stop && pass(at(i))) ++i;
+  } else {
+    for (; i - 8 >= stop; i -= 8)
+      if (!(pass(at(i)) & pass(at(i - 1)) & pass(at(i - 2)) & pass(at(i - 3)) & pass(at(i - 4)) & pass(at(i - 5)) &
+            pass(at(i - 6)) & pass(at(i - 7))))
+        break;
+    while (i > stop && pass(at(i))) --i;
+  }
+  return i;
+}
+
 // The table and accumulator the context writes: the promotion table during
 // a promotion or buy-one-get-one pass, else the main table.
 itemz_tbl* ActiveItemzTbl(remote_global* ctx);

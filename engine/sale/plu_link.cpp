@@ -191,8 +191,10 @@ int CheckPluLink(remote_global* ctx, key_event* ev) {
 
   // 3. A link PLU that waited for its PLU's function list to open.
   for (int i = t->count - 1; i >= 0; --i) {
+    // Looked for on every key.
+    i = PassLines(t, i, -1, -1, [](const itemz_rec* r) { return !(r->aubReg[kItmRegByte52] & kItm52LinkWait); });
+    if (i < 0) break;
     itemz_rec* r = ItemRec(t, i);
-    if (!(r->aubReg[kItmRegByte52] & kItm52LinkWait)) continue;
     r->aubReg[kItmRegByte52] &= uint8_t(~kItm52LinkWait);
     const int source = LinkLine(t, i);
     uint8_t link[kPluCodeLen];

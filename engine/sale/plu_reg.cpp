@@ -127,11 +127,16 @@ int FindMergeLine(remote_global* ctx, const itemz_rec* rec) {
   // Only a line of the same PLU record and code with a quantity of its own
   // can be found (a registration merged into a line above has none).
   const bool quick = ActiveItemzTbl(ctx) == t;
-  for (int i = t->count - 1; i >= int(ctx->uwFirstOpen); --i) {
+  const int first_open = ctx->uwFirstOpen;
+  const uint16_t plu_rec = rec->uwPluRec;
+  for (int i = t->count - 1; i >= first_open; --i) {
+    if (quick) {
+      i = PassLines(t, i, first_open - 1, -1,
+                    [plu_rec](const itemz_rec* c) { return c->slQty == 0 || c->uwPluRec != plu_rec; });
+      if (i < first_open) break;
+    }
     const itemz_rec* c = ItemRec(t, i);
-    if (quick && (c->slQty == 0 || c->uwPluRec != rec->uwPluRec ||
-                  std::memcmp(c->aubCode, rec->aubCode, sizeof c->aubCode) != 0))
-      continue;
+    if (quick && std::memcmp(c->aubCode, rec->aubCode, sizeof c->aubCode) != 0) continue;
     const same_search one{uint16_t(i), uint16_t(i + 1), -1, 0, 0};
     uint16_t found = 0;
     if (FindSameItemz(ctx, rec, &found, &one) == 0 && (ItemRec(t, found)->ubFlag4 & kItm4Master)) return found;
@@ -592,8 +597,16 @@ int GetNextMainItem(remote_global* ctx, int from, int to, int backward, int mode
   const int first = std::clamp(from, 0, t->count - 1);
   const int last = std::clamp(to, 0, t->count - 1);
   const bool every_line = kind == 4 || kind == 5 || kind == 8;
+  // A PLU line without a quantity of its own (a registration merged into a
+  // line above) neither qualifies nor ends these searches; a sale of like
+  // items is mostly such lines, passed over here at the cost of two loads.
+  const bool pass_merged = mode == 0 && kind != 0 && kind != 4 && kind != 5;
   int seen = 0, latest = -1;
   for (int i = first; backward ? i >= last : i <= last; i += step) {
+    if (pass_merged) {
+      i = PassLines(t, i, last + step, step, [](const itemz_rec* r) { return r->slQty == 0 && IsPlu(r); });
+      if (i == last + step) break;
+    }
     const itemz_rec* r = ItemRec(t, i);
     if (!every_line) {
       if ((r->ubFlag2 & kItm2NoDisp) && kind != 7) continue;

@@ -441,15 +441,45 @@ void DspItemz(remote_global* ctx, int keep) {
     itemz_tbl* tbl = tables[t];
     if (tbl == nullptr) continue;
     const bool isMain = t == 0;
+    // A shown line (a master, displayed, not voided, not transferred unless
+    // recalled paid) that waits for no redraw only counts its row; tested on
+    // the line's head in one go, as most lines of a long sale are such.
+    const uint64_t shown_mask = HeadBits(offsetof(itemz_rec, ubFlag4), kItm4Refresh | kItm4Master) |
+                                HeadBits(offsetof(itemz_rec, ubFlag2), kItm2NoDisp | kItm2Corrected | kItm2PvVoid) |
+                                (ctx->ubState == ST_PAIDRECALL ? 0 : HeadBits(offsetof(itemz_rec, ubFlag7), 0x03));
+    const uint64_t shown = HeadBits(offsetof(itemz_rec, ubFlag4), kItm4Master);
+    const uint64_t refresh = HeadBits(offsetof(itemz_rec, ubFlag4), kItm4Refresh);
+    // A line that has no row (merged into a line above, not displayed,
+    // transferred) only gives up its redraw mark.
+    const uint64_t row_mask = shown_mask & ~refresh & ~HeadBits(offsetof(itemz_rec, ubFlag2), kItm2Corrected | kItm2PvVoid);
     for (int i = isMain ? ctx->uwRedrawFrom : 0; i < tbl->count; ++i) {
-      itemz_rec* item = Item(tbl, i);
-      const bool considered = (ctx->ubState == ST_PAIDRECALL || !Transferred(item)) && !NoDisp(item) &&
-                              (item->ubFlag4 & kItm4Master);
-      if (!considered || !(item->ubFlag4 & kItm4Refresh)) {
-        if (considered && !Voided(item)) ++lineNo;
-        item->ubFlag4 &= uint8_t(~kItm4Refresh);
-        continue;
+      // Up to the next line to redraw, lines only count their rows; a line
+      // without a row gives up its redraw mark.
+      {
+        const int count = tbl->count;
+        uint8_t* p = tbl->items + size_t(i) * kItemzRecSize;
+        int rows = 0;
+        for (; i + 4 <= count; i += 4, p += 4 * kItemzRecSize) {
+          const auto* r = reinterpret_cast<const itemz_rec*>(p);
+          const uint64_t h[4] = {ItemHead(r), ItemHead(r + 1), ItemHead(r + 2), ItemHead(r + 3)};
+          if ((h[0] | h[1] | h[2] | h[3]) & refresh) break;
+          for (uint64_t head : h)
+            if ((head & shown_mask) == shown) ++rows;
+        }
+        for (; i < count; ++i, p += kItemzRecSize) {
+          const uint64_t head = ItemHead(reinterpret_cast<const itemz_rec*>(p));
+          if (!(head & refresh)) {
+            rows += (head & shown_mask) == shown;
+          } else if ((head & row_mask) != shown) {
+            p[offsetof(itemz_rec, ubFlag4)] &= uint8_t(~kItm4Refresh);
+          } else {
+            break;
+          }
+        }
+        lineNo += rows;
+        if (i == count) break;
       }
+      itemz_rec* item = Item(tbl, i);
       itemz_aux* aux = Aux(tbl, i);
       if (Voided(item) && isMain && !ctx->ubKeepList) {
         // Only a line that was shown has a row to give up.

@@ -70,7 +70,8 @@ TEST_F(ItemizerTest, AnInsertionMovesTheLaterLinesAndLeavesOnlyItselfToCompute) 
   EXPECT_EQ(+T()->insert, 1);
   EXPECT_EQ(+T()->computed, 1);
   EXPECT_EQ(+T()->resume, 2);
-  EXPECT_TRUE(Rec(2)->ubFlag4 & kItm4Refresh);
+  EXPECT_TRUE(Rec(1)->ubFlag4 & kItm4Refresh);   // drawn
+  EXPECT_FALSE(Rec(2)->ubFlag4 & kItm4Refresh);  // a separator has no row to move
   EXPECT_TRUE(ctx_->ubTableChanged);
 
   const int32_t total = Total();
