@@ -462,7 +462,9 @@ void DspItemz(remote_global* ctx, int keep) {
         for (; i + 4 <= count; i += 4, p += 4 * kItemzRecSize) {
           const auto* r = reinterpret_cast<const itemz_rec*>(p);
           const uint64_t h[4] = {ItemHead(r), ItemHead(r + 1), ItemHead(r + 2), ItemHead(r + 3)};
-          if ((h[0] | h[1] | h[2] | h[3]) & refresh) break;
+          const uint64_t any = h[0] | h[1] | h[2] | h[3];
+          if (any & refresh) break;
+          if (!(any & shown)) continue;  // registrations merged into lines above
           for (uint64_t head : h)
             if ((head & shown_mask) == shown) ++rows;
         }
