@@ -28,6 +28,8 @@ inline constexpr ULONG kNiHandOffEvent = 0x40;
 extern int EcrTidSocket;
 extern int EcrTidDest;
 extern ni_packet* pxEcrTidPack;
+// true while the slot holds a packet for the request task.
+bool NiHandOffHeld();
 // The request task has served the packet in the slot (answered or not).
 void NiHandOffDone();
 
