@@ -1,7 +1,8 @@
 // zoq900: the terminal program.
 //
 // Start order: semaphores, memory, then the engine task "ECRT" (this thread)
-// with the request task "NASR"; then the screen, and once its first keyboard
+// with the request task "NASR"; once the engine is set up, the network
+// monitor "ONLT"; then the screen, and once its first keyboard
 // scan has run (ubBootOK), the timer task "TMRT". The screen is the 800 x 480
 // main window, whose thread is "ECRT"; with --headless it is a shell that
 // takes key-script steps on standard input and prints what the terminal shows.
@@ -30,6 +31,7 @@
 #include "gui/hardware_window.h"
 #include "gui/main_window.h"
 #include "gui/pc_keyboard.h"
+#include "net/monitor.h"
 #include "platform/console.h"
 #include "platform/data_root.h"
 #include "platform/kernel.h"
@@ -272,6 +274,8 @@ int main(int argc, char** argv) {
   if (!KeptMemoryStamp().empty()) SaveSuperMacro(int32_t(0), TK_MEMORY_KEPT);
   SetRegister(GetRegNum());
   CountPowerUp();
+  // The register task's set-up is done: other terminals' packets are taken.
+  StartTask("ONLT", 100, CommMonitorThread, &ulMonitorTid, 2);
 
   if (headless) return RunHeadless();
   return RunWindow(*app, !no_hardware_window && HardwareWindowWanted());

@@ -276,6 +276,12 @@ int udp_irc(const char* address) {
   const uint8_t answer[6] = {DLE, STX, kAnswer, uint8_t(GetRegNum()), DLE, ETX};
   const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return 1;
+  // The asker takes the answer's source as this terminal's address: send it
+  // from the own address where this host has it (several terminals on one
+  // host, or several interfaces), else from whatever the route gives.
+  sockaddr_in own{};
+  own.sin_family = AF_INET;
+  if (OwnAddress(&own.sin_addr)) ::bind(fd, reinterpret_cast<sockaddr*>(&own), sizeof own);
   const ssize_t n = ::sendto(fd, answer, sizeof answer, 0, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
   ::close(fd);
   return n == ssize_t(sizeof answer) ? 0 : 1;

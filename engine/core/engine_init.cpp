@@ -18,6 +18,7 @@
 #include "engine/keys/dest_keys.h"
 #include "engine/sale/sale.h"
 #include "engine/tender/tend_amount.h"
+#include "net/monitor.h"
 #include "platform/console.h"
 #include "platform/data_root.h"
 #include "store/bcd.h"
@@ -250,8 +251,13 @@ void IRCTask(ULONG, ULONG, ULONG, ULONG) {
   tm_wkafter(1);
   for (;;) {
     ULONG got = 0;
-    ev_receive(0x40, EV_ANY, 0, &got);
-    SemLock lock(EngineSemId(SEM_IRC));
-    OnlFileProc();
+    ev_receive(kNiHandOffEvent, EV_ANY, 0, &got);
+    if (!NiHandOffHeld()) continue;
+    {
+      SemLock lock(EngineSemId(SEM_IRC));
+      OnlFileProc(EcrTidSocket, EcrTidDest, pxEcrTidPack);
+    }
+    // The monitor may hand on the next packet, and read this link again.
+    NiHandOffDone();
   }
 }

@@ -1,0 +1,307 @@
+#include "net/monitor.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "devices/net_setup.h"
+#include "net/link.h"
+#include "net/net_settings.h"
+#include "platform/console.h"
+#include "store/options.h"
+#include "store/reg_num.h"
+
+int EcrTidSocket = -1;
+int EcrTidDest = 0;
+ni_packet* pxEcrTidPack = nullptr;
+
+namespace {
+
+constexpr int kBacklog = 10;
+// How often the listener looks whether this terminal's address moved, and
+// how soon a listener that could not be opened is tried again.
+constexpr int kLookMs = 1000;
+
+ni_packet g_handoff_packet;
+std::atomic<bool> g_slot_busy{false};
+int g_wake[2] = {-1, -1};
+
+void WakeMonitor() {
+  if (g_wake[1] < 0) return;
+  const char b = 1;
+  [[maybe_unused]] const ssize_t n = ::write(g_wake[1], &b, 1);
+}
+
+// The address the listener wants: base + register number while the network
+// setting is off, every local address while it is on (a programmed address
+// or DHCP). false while this terminal has none yet.
+bool WantedAddress(sockaddr_in* sa) {
+  *sa = sockaddr_in{};
+  sa->sin_family = AF_INET;
+  sa->sin_port = htons(NiPort());
+  if (Opt(smode::kNetworkSetting)) {
+    sa->sin_addr.s_addr = htonl(INADDR_ANY);
+    return true;
+  }
+  return TerminalAddress(GetRegNum(), &sa->sin_addr) == 0;
+}
+
+bool SameAddress(const sockaddr_in& a, const sockaddr_in& b) {
+  return a.sin_addr.s_addr == b.sin_addr.s_addr && a.sin_port == b.sin_port;
+}
+
+std::string Text(const sockaddr_in& sa) {
+  char text[INET_ADDRSTRLEN] = "?";
+  ::inet_ntop(AF_INET, &sa.sin_addr, text, sizeof text);
+  return text;
+}
+
+// The listening socket, kept on the wanted address; a failure is said once
+// for each address and tried again.
+class Listener {
+ public:
+  void Update() {
+    sockaddr_in want{};
+    const bool have = WantedAddress(&want);
+    if (fd_ >= 0 && have && SameAddress(want, addr_)) return;
+    if (fd_ >= 0) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+    if (!have) return;
+    const bool report = !said_ || !SameAddress(want, addr_);
+    addr_ = want;
+    said_ = true;
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    const int on = 1;
+    const char* what = nullptr;
+    if (fd < 0) what = "\r\n** socket **\r\n";
+    else if (::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0) what = "setsockopt";
+    else if (::bind(fd, reinterpret_cast<sockaddr*>(&want), sizeof want) != 0) what = " bind error : ";
+    else if (::listen(fd, kBacklog) != 0) what = "\r\n** listen error **\r\n";
+    if (what) {
+      if (report)
+        ConsolePrintf("%s%s port %d: %s (tried again)\n\r", what, Text(want).c_str(), ntohs(want.sin_port),
+                      std::strerror(errno));
+      if (fd >= 0) ::close(fd);
+      return;
+    }
+    fd_ = fd;
+    ConsoleTrace("network: listening on %s port %d\n\r", Text(want).c_str(), ntohs(want.sin_port));
+  }
+  int fd() const { return fd_; }
+
+ private:
+  int fd_ = -1;
+  sockaddr_in addr_{};
+  bool said_ = false;
+};
+
+// What the monitor keeps beside the link table: a link whose whole packet
+// waits for the busy slot, and the link whose packet is in the slot. Neither
+// is read until its packet is handed on and served.
+struct MonitorState {
+  bool pending[kNiLinks] = {};
+  int in_slot = -1;
+  int next = 0;  // where the search for a pending link starts, in turn
+};
+
+void DropLink(MonitorState& st, int i) {
+  st.pending[i] = false;
+  RemoveLink(link_fd[i]);
+}
+
+// Takes the first `count` bytes out of link i's buffer, keeping the rest.
+void Consume(int i, uint32_t count) {
+  std::memmove(xNiRxbuff[i].bytes(), xNiRxbuff[i].bytes() + count, rd_cnt[i] - count);
+  rd_cnt[i] -= count;
+}
+
+void HandOn(MonitorState& st, int i) {
+  const uint32_t size = kNiHeadLen + xNiRxbuff[i].length;
+  std::memcpy(g_handoff_packet.bytes(), xNiRxbuff[i].bytes(), size);
+  Consume(i, size);
+  st.pending[i] = false;
+  ULONG nasr = 0;
+  if (t_ident("NASR", 0, &nasr) != ERR_OK) {
+    ConsolePrintf("network: no request task: packet 0x%04X from REG %d dropped\n\r", g_handoff_packet.command,
+                  link_dest[i]);
+    return;
+  }
+  EcrTidSocket = link_fd[i];
+  EcrTidDest = link_dest[i];
+  pxEcrTidPack = &g_handoff_packet;
+  st.in_slot = i;
+  g_slot_busy = true;
+  ConsoleTrace("network: packet 0x%04X of %u bytes from REG %d handed on\n\r", g_handoff_packet.command,
+               unsigned(size), link_dest[i]);
+  ev_send(nasr, kNiHandOffEvent);
+}
+
+// Looks at the bytes held for link i: packets of another installation are
+// dropped, a whole packet of this one is handed on (or waits for the slot),
+// an impossible head closes the link.
+void Examine(MonitorState& st, int i) {
+  while (link_fd[i] >= 0 && !st.pending[i] && st.in_slot != i && rd_cnt[i] >= uint32_t(kNiHeadLen)) {
+    ni_packet& p = xNiRxbuff[i];
+    if (p.length > kNiMaxPayload) {
+      ConsolePrintf("network: packet from REG %d announces %u payload bytes (at most %d): link closed\n\r",
+                    link_dest[i], unsigned(p.length), kNiMaxPayload);
+      DropLink(st, i);
+      return;
+    }
+    const uint32_t size = kNiHeadLen + p.length;
+    if (rd_cnt[i] < size) return;
+    if (NiAcceptGroup(&p) != 0) {
+      ConsolePrintf("network: packet 0x%04X from REG %d of group %02X%02X is not of this installation: dropped\n\r",
+                    p.command, link_dest[i], p.group[0], p.group[1]);
+      Consume(i, size);
+      continue;
+    }
+    if (g_slot_busy || st.in_slot >= 0) {
+      st.pending[i] = true;
+      return;
+    }
+    HandOn(st, i);
+  }
+}
+
+void HandOnPending(MonitorState& st) {
+  if (g_slot_busy || st.in_slot >= 0) return;
+  for (int k = 0; k < kNiLinks; ++k) {
+    const int i = (st.next + k) % kNiLinks;
+    if (link_fd[i] >= 0 && st.pending[i]) {
+      st.pending[i] = false;
+      st.next = (i + 1) % kNiLinks;
+      Examine(st, i);
+      return;
+    }
+  }
+}
+
+void Accept(MonitorState& st, int listen_fd) {
+  sockaddr_in peer{};
+  socklen_t len = sizeof peer;
+  const int fd = ::accept4(listen_fd, reinterpret_cast<sockaddr*>(&peer), &len, SOCK_CLOEXEC);
+  if (fd < 0) {
+    if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR && errno != ECONNABORTED) {
+      ConsolePrintf("\r\n** accept **\r: %s (tried again)\n\r", std::strerror(errno));
+      ::usleep(100000);  // out of descriptors the link stays pending: no spin
+    }
+    return;
+  }
+  const std::string from = Text(peer);
+  if (peer.sin_family != AF_INET || !NiServedAddress(peer.sin_addr)) {
+    ConsolePrintf("network: link from %s, outside the terminals' range: closed\n\r", from.c_str());
+    ::close(fd);
+    return;
+  }
+  for (int i = 0; i < kNiLinks; ++i) {
+    if (link_fd[i] != -1) continue;
+    link_fd[i] = fd;
+    rd_cnt[i] = 0;
+    link_dest[i] = GetDestNum(from.c_str());
+    auwCommByteLen[i] = auwCommReadByte[i] = 0;
+    st.pending[i] = false;
+    ++link_cnt;
+    return;
+  }
+  ::close(fd);  // not reached: accepted only with an entry free
+}
+
+void Receive(MonitorState& st, int i) {
+  const uint32_t room = uint32_t(kNiPacketSize) - rd_cnt[i];
+  const ssize_t n = ::recv(link_fd[i], xNiRxbuff[i].bytes() + rd_cnt[i], room, MSG_DONTWAIT);
+  if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) return;
+  if (n <= 0) {
+    if (n < 0) ConsoleTrace("recv: %s\n\r", std::strerror(errno));
+    DropLink(st, i);
+    return;
+  }
+  rd_cnt[i] += uint32_t(n);
+  Examine(st, i);
+}
+
+}  // namespace
+
+bool NiHandOffHeld() { return g_slot_busy; }
+
+void NiHandOffDone() {
+  g_slot_busy = false;
+  WakeMonitor();
+}
+
+int mybind(int socket, const sockaddr* address, socklen_t length) {
+  for (int tries = 0; tries < 10; ++tries) {
+    if (tries > 0) ::usleep(500000);
+    if (::bind(socket, address, length) == 0) return 0;
+    ConsolePrintf(" bind error : %s\n\r", std::strerror(errno));
+  }
+  return -1;
+}
+
+void CommMonitorThread(ULONG, ULONG, ULONG, ULONG) {
+  ResetLinks();
+  if (g_wake[0] < 0 && ::pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) != 0)
+    ConsolePrintf("network: %s: a served packet is noticed within a second\n\r", std::strerror(errno));
+  Listener listener;
+  MonitorState st;
+  bool poll_failed = false;
+  std::vector<pollfd> fds;
+  std::vector<int> link_of;
+  for (;;) {
+    listener.Update();
+    if (st.in_slot >= 0 && !g_slot_busy) {
+      const int i = st.in_slot;
+      st.in_slot = -1;
+      Examine(st, i);
+    }
+    HandOnPending(st);
+
+    fds.clear();
+    link_of.clear();
+    if (g_wake[0] >= 0) {
+      fds.push_back({g_wake[0], POLLIN, 0});
+      link_of.push_back(-2);
+    }
+    // With ten links in use new ones wait in the backlog.
+    if (listener.fd() >= 0 && link_cnt < kNiLinks) {
+      fds.push_back({listener.fd(), POLLIN, 0});
+      link_of.push_back(-1);
+    }
+    for (int i = 0; i < kNiLinks; ++i) {
+      if (link_fd[i] < 0 || st.pending[i] || st.in_slot == i) continue;
+      fds.push_back({link_fd[i], POLLIN, 0});
+      link_of.push_back(i);
+    }
+    const int r = ::poll(fds.data(), fds.size(), kLookMs);
+    if (r < 0) {
+      if (errno != EINTR && !poll_failed) ConsolePrintf("\r\n** select **\r: %s (tried again)\n\r", std::strerror(errno));
+      poll_failed = errno != EINTR;
+      if (poll_failed) ::usleep(100000);
+      continue;
+    }
+    poll_failed = false;
+    for (size_t k = 0; k < fds.size(); ++k) {
+      if (fds[k].revents == 0) continue;
+      const int what = link_of[k];
+      if (what == -2) {
+        char sink[64];
+        while (::read(g_wake[0], sink, sizeof sink) > 0) {
+        }
+      } else if (what == -1) {
+        Accept(st, listener.fd());
+      } else if (link_fd[what] == fds[k].fd) {
+        Receive(st, what);
+      }
+    }
+  }
+}

@@ -1,0 +1,41 @@
+// The network monitor task "ONLT": accepts the links of other terminals on
+// this terminal's own address (base + its register number, port
+// "net.port"), collects each link's bytes until a whole packet is there,
+// and hands it to the request task "NASR".
+//
+// Only packets from the served range ("net.served_first" to
+// "net.served_last") with this installation's group (NiAcceptGroup) are
+// handed on, with their command as the sender meant it; a link from
+// outside the range is closed at once; a head announcing more than 3000
+// payload bytes closes its link. Bytes behind a packet are kept for the
+// next. No failure of a socket ends the task: it is said on the console and
+// tried again.
+#pragma once
+#include <sys/socket.h>
+
+#include <cstdint>
+
+#include "net/ni_packet.h"
+#include "platform/kernel.h"
+
+// The hand-off slot to the request task (one for the system): the link the
+// packet came on, the source terminal of that link and the packet. The
+// monitor fills it and posts event 64 (kNiHandOffEvent) to "NASR" only
+// while it is free; it stays the request task's until NiHandOffDone, and
+// the link is not read meanwhile, so neither the packet nor the link change
+// under the server.
+inline constexpr ULONG kNiHandOffEvent = 0x40;
+extern int EcrTidSocket;
+extern int EcrTidDest;
+extern ni_packet* pxEcrTidPack;
+// true while the slot holds a packet for the request task.
+bool NiHandOffHeld();
+// The request task has served the packet in the slot (answered or not).
+void NiHandOffDone();
+
+// Task body of "ONLT" (priority 100); never returns.
+void CommMonitorThread(ULONG, ULONG, ULONG, ULONG);
+
+// Binds, trying up to 10 times 0.5 s apart, printing " bind error : " and
+// the reason after each failure. 0, or -1 after the tenth.
+int mybind(int socket, const sockaddr* address, socklen_t length);

@@ -1,0 +1,361 @@
+#include "net/ni_send.h"
+
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "devices/device_layer.h"
+#include "devices/net_printer.h"
+#include "net/link.h"
+#include "net/net_settings.h"
+#include "platform/kernel.h"
+#include "store/bridge.h"
+#include "store/context.h"
+
+ni_packet axNiTxbuff[kNiTxBuffers];
+ni_packet axAppNiRxbuff[kNiAnswerSlots];
+uint8_t aubDummy[2048];
+
+namespace {
+
+// A lock one task may take again while it holds it, except while it waits
+// for an answer under it.
+class TaskLock {
+ public:
+  bool Lock() {
+    std::unique_lock l(mu_);
+    const auto me = std::this_thread::get_id();
+    if (depth_ > 0 && owner_ == me) {
+      if (waiting_) return false;
+      ++depth_;
+      return true;
+    }
+    cv_.wait(l, [this] { return depth_ == 0; });
+    owner_ = me;
+    depth_ = 1;
+    return true;
+  }
+  void Unlock() {
+    std::lock_guard l(mu_);
+    if (--depth_ == 0) {
+      owner_ = {};
+      waiting_ = false;
+      cv_.notify_all();
+    }
+  }
+  void SetWaiting(bool on) {
+    std::lock_guard l(mu_);
+    waiting_ = on;
+  }
+
+ private:
+  std::mutex mu_;
+  std::condition_variable cv_;
+  std::thread::id owner_;
+  int depth_ = 0;
+  bool waiting_ = false;
+};
+
+TaskLock g_tx_lock[kNiTxBuffers];
+TaskLock g_rx_lock[kNiAnswerSlots];
+
+// The answer slot that goes with a send buffer: the device layer's requests
+// are answered in slot 0, as the register's.
+int SlotOfBuffer(int buffer) { return buffer == 1 ? 1 : buffer == kNiSlotServer ? -1 : 0; }
+
+int BufferOf(const ni_packet* p) {
+  for (int i = 0; i < kNiTxBuffers; ++i)
+    if (p == &axNiTxbuff[i]) return i;
+  return -1;
+}
+
+// Takes a send buffer (when `buffer` is one) and an answer slot (when `slot`
+// is one) for this task; Release gives back what was taken.
+struct Holding {
+  int buffer = -1, slot = -1;
+  bool Take(int b, int s) {
+    if (b >= 0) {
+      if (!g_tx_lock[b].Lock()) return false;
+      buffer = b;
+    }
+    if (s >= 0) {
+      if (!g_rx_lock[s].Lock()) {
+        Release();
+        return false;
+      }
+      slot = s;
+    }
+    return true;
+  }
+  void Waiting(bool on) {
+    if (buffer >= 0) g_tx_lock[buffer].SetWaiting(on);
+    if (slot >= 0) g_rx_lock[slot].SetWaiting(on);
+  }
+  void Release() {
+    if (slot >= 0) g_rx_lock[slot].Unlock();
+    if (buffer >= 0) g_tx_lock[buffer].Unlock();
+    slot = buffer = -1;
+  }
+  ~Holding() { Release(); }
+};
+
+// Commands noted per answer slot while a request of that slot waits.
+uint16_t g_awaited[kNiAnswerSlots];
+
+bool InRegisterTask() {
+  ULONG me = 0, ecrt = 0;
+  return t_ident(nullptr, 0, &me) == ERR_OK && me != 0 && t_ident("ECRT", 0, &ecrt) == ERR_OK && me == ecrt;
+}
+
+// While the register task waits for an answer its window keeps painting and
+// says whom it waits for; the line is put back afterwards.
+class WaitNotice {
+ public:
+  WaitNotice(int dest, bool wanted) : on_(wanted && InRegisterTask()) {
+    if (!on_) return;
+    std::memcpy(saved_, aubNotifyBuff, sizeof saved_);
+    saved_[sizeof saved_ - 1] = '\0';
+    char text[kNotifyLen + 1];
+    std::snprintf(text, sizeof text, "WAITING FOR REG:%d", dest);
+    DspNotification(GetECRpxgp(), text);
+  }
+  ~WaitNotice() {
+    if (on_) DspNotification(GetECRpxgp(), saved_);
+  }
+  void Tick() {
+    if (on_) RefreshEvents(GetECRpxgp());
+  }
+
+ private:
+  bool on_;
+  char saved_[kNotifyLen + 1] = {};
+};
+
+// Waits up to `ms` (< 0: no limit) for fd to become readable, calling
+// notice.Tick every 50 ms when given. 1 ready, 0 time-out, -1 failed.
+int WaitReadable(int fd, long ms, WaitNotice* notice) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    long slice = ms;
+    if (ms >= 0) {
+      slice = long(std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now())
+                       .count());
+      if (slice < 0) slice = 0;
+    }
+    if (notice && (slice < 0 || slice > 50)) slice = 50;
+    pollfd p{fd, POLLIN, 0};
+    const int r = ::poll(&p, 1, int(slice));
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) return -1;
+    if (r > 0) return 1;
+    if (ms >= 0 && std::chrono::steady_clock::now() >= end) return 0;
+    if (notice) notice->Tick();
+  }
+}
+
+// Reads exactly `count` bytes, waiting at most `ms` for each part. count,
+// 0 when nothing came before the first wait ended (and first), -1 when the
+// link closed or failed or a later part did not come.
+int ReadExact(int fd, uint8_t* out, int count, long ms, bool first, WaitNotice* notice) {
+  int got = 0;
+  while (got < count) {
+    const int w = WaitReadable(fd, ms, notice);
+    if (w == 0 && got == 0 && first) return 0;
+    if (w <= 0) return -1;
+    const ssize_t n = ::recv(fd, out + got, size_t(count - got), 0);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0) return -1;
+    got += int(n);
+  }
+  return count;
+}
+
+int ReadPacket(int fd, ni_packet* packet, long ms, WaitNotice* notice) {
+  const int head = ReadExact(fd, packet->bytes(), kNiHeadLen, ms, true, notice);
+  if (head == 0) return -2;
+  if (head < 0 || packet->length > kNiMaxPayload) return -3;
+  if (ReadExact(fd, packet->data, packet->length, ms, false, notice) < 0) return -3;
+  return kNiHeadLen + packet->length;
+}
+
+// Reads and drops what is already waiting on the link: a first window of
+// 1 ms, then 10 ms windows.
+void Drain(int fd) {
+  int window_ms = 1;
+  for (;;) {
+    pollfd p{fd, POLLIN, 0};
+    const int r = ::poll(&p, 1, window_ms);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return;
+    const ssize_t n = ::recv(fd, aubDummy, sizeof aubDummy, MSG_DONTWAIT);
+    if (n <= 0) return;
+    window_ms = 10;
+  }
+}
+
+bool SendAll(int fd, const uint8_t* data, int count) {
+  int done = 0;
+  while (done < count) {
+    const ssize_t n = ::send(fd, data + done, size_t(count - done), MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += int(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+NiBufferLock::NiBufferLock(int buffer) : buffer_(buffer), held_(false) {
+  if (buffer < 0 || buffer >= kNiTxBuffers) return;
+  if (!g_tx_lock[buffer].Lock()) return;
+  const int slot = SlotOfBuffer(buffer);
+  if (slot >= 0 && !g_rx_lock[slot].Lock()) {
+    g_tx_lock[buffer].Unlock();
+    return;
+  }
+  held_ = true;
+}
+
+NiBufferLock::~NiBufferLock() {
+  if (!held_) return;
+  const int slot = SlotOfBuffer(buffer_);
+  if (slot >= 0) g_rx_lock[slot].Unlock();
+  g_tx_lock[buffer_].Unlock();
+}
+
+int AppNiSend(ni_packet* answer, int socket, int wait, int dest, ni_packet* packet, int length, int slot, int close) {
+  if (slot != kNiSlotServer) LED_Process(113);
+  const int rc = AppNiSendSub(answer, socket, wait, dest, packet, length, slot, close);
+  if (slot != kNiSlotServer) LED_Process(114);
+  return rc;
+}
+
+int AppNiSendSub(ni_packet* answer, int socket, int wait, int dest, ni_packet* packet, int length, int slot,
+                 int close) {
+  const int answer_slot = slot == 0 || slot == 1 ? slot : -1;
+  Holding hold;
+  if (!hold.Take(BufferOf(packet), answer_slot)) return kNiBusy;
+
+  int fd = socket;
+  // A link this call opened is closed at its end: nobody else knows it.
+  const bool opened = socket < 0;
+  auto fail = [&] {
+    if (answer_slot >= 0) g_awaited[answer_slot] = 0;
+    if (fd >= 0 && (close || opened)) CloseConnection(fd);
+    ubOffReg = uint8_t(dest);
+    return kNiOffline;
+  };
+  const int count = dest == 0 ? length : length + kNiHeadLen;
+  if (packet == nullptr || length < 0 || (dest != 0 && length > kNiMaxPayload) || count > kNiPacketSize ||
+      (wait && answer == nullptr))
+    return fail();
+
+  const int retries = NiRetries();
+  const int wait_s = NiAnswerWaitSeconds();
+  if (opened) {
+    sockaddr_in peer{};
+    if (NiPeerAddress(dest, &peer) != 0) return fail();
+    fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return fail();
+    if (connect_nonb(fd, reinterpret_cast<sockaddr*>(&peer), sizeof peer, wait_s) != 0) {
+      fd = -1;  // connect_nonb closed it
+      return fail();
+    }
+  }
+  // A peer that stops reading fails the send after the answer wait.
+  const timeval tv{wait_s, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+
+  if (answer_slot >= 0) {
+    const uint16_t c = packet->command;
+    g_awaited[answer_slot] = c == 0x7A05 || c == 0x7A06 ? 0 : c;
+  }
+  Drain(fd);
+
+  WaitNotice notice(dest, wait != 0);
+  int attempts = 0, strangers = 0;
+  bool send = true;
+  for (;;) {
+    if (send && !SendAll(fd, packet->bytes(), count)) {
+      if (++attempts > retries) return fail();
+      continue;
+    }
+    send = true;
+    if (!wait) {
+      if (close) CloseConnection(fd);
+      return 0;
+    }
+    hold.Waiting(true);
+    const int r = ReadPacket(fd, answer, long(wait_s) * 1000, &notice);
+    hold.Waiting(false);
+    if (r == -2) {
+      if (++attempts > retries) return fail();
+      continue;
+    }
+    // A link that closed or failed before the whole answer is no answer.
+    if (r < 0) return fail();
+    if (answer->command == packet->command) {
+      if (close || opened) CloseConnection(fd);
+      return 0;
+    }
+    // Somebody else's answer: wait again for ours, without sending again.
+    if (++strangers > retries) return fail();
+    send = false;
+  }
+}
+
+int PipeCom(int socket, int dest, int length, ni_packet* packet, int slot) {
+  ni_packet& answer = axAppNiRxbuff[slot == 0 ? 0 : 1];
+  const int rc = AppNiSend(&answer, socket, 1, dest, packet, length, slot, 1);
+  if (rc < 0) return rc;
+  if (answer.flags & kNiError) {
+    int32_t result;
+    std::memcpy(&result, answer.bytes() + 9, sizeof result);
+    return result;
+  }
+  return 0;
+}
+
+int SendResult(int socket, uint16_t command, int dest, uint16_t origin, int32_t result, uint16_t extra) {
+  NiBufferLock lock(kNiSlotServer);
+  ni_packet& p = axNiTxbuff[kNiSlotServer];
+  std::memset(p.data, 0, 9);
+  std::memcpy(p.data + 1, &result, sizeof result);
+  std::memcpy(p.data + 5, &extra, sizeof extra);
+  const uint16_t flags = uint16_t((origin & kNiOrigins) | 0x0D | (result < 0 ? kNiError : 0));
+  MkNiMhead(command, flags, &p, 9);
+  return AppNiSend(nullptr, socket, 0, dest, &p, 9, kNiSlotServer, 0);
+}
+
+int recvtimeout(int socket, void* buffer, int size, int seconds, int microseconds) {
+  auto* out = static_cast<uint8_t*>(buffer);
+  const long first_ms = long(seconds) * 1000 + microseconds / 1000;
+  const int w = WaitReadable(socket, first_ms, nullptr);
+  if (w == 0) return -2;
+  if (w < 0) return -3;
+  int got = 0;
+  while (got < size) {
+    const ssize_t n = ::recv(socket, out + got, size_t(size - got), 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return got > 0 ? got : -3;
+    got += int(n);
+    if (got >= size || WaitReadable(socket, 10, nullptr) <= 0) break;
+  }
+  return got;
+}
+
+int NiReadPacket(int socket, ni_packet* packet, int seconds) {
+  return ReadPacket(socket, packet, long(seconds) * 1000, nullptr);
+}
