@@ -604,7 +604,10 @@ int GetNextMainItem(remote_global* ctx, int from, int to, int backward, int mode
   int seen = 0, latest = -1;
   for (int i = first; backward ? i >= last : i <= last; i += step) {
     if (pass_merged) {
-      i = PassLines(t, i, last + step, step, [](const itemz_rec* r) { return r->slQty == 0 && IsPlu(r); });
+      // A PLU line (type 0 or 1) with a quantity of 0, in one test.
+      static_assert(ITM_PLU == 0 && ITM_PLU2 == 1);
+      i = PassLines(t, i, last + step, step,
+                    [](const itemz_rec* r) { return (uint32_t(r->slQty) | (r->ubType & ~1u)) == 0; });
       if (i == last + step) break;
     }
     const itemz_rec* r = ItemRec(t, i);
