@@ -282,7 +282,9 @@ int AppNiSendSub(ni_packet* answer, int socket, int wait, int dest, ni_packet* p
     const uint16_t c = packet->command;
     g_awaited[answer_slot] = c == 0x7A05 || c == 0x7A06 ? 0 : c;
   }
-  Drain(fd);
+  // A server's answer goes on a link whose next requests may already wait
+  // unread: only a requester drains stale bytes.
+  if (slot != kNiSlotServer) Drain(fd);
 
   WaitNotice notice(dest, wait != 0);
   int attempts = 0, strangers = 0;

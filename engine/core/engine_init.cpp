@@ -16,6 +16,7 @@
 #include "engine/core/not_built.h"
 #include "engine/core/timer_task.h"
 #include "engine/keys/dest_keys.h"
+#include "engine/net/request_server.h"
 #include "engine/sale/sale.h"
 #include "engine/tender/tend_amount.h"
 #include "net/monitor.h"

@@ -14,7 +14,6 @@ int GetReplayKey(int, int* plu_index, int* length) {
   *length = 1;
   return 0;
 }
-int OnlFileProc(int, int, ni_packet*) { return 0; }
 void RunHandOffLater(remote_global*, int) {}
 int ClerkRelease(int) { return 0; }
 uint16_t uwCatLink4Prn = 0;

@@ -9,7 +9,6 @@
 
 struct remote_global;
 struct date_time;
-struct ni_packet;
 
 // Time clock.
 int GetTmioStatus();  // 1: clocked in
@@ -23,10 +22,6 @@ void FuncTimeAct(remote_global* ctx);
 
 // Back-office PC: the next key it sent from `position`; 0 when none is left.
 int GetReplayKey(int position, int* plu_index, int* length);
-
-// Request server: serves one packet of another terminal that came on
-// `connection` from terminal `source` (none yet: nothing is answered).
-int OnlFileProc(int connection, int source, ni_packet* packet);
 
 // Hand-off codes of later modules: 3 time-activated macros, 7 back-office
 // message, 8-11 time-activated levels and string reports.

@@ -1,0 +1,28 @@
+// The request server: serves the packets other terminals send this one.
+//
+// The monitor task ("ONLT") hands each whole packet of this installation
+// and of the served range to the request task "NASR", with its command as
+// the sender meant it; OnlFileProc serves it and answers on the same link,
+// in send buffer 2. Every length and number a packet carries is checked
+// against its payload and the record files before it is used: a request
+// that does not hold what its command needs is answered -57 and changes
+// nothing.
+#pragma once
+#include <cstdint>
+
+struct ni_packet;
+
+// A report request of the back office's polling, kept until that polling
+// clears its pending flag (byte 28).
+inline constexpr int kSlvRptSize = 29;
+extern uint8_t SLV_RPT[kSlvRptSize];
+
+// Serves the packet `packet` that came on `connection` from terminal
+// `source`: a packet flagged not-served (0x40) is dropped (-1, no answer);
+// otherwise 0 once it has been served.
+int OnlFileProc(int connection, int source, ni_packet* packet);
+
+// Serves one packet: picks the handler by command and answers on
+// `connection` (nothing for answers, and for a line test echo without an
+// origin).
+void AppProcIRC(int connection, int source, ni_packet* packet);

@@ -1,0 +1,196 @@
+// The request server fed packets on one end of a socket pair, its answers
+// read on the other.
+#include "engine/net/request_server.h"
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <vector>
+
+#include "engine/engine_fixture.h"
+#include "net/ni_packet.h"
+#include "net/ni_send.h"
+#include "store/options.h"
+
+namespace {
+
+class RequestServerTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds_), 0);
+    std::memset(SLV_RPT, 0, sizeof SLV_RPT);
+  }
+  void TearDown() override {
+    ::close(fds_[0]);
+    ::close(fds_[1]);
+    EngineTest::TearDown();
+  }
+
+  // Serves a request from terminal 2 with `payload`; the answer, or an
+  // empty vector when none came.
+  std::vector<uint8_t> Serve(uint16_t command, std::vector<uint8_t> payload, uint16_t flags = kNiOriginReg) {
+    ni_packet p{};
+    p.command = command;
+    p.flags = flags;
+    p.length = uint16_t(payload.size());
+    std::memcpy(p.data, payload.data(), payload.size());
+    OnlFileProc(fds_[0], 2, &p);
+    ni_packet a{};
+    const int n = NiReadPacket(fds_[1], &a, 0);
+    if (n <= 0) return {};
+    return std::vector<uint8_t>(a.bytes(), a.bytes() + n);
+  }
+  static int32_t ResultOf(const std::vector<uint8_t>& a) {
+    int32_t r = 0;
+    std::memcpy(&r, a.data() + 9, 4);
+    return r;
+  }
+  static std::vector<uint8_t> FileReq(int file, int first, int count, size_t size = 9) {
+    std::vector<uint8_t> v(size, 0);
+    v[0] = 8;
+    v[1] = uint8_t(file), v[2] = uint8_t(file >> 8);
+    v[3] = uint8_t(first), v[4] = uint8_t(first >> 8);
+    v[7] = uint8_t(count), v[8] = uint8_t(count >> 8);
+    return v;
+  }
+
+  int fds_[2] = {-1, -1};
+};
+
+// Requests that do not hold what their command needs are answered with an
+// error and change nothing.
+TEST_F(RequestServerTest, RequestsThatDoNotFitTheirCommandAreRefused) {
+  const file_entry cashier = paxFileTab[F_CASHIER];
+  const int too_many = 2983 / cashier.size + 1;
+  auto download = FileReq(F_GENERAL_OPT, 0, 2, 9 + paxFileTab[F_GENERAL_OPT].size);  // one record sent, two named
+  struct Case {
+    const char* what;
+    uint16_t command;
+    std::vector<uint8_t> payload;
+    int32_t result;
+  } cases[] = {
+      {"file info of file 0", 0x3607, FileReq(0, 0, 0), -69},
+      {"file info of file 324", 0x3607, FileReq(324, 0, 0), -69},
+      {"records beyond one answer", 0x3707, FileReq(F_CASHIER, 0, too_many), -57},
+      {"records beyond the file", 0x3707, FileReq(F_CASHIER, cashier.max, 1), -51},
+      {"a read without its count", 0x3707, {8, F_CASHIER, 0}, -57},
+      {"a download naming more records than it holds", 0x3207, download, -57},
+      {"a download of a file outside the table", 0x3207, FileReq(400, 0, 0), -69},
+      {"zeroing a programming file", 0x2408, {88, F_PLU, 0}, -69},
+      {"an echo under 8 bytes", 0x9998, {1, 2, 3}, -57},
+      {"a check operation without its header", 0x3509, std::vector<uint8_t>(100, 0), -57},
+      {"an unknown command", 0x350F, {}, -57},
+      {"a print packet longer than it is", 0x5A05, {6, 1, 0, 0, 0, 3, 0}, -57},
+      {"a drawer request without its drawer", 0x5A08, {6}, -57},
+      {"a table of a sixth floor", 0x6C07, {0, 5, 0, 0, 0, 1}, -57},
+      {"the remote reset, not built", 0x4A05, std::vector<uint8_t>(89, 0), -57},
+      {"the grand totals, not built", 0x2109, FileReq(F_FIN1, 0, 1), -57},
+      {"the clerk release, not built", 0x6D20, {3, 0, 1, 0}, -57},
+      {"the table map, not built", 0x6EE3, {3, 0, 0, 0, 1}, -57},
+  };
+  std::vector<uint8_t> plu(FileAddr(F_PLU), FileAddr(F_PLU) + paxFileTab[F_PLU].max * paxFileTab[F_PLU].size);
+  std::vector<uint8_t> general(FileAddr(F_GENERAL_OPT), FileAddr(F_GENERAL_OPT) + 2 * paxFileTab[F_GENERAL_OPT].size);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto a = Serve(c.command, c.payload);
+    ASSERT_EQ(a.size(), 17u);
+    EXPECT_EQ(a[0] | a[1] << 8, c.command);
+    EXPECT_EQ(a[2], kNiOriginReg | 0x0F);
+    EXPECT_EQ(ResultOf(a), c.result);
+  }
+  EXPECT_EQ(0, std::memcmp(plu.data(), FileAddr(F_PLU), plu.size()));
+  EXPECT_EQ(0, std::memcmp(general.data(), FileAddr(F_GENERAL_OPT), general.size()));
+}
+
+TEST_F(RequestServerTest, PacketsNotToBeServedAndAnswersGetNoAnswer) {
+  EXPECT_TRUE(Serve(0x3607, FileReq(F_PLU, 0, 0), kNiOriginReg | kNiNotServed).empty());
+  EXPECT_TRUE(Serve(0x3607, FileReq(F_PLU, 0, 0), kNiOriginReg | kNiAnswer).empty());
+  EXPECT_TRUE(Serve(0x9998, std::vector<uint8_t>(20, 1), 0).empty());
+}
+
+TEST_F(RequestServerTest, RecordsAreReadWithTheRequestEchoed) {
+  const file_entry e = paxFileTab[F_GROUP];
+  const auto a = Serve(0x3707, FileReq(F_GROUP, 1, 2), kNiOriginPc | kNiFirst | kNiLast);
+  ASSERT_EQ(a.size(), 8u + 9 + 2 * e.size);
+  EXPECT_EQ(a[2], kNiOriginPc | kNiFirst | kNiLast | kNiAnswer);
+  EXPECT_EQ(0, std::memcmp(a.data() + 17, FileAddr(F_GROUP) + e.size, 2 * e.size));
+}
+
+TEST_F(RequestServerTest, FileInfoAndJournalInfo) {
+  auto a = Serve(0x3607, FileReq(F_GROUP, 0, 0));
+  ASSERT_EQ(a.size(), 8u + 7);
+  EXPECT_EQ(a[8 + 3] | a[8 + 4] << 8, paxFileTab[F_GROUP].size);
+  EXPECT_EQ(a[8 + 5] | a[8 + 6] << 8, paxFileTab[F_GROUP].used);
+  a = Serve(0x3607, FileReq(F_EJ, 0, 0));
+  ASSERT_EQ(a.size(), 8u + 14);
+  EXPECT_EQ(a[8 + 10] | a[8 + 11] << 8, paxFileTab[F_EJ].max);
+}
+
+TEST_F(RequestServerTest, LineEchoSendsTheRequestBack) {
+  std::vector<uint8_t> payload(100);
+  for (size_t i = 0; i < payload.size(); ++i) payload[i] = uint8_t(i);
+  const auto a = Serve(0x9998, payload, kNiOriginPc);
+  ASSERT_EQ(a.size(), 8u + 92);
+  EXPECT_EQ(a[2], 0x1D);
+  EXPECT_EQ(0, std::memcmp(a.data() + 8, payload.data(), 92));
+}
+
+TEST_F(RequestServerTest, ASecondReportRequestWaitsForThePolling) {
+  std::vector<uint8_t> req(12, 0);
+  req[0] = 11, req[1] = 7, req[11] = 3;
+  EXPECT_EQ(ResultOf(Serve(0x2308, req)), 0);
+  EXPECT_EQ(SLV_RPT[0], 7);
+  EXPECT_EQ(SLV_RPT[27], 3);
+  EXPECT_EQ(ResultOf(Serve(0x2308, req)), -7);
+  SLV_RPT[28] = 0;
+  EXPECT_EQ(ResultOf(Serve(0x2308, req)), 0);
+}
+
+TEST_F(RequestServerTest, SmodeDownloadKeepsThisTerminalsNetworkPlace) {
+  const int size = paxFileTab[F_SMODE_OPT].size;
+  uint8_t* own = FileAddr(F_SMODE_OPT);
+  own[116] = 0x06;
+  own[117] = 10, own[118] = 1, own[119] = 2, own[120] = 3;
+  own[35] |= 0x08;
+  auto req = FileReq(F_SMODE_OPT, 0, 1, 9 + size);
+  std::memcpy(req.data() + 9, own, size_t(size));
+  req[9 + 116] = 0;
+  req[9 + 117] = 192;
+  req[9 + 35] &= uint8_t(~0x08);
+  req[9 + 6] = 0x07;  // a setting that does travel
+  EXPECT_EQ(ResultOf(Serve(0x3207, req)), 0);
+  EXPECT_EQ(own[6], 0x07);
+  EXPECT_EQ(own[116], 0x06);
+  EXPECT_EQ(own[117], 10);
+  EXPECT_EQ(own[35] & 0x08, 0x08);
+}
+
+TEST_F(RequestServerTest, DownloadsOfTheIndexAreAnsweredWithoutStoring) {
+  std::vector<uint8_t> index(FileAddr(F_PLU_INX), FileAddr(F_PLU_INX) + 40);
+  auto req = FileReq(F_PLU_INX, 0, 10, 9 + 40);
+  std::memset(req.data() + 9, 0x55, 40);
+  const auto a = Serve(0x3207, req);
+  ASSERT_EQ(a.size(), 17u);
+  EXPECT_EQ(ResultOf(a), 0);
+  EXPECT_EQ(0, std::memcmp(index.data(), FileAddr(F_PLU_INX), 40));
+}
+
+TEST_F(RequestServerTest, ZeroingATotalsFileClearsIt) {
+  uint8_t* fin = FileAddr(F_FIN1);
+  ASSERT_NE(fin, nullptr);
+  fin[0] = 0x12;
+  EXPECT_EQ(ResultOf(Serve(0x2408, {88, F_FIN1, 0})), 0);
+  EXPECT_EQ(fin[0], 0);
+}
+
+TEST_F(RequestServerTest, IdQueryAnswersTheInstallationId) {
+  const auto a = Serve(0x6A07, {4});
+  ASSERT_EQ(a.size(), 8u + 6);
+  const InstallationId id = GetInstallationId();
+  EXPECT_EQ(0, std::memcmp(a.data() + 9, id.id, 3));
+}
+
+}  // namespace
