@@ -26,6 +26,7 @@
 #include "engine/core/script_runner.h"
 #include "engine/core/timer_task.h"
 #include "engine/core/trace.h"
+#include "engine/net/net_requests.h"
 #include "gui/bridge_services.h"
 #include "gui/gui_bridge.h"
 #include "gui/hardware_window.h"
@@ -202,6 +203,7 @@ int main(int argc, char** argv) {
   }
   LoadSettings();
   SetConsoleTraces(verbose || SettingInt("console.traces", 0) == 1);
+  InstallNetRequests();
 
   CreateSemaphore();
   bool first = false;

@@ -6,6 +6,7 @@
 
 #include "devices/micom_ctl.h"
 #include "devices/print.h"
+#include "devices/remote_device.h"
 #include "devices/serial_port.h"
 #include "devices/serial_rx.h"
 #include "platform/console.h"
@@ -113,9 +114,15 @@ int KickDrawer(int index) {
   return rc;
 }
 
-int SendDrawerOpen(int, int) { return kErrOffLine; }
+int SendDrawerOpen(int reg, int drawer) {
+  const uint8_t payload[2] = {6, uint8_t(drawer)};
+  return DeviceRequest(reg, kDevReqDrawerOpen, payload, sizeof payload, kJobWhole, 0x20, nullptr);
+}
 
-int PrtDrawerCheck(int, int) { return kErrOffLine; }
+int PrtDrawerCheck(int reg, int drawer) {
+  const uint8_t payload[2] = {6, uint8_t(drawer)};
+  return DeviceRequest(reg, kDevReqDrawerSts, payload, sizeof payload, kJobWhole, 0x20, nullptr);
+}
 
 int GetDrawerSts(int drawer) {
   if (drawer == 0) return 1;

@@ -39,8 +39,7 @@ void CloseDrawer(int drawer);
 // holds the port, -57 for a bad port or a lock error.
 int KickDrawer(int index);
 // Drawer requests to the terminal that owns the printer: open the drawer on
-// its printer port, or ask for that drawer's status. The inter-terminal link
-// is not part of this program yet: nobody answers (-47, "OFF LINE!").
+// its printer port, or ask for that drawer's status (devices/remote_device.h).
 int SendDrawerOpen(int reg, int port);
 int PrtDrawerCheck(int reg, int port);
 

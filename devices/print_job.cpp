@@ -11,6 +11,7 @@
 #include "devices/paper.h"
 #include "devices/print.h"
 #include "devices/print_hold.h"
+#include "devices/remote_device.h"
 #include "devices/report_file.h"
 #include "devices/slip.h"
 #include "platform/kernel.h"
@@ -300,12 +301,16 @@ int IssuePrinter(int printer, print_packet* pk, int kind, uint16_t* failed, int 
   }
 }
 
-// The inter-terminal link comes with the network layer: until then the
-// owning terminal never answers, so the job moves to its backup printer or
-// fails with "OFF LINE!" and the operator's RETRY? question.
-int SendPrtPacket(int, int, print_packet*, int, uint16_t* failed, int) {
-  *failed = 0;
-  return kErrOffLine;
+// The owning terminal prints it; while it is off line (-47) the job moves to
+// its backup printer or fails with "OFF LINE!" and the operator's RETRY?
+// question.
+int SendPrtPacket(int reg, int port, print_packet* packet, int job, uint16_t* failed, int flag) {
+  packet->ubSub = 6;
+  packet->ubPort = uint8_t(port);
+  uint16_t extra = 0;
+  const int rc = DeviceRequest(reg, kDevReqPrint, packet, sizeof *packet, job, flag, &extra);
+  *failed = rc < 0 ? extra : 0;
+  return rc;
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "devices/print.h"
+#include "devices/remote_device.h"
 #include "devices/serial_port.h"
 #include "store/record_files.h"
 #include "store/reg_num.h"
@@ -149,9 +150,15 @@ int IsSlipPrt(int printer, int* lines) {
   return 1;
 }
 
-int SendSlipEject(int, int) { return kErrOffLine; }
+int SendSlipEject(int reg, int port) {
+  const uint8_t payload[2] = {6, uint8_t(port)};
+  return DeviceRequest(reg, kDevReqSlipEject, payload, sizeof payload, kJobWhole, 0x20, nullptr);
+}
 
-int SendIsSlipPrt(int, int, int* lines) {
-  *lines = 0;
-  return kErrOffLine;
+int SendIsSlipPrt(int reg, int port, int* lines) {
+  const uint8_t payload[2] = {6, uint8_t(port)};
+  uint16_t extra = 0;
+  const int rc = DeviceRequest(reg, kDevReqIsSlip, payload, sizeof payload, kJobWhole, 0x20, &extra);
+  *lines = rc > 0 ? extra : 0;
+  return rc;
 }

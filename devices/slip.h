@@ -38,7 +38,7 @@ int SlipEject(int printer);
 // is not, printing is stopped, or its terminal does not answer.
 int IsSlipPrt(int printer, int* lines);
 
-// Slip and drawer requests to another terminal. The inter-terminal link is
-// not part of this program yet: nobody answers (-47, "OFF LINE!").
+// Slip requests to the terminal that owns the printer (devices/remote_device.h):
+// the eject's result; 1 for a slip printer with *lines, 0 for none, or the error.
 int SendSlipEject(int reg, int port);
 int SendIsSlipPrt(int reg, int port, int* lines);

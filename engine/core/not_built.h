@@ -27,14 +27,5 @@ int GetReplayKey(int position, int* plu_index, int* length);
 // message, 8-11 time-activated levels and string reports.
 void RunHandOffLater(remote_global* ctx, int code);
 
-// Employees: the clerk-interrupt release (0: nobody asked).
-int ClerkRelease(int employee);
-
 // Category link of kitchen printing: 0.
 extern uint16_t uwCatLink4Prn;
-
-// Reads from another terminal (network). Nobody answers: a stock count of 0
-// (a lone terminal's range), and -47 for a record.
-int IrcStockReq(int terminal, uint8_t* buffer, int record, int flag);                // 0, count 0
-int IrcStockMultiple(int terminal, uint8_t* block, const uint16_t* list, int flag);  // 0, counts 0
-int IrcGetFileRec(int terminal, int file, int record, void* out);                    // -47

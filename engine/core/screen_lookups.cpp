@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/core/not_built.h"
+#include "devices/port_def.h"
 #include "engine/sale/itemizer.h"
+#include "net/irc_requests.h"
 #include "store/bcd.h"
 #include "store/options.h"
 #include "store/plu.h"
@@ -36,5 +37,6 @@ int GetCheckCode(const char* text, char* out) {
 
 int GetIrcRegPort(int record, int terminal, uint8_t* out) {
   if (terminal == GetRegNum()) return GetFileRec(F_PORT_TBL, uint16_t(record), 1, out);
-  return IrcGetFileRec(terminal, F_PORT_TBL, record, out);
+  const int rc = IrcGetFileRec(terminal, F_PORT_TBL, record, 1, sizeof(port_para), out, 0);
+  return rc < 0 ? rc : 1;
 }

@@ -4,7 +4,6 @@
 #include "engine/checks/check_open.h"
 #include "engine/checks/check_service.h"
 #include "engine/checks/check_split.h"
-#include "engine/core/not_built.h"
 #include "engine/keys/employee.h"
 
 #include <algorithm>
@@ -30,6 +29,7 @@
 #include "engine/tender/receipt.h"
 #include "engine/tender/receipt_items.h"
 #include "engine/tender/tend_amount.h"
+#include "net/irc_requests.h"
 #include "platform/clock.h"
 #include "store/bcd.h"
 #include "store/bridge.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/core/not_built.h"
 #include "engine/sale/itemizer.h"
+#include "net/irc_requests.h"
 #include "store/bcd.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"

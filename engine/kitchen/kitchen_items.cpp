@@ -10,6 +10,7 @@
 #include "engine/core/engine_init.h"
 #include "engine/kitchen/kitchen.h"
 #include "engine/sale/itemizer.h"
+#include "net/irc_requests.h"
 #include "engine/sale/plu_reg.h"
 #include "engine/tender/receipt.h"
 #include "platform/kernel.h"
@@ -82,10 +83,6 @@ bool Sent(const itemz_rec* r) { return (r->ubFlag7 & kItm7KpMark) == kItm7KpSent
 // in the first word, whatever main item the send gave it.
 int OwnLine(const kp_item& e) { return (e.ubFlags & kKpAlpha) ? int(e.ulModi) : e.uwItem; }
 bool OwnLineCorrected(remote_global* ctx, const kp_item& e) { return Corrected(Line(ctx, OwnLine(e))); }
-
-// The terminal that keeps the global order number serves it over the
-// network; with no network layer the request is off line.
-int IrcGetKpNum(int) { return kErrOffLine; }
 
 // The kp_route record this register routes by.
 bool ReadRoute(uint8_t route[kRouteRecSize]) {

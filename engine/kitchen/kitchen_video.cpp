@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "devices/print.h"
+#include "devices/remote_device.h"
 #include "devices/serial_port.h"
 #include "engine/checks/check_lines.h"
 #include "engine/checks/check_open.h"
@@ -16,6 +17,7 @@
 #include "engine/sale/itemizer.h"
 #include "engine/sale/plu_reg.h"
 #include "engine/sale/tax.h"
+#include "net/irc_requests.h"
 #include "platform/kernel.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
@@ -209,13 +211,16 @@ int SendKvPack(uint8_t* buffer, int flag) {
   return SendKvPacket(r.reg, r.port, buffer, 12, flag);
 }
 
-// The terminal network comes with its own layer: until then the owning
-// terminal never answers, so the send fails as "OFF LINE!" and the caller
-// moves to the backup printer or asks the operator.
-int SendKvPacket(int, int port, uint8_t* buffer, int, int) {
-  buffer[kNiHead] = 6;
-  buffer[kNiHead + 1] = uint8_t(port);
-  return kErrOffLine;
+// The owning terminal feeds its kitchen video; while it is off line the send
+// fails as "OFF LINE!" and the caller moves to the backup or asks the
+// operator.
+int SendKvPacket(int reg, int port, uint8_t* buffer, int flags, int flag) {
+  uint8_t* payload = buffer + kNiHead;
+  payload[0] = 6;
+  payload[1] = uint8_t(port);
+  const int n = std::clamp(payload[5] | payload[6] << 8, 0, kKvPacketRecs);
+  return NiDeviceRequest(reg, kDevReqKitchenVideo, payload, kPayHead + kKvRecLen * n, flags,
+                         flag == 0x20 ? kNiOriginReg : kNiOriginPc, nullptr);
 }
 
 int KvPacket(int port, const uint8_t* payload, int length) {

@@ -1,0 +1,32 @@
+#include "engine/net/net_requests.h"
+
+#include "devices/remote_device.h"
+#include "engine/checks/check_store.h"
+#include "engine/checks/delivery.h"
+#include "net/irc_requests.h"
+#include "store/plu_net.h"
+#include "store/record_files.h"
+
+namespace {
+
+int CheckOnMaster(remote_global*, int reg, int file, int code, int op, uint8_t* head) {
+  return ChkInq(file, code, reg, op, head, LinesPerCheck());
+}
+
+int DeliveryToTerminal(int reg, int index, const uint8_t* rec) {
+  return IrcPutFileRec(reg, F_DELIVERY, index, 1, sizeof(delivery_rec), rec, 0);
+}
+
+int PluToTerminal(int operation, int reg, int count, const void* records, int record_size, int, int) {
+  return IrcPluSend(operation, reg, count, records, record_size);
+}
+
+}  // namespace
+
+void InstallNetRequests() {
+  SetDeviceRequest(NiDeviceRequest);
+  SetCheckRemote(CheckOnMaster);
+  SetCheckMasterSend(SendChkMaster);
+  SetDeliverySend(DeliveryToTerminal);
+  SetPluSender(PluToTerminal);
+}
