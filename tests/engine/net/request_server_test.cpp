@@ -36,7 +36,7 @@ class RequestServerTest : public EngineTest {
     p.command = command;
     p.flags = flags;
     p.length = uint16_t(payload.size());
-    std::memcpy(p.data, payload.data(), payload.size());
+    if (!payload.empty()) std::memcpy(p.data, payload.data(), payload.size());
     OnlFileProc(fds_[0], 2, &p);
     ni_packet a{};
     const int n = NiReadPacket(fds_[1], &a, 0);
