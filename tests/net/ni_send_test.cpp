@@ -47,7 +47,7 @@ ni_packet Packet(uint16_t command, uint16_t flags, std::vector<uint8_t> payload)
   p.command = command;
   p.flags = flags;
   p.length = uint16_t(payload.size());
-  std::memcpy(p.data, payload.data(), payload.size());
+  if (!payload.empty()) std::memcpy(p.data, payload.data(), payload.size());
   return p;
 }
 
