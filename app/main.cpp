@@ -11,18 +11,24 @@
 // the setting desktop.hardware_window is 0 or --no-hardware-window is given.
 #include <QApplication>
 #include <QTimer>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "devices/device_layer.h"
 #include "devices/net_setup.h"
 #include "engine/core/bridge_script.h"
 #include "engine/core/engine_init.h"
 #include "engine/core/key_input.h"
+#include "engine/core/register_job.h"
 #include "engine/core/script_runner.h"
 #include "engine/core/timer_task.h"
 #include "engine/core/trace.h"
@@ -114,6 +120,39 @@ bool AskDefaultAllocationOnConsole() {
   return line == "yes" || line == "y" || line == "YES" || line == "Y";
 }
 
+// Lines of standard input, read by a thread of their own.
+class StdinLines {
+ public:
+  StdinLines() : reader_([this] { Read(); }) { reader_.detach(); }
+  // 1 with the next line, 0 when none came within `ms`, -1 at the end.
+  int Next(std::string* line, int ms) {
+    std::unique_lock lock(mu_);
+    cv_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return !lines_.empty() || ended_; });
+    if (lines_.empty()) return ended_ ? -1 : 0;
+    *line = std::move(lines_.front());
+    lines_.pop_front();
+    return 1;
+  }
+
+ private:
+  void Read() {
+    for (std::string line; std::getline(std::cin, line);) {
+      std::lock_guard lock(mu_);
+      lines_.push_back(std::move(line));
+      cv_.notify_one();
+    }
+    std::lock_guard lock(mu_);
+    ended_ = true;
+    cv_.notify_one();
+  }
+
+  std::mutex mu_;
+  std::condition_variable cv_;
+  std::deque<std::string> lines_;
+  bool ended_ = false;
+  std::thread reader_;
+};
+
 // The screen over standard input and output.
 int RunHeadless() {
   ScriptBridge bridge([](const std::string& line) {
@@ -128,8 +167,19 @@ int RunHeadless() {
 
   std::fprintf(stderr, "zoq900: register %d ready; key-script steps on standard input\n", GetRegNum());
   ScriptRunner runner(bridge, false);
+  // Standard input is read by a thread of its own: between steps this task
+  // runs the hand-offs other tasks post (requests of other terminals on the
+  // register context).
+  ServeRegisterJobs();
+  StdinLines input;
   int n = 0;
-  for (std::string line; std::getline(std::cin, line);) {
+  for (std::string line;;) {
+    const int got = input.Next(&line, 10);
+    if (got < 0) break;
+    if (got == 0) {
+      runner.Idle();
+      continue;
+    }
     ++n;
     std::string error;
     if (!runner.Step(line, &error)) std::fprintf(stderr, "line %d: %s\n", n, error.c_str());
@@ -143,6 +193,7 @@ int RunHeadless() {
 int RunWindow(QApplication& app, bool hardware_window) {
   PcKeyboard keyboard;
   app.installEventFilter(&keyboard);
+  ServeRegisterJobs();
   auto* window = new zoq9000Dialog(nullptr, "ZOQMAIN");
   pxMainDialog = window;
   window->show();

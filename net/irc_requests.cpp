@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "devices/clock_date.h"
 #include "net/ni_send.h"
 #include "store/bcd.h"
 #include "store/mem_alloc.h"
@@ -173,6 +174,111 @@ int IrcStockMultiple(int terminal, uint8_t* buffer, const uint16_t* markers, int
   const ni_packet& a = Answer(s);
   if (a.length < 4 + kCodes) return kNiOffline;
   std::memcpy(out, a.data + 4, kCodes);
+  return 0;
+}
+
+int GetTmioRec(int terminal, int file, int first, int count, void* buffer) {
+  const int size = file >= 1 && file < kFileCount && paxFileTab ? paxFileTab[file].size : 0;
+  return IrcGetFileRec(terminal, file, first, count, size, buffer, 0);
+}
+
+int PutTmioRec(int terminal, int file, int first, int count, const void* buffer) {
+  const int size = file >= 1 && file < kFileCount && paxFileTab ? paxFileTab[file].size : 0;
+  return IrcPutFileRec(terminal, file, first, count, size, buffer, 0);
+}
+
+namespace {
+
+// A request of kind 3 ([0] 3, [2] 1) whose answer carries `n` bytes from
+// payload byte 4 on, copied to `out`.
+int AskKind3(uint16_t command, int terminal, void* out, int n, int slot) {
+  const int s = slot == 1 ? 1 : 0;
+  NiBufferLock lock(s);
+  if (!lock.ok()) return kNiBusy;
+  uint8_t* d = lock.tx().data;
+  std::memset(d, 0, 4);
+  d[0] = 3;
+  d[2] = 1;
+  const int rc = Exchange(lock, command, 0x2C, terminal, 4, s);
+  if (rc < 0) return rc;
+  const ni_packet& a = Answer(s);
+  if (a.length < 4 + n) return kNiOffline;
+  std::memcpy(out, a.data + 4, size_t(n));
+  return 0;
+}
+
+}  // namespace
+
+int IrcClkIntReq(int terminal, uint16_t* out, int slot) {
+  if (BadTerminal(terminal)) return kIrcErrRange;
+  if (terminal == GetRegNum()) {
+    *out = paxFileTab ? paxFileTab[F_CLK_INT].used : 0;
+    return 0;
+  }
+  uint8_t used[2];
+  if (int rc = AskKind3(0x3B07, terminal, used, 2, slot); rc < 0) return rc;
+  *out = U16(used);
+  return 0;
+}
+
+int IrcTmioReq(int terminal, date_time* out, int slot) {
+  if (BadTerminal(terminal)) return kIrcErrRange;
+  if (terminal == GetRegNum()) return RTCRead(out) < 0 ? kIrcErrRange : 0;
+  return AskKind3(0x3907, terminal, out, int(sizeof *out), slot);
+}
+
+int IrcDtset(int terminal, int origin) {
+  if (BadTerminal(terminal)) return kIrcErrRange;
+  NiBufferLock lock(SlotOfOrigin(origin));
+  if (!lock.ok()) return kNiBusy;
+  uint8_t* d = lock.tx().data;
+  std::memset(d, 0, 12);
+  d[0] = 3;
+  date_time now{};
+  RTCRead(&now);
+  std::memcpy(d + 4, &now, sizeof now);
+  return SimCom(0x3107, terminal, 12, origin);
+}
+
+int IrcGetSpecialId(int terminal, uint8_t out[5]) {
+  if (BadTerminal(terminal)) return kIrcErrRange;
+  NiBufferLock lock(1);
+  if (!lock.ok()) return kNiBusy;
+  std::memset(lock.tx().data, 0, 5);
+  lock.tx().data[0] = 4;
+  const int rc = Exchange(lock, 0x6A07, 0x2C, terminal, 5, 1);
+  if (rc < 0) return rc;
+  const ni_packet& a = Answer(1);
+  if (a.length < 4) return kNiOffline;
+  std::memset(out, 0, 5);
+  std::memcpy(out, a.data + 1, size_t(std::min(5, a.length - 1)));
+  return 0;
+}
+
+int IrcGetDspTable(int terminal, int floor, uint8_t* items, int selector, int kind, uint8_t* floor_data) {
+  constexpr int kEntry = 20, kEntries = 4, kAnswerLen = kEntries + kIrcTablesPerFloor * kEntry + kIrcFloorDataLen;
+  constexpr int kStatus = 22;
+  constexpr uint8_t kStatusBits = 0x9F;  // bits 0-1, 2-4 and 7
+  if (BadTerminal(terminal)) return kIrcErrRange;
+  NiBufferLock lock(0);
+  if (!lock.ok()) return kNiBusy;
+  uint8_t* d = lock.tx().data;
+  d[0] = 3;
+  d[1] = uint8_t(floor);
+  PutU16(d + 2, selector);
+  d[4] = uint8_t(kind);
+  const int rc = Exchange(lock, 0x6EE3, 0x2C, terminal, 5, 0);
+  if (rc < 0) return rc;
+  const ni_packet& a = Answer(0);
+  if (a.length < kAnswerLen) return kNiOffline;
+  for (int i = 0; items != nullptr && i < kIrcTablesPerFloor; ++i) {
+    const uint8_t* e = a.data + kEntries + kEntry * i;
+    uint8_t* rec = items + kIrcTableRecLen * i;
+    std::memcpy(rec + 12, e, 8);
+    rec[kStatus] = uint8_t((rec[kStatus] & ~kStatusBits) | (e[8] & kStatusBits));
+    std::memcpy(rec + 24, e + 12, 8);
+  }
+  if (floor_data != nullptr) std::memcpy(floor_data, a.data + kEntries + kIrcTablesPerFloor * kEntry, kIrcFloorDataLen);
   return 0;
 }
 

@@ -15,6 +15,8 @@
 
 #include "net/ni_packet.h"
 
+struct date_time;
+
 inline constexpr int kIrcErrRange = -51;     // terminal or record out of range
 inline constexpr int kIrcErrBadFile = -69;   // record file not allocated / no such file
 inline constexpr int kIrcErrTooLarge = -57;  // records beyond one packet
@@ -45,8 +47,32 @@ int IrcStockReq(int terminal, uint8_t* buffer, int record, int slot);
 // record marker - 1.
 int IrcStockMultiple(int terminal, uint8_t* buffer, const uint16_t* markers, int slot);
 
+// Time-clock records on the time-keeping master `terminal`: records of
+// `file` in its own record size (slot 0).
+int GetTmioRec(int terminal, int file, int first, int count, void* buffer);
+int PutTmioRec(int terminal, int file, int first, int count, const void* buffer);
+
+// The used records of the employee check file (CLK_INT) of `terminal`.
+int IrcClkIntReq(int terminal, uint16_t* out, int slot);
+// The date and time of `terminal`.
+int IrcTmioReq(int terminal, date_time* out, int slot);
+// Sets the clock of `terminal` to this terminal's date and time.
+int IrcDtset(int terminal, int origin);
+
 // The next kitchen order number issued by `terminal`, or the error.
 int IrcGetKpNum(int terminal);
+
+// The installation id of `terminal` (its 3 bytes, then 2 more answer
+// bytes), asked in slot 1 from any group.
+int IrcGetSpecialId(int terminal, uint8_t out[5]);
+
+// The check states of the 30 tables of `floor` as `terminal` shows them
+// (`kind`: check-tracking file 1 to 4, `selector` passed on to its status
+// reading). Each of the 52-byte table records at `items` (when given) takes
+// its guests, amount, status bits and times from its answer entry;
+// `floor_data` (when given) takes the 240 bytes of floor data.
+inline constexpr int kIrcTableRecLen = 52, kIrcTablesPerFloor = 30, kIrcFloorDataLen = 240;
+int IrcGetDspTable(int terminal, int floor, uint8_t* items, int selector, int kind, uint8_t* floor_data);
 
 // The check state of a table of the floor plan, told to every other
 // terminal of the range whatever each answers: the last result, 0 when

@@ -22,6 +22,7 @@
 
 std::atomic<uint8_t> ubBootOK{0};
 std::atomic<uint8_t> ubCurrentMode{0};
+std::atomic<uint8_t> ubDoNotPopUp{0};
 uint8_t ubModeComp = 0;
 uint16_t uwOrderDlgIdx = 0;
 uint8_t ubDispFlag = 0;
@@ -50,6 +51,8 @@ constexpr int kCashierSaleAreaByte = 48;  // employee record: bit 0x80 sale area
 Bridge& For(const remote_global* ctx) { return IsOrdContext(ctx) ? g_immediate : *g_bridge.load(); }
 // Functions without a context serve the touch-screen context.
 Bridge& Screen() { return *g_bridge.load(); }
+// Boxes and questions: none while pop-ups are suppressed.
+Bridge& Boxes() { return ubDoNotPopUp ? g_immediate : Screen(); }
 
 void Copy(char* out, size_t size, std::string_view text) {
   if (out == nullptr || size == 0) return;
@@ -375,7 +378,7 @@ void DispErr(remote_global* ctx, int code) {
   const std::string text = ErrorBoxText(ctx, code);
   {
     BridgeDialog open;
-    Screen().DispErr(ctx, code, title, text.c_str());
+    Boxes().DispErr(ctx, code, title, text.c_str());
   }
   g_printerBox = 0;
 }
@@ -386,7 +389,7 @@ void DspMessageBox(remote_global* ctx, const char* title, const char* text, uint
     return;
   }
   CloseScreenSaver();
-  Screen().DspMessageBox(ctx, title ? title : "", text ? text : "", seconds);
+  Boxes().DspMessageBox(ctx, title ? title : "", text ? text : "", seconds);
 }
 
 // ---- Questions ----
@@ -396,21 +399,21 @@ int AreUSure(remote_global* ctx, int desc, int value, uint8_t* answer, int flag)
   if (answer == nullptr) answer = &ignored;
   *answer = 0;
   if (IsOrdContext(ctx)) return 0;
-  return Screen().AreUSure(ctx, desc, value, answer, flag);
+  return Boxes().AreUSure(ctx, desc, value, answer, flag);
 }
 
 int AreUSureWithTitle(const char* title, int desc, int value, uint8_t* answer) {
   uint8_t ignored;
   if (answer == nullptr) answer = &ignored;
   *answer = 0;
-  return Screen().AreUSureWithTitle(title ? title : "", desc, value, answer);
+  return Boxes().AreUSureWithTitle(title ? title : "", desc, value, answer);
 }
 
 int AreUSureWithMsg(const char* text, int, uint8_t* answer, uint16_t mode) {
   uint8_t ignored;
   if (answer == nullptr) answer = &ignored;
   *answer = 0;
-  const int rc = Screen().AreUSureWithMsg(text ? text : "", mode, answer);
+  const int rc = Boxes().AreUSureWithMsg(text ? text : "", mode, answer);
   const bool three = mode >= 997 && mode <= 999;
   if (*answer > (three ? 2 : 1)) *answer = 0;
   return rc;
@@ -422,7 +425,7 @@ int GetNumInput(const char* title, char* result, size_t size, char* text, uint32
                 uint8_t echo, uint8_t dot, uint8_t scan, uint8_t mode) {
   if (result == nullptr || size == 0) return -302;
   char empty[1] = "";
-  const int rc = Screen().GetNumInput(title ? title : "", result, size, text ? text : empty, min, max, length, echo,
+  const int rc = Boxes().GetNumInput(title ? title : "", result, size, text ? text : empty, min, max, length, echo,
                                       dot, scan, mode);
   result[size - 1] = '\0';
   return rc;
@@ -431,14 +434,14 @@ int GetNumInput(const char* title, char* result, size_t size, char* text, uint32
 int GetStrInput(const char* title, const char* text, char* result, size_t size, int length, uint8_t mode,
                 uint8_t caps, uint8_t double_size) {
   if (result == nullptr || size == 0) return -302;
-  const int rc = Screen().GetStrInput(title ? title : "", text, result, size, length, mode, caps, double_size);
+  const int rc = Boxes().GetStrInput(title ? title : "", text, result, size, length, mode, caps, double_size);
   result[size - 1] = '\0';
   return rc;
 }
 
 int GetItemList(uint16_t kind, uint16_t variant, uint16_t count, uint16_t source) {
   constexpr uint16_t kKeyBrowser = 40;  // handles its choice itself
-  const int rc = Screen().GetItemList(kind, variant, count, source);
+  const int rc = Boxes().GetItemList(kind, variant, count, source);
   if (rc < 0) return rc;
   return kind == kKeyBrowser ? 0 : rc;
 }
@@ -450,7 +453,7 @@ int DspPopupMenu(uint16_t count, const char* title, const char* const* entries, 
   char heading[44];
   Copy(heading, sizeof heading, Bounded(title, sizeof heading - 1));
   BridgeDialog open;
-  const int rc = Screen().DspPopupMenu(count, heading, entries, page_style, no_close, close_caption, width, x, y);
+  const int rc = Boxes().DspPopupMenu(count, heading, entries, page_style, no_close, close_caption, width, x, y);
   return rc >= 0 && rc < count ? rc : -1;
 }
 

@@ -34,6 +34,9 @@ inline constexpr int kModeVoid = 8200, kModeOff = 8201, kModeReg = 8202, kModeX 
 // Shell globals the engine reads.
 extern std::atomic<uint8_t> ubBootOK;        // set by each pass of the main window's key scan (2 once it runs)
 extern std::atomic<uint8_t> ubCurrentMode;   // page shown: 0 registration, 1 report, 2 program, 3 system
+// 1 while a request of another terminal runs keys in the own context: the
+// engine's boxes and questions are not shown and answer at once.
+extern std::atomic<uint8_t> ubDoNotPopUp;
 extern uint8_t ubModeComp;      // 2 while the X/TIME screen is open, 1 while the manager password prompt is
 extern uint16_t uwOrderDlgIdx;  // order-signal block: number and function buttons are ignored while non-zero
 // Display busy: 1 a message box or the screen saver, 2 a cash tender.

@@ -73,6 +73,8 @@ inline constexpr uint8_t kTransOptSeat = 0x20;       // seat bit cleared by CLEA
 inline constexpr uint8_t kTransOptNoVoid = 0x40;     // the recalled check may not be voided
 
 // Employee flags set at sign-on.
+// remote_global::ubFlags: a clerk release asked by another terminal runs.
+inline constexpr uint8_t kCtxRemoteRelease = 0x20;
 inline constexpr uint8_t kEmpTimeInReq = 0x01;
 inline constexpr uint8_t kEmpCheckReq = 0x02;
 

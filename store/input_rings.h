@@ -36,6 +36,7 @@ enum HandOff : uint8_t {
   HO_RESET = 0, HO_MACRO = 1, HO_DELAYED_ERR = 2, HO_TIME_MACRO = 3, HO_DALLAS = 4, HO_SCANNER = 5,
   HO_HANDHELD = 6, HO_PC_MESSAGE = 7, HO_TIME_PRICE = 8, HO_TIME_SCREEN = 9, HO_TIME_KBD = 10,
   HO_TIME_STRING = 11,
+  HO_REGISTER_JOB = 12,  // a request of another terminal on the own register context
 };
 // 0, or -5 when the ring is full (the code is refused, not overwritten).
 int PutEventBuff(uint8_t code);

@@ -25,6 +25,7 @@
 #include "engine/tender/tend_amount.h"
 #include "engine/tender/tend_print.h"
 #include "engine/tender/tender.h"
+#include "net/irc_requests.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
@@ -365,7 +366,9 @@ void MarkTablePrinted(const remote_global* ctx) {
   uint8_t status = 0;
   if (GetFileRec(F_G_TABLE, uint16_t(at), 1, &status) != 1) return;
   status = uint8_t((status & ~kStateMask) | kStatePrinted);
-  PutFileRec(F_G_TABLE, uint16_t(at), 1, &status);
+  if (PutFileRec(F_G_TABLE, uint16_t(at), 1, &status) < 0) return;
+  // The other terminals' table maps show it too.
+  ChangeChkDsp(ctx->ubTblMngFloor, ctx->uwTblMngIdx, kStatePrinted);
 }
 
 }  // namespace

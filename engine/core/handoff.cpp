@@ -8,6 +8,7 @@
 #include "engine/core/key_input.h"
 #include "engine/core/macro.h"
 #include "engine/core/not_built.h"
+#include "engine/core/register_job.h"
 #include "engine/core/scan_line.h"
 #include "engine/core/timer_task.h"
 #include "engine/keys/employee.h"
@@ -89,6 +90,9 @@ void RegLoopHandler(remote_global* ctx) {
       RunScanLine(ctx);
       break;
     case HO_HANDHELD:
+      break;
+    case HO_REGISTER_JOB:
+      RunRegisterJob(ctx);
       break;
     default:
       if (code <= HO_TIME_STRING) RunHandOffLater(ctx, code);

@@ -91,6 +91,12 @@ void ScriptRunner::Settle() {
   }
 }
 
+void ScriptRunner::Idle() {
+  if (!bridge_.TakeTimer(MainTimer::kHandOff)) return;
+  RegLoopHandler(ctx_);
+  Settle();
+}
+
 void ScriptRunner::Key(int code, int sub) {
   key_event ev{};
   int rc;

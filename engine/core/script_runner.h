@@ -32,6 +32,8 @@ class ScriptRunner {
   bool Step(const std::string& line, std::string* error);
   // Runs timer passes and hand-offs until the terminal is idle.
   void Settle();
+  // Between steps: runs a hand-off the timer task has asked for since.
+  void Idle();
 
  private:
   void Key(int code, int sub);

@@ -237,6 +237,40 @@ int OpenClkCheck(remote_global* ctx, int number) {
   return 1;
 }
 
+}  // namespace
+
+int ReopenClkCheck(remote_global* ctx) {
+  uint8_t* head = ctx->pubClk;
+  const int number = ctx->swEmpNo;
+  if (head == nullptr || number == 0) return 0;
+  std::memset(head, 0, kCheckHeadSize);
+  MakeEmpChkNo(head + kHeadNumber, number, GetRegNum());
+  int rc = MngCheck(ctx, F_CLK_INT, kClkIntCode, kChkCreate, head);
+  if (rc == 0) {
+    StampCheck(head, number);
+    ctx->ubClkChkOpen = 1;
+    return 0;
+  }
+  if (rc != -15) return rc;
+  std::memset(head, 0, kCheckHeadSize);
+  MakeEmpChkNo(head + kHeadNumber, number, GetRegNum());
+  if (rc = MngCheck(ctx, F_CLK_INT, kClkIntCode, kChkOpen, head); rc < 0) return rc;
+  const uint8_t state = ctx->ubState;
+  rc = RecallItemize(ctx, head, 2);
+  if (state <= ST_READY && LoadU16(head + kHeadLines) == 0) ctx->ubState = ctx->ubPreState = state;
+  if (rc != 0) {
+    // The check is given back to its master, not left held by this terminal.
+    head[kHeadTable] = kReleaseMarker;
+    const int stored = MngCheck(ctx, F_CLK_INT, kClkIntCode, kChkStore, head);
+    return stored < 0 ? stored : rc;
+  }
+  SetulCurKpOrder(ctx, reinterpret_cast<const check_head*>(head)->ulKpOrder);
+  ctx->ubClkChkOpen = 1;
+  return 0;
+}
+
+namespace {
+
 // Step 12 of the EMPLOYEE key: the signed-on employee leaves.
 void SignOff(remote_global* ctx, const key_event* ev) {
   const int number = ctx->swEmpNo;

@@ -92,6 +92,11 @@ int GetXzPass(int kind, int level);
 // 1-4, check number given) or 98 (the employee check of clerk on register).
 int CheckUnlock(int clerk, int reg, const uint8_t* checkNo, int file);
 
+// The signed-on employee's check on the clerk-interrupt master, made or
+// opened again (after the system options came from another terminal): 0,
+// or the error of the check store or of loading its lines.
+int ReopenClkCheck(remote_global* ctx);
+
 // Item 1: time-clock entries per employee; 0 otherwise.
 int GetAllocEntry(int item);
 

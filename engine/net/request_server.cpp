@@ -1,6 +1,7 @@
 #include "engine/net/request_server.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "devices/clock_date.h"
@@ -10,6 +11,9 @@
 #include "devices/slip.h"
 #include "engine/checks/check_store.h"
 #include "engine/checks/delivery.h"
+#include "engine/core/dispatch.h"
+#include "engine/core/register_job.h"
+#include "engine/keys/employee.h"
 #include "engine/keys/stock_lookup.h"
 #include "engine/kitchen/kitchen.h"
 #include "engine/tender/tend_amount.h"
@@ -24,6 +28,8 @@
 #include "store/plu.h"
 #include "store/record_files.h"
 #include "store/default_pgm.h"
+#include "store/key_event.h"
+#include "store/options.h"
 #include "store/sysvars.h"
 
 uint8_t SLV_RPT[kSlvRptSize] = {};
@@ -41,6 +47,10 @@ constexpr int kCheckPayload = 480;  // 12 bytes of request and a check header
 constexpr int kTableRecs = 30, kFloors = 5, kTableRecLen = 52, kTableStatus = 22;
 constexpr int kTrackFiles = 4, kSmodeMasterOff = 8;
 constexpr int kStockCell = 9, kStockPositions = 40;
+constexpr int kCodeEmployee = 40;
+// How long a request waits for the register task to take it: well inside
+// the requester's answer wait.
+constexpr int kRegisterJobWait = 300;
 
 // One request being served: where it came from and what it holds.
 struct Request {
@@ -170,6 +180,33 @@ int InPluEtc(int file, int count, const uint8_t* entries) {
   return 0;
 }
 
+// After new system options: the signed-on employee's check is opened again
+// on the clerk-interrupt master they name. Runs in the register task.
+int EmployeeCheckJob(remote_global* ctx, void*) {
+  if (ctx->swEmpNo == 0 || OptBcdValue(smode::kClerkInterruptRegister) <= 0) return 0;
+  return ReopenClkCheck(ctx);
+}
+
+// The clerk release another terminal asks for: the employee signed on here
+// is signed off as by his EMPLOYEE key, with no box shown. Runs in the
+// register task.
+int ReleaseClerkJob(remote_global* ctx, void* arg) {
+  const int employee = *static_cast<const int*>(arg);
+  CloseScreenSaver();
+  if (ubCurrentMode != 0) return kNiBusy;
+  if (ctx->ubState == ST_NULL || ctx->swEmpNo != employee) return kNotFound;
+  key_event ev{};
+  ev.ulSource = 1;
+  ev.swCode = kCodeEmployee;
+  std::snprintf(ev.acDigits, sizeof ev.acDigits, "%d", employee);
+  ctx->ubFlags |= kCtxRemoteRelease;
+  ubDoNotPopUp = 1;
+  const int rc = ProcessKeysServ(ctx, &ev, 0);
+  ubDoNotPopUp = 0;
+  ctx->ubFlags &= uint8_t(~kCtxRemoteRelease);
+  return rc;
+}
+
 // S-mode options of this terminal's own network place survive a download.
 void KeepOwnNetwork(uint8_t* incoming) {
   const uint8_t* own = FileAddr(F_SMODE_OPT);
@@ -249,6 +286,7 @@ int InTblDll(const Request& r) {
       std::memcpy(incoming, records, e->size);
       KeepOwnNetwork(incoming);
       rc = PutFileRec(file, 0, 1, incoming, e->size);
+      if (rc >= 0) rc = RunInRegisterTask(EmployeeCheckJob, nullptr, kRegisterJobWait);
       break;
     }
     default:
@@ -455,6 +493,13 @@ int InCheckMasterCng(const Request& r) {
   return AnswerInPlace(r, 7);
 }
 
+// ---- 0x6D20 ----
+int InClerkRelease(const Request& r) {
+  if (!r.holds(4)) return kBadRequest;
+  int employee = r.u16(2);
+  return Result(r, RunInRegisterTask(ReleaseClerkJob, &employee, kRegisterJobWait));
+}
+
 // ---- 0x9998: the line test's echo ----
 int InLineEcho(const Request& r) {
   if (r.length < 8) return kBadRequest;
@@ -471,7 +516,7 @@ struct Command {
 };
 
 // Commands whose service is still to be built answer -57: the grand totals
-// and the remote reset (the Z reset), the clerk release and the table map.
+// and the remote reset (the Z reset) and the table map.
 constexpr Command kCommands[] = {
     {0x2107, InFileCol},        {0x2108, InFileCol},       {0x2207, InFileCol},       {0x2208, InFileCol},
     {0x3707, InFileCol},        {0x2109, InFileCol},       {0x2308, InSlaveReport},   {0x2408, InZeroFile},
@@ -481,7 +526,7 @@ constexpr Command kCommands[] = {
     {0x3807, InGetStock},       {0x380A, InGetStockMulti}, {0x3907, InTmioReq},       {0x3B07, InClkIntReq},
     {0x5A05, InPrint},          {0x5A06, InSlipEject},     {0x5A07, InIsSlip},        {0x5A08, InDrawerOpen},
     {0x5A09, InDrawerStatus},   {0x6A05, InKitchenVideo},  {0x6A06, InKpOrderNum},    {0x6A07, InIdQuery},
-    {0x6C07, InCheckStsCng},    {0x6D18, InCheckMasterCng}, {0x9998, InLineEcho},
+    {0x6C07, InCheckStsCng},    {0x6D18, InCheckMasterCng}, {0x6D20, InClerkRelease},   {0x9998, InLineEcho},
 };
 
 }  // namespace

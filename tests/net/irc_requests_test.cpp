@@ -18,6 +18,7 @@
 
 #include "devices/port_def.h"
 #include "net/ni_send.h"
+#include "platform/clock.h"
 #include "platform/settings.h"
 #include "store/options.h"
 #include "store/store_fixture.h"
@@ -365,6 +366,79 @@ TEST_F(IrcRequestsTest, PluChangesTravelInPacketsThatFit) {
   EXPECT_EQ(U16(seen[0].data + 2), 46);
   EXPECT_EQ(seen[0].length, 4 + 46 * 64);
   EXPECT_EQ(U16(seen[2].data + 2), 8);
+}
+
+}  // namespace
+
+namespace {
+
+// The clock, the employee check count, the installation id and the table
+// states of another terminal, taken from where the command table puts them.
+TEST_F(IrcRequestsTest, ClockEmployeeChecksIdAndTableStatesComeFromTheirAnswerBytes) {
+  const date_time there{5, 4, 3, 2, 1, 12, 2031};
+  CheckMaster master([&](const ni_packet& r) {
+    std::vector<uint8_t> p(r.data, r.data + r.length);
+    switch (r.command) {
+      case 0x3907:
+        p.resize(12);
+        std::memcpy(&p[4], &there, 8);
+        return Reply(r, p);
+      case 0x3B07:
+        p.resize(6);
+        p[4] = 0x34, p[5] = 0x12;
+        return Reply(r, p);
+      case 0x6A07:
+        return Reply(r, {4, 0xA1, 0xB2, 0xC3, 0xD4, 0xE5});
+      case 0x6EE3: {
+        p.assign(844, 0);
+        for (int i = 0; i < 30; ++i) {
+          uint8_t* e = &p[4 + 20 * i];
+          for (int k = 0; k < 8; ++k) e[k] = uint8_t(i + k);
+          e[8] = 0xFF;
+          for (int k = 12; k < 20; ++k) e[k] = uint8_t(0x80 + k);
+        }
+        std::fill(p.begin() + 604, p.end(), 0x5A);
+        return Reply(r, p);
+      }
+      default:
+        return Result(r, 0);
+    }
+  });
+  date_time got{};
+  EXPECT_EQ(IrcTmioReq(2, &got, 0), 0);
+  EXPECT_EQ(0, std::memcmp(&got, &there, sizeof got));
+  uint16_t used = 0;
+  EXPECT_EQ(IrcClkIntReq(2, &used, 0), 0);
+  EXPECT_EQ(used, 0x1234);
+  EXPECT_EQ(IrcDtset(2, kNiOriginReg), 0);
+  uint8_t id[5] = {};
+  EXPECT_EQ(IrcGetSpecialId(2, id), 0);
+  EXPECT_EQ(std::vector<uint8_t>(id, id + 5), (std::vector<uint8_t>{0xA1, 0xB2, 0xC3, 0xD4, 0xE5}));
+  std::vector<uint8_t> tables(30 * kIrcTableRecLen, 0x60);  // status bits 5 and 6 kept
+  std::vector<uint8_t> floor(kIrcFloorDataLen);
+  EXPECT_EQ(IrcGetDspTable(2, 3, tables.data(), 0x0102, 1, floor.data()), 0);
+  const uint8_t* rec = &tables[7 * kIrcTableRecLen];
+  EXPECT_EQ(rec[12], 7);
+  EXPECT_EQ(rec[19], 14);
+  EXPECT_EQ(rec[20], 0x60);  // between the fields taken
+  EXPECT_EQ(rec[22], 0xFF);
+  EXPECT_EQ(rec[24], 0x8C);
+  EXPECT_EQ(rec[32], 0x60);
+  EXPECT_EQ(floor[0], 0x5A);
+
+  const auto seen = master.requests();
+  ASSERT_EQ(seen.size(), 5u);
+  EXPECT_EQ((std::vector<int>{seen[0].length, seen[0].data[0], seen[0].data[2]}), (std::vector<int>{4, 3, 1}));
+  EXPECT_EQ(seen[2].command, 0x3107);
+  EXPECT_EQ(seen[2].length, 12);
+  EXPECT_EQ(seen[2].flags, 0x2C);
+  EXPECT_EQ(seen[3].data[0], 4);
+  EXPECT_EQ((std::vector<int>{seen[4].length, seen[4].data[1], U16(seen[4].data + 2), seen[4].data[4]}),
+            (std::vector<int>{5, 3, 0x0102, 1}));
+  // Out of range: nothing sent.
+  EXPECT_EQ(IrcTmioReq(33, &got, 0), kIrcErrRange);
+  EXPECT_EQ(IrcGetDspTable(0, 0, nullptr, 0, 1, nullptr), kIrcErrRange);
+  EXPECT_EQ(master.requests().size(), 5u);
 }
 
 }  // namespace

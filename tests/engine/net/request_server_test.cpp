@@ -10,9 +10,12 @@
 #include <vector>
 
 #include "engine/engine_fixture.h"
+#include "engine/register_fixture.h"
 #include "net/ni_packet.h"
 #include "net/ni_send.h"
 #include "store/options.h"
+#include "store/bcd.h"
+#include "store/reg_num.h"
 
 namespace {
 
@@ -88,7 +91,7 @@ TEST_F(RequestServerTest, RequestsThatDoNotFitTheirCommandAreRefused) {
       {"a table of a sixth floor", 0x6C07, {0, 5, 0, 0, 0, 1}, -57},
       {"the remote reset, not built", 0x4A05, std::vector<uint8_t>(89, 0), -57},
       {"the grand totals, not built", 0x2109, FileReq(F_FIN1, 0, 1), -57},
-      {"the clerk release, not built", 0x6D20, {3, 0, 1, 0}, -57},
+      {"a clerk release without its employee", 0x6D20, {3, 0, 1}, -57},
       {"the table map, not built", 0x6EE3, {3, 0, 0, 0, 1}, -57},
   };
   std::vector<uint8_t> plu(FileAddr(F_PLU), FileAddr(F_PLU) + paxFileTab[F_PLU].max * paxFileTab[F_PLU].size);
@@ -191,6 +194,81 @@ TEST_F(RequestServerTest, IdQueryAnswersTheInstallationId) {
   ASSERT_EQ(a.size(), 8u + 6);
   const InstallationId id = GetInstallationId();
   EXPECT_EQ(0, std::memcmp(a.data() + 9, id.id, 3));
+}
+
+// Requests on the register context of this terminal's own keys.
+class RegisterRequestTest : public RegisterTest {
+ protected:
+  void SetUp() override {
+    RegisterTest::SetUp();
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds_), 0);
+  }
+  void TearDown() override {
+    ::close(fds_[0]);
+    ::close(fds_[1]);
+    RegisterTest::TearDown();
+  }
+  int32_t Serve(uint16_t command, const std::vector<uint8_t>& payload) {
+    ni_packet p{};
+    p.command = command;
+    p.flags = kNiOriginReg | 0x0C;
+    p.length = uint16_t(payload.size());
+    std::memcpy(p.data, payload.data(), payload.size());
+    OnlFileProc(fds_[0], 2, &p);
+    ni_packet a{};
+    if (NiReadPacket(fds_[1], &a, 0) < 17) return 1;
+    int32_t r = 0;
+    std::memcpy(&r, a.data + 1, 4);
+    return r;
+  }
+  static std::vector<uint8_t> Release(int employee) { return {3, 0, uint8_t(employee), uint8_t(employee >> 8)}; }
+
+  int fds_[2] = {-1, -1};
+};
+
+TEST_F(RegisterRequestTest, ClerkReleaseSignsTheNamedEmployeeOffAndNoOtherState) {
+  struct Case {
+    const char* what;
+    int signed_on;
+    int asked;
+    uint8_t page;
+    int32_t result;
+  } cases[] = {
+      {"nobody signed on", 0, 3, 0, -37},
+      {"another employee", 2, 3, 0, -37},
+      {"the report page open", 3, 3, 1, -7},
+      {"the employee asked for", 3, 3, 0, 0},
+  };
+  for (const Case& c : cases) {
+    if (c.signed_on) {
+      ASSERT_EQ(Key(40, std::to_string(c.signed_on).c_str()), 0) << c.what;
+    }
+    ubCurrentMode = c.page;
+    EXPECT_EQ(Serve(0x6D20, Release(c.asked)), c.result) << c.what;
+    ubCurrentMode = 0;
+    EXPECT_EQ(ctx_->swEmpNo, c.result == 0 ? 0 : c.signed_on) << c.what;
+    EXPECT_EQ(ctx_->ubFlags & kCtxRemoteRelease, 0) << c.what;
+    EXPECT_EQ(ubDoNotPopUp, 0) << c.what;
+    if (ctx_->swEmpNo) {
+      ASSERT_EQ(Key(40, std::to_string(ctx_->swEmpNo).c_str()), 0) << c.what;
+    }
+  }
+}
+
+TEST_F(RegisterRequestTest, SystemOptionsFromAnotherTerminalOpenTheEmployeeCheckAgain) {
+  ASSERT_EQ(Key(40, "3"), 0);
+  ASSERT_EQ(paxFileTab[F_CLK_INT].used, 0);
+  const int size = paxFileTab[F_SMODE_OPT].size;
+  std::vector<uint8_t> req(9 + size_t(size), 0);
+  req[0] = 8;
+  req[1] = F_SMODE_OPT;
+  req[7] = 1;
+  std::memcpy(req.data() + 9, FileAddr(F_SMODE_OPT), size_t(size));
+  req[9 + 31] = ToBcdByte(GetRegNum());  // this terminal keeps the employee checks
+  EXPECT_EQ(Serve(0x3207, req), 0);
+  EXPECT_EQ(paxFileTab[F_CLK_INT].used, 1);
+  EXPECT_EQ(ctx_->ubClkChkOpen, 1);
+  EXPECT_EQ(ctx_->swEmpNo, 3);
 }
 
 }  // namespace
