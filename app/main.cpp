@@ -171,7 +171,10 @@ int RunHeadless() {
   // runs the hand-offs other tasks post (requests of other terminals on the
   // register context).
   ServeRegisterJobs();
-  StdinLines input;
+  // The reader thread is detached and may still wait in getline when this
+  // returns: its lines live as long as the process.
+  static StdinLines* const stdin_lines = new StdinLines;
+  StdinLines& input = *stdin_lines;
   int n = 0;
   for (std::string line;;) {
     const int got = input.Next(&line, 10);
