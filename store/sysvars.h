@@ -66,6 +66,10 @@ inline constexpr uint32_t kSerOptTbl = 421192;
 // free bytes after the serial framing options.
 inline constexpr uint32_t kPrintDue = 421360;
 inline constexpr uint32_t kPrintDueLen = 20;
+// The command of the last totals collection (u16), used again by the back
+// office's polling. No place of its own in the stored layout; it uses free
+// bytes after the print jobs due.
+inline constexpr uint32_t kLastColCmd = 421400;
 inline constexpr uint32_t kTimeActKbdLvl = 421430;   // u8: time-activated keyboard level, plain number
 inline constexpr uint32_t kVarFilesStart = 421432;   // first byte of the variable record files
 

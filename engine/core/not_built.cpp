@@ -14,3 +14,4 @@ int GetReplayKey(int, int* plu_index, int* length) {
 }
 void RunHandOffLater(remote_global*, int) {}
 uint16_t uwCatLink4Prn = 0;
+int CalStandGrand(int, uint8_t*, uint8_t*, uint8_t*) { return -57; }

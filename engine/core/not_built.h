@@ -29,3 +29,8 @@ void RunHandOffLater(remote_global* ctx, int code);
 
 // Category link of kitchen printing: 0.
 extern uint16_t uwCatLink4Prn;
+
+// Report engine: this terminal's grand totals (gross, net, negative, 10
+// packed-BCD bytes each) from the level-1 financial totals. Until the Z reset
+// is built: -57 ("SYSTEM ERROR"), as the request server answers for them.
+int CalStandGrand(int file, uint8_t* gross, uint8_t* net, uint8_t* negative);
