@@ -15,15 +15,14 @@ extern char SD_Filename[kSdFilenameLen];  // path of the report file, "" when no
 extern int SD_fd;                         // its descriptor, -1 when closed
 // Set by the report engine while its job is made for the upload (bit 6 of
 // the second flag byte of the report job): a file error of a 'c', '_' or
-// 'a' destination then shows no error box. Stays 0 until the report engine
-// is built.
+// 'a' destination then shows no error box.
 extern uint8_t ubUploadReport;
 
 // Names report file `number` into `path` (kSdFilenameLen bytes): kind 1 on
 // the mounted medium, 2 the upload file. 0, or non-zero when a folder it
-// needs cannot be made. The backup and report-file subsystem installs its
-// GetFilename here once it is built; until then none is installed and a
-// report file needs a given name (SetFName answers the medium's error).
+// needs cannot be made. The report engine installs its GetFilename here;
+// without one a report file needs a given name (SetFName answers the
+// medium's error).
 using ReportFileNamer = int (*)(char* path, int number, int kind);
 void SetReportFileNamer(ReportFileNamer namer);
 

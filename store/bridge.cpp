@@ -196,6 +196,8 @@ int Bridge::XTimeDisplayMain() { return 0; }
 int Bridge::GetRangeInput(uint8_t, int, int, int, char*, char*) { return -1; }
 int Bridge::GetRegSelect(uint8_t*) { return -302; }
 void Bridge::ShowDspInfo(const int*, int) {}
+void Bridge::AddReportLine(const char*) {}
+void Bridge::XzRptSetEnable(int) {}
 int Bridge::CreateProgress(unsigned long, uint8_t*) { return 0; }
 int Bridge::ShowLastOrder() { return 0; }
 int Bridge::Search_Plu_Desc(uint8_t*) { return -302; }
@@ -573,6 +575,14 @@ int GetRegSelect(remote_global* ctx, uint8_t mask[6], uint8_t how) {
 void ShowDspInfo(const int* results, int count) {
   if (results != nullptr && count > 0) Screen().ShowDspInfo(results, count);
 }
+
+void AddReportLine(const char* text) {
+  if (text == nullptr) text = "";
+  if (text[0] == 0x13 || text[0] == 0x0E) ++text;
+  Screen().AddReportLine(text);
+}
+
+void XzRptSetEnable(int flag) { Screen().XzRptSetEnable(flag); }
 
 int CreateProgress(unsigned long kind, uint8_t* file) { return Screen().CreateProgress(kind, file); }
 

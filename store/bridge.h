@@ -136,6 +136,11 @@ class Bridge {
   virtual int GetRegSelect(uint8_t ticked[32]);
   // Paged list of the results of a programming restore (`length` bytes).
   virtual void ShowDspInfo(const int* results, int length);
+  // The report display list: appends one report line (40 or 41 columns,
+  // a leading red mark already dropped); enables the page buttons (1 both,
+  // 0 next page only).
+  virtual void AddReportLine(const char* text);
+  virtual void XzRptSetEnable(int flag);
   // Sends the printer images selected in `file` to port `kind` with a
   // progress bar; its result.
   virtual int CreateProgress(unsigned long kind, uint8_t* file);
@@ -300,6 +305,10 @@ int GetRangeInput(uint8_t scan, int lower, int upper, int length, char* from, ch
 // empty).
 int GetRegSelect(remote_global* ctx, uint8_t mask[6], uint8_t how);
 void ShowDspInfo(const int* results, int count);
+// The report display list: one line appended (a leading 0x13 or 0x0E mark is
+// not shown), and which page buttons apply.
+void AddReportLine(const char* text);
+void XzRptSetEnable(int flag);
 int CreateProgress(unsigned long kind, uint8_t* file);
 int ShowLastOrder();
 int Search_Plu_Desc(uint8_t plu[9]);

@@ -428,6 +428,14 @@ int RecordingBridge::GetRegSelect(uint8_t ticked[32]) {
 
 void RecordingBridge::ShowDspInfo(const int*, int count) { Emit("info " + std::to_string(count)); }
 
+void RecordingBridge::AddReportLine(const char* text) {
+  std::string line = text;
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  Emit(line.empty() ? "rpt" : "rpt " + line);
+}
+
+void RecordingBridge::XzRptSetEnable(int flag) { Emit("rptpages " + std::to_string(flag)); }
+
 int RecordingBridge::CreateProgress(unsigned long kind, uint8_t*) {
   Emit("progress " + std::to_string(kind));
   return 0;

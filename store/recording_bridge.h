@@ -30,6 +30,9 @@
 //   timer NAME             a main-window timer started: handoff, printer, dallas
 //   sendkey N              window-system key N (1000 + function code) to the focused dialog
 //   scan TEXT              scanner data handed to the main window
+//   rpt TEXT               a line added to the report display list (trailing blanks kept
+//                          off as everywhere; "rpt" alone for a blank line)
+//   rptpages N             the report display's page buttons set (XzRptSetEnable)
 // Prompts take their answer from the queue; the line shows it after "->":
 //   ask TEXT -> yes|no             AreUSure, AreUSureWithTitle, AreUSureWithMsg
 //                                  (answers yes, no, cancel; cancel is the time-out)
@@ -135,6 +138,8 @@ class RecordingBridge : public Bridge {
   int GetRangeInput(uint8_t scan, int lower, int upper, int length, char* from, char* to) override;
   int GetRegSelect(uint8_t ticked[32]) override;
   void ShowDspInfo(const int* results, int count) override;
+  void AddReportLine(const char* text) override;
+  void XzRptSetEnable(int flag) override;
   int CreateProgress(unsigned long kind, uint8_t* file) override;
   int ShowLastOrder() override;
   int Search_Plu_Desc(uint8_t plu[9]) override;

@@ -1,0 +1,337 @@
+// Report lines, the header and the screen paging.
+#include "reports/report_line.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "devices/print.h"
+#include "reports/report_collect.h"
+#include "reports/report_table.h"
+#include "store/bcd.h"
+#include "store/bridge.h"
+#include "store/mem_alloc.h"
+#include "store/options.h"
+#include "store/record_files.h"
+#include "store/text_fmt.h"
+
+char aubPrtMsg[kRptLineSize];
+
+namespace {
+
+constexpr int kEjReport = 60;
+constexpr int kPageLines = 25;  // a screen page holds 24 lines before the next record is refused
+
+// Places text into the line from column `col` (1-based), within 40 columns.
+void PutAt(char* line, int col, const char* text) {
+  for (int i = 0; text[i] && col - 1 + i < kRptWidth; ++i) line[col - 1 + i] = text[i];
+}
+
+int Emit(int report, const char* text) { return PrintMsgBuf(0, "", report, 0, text, 0); }
+
+// Prints the shared line (then blank again).
+int EmitBuffer(int report) {
+  char copy[kRptLineSize];
+  std::memcpy(copy, aubPrtMsg, sizeof copy);
+  return Emit(report, copy);
+}
+
+int PrintRegisterLine(int report) {
+  ReportCollector& coll = RptCollector();
+  const bool prepoll = coll.PrePollRunning();
+  if (((xOptXz.ubCollect & kCollectKind) >> 1) == 2 || prepoll) {
+    int first = 0, last = 0;
+    if (prepoll) {
+      coll.PrePollRange(&first, &last);
+    } else {
+      first = int(OptBcdValue(smode::kIrcFromRegister));
+      last = int(OptBcdValue(smode::kIrcToRegister));
+    }
+    InitPrnBuffer();
+    bool named = false;
+    int on_line = 0;
+    for (int r = std::max(first, 0); r <= std::min(last, 32); ++r) {
+      const bool took_part = prepoll ? coll.PrePollTookPart(r) : auwActiveReg[r] != 0;
+      if (!took_part) continue;
+      if (on_line == 5) {
+        if (int rc = EmitBuffer(report); rc < 0) return rc;
+        on_line = 0;
+      }
+      if (!named) {
+        PutAt(aubPrtMsg, 1, "CONSOLIDATED");
+        named = true;
+      }
+      char reg[8];
+      std::snprintf(reg, sizeof reg, "(%02d)", r);
+      PutAt(aubPrtMsg, 16 + 5 * on_line, reg);
+      ++on_line;
+      if (r == last) {
+        if (int rc = EmitBuffer(report); rc < 0) return rc;
+        on_line = 0;
+      }
+    }
+    return EmitBuffer(report);
+  }
+  InitPrnBuffer();
+  const bool one_reg = ((xOptXz.ubCollect & kCollectKind) >> 1) == 1 || !(xOptXz.ubCollect & kCollectNoRegLine);
+  const bool skip = report == 49 || (report >= 40 && report <= 46);
+  if (one_reg && !skip && xOptXz.uwRegNo != 0) {
+    char text[24];
+    std::snprintf(text, sizeof text, "IRC REG#%02d", xOptXz.uwRegNo % 100);
+    Str2PrtMsg(1, aubPrtMsg, text, 0);
+  }
+  return EmitBuffer(report);
+}
+
+int PrintRangeLines(int report) {
+  if (report == 4 || report == 55) {
+    char text[kRptLineSize];
+    std::snprintf(text, sizeof text, "%s - %s", "FROM PLU#", "TO PLU#");
+    if (int rc = Emit(report, text); rc < 0) return rc;
+    if (int rc = Emit(report, ""); rc < 0) return rc;
+    // PLUs are addressed by their codes: the index-position form of the
+    // range needs the NLU flag, which the programmed data does not hold yet.
+    std::snprintf(text, sizeof text, "#%.18s-#%.18s", xOptXz.acFromCode, xOptXz.acToCode);
+    if (int rc = Emit(report, text); rc < 0) return rc;
+    return Emit(report, "");
+  }
+  if (report == 52) {
+    uint8_t rec[64] = {};
+    const int shift = xOptXz.uwShiftNo;
+    if (shift < 1 || shift > 4) return kErrWrongFile;
+    if (int rc = GetFileRec(F_SHIFT_TIME, uint16_t(shift - 1), 1, rec, sizeof rec); rc < 0) return rc;
+    InitPrnBuffer();
+    char name[13] = {};
+    std::memcpy(name, rec, 12);
+    for (char& c : name)
+      if (c && uint8_t(c) < 0x20) c = ' ';
+    PutAt(aubPrtMsg, 1, name);
+    char times[16];
+    std::snprintf(times, sizeof times, "%02x:%02x-%02x:%02x", rec[12], rec[13], rec[14], rec[15]);
+    PutAt(aubPrtMsg, 30, times);
+    return EmitBuffer(report);
+  }
+  // Report 7 prints one of its two programmed headings after the blank
+  // line once the programmed data holds them.
+  return Emit(report, "");
+}
+
+}  // namespace
+
+void InitPrnBuffer() {
+  std::memset(aubPrtMsg, ' ', kRptWidth);
+  std::memset(aubPrtMsg + kRptWidth, 0, sizeof aubPrtMsg - kRptWidth);
+}
+
+int MkGoodPrtMsg(int report, char* line) {
+  if (line[0] == 0) return 0;
+  for (int i = 0; i < kRptWidth; ++i)
+    if (line[i] == 0) line[i] = ' ';
+  if (report == kEjReport) {
+    const rep_half* h = CurHalf(kEjReport);
+    if (h && (h->ubMode & 0x80) && uint8_t(line[0]) == kRedMark) {
+      std::memmove(line, line + 1, kRptWidth);
+      if (line[kRptWidth - 1] == 0) line[kRptWidth - 1] = ' ';
+      line[kRptWidth] = 0;
+      return 0;
+    }
+    if (uint8_t(line[0]) == kRedMark) {
+      if (line[kRptWidth] == 0) line[kRptWidth] = ' ';
+      line[kRptWidth + 1] = 0;
+      return 0;
+    }
+  }
+  line[kRptWidth] = 0;
+  return 0;
+}
+
+int XzRptPrintLine(const char* line) {
+  if (xOptXz.ubDest == kDestEj) return 0;
+  if (xOptXz.ubJobMode & kJobModeDisplay) {
+    AddReportLine(line);
+    return 0;
+  }
+  const int rc = PrnFilter(RptContext(), uint8_t(xOptXz.uwPrinter), line, &xOptXz.uwPrtState, kLineNormal, -1, 0);
+  return rc < 0 ? rc : 0;
+}
+
+int PrintMsg(int report, int, const char* text, int) {
+  const int width = report == kEjReport ? kRptWidth + 1 : kRptWidth;
+  char line[kRptLineSize] = {};
+  if (text) std::memcpy(line, text, strnlen(text, size_t(width)));
+  if (int rc = MkGoodPrtMsg(report, line); rc < 0) return rc;
+
+  char out[kRptLineSize] = {};
+  if (xOptXz.ubJobFlagC & kJobCRed) {
+    out[0] = char(kRedMark);
+    std::memcpy(out + 1, line, strnlen(line, kRptWidth));
+  } else if (line[0] != 0) {
+    std::memcpy(out, line, strnlen(line, size_t(width)));
+  }
+
+  int rc = 0;
+  if (xOptXz.ubDest == kDestEj) {
+    rc = PrnFilter(RptContext(), uint8_t(xOptXz.uwPrinter), out, &xOptXz.uwPrtState, kLineNormal, -1, 5);
+    if (rc == kErrEjFull) {
+      if (Opt(journal::kEjFullWarning) && (xOptXz.ubJobState & kJobStateEjWarn)) {
+        xOptXz.ubJobState &= uint8_t(~kJobStateEjWarn);
+        DispErr(RptContext(), rc);
+      }
+    }
+  } else {
+    rc = XzRptPrintLine(out);
+  }
+  if (xOptXz.ubDest == kDestScreen) ++xOptXz.uwLines;
+  InitPrnBuffer();
+  xOptXz.ubJobFlagC &= uint8_t(~kJobCRed);
+  return rc;
+}
+
+int PrintMsgBuf(int, const char*, int report, int line_no, const char* line, int dest) {
+  return PrintMsg(report, line_no, line, dest);
+}
+
+void Str2PrtMsg(int m, char* line, const char* text, int symbol) {
+  const int len = int(strnlen(text, kRptWidth));
+  const int end = kRptWidth - m;  // index of the last character
+  int start = end - len + 1;
+  for (int i = 0; i < len; ++i)
+    if (start + i >= 0 && start + i < kRptWidth) line[start + i] = text[i];
+  if (symbol < 1 || symbol > 6 || text[0] == '-') return;
+  char sym[4] = {};
+  OptBytes(symbol == 1 ? print::kHomeCurrencySymbol : print::kConvCurrencySymbol[symbol - 2], sym);
+  const int n = int(strnlen(sym, 3));
+  for (int i = 0; i < n; ++i)
+    if (start - n + i >= 0) line[start - n + i] = sym[i];
+}
+
+int MsgToEdge(char* line, int width, const char* text) {
+  const int len = int(std::strlen(text));
+  const int start = width - len;  // 1-based column of the first character
+  for (int i = 0; i < len; ++i)
+    if (start + i >= 1 && start + i <= kRptWidth) line[start + i - 1] = text[i];
+  return 0;
+}
+
+int RemoveSpace(char* text, int n) {
+  if (n <= 0) n = int(std::strlen(text));
+  int last = -1;
+  for (int i = 0; i < n; ++i)
+    if (text[i] != ' ' && text[i] != 0) last = i;
+  text[last + 1] = 0;
+  return last;
+}
+
+int CalBcdDigit(int kind, int* bytes) {
+  const alloc_para* a = MemAllocRec();
+  const int count = a ? a->uwCntDigits / 2 + 1 : 0;
+  const int amount = a ? a->uwAmtDigits / 2 + 1 : 0;
+  switch (kind) {
+    case 1: *bytes = amount; return count;
+    case 8: *bytes = 5; return 0;
+    case 9: *bytes = 6; return 5;
+    default: *bytes = count; return 0;
+  }
+}
+
+int MkBcdToStr(int kind, const uint8_t* counter, char* text) {
+  int bytes = 0;
+  const int offset = CalBcdDigit(kind, &bytes);
+  char digits[24] = {};
+  if (int rc = BcdChg(FA, counter + offset, uint16_t(bytes), digits, sizeof digits - 1); rc < 0) return rc;
+  if (kind == 0 || kind == 8) {
+    std::snprintf(text, 16, "%.15s", digits);
+    return 0;
+  }
+  const int code = kind == 2 ? kDecDropZeros : (kind == 1 || kind == 9) ? kDecSystem : 0;
+  char out[40] = {};
+  PutDecimal(digits, out, sizeof out, code);
+  std::snprintf(text, 16, "%.15s", out);
+  return 0;
+}
+
+int MkBcdTotal(int kind, const uint8_t* counter, uint8_t* acc, int acc_bytes) {
+  int bytes = 0;
+  const int offset = CalBcdDigit(kind, &bytes);
+  return BcdCal(AFFF, counter + offset, uint16_t(bytes), acc, uint16_t(acc_bytes), acc, uint16_t(acc_bytes));
+}
+
+int ZeroSkip(int file, const uint8_t* record, int bytes, int force) {
+  if (bytes > 200) bytes = 200;
+  for (int i = 0; i < bytes; ++i)
+    if (record[i] != 0) return 0;
+  if (force) return 1;
+  auto in = [file](std::initializer_list<int> files) {
+    for (int f : files)
+      if (f == file) return true;
+    return false;
+  };
+  const OptBit* kind = &rptprt::kZeroSkipAllOther;
+  if (in({84, 97, 114, 157, 193, 226, 259, 292, 316})) kind = &rptprt::kZeroSkipPlu;
+  else if (in({109, 152, 188, 221, 254, 287})) kind = &rptprt::kZeroSkipGroup;
+  else if (in({110, 153, 189, 222, 255, 288}) || (file >= 133 && file <= 136) || (file >= 312 && file <= 315))
+    kind = &rptprt::kZeroSkipFinancial;
+  else if (in({111, 154, 190, 223, 256, 289, 115, 159, 194, 227, 260, 294}) || (file >= 126 && file <= 129) ||
+           (file >= 170 && file <= 173) || (file >= 205 && file <= 208) || (file >= 238 && file <= 241) ||
+           (file >= 271 && file <= 274) || (file >= 305 && file <= 308))
+    kind = &rptprt::kZeroSkipTimePeriod;
+  else if (in({112, 155, 191, 224, 257, 290})) kind = &rptprt::kZeroSkipEmployee;
+  return Opt(*kind) ? 1 : 0;
+}
+
+int RepProLogo(int report, int* line_count, const char* column_title) {
+  const rep_half* half = CurHalf(report);
+  if (!half) return kErrWrongSequence;
+  char title[40], text[kRptLineSize];
+  ReportTitle(report, title, sizeof title);
+  if (report == 52) std::snprintf(text, sizeof text, "%s#%d REPORT", title, xOptXz.uwShiftNo);
+  else std::snprintf(text, sizeof text, "%s REPORT", title);
+  if (int rc = Emit(report, text); rc != 0) return rc;
+
+  if (ModeNetwork(half->ubMode) != 0 && report != 65) {
+    if (int rc = PrintRegisterLine(report); rc < 0) return rc;
+  }
+
+  const int level = ModeLevel(half->ubMode);
+  InitPrnBuffer();
+  std::snprintf(text, sizeof text, "%c%d REPORT", xOptXz.ubXZ ? 'Z' : 'X', level + 1);
+  PutAt(aubPrtMsg, 1, text);
+  const int file = Rnum2Fnum(report);
+  if (file == 0) {
+    InitPrnBuffer();
+    return kErrWrongFile;
+  }
+  const int slot = GetZcntInx(file, report);
+  if (slot != 99) {
+    std::snprintf(text, sizeof text, "%04d", ZcntValue(GetZinx(file), slot) + 1);
+    PutAt(aubPrtMsg, 37, text);
+  }
+  if (int rc = EmitBuffer(report); rc < 0) return rc;
+
+  if (int rc = PrintRangeLines(report); rc < 0) return rc;
+
+  if (!(xOptXz.ubJobFlagB & kJobBNoTitles)) {
+    if (int rc = Emit(report, column_title ? column_title : ""); rc < 0) return rc;
+    if ((xOptXz.ubJobFlagA & kJobAPluColumns) && report != 8 && report != 9) {
+      if (int rc = Emit(report, "                   COUNT           TOTAL"); rc < 0) return rc;
+      if (Opt(rptprt::kPrintPluProfit)) {
+        if (int rc = Emit(report, "  TOTAL COST      PROFIT    PROFIT RATIO"); rc < 0) return rc;
+      }
+    }
+    if (int rc = Emit(report, std::string(kRptWidth, '_').c_str()); rc < 0) return rc;
+  }
+  if (line_count) *line_count = 1;
+  return 0;
+}
+
+int CheckRptRange(int report, int key, int32_t position, int32_t last) {
+  if (report == 7 || (xOptXz.ubJobFlagA & kJobAStringReport) || xOptXz.ubDest != kDestScreen) return 0;
+  if (xOptXz.uwLines >= kPageLines) {
+    xOptXz.uwPageKey = uint16_t(key);
+    xOptXz.slPageStart = xOptXz.slPageNext;
+    xOptXz.slPageNext = position;
+    return kRptPageFull;
+  }
+  if (position == last) xOptXz.ubJobState |= kJobStateLastPage;
+  return 0;
+}

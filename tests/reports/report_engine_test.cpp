@@ -1,0 +1,361 @@
+// The report engine as the manager meets it, with a small test body in
+// place of a report body: a report on the receipt (and detail) paper, the
+// screen list page by page, report files on the SD card and the USB stick,
+// the run's refusals, the header's register lines, and the report table.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "devices/media.h"
+#include "devices/paper.h"
+#include "devices/report_file.h"
+#include "engine/core/engine_init.h"
+#include "engine/register_fixture.h"
+#include "platform/clock.h"
+#include "platform/settings.h"
+#include "reports/report_line.h"
+#include "reports/report_names.h"
+#include "reports/report_print.h"
+#include "reports/report_table.h"
+#include "reports/test_body.h"
+#include "store/bcd.h"
+#include "store/mem_alloc.h"
+#include "store/options.h"
+#include "store/sys_cfg.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kFinancial = 1;
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Compares with tests/reports/golden/NAME; ZOQ_UPDATE_GOLDEN=1 rewrites it.
+void ExpectGolden(const std::string& name, const std::string& actual) {
+  const std::string path = std::string(ZOQ_REPORTS_GOLDEN) + "/" + name;
+  if (const char* u = std::getenv("ZOQ_UPDATE_GOLDEN"); u && std::string(u) == "1") {
+    std::ofstream(path, std::ios::binary) << actual;
+    return;
+  }
+  EXPECT_EQ(actual, Slurp(path)) << "golden " << name;
+}
+
+class ReportEngineTest : public RegisterTest {
+ protected:
+  void SetUp() override {
+    RegisterTest::SetUp();
+    InitSmsMain(1, 1);
+    xSysCfg.ubJournal = 1;
+    ASSERT_EQ(FirstStartSetup(1), 0);  // receipt printer on port 13, detail printer on port 14
+    for (const OptBit& o : {print::kRcptTime, print::kRcptDate}) ASSERT_EQ(SetOpt(o, 0), 0);
+    date_time now{0, 30, 15, 0, 8, 5, 2014};
+    ASSERT_EQ(ClockSet(now), 0);
+    xOptXz = xz_opt{};
+    ClearRepOpt();
+    for (xz_func& f : XzFunc)
+      if (f.uwRptNo == kFinancial) f.body = &FixtureReportBody;
+    // FIN1: records 0..5 with counts i and amounts i * 1.25, record 3 empty.
+    const alloc_para* a = MemAllocRec();
+    const int c = a->uwCntDigits / 2 + 1, amt = a->uwAmtDigits / 2 + 1;
+    for (int i = 0; i < 40; ++i) {
+      std::vector<uint8_t> rec(size_t(c + amt), 0);
+      const int32_t count = i == 3 ? 0 : i + 1, amount = i == 3 ? 0 : (i + 1) * 125;
+      ASSERT_GE(BcdChg(LF, &count, 4, rec.data(), uint16_t(c)), 0);
+      ASSERT_GE(BcdChg(LF, &amount, 4, rec.data() + c, uint16_t(amt)), 0);
+      ASSERT_EQ(PutFileRec(F_FIN1, uint16_t(i), 1, rec.data(), rec.size()), 0);
+    }
+    FixtureRecords = 6;
+    xOptXz.uwRptNo = kFinancial;
+    Lines();
+  }
+  void TearDown() override {
+    for (xz_func& f : XzFunc)
+      if (f.body == &FixtureReportBody) f.body = &XzRptNotBuilt;
+    RegisterTest::TearDown();
+  }
+  std::vector<std::string> ReportLines() { return Tagged(Lines(), "rpt"); }
+};
+
+TEST_F(ReportEngineTest, PrintsTheReportOnTheReceiptPaper) {
+  ASSERT_EQ(SetOpt(journal::kDetailReports, 0), 0);
+  ASSERT_EQ(PrintXzReport(ctx_, 0), 0);
+  EXPECT_EQ(ubGlPrinted, 1);
+  ExpectGolden("fin_receipt.txt", Slurp(PaperPath(13)));
+  EXPECT_EQ(Slurp(PaperPath(14)), "") << "no detail copy without REPORTS under SEND TO DETAIL";
+}
+
+TEST_F(ReportEngineTest, DetailRoutingPrintsOnTheJournalPaperToo) {
+  ASSERT_EQ(SetOpt(journal::kDetailReports, 1), 0);
+  xOptXz.ubXZ = 1;
+  ASSERT_EQ(PrintXzReport(ctx_, 0), 0);
+  ExpectGolden("fin_journal.txt", Slurp(PaperPath(14)));
+  EXPECT_NE(Slurp(PaperPath(13)).find("Z1 REPORT"), std::string::npos);
+}
+
+TEST_F(ReportEngineTest, TrainingModePrintsNothingWithoutTheOption) {
+  ctx_->ubTrainMode = 1;
+  ASSERT_EQ(SetOpt(train::kPrintReceipts, 0), 0);
+  EXPECT_EQ(PrintXzReport(ctx_, 0), 0);
+  EXPECT_FALSE(fs::exists(PaperPath(13)) && !Slurp(PaperPath(13)).empty());
+}
+
+TEST_F(ReportEngineTest, ScreenListFillsPageByPage) {
+  FixtureRecords = 40;
+  xOptXz.ubJobMode = kJobModeDisplay;
+  xOptXz.ubDest = kDestScreen;
+  ASSERT_EQ(XZReportRun(kFinancial, 0, 0, 0), 0);
+  std::vector<std::string> page = ReportLines();
+  ASSERT_EQ(page.size(), 25u);
+  EXPECT_EQ(page[0], "rpt FINANCIAL REPORT");
+  EXPECT_EQ(page[1], "rpt X1 REPORT" + std::string(27, ' ') + "0001");
+  // Five header lines, then records 0 to 20 less the zero record 3.
+  EXPECT_EQ(page.back(), "rpt TOTAL 20           21             $26.25");
+  EXPECT_EQ(xOptXz.slPageNext, 21);
+  EXPECT_FALSE(xOptXz.ubJobState & kJobStateLastPage);
+
+  xOptXz.uwLines = 0;
+  ASSERT_EQ(XZReportRunCont(kFinancial), 0);
+  page = ReportLines();
+  EXPECT_EQ(page[5], "rpt TOTAL 21           22             $27.50");
+  xOptXz.uwLines = 0;
+  ASSERT_EQ(XZReportRunCont(kFinancial), 0);  // the third page holds the last record
+  EXPECT_TRUE(xOptXz.ubJobState & kJobStateLastPage);
+}
+
+TEST_F(ReportEngineTest, ReportFilesOnSdAndUsbAreNamedByTheStoreAndDate) {
+  SetSetting("media.sd_path", root_.file("sd"));
+  SetSetting("media.usb_path", root_.file("usb"));
+  fs::create_directory(root_.file("sd"));
+  fs::create_directory(root_.file("usb"));
+  ASSERT_EQ(SetOptBcd(smode::kStoreNo, 12), 0);
+
+  ASSERT_EQ(SaveXzReport(ctx_, 0), 0);
+  const std::string sd = root_.file("sd") + "/zoq900/backup/000012/REP_08052014/FIN1_153000.TXT";
+  ASSERT_TRUE(fs::exists(sd));
+  ExpectGolden("fin_file.txt", Slurp(sd));
+  EXPECT_TRUE(Has(Lines(), "box REPORT SAVE: COMPLETED"));
+
+  ASSERT_EQ(SaveXzReportUSB(ctx_), 0);
+  const std::string usb = root_.file("usb") + "/zoq900/backup/000012/REP_08052014/FIN1_153000.TXT";
+  ASSERT_TRUE(fs::exists(usb));
+  EXPECT_EQ(Slurp(usb), Slurp(sd));
+  EXPECT_EQ(SD_fd, -1);
+}
+
+TEST_F(ReportEngineTest, MissingMediaAndAFailedReportLeaveNoFile) {
+  SetSetting("media.sd_path", root_.file("nocard"));
+  SetSetting("media.usb_path", root_.file("nostick"));
+  EXPECT_EQ(SaveXzReport(ctx_, 0), kErrSdCard);
+  EXPECT_EQ(SaveXzReportUSB(ctx_), kErrUsb);
+
+  SetSetting("media.sd_path", root_.file("sd"));
+  fs::create_directory(root_.file("sd"));
+  xOptXz.uwRptNo = 2;  // its body is not built: the run answers -302
+  EXPECT_EQ(SaveXzReport(ctx_, 0), kRptCancelled);
+  const std::string dir = root_.file("sd") + "/zoq900/backup/000000/REP_08052014";
+  ASSERT_TRUE(fs::exists(dir));
+  EXPECT_TRUE(fs::is_empty(dir));
+  EXPECT_EQ(SD_fd, -1);
+}
+
+TEST_F(ReportEngineTest, StoreNamesNeverLeaveTheBackupFolder) {
+  SetSetting("media.sd_path", root_.file("sd"));
+  fs::create_directory(root_.file("sd"));
+  ASSERT_EQ(SD_Open(), 0);
+  struct Case {
+    const char* programmed;
+    const char* folder;
+  } cases[] = {{"../../etc", "etc"}, {"A/B", "AB"}, {"....//", "000000"}, {"SHOP 1", "SHOP 1"}};
+  for (const Case& c : cases) {
+    char name[12] = {};
+    std::memcpy(name, c.programmed, std::strlen(c.programmed));
+    uint8_t rec[300] = {};
+    ASSERT_GE(GetFileRec(F_SMODE_OPT, 0, 1, rec, sizeof rec), 0);
+    std::memcpy(rec + 47, name, sizeof name);
+    ASSERT_EQ(PutFileRec(F_SMODE_OPT, 0, 1, rec, sizeof rec), 0);
+    char path[kSdFilenameLen] = {};
+    ASSERT_EQ(GetFilename(path, F_FIN1, 1), 0) << c.programmed;
+    EXPECT_EQ(std::string(path), root_.file("sd") + "/zoq900/backup/" + c.folder + "/REP_08052014/FIN1_153000.TXT")
+        << c.programmed;
+  }
+  EXPECT_FALSE(fs::exists(root_.file("sd/zoq900/etc")));
+  EXPECT_FALSE(fs::exists(root_.file("sd/etc")));
+}
+
+TEST_F(ReportEngineTest, ProgramFolderNamesAndFolderTests) {
+  char path[kSdFilenameLen] = {};
+  ASSERT_EQ(GetFilename(path, F_FIN1, 2), 0);
+  EXPECT_EQ(std::string(path), ProgramDir() + "/FIN108052014.TXT");
+  xOptXz.uwRptNo = 62;
+  ASSERT_EQ(GetFilename(path, F_STR_REP, 2), 0);
+  EXPECT_EQ(std::string(path), ProgramDir() + "/strrpt/0_REG01_STRREP220140508153000.txt");
+  EXPECT_EQ(find_file((ProgramDir() + "/strrpt").c_str(), "", 0), 0);
+  EXPECT_EQ(find_file(ProgramDir().c_str(), "strr", 4), 0);
+  EXPECT_EQ(find_file(ProgramDir().c_str(), "strr", 0), -1);
+  EXPECT_EQ(find_file(root_.file("none").c_str(), "", 0), -1);
+  EXPECT_EQ(GetFilename(path, F_FIN1, 3), 1);
+}
+
+TEST_F(ReportEngineTest, RunRefusalsAndSpecialReports) {
+  xOptXz.ubJobMode = kJobModeDisplay;
+  EXPECT_EQ(XZReportRun(2, 0, 0, 0), kRptCancelled) << "a body not built yet";
+  EXPECT_EQ(XZReportRun(0, 0, 0, 0), kErrWrongSequence);
+  EXPECT_EQ(XZReportRun(71, 0, 0, 0), kErrWrongSequence);
+  EXPECT_EQ(XZReportRunCont(71), kErrWrongSequence);
+
+  ASSERT_EQ(SetOpt(report::kCashDeclCompulsory, 1), 0);
+  EXPECT_EQ(XZReportRun(kFinancial, 0, 0, 0), kErrCashDeclaration);
+  xOptXz.ubJobFlagA |= kJobACashDeclared;
+  EXPECT_EQ(XZReportRun(kFinancial, 0, 0, 0), 0);
+
+  // Report 68 keeps its level in report 3's options and never asks for registers.
+  EXPECT_EQ(XZReportRun(68, 2, 1, 1), kRptCancelled);
+  EXPECT_EQ(ModeLevel(axRepOpt[2].z.ubMode), 2);
+  EXPECT_EQ(ModeNetwork(axRepOpt[2].z.ubMode), 0);
+  // Report 70 has run options of its own beside the 69 of the table.
+  EXPECT_EQ(XZReportRun(70, 4, 0, 0), kRptCancelled);
+  EXPECT_EQ(ModeLevel(RepHalf(70, 0)->ubMode), 4);
+  EXPECT_NE(RepOptOf(70), RepOptOf(69));
+  EXPECT_EQ(RepOptOf(71), nullptr);
+  EXPECT_EQ(RepOptOf(0), nullptr);
+
+  // A cancelled register selection ends the run.
+  EXPECT_EQ(XZReportRun(kFinancial, 0, 1, 0), kRptCancelled);
+  // Selected registers cannot be collected yet: refused, not printed from this register alone.
+  bridge_.QueueAnswer("2 3");
+  EXPECT_EQ(XZReportRun(kFinancial, 0, 1, 0), -47);
+  EXPECT_EQ(axRepOpt[0].x.aubRegs[0], 0x0C);
+}
+
+TEST_F(ReportEngineTest, TimeKeepingZ1IsRefusedWhileAnEmployeeIsClockedIn) {
+  EXPECT_EQ(XZReportRun(51, 0, 0, 0), kRptCancelled) << "an X is not guarded";
+  xOptXz.ubXZ = 1;
+  EXPECT_EQ(XZReportRun(51, 0, 0, 1), kErrTimeKeepReg);
+  ASSERT_EQ(SetOptBcd(smode::kTimeInOutRegister, 1), 0);
+  if (paxFileTab[F_CLKIO1].size == 0) {
+    // The default allocation keeps no time clock: nothing to check against.
+    EXPECT_EQ(XZReportRun(51, 0, 0, 1), kErrWrongFile);
+  } else {
+    std::vector<uint8_t> rec(paxFileTab[F_CLKIO1].size, 0);
+    ASSERT_GE(GetFileRec(F_CLKIO1, 0, 1, rec.data(), rec.size()), 0);
+    rec[46] = 1;  // one punch: clocked in
+    ASSERT_EQ(PutFileRec(F_CLKIO1, 0, 1, rec.data(), rec.size()), 0);
+    EXPECT_EQ(XZReportRun(51, 0, 0, 1), kErrZ1TimeKeeping);
+  }
+  EXPECT_EQ(XZReportRun(51, 1, 0, 1), kRptCancelled) << "only the level-1 Z is guarded";
+}
+
+TEST_F(ReportEngineTest, ConsolidatedHeaderListsFiveRegistersALine) {
+  ASSERT_EQ(SetOptBcd(smode::kIrcFromRegister, 1), 0);
+  ASSERT_EQ(SetOptBcd(smode::kIrcToRegister, 12), 0);
+  for (int r = 1; r <= 12; ++r) auwActiveReg[r] = 1;
+  xOptXz.ubCollect = 2 << 1;
+  xOptXz.ubJobMode = kJobModeDisplay;
+  axRepOpt[0].x.ubMode = WithNetwork(0, 1);
+  int n = 0;
+  ASSERT_EQ(RepProLogo(kFinancial, &n, "T"), 0);
+  const std::vector<std::string> lines = ReportLines();
+  ASSERT_GE(lines.size(), 6u);
+  EXPECT_EQ(lines[1], "rpt CONSOLIDATED   (01) (02) (03) (04) (05)");
+  EXPECT_EQ(lines[2], "rpt                (06) (07) (08) (09) (10)");
+  EXPECT_EQ(lines[3], "rpt                (11) (12)");
+  EXPECT_EQ(lines[4], "rpt");
+  EXPECT_EQ(lines[5], "rpt X1 REPORT" + std::string(27, ' ') + "0001");
+
+  // One other register's files: its number right-aligned.
+  xOptXz.ubCollect = 1 << 1;
+  xOptXz.uwRegNo = 7;
+  ASSERT_EQ(RepProLogo(kFinancial, &n, "T"), 0);
+  EXPECT_EQ(ReportLines()[1], "rpt " + std::string(30, ' ') + "IRC REG#07");
+}
+
+TEST_F(ReportEngineTest, LineNormalisingAndPlacing) {
+  xOptXz.ubJobMode = kJobModeDisplay;
+  // An E.J. report line with the red mark keeps 41 characters; with the
+  // run's choice to drop red marks 40 remain.
+  char line[kRptLineSize] = {};
+  line[0] = char(kRedMark);
+  std::memset(line + 1, 'A', 40);
+  char copy[kRptLineSize];
+  std::memcpy(copy, line, sizeof copy);
+  MkGoodPrtMsg(60, copy);
+  EXPECT_EQ(std::strlen(copy), 41u);
+  axRepOpt[59].x.ubMode = 0x80;
+  std::memcpy(copy, line, sizeof copy);
+  MkGoodPrtMsg(60, copy);
+  EXPECT_EQ(std::string(copy), std::string(40, 'A'));
+
+  InitPrnBuffer();
+  Str2PrtMsg(1, aubPrtMsg, "-5.00", 1);
+  EXPECT_EQ(std::string(aubPrtMsg), std::string(35, ' ') + "-5.00");
+  InitPrnBuffer();
+  Str2PrtMsg(1, aubPrtMsg, "5.00", 1);
+  EXPECT_EQ(std::string(aubPrtMsg), std::string(35, ' ') + "$5.00");
+  InitPrnBuffer();
+  MsgToEdge(aubPrtMsg, 41, "END");
+  EXPECT_EQ(std::string(aubPrtMsg).substr(37), "END");
+  char text[] = "AB  \0\0";
+  EXPECT_EQ(RemoveSpace(text, 6), 1);
+  EXPECT_STREQ(text, "AB");
+  char blank[] = "   ";
+  EXPECT_EQ(RemoveSpace(blank, 0), -1);
+}
+
+TEST(ReportTableTest, TotalsFilesByReportAndLevel) {
+  xOptXz = xz_opt{};
+  ClearRepOpt();
+  struct Case {
+    int report, level, file;
+  } cases[] = {{1, 0, 110}, {1, 4, 255}, {47, 2, 0}, {47, 1, 174}, {30, 3, 232}, {26, 0, 116},
+               {35, 4, 270}, {12, 3, 56}, {66, 0, 0}, {70, 2, 79}, {68, 3, 114}, {1, 5, 0}};
+  for (const Case& c : cases) {
+    RepHalf(c.report, 0)->ubMode = WithLevel(0, c.level);
+    EXPECT_EQ(Rnum2Fnum(c.report), c.file) << c.report << " level " << c.level + 1;
+  }
+  xOptXz.uwShiftNo = 3;
+  EXPECT_EQ(Rnum2Fnum(52), 135);
+  EXPECT_EQ(Rnum2ColNum(52), 314);
+  EXPECT_EQ(Rnum2ColNum(30), 299);
+  EXPECT_EQ(Rnum2ColNum(44), 0);
+  EXPECT_EQ(Rnum2ColNum(0), 0);
+  xOptXz.uwShiftNo = 5;
+  EXPECT_EQ(Rnum2Fnum(52), 0);
+
+  EXPECT_EQ(Fnum2Rnum4ftp(142), 70);
+  EXPECT_EQ(Fnum2Rnum4ftp(141), 68);
+  EXPECT_EQ(Fnum2Rnum4ftp(143), 0);
+  EXPECT_EQ(Fnum2Rnum4ftp(158), 24);
+  EXPECT_EQ(Fnum2Rnum4ftp(209), 16);
+  EXPECT_EQ(Fnum2Rnum4ftp(211), 0);
+  EXPECT_EQ(Fnum2Rnum4ftp(287), 0);
+  EXPECT_EQ(GetZinx(151), 0);
+  EXPECT_EQ(GetZinx(152), 1);
+  EXPECT_EQ(GetZinx(287), 5);
+  EXPECT_EQ(GetPinx(260), 6);
+
+  uint8_t set[6] = {};
+  SelectReg(set, 1);
+  SelectReg(set, 6);
+  SelectReg(set, 32);
+  EXPECT_EQ(set[0], 0x82);
+  EXPECT_EQ(set[5], 0x04);
+  EXPECT_EQ(IsSelectedReg(set, 0), 1);
+  EXPECT_EQ(IsSelectedReg(set, 7), 0);
+  EXPECT_EQ(IsSelectedReg(set, 33), 0);
+  const int32_t fails[] = {-47, 0, -151};
+  EXPECT_EQ(ChkAllPrtFail(fails, 3), -151);
+  const int32_t one_ok[] = {-47, 3, -151};
+  EXPECT_EQ(ChkAllPrtFail(one_ok, 3), 0);
+}
+
+}  // namespace
