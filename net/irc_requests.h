@@ -48,6 +48,9 @@ int IrcStockMultiple(int terminal, uint8_t* buffer, const uint16_t* markers, int
 // The next kitchen order number issued by `terminal`, or the error.
 int IrcGetKpNum(int terminal);
 
+// Sets the clock of `terminal` to this terminal's clock.
+int IrcDtset(int terminal, int origin);
+
 // The check state of a table of the floor plan, told to every other
 // terminal of the range whatever each answers: the last result, 0 when
 // nobody was told.
@@ -68,9 +71,6 @@ inline constexpr int kChkPageLines = 44;
 inline constexpr int kChkPageTries = 3;
 int ChkInq(int file, int second, int terminal, int operation, uint8_t* check, int capacity);
 
-// PLU records added or changed (operation 1, 2: records of `size` bytes) or
-// deleted (3: 9-byte codes) on `terminal`.
-int IrcPluSend(int operation, int terminal, int count, const void* records, int size);
 
 // A printing, slip, drawer or kitchen video request to `terminal`: the
 // payload (kind byte 6, the port, ...) goes in send buffer 3 with flags

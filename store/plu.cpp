@@ -1,7 +1,9 @@
 #include "store/plu.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <shared_mutex>
@@ -596,4 +598,24 @@ int UpPLU(remote_global* ctx, int32_t count, int32_t amount, int32_t first_add, 
     }
   }
   return 1;
+}
+
+void NewPluDftSet(void* record) {
+  constexpr int kFlags = 36, kGroup = 29, kStatusLow = 31, kDesc = 9, kDescLen = 20;
+  constexpr int kLevels = 57, kLevelLen = 7, kLevelSlots = 5;
+  constexpr int kDescDigits = kDescLen - 3;
+  auto* p = static_cast<uint8_t*>(record);
+  p[kFlags] |= kPluPreset | kPluOverride;
+  p[kGroup] = 1;
+  p[kStatusLow] = 1;
+  char digits[2 * kPluCodeLen + 1] = {};
+  if (BcdChg(UA, p, kPluCodeLen, digits, sizeof digits) < 0) digits[0] = '\0';
+  const size_t n = strnlen(digits, sizeof digits - 1);
+  const char* tail = digits + (n > size_t(kDescDigits) ? n - kDescDigits : 0);
+  char desc[kDescLen + 1] = {};
+  std::snprintf(desc, sizeof desc, "PLU%s", tail);
+  std::memcpy(p + kDesc, desc, kDescLen);
+  const alloc_para* a = MemAllocRec();
+  const int levels = a ? std::clamp<int>(a->uwPriceLevels, 0, kLevelSlots) : 1;
+  for (int k = 1; k <= levels; ++k) p[kLevels + kLevelLen * (k - 1) + kLevelLen - 1] = uint8_t(k);
 }

@@ -1,22 +1,15 @@
 #include "net/irc_requests.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <functional>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "devices/port_def.h"
+#include "net/fake_terminal.h"
 #include "net/ni_send.h"
 #include "platform/settings.h"
 #include "store/options.h"
@@ -25,84 +18,6 @@
 namespace {
 
 uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-
-// Terminal 2 of a test installation on 127.0.0.12: keeps every request it
-// reads and answers each with what `answer` makes of it (nothing: no
-// answer, the link closed).
-class CheckMaster {
- public:
-  using Answer = std::function<std::vector<uint8_t>(const ni_packet& request)>;
-  explicit CheckMaster(Answer answer) : answer_(std::move(answer)) {
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const int on = 1;
-    ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    ::inet_pton(AF_INET, "127.0.0.12", &sa.sin_addr);
-    EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0);
-    EXPECT_EQ(::listen(fd_, 4), 0);
-    socklen_t len = sizeof sa;
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&sa), &len);
-    SetSetting("net.port", std::to_string(ntohs(sa.sin_port)));
-    thread_ = std::thread([this] { Run(); });
-  }
-  ~CheckMaster() {
-    stop_ = true;
-    thread_.join();
-    ::close(fd_);
-  }
-  std::vector<ni_packet> requests() {
-    std::lock_guard l(mu_);
-    return requests_;
-  }
-
- private:
-  void Run() {
-    while (!stop_) {
-      pollfd p{fd_, POLLIN, 0};
-      if (::poll(&p, 1, 20) <= 0) continue;
-      const int link = ::accept(fd_, nullptr, nullptr);
-      if (link < 0) continue;
-      ni_packet request{};
-      if (NiReadPacket(link, &request, 3) >= 0) {
-        {
-          std::lock_guard l(mu_);
-          requests_.push_back(request);
-        }
-        const std::vector<uint8_t> a = answer_(request);
-        if (!a.empty()) ::send(link, a.data(), a.size(), MSG_NOSIGNAL);
-      }
-      ::close(link);
-    }
-  }
-
-  Answer answer_;
-  int fd_ = -1;
-  std::atomic<bool> stop_{false};
-  std::mutex mu_;
-  std::vector<ni_packet> requests_;
-  std::thread thread_;
-};
-
-// An answer packet: the request's command, answer flag and origin bits.
-std::vector<uint8_t> Reply(const ni_packet& request, const std::vector<uint8_t>& payload, uint16_t extra_flags = 0) {
-  std::vector<uint8_t> out(kNiHeadLen + payload.size());
-  const uint16_t flags = uint16_t((request.flags & kNiOrigins) | 0x0D | extra_flags);
-  const uint16_t length = uint16_t(payload.size());
-  std::memcpy(&out[0], &request.command, 2);
-  std::memcpy(&out[2], &flags, 2);
-  std::memcpy(&out[4], &length, 2);
-  std::copy(payload.begin(), payload.end(), out.begin() + kNiHeadLen);
-  return out;
-}
-
-// The standard answer: result at payload 1-4, extra at 5-6.
-std::vector<uint8_t> Result(const ni_packet& request, int32_t result, uint16_t extra = 0) {
-  std::vector<uint8_t> p(9, 0);
-  std::memcpy(&p[1], &result, 4);
-  std::memcpy(&p[5], &extra, 2);
-  return Reply(request, p, result < 0 ? kNiError : 0);
-}
 
 class IrcRequestsTest : public StoreTest {
  protected:
@@ -119,7 +34,7 @@ class IrcRequestsTest : public StoreTest {
 };
 
 TEST_F(IrcRequestsTest, TerminalsOutOfRangeAreRefusedBeforeAnythingIsSent) {
-  CheckMaster master([](const ni_packet& r) { return Result(r, 0); });
+  FakeTerminal master(2, [](const ni_packet& r) { return NiResult(r, 0); });
   uint8_t code[9] = {1, 2, 3};
   uint8_t block[800] = {};
   uint16_t markers[40] = {1};
@@ -139,11 +54,11 @@ TEST_F(IrcRequestsTest, TerminalsOutOfRangeAreRefusedBeforeAnythingIsSent) {
 TEST_F(IrcRequestsTest, RecordsAreWrittenAndReadAsTheCommandTableLaysThemOut) {
   std::vector<uint8_t> records(120);
   for (size_t i = 0; i < records.size(); ++i) records[i] = uint8_t(i);
-  CheckMaster master([&](const ni_packet& r) {
-    if (r.command == 0x3207) return Result(r, 0);
+  FakeTerminal master(2, [&](const ni_packet& r) {
+    if (r.command == 0x3207) return NiResult(r, 0);
     std::vector<uint8_t> p(r.data, r.data + 9);
     p.insert(p.end(), records.rbegin(), records.rend());
-    return Reply(r, p);
+    return NiReply(r, p);
   });
   ASSERT_EQ(IrcPutFileRec(2, 87, 5, 3, 40, records.data(), 0), 0);
   std::vector<uint8_t> back(120);
@@ -165,7 +80,7 @@ TEST_F(IrcRequestsTest, RecordsAreWrittenAndReadAsTheCommandTableLaysThemOut) {
 }
 
 TEST_F(IrcRequestsTest, OwnRecordsAreReadHereWithoutTheNetwork) {
-  CheckMaster master([](const ni_packet& r) { return Result(r, 0); });
+  FakeTerminal master(2, [](const ni_packet& r) { return NiResult(r, 0); });
   port_para own{}, asked{};
   ASSERT_EQ(GetFileRec(F_PORT_TBL, 2, 1, &own), 1);
   ASSERT_EQ(IrcGetFileRec(GetRegNum(), F_PORT_TBL, 2, 1, sizeof asked, &asked, 0), 0);
@@ -174,7 +89,7 @@ TEST_F(IrcRequestsTest, OwnRecordsAreReadHereWithoutTheNetwork) {
 }
 
 TEST_F(IrcRequestsTest, StockOfOnePluAndOfFortyComesFromTheAnswer) {
-  CheckMaster master([](const ni_packet& r) {
+  FakeTerminal master(2, [](const ni_packet& r) {
     std::vector<uint8_t> p(r.data, r.data + 4);
     if (r.command == 0x3807) {
       p.insert(p.end(), {0x00, 0x00, 0x00, 0x12, 0x34});
@@ -183,7 +98,7 @@ TEST_F(IrcRequestsTest, StockOfOnePluAndOfFortyComesFromTheAnswer) {
       for (int k = 0; k < 40; ++k)
         if (U16(r.data + 364 + 2 * k) != 0) p[4 + 9 * k + 8] = uint8_t(k + 1);
     }
-    return Reply(r, p);
+    return NiReply(r, p);
   });
   uint8_t buffer[9] = {9, 8, 7, 6, 5, 4, 3, 2, 1};
   ASSERT_EQ(IrcStockReq(2, buffer, 0, 0), 0);
@@ -209,16 +124,16 @@ TEST_F(IrcRequestsTest, StockOfOnePluAndOfFortyComesFromTheAnswer) {
 }
 
 TEST_F(IrcRequestsTest, KitchenOrderNumberAndDeviceResultsWithTheirExtraValue) {
-  CheckMaster master([](const ni_packet& r) {
+  FakeTerminal master(2, [](const ni_packet& r) {
     if (r.command == 0x6A06) {
       std::vector<uint8_t> p(5, 0);
       const int32_t n = 123456;
       std::memcpy(&p[1], &n, 4);
-      return Reply(r, p);
+      return NiReply(r, p);
     }
-    if (r.command == 0x5A07) return Result(r, 1, 66);    // a slip printer, 66 lines
-    if (r.command == 0x5A05) return Result(r, -45, 0x0812);  // not ready, the status word
-    return Result(r, 0);
+    if (r.command == 0x5A07) return NiResult(r, 1, 66);    // a slip printer, 66 lines
+    if (r.command == 0x5A05) return NiResult(r, -45, 0x0812);  // not ready, the status word
+    return NiResult(r, 0);
   });
   EXPECT_EQ(IrcGetKpNum(2), 123456);
   uint16_t extra = 0;
@@ -237,12 +152,12 @@ TEST_F(IrcRequestsTest, KitchenOrderNumberAndDeviceResultsWithTheirExtraValue) {
 
 TEST_F(IrcRequestsTest, AClosedLinkBeforeTheAnswerIsOfflineAndLendsNoStaleValue) {
   {
-    CheckMaster master([](const ni_packet& r) { return Result(r, 1, 99); });
+    FakeTerminal master(2, [](const ni_packet& r) { return NiResult(r, 1, 99); });
     uint16_t extra = 0;
     const uint8_t slip[2] = {6, 3};
     ASSERT_EQ(NiDeviceRequest(2, 0x5A07, slip, 2, 0x0C, kNiOriginReg, &extra), 1);
   }
-  CheckMaster silent([](const ni_packet&) { return std::vector<uint8_t>{}; });
+  FakeTerminal silent(2, [](const ni_packet&) { return std::vector<uint8_t>{}; });
   uint16_t extra = 7;
   const uint8_t slip[2] = {6, 3};
   EXPECT_EQ(NiDeviceRequest(2, 0x5A07, slip, 2, 0x0C, kNiOriginReg, &extra), kNiOffline);
@@ -263,7 +178,7 @@ std::vector<uint8_t> PageAnswer(const ni_packet& r, int lines, int shift_page) {
   const int n = std::clamp(lines - first, 0, 44);
   p[10] = uint8_t(n);
   for (int i = 0; i < n; ++i) p.insert(p.end(), 56, uint8_t(first + i + 1));
-  return Reply(r, p);
+  return NiReply(r, p);
 }
 
 TEST_F(IrcRequestsTest, AChecksLinesAreReadPageByPage) {
@@ -272,7 +187,7 @@ TEST_F(IrcRequestsTest, AChecksLinesAreReadPageByPage) {
     std::vector<int> pages;
   } cases[] = {{100, {0, 44, 88}}, {88, {0, 44}}, {44, {0}}, {0, {0}}};
   for (const Case& c : cases) {
-    CheckMaster master([&](const ni_packet& r) { return PageAnswer(r, c.lines, -1); });
+    FakeTerminal master(2, [&](const ni_packet& r) { return PageAnswer(r, c.lines, -1); });
     std::vector<uint8_t> check(468 + 56 * 200, 0);
     ASSERT_EQ(ChkInq(88, 197, 2, 2, check.data(), 200), 0) << c.lines;
     EXPECT_EQ(U16(&check[14]), c.lines);
@@ -292,7 +207,7 @@ TEST_F(IrcRequestsTest, AChecksLinesAreReadPageByPage) {
 }
 
 TEST_F(IrcRequestsTest, AChecksLinesAreWrittenPageByPage) {
-  CheckMaster master([](const ni_packet& r) { return Reply(r, std::vector<uint8_t>(r.data, r.data + 480)); });
+  FakeTerminal master(2, [](const ni_packet& r) { return NiReply(r, std::vector<uint8_t>(r.data, r.data + 480)); });
   std::vector<uint8_t> check(468 + 56 * 100, 0);
   check[14] = 100;
   for (int i = 0; i < 100; ++i) check[468 + 56 * i] = uint8_t(i + 1);
@@ -316,13 +231,13 @@ TEST_F(IrcRequestsTest, AFailedCheckRequestClearsTheHeader) {
     int operation, result;
     size_t requests;
   } cases[] = {
-      {"server error", [](const ni_packet& r) { return Result(r, -36); }, 1, -36, 1},
+      {"server error", [](const ni_packet& r) { return NiResult(r, -36); }, 1, -36, 1},
       {"no answer", [](const ni_packet&) { return std::vector<uint8_t>{}; }, 1, kNiOffline, 1},
       // A master that keeps answering another page is asked a few times only.
       {"wrong page", [](const ni_packet& r) { return PageAnswer(r, 100, 1); }, 2, kNiOffline, 1 + kChkPageTries},
   };
   for (const Case& c : cases) {
-    CheckMaster master(c.answer);
+    FakeTerminal master(2, c.answer);
     std::vector<uint8_t> check(468 + 56 * 200, 0xAB);
     check[14] = 0;
     EXPECT_EQ(ChkInq(88, 197, 2, c.operation, check.data(), 200), c.result) << c.what;
@@ -334,7 +249,7 @@ TEST_F(IrcRequestsTest, AFailedCheckRequestClearsTheHeader) {
 TEST_F(IrcRequestsTest, TheRangeIsToldInTurn) {
   // Only this terminal in the range: nobody is asked.
   SetOptBcd(smode::kIrcToRegister, 1);
-  CheckMaster master([](const ni_packet& r) { return Result(r, r.command == 0x6D20 ? 3 : 0); });
+  FakeTerminal master(2, [](const ni_packet& r) { return NiResult(r, r.command == 0x6D20 ? 3 : 0); });
   EXPECT_EQ(ClerkRelease(7), 0);
   EXPECT_EQ(ChangeChkDsp(1, 5, 2), 0);
   EXPECT_TRUE(master.requests().empty());
@@ -352,19 +267,6 @@ TEST_F(IrcRequestsTest, TheRangeIsToldInTurn) {
   EXPECT_EQ(std::memcmp(seen[1].data, table, 7), 0);
   EXPECT_EQ(seen[2].data[1], 0x12);  // the holder as its packed-BCD option byte
   EXPECT_EQ(U16(seen[2].data + 3), 3);
-}
-
-TEST_F(IrcRequestsTest, PluChangesTravelInPacketsThatFit) {
-  CheckMaster master([](const ni_packet& r) { return Result(r, 0); });
-  std::vector<uint8_t> records(100 * 64, 1);
-  ASSERT_EQ(IrcPluSend(1, 2, 100, records.data(), 64), 0);
-  const auto seen = master.requests();
-  ASSERT_EQ(seen.size(), 3u);  // 46 + 46 + 8 records of 64 bytes
-  EXPECT_EQ(seen[0].command, 0x3307);
-  EXPECT_EQ(seen[0].data[1], 1);
-  EXPECT_EQ(U16(seen[0].data + 2), 46);
-  EXPECT_EQ(seen[0].length, 4 + 46 * 64);
-  EXPECT_EQ(U16(seen[2].data + 2), 8);
 }
 
 }  // namespace
