@@ -26,10 +26,7 @@ class DownloadsTest : public StoreTest {
   void SetUp() override {
     StoreTest::SetUp();
     if (HasFatalFailure()) return;
-    SetSetting("net.peer_base", "127.0.0.10");
-    SetSetting("net.answer_wait_s", "1");
-    SetSetting("net.retries", "0");
-    SetSetting("net.installation_id", "");
+    UseLoopbackTerminals();
     SetOptBcd(smode::kIrcFromRegister, 1);
     SetOptBcd(smode::kIrcToRegister, 3);
     ubOffReg = 0;
