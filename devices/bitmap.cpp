@@ -45,13 +45,8 @@ struct ImageStore {
 // The image area of file 99 as the memory allocation gives it.
 ImageStore Store() {
   ImageStore s;
-  const alloc_para* a = MemAllocRec();
-  if (paxFileTab == nullptr || a == nullptr || !(a->ubFlags1 & kAllocBitmap) || a->ulBitmapBytes == 0) return s;
-  const file_entry& e = paxFileTab[F_BIT_MAP];
-  if (e.addr == 0 || e.addr == kRamFileMark || uint64_t(e.addr) + a->ulBitmapBytes > kSramSize) return s;
-  s.base = pubSram + e.addr;
-  s.bytes = a->ulBitmapBytes;
-  s.count = std::min<int>(e.used, kMaxImages);
+  s.base = BitmapArea(&s.bytes);
+  if (s.base != nullptr) s.count = std::min<int>(paxFileTab[F_BIT_MAP].used, kMaxImages);
   return s;
 }
 

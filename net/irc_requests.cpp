@@ -426,26 +426,6 @@ int ChkInq(int file, int second, int terminal, int operation, uint8_t* check, in
   return rc;
 }
 
-int IrcPluSend(int operation, int terminal, int count, const void* records, int size) {
-  if (BadTerminal(terminal)) return kIrcErrRange;
-  if (size <= 0 || size > kNiMaxPayload - 4) return kIrcErrTooLarge;
-  const int per_packet = (kNiMaxPayload - 4) / size;
-  const auto* p = static_cast<const uint8_t*>(records);
-  for (int done = 0; done < count;) {
-    const int n = std::min(per_packet, count - done);
-    NiBufferLock lock(0);
-    if (!lock.ok()) return kNiBusy;
-    uint8_t* d = lock.tx().data;
-    d[0] = 3;
-    d[1] = uint8_t(operation);
-    PutU16(d + 2, n);
-    std::memcpy(d + 4, p + size_t(done) * size, size_t(n) * size);
-    if (int rc = SimCom(0x3307, terminal, 4 + n * size, kNiOriginReg); rc < 0) return rc;
-    done += n;
-  }
-  return 0;
-}
-
 int NiDeviceRequest(int terminal, uint16_t command, const void* payload, int length, int fragment, int origin,
                     uint16_t* extra) {
   if (extra) *extra = 0;

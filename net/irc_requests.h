@@ -94,9 +94,6 @@ inline constexpr int kChkPageLines = 44;
 inline constexpr int kChkPageTries = 3;
 int ChkInq(int file, int second, int terminal, int operation, uint8_t* check, int capacity);
 
-// PLU records added or changed (operation 1, 2: records of `size` bytes) or
-// deleted (3: 9-byte codes) on `terminal`.
-int IrcPluSend(int operation, int terminal, int count, const void* records, int size);
 
 // A printing, slip, drawer or kitchen video request to `terminal`: the
 // payload (kind byte 6, the port, ...) goes in send buffer 3 with flags

@@ -89,38 +89,6 @@ std::string LeftRight(std::string_view left, std::string_view right, size_t widt
   return line;
 }
 
-// Puts `value` into the first integer field (%d with optional flags and
-// width) of a programmable text; every other character stays literal.
-std::string FillNumber(std::string_view text, int value) {
-  std::string out;
-  bool filled = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '%' || i + 1 >= text.size()) {
-      out += text[i];
-      continue;
-    }
-    if (text[i + 1] == '%') {
-      out += '%';
-      ++i;
-      continue;
-    }
-    size_t j = i + 1;
-    while (j < text.size() && (text[j] == '0' || text[j] == '-')) ++j;
-    size_t digits = j;
-    while (j < text.size() && j - digits < 2 && text[j] >= '0' && text[j] <= '9') ++j;
-    if (!filled && j < text.size() && text[j] == 'd') {
-      const std::string conversion(text.substr(i, j - i));
-      char buf[32];
-      std::snprintf(buf, sizeof buf, (conversion + "d").c_str(), value);
-      out += buf;
-      filled = true;
-      i = j;
-    } else {
-      out += '%';
-    }
-  }
-  return out;
-}
 
 
 

@@ -1,7 +1,9 @@
 #include "store/plu.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <shared_mutex>
@@ -596,4 +598,21 @@ int UpPLU(remote_global* ctx, int32_t count, int32_t amount, int32_t first_add, 
     }
   }
   return 1;
+}
+
+void NewPluDftSet(price_plu_main* record) {
+  record->ubFlags = uint8_t(record->ubFlags | kPluPreset | kPluOverride);
+  record->ubGroup = 0x01;
+  record->aubStatus[1] = 0x01;
+  char digits[2 * kPluCodeLen + 1] = {};
+  if (BcdChg(UA, record->aubPluCode, kPluCodeLen, digits, sizeof digits - 1) < 0) digits[0] = '\0';
+  constexpr size_t kDescDigits = sizeof record->acDesc - 3;
+  const size_t n = strnlen(digits, sizeof digits - 1);
+  const char* tail = digits + (n > kDescDigits ? n - kDescDigits : 0);
+  char desc[sizeof record->acDesc + 1] = {};
+  std::snprintf(desc, sizeof desc, "PLU%s", tail);
+  std::memcpy(record->acDesc, desc, sizeof record->acDesc);
+  const alloc_para* a = MemAllocRec();
+  const int levels = a ? std::clamp<int>(a->uwPriceLevels, 0, 5) : 1;
+  for (int k = 1; k <= levels; ++k) record->axLevel[k - 1].ubLevel = uint8_t(k);
 }

@@ -82,3 +82,10 @@ void PluCodeChanged(int record);
 int PluCount();
 // Size of a PLU record in file 83.
 int PluRecSize();
+
+// The defaults of a new PLU record whose 9-byte code is already in place:
+// preset and override price, group 1, status group 1, descriptor "PLU" and
+// the code's digits (the last 17 at most), and the level number k in the
+// k-th price entry of every price level the allocation keeps; what lies
+// beyond those levels is left as it is.
+void NewPluDftSet(price_plu_main* record);

@@ -235,6 +235,16 @@ uint8_t* FileAddr(int file) {
   return EntryMem(file, FileBytes(file));
 }
 
+uint8_t* BitmapArea(uint32_t* bytes) {
+  *bytes = 0;
+  const alloc_para* a = MemAllocRec();
+  if (paxFileTab == nullptr || a == nullptr || !(a->ubFlags1 & kAllocBitmap) || a->ulBitmapBytes == 0) return nullptr;
+  const file_entry& e = paxFileTab[F_BIT_MAP];
+  if (e.addr == 0 || e.addr == kRamFileMark || uint64_t(e.addr) + a->ulBitmapBytes > kSramSize) return nullptr;
+  *bytes = a->ulBitmapBytes;
+  return pubSram + e.addr;
+}
+
 uint16_t GetPgmU16(uint32_t offset) {
   uint16_t v;
   std::memcpy(&v, pxData + offset, 2);

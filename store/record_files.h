@@ -79,6 +79,11 @@ void AttachPgmData(uint8_t* sram);
 // it: an entry changed since is refused, with one console line a file.
 uint8_t* FileAddr(int file);
 
+// The image area of file 99 (the bitmap images): a byte area the memory
+// allocation sizes (its record count stays 0), so FileAddr has none. Its
+// size into *bytes; nullptr (and 0) when no area is allocated.
+uint8_t* BitmapArea(uint32_t* bytes);
+
 // Takes the table as it stands as the laid-out one (after a layout, or once
 // the start-up has checked it). Until then no entry is refused for its shape.
 void TakeTableAsLaidOut();

@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 #include <span>
+#include <string>
+#include <string_view>
 
 #include "platform/clock.h"
 
@@ -68,6 +70,11 @@ int MakeDateMessage(const date_time* dt, char* dst, int len);
 // " PM" (24-hour figures); another form counts as 2. Cut to len (at most 40)
 // characters, except form 3, which needs kTimeMsgSize bytes. Returns the length.
 int MakeTimeMessage(const date_time* dt, char* dst, int len, int form);
+
+// Puts `value` into the first integer field (%d with optional flags and
+// width) of a programmable text; every other character stays literal, so a
+// text programmed with other conversions prints them as they stand.
+std::string FillNumber(std::string_view text, int value);
 
 // Copies system text n of a table into dst (kDescriptorSize bytes) and
 // terminates it: 500 the text of error n (n negative), 501 display text n,

@@ -3,6 +3,7 @@
 #include "devices/remote_device.h"
 #include "engine/checks/check_store.h"
 #include "engine/checks/delivery.h"
+#include "net/downloads.h"
 #include "net/irc_requests.h"
 #include "store/plu_net.h"
 #include "store/record_files.h"
@@ -17,10 +18,6 @@ int DeliveryToTerminal(int reg, int index, const uint8_t* rec) {
   return IrcPutFileRec(reg, F_DELIVERY, index, 1, sizeof(delivery_rec), rec, 0);
 }
 
-int PluToTerminal(int operation, int reg, int count, const void* records, int record_size, int, int) {
-  return IrcPluSend(operation, reg, count, records, record_size);
-}
-
 }  // namespace
 
 void InstallNetRequests() {
@@ -28,5 +25,5 @@ void InstallNetRequests() {
   SetCheckRemote(CheckOnMaster);
   SetCheckMasterSend(SendChkMaster);
   SetDeliverySend(DeliveryToTerminal);
-  SetPluSender(PluToTerminal);
+  SetPluSender(PluProSub);
 }

@@ -229,22 +229,23 @@ int InTblDll(const Request& r) {
   // Every terminal builds its own PLU index: nothing to store.
   if (file == F_PLU_INX) return Result(r, 0);
   if (file == F_BIT_MAP) {
-    if (e->size == 0 || FileAddr(file) == nullptr) return kBadFile;
+    // A byte area the allocation sizes: the fragment's bytes go to
+    // fragment number x P; the last 398 bytes of the last fragment are the
+    // trailer, which may come alone.
+    uint32_t area_bytes = 0;
+    uint8_t* area = BitmapArea(&area_bytes);
+    if (e->size == 0 || area == nullptr) return kBadFile;
     const int per = kRecordsRoom / e->size;
     const int trailer = (r.fragment & kNiLast) ? kBitmapTrailer : 0;
     if (count > room || count < trailer) return kBadRequest;
-    const long bytes = long(count - trailer);
-    if (long(first) * per + bytes > long(e->max) * e->size) return kRangeOver;
-    if (bytes > 0)
-      if (int rc = PutFileRec(file, uint16_t(first * per), uint16_t(bytes / e->size), records,
-                              size_t(bytes));
-          rc < 0)
-        return rc;
+    const long at = long(first) * per, bytes = long(count - trailer);
+    if (bytes > 0 && at + bytes > long(area_bytes)) return kRangeOver;
+    if (bytes > 0) std::memcpy(area + at, records, size_t(bytes));
     if (trailer) {
       std::memcpy(pxData + sysvar::kBitmapOffsets, records + bytes, kBitmapOffsetsLen);
       uint16_t used = 0;
       std::memcpy(&used, records + bytes + kBitmapOffsetsLen, 2);
-      paxFileTab[file].used = std::min(used, e->max);
+      paxFileTab[file].used = std::min<uint16_t>(used, kBitmapOffsetsLen / 4 - 1);
     }
     return Result(r, 0);
   }

@@ -13,7 +13,6 @@
 #include "store/bridge.h"
 #include "store/mem_alloc.h"
 #include "store/plu.h"
-#include "store/plu_default.h"
 #include "store/record_files.h"
 #include "store/reg_num.h"
 #include "store/sysvars.h"

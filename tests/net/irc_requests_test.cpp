@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "devices/port_def.h"
+#include "net/fake_terminal.h"
 #include "net/ni_send.h"
-#include "net/peer_terminal.h"
 #include "platform/clock.h"
 #include "platform/settings.h"
 #include "store/options.h"
@@ -17,24 +20,19 @@ namespace {
 
 uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 
-using CheckMaster = PeerTerminal;  // terminal 2, on 127.0.0.12
-
 class IrcRequestsTest : public StoreTest {
  protected:
   void SetUp() override {
     StoreTest::SetUp();
     if (HasFatalFailure()) return;
-    SetSetting("net.peer_base", "127.0.0.10");
-    SetSetting("net.answer_wait_s", "1");
-    SetSetting("net.retries", "0");
-    SetSetting("net.installation_id", "");
+    UseLoopbackTerminals();
     SetOptBcd(smode::kIrcFromRegister, 1);
     SetOptBcd(smode::kIrcToRegister, 2);
   }
 };
 
 TEST_F(IrcRequestsTest, TerminalsOutOfRangeAreRefusedBeforeAnythingIsSent) {
-  CheckMaster master([](const ni_packet& r) { return Result(r, 0); });
+  FakeTerminal master(2, [](const ni_packet& r) { return NiResult(r, 0); });
   uint8_t code[9] = {1, 2, 3};
   uint8_t block[800] = {};
   uint16_t markers[40] = {1};
@@ -54,11 +52,11 @@ TEST_F(IrcRequestsTest, TerminalsOutOfRangeAreRefusedBeforeAnythingIsSent) {
 TEST_F(IrcRequestsTest, RecordsAreWrittenAndReadAsTheCommandTableLaysThemOut) {
   std::vector<uint8_t> records(120);
   for (size_t i = 0; i < records.size(); ++i) records[i] = uint8_t(i);
-  CheckMaster master([&](const ni_packet& r) {
-    if (r.command == 0x3207) return Result(r, 0);
+  FakeTerminal master(2, [&](const ni_packet& r) {
+    if (r.command == 0x3207) return NiResult(r, 0);
     std::vector<uint8_t> p(r.data, r.data + 9);
     p.insert(p.end(), records.rbegin(), records.rend());
-    return Reply(r, p);
+    return NiReply(r, p);
   });
   ASSERT_EQ(IrcPutFileRec(2, 87, 5, 3, 40, records.data(), 0), 0);
   std::vector<uint8_t> back(120);
@@ -80,7 +78,7 @@ TEST_F(IrcRequestsTest, RecordsAreWrittenAndReadAsTheCommandTableLaysThemOut) {
 }
 
 TEST_F(IrcRequestsTest, OwnRecordsAreReadHereWithoutTheNetwork) {
-  CheckMaster master([](const ni_packet& r) { return Result(r, 0); });
+  FakeTerminal master(2, [](const ni_packet& r) { return NiResult(r, 0); });
   port_para own{}, asked{};
   ASSERT_EQ(GetFileRec(F_PORT_TBL, 2, 1, &own), 1);
   ASSERT_EQ(IrcGetFileRec(GetRegNum(), F_PORT_TBL, 2, 1, sizeof asked, &asked, 0), 0);
@@ -89,7 +87,7 @@ TEST_F(IrcRequestsTest, OwnRecordsAreReadHereWithoutTheNetwork) {
 }
 
 TEST_F(IrcRequestsTest, StockOfOnePluAndOfFortyComesFromTheAnswer) {
-  CheckMaster master([](const ni_packet& r) {
+  FakeTerminal master(2, [](const ni_packet& r) {
     std::vector<uint8_t> p(r.data, r.data + 4);
     if (r.command == 0x3807) {
       p.insert(p.end(), {0x00, 0x00, 0x00, 0x12, 0x34});
@@ -98,7 +96,7 @@ TEST_F(IrcRequestsTest, StockOfOnePluAndOfFortyComesFromTheAnswer) {
       for (int k = 0; k < 40; ++k)
         if (U16(r.data + 364 + 2 * k) != 0) p[4 + 9 * k + 8] = uint8_t(k + 1);
     }
-    return Reply(r, p);
+    return NiReply(r, p);
   });
   uint8_t buffer[9] = {9, 8, 7, 6, 5, 4, 3, 2, 1};
   ASSERT_EQ(IrcStockReq(2, buffer, 0, 0), 0);
@@ -124,16 +122,16 @@ TEST_F(IrcRequestsTest, StockOfOnePluAndOfFortyComesFromTheAnswer) {
 }
 
 TEST_F(IrcRequestsTest, KitchenOrderNumberAndDeviceResultsWithTheirExtraValue) {
-  CheckMaster master([](const ni_packet& r) {
+  FakeTerminal master(2, [](const ni_packet& r) {
     if (r.command == 0x6A06) {
       std::vector<uint8_t> p(5, 0);
       const int32_t n = 123456;
       std::memcpy(&p[1], &n, 4);
-      return Reply(r, p);
+      return NiReply(r, p);
     }
-    if (r.command == 0x5A07) return Result(r, 1, 66);    // a slip printer, 66 lines
-    if (r.command == 0x5A05) return Result(r, -45, 0x0812);  // not ready, the status word
-    return Result(r, 0);
+    if (r.command == 0x5A07) return NiResult(r, 1, 66);    // a slip printer, 66 lines
+    if (r.command == 0x5A05) return NiResult(r, -45, 0x0812);  // not ready, the status word
+    return NiResult(r, 0);
   });
   EXPECT_EQ(IrcGetKpNum(2), 123456);
   uint16_t extra = 0;
@@ -152,12 +150,12 @@ TEST_F(IrcRequestsTest, KitchenOrderNumberAndDeviceResultsWithTheirExtraValue) {
 
 TEST_F(IrcRequestsTest, AClosedLinkBeforeTheAnswerIsOfflineAndLendsNoStaleValue) {
   {
-    CheckMaster master([](const ni_packet& r) { return Result(r, 1, 99); });
+    FakeTerminal master(2, [](const ni_packet& r) { return NiResult(r, 1, 99); });
     uint16_t extra = 0;
     const uint8_t slip[2] = {6, 3};
     ASSERT_EQ(NiDeviceRequest(2, 0x5A07, slip, 2, 0x0C, kNiOriginReg, &extra), 1);
   }
-  CheckMaster silent([](const ni_packet&) { return std::vector<uint8_t>{}; });
+  FakeTerminal silent(2, [](const ni_packet&) { return std::vector<uint8_t>{}; });
   uint16_t extra = 7;
   const uint8_t slip[2] = {6, 3};
   EXPECT_EQ(NiDeviceRequest(2, 0x5A07, slip, 2, 0x0C, kNiOriginReg, &extra), kNiOffline);
@@ -178,7 +176,7 @@ std::vector<uint8_t> PageAnswer(const ni_packet& r, int lines, int shift_page) {
   const int n = std::clamp(lines - first, 0, 44);
   p[10] = uint8_t(n);
   for (int i = 0; i < n; ++i) p.insert(p.end(), 56, uint8_t(first + i + 1));
-  return Reply(r, p);
+  return NiReply(r, p);
 }
 
 TEST_F(IrcRequestsTest, AChecksLinesAreReadPageByPage) {
@@ -187,7 +185,7 @@ TEST_F(IrcRequestsTest, AChecksLinesAreReadPageByPage) {
     std::vector<int> pages;
   } cases[] = {{100, {0, 44, 88}}, {88, {0, 44}}, {44, {0}}, {0, {0}}};
   for (const Case& c : cases) {
-    CheckMaster master([&](const ni_packet& r) { return PageAnswer(r, c.lines, -1); });
+    FakeTerminal master(2, [&](const ni_packet& r) { return PageAnswer(r, c.lines, -1); });
     std::vector<uint8_t> check(468 + 56 * 200, 0);
     ASSERT_EQ(ChkInq(88, 197, 2, 2, check.data(), 200), 0) << c.lines;
     EXPECT_EQ(U16(&check[14]), c.lines);
@@ -207,7 +205,7 @@ TEST_F(IrcRequestsTest, AChecksLinesAreReadPageByPage) {
 }
 
 TEST_F(IrcRequestsTest, AChecksLinesAreWrittenPageByPage) {
-  CheckMaster master([](const ni_packet& r) { return Reply(r, std::vector<uint8_t>(r.data, r.data + 480)); });
+  FakeTerminal master(2, [](const ni_packet& r) { return NiReply(r, std::vector<uint8_t>(r.data, r.data + 480)); });
   std::vector<uint8_t> check(468 + 56 * 100, 0);
   check[14] = 100;
   for (int i = 0; i < 100; ++i) check[468 + 56 * i] = uint8_t(i + 1);
@@ -231,13 +229,13 @@ TEST_F(IrcRequestsTest, AFailedCheckRequestClearsTheHeader) {
     int operation, result;
     size_t requests;
   } cases[] = {
-      {"server error", [](const ni_packet& r) { return Result(r, -36); }, 1, -36, 1},
+      {"server error", [](const ni_packet& r) { return NiResult(r, -36); }, 1, -36, 1},
       {"no answer", [](const ni_packet&) { return std::vector<uint8_t>{}; }, 1, kNiOffline, 1},
       // A master that keeps answering another page is asked a few times only.
       {"wrong page", [](const ni_packet& r) { return PageAnswer(r, 100, 1); }, 2, kNiOffline, 1 + kChkPageTries},
   };
   for (const Case& c : cases) {
-    CheckMaster master(c.answer);
+    FakeTerminal master(2, c.answer);
     std::vector<uint8_t> check(468 + 56 * 200, 0xAB);
     check[14] = 0;
     EXPECT_EQ(ChkInq(88, 197, 2, c.operation, check.data(), 200), c.result) << c.what;
@@ -249,7 +247,7 @@ TEST_F(IrcRequestsTest, AFailedCheckRequestClearsTheHeader) {
 TEST_F(IrcRequestsTest, TheRangeIsToldInTurn) {
   // Only this terminal in the range: nobody is asked.
   SetOptBcd(smode::kIrcToRegister, 1);
-  CheckMaster master([](const ni_packet& r) { return Result(r, r.command == 0x6D20 ? 3 : 0); });
+  FakeTerminal master(2, [](const ni_packet& r) { return NiResult(r, r.command == 0x6D20 ? 3 : 0); });
   EXPECT_EQ(ClerkRelease(7), 0);
   EXPECT_EQ(ChangeChkDsp(1, 5, 2), 0);
   EXPECT_TRUE(master.requests().empty());
@@ -269,19 +267,6 @@ TEST_F(IrcRequestsTest, TheRangeIsToldInTurn) {
   EXPECT_EQ(U16(seen[2].data + 3), 3);
 }
 
-TEST_F(IrcRequestsTest, PluChangesTravelInPacketsThatFit) {
-  CheckMaster master([](const ni_packet& r) { return Result(r, 0); });
-  std::vector<uint8_t> records(100 * 64, 1);
-  ASSERT_EQ(IrcPluSend(1, 2, 100, records.data(), 64), 0);
-  const auto seen = master.requests();
-  ASSERT_EQ(seen.size(), 3u);  // 46 + 46 + 8 records of 64 bytes
-  EXPECT_EQ(seen[0].command, 0x3307);
-  EXPECT_EQ(seen[0].data[1], 1);
-  EXPECT_EQ(U16(seen[0].data + 2), 46);
-  EXPECT_EQ(seen[0].length, 4 + 46 * 64);
-  EXPECT_EQ(U16(seen[2].data + 2), 8);
-}
-
 }  // namespace
 
 namespace {
@@ -290,19 +275,19 @@ namespace {
 // states of another terminal, taken from where the command table puts them.
 TEST_F(IrcRequestsTest, ClockEmployeeChecksIdAndTableStatesComeFromTheirAnswerBytes) {
   const date_time there{5, 4, 3, 2, 1, 12, 2031};
-  CheckMaster master([&](const ni_packet& r) {
+  FakeTerminal master(2, [&](const ni_packet& r) {
     std::vector<uint8_t> p(r.data, r.data + r.length);
     switch (r.command) {
       case 0x3907:
         p.resize(12);
         std::memcpy(&p[4], &there, 8);
-        return Reply(r, p);
+        return NiReply(r, p);
       case 0x3B07:
         p.resize(6);
         p[4] = 0x34, p[5] = 0x12;
-        return Reply(r, p);
+        return NiReply(r, p);
       case 0x6A07:
-        return Reply(r, {4, 0xA1, 0xB2, 0xC3, 0xD4, 0xE5});
+        return NiReply(r, {4, 0xA1, 0xB2, 0xC3, 0xD4, 0xE5});
       case 0x6EE3: {
         p.assign(844, 0);
         for (int i = 0; i < 30; ++i) {
@@ -312,10 +297,10 @@ TEST_F(IrcRequestsTest, ClockEmployeeChecksIdAndTableStatesComeFromTheirAnswerBy
           for (int k = 12; k < 20; ++k) e[k] = uint8_t(0x80 + k);
         }
         std::fill(p.begin() + 604, p.end(), 0x5A);
-        return Reply(r, p);
+        return NiReply(r, p);
       }
       default:
-        return Result(r, 0);
+        return NiResult(r, 0);
     }
   });
   date_time got{};

@@ -1069,3 +1069,38 @@ TEST_F(PluTest, PlusSurviveARestartAndLieInThePluFile) {
 }
 
 }  // namespace
+
+namespace {
+
+class NewPluDefaultTest : public StoreTest {};
+
+TEST_F(NewPluDefaultTest, ANewPluGetsItsCodeAsNameAndALevelNumberPerPriceLevel) {
+  alloc_para a;
+  std::memcpy(&a, MemAllocRec(), sizeof a);
+  a.uwPriceLevels = 3;
+  ASSERT_GE(Apply(a), 0);
+  struct Case {
+    uint8_t code[9];
+    const char* name;
+  } cases[] = {
+      {{0, 0, 0, 0, 0, 0, 0, 0x12, 0x34}, "PLU1234"},
+      {{0x12, 0x34, 0x56, 0x78, 0x90, 0x12, 0x34, 0x56, 0x78}, "PLU23456789012345678"},  // the last 17 digits
+      {{0x01, 0x23, 0x45, 0x67, 0x89, 0x01, 0x23, 0x45, 0x67}, "PLU12345678901234567"},  // 17 digits: all
+  };
+  for (const Case& c : cases) {
+    price_plu_main p{};
+    std::memset(&p, 0xEE, sizeof p);
+    p.ubFlags = 0x01;
+    std::memcpy(p.aubPluCode, c.code, 9);
+    NewPluDftSet(&p);
+    EXPECT_EQ(std::string(p.acDesc, strnlen(p.acDesc, 20)), c.name);
+    EXPECT_EQ(p.ubFlags, 0x01 | kPluPreset | kPluOverride);
+    EXPECT_EQ(p.ubGroup, 1);
+    EXPECT_EQ(p.aubStatus[1], 1);
+    EXPECT_EQ(std::memcmp(p.aubPluCode, c.code, 9), 0);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(p.axLevel[k].ubLevel, k + 1);
+    EXPECT_EQ(p.axLevel[3].ubLevel, 0xEE);  // beyond the allocation's levels: untouched
+  }
+}
+
+}  // namespace

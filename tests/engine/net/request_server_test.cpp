@@ -13,9 +13,10 @@
 #include "engine/register_fixture.h"
 #include "net/ni_packet.h"
 #include "net/ni_send.h"
-#include "store/options.h"
 #include "store/bcd.h"
+#include "store/options.h"
 #include "store/reg_num.h"
+#include "store/sysvars.h"
 
 namespace {
 
@@ -179,6 +180,40 @@ TEST_F(RequestServerTest, DownloadsOfTheIndexAreAnsweredWithoutStoring) {
   ASSERT_EQ(a.size(), 17u);
   EXPECT_EQ(ResultOf(a), 0);
   EXPECT_EQ(0, std::memcmp(index.data(), FileAddr(F_PLU_INX), 40));
+}
+
+// The bitmap area: bytes at fragment number x 2983, the trailer (image
+// offsets and count) at the end of the last fragment, also alone.
+TEST_F(RequestServerTest, BitmapDownloadsFillTheAreaAndTakeTheTrailer) {
+  EXPECT_EQ(ResultOf(Serve(0x3207, FileReq(F_BIT_MAP, 0, 0), kNiOriginReg | kNiFirst)), -69);  // no area yet
+  alloc_para a;
+  std::memcpy(&a, MemAllocRec(), sizeof a);
+  a.ubFlags1 |= kAllocBitmap;
+  a.ulBitmapBytes = 3100;
+  ASSERT_GE(Apply(a), 0);
+  uint32_t bytes = 0;
+  const uint8_t* area = BitmapArea(&bytes);
+  ASSERT_NE(area, nullptr);
+
+  auto first = FileReq(F_BIT_MAP, 0, 2983, 9 + 2983);
+  std::memset(first.data() + 9, 0x11, 2983);
+  EXPECT_EQ(ResultOf(Serve(0x3207, first, kNiOriginReg | kNiFirst)), 0);
+  auto second = FileReq(F_BIT_MAP, 1, 117, 9 + 117);
+  std::memset(second.data() + 9, 0x22, 117);
+  EXPECT_EQ(ResultOf(Serve(0x3207, second, kNiOriginReg)), 0);
+  auto trailer = FileReq(F_BIT_MAP, 2, 398, 9 + 398);
+  for (int i = 0; i < 396; ++i) trailer[9 + size_t(i)] = uint8_t(i + 1);
+  trailer[9 + 396] = 5;
+  EXPECT_EQ(ResultOf(Serve(0x3207, trailer, kNiOriginReg | kNiLast)), 0);
+  EXPECT_EQ(area[0], 0x11);
+  EXPECT_EQ(area[2982], 0x11);
+  EXPECT_EQ(area[2983], 0x22);
+  EXPECT_EQ(area[3099], 0x22);
+  EXPECT_EQ(pxData[sysvar::kBitmapOffsets], 1);
+  EXPECT_EQ(paxFileTab[F_BIT_MAP].used, 5);
+  // Bytes beyond the area change nothing.
+  auto over = FileReq(F_BIT_MAP, 1, 118, 9 + 118);
+  EXPECT_EQ(ResultOf(Serve(0x3207, over, kNiOriginReg)), -51);
 }
 
 TEST_F(RequestServerTest, ZeroingATotalsFileClearsIt) {

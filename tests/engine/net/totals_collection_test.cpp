@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/engine_fixture.h"
-#include "net/peer_terminal.h"
+#include "net/fake_terminal.h"
 #include "platform/kernel.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
@@ -85,7 +85,7 @@ struct Remote {
     if (r.command == 0x3607) {
       std::vector<uint8_t> p(7, 0);
       PutU16(&p[5], used);
-      return Reply(r, p);
+      return NiReply(r, p);
     }
     if (fragment_answer) {
       std::vector<uint8_t> a = fragment_answer(r);
@@ -95,7 +95,7 @@ struct Remote {
     const size_t from = size_t(U16(r.data + 3)) * size_t(entry), bytes = size_t(U16(r.data + 7)) * size_t(entry);
     if (from + bytes <= entries.size()) p.insert(p.end(), entries.begin() + long(from), entries.begin() + long(from + bytes));
     else p.resize(9 + bytes, 0);
-    return Reply(r, p);
+    return NiReply(r, p);
   }
 };
 
@@ -138,7 +138,7 @@ TEST_F(TotalsCollectionTest, FragmentsCarryTheirShareOfTheRecordsWithTheirFlags)
     Remote remote;
     remote.used = c.used;
     remote.entry = 10;
-    PeerTerminal t2(remote);
+    FakeTerminal t2(2, remote);
     EXPECT_EQ(FileCol(kColAddX, 2, F_PLU_STK, kStockC, c.slot), 0);
     const std::vector<ni_packet> seen = t2.requests();
     ASSERT_EQ(seen.size(), 1 + c.frags.size());
@@ -185,7 +185,7 @@ TEST_F(TotalsCollectionTest, FinancialTotalsAreAddedOrCopiedByTheCommand) {
     SetRecord(kFinC, 0, rec);
     PutPair(rec.data(), 4, 40);
     SetRecord(kFinC, 7, rec);
-    PeerTerminal t2(remote);
+    FakeTerminal t2(2, remote);
     EXPECT_EQ(FileCol(c.command, 2, F_FIN1, kFinC, 0), 0);
     EXPECT_EQ(t2.requests().size(), 1u);  // 250 records of a pair: one fragment, no file info
     EXPECT_EQ(PairAt(Record(kFinC, 0).data()), c.rec0);
@@ -202,7 +202,7 @@ TEST_F(TotalsCollectionTest, ThisTerminalsTotalsAreReadHereWithoutSending) {
   SetRecord(F_FIN1, 3, rec);
   PutPair(rec.data(), 2, 5);
   SetRecord(kFinC, 3, rec);
-  PeerTerminal t1([](const ni_packet& r) { return Result(r, 0); }, 1);
+  FakeTerminal t1(1, [](const ni_packet& r) { return NiResult(r, 0); });
   EXPECT_EQ(FileCol(kColAddX, 1, F_FIN1, kFinC, 0), 0);
   EXPECT_TRUE(t1.requests().empty());
   EXPECT_EQ(PairAt(Record(kFinC, 3).data()), (std::pair<long, long>{3, 15}));
@@ -241,7 +241,7 @@ TEST_F(TotalsCollectionTest, PluTotalsFindOrMakeTheirPluHere) {
   SetRecord(kPluC, 0, own);
   const int plus = PluCount();
 
-  PeerTerminal t2(remote);
+  FakeTerminal t2(2, remote);
   ASSERT_EQ(FileCol(kColAddX, 2, F_PLU1, kPluC, 0), 0);
 
   EXPECT_EQ(PluCount(), plus + 1);
@@ -291,9 +291,9 @@ TEST_F(TotalsCollectionTest, AFailedFragmentEndsTheCollectionWithTheTerminalOffL
       if (close) return {};
       std::vector<uint8_t> p(r.data, r.data + 9);
       p.resize(9 + 10 * 100, 0);  // 100 of the 298 records
-      return Reply(r, p);
+      return NiReply(r, p);
     };
-    PeerTerminal t2(remote);
+    FakeTerminal t2(2, remote);
     ubOffReg = 0;
     EXPECT_EQ(FileCol(kColAddZ, 2, F_PLU_STK, kStockC, 0), kNiOffline);
     EXPECT_EQ(ubOffReg, 2);
@@ -306,7 +306,7 @@ TEST_F(TotalsCollectionTest, AFailedFragmentEndsTheCollectionWithTheTerminalOffL
 }
 
 TEST_F(TotalsCollectionTest, FilesThatCannotBeCollectedAndTerminalsOutOfRange) {
-  PeerTerminal t2([](const ni_packet& r) { return Result(r, -36); });
+  FakeTerminal t2(2, [](const ni_packet& r) { return NiResult(r, -36); });
   EXPECT_EQ(FileCol(kColAddX, 2, F_PLU, kPluC, 0), -69);
   EXPECT_EQ(LastColCommand(), kColAddX);  // kept even so
   EXPECT_EQ(FileCol(kColAddZ, 2, kFinC, kFinC, 0), -69);
@@ -449,10 +449,10 @@ TEST_F(TotalsCollectionTest, GrandTotalsOfAnotherTerminalAreAddedIn) {
     const std::vector<uint8_t> b = Bcd(v, 10);
     answer_data.insert(answer_data.end(), b.begin(), b.end());
   }
-  PeerTerminal t2([&](const ni_packet& r) {
+  FakeTerminal t2(2, [&](const ni_packet& r) {
     std::vector<uint8_t> p(r.data, r.data + 9);
     p.insert(p.end(), answer_data.begin(), answer_data.end());
-    return Reply(r, p);
+    return NiReply(r, p);
   });
   ASSERT_EQ(GrandCol(2, kFinC, kNiOriginReg), 0);
   EXPECT_EQ(Value(grand, 10), 1500);
@@ -514,7 +514,7 @@ TEST_F(RemoteResetTest, ABusyTerminalIsAskedThreeTimesTenSecondsApart) {
       SCOPED_TRACE(std::string(c.what) + (which ? " (zero file)" : " (reset)"));
       g_slept = 0;
       std::atomic<size_t> n{0};
-      PeerTerminal t2([&](const ni_packet& r) { return Result(r, c.answers.at(std::min(n++, c.answers.size() - 1))); });
+      FakeTerminal t2(2, [&](const ni_packet& r) { return NiResult(r, c.answers.at(std::min(n++, c.answers.size() - 1))); });
       uint8_t options[kZOptionsSize];
       for (int i = 0; i < kZOptionsSize; ++i) options[i] = uint8_t(i + 1);
       const int rc = which ? ComZFile(2, kFinC, 1) : ComZClr(2, F_FIN1, 1, options, kNiOriginReg);
@@ -541,7 +541,7 @@ TEST_F(RemoteResetTest, ABusyTerminalIsAskedThreeTimesTenSecondsApart) {
 }
 
 TEST_F(RemoteResetTest, ATerminalThatClosesTheLinkIsOffLine) {
-  PeerTerminal t2([](const ni_packet&) { return std::vector<uint8_t>{}; });
+  FakeTerminal t2(2, [](const ni_packet&) { return std::vector<uint8_t>{}; });
   uint8_t options[kZOptionsSize] = {};
   ubOffReg = 0;
   EXPECT_EQ(ComZClr(2, F_FIN1, 1, options, kNiOriginReg), kNiOffline);

@@ -1,7 +1,7 @@
-// Another terminal of a test installation, on loopback: terminal n listens
-// on 127.0.0.(10 + n) at the port it sets as "net.port". It keeps every
-// request it reads and answers each, on the request's link, with what
-// `answer` makes of it (an empty answer: the link is closed unanswered).
+// Another terminal of a test installation, played by the test: terminal n
+// listens on 127.0.0.(10 + n), keeps every request it reads and answers each
+// with what its `answer` makes of it (nothing: no answer, the link closed).
+// Tests set "net.peer_base" to 127.0.0.10; every address is on loopback.
 #pragma once
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -23,32 +23,46 @@
 #include "net/ni_send.h"
 #include "platform/settings.h"
 
-class PeerTerminal {
+// Terminal n on 127.0.0.(10 + n), a blank installation id, and an answer
+// awaited one second, without retries.
+inline void UseLoopbackTerminals() {
+  SetSetting("net.peer_base", "127.0.0.10");
+  SetSetting("net.answer_wait_s", "1");
+  SetSetting("net.retries", "0");
+  SetSetting("net.installation_id", "");
+}
+
+class FakeTerminal {
  public:
   using Answer = std::function<std::vector<uint8_t>(const ni_packet& request)>;
-  explicit PeerTerminal(Answer answer, int terminal = 2) : answer_(std::move(answer)) {
+  // Listens on `port`, or with port 0 on a free one, which becomes the
+  // setting "net.port" (terminals of one test share it).
+  FakeTerminal(int n, Answer answer, int port = 0) : answer_(std::move(answer)) {
     fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const int on = 1;
     ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     sockaddr_in sa{};
     sa.sin_family = AF_INET;
-    const std::string host = "127.0.0." + std::to_string(10 + terminal);
+    sa.sin_port = htons(uint16_t(port));
+    const std::string host = "127.0.0." + std::to_string(10 + n);
     ::inet_pton(AF_INET, host.c_str(), &sa.sin_addr);
-    EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0);
+    EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0) << host;
     EXPECT_EQ(::listen(fd_, 4), 0);
     socklen_t len = sizeof sa;
     ::getsockname(fd_, reinterpret_cast<sockaddr*>(&sa), &len);
-    SetSetting("net.port", std::to_string(ntohs(sa.sin_port)));
+    port_ = ntohs(sa.sin_port);
+    if (port == 0) SetSetting("net.port", std::to_string(port_));
     thread_ = std::thread([this] { Run(); });
   }
-  ~PeerTerminal() {
+  ~FakeTerminal() {
     stop_ = true;
     thread_.join();
     ::close(fd_);
   }
-  PeerTerminal(const PeerTerminal&) = delete;
-  PeerTerminal& operator=(const PeerTerminal&) = delete;
+  FakeTerminal(const FakeTerminal&) = delete;
+  FakeTerminal& operator=(const FakeTerminal&) = delete;
 
+  int port() const { return port_; }
   std::vector<ni_packet> requests() {
     std::lock_guard l(mu_);
     return requests_;
@@ -76,15 +90,17 @@ class PeerTerminal {
 
   Answer answer_;
   int fd_ = -1;
+  int port_ = 0;
   std::atomic<bool> stop_{false};
   std::mutex mu_;
   std::vector<ni_packet> requests_;
   std::thread thread_;
 };
 
-// An answer packet: the request's command, answer flag and origin bits.
-inline std::vector<uint8_t> Reply(const ni_packet& request, const std::vector<uint8_t>& payload,
-                                  uint16_t extra_flags = 0) {
+// An answer packet: the request's command, the answer flag and the
+// request's origin bits.
+inline std::vector<uint8_t> NiReply(const ni_packet& request, const std::vector<uint8_t>& payload,
+                                    uint16_t extra_flags = 0) {
   std::vector<uint8_t> out(kNiHeadLen + payload.size());
   const uint16_t flags = uint16_t((request.flags & kNiOrigins) | 0x0D | extra_flags);
   const uint16_t length = uint16_t(payload.size());
@@ -96,9 +112,9 @@ inline std::vector<uint8_t> Reply(const ni_packet& request, const std::vector<ui
 }
 
 // The standard answer: result at payload 1-4, extra at 5-6.
-inline std::vector<uint8_t> Result(const ni_packet& request, int32_t result, uint16_t extra = 0) {
+inline std::vector<uint8_t> NiResult(const ni_packet& request, int32_t result, uint16_t extra = 0) {
   std::vector<uint8_t> p(9, 0);
   std::memcpy(&p[1], &result, 4);
   std::memcpy(&p[5], &extra, 2);
-  return Reply(request, p, result < 0 ? kNiError : 0);
+  return NiReply(request, p, result < 0 ? kNiError : 0);
 }
