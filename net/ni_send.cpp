@@ -204,13 +204,15 @@ void Drain(int fd) {
   }
 }
 
-bool SendAll(int fd, const uint8_t* data, int count) {
-  int done = 0;
-  while (done < count) {
-    const ssize_t n = ::send(fd, data + done, size_t(count - done), MSG_NOSIGNAL);
+// Sends what is left of `count` bytes from `*done` on; false when the link
+// failed or stalled, with `*done` where it stopped, so that a further try
+// goes on from there instead of putting the first bytes on the stream twice.
+bool SendRest(int fd, const uint8_t* data, int count, int* done) {
+  while (*done < count) {
+    const ssize_t n = ::send(fd, data + *done, size_t(count - *done), MSG_NOSIGNAL);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
-    done += int(n);
+    *done += int(n);
   }
   return true;
 }
@@ -287,18 +289,17 @@ int AppNiSendSub(ni_packet* answer, int socket, int wait, int dest, ni_packet* p
   if (slot != kNiSlotServer) Drain(fd);
 
   WaitNotice notice(dest, wait != 0);
-  int attempts = 0, strangers = 0;
-  bool send = true;
+  int attempts = 0, strangers = 0, sent = 0;
+  while (!SendRest(fd, packet->bytes(), count, &sent))
+    if (++attempts > retries) return fail();
+  if (!wait) {
+    if (close) CloseConnection(fd);
+    return 0;
+  }
+  // The request goes out once. A server only slow to answer still serves
+  // what it read, and the same bytes again on its link would be served again
+  // (a paid check posted twice): a try without an answer waits on instead.
   for (;;) {
-    if (send && !SendAll(fd, packet->bytes(), count)) {
-      if (++attempts > retries) return fail();
-      continue;
-    }
-    send = true;
-    if (!wait) {
-      if (close) CloseConnection(fd);
-      return 0;
-    }
     hold.Waiting(true);
     const int r = ReadPacket(fd, answer, long(wait_s) * 1000, &notice);
     hold.Waiting(false);
@@ -312,9 +313,8 @@ int AppNiSendSub(ni_packet* answer, int socket, int wait, int dest, ni_packet* p
       if (close || opened) CloseConnection(fd);
       return 0;
     }
-    // Somebody else's answer: wait again for ours, without sending again.
+    // Somebody else's answer: wait again for ours.
     if (++strangers > retries) return fail();
-    send = false;
   }
 }
 
