@@ -17,11 +17,15 @@
 
 #include "devices/device_layer.h"
 #include "devices/net_printer.h"
+#include "devices/net_setup.h"
 #include "net/link.h"
 #include "net/net_settings.h"
+#include "platform/console.h"
 #include "platform/kernel.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/options.h"
+#include "store/reg_num.h"
 
 ni_packet axNiTxbuff[kNiTxBuffers];
 ni_packet axAppNiRxbuff[kNiAnswerSlots];
@@ -204,6 +208,19 @@ void Drain(int fd) {
   }
 }
 
+// A link leaves from this terminal's own address, the one it serves on, so
+// that the peer knows the requester by it (several terminals may share a
+// host). With the network setting on, or when the address is not local, the
+// system picks the source.
+void BindOwnAddress(int fd) {
+  if (Opt(smode::kNetworkSetting)) return;
+  sockaddr_in own{};
+  own.sin_family = AF_INET;
+  if (TerminalAddress(GetRegNum(), &own.sin_addr) != 0) return;
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&own), sizeof own) != 0 && errno != EADDRNOTAVAIL)
+    ConsoleTrace("network: link not bound to its own address: %s\n\r", std::strerror(errno));
+}
+
 // Sends what is left of `count` bytes from `*done` on; false when the link
 // failed or stalled, with `*done` where it stopped, so that a further try
 // goes on from there instead of putting the first bytes on the stream twice.
@@ -271,6 +288,7 @@ int AppNiSendSub(ni_packet* answer, int socket, int wait, int dest, ni_packet* p
     if (NiPeerAddress(dest, &peer) != 0) return fail();
     fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return fail();
+    BindOwnAddress(fd);
     if (connect_nonb(fd, reinterpret_cast<sockaddr*>(&peer), sizeof peer, wait_s) != 0) {
       fd = -1;  // connect_nonb closed it
       return fail();

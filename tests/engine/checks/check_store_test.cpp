@@ -558,6 +558,37 @@ TEST_F(CheckStoreTest, APaidCheckRetriedOnTheBackupPostsOnce) {
   SetBridge(nullptr);
 }
 
+int MasterAnswersNoCheck(remote_global*, int reg, int, int, int, uint8_t*) {
+  ++g_remoteCalls;
+  g_remoteReg = reg;
+  return -36;
+}
+
+// A master that answers an error was reached: the error is the result and
+// nobody is asked to move the master.
+TEST_F(CheckStoreTest, AMasterThatAnswersAnErrorKeepsItsPlace) {
+  ScriptBridge bridge([](const std::string&) {});
+  SetBridge(&bridge);
+  SetCheckMasterSend(MasterSend);
+  SetCheckRemote(MasterAnswersNoCheck);
+  ASSERT_EQ(SetOptBcd(smode::kCheckRegister[0], 4), 0);
+  ASSERT_EQ(SetOptBcd(smode::kBackupCheckRegister[0], 1), 0);
+  bridge.QueueAnswer("yes");
+  for (int op : {int(kChkOpOpen), int(kChkOpList)}) {
+    SCOPED_TRACE(op);
+    g_masterSent = 0;
+    g_remoteCalls = 0;
+    Buf b = Req(41);
+    EXPECT_EQ(MngCheck(ctx_, F_CHK_TBL1, 197, op, b.data()), -36);
+    EXPECT_EQ(bridge.PendingAnswers(), 1u);  // not asked
+    EXPECT_EQ(g_remoteCalls, 1);
+    EXPECT_EQ(g_masterSent, 0);
+    EXPECT_EQ(OptBcdValue(smode::kCheckRegister[0]), 4);
+  }
+  SetCheckMasterSend(nullptr);
+  SetBridge(nullptr);
+}
+
 // A store killed at any instant leaves the check as it was or as stored,
 // and the used count agrees with the occupied slots.
 TEST_F(CheckStoreTest, AStoreCutShortIsWholeAfterRestart) {
