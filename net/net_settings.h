@@ -10,7 +10,8 @@
 //   net.discovery_answer_port 2002, where the answers come back
 //   net.answer_wait_s    30, the wait for an answer per try
 //   net.retries          the S-mode "IRC # OF RETRIES" (0 to 99): tries
-//                        after the first
+//                        after the first; a try waits on, it sends nothing
+//                        again
 #pragma once
 #include <netinet/in.h>
 

@@ -17,11 +17,15 @@
 
 #include "devices/device_layer.h"
 #include "devices/net_printer.h"
+#include "devices/net_setup.h"
 #include "net/link.h"
 #include "net/net_settings.h"
+#include "platform/console.h"
 #include "platform/kernel.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/options.h"
+#include "store/reg_num.h"
 
 ni_packet axNiTxbuff[kNiTxBuffers];
 ni_packet axAppNiRxbuff[kNiAnswerSlots];
@@ -204,13 +208,28 @@ void Drain(int fd) {
   }
 }
 
-bool SendAll(int fd, const uint8_t* data, int count) {
-  int done = 0;
-  while (done < count) {
-    const ssize_t n = ::send(fd, data + done, size_t(count - done), MSG_NOSIGNAL);
+// A link leaves from this terminal's own address, the one it serves on, so
+// that the peer knows the requester by it (several terminals may share a
+// host). With the network setting on, or when the address is not local, the
+// system picks the source.
+void BindOwnAddress(int fd) {
+  if (Opt(smode::kNetworkSetting)) return;
+  sockaddr_in own{};
+  own.sin_family = AF_INET;
+  if (TerminalAddress(GetRegNum(), &own.sin_addr) != 0) return;
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&own), sizeof own) != 0 && errno != EADDRNOTAVAIL)
+    ConsoleTrace("network: link not bound to its own address: %s\n\r", std::strerror(errno));
+}
+
+// Sends what is left of `count` bytes from `*done` on; false when the link
+// failed or stalled, with `*done` where it stopped, so that a further try
+// goes on from there instead of putting the first bytes on the stream twice.
+bool SendRest(int fd, const uint8_t* data, int count, int* done) {
+  while (*done < count) {
+    const ssize_t n = ::send(fd, data + *done, size_t(count - *done), MSG_NOSIGNAL);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
-    done += int(n);
+    *done += int(n);
   }
   return true;
 }
@@ -269,6 +288,7 @@ int AppNiSendSub(ni_packet* answer, int socket, int wait, int dest, ni_packet* p
     if (NiPeerAddress(dest, &peer) != 0) return fail();
     fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return fail();
+    BindOwnAddress(fd);
     if (connect_nonb(fd, reinterpret_cast<sockaddr*>(&peer), sizeof peer, wait_s) != 0) {
       fd = -1;  // connect_nonb closed it
       return fail();
@@ -287,18 +307,17 @@ int AppNiSendSub(ni_packet* answer, int socket, int wait, int dest, ni_packet* p
   if (slot != kNiSlotServer) Drain(fd);
 
   WaitNotice notice(dest, wait != 0);
-  int attempts = 0, strangers = 0;
-  bool send = true;
+  int attempts = 0, strangers = 0, sent = 0;
+  while (!SendRest(fd, packet->bytes(), count, &sent))
+    if (++attempts > retries) return fail();
+  if (!wait) {
+    if (close) CloseConnection(fd);
+    return 0;
+  }
+  // The request goes out once. A server only slow to answer still serves
+  // what it read, and the same bytes again on its link would be served again
+  // (a paid check posted twice): a try without an answer waits on instead.
   for (;;) {
-    if (send && !SendAll(fd, packet->bytes(), count)) {
-      if (++attempts > retries) return fail();
-      continue;
-    }
-    send = true;
-    if (!wait) {
-      if (close) CloseConnection(fd);
-      return 0;
-    }
     hold.Waiting(true);
     const int r = ReadPacket(fd, answer, long(wait_s) * 1000, &notice);
     hold.Waiting(false);
@@ -312,9 +331,8 @@ int AppNiSendSub(ni_packet* answer, int socket, int wait, int dest, ni_packet* p
       if (close || opened) CloseConnection(fd);
       return 0;
     }
-    // Somebody else's answer: wait again for ours, without sending again.
+    // Somebody else's answer: wait again for ours.
     if (++strangers > retries) return fail();
-    send = false;
   }
 }
 

@@ -56,7 +56,9 @@ class NiBufferLock {
 // failure. slot: 0 or 1 for requests (the answer slot and the send buffer
 // held), 2 for the request server's answers. A link that closes or fails
 // before the whole answer is read is -47. The answer is waited for
-// "net.answer_wait_s" seconds per try, with "net.retries" more tries.
+// "net.answer_wait_s" seconds per try, with "net.retries" more tries; a try
+// waits on for the same answer and never sends the request again (the
+// server may be serving it), and a stalled send goes on where it stopped.
 // While the register task ("ECRT") waits, the window keeps repainting and
 // its notification line names the terminal awaited.
 int AppNiSend(ni_packet* answer, int socket, int wait, int dest, ni_packet* packet, int length, int slot, int close);

@@ -590,8 +590,9 @@ int MngCheck(remote_global* ctx, int file, int code, int op, uint8_t* head) {
                       : RemotePass(ctx, target, file, code, op, head);
     ran = pass + 1;
     const int rc = results[pass];
-    if (pass == 0 && rc < 0 && target != own && !(op == kChkOpList && rc == kErrTracking) && tracks && !switched &&
-        backup != 0 && backup != target) {
+    // Only a master that cannot be reached is offered for replacement: one
+    // that answered an error (no such check, an empty list) keeps its place.
+    if (pass == 0 && rc == kErrOffLine && target != own && tracks && !switched && backup != 0 && backup != target) {
       DispErr(ctx, rc);
       uint8_t yes = 0;
       if (AreUSure(ctx, kDescChangeCheckMaster, 0, &yes, 0) == 0 && yes == 1) {
@@ -606,7 +607,12 @@ int MngCheck(remote_global* ctx, int file, int code, int op, uint8_t* head) {
     if (pass == 0) {
       if (op == kChkOpOpen && rc >= 0) break;
       if (op == kChkOpExists && (rc == kErrDuplicate || rc == kErrUsing)) break;
-      if ((op == kChkOpCreate || op == kChkOpTable) && rc == kErrDuplicate) break;
+      if ((op == kChkOpCreate || op == kChkOpTable) && rc == kErrDuplicate) {
+        // The number exists: the caller goes on to open it with its request,
+        // which a failed exchange with another terminal has cleared.
+        if (target != own) std::memcpy(head, request, sizeof request);
+        break;
+      }
     }
     if (!tracks || backup == 0 || backup == target) break;
     target = int(backup);

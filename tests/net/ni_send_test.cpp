@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "net/discovery.h"
+#include "net/irc_requests.h"
 #include "net/link.h"
 #include "net/ni_packet.h"
 #include "platform/kernel.h"
@@ -73,6 +74,12 @@ class FakeTerminal {
     ::close(fd_);
   }
   int requests() const { return requests_; }
+  // Waits (a few seconds at most) until the requester has closed `n` links
+  // and every request they carried was read.
+  bool LinksDone(int n) const {
+    for (int i = 0; i < 300 && links_ < n; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return links_ >= n;
+  }
 
  private:
   void Run() {
@@ -89,6 +96,7 @@ class FakeTerminal {
         if (stop_) break;
       }
       ::close(link);
+      ++links_;
     }
   }
 
@@ -96,6 +104,7 @@ class FakeTerminal {
   int fd_ = -1;
   std::atomic<bool> stop_{false};
   std::atomic<int> requests_{0};
+  std::atomic<int> links_{0};
   std::thread thread_;
 };
 
@@ -243,14 +252,39 @@ TEST_F(NiSendTest, NoWholeAnswerIsOfflineWithTheTerminalKept) {
   }
 }
 
-TEST_F(NiSendTest, ASilentTerminalIsAskedOncePerRetryWithinTheWaitPerTry) {
+TEST_F(NiSendTest, ASilentTerminalIsWaitedOnForEveryTryAndAskedOnce) {
   SetSetting("net.retries", "2");
   FakeTerminal peer([](int, const ni_packet&) {});
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(Request(), kNiOffline);
   const auto took = std::chrono::steady_clock::now() - start;
-  EXPECT_EQ(peer.requests(), 3);
+  EXPECT_TRUE(peer.LinksDone(1));
+  EXPECT_EQ(peer.requests(), 1);
+  EXPECT_GE(took, std::chrono::milliseconds(2900));  // three waits of a second
   EXPECT_LT(took, std::chrono::seconds(10));
+}
+
+// A check master slower than one answer wait posts a paid check (operation
+// 7, the paid-check ring) once: the retry waits for its answer instead of
+// handing it the request a second time on the link it is serving.
+TEST_F(NiSendTest, ASlowMasterPostsARetriedPaidCheckOnce) {
+  SetSetting("net.retries", "1");
+  std::atomic<int> posted{0};
+  FakeTerminal master([&posted](int link, const ni_packet& r) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1300));
+    ++posted;
+    ni_packet a = r;
+    a.flags = uint16_t(0x01 | (r.flags & (kNiOrigins | 0x0C)));
+    a.length = 480;
+    Send(link, a);
+  });
+  std::vector<uint8_t> check(468 + 56, 0);
+  check[1] = 0x01;
+  check[14] = 1;
+  EXPECT_EQ(ChkInq(89, 198, 2, 7, check.data(), 1), 0);
+  EXPECT_TRUE(master.LinksDone(1));
+  EXPECT_EQ(master.requests(), 1);
+  EXPECT_EQ(posted, 1);
 }
 
 TEST_F(NiSendTest, NoTerminalListeningIsOffline) {

@@ -94,13 +94,24 @@ class Link:
 class Terminal:
     """One running terminal; its output lines are collected as they come."""
 
-    def __init__(self, binary, n, settings, workdir):
+    def __init__(self, binary, n, settings, workdir, program=None, keyscript=None):
         self.n = n
         self.root = os.path.join(workdir, "t%d" % n)
         os.makedirs(os.path.join(self.root, "etc"))
         with open(os.path.join(self.root, "etc", "settings.conf"), "w") as f:
             for key, value in settings.items():
+                value = value.replace("@ROOT@", self.root)
                 f.write("%s = %s\n" % (key, value))
+                if re.fullmatch(r"serial\.port\d+\.path", key) and value.startswith(self.root):
+                    open(value, "wb").close()  # a plain file stands for the device: a capture
+        if program:
+            # The first start and the programming are laid out by the key-script
+            # tool, which applies patch lines before an empty script.
+            path = os.path.join(workdir, "t%d.program" % n)
+            with open(path, "w") as f:
+                f.write("\n".join(program) + "\n")
+            subprocess.run([keyscript, "--root", self.root, "--register", str(n), "--program", path, os.devnull],
+                           check=True, stdout=subprocess.DEVNULL, timeout=60)
         self.out, self.err = [], []
         self._lock = threading.Condition()
         self.proc = subprocess.Popen([binary, "--headless", "--root", self.root, "--register", str(n)],
@@ -152,17 +163,25 @@ class Terminal:
             self.proc.kill()
         self.proc.wait()
 
+    def output(self, stream="out"):
+        """Every line so far."""
+        return self.lines_since(0, stream)
+
 
 class Installation:
     """Terminals 1..count of one shop on fresh data roots, all on loopback.
 
     `settings` are added to every terminal's settings file; `per_terminal(n)`
-    may give more for terminal n. The terminals are killed and their roots
-    removed on leaving the `with` block, whatever happened in it.
+    may give more for terminal n ("@ROOT@" in a value stands for its data
+    root; a serial port's path there is made an empty capture file). `program(n)`, when given, is a list of programming patch lines
+    (`rec FILE RECORD OFFSET HEX...`) laid into terminal n's root by the
+    `keyscript` tool before the terminal starts. The terminals are killed and
+    their roots removed on leaving the `with` block, whatever happened in it.
     """
 
-    def __init__(self, binary, count=2, settings=None, per_terminal=None):
+    def __init__(self, binary, count=2, settings=None, per_terminal=None, program=None, keyscript=None):
         self.binary, self.count = binary, count
+        self.program, self.keyscript = program, keyscript
         self.settings = {
             "net.peer_base": BASE,
             "net.port": str(PORT),
@@ -185,7 +204,8 @@ class Installation:
                 s = dict(self.settings)
                 s["net.discovery_bind"] = address(n)
                 s.update(self.per_terminal(n))
-                self.terminals[n] = Terminal(self.binary, n, s, self.workdir)
+                self.terminals[n] = Terminal(self.binary, n, s, self.workdir,
+                                             self.program(n) if self.program else None, self.keyscript)
             for t in self.terminals.values():
                 t.wait_for(r"network: listening on %s port %d" % (re.escape(address(t.n)), PORT), timeout=30)
         except BaseException:

@@ -524,6 +524,71 @@ TEST_F(CheckStoreTest, AMasterOffLineCanBeReplacedByTheBackup) {
   SetBridge(nullptr);
 }
 
+// A paid check whose master is off line posts once: the master is tried
+// once, and after the cashier's yes the request is repeated on the backup
+// (here) alone; after a no it is posted nowhere.
+TEST_F(CheckStoreTest, APaidCheckRetriedOnTheBackupPostsOnce) {
+  alloc_para a = *MemAllocRec();
+  a.aulTrackChecks[1] = 4;
+  ASSERT_GE(Apply(a), 0);
+  ScriptBridge bridge([](const std::string&) {});
+  SetBridge(&bridge);
+  ASSERT_EQ(SetOptBcd(smode::kIrcFromRegister, 1), 0);
+  ASSERT_EQ(SetOptBcd(smode::kIrcToRegister, 2), 0);
+  SetCheckMasterSend(MasterSend);
+  SetCheckRemote(RemoteAnswer);
+  const int ring_file = F_CHK_TBL1 + 1;
+  for (const char* answer : {"no", "yes"}) {
+    SCOPED_TRACE(answer);
+    ASSERT_EQ(SetOptBcd(smode::kCheckRegister[1], 4), 0);
+    ASSERT_EQ(SetOptBcd(smode::kBackupCheckRegister[1], 1), 0);
+    g_remoteCalls = 0;
+    const int before = BackChkIdx(0);
+    bridge.QueueAnswer(answer);
+    Buf b = Req(31);
+    b.h().ubHold = 4 << 2;
+    const bool yes = answer[0] == 'y';
+    EXPECT_EQ(MngCheck(ctx_, ring_file, 198, kChkOpPaidRing, b.data()), yes ? 0 : -47);
+    EXPECT_EQ(bridge.PendingAnswers(), 0u);
+    EXPECT_EQ(g_remoteCalls, 1);
+    EXPECT_EQ(g_remoteReg, 4);
+    EXPECT_EQ(BackChkIdx(0), before + (yes ? 1 : 0));
+  }
+  SetCheckMasterSend(nullptr);
+  SetBridge(nullptr);
+}
+
+int MasterAnswersNoCheck(remote_global*, int reg, int, int, int, uint8_t*) {
+  ++g_remoteCalls;
+  g_remoteReg = reg;
+  return -36;
+}
+
+// A master that answers an error was reached: the error is the result and
+// nobody is asked to move the master.
+TEST_F(CheckStoreTest, AMasterThatAnswersAnErrorKeepsItsPlace) {
+  ScriptBridge bridge([](const std::string&) {});
+  SetBridge(&bridge);
+  SetCheckMasterSend(MasterSend);
+  SetCheckRemote(MasterAnswersNoCheck);
+  ASSERT_EQ(SetOptBcd(smode::kCheckRegister[0], 4), 0);
+  ASSERT_EQ(SetOptBcd(smode::kBackupCheckRegister[0], 1), 0);
+  bridge.QueueAnswer("yes");
+  for (int op : {int(kChkOpOpen), int(kChkOpList)}) {
+    SCOPED_TRACE(op);
+    g_masterSent = 0;
+    g_remoteCalls = 0;
+    Buf b = Req(41);
+    EXPECT_EQ(MngCheck(ctx_, F_CHK_TBL1, 197, op, b.data()), -36);
+    EXPECT_EQ(bridge.PendingAnswers(), 1u);  // not asked
+    EXPECT_EQ(g_remoteCalls, 1);
+    EXPECT_EQ(g_masterSent, 0);
+    EXPECT_EQ(OptBcdValue(smode::kCheckRegister[0]), 4);
+  }
+  SetCheckMasterSend(nullptr);
+  SetBridge(nullptr);
+}
+
 // A store killed at any instant leaves the check as it was or as stored,
 // and the used count agrees with the occupied slots.
 TEST_F(CheckStoreTest, AStoreCutShortIsWholeAfterRestart) {

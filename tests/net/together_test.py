@@ -1,0 +1,148 @@
+"""Terminals 1 to 3 of one shop working together, as processes on loopback.
+
+    python3 together_test.py ZOQ900_BINARY KEYSCRIPT_BINARY
+
+Each terminal starts once on a fresh data root laid out by the key-script
+tool with the programming below; cashiers' keys go to its standard input.
+Terminal 1 keeps the guest checks of track 1 (terminal 2 the backup) and the
+global kitchen order number; its serial port 1 holds a printer (type 7) and
+port 3 a kitchen video, both capture files. Terminal 2 prints its receipts
+on terminal 1's port 1 and sends kitchen video to terminal 1's port 3, and
+employee 1's drawer is drawer 4 (the drawer of the printer on port 1) of
+register 1. The steps build on each other and run in order; stopping
+terminal 1 comes last.
+"""
+
+import os
+import struct
+import sys
+import time
+import unittest
+
+import terminals as T
+
+BINARY = KEYSCRIPT = None
+
+COMMON = [
+    "rec 15 0 4 01 03",        # the polling range: terminals 1 to 3
+    "rec 15 0 8 01",           # terminal 1 holds the checks of track 1 ...
+    "rec 15 0 12 02",          # ... terminal 2 their backup
+    "rec 15 0 30 01",          # terminal 1 holds the global kitchen order number
+    "rec 9 0 2 20",            # kitchen order numbers are global
+    "rec 5 0 0 40",            # a drawer of another register is opened there
+    "rec 79 0 47 04",          # employee 1: drawer 4 ...
+    "rec 79 0 59 01",          # ... of register 1
+    "rec 81 2 16 04",          # status group 3 prints on the kitchen video
+    "rec 83 0 30 00 03",       # PLU 1 is in status group 3
+    "rec 50 0 10 01 00 06",    # kitchen video: register 1, port 3
+]
+
+
+def program(n):
+    p = list(COMMON)
+    if n == 1:
+        p += ["rec 47 0 21 01 07",   # port 1: a printer of type 7
+              "rec 47 2 21 02 00"]   # port 3: a kitchen video
+    if n == 2:
+        p += ["rec 48 0 10 01 00 01"]  # system printer 1 (receipts): register 1, port 1
+    return p
+
+
+def per_terminal(n):
+    if n == 1:
+        return {"serial.port1.path": "@ROOT@/port1.out", "serial.port3.path": "@ROOT@/port3.out"}
+    return {}
+
+
+class TogetherTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.shop = T.Installation(BINARY, count=3, program=program, per_terminal=per_terminal,
+                                  keyscript=KEYSCRIPT)
+        cls.shop.__enter__()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.shop.__exit__(None, None, None)
+
+    def keys(self, n, *steps):
+        """Plays the steps on terminal n; its display lines from the first step on."""
+        t = self.shop[n]
+        start = t.mark("out")
+        for s in steps:
+            t.step(s)
+        return start
+
+    def settle(self, n, start, pattern, timeout=15.0):
+        """Waits for a display line of terminal n from `start` on; the lines since."""
+        self.shop[n].wait_for(pattern, timeout=timeout, start=start, stream="out")
+        return self.shop[n].lines_since(start, "out")
+
+    def port(self, n, port):
+        with open(os.path.join(self.shop[n].root, "port%d.out" % port), "rb") as f:
+            return f.read()
+
+    def wait_bytes(self, n, port, want, timeout=10.0):
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            data = self.port(n, port)
+            if want in data:
+                return data
+            time.sleep(0.05)
+        self.fail("terminal %d port %d never got %r; it holds %r" % (n, port, want, self.port(n, port)))
+
+    def test_1_a_sale_on_2_uses_the_devices_of_1_and_its_order_number(self):
+        # Terminal 1 hands out order number 1 first (asked as terminal 3 asks),
+        # so the sale on 2 must carry 2: its own counter would give 20001.
+        with T.Link(1, T.address(3)) as link:
+            link.send(T.packet(0x6A06, T.ORIGIN_REG, b"\x04"))
+            answer = link.read_packet()
+        self.assertEqual(struct.unpack("<i", answer[4][1:5])[0], 1)
+
+        start = self.keys(2, "clock 2026-12-13 12:00", "digits 1", "key 40", "plu 1", "digits 1000", "key 18")
+        self.settle(2, start, r"^note TOTAL +1\.00 +CHANGE +9\.00")
+        receipt = self.wait_bytes(1, 1, b"\x1dV1")  # the cut ends the receipt
+        # The drawer of the printer on port 1 (ESC p), then the receipt.
+        self.assertIn(b"\x1bp0", receipt)
+        self.assertLess(receipt.index(b"\x1bp0"), receipt.index(b"PLU1"))
+        for line in (b"      PLU1                         $1.00\n", b"      CASH                        $10.00\n",
+                     b"      CHANGE                       $9.00\n", b"NO.000001 REG 02 1 EMPLOYEE   TIME 12:00\n"):
+            self.assertIn(line, receipt)
+        video = self.wait_bytes(1, 3, b"1 EMPLOYEE")
+        records = [r for r in video.split(b"\r\n") if r]
+        self.assertEqual(len(records), 2, video)
+        # Register 2, order number 2 (from terminal 1), then the item.
+        self.assertTrue(records[0].startswith(b"020002"), records[0])
+        self.assertIn(b"PLU1", records[0])
+        self.assertTrue(records[1].startswith(b"020002"), records[1])
+        self.assertEqual(self.shop[2].lines_since(start, "out").count("errbox"), 0)
+
+    def test_2_a_check_opened_on_2_is_added_to_on_3(self):
+        start = self.keys(2, "digits 12", "key 251", "plu 1", "key 214")
+        self.settle(2, start, r"^row \d+ .*PLU1")
+        time.sleep(0.5)
+        self.assertFalse([l for l in self.shop[2].lines_since(start, "out") if l.startswith(("err", "errbox"))])
+        start = self.keys(3, "digits 1", "key 40", "digits 12", "key 197")
+        self.settle(3, start, r"^row \d+ .*PLU1")
+        start = self.keys(3, "plu 2", "key 214")
+        self.settle(3, start, r"^row \d+ .*PLU2")
+        time.sleep(0.5)
+        self.assertFalse([l for l in self.shop[3].lines_since(start, "out") if l.startswith(("err", "errbox"))])
+
+    def test_9_with_1_stopped_2_takes_the_backup_master_after_the_cashiers_yes(self):
+        self.shop[1].stop()
+        start = self.keys(2, "answer yes", "digits 12", "key 197")
+        lines = self.settle(2, start, r"^row \d+ .*PLU2")
+        self.assertTrue(any(l.startswith("errbox -47 OFF LINE! - REG:1") for l in lines), lines)
+        self.assertTrue(any(l.startswith("ask ") and l.endswith("-> yes") for l in lines), lines)
+        self.assertTrue(any(l.startswith("row ") and "PLU1" in l for l in lines), lines)
+        # PLU 1 and PLU 2 at 1.00 each. The receipt and the kitchen video
+        # belong to terminal 1, which is down: they fail, the sale stands.
+        start = self.keys(2, "digits 500", "key 18")
+        self.settle(2, start, r"^note TOTAL +2\.00 +CHANGE +3\.00")
+
+
+if __name__ == "__main__":
+    BINARY = sys.argv.pop(1)
+    KEYSCRIPT = sys.argv.pop(1)
+    unittest.main(verbosity=2)
