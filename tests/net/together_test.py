@@ -9,11 +9,13 @@ global kitchen order number; its serial port 1 holds a printer (type 7) and
 port 3 a kitchen video, both capture files. Terminal 2 prints its receipts
 on terminal 1's port 1 and sends kitchen video to terminal 1's port 3, and
 employee 1's drawer is drawer 4 (the drawer of the printer on port 1) of
-register 1. The steps build on each other and run in order; stopping
-terminal 1 comes last.
+register 1. PLU 5 keeps stock, a different count on each terminal; a PLU
+not found may be made at the register. The steps build on each other and
+run in order; stopping terminal 1 comes last.
 """
 
 import os
+import re
 import struct
 import sys
 import time
@@ -35,11 +37,19 @@ COMMON = [
     "rec 81 2 16 04",          # status group 3 prints on the kitchen video
     "rec 83 0 30 00 03",       # PLU 1 is in status group 3
     "rec 50 0 10 01 00 06",    # kitchen video: register 1, port 3
+    "rec 81 3 14 80",          # status group 4 keeps stock ...
+    "rec 83 4 30 00 04",       # ... and PLU 5 is in it
+    "rec 3 0 6 08",            # a PLU not found may be made at the register ...
+    "rec 3 0 62 08",           # ... without asking for its group
 ]
+
+# The stock of PLU 5 on each terminal: hundredths in 4 bytes of packed BCD, the
+# sign (C) in the last nibble.
+STOCK = {1: "00 00 20 0C", 2: "00 00 30 0C", 3: "00 00 45 0C"}
 
 
 def program(n):
-    p = list(COMMON)
+    p = list(COMMON) + ["rec 97 4 0 " + STOCK[n]]
     if n == 1:
         p += ["rec 47 0 21 01 07",   # port 1: a printer of type 7
               "rec 47 2 21 02 00"]   # port 3: a kitchen video
@@ -128,6 +138,28 @@ class TogetherTest(unittest.TestCase):
         self.settle(3, start, r"^row \d+ .*PLU2")
         time.sleep(0.5)
         self.assertFalse([l for l in self.shop[3].lines_since(start, "out") if l.startswith(("err", "errbox"))])
+
+    def test_3_the_stock_inquiry_on_3_shows_the_stock_of_all_three(self):
+        start = self.keys(3, "key 213", "plu 5")
+        lines = self.settle(3, start, r"^note PLU5 ")
+        self.assertTrue(any(re.fullmatch(r"note PLU5 +9\.50?", l) for l in lines), lines)
+
+    def test_4_a_plu_made_on_1_reaches_2_and_3_and_rings_on_3(self):
+        # PLU 500 is not known anywhere: terminal 1 makes it at the register
+        # (yes, price 2.50, status group 1, name) and sends it to the others.
+        # Employee 2 signs on: employee 1's drawer on 1 is still open.
+        start = self.keys(1, "digits 2", "key 40", "answer yes", "answer 250", "answer 1", "answer NEWPLU",
+                          "plu 500")
+        lines = self.settle(1, start, r"^row \d+ .*NEWPLU")
+        start = self.keys(1, "key 18")
+        self.settle(1, start, r"^line1 TOTAL +2\.50 +CASH +2\.50")
+        start = self.keys(2, "key 169", "plu 500")  # PRICE INQ
+        lines = self.settle(2, start, r"^note NEWPLU")
+        self.assertTrue(any(re.fullmatch(r"note NEWPLU +2\.50", l) for l in lines), lines)
+        start = self.keys(3, "plu 500", "key 18")  # employee 1 is still on
+        lines = self.settle(3, start, r"^line1 TOTAL +2\.50 +CASH +2\.50")
+        self.assertTrue(any(l.startswith("row ") and "NEWPLU" in l for l in lines), lines)
+        self.assertFalse([l for l in lines if l.startswith(("ask ", "err"))], lines)
 
     def test_9_with_1_stopped_2_takes_the_backup_master_after_the_cashiers_yes(self):
         self.shop[1].stop()
