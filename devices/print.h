@@ -75,6 +75,11 @@ extern uint8_t ubUDFlag;         // the current job prints upside down
 // failed print the operator did not retry.
 int MakePrtData(remote_global* ctx, uint8_t dest, const char* text, uint16_t* counter, int normalise, int kind);
 int MakePrtline(remote_global* ctx, uint8_t dest, const char* text, uint16_t* counter, int kind);
+// Sends the lines of ctx's job to `dest` that have not gone out yet; the job
+// stays open and its next packet starts at the next line. Nothing is sent
+// while the job is held or printing is stopped. 0, or the error the operator
+// did not retry.
+int FlushPrtJob(remote_global* ctx, uint8_t dest);
 int MakePrtOther(remote_global* ctx, uint8_t dest, const char* text, uint16_t* counter, int kind);
 int MakePrtStartEnd(remote_global* ctx, uint8_t dest, const char* text, uint16_t* counter, int kind, int pass);
 int SetReceipt(remote_global* ctx, uint8_t dest, uint16_t* counter, int receipt);

@@ -179,6 +179,8 @@ int MakePrtData(remote_global* ctx, uint8_t dest, const char* text, uint16_t* co
     bool dropped = false;
     StoreLine(pk->axLine[*counter % kPacketLines], text ? text : "", normalise, line_kind, &dropped);
     if (dropped) return 0;
+    // A new packet: none of its lines has gone out yet.
+    if (*counter % kPacketLines == 0) pk->uwFirst = 0;
     ++*counter;
     const int end = *counter % kPacketLines;
     pk->uwEnd = uint16_t(end == 0 ? kPacketLines : end);
@@ -189,7 +191,7 @@ int MakePrtData(remote_global* ctx, uint8_t dest, const char* text, uint16_t* co
   const bool send = kind == kLineCancel ? pk->uwEnd > 0 : (*counter % kPacketLines == 0 || IsClose(kind));
   if (send) {
     pk->ubSub = 6;
-    pk->uwFirst = 0;
+    if (kind == kLineCancel) pk->uwFirst = 0;
     if (sw_step != -1) {
       // The no-cut mark of a closing kind-6 line survives the job's first kind.
       pk->ubJob = uint8_t(sw_step) | (pk->ubJob & 0x80);
@@ -204,6 +206,7 @@ int MakePrtData(remote_global* ctx, uint8_t dest, const char* text, uint16_t* co
       return r;
     }
     pk->ubJob = uint8_t(kind == kLineCancel || kind == kLineNewJob ? 0 : kind);
+    pk->uwFirst = pk->uwEnd;
     // A closed or cancelled job leaves the packet empty for the next job.
     if (kind == kLineCancel || IsClose(kind)) {
       pk->uwEnd = 0;
@@ -212,6 +215,24 @@ int MakePrtData(remote_global* ctx, uint8_t dest, const char* text, uint16_t* co
   }
   // A cancel never opens the next job.
   if (kind == kLineCancel) sw_step = -1;
+  return 0;
+}
+
+int FlushPrtJob(remote_global* ctx, uint8_t dest) {
+  if (dest == 0 || IsReportFileDest(dest) || (dest >> 4) > 9 || (dest & 0x0F) > 9) return 0;
+  const int printer = BcdByte(dest);
+  if (printer < 1 || printer > kMaxPrinter || ubStopPrinter == 1 || PrintHeld(ctx)) return 0;
+  print_packet* pk = PacketOf(ctx);
+  if (pk->uwEnd <= pk->uwFirst) return 0;
+  pk->ubSub = 6;
+  if (sw_step != -1) {
+    pk->ubJob = uint8_t(sw_step);
+    sw_step = -1;
+  }
+  if (const int rc = SendPrintPacket(ctx, printer, pk, kLineNormal); rc < 0) return rc;
+  // The job goes on: its next packet is a middle one, from the next line.
+  pk->ubJob = kLineNormal;
+  pk->uwFirst = pk->uwEnd;
   return 0;
 }
 

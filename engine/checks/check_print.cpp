@@ -10,6 +10,7 @@
 #include <string>
 
 #include "devices/print.h"
+#include "devices/slip.h"
 #include "engine/checks/check_details.h"
 #include "engine/checks/check_lines.h"
 #include "engine/checks/check_open.h"
@@ -45,7 +46,7 @@ constexpr int kHeadWidth = 20;   // heading lines are printed double width
 constexpr int kBalanceWidth = 34;
 constexpr int kFcSlip = 20, kFcPrintCheck = 191, kFcGuestNo = 56, kFcRecallChk1 = 197, kFcTable1 = 219;
 constexpr int kErrTrackingError = -73, kErrSystemOption = -90;
-constexpr uint8_t kSlipRelease = 24;
+constexpr uint8_t kSlipReleaseCtl = 24;
 constexpr int kSlipPrinterType = 19;
 
 // PRINT CHECK / SLIP status byte 20.
@@ -112,12 +113,13 @@ bool IsSlipType(uint8_t printer) {
   return LocalPort(printer, port) && port[22] == kSlipPrinterType;
 }
 
-// The slip state of a new job: the port's "LINES ON "HARD" SLIP" as the page
-// length (0 on a printer that takes no slips).
+// The slip state of a new job: the "LINES ON "HARD" SLIP" of the printer's
+// port as the page length, asked of the terminal that owns the port (0 on a
+// printer that takes no slips).
 slip_desc SlipOf(uint8_t printer, int code, uint16_t slip_line) {
   slip_desc slip{};
-  uint8_t port[24];
-  if (LocalPort(printer, port)) slip.uwPageLines = uint16_t(BcdByte(port[20]));
+  int lines = 0;
+  if (IsSlipPrt(BcdByte(printer), &lines) > 0) slip.uwPageLines = uint16_t(lines);
   slip.uwKey = uint16_t(code);
   slip.uwBefore = slip_line;
   return slip;
@@ -535,10 +537,11 @@ void PrintCheckItem(remote_global* ctx, uint8_t printer, uint16_t* counter) {
   Heading(Job{ctx, printer, counter, nullptr, 0});
 }
 
-int CngSlip(remote_global* ctx, uint8_t, int, int, slip_desc* slip) {
+int CngSlip(remote_global* ctx, uint8_t printer, int, int, slip_desc* slip) {
   if (slip && slip->ubChanged && slip->uwPrinted == 0) return 0;
-  // Slip printers take the eject command with the printer type of their
-  // port; until that drives the slip the operator changes it by hand.
+  // The lines of the full page go out before the slip leaves the printer.
+  if (int rc = FlushPrtJob(ctx, printer); rc < 0) return rc;
+  if (SlipEject(BcdByte(printer)) < 0) return kErrNotReady;
   if (slip) slip->ubChanged = 1;
   DspMessageBox(ctx, "NOTIFICATION", "CHANGE SLIP", 0);
   return 0;
@@ -546,6 +549,6 @@ int CngSlip(remote_global* ctx, uint8_t, int, int, slip_desc* slip) {
 
 void ReleaseTMH6000(remote_global* ctx, uint8_t printer, uint16_t* counter) {
   if (!IsSlipType(printer)) return;
-  const char release[2] = {char(kSlipRelease), '\0'};
+  const char release[2] = {char(kSlipReleaseCtl), '\0'};
   MakePrtline(ctx, printer, release, counter, kLineNormal);
 }

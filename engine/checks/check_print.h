@@ -16,6 +16,8 @@ void ChkPreamble(remote_global* ctx, uint8_t printer, uint16_t* counter, int kin
 void ChkPostamble(remote_global* ctx, uint8_t printer, int code, uint16_t* counter, slip_desc* slip, int kind);
 void PrintCheckLine(remote_global* ctx, uint8_t printer, const char* text, uint16_t* counter, int kind);
 void PrintCheckItem(remote_global* ctx, uint8_t printer, uint16_t* counter);
-// Asks for a new slip page: 0 or -45.
+// Asks for a new slip page: the job so far is sent, the slip ejected and the
+// operator told to change it. 0, -45 when the slip cannot be ejected, or the
+// error of sending the job.
 int CngSlip(remote_global* ctx, uint8_t printer, int count, int code, slip_desc* slip);
 void ReleaseTMH6000(remote_global* ctx, uint8_t printer, uint16_t* counter);

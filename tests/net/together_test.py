@@ -9,14 +9,19 @@ global kitchen order number; its serial port 1 holds a printer (type 7) and
 port 3 a kitchen video, both capture files. Terminal 2 prints its receipts
 on terminal 1's port 1 and sends kitchen video to terminal 1's port 3, and
 employee 1's drawer is drawer 4 (the drawer of the printer on port 1) of
-register 1. The steps build on each other and run in order; stopping
-terminal 1 comes last.
+register 1. Port 2 of terminal 1 holds a slip printer (a pseudo-terminal
+played by this test), where terminal 2's SLIP key prints. PLU 5 keeps stock, a different count on each terminal; a PLU
+not found may be made at the register. The steps build on each other and
+run in order; stopping terminal 1 comes last.
 """
 
 import os
+import re
 import struct
 import sys
+import threading
 import time
+import tty
 import unittest
 
 import terminals as T
@@ -35,28 +40,80 @@ COMMON = [
     "rec 81 2 16 04",          # status group 3 prints on the kitchen video
     "rec 83 0 30 00 03",       # PLU 1 is in status group 3
     "rec 50 0 10 01 00 06",    # kitchen video: register 1, port 3
+    "rec 81 3 14 80",          # status group 4 keeps stock ...
+    "rec 83 4 30 00 04",       # ... and PLU 5 is in it
+    "rec 3 0 6 08",            # a PLU not found may be made at the register ...
+    "rec 3 0 62 08",           # ... without asking for its group
 ]
+
+# The stock of PLU 5 on each terminal: hundredths in 4 bytes of packed BCD, the
+# sign (C) in the last nibble.
+STOCK = {1: "00 00 20 0C", 2: "00 00 30 0C", 3: "00 00 45 0C"}
 
 
 def program(n):
-    p = list(COMMON)
+    p = list(COMMON) + ["rec 97 4 0 " + STOCK[n]]
     if n == 1:
-        p += ["rec 47 0 21 01 07",   # port 1: a printer of type 7
-              "rec 47 2 21 02 00"]   # port 3: a kitchen video
+        p += ["rec 47 0 21 01 07",     # port 1: a printer of type 7
+              "rec 47 1 20 03 01 05",  # port 2: a slip printer (type 5), 3 lines a slip
+              "rec 47 2 21 02 00"]     # port 3: a kitchen video
     if n == 2:
-        p += ["rec 48 0 10 01 00 01"]  # system printer 1 (receipts): register 1, port 1
+        p += ["rec 48 0 10 01 00 01",  # system printer 1 (receipts): register 1, port 1
+              "rec 48 1 10 01 00 02",  # system printer 2: register 1, port 2 ...
+              "rec 2 19 21 02"]        # ... where the SLIP key prints
     return p
+
+
+class SlipPrinter:
+    """A slip printer on a pseudo-terminal: it keeps what it is sent and
+    answers each question for slip paper (ESC v) with "paper in" (0)."""
+
+    def __init__(self):
+        self.master, self.slave = os.openpty()
+        tty.setraw(self.slave)  # kept open: the port is opened again per job
+        self.path = os.ttyname(self.slave)
+        self.data = b""
+        self._lock = threading.Lock()
+        threading.Thread(target=self._serve, daemon=True).start()
+
+    def _serve(self):
+        while True:
+            try:
+                chunk = os.read(self.master, 4096)
+            except OSError:
+                return
+            if not chunk:
+                return
+            with self._lock:
+                asked = (self.data[-1:] + chunk).count(b"\x1bv")
+                self.data += chunk
+            if asked:
+                os.write(self.master, b"\x00" * asked)
+
+    def bytes(self):
+        with self._lock:
+            return self.data
+
+    def close(self):
+        os.close(self.slave)
+        os.close(self.master)
+
+
+SLIP = None
 
 
 def per_terminal(n):
     if n == 1:
-        return {"serial.port1.path": "@ROOT@/port1.out", "serial.port3.path": "@ROOT@/port3.out"}
+        return {"serial.port1.path": "@ROOT@/port1.out", "serial.port2.path": SLIP.path,
+                "serial.port3.path": "@ROOT@/port3.out"}
     return {}
 
 
 class TogetherTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
+        global SLIP
+        SLIP = SlipPrinter()
         cls.shop = T.Installation(BINARY, count=3, program=program, per_terminal=per_terminal,
                                   keyscript=KEYSCRIPT)
         cls.shop.__enter__()
@@ -64,6 +121,7 @@ class TogetherTest(unittest.TestCase):
     @classmethod
     def tearDownClass(cls):
         cls.shop.__exit__(None, None, None)
+        SLIP.close()
 
     def keys(self, n, *steps):
         """Plays the steps on terminal n; its display lines from the first step on."""
@@ -117,10 +175,22 @@ class TogetherTest(unittest.TestCase):
         self.assertTrue(records[1].startswith(b"020002"), records[1])
         self.assertEqual(self.shop[2].lines_since(start, "out").count("errbox"), 0)
 
-    def test_2_a_check_opened_on_2_is_added_to_on_3(self):
-        start = self.keys(2, "digits 12", "key 251", "plu 1", "key 214")
+    def test_2_a_check_opened_on_2_and_slipped_on_1_is_added_to_on_3(self):
+        start = self.keys(2, "digits 12", "key 251", "plu 1", "key 20", "key 214")
         self.settle(2, start, r"^row \d+ .*PLU1")
         time.sleep(0.5)
+        # The SLIP key printed the check on 1's slip printer, 3 lines a slip:
+        # the full slip went out, was ejected (ESC q) at 2's request and the
+        # cashier told to change it; the rest printed on the next slip, which
+        # the end of the job ejected.
+        slip = SLIP.bytes()
+        self.assertEqual(slip.count(b"\x1bq"), 2, slip)
+        eject = slip.index(b"\x1bq")
+        self.assertLess(slip.index(b"RECALL CHK1      #12\n"), eject)
+        self.assertLess(slip.index(b"      PLU1                         $1.00\n"), eject)
+        self.assertGreater(slip.index(b"      TOTAL                        $1.00\n"), eject)
+        self.assertTrue(slip.endswith(b"\x1bq"), slip)
+        self.assertIn("box NOTIFICATION: CHANGE SLIP", self.shop[2].lines_since(start, "out"))
         self.assertFalse([l for l in self.shop[2].lines_since(start, "out") if l.startswith(("err", "errbox"))])
         start = self.keys(3, "digits 1", "key 40", "digits 12", "key 197")
         self.settle(3, start, r"^row \d+ .*PLU1")
@@ -128,6 +198,28 @@ class TogetherTest(unittest.TestCase):
         self.settle(3, start, r"^row \d+ .*PLU2")
         time.sleep(0.5)
         self.assertFalse([l for l in self.shop[3].lines_since(start, "out") if l.startswith(("err", "errbox"))])
+
+    def test_3_the_stock_inquiry_on_3_shows_the_stock_of_all_three(self):
+        start = self.keys(3, "key 213", "plu 5")
+        lines = self.settle(3, start, r"^note PLU5 ")
+        self.assertTrue(any(re.fullmatch(r"note PLU5 +9\.50?", l) for l in lines), lines)
+
+    def test_4_a_plu_made_on_1_reaches_2_and_3_and_rings_on_3(self):
+        # PLU 500 is not known anywhere: terminal 1 makes it at the register
+        # (yes, price 2.50, status group 1, name) and sends it to the others.
+        # Employee 2 signs on: employee 1's drawer on 1 is still open.
+        start = self.keys(1, "digits 2", "key 40", "answer yes", "answer 250", "answer 1", "answer NEWPLU",
+                          "plu 500")
+        lines = self.settle(1, start, r"^row \d+ .*NEWPLU")
+        start = self.keys(1, "key 18")
+        self.settle(1, start, r"^line1 TOTAL +2\.50 +CASH +2\.50")
+        start = self.keys(2, "key 169", "plu 500")  # PRICE INQ
+        lines = self.settle(2, start, r"^note NEWPLU")
+        self.assertTrue(any(re.fullmatch(r"note NEWPLU +2\.50", l) for l in lines), lines)
+        start = self.keys(3, "plu 500", "key 18")  # employee 1 is still on
+        lines = self.settle(3, start, r"^line1 TOTAL +2\.50 +CASH +2\.50")
+        self.assertTrue(any(l.startswith("row ") and "NEWPLU" in l for l in lines), lines)
+        self.assertFalse([l for l in lines if l.startswith(("ask ", "err"))], lines)
 
     def test_9_with_1_stopped_2_takes_the_backup_master_after_the_cashiers_yes(self):
         self.shop[1].stop()

@@ -49,6 +49,7 @@ class CheckPrintTest : public RegisterTest {
     uint8_t rec[24] = {};
     ASSERT_GE(GetFileRec(F_PORT_TBL, 12, 1, rec), 0);
     rec[20] = lines_bcd;
+    rec[22] = 5;  // a slip printer: only a slip printer's slip has pages
     ASSERT_EQ(PutFileRec(F_PORT_TBL, 12, 1, rec), 0);
   }
 
