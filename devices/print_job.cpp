@@ -202,14 +202,14 @@ int MakePrtData(remote_global* ctx, uint8_t dest, const char* text, uint16_t* co
       HoldPacket(ctx, printer, pk, kind);
     } else if (const int r = SendPrintPacket(ctx, printer, pk, kind); r < 0) {
       *counter = 0;
-      pk->uwEnd = 0;
+      pk->uwFirst = pk->uwEnd = 0;
       return r;
     }
     pk->ubJob = uint8_t(kind == kLineCancel || kind == kLineNewJob ? 0 : kind);
     pk->uwFirst = pk->uwEnd;
     // A closed or cancelled job leaves the packet empty for the next job.
     if (kind == kLineCancel || IsClose(kind)) {
-      pk->uwEnd = 0;
+      pk->uwFirst = pk->uwEnd = 0;
       *counter = 0;
     }
   }
