@@ -61,7 +61,7 @@ int PrintRegisterLine(int report) {
         PutAt(aubPrtMsg, 1, "CONSOLIDATED");
         named = true;
       }
-      char reg[8];
+      char reg[16];
       std::snprintf(reg, sizeof reg, "(%02d)", r);
       PutAt(aubPrtMsg, 16 + 5 * on_line, reg);
       ++on_line;
