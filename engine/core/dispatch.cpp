@@ -169,8 +169,10 @@ int ProcessKeysServ(remote_global* ctx, key_event* caller, int mode) {
   SaveSuperMacro(caller, 0);
   const int code = caller->swCode;
   if (ctx->ubState == ST_START || ctx->ubState == ST_RAPO || code == 231) ctx->ubRcptItemsPrinted = 0;
+  // The trace replays (macro 99, and macro 100 from its copy) play PLU keys
+  // with the sub-code they were pressed with.
   if (IsMacroPlaying() && !ctx->ubTablePayMark && !IsEngineEvent(caller) &&
-      !(code == 1001 && auwMacno[uwMacLevel - 1] == 99))
+      !(code == 1001 && (auwMacno[uwMacLevel - 1] == kMacroReplay || auwMacno[uwMacLevel - 1] == kMacroPc)))
     return -302;
   ctx->ubEjFullShown = 0;
   key_event ev{};

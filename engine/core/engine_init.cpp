@@ -28,6 +28,7 @@
 #include "store/input_rings.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
+#include "store/pre_poll.h"
 #include "store/record_files.h"
 #include "store/reg_num.h"
 #include "store/semaphores.h"
@@ -86,6 +87,8 @@ void InitSmsMain(int first, int lists) {
   for (remote_global* c : {GetECRpxgp(), GetORDpxgp()}) InitSaleTrans(c, 1);
 
   LoadProgrammedData(first);
+  // A back-office collection does not go on across a start.
+  PrePollAtStart();
   if (first != 0) {
     SetPgmU32(sysvar::kConsNo, 0);
     // The internal printers: receipt on port 13 (4 lines fed, then cut) and

@@ -10,6 +10,7 @@
 #include "engine/core/key_input.h"
 #include "engine/core/not_built.h"
 #include "engine/core/reg_checks.h"
+#include "engine/core/replay.h"
 #include "engine/core/screen_keys.h"
 #include "engine/core/trace.h"
 #include "engine/keys/employee.h"
@@ -35,6 +36,8 @@ constexpr int kCodeMacroNo = 117;    // MACRO #
 constexpr int kCodePlu = 167;        // PLU (code keyed as digits)
 constexpr int kCodeXTime = 244;      // X/TIME: the quantity of the next item
 constexpr int kCodeFuncListNo = 243; // FUNC.LIST#
+constexpr int kCodePluKey = 1001;    // touch PLU key; in the trace 1001 + its sub-code
+constexpr int kCodePluKeyLast = 9041;
 constexpr uint8_t kEvListKey = 0x02; // event flag: a list key turned into FUNC.LIST#
 constexpr int kShownErrorLimit = -221;
 
@@ -122,13 +125,16 @@ void PlayDeliveryItem(remote_global* ctx) {
 }
 
 // The next key of the open level, advancing its step; 0 ends the level.
-int NextStep(int level) {
+// A PLU key of the replay buffer gives its place in *plu, else -1.
+int NextStep(int level, int* plu) {
   const int i = level - 1;
   const int macno = auwMacno[i];
+  *plu = -1;
   if (macno == kMacroPc) {
-    int plu = 0, length = 1;
-    const int code = GetReplayKey(auwMacIdx[i], &plu, &length);
+    int index = 0, length = 1;
+    const int code = GetReplayKey(auwMacIdx[i], &index, &length);
     auwMacIdx[i] = uint16_t(auwMacIdx[i] + std::max(length, 1));
+    if (code >= kCodePluKey && code <= kCodePluKeyLast) *plu = index;
     return code;
   }
   func_macro rec{};
@@ -139,15 +145,17 @@ int NextStep(int level) {
 
 void PlayStep(remote_global* ctx) {
   const uint16_t level = uwMacLevel;
-  const int code = NextStep(level);
+  int plu = -1;
+  const int code = NextStep(level, &plu);
   if (code == 0) {
     EndLevel();
     return;
   }
   key_event ev{};
-  int rc = InputManager(ctx, &ev, IK_MACRO, 0, code);
+  int rc = InputManager(ctx, &ev, IK_MACRO, 0, plu >= 0 ? kCodePluKey : code);
   if (rc == 0) {
-    ev.swSubCode = kSubCodeEngine;
+    // A replayed PLU key goes as it was pressed: its sub-code is its place.
+    ev.swSubCode = plu >= 0 ? int16_t(plu) : kSubCodeEngine;
     if (code >= 601 && code <= 800) {
       ev.swCode = kCodeFuncListNo;
       std::snprintf(ev.acDigits, sizeof ev.acDigits, "%d", code - 600);
@@ -188,7 +196,9 @@ void InitMacro() {
 int StartMacro(remote_global* ctx, int macno, int code) {
   if (macno < 1 || macno > kMacroPc) return -51;
   Mysm_p(MacSem());
-  if (macno == kMacroReplay) {
+  if (macno == kMacroPc) {
+    LoadReplayBuf();
+  } else if (macno == kMacroReplay) {
     SetPgmU16(sysvar::kTraceReplayStart, uint16_t(TraceWrapped() ? TraceWriteIndex() : 0));
   } else if (macno <= kMacroCount) {
     func_macro rec{};

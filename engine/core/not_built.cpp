@@ -7,11 +7,6 @@ int GetTmioStatus() { return 1; }
 uint8_t ubOrdPort = 0;
 date_time xOrderWaitTimer = {};
 void FuncTimeAct(remote_global*) {}
-int GetReplayKey(int, int* plu_index, int* length) {
-  *plu_index = 0;
-  *length = 1;
-  return 0;
-}
 void RunHandOffLater(remote_global*, int) {}
 uint16_t uwCatLink4Prn = 0;
 int CalStandGrand(int, uint8_t*, uint8_t*, uint8_t*) { return -57; }

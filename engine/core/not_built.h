@@ -20,9 +20,6 @@ extern date_time xOrderWaitTimer;
 // Time-activated functions.
 void FuncTimeAct(remote_global* ctx);
 
-// Back-office PC: the next key it sent from `position`; 0 when none is left.
-int GetReplayKey(int position, int* plu_index, int* length);
-
 // Hand-off codes of later modules: 3 time-activated macros, 7 back-office
 // message, 8-11 time-activated levels and string reports.
 void RunHandOffLater(remote_global* ctx, int code);

@@ -2,6 +2,7 @@
 
 #include "store/bridge.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -229,6 +230,18 @@ struct Window {
   }
 };
 
+// The entries written so far, oldest first. Caller holds the lock.
+Window CurrentWindow() {
+  Window w;
+  if (GetPgmU16(sysvar::kSuperMacroWrap) != 0) {
+    w.start = LoadIndex();
+    w.available = kTraceLen;
+  } else {
+    w.available = LoadIndex();
+  }
+  return w;
+}
+
 }  // namespace
 
 void PutSuperMacro(uint16_t value) {
@@ -270,6 +283,15 @@ bool TraceWrapped() {
   return GetPgmU16(sysvar::kSuperMacroWrap) != 0;
 }
 
+int CopyTrace(uint16_t* out, int n) {
+  if (!TraceReady() || n <= 0) return 0;
+  std::lock_guard lock(TraceLock());
+  const Window w = CurrentWindow();
+  const int count = std::min(n, w.available);
+  for (int i = 0; i < count; ++i) out[i] = w.at(i);
+  return count;
+}
+
 int GetSuperMacro(int i, char* text) {
   text[0] = '\0';
   if (!TraceReady() || i < 0 || i >= kTraceLen) return -1;
@@ -277,13 +299,7 @@ int GetSuperMacro(int i, char* text) {
   uint16_t v[kCheckDigitsMax + 2] = {};
   {
     std::lock_guard lock(TraceLock());
-    Window w;
-    if (GetPgmU16(sysvar::kSuperMacroWrap) != 0) {
-      w.start = LoadIndex();
-      w.available = kTraceLen;
-    } else {
-      w.available = LoadIndex();
-    }
+    const Window w = CurrentWindow();
     if (i >= w.available) return -1;
     for (int k = 0; k < int(std::size(v)); ++k) v[k] = w.at(i + k);
   }

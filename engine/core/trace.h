@@ -79,3 +79,7 @@ void GetPluDescFromNluCode(int n, char* text);
 // The trace's write index and wrapped flag (the index is kept inside the ring).
 int TraceWriteIndex();
 bool TraceWrapped();
+
+// Copies the trace's entries, oldest first, into out (at most n), taken
+// whole while no one writes; the number copied.
+int CopyTrace(uint16_t* out, int n);
