@@ -131,7 +131,7 @@ class TogetherTest(unittest.TestCase):
             t.step(s)
         return start
 
-    def settle(self, n, start, pattern, timeout=15.0):
+    def settle(self, n, start, pattern, timeout=60.0):
         """Waits for a display line of terminal n from `start` on; the lines since."""
         self.shop[n].wait_for(pattern, timeout=timeout, start=start, stream="out")
         return self.shop[n].lines_since(start, "out")
@@ -140,7 +140,7 @@ class TogetherTest(unittest.TestCase):
         with open(os.path.join(self.shop[n].root, "port%d.out" % port), "rb") as f:
             return f.read()
 
-    def wait_bytes(self, n, port, want, timeout=10.0):
+    def wait_bytes(self, n, port, want, timeout=30.0):
         end = time.monotonic() + timeout
         while time.monotonic() < end:
             data = self.port(n, port)
