@@ -33,6 +33,7 @@
 #include "engine/core/timer_task.h"
 #include "engine/core/trace.h"
 #include "engine/net/net_requests.h"
+#include "engine/net/pc_task.h"
 #include "gui/bridge_services.h"
 #include "gui/gui_bridge.h"
 #include "gui/hardware_window.h"
@@ -332,6 +333,7 @@ int main(int argc, char** argv) {
   CountPowerUp();
   // The register task's set-up is done: other terminals' packets are taken.
   StartTask("ONLT", 100, CommMonitorThread, &ulMonitorTid, 2);
+  StartTask("ONCM", 120, OncommTask, &ulOncommTid, 3);
 
   if (headless) return RunHeadless();
   return RunWindow(*app, !no_hardware_window && HardwareWindowWanted());

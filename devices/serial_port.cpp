@@ -19,6 +19,7 @@
 #include "devices/serial_rx.h"
 #include "platform/settings.h"
 #include "store/bcd.h"
+#include "store/options.h"
 #include "store/record_files.h"
 
 namespace {
@@ -120,13 +121,30 @@ int GetPortDef(int port, uint8_t rec[kPortRecSize]) {
 int SerialFd(int port) { return ValidPort(port) ? g_fds[size_t(port - 1)].load() : -1; }
 
 int GetDevice(int kind, int flags) {
+  kind &= 0xFF;
+  flags &= 0xFF;
+  if (kind == kDevPolling && Opt(smode::kPcEthernet)) return kPcTcpPort;
   uint8_t rec[kPortRecSize];
   for (int port = 1; port <= kSerialPorts; ++port) {
     if (!ReadPortDef(port, rec) || rec[kPortKind] != kind) continue;
-    if (kind == kDevPole && flags == 0 && rec[kPortType] == 3) continue;
+    const int type = rec[kPortType];
+    if (flags & 0x20) {
+      const bool same = type == (flags & 0x0F);
+      if ((flags & 0x40) ? same : !same) continue;
+    } else if (kind == kDevPole && type == 3) {
+      continue;
+    }
     return port;
   }
   return 0;
+}
+
+int Get232Mask(int kind, int* port) {
+  const int found = GetDevice(kind, 0);
+  if (port != nullptr) *port = found;
+  if (found == kPcTcpPort) return int(kPcTcpEvent);
+  if (found == 0) return kErrOffLine;
+  return int(SerEventBit(found));
 }
 
 int GetDeviceType(int port) {
@@ -232,7 +250,7 @@ int CheckDotPrt(int port) {
   return 0;
 }
 
-int SerialWrite(int port, const uint8_t* data, int len, int retries) {
+int SerialWrite(int port, const uint8_t* data, int len, int retries, bool as_built) {
   if (!ValidPort(port) || data == nullptr || len < 0) return kErrOffLine;
   std::lock_guard lock(g_mu);
   if (g_fds[size_t(port - 1)] < 0) return kErrOffLine;
@@ -261,7 +279,7 @@ int SerialWrite(int port, const uint8_t* data, int len, int retries) {
   const ser_options o = GetSerOptions(port);
   for (int i = 0; i < retries; ++i) {
     PauseMicros(50);
-    if (SerWriteLine(port, data, len, o.ubDle, o.ubCts, 0, eagain, cts_limit) == 0) return 0;
+    if (SerWriteLine(port, data, len, as_built ? 0 : o.ubDle, o.ubCts, 0, eagain, cts_limit) == 0) return 0;
     if (printer) {
       // A printer that lost part of a line is set back to a known state.
       uint8_t init[8];

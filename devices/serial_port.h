@@ -23,10 +23,25 @@ inline constexpr int kPortKind = 21;
 inline constexpr int kPortType = 22;
 inline constexpr int kPortRecSize = 24;
 
+// The pseudo port of the back-office PC link over TCP (S-mode "PC
+// CONNECTION TYPE" Ethernet): its bytes come from the network monitor.
+inline constexpr int kPcTcpPort = 245;
+// Receive event bit of the pseudo port kPcTcpPort.
+inline constexpr unsigned kPcTcpEvent = 128;
+
 // The number (1..4) of the first serial port programmed with device kind
-// `kind`, 0 when none. For the pole display (kind 8) with flags 0 a port of
-// device type 3 is passed over.
+// `kind` that passes the type test of `flags`, 0 when none. Flags bit 0x20:
+// the device type must equal flags & 0x0F, or with bit 0x40 also set must
+// differ from it; without bit 0x20 there is no type test, except that a pole
+// display (kind 8) of device type 3 is passed over. Kind 3 (POLLING) with
+// the PC link over TCP gives kPcTcpPort whatever the ports hold. Only the low
+// 8 bits of both arguments count.
 int GetDevice(int kind, int flags);
+
+// The receive event bit of the port GetDevice(kind, 0) finds, that port
+// written to *port: ports 1 to 4 give 1, 2, 4, 8, kPcTcpPort gives
+// kPcTcpEvent. No port: *port 0 and -47.
+int Get232Mask(int kind, int* port);
 
 // The device type (byte 22) of serial port 1..4; -1 for another port or an
 // unreadable definition.
@@ -42,8 +57,10 @@ int SerialFd(int port);
 // definition's retry count; at least one). An impact printer is asked for
 // its status first (CheckDotPrt); after a failed try a printer gets its
 // INITIALIZE string. 0, the printer check's error, or -47 when every try
-// failed or the port is not open.
-int SerialWrite(int port, const uint8_t* data, int len, int retries);
+// failed or the port is not open. `as_built` leaves out the DLE doubling
+// the port's framing asks for (the PC link's frames, which the PC reads
+// undoubled from a serial line).
+int SerialWrite(int port, const uint8_t* data, int len, int retries, bool as_built = false);
 
 // Status of the printer on port 1..4 (DLE EOT 2, one byte awaited for 100
 // ticks): 0 ready, -50 paper end, -151 offline or cover open, -1 no answer.

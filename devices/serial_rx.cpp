@@ -389,7 +389,8 @@ int Rcv232(int kind, uint8_t* dst, int len, int port, ULONG ticks) {
   if (dst == nullptr || len <= 0) return -51;
   if (kind != 0) {
     port = GetDevice(kind, 0);
-    if (port == 0) return -47;
+    // The PC link over TCP (kPcTcpPort) has no ring here: the PC link reads it.
+    if (port < 1 || port > kSerialPorts) return -47;
   } else if (port < 1 || port > kSerialPorts) {
     return -51;
   }

@@ -7,14 +7,19 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <vector>
 
 #include "devices/net_setup.h"
+#include "devices/serial_port.h"
 #include "net/link.h"
 #include "net/net_settings.h"
+#include "net/pc_ether.h"
+#include "net/pc_link.h"
 #include "platform/console.h"
 #include "store/options.h"
 #include "store/reg_num.h"
@@ -54,6 +59,18 @@ bool WantedAddress(sockaddr_in* sa) {
   return TerminalAddress(GetRegNum(), &sa->sin_addr) == 0;
 }
 
+// The PC-link listener, open while the PC link runs over TCP: the PC-link
+// port of every local address (the back-office PC is not one of the
+// terminals).
+bool WantedPcAddress(sockaddr_in* sa) {
+  *sa = sockaddr_in{};
+  if (!Opt(smode::kPcEthernet)) return false;
+  sa->sin_family = AF_INET;
+  sa->sin_port = htons(PcLinkPort());
+  sa->sin_addr.s_addr = htonl(INADDR_ANY);
+  return true;
+}
+
 bool SameAddress(const sockaddr_in& a, const sockaddr_in& b) {
   return a.sin_addr.s_addr == b.sin_addr.s_addr && a.sin_port == b.sin_port;
 }
@@ -68,13 +85,15 @@ std::string Text(const sockaddr_in& sa) {
 // for each address and tried again.
 class Listener {
  public:
+  Listener(bool (*wanted)(sockaddr_in*), const char* name) : wanted_(wanted), name_(name) {}
   void Update() {
     sockaddr_in want{};
-    const bool have = WantedAddress(&want);
+    const bool have = wanted_(&want);
     if (fd_ >= 0 && have && SameAddress(want, addr_)) return;
     if (fd_ >= 0) {
       ::close(fd_);
       fd_ = -1;
+      if (!have) ConsoleTrace("%s: no longer listening\n\r", name_);
     }
     if (!have) return;
     const bool report = !said_ || !SameAddress(want, addr_);
@@ -89,17 +108,19 @@ class Listener {
     else if (::listen(fd, kBacklog) != 0) what = "\r\n** listen error **\r\n";
     if (what) {
       if (report)
-        ConsolePrintf("%s%s port %d: %s (tried again)\n\r", what, Text(want).c_str(), ntohs(want.sin_port),
-                      std::strerror(errno));
+        ConsolePrintf("%s: %s%s port %d: %s (tried again)\n\r", name_, what, Text(want).c_str(),
+                      ntohs(want.sin_port), std::strerror(errno));
       if (fd >= 0) ::close(fd);
       return;
     }
     fd_ = fd;
-    ConsoleTrace("network: listening on %s port %d\n\r", Text(want).c_str(), ntohs(want.sin_port));
+    ConsoleTrace("%s: listening on %s port %d\n\r", name_, Text(want).c_str(), ntohs(want.sin_port));
   }
   int fd() const { return fd_; }
 
  private:
+  bool (*wanted_)(sockaddr_in*);
+  const char* name_;
   int fd_ = -1;
   sockaddr_in addr_{};
   bool said_ = false;
@@ -112,10 +133,20 @@ struct MonitorState {
   bool pending[kNiLinks] = {};
   int in_slot = -1;
   int next = 0;  // where the search for a pending link starts, in turn
+  // The PC's link while its next unit waits for room in the PC-link queue.
+  int pc_waiting = -1;
+  // When the PC's bytes not yet a whole unit last grew.
+  std::chrono::steady_clock::time_point pc_since{};
 };
 
 void DropLink(MonitorState& st, int i) {
   st.pending[i] = false;
+  if (link_fd[i] == link_pcfd) {
+    ConsoleTrace("PC link: the PC left\n\r");
+    st.pc_waiting = -1;
+    RemovePcLink(link_fd[i]);
+    return;
+  }
   RemoveLink(link_fd[i]);
 }
 
@@ -174,6 +205,73 @@ void Examine(MonitorState& st, int i) {
   }
 }
 
+// Where the head of a PC unit begins in link i's bytes; -1 when nowhere,
+// keeping as many last bytes as could still begin one.
+int FindPcHead(int i, int* keep) {
+  const uint8_t* b = xNiRxbuff[i].bytes();
+  const uint8_t* head = aubEtherPCHeader + 1;
+  const int n = int(rd_cnt[i]);
+  for (int at = 0; at < n; ++at) {
+    const int m = std::min(kPcHeadLen, n - at);
+    if (std::memcmp(b + at, head, size_t(m)) != 0) continue;
+    if (m == kPcHeadLen) return at;
+    *keep = m;
+    return -1;
+  }
+  *keep = 0;
+  return -1;
+}
+
+// The PC's bytes: each unit behind its head goes to the PC-link task;
+// bytes that do not begin with the head are dropped up to the next head,
+// and a buffer that fills without a whole unit is dropped.
+void ExaminePc(MonitorState& st, int i) {
+  while (link_fd[i] >= 0 && rd_cnt[i] > 0) {
+    int keep = 0;
+    const int at = FindPcHead(i, &keep);
+    if (at != 0) {
+      const uint32_t drop = at > 0 ? uint32_t(at) : rd_cnt[i] - uint32_t(keep);
+      if (drop > 0) {
+        ConsoleTrace("PC link: %u bytes without the head dropped\n\r", unsigned(drop));
+        Consume(i, drop);
+      }
+      if (at < 0) return;
+    }
+    const int n = CheckEtherInput(int(rd_cnt[i]), xNiRxbuff[i].bytes());
+    if (n == 0) {
+      if (rd_cnt[i] >= uint32_t(kNiPacketSize)) {
+        ConsolePrintf("PC link: %u bytes without a whole frame: dropped\n\r", unsigned(rd_cnt[i]));
+        Consume(i, rd_cnt[i]);
+      }
+      return;
+    }
+    if (!PutEtherUnit(xNiRxbuff[i].bytes() + kPcHeadLen, n - kPcHeadLen)) {
+      st.pc_waiting = i;
+      return;
+    }
+    EtherPCSocket = link_fd[i];
+    Consume(i, uint32_t(n));
+    ULONG oncm = 0;
+    if (t_ident("ONCM", 0, &oncm) == ERR_OK) ev_send(oncm, kPcTcpEvent);
+  }
+}
+
+// A unit the PC began and did not finish within the frame wait is dropped,
+// as a frame on a serial line is. The time left until then, in ms; -1 when
+// nothing is held.
+int PcFrameTimeout(MonitorState& st) {
+  if (link_pcfd < 0) return -1;
+  const int i = GetLinkIndex(link_fd, kNiLinks, link_pcfd);
+  if (i < 0 || rd_cnt[i] == 0 || st.pc_waiting == i) return -1;
+  const auto limit = std::chrono::milliseconds(PcFrameWaitTicks() * kTickMs);
+  const auto left = st.pc_since + limit - std::chrono::steady_clock::now();
+  if (left > std::chrono::milliseconds(0))
+    return int(std::chrono::duration_cast<std::chrono::milliseconds>(left).count()) + 1;
+  ConsoleTrace("PC link: frame not finished in time: %u bytes dropped\n\r", unsigned(rd_cnt[i]));
+  Consume(i, rd_cnt[i]);
+  return -1;
+}
+
 void HandOnPending(MonitorState& st) {
   if (g_slot_busy || st.in_slot >= 0) return;
   for (int k = 0; k < kNiLinks; ++k) {
@@ -187,7 +285,25 @@ void HandOnPending(MonitorState& st) {
   }
 }
 
-void Accept(MonitorState& st, int listen_fd) {
+void Receive(MonitorState& st, int i) {
+  const uint32_t room = uint32_t(kNiPacketSize) - rd_cnt[i];
+  const ssize_t n = ::recv(link_fd[i], xNiRxbuff[i].bytes() + rd_cnt[i], room, MSG_DONTWAIT);
+  if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) return;
+  if (n <= 0) {
+    if (n < 0) ConsoleTrace("recv: %s\n\r", std::strerror(errno));
+    DropLink(st, i);
+    return;
+  }
+  rd_cnt[i] += uint32_t(n);
+  if (link_fd[i] == link_pcfd) {
+    st.pc_since = std::chrono::steady_clock::now();
+    ExaminePc(st, i);
+    return;
+  }
+  Examine(st, i);
+}
+
+void Accept(MonitorState& st, int listen_fd, bool pc) {
   sockaddr_in peer{};
   socklen_t len = sizeof peer;
   const int fd = ::accept4(listen_fd, reinterpret_cast<sockaddr*>(&peer), &len, SOCK_CLOEXEC);
@@ -199,7 +315,19 @@ void Accept(MonitorState& st, int listen_fd) {
     return;
   }
   const std::string from = Text(peer);
-  if (peer.sin_family != AF_INET || !NiServedAddress(peer.sin_addr)) {
+  if (pc && link_pcfd >= 0) {
+    // A PC that left and called again at once is not a second one: what
+    // waits on its old link (its end) is read first.
+    if (const int i = GetLinkIndex(link_fd, kNiLinks, link_pcfd); i >= 0 && st.pc_waiting != i) Receive(st, i);
+  }
+  if (pc && link_pcfd >= 0) {
+    // One PC at a time.
+    ConsolePrintf("PC link: a second PC from %s: answered NAK and closed\n\r", from.c_str());
+    SendEtherNak(fd);
+    ::close(fd);
+    return;
+  }
+  if (!pc && (peer.sin_family != AF_INET || !NiServedAddress(peer.sin_addr))) {
     ConsolePrintf("network: link from %s, outside the terminals' range: closed\n\r", from.c_str());
     ::close(fd);
     return;
@@ -208,31 +336,25 @@ void Accept(MonitorState& st, int listen_fd) {
     if (link_fd[i] != -1) continue;
     link_fd[i] = fd;
     rd_cnt[i] = 0;
-    link_dest[i] = GetDestNum(from.c_str());
+    link_dest[i] = pc ? 0 : GetDestNum(from.c_str());
     auwCommByteLen[i] = auwCommReadByte[i] = 0;
     st.pending[i] = false;
     ++link_cnt;
+    if (pc) {
+      link_pcfd = fd;
+      ClearEther();
+      ConsoleTrace("PC link: a PC from %s\n\r", from.c_str());
+    }
     return;
   }
   ::close(fd);  // not reached: accepted only with an entry free
 }
 
-void Receive(MonitorState& st, int i) {
-  const uint32_t room = uint32_t(kNiPacketSize) - rd_cnt[i];
-  const ssize_t n = ::recv(link_fd[i], xNiRxbuff[i].bytes() + rd_cnt[i], room, MSG_DONTWAIT);
-  if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) return;
-  if (n <= 0) {
-    if (n < 0) ConsoleTrace("recv: %s\n\r", std::strerror(errno));
-    DropLink(st, i);
-    return;
-  }
-  rd_cnt[i] += uint32_t(n);
-  Examine(st, i);
-}
-
 }  // namespace
 
 bool NiHandOffHeld() { return g_slot_busy; }
+
+void NiWakeMonitor() { WakeMonitor(); }
 
 void NiHandOffDone() {
   g_slot_busy = false;
@@ -252,13 +374,20 @@ void CommMonitorThread(ULONG, ULONG, ULONG, ULONG) {
   ResetLinks();
   if (g_wake[0] < 0 && ::pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) != 0)
     ConsolePrintf("network: %s: a served packet is noticed within a second\n\r", std::strerror(errno));
-  Listener listener;
+  Listener listener(WantedAddress, "network");
+  Listener pc_listener(WantedPcAddress, "PC link");
   MonitorState st;
   bool poll_failed = false;
   std::vector<pollfd> fds;
   std::vector<int> link_of;
   for (;;) {
     listener.Update();
+    pc_listener.Update();
+    if (st.pc_waiting >= 0) {
+      const int i = st.pc_waiting;
+      st.pc_waiting = -1;
+      ExaminePc(st, i);
+    }
     if (st.in_slot >= 0 && !g_slot_busy) {
       const int i = st.in_slot;
       st.in_slot = -1;
@@ -277,12 +406,17 @@ void CommMonitorThread(ULONG, ULONG, ULONG, ULONG) {
       fds.push_back({listener.fd(), POLLIN, 0});
       link_of.push_back(-1);
     }
+    if (pc_listener.fd() >= 0 && link_cnt < kNiLinks) {
+      fds.push_back({pc_listener.fd(), POLLIN, 0});
+      link_of.push_back(-3);
+    }
     for (int i = 0; i < kNiLinks; ++i) {
-      if (link_fd[i] < 0 || st.pending[i] || st.in_slot == i) continue;
+      if (link_fd[i] < 0 || st.pending[i] || st.in_slot == i || st.pc_waiting == i) continue;
       fds.push_back({link_fd[i], POLLIN, 0});
       link_of.push_back(i);
     }
-    const int r = ::poll(fds.data(), fds.size(), kLookMs);
+    const int frame_left = PcFrameTimeout(st);
+    const int r = ::poll(fds.data(), fds.size(), frame_left >= 0 ? std::min(frame_left, kLookMs) : kLookMs);
     if (r < 0) {
       if (errno != EINTR && !poll_failed) ConsolePrintf("\r\n** select **\r: %s (tried again)\n\r", std::strerror(errno));
       poll_failed = errno != EINTR;
@@ -298,7 +432,9 @@ void CommMonitorThread(ULONG, ULONG, ULONG, ULONG) {
         while (::read(g_wake[0], sink, sizeof sink) > 0) {
         }
       } else if (what == -1) {
-        Accept(st, listener.fd());
+        Accept(st, listener.fd(), false);
+      } else if (what == -3) {
+        Accept(st, pc_listener.fd(), true);
       } else if (link_fd[what] == fds[k].fd) {
         Receive(st, what);
       }

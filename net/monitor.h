@@ -10,6 +10,12 @@
 // payload bytes closes its link. Bytes behind a packet are kept for the
 // next. No failure of a socket ends the task: it is said on the console and
 // tried again.
+//
+// While the PC link runs over TCP it also listens on the PC-link port
+// (net/pc_ether.h) of every local address and takes one PC at a time: a
+// second PC is answered DLE NAK and closed, and once the first leaves the
+// next is taken. The PC's units go to the PC-link task; a unit not finished
+// within the frame wait (net/pc_link.h) is dropped.
 #pragma once
 #include <sys/socket.h>
 
@@ -32,6 +38,9 @@ extern ni_packet* pxEcrTidPack;
 bool NiHandOffHeld();
 // The request task has served the packet in the slot (answered or not).
 void NiHandOffDone();
+
+// Wakes the monitor out of its wait (room made for the PC's next unit).
+void NiWakeMonitor();
 
 // Task body of "ONLT" (priority 100); never returns.
 void CommMonitorThread(ULONG, ULONG, ULONG, ULONG);

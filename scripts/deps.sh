@@ -8,7 +8,7 @@ PKGS=(
   libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth
-  python3-pyftpdlib
+  python3-pyftpdlib python3-crcmod
 )
 
 missing=()

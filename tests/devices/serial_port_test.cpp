@@ -12,7 +12,9 @@
 #include <iterator>
 #include <string>
 
+#include "devices/serial_rx.h"
 #include "platform/pty_fixture.h"
+#include "store/options.h"
 #include "store/record_files.h"
 #include "store/store_fixture.h"
 
@@ -40,20 +42,42 @@ class SerialPortTest : public StoreTest {
   }
 };
 
-TEST_F(SerialPortTest, GetDeviceFindsTheFirstPortOfAKind) {
+TEST_F(SerialPortTest, GetDeviceFindsTheFirstPortOfAKindThatPassesTheTypeTest) {
   EXPECT_EQ(GetDevice(kDevPole, 0), 0) << "no port programmed";
-  Kind(2, kDevPole, 3);
-  Kind(4, kDevPole, 99);
+  Kind(1, kDevPole, 3);
+  Kind(2, kDevPole, 1);
   Kind(3, kDevScanner, 0);
+  Kind(4, kDevScanner, 2);
   struct Case {
     int kind, flags, want;
   } cases[] = {
-      {kDevPole, 0, 4},  // a pole of type 3 is passed over
-      {kDevPole, 1, 2},
+      {kDevPole, 0, 2},            // a pole of type 3 is passed over
+      {kDevPole, 1, 2},            // without bit 0x20 too
+      {kDevPole, 0x20 | 3, 1},     // asked for by its type
       {kDevScanner, 0, 3},
+      {kDevScanner, 0x20 | 2, 4},  // the first of type 2
+      {kDevScanner, 0x60 | 0, 4},  // the first not of type 0
+      {kDevScanner, 0x20 | 5, 0},
+      {kDevScanner + 0x100, 0x120 | 2, 4},  // only the low 8 bits count
       {kDevEft, 0, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(GetDevice(c.kind, c.flags), c.want) << c.kind << "/" << c.flags;
+}
+
+TEST_F(SerialPortTest, ThePcLinkIsThePollingPortOrTheTcpPseudoPort) {
+  int port = -1;
+  EXPECT_EQ(Get232Mask(kDevPolling, &port), -47);
+  EXPECT_EQ(port, 0);
+  Kind(3, kDevPolling, 0);
+  EXPECT_EQ(Get232Mask(kDevPolling, &port), 4);
+  EXPECT_EQ(port, 3);
+  ASSERT_EQ(SetOpt(smode::kPcEthernet, 1), 0);
+  EXPECT_EQ(GetDevice(kDevPolling, 0), kPcTcpPort) << "over TCP whatever the ports say";
+  EXPECT_EQ(Get232Mask(kDevPolling, &port), 128);
+  EXPECT_EQ(port, kPcTcpPort);
+  uint8_t got[4];
+  EXPECT_EQ(Rcv232(kDevPolling, got, sizeof got, 0, 1), -47) << "the pseudo port has no ring";
+  EXPECT_EQ(GetDevice(kDevScanner, 0), 0) << "other kinds still look at the ports";
 }
 
 TEST_F(SerialPortTest, LineSettingsComeFromThePortDefinition) {
@@ -82,7 +106,8 @@ TEST_F(SerialPortTest, LineSettingsComeFromThePortDefinition) {
 }
 
 // A polling port doubles a DLE inside the frame, but not the first byte nor
-// one of the last four; other kinds send the bytes as they are.
+// one of the last four; other kinds, and a frame written as built, go as
+// they are.
 TEST_F(SerialPortTest, PollingPortDoublesDleInsideTheFrame) {
   Pty pty;
   ASSERT_TRUE(pty.ok());
@@ -91,16 +116,18 @@ TEST_F(SerialPortTest, PollingPortDoublesDleInsideTheFrame) {
   const std::string sent(reinterpret_cast<const char*>(frame), sizeof frame);
   struct Case {
     int kind;
+    bool as_built;
     std::string want;
   } cases[] = {
-      {kDevPolling, std::string("\x10" "a\x10\x10" "b\x10" "cd\x10")},
-      {kDevPole, sent},
+      {kDevPolling, false, std::string("\x10" "a\x10\x10" "b\x10" "cd\x10")},
+      {kDevPolling, true, sent},
+      {kDevPole, false, sent},
   };
   for (const Case& c : cases) {
     Kind(1, c.kind, 0);
     InitSerialPorts();
-    ASSERT_EQ(SerialWrite(1, frame, sizeof frame, 0), 0);
-    EXPECT_EQ(pty.Read(c.want.size()), c.want) << c.kind;
+    ASSERT_EQ(SerialWrite(1, frame, sizeof frame, 0, c.as_built), 0);
+    EXPECT_EQ(pty.Read(c.want.size()), c.want) << c.kind << " " << c.as_built;
   }
 }
 

@@ -1,0 +1,102 @@
+#include "engine/net/pc_task.h"
+
+#include <ctime>
+
+#include "net/pc_link.h"
+#include "platform/console.h"
+#include "store/bcd.h"
+#include "store/options.h"
+
+namespace {
+
+constexpr int kWrongFileNo = -69;
+constexpr int kNotReady = -45;
+constexpr uint16_t kPluFile = 83;
+// The pre-poll commands carry their id and range behind the 99 request bytes.
+constexpr int kPrePollId = 102, kPrePollFirst = 105;
+constexpr int kCommandId = 5, kCommandFirst = 8;
+
+bool PrePoll(uint8_t code) { return code == kPcPrePollReset || code == kPcPrePollRead; }
+
+// Commands that are read or written anew clear the totals-reset mark.
+bool ClearsResetMark(uint8_t code) {
+  switch (code) {
+    case kPcPrePollReset: case kPcPrePollRead: case kPcTotals: case kPcTotalsReset: case kPcUpload:
+    case kPcUploadChecks: case kPcDownload:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool Known(uint8_t code) {
+  switch (code) {
+    case kPcStatus: case kPcResetTotal: case kPcPrepollStatus: case kPcPluDelete: case kPcPluChange:
+    case kPcTimeDate: case kPcSendFile: case kPcClearJournal:
+      return true;
+    default:
+      return ClearsResetMark(code);
+  }
+}
+
+}  // namespace
+
+void PcClampRange(int first, int last, uint16_t* clamped_first, uint16_t* clamped_last) {
+  const long from = OptBcdValue(smode::kIrcFromRegister);
+  const long to = OptBcdValue(smode::kIrcToRegister);
+  if (from > 0 && first < from) first = int(from);
+  if (to > 0 && last > to) last = int(to);
+  *clamped_first = uint16_t(first);
+  *clamped_last = uint16_t(last);
+}
+
+int OnReceive() {
+  const int r = RcvIdle();
+  if (r == kPcOffline) return r;
+  if (r < 0) {
+    ConsoleTrace("PC link: frame refused (%d)\n\r", r);
+    OnAckNack(r);
+    return r;
+  }
+  // The stored bytes hold at least DLE ETX and the CRC; a frame too short
+  // for its command's fields is refused as well.
+  const int body = r - 4;
+  const uint8_t code = body >= 1 ? ON_RPACK[2] : 0;
+  const bool prepoll = PrePoll(code);
+  // Body byte k is frame byte k + 2: the range's last byte ends the fields.
+  const int at = prepoll ? kPrePollFirst : kCommandFirst;
+  if (body < at) {
+    ConsoleTrace("PC link: frame of %d bytes too short for command 0x%02X\n\r", body, code);
+    OnAckNack(kWrongFileNo);
+    return kWrongFileNo;
+  }
+  // The pre-poll commands carry the id further on; it is checked there.
+  if (CheckStoreId(ON_RPACK + (prepoll ? kPrePollId : kCommandId)) != 0) {
+    ConsoleTrace("PC link: command 0x%02X of another installation ignored\n\r", code);
+    return -1;
+  }
+  PcClampRange(BcdByte(ON_RPACK[at]), BcdByte(ON_RPACK[at + 1]), &uwFirst, &uwLast);
+  const uint16_t file = uint16_t(ON_RPACK[3] | ON_RPACK[4] << 8);
+  ConsoleTrace("PC link: command 0x%02X file %u terminals %u to %u\n\r", code, unsigned(file), unsigned(uwFirst),
+               unsigned(uwLast));
+  if (ClearsResetMark(code)) ON_CLR_F = 0;
+  if ((code == kPcPluDelete || code == kPcPluChange) && file != kPluFile) {
+    OnAckNack(kWrongFileNo);
+    return kWrongFileNo;
+  }
+  if (!Known(code)) {
+    OnAckNack(kWrongFileNo);
+    return kWrongFileNo;
+  }
+  ConsoleTrace("PC link: command 0x%02X is not served yet\n\r", code);
+  OnAckNack(kNotReady);
+  return kNotReady;
+}
+
+void OncommTask(ULONG, ULONG, ULONG, ULONG) {
+  for (;;) {
+    timespec ts{0, 5 * 1000 * 1000};
+    nanosleep(&ts, nullptr);
+    OnReceive();
+  }
+}

@@ -1,0 +1,159 @@
+"""A back-office PC of the terminal's PC link, written from the frame tables.
+
+A frame is DLE STX (0x10 0x02), the body with every 0x10 sent twice, DLE ETX
+(0x10 0x03) and a CRC-16/ARC, low byte first, over the body as it is and the
+ETX. Answers are DLE ACK, DLE NAK and DLE EOT. A command body: code, file
+number (16 bits, little-endian), the 3-byte installation id, first and last
+terminal (packed BCD), then the command's data.
+
+Over TCP every unit the PC sends begins with the 6-byte head 0x10 'Z' 0x10
+'O' 0x10 'Q'; over a serial line (here the master side of a pseudo-terminal)
+it does not. The terminal's own frames come doubled over TCP and as built
+over a serial line.
+"""
+
+import os
+import select
+import socket
+import sys
+import time
+
+try:
+    import crcmod
+except ImportError:  # an interpreter other than the system's own: take the system's package
+    sys.path.append("/usr/lib/python3/dist-packages")
+    import crcmod
+
+DLE, STX, ETX, EOT, ACK, NAK = 0x10, 0x02, 0x03, 0x04, 0x06, 0x15
+ANSWER_ACK, ANSWER_NAK, ANSWER_EOT = bytes([DLE, ACK]), bytes([DLE, NAK]), bytes([DLE, EOT])
+TCP_HEAD = b"\x10Z\x10O\x10Q"
+
+_crc16 = crcmod.mkCrcFun(0x18005, initCrc=0, rev=True, xorOut=0)
+assert _crc16(b"123456789") == 0xBB3D, "CRC-16/ARC check value"
+
+
+def crc(body):
+    """The frame CRC: over the body and the ETX."""
+    return _crc16(bytes(body) + bytes([ETX]))
+
+
+def bcd(n):
+    return ((n // 10) % 10) << 4 | n % 10
+
+
+def command(code, file=0, ident=b"\0\0\0", first=1, last=1, data=b""):
+    """The body of a command frame."""
+    return bytes([code, file & 0xFF, file >> 8]) + bytes(ident) + bytes([bcd(first), bcd(last)]) + bytes(data)
+
+
+def frame(body, crc_value=None, swap_crc=False):
+    """The bytes of one frame around `body`; `crc_value` overrides the CRC."""
+    c = crc(body) if crc_value is None else crc_value
+    lo, hi = c & 0xFF, c >> 8
+    if swap_crc:
+        lo, hi = hi, lo
+    doubled = bytes(body).replace(b"\x10", b"\x10\x10")
+    return bytes([DLE, STX]) + doubled + bytes([DLE, ETX, lo, hi])
+
+
+class _Link:
+    """What both links share: reading the terminal's answers."""
+
+    def __init__(self):
+        self.pending = b""
+
+    def _recv(self, timeout):
+        raise NotImplementedError
+
+    def read_answer(self, timeout=3.0):
+        """The next DLE ACK, DLE NAK or DLE EOT; None when none came in time. Other bytes are passed over."""
+        end = time.monotonic() + timeout
+        while True:
+            for i in range(len(self.pending) - 1):
+                if self.pending[i] == DLE and self.pending[i + 1] in (ACK, NAK, EOT):
+                    answer = self.pending[i:i + 2]
+                    self.pending = self.pending[i + 2:]
+                    return answer
+            left = end - time.monotonic()
+            if left <= 0:
+                return None
+            chunk = self._recv(left)
+            if chunk is None:
+                return None
+            self.pending += chunk
+
+    def no_answer(self, timeout=1.0):
+        """True when nothing at all comes within the time."""
+        return self.read_answer(timeout) is None
+
+    def exchange(self, body, timeout=3.0):
+        """Sends one command frame and returns the terminal's answer (None: none)."""
+        self.send_frame(frame(body))
+        return self.read_answer(timeout)
+
+
+class SerialLink(_Link):
+    """The PC on the master side of a pseudo-terminal whose slave is the polling port."""
+
+    def __init__(self, master_fd):
+        super().__init__()
+        self.fd = master_fd
+
+    def send_raw(self, data):
+        view = memoryview(bytes(data))
+        while view:
+            n = os.write(self.fd, view)
+            view = view[n:]
+
+    def send_frame(self, data):
+        self.send_raw(data)
+
+    def _recv(self, timeout):
+        ready, _, _ = select.select([self.fd], [], [], timeout)
+        if not ready:
+            return b""
+        try:
+            return os.read(self.fd, 4096)
+        except OSError:
+            return None
+
+    def close(self):
+        pass
+
+
+class TcpLink(_Link):
+    """The PC on a TCP connection to the terminal's PC-link port."""
+
+    def __init__(self, host, port, timeout=3.0):
+        super().__init__()
+        self.sock = socket.create_connection((host, port), timeout=timeout)
+
+    def send_raw(self, data):
+        self.sock.sendall(bytes(data))
+
+    def send_frame(self, data):
+        """One unit: the head, then the frame or answer."""
+        self.send_raw(TCP_HEAD + bytes(data))
+
+    def _recv(self, timeout):
+        self.sock.settimeout(timeout)
+        try:
+            data = self.sock.recv(4096)
+        except socket.timeout:
+            return b""
+        except ConnectionError:
+            return None
+        return data if data else None
+
+    def closed_by_peer(self, timeout=3.0):
+        """True when the terminal closes the connection within the time."""
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            chunk = self._recv(end - time.monotonic())
+            if chunk is None:
+                return True
+            self.pending += chunk
+        return False
+
+    def close(self):
+        self.sock.close()
