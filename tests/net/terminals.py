@@ -52,6 +52,7 @@ class Link:
     def __init__(self, terminal, source, timeout=3.0):
         self.sock = socket.create_connection((address(terminal), PORT), timeout=timeout,
                                              source_address=(source, 0))
+        self.held = b""  # bytes read behind the last packet: the start of the next
 
     def send(self, data):
         self.sock.sendall(data)
@@ -59,13 +60,15 @@ class Link:
     def read_packet(self, timeout=3.0):
         """One whole packet, or None when the link closed first; socket.timeout when nothing came."""
         self.sock.settimeout(timeout)
-        data = b""
+        data, self.held = self.held, b""
         while len(data) < HEAD or len(data) < HEAD + struct.unpack("<H", data[4:6])[0]:
-            chunk = self.sock.recv(HEAD + MAX_PAYLOAD - len(data))
+            chunk = self.sock.recv(HEAD + MAX_PAYLOAD)
             if not chunk:
                 return None
             data += chunk
-        return unpack(data)
+        size = HEAD + struct.unpack("<H", data[4:6])[0]
+        self.held = data[size:]
+        return unpack(data[:size])
 
     def closed_by_peer(self, timeout=3.0):
         """True when the terminal closes the link within the time (bytes it sends are read over)."""
