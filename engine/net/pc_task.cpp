@@ -1,16 +1,36 @@
 #include "engine/net/pc_task.h"
 
+#include <algorithm>
+#include <cstring>
 #include <ctime>
 
+#include "devices/clock_date.h"
+#include "net/downloads.h"
+#include "net/irc_requests.h"
 #include "net/pc_link.h"
 #include "platform/console.h"
+#include "platform/settings.h"
 #include "store/bcd.h"
 #include "store/options.h"
+#include "store/plu.h"
+#include "store/record_files.h"
+#include "store/reg_num.h"
 
 namespace {
 
 constexpr int kWrongFileNo = -69;
 constexpr int kNotReady = -45;
+constexpr int kTooLong = -51;
+constexpr int kSequence = -67;
+constexpr long kDefaultDownloadWaitS = 300;
+// A data frame: counter, file, first and last record, then the records.
+constexpr int kDataCounter = 2, kDataFile = 4, kDataFirst = 6, kDataLast = 8, kData = 10;
+// Stored bytes of a received frame besides its body: DLE ETX and the CRC.
+constexpr int kFrameTail = 4;
+constexpr int kPluDeleteLimit = 144, kPluChangeLimit = 14;
+// Files the PC may write record by record; the others wait to be built.
+constexpr int kFirstPlainFile = 1, kLastPlainFile = 87;
+constexpr int kGeneralOpt = 3, kSmodeOpt = 15, kMemAlloc = 55, kPluMlvl = 84;
 constexpr uint16_t kPluFile = 83;
 // The pre-poll commands carry their id and range behind the 99 request bytes.
 constexpr int kPrePollId = 102, kPrePollFirst = 105;
@@ -39,7 +59,141 @@ bool Known(uint8_t code) {
   }
 }
 
+uint16_t Word(int at) { return uint16_t(ON_RPACK[at] | ON_RPACK[at + 1] << 8); }
+
+// The next frame of a download: pc.download_wait_s for it to begin, the
+// frame wait for each further part.
+int NextFrame() {
+  const long s = std::clamp<long>(SettingInt("pc.download_wait_s", kDefaultDownloadWaitS), 1, 3600);
+  return RcvDll(ULONG(s) * (1000 / kTickMs), PcFrameWaitTicks());
+}
+
+bool IsEot(int r) { return r == 2 && ON_RPACK[1] == kPcEot; }
+
+// Sends a file written here on to the other terminals of the command's range.
+void SendOn(int file) {
+  const int self = GetRegNum();
+  for (int t = uwFirst; t <= uwLast; ++t) {
+    if (t == 0 || t == self) continue;
+    if (int rc = TblDll(0x3207, t, file, 16); rc < 0)
+      ConsoleTrace("PC link: file %d not sent on to terminal %d (%d)\n\r", file, t, rc);
+  }
+}
+
+// Waits for the next data frame of a download, answering a frame with a CRC
+// error DLE NAK. True with the frame's stored byte count in *result; false
+// when the download ends, with its result: -47 when nothing came, 0 at DLE
+// EOT (after sending `file` on, unless it is below 0), -67 (answered DLE
+// NAK) for a frame after the one that ended it.
+bool NextDataFrame(bool ended, int file, int* result) {
+  for (;;) {
+    const int r = NextFrame();
+    *result = r;
+    if (r == kPcOffline) return false;
+    if (IsEot(r)) {
+      if (file >= 0) SendOn(file);
+      *result = 0;
+      return false;
+    }
+    if (r >= 0) break;
+    OnAckNack(r);
+  }
+  if (!ended) return true;
+  OnAckNack(kSequence);
+  *result = kSequence;
+  return false;
+}
+
 }  // namespace
+
+int PluPrs(int mode) {
+  OnAckNack(0);
+  const int limit = mode == kPluOpDelete ? kPluDeleteLimit : kPluChangeLimit;
+  const int size = mode == kPluOpDelete ? kPluCodeLen : kPluMaxRecSize;
+  bool empty_before = false;
+  for (;;) {
+    int r;
+    if (!NextDataFrame(empty_before, kPluFile, &r)) return r;
+    const int count = std::max(0, int(Word(kDataLast)) - int(Word(kDataFirst)) + 1);
+    const int data = r - kFrameTail - kData + 2;
+    // A frame shorter than its records would be read from the frame before.
+    if (count > limit || count * size > data) {
+      ConsoleTrace("PC link: PLU frame of %d records and %d bytes refused\n\r", count, data);
+      return kTooLong;
+    }
+    if (Word(kDataFile) != kPluFile) return kWrongFileNo;
+    const uint8_t* rec = ON_RPACK + kData;
+    for (int i = 0; i < count; ++i, rec += size) {
+      static constexpr uint8_t kZero[kPluCodeLen] = {};
+      if (BcdCheck(rec, kPluCodeLen) != 0 || std::memcmp(rec, kZero, kPluCodeLen) == 0) {
+        ConsoleTrace("PC link: PLU record %d of the frame passed over\n\r", i + 1);
+        continue;
+      }
+      if (int rc = OnMngPlu(mode, 1, rec, 0, 0); rc < 0)
+        ConsoleTrace("PC link: PLU record %d of the frame not stored (%d)\n\r", i + 1, rc);
+    }
+    empty_before = count == 0;
+    OnAckNack(0);
+  }
+}
+
+int DllTimeDate() {
+  OnAckNack(0);
+  for (;;) {
+    int r;
+    if (!NextDataFrame(false, -1, &r)) return r;
+    // hour, minute, second, month, day and the year's four digits
+    const uint8_t* b = ON_RPACK + 5;
+    date_time dt{};
+    dt.hour = uint8_t(BcdByte(b[0]));
+    dt.minute = uint8_t(BcdByte(b[1]));
+    dt.second = uint8_t(BcdByte(b[2]));
+    dt.month = uint8_t(BcdByte(b[3]));
+    dt.day = uint8_t(BcdByte(b[4]));
+    dt.year = uint16_t(BcdByte(b[5]) * 100 + BcdByte(b[6]));
+    if (r - kFrameTail < 10 || BcdCheck(b, 7) != 0 || RTC_Write(&dt) < 0) {
+      ConsoleTrace("PC link: date and time refused\n\r");
+      OnAckNack(kWrongFileNo);
+      continue;
+    }
+    ConsoleTrace("PC link: clock set to %04d-%02d-%02d %02d:%02d:%02d\n\r", dt.year, dt.month, dt.day, dt.hour,
+                 dt.minute, dt.second);
+    const int self = GetRegNum();
+    for (int t = uwFirst; t <= uwLast; ++t)
+      if (t != 0 && t != self) IrcDtset(t, 16);
+    OnAckNack(0);
+  }
+}
+
+int DllPrs(int file) {
+  const bool plain = file >= kFirstPlainFile && file <= kLastPlainFile && file != kGeneralOpt &&
+                     file != kSmodeOpt && file != kMemAlloc && file != kPluMlvl;
+  if (!plain) {
+    ConsoleTrace("PC link: file %d is not written from the PC\n\r", file);
+    OnAckNack(kWrongFileNo);
+    return kWrongFileNo;
+  }
+  OnAckNack(0);
+  bool last_before = false;
+  for (;;) {
+    int r;
+    if (!NextDataFrame(last_before, file, &r)) return r;
+    if (Word(kDataFile) != file) {
+      ConsoleTrace("PC link: a frame of file %u in the download of file %d\n\r", unsigned(Word(kDataFile)), file);
+      OnAckNack(kWrongFileNo);
+      return kWrongFileNo;
+    }
+    last_before = ON_RPACK[kDataCounter] == 0 && ON_RPACK[kDataCounter + 1] == 0;
+    const uint16_t first = Word(kDataFirst);
+    const int count = int(Word(kDataLast)) - int(first) + 1;
+    const int data = r - kFrameTail - kData + 2;
+    // Only whole records of the frame are written: a short frame is refused.
+    const int rc = count <= 0 ? kTooLong : PutFileRec(file, first, uint16_t(count), ON_RPACK + kData, size_t(data));
+    if (rc < 0) ConsoleTrace("PC link: records %u to %u of file %d refused (%d)\n\r", unsigned(first),
+                             unsigned(Word(kDataLast)), file, rc);
+    OnAckNack(rc);
+  }
+}
 
 void PcClampRange(int first, int last, uint16_t* clamped_first, uint16_t* clamped_last) {
   const long from = OptBcdValue(smode::kIrcFromRegister);
@@ -87,6 +241,13 @@ int OnReceive() {
   if (!Known(code)) {
     OnAckNack(kWrongFileNo);
     return kWrongFileNo;
+  }
+  switch (code) {
+    case kPcDownload: return DllPrs(file);
+    case kPcPluChange: return PluPrs(kPluOpAdd);
+    case kPcPluDelete: return PluPrs(kPluOpDelete);
+    case kPcTimeDate: return DllTimeDate();
+    default: break;
   }
   ConsoleTrace("PC link: command 0x%02X is not served yet\n\r", code);
   OnAckNack(kNotReady);

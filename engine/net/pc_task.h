@@ -5,11 +5,17 @@
 // answered DLE NAK; a frame of another installation, or one that stopped
 // half-way, gets no answer.
 //
-// Not yet: the commands themselves (status, totals reset, collection
-// status, pre-poll, totals and record-file uploads, guest checks, record
-// file and PLU downloads, date and time, sending files on, clearing the
-// journals) are answered DLE NAK until they are built; 0xF1 and 0xF2 for
-// another file than the PLU file, and unknown codes, are answered DLE NAK.
+// A download waits pc.download_wait_s (300) for each next frame to begin
+// and pc.frame_wait_s for each further part of it; what it wrote is sent on
+// to the other terminals of the command's range once the PC ends it with
+// DLE EOT.
+//
+// Not yet: the other commands (status, totals reset, collection status,
+// pre-poll, totals and record-file uploads, guest checks,
+// sending files on, clearing the journals) and the record files 3, 15, 55
+// and 84 to 364 are answered DLE NAK until they are built; 0xF1 and 0xF2
+// for another file than the PLU file, and unknown codes, are answered DLE
+// NAK.
 #pragma once
 #include <cstdint>
 
@@ -27,6 +33,23 @@ inline constexpr uint8_t kPcStatus = 0xA0, kPcResetTotal = 0xB0, kPcPrepollStatu
 // below the range's first becomes it; a last above the range's last does
 // too, unless that last is 0.
 void PcClampRange(int first, int last, uint16_t* clamped_first, uint16_t* clamped_last);
+
+// Record files 1 to 87 from the PC (command 0xF0): each data frame writes
+// its records first to last; a frame shorter than those records is answered
+// DLE NAK and nothing of it is written, and the download goes on. A frame
+// for another file ends the download with -69, a frame after the one with
+// counter 0 with -67 (both answered DLE NAK). 0, or the error that ended it.
+int DllPrs(int file);
+// PLU additions and changes (mode 1, 92-byte records, 14 a frame) or
+// deletions (mode 3, 9-byte codes, 144 a frame) in the PLU file: records
+// with a code that is not packed BCD, or is zero, are passed over. A frame
+// over its limit or shorter than its records (-51), or for another file
+// (-69), ends the download unanswered; a frame after one without records
+// ends it with -67.
+int PluPrs(int mode);
+// Date and time frames (command 0xF3) set this terminal's clock and then the
+// clocks of the command's range; 0 at DLE EOT.
+int DllTimeDate();
 
 // Receives and serves one command; the result is the command's (or the
 // receiving routine's), which nothing reads.
