@@ -11,6 +11,8 @@
 #include "platform/console.h"
 #include "platform/settings.h"
 #include "store/bcd.h"
+#include "store/context.h"
+#include "store/mem_alloc.h"
 #include "store/options.h"
 #include "store/plu.h"
 #include "store/record_files.h"
@@ -30,7 +32,9 @@ constexpr int kFrameTail = 4;
 constexpr int kPluDeleteLimit = 144, kPluChangeLimit = 14;
 // Files the PC may write record by record; the others wait to be built.
 constexpr int kFirstPlainFile = 1, kLastPlainFile = 87;
-constexpr int kGeneralOpt = 3, kSmodeOpt = 15, kMemAlloc = 55, kPluMlvl = 84;
+constexpr int kGeneralOpt = 3, kSmodeOpt = 15, kMemAlloc = 55, kPluMlvl = 84, kPluStk = 97;
+// Frames of this file are acknowledged and not stored.
+constexpr int kDiscarded = 358;
 constexpr uint16_t kPluFile = 83;
 // The pre-poll commands carry their id and range behind the 99 request bytes.
 constexpr int kPrePollId = 102, kPrePollFirst = 105;
@@ -165,10 +169,25 @@ int DllTimeDate() {
   }
 }
 
+int PluEtcPrs(int file) {
+  if (paxFileTab == nullptr) return kWrongFileNo;
+  const int size = kPluCodeLen + paxFileTab[file].size;
+  const int count = int(Word(kDataLast)) - int(Word(kDataFirst)) + 1;
+  const uint8_t* rec = ON_RPACK + kData;
+  for (int i = 0; i < count; ++i, rec += size) {
+    int position, record;
+    if (BinSrh(rec, &position, &record) != 1) continue;
+    if (int rc = PutFileRec(file, uint16_t(record), 1, rec + kPluCodeLen, size_t(size - kPluCodeLen)); rc < 0)
+      return rc;
+  }
+  return 0;
+}
+
 int DllPrs(int file) {
+  const bool plu_keyed = file == kPluMlvl || file == kPluStk;
   const bool plain = file >= kFirstPlainFile && file <= kLastPlainFile && file != kGeneralOpt &&
-                     file != kSmodeOpt && file != kMemAlloc && file != kPluMlvl;
-  if (!plain) {
+                     file != kSmodeOpt && file != kMemAlloc && !plu_keyed;
+  if (!plain && !plu_keyed && file != kDiscarded) {
     ConsoleTrace("PC link: file %d is not written from the PC\n\r", file);
     OnAckNack(kWrongFileNo);
     return kWrongFileNo;
@@ -177,7 +196,10 @@ int DllPrs(int file) {
   bool last_before = false;
   for (;;) {
     int r;
-    if (!NextDataFrame(last_before, file, &r)) return r;
+    if (!NextDataFrame(last_before, file == kDiscarded ? -1 : file, &r)) {
+      if (r == 0 && file == kPluStk) CopyStocks(GetECRpxgp());
+      return r;
+    }
     if (Word(kDataFile) != file) {
       ConsoleTrace("PC link: a frame of file %u in the download of file %d\n\r", unsigned(Word(kDataFile)), file);
       OnAckNack(kWrongFileNo);
@@ -187,8 +209,14 @@ int DllPrs(int file) {
     const uint16_t first = Word(kDataFirst);
     const int count = int(Word(kDataLast)) - int(first) + 1;
     const int data = r - kFrameTail - kData + 2;
-    // Only whole records of the frame are written: a short frame is refused.
-    const int rc = count <= 0 ? kTooLong : PutFileRec(file, first, uint16_t(count), ON_RPACK + kData, size_t(data));
+    // Only whole records of the frame are written: a short frame is refused
+    // (PutFileRec checks the record files' own records against the data).
+    int rc = 0;
+    if (file != kDiscarded) {
+      const int size = plu_keyed && paxFileTab ? kPluCodeLen + paxFileTab[file].size : 0;
+      if (count <= 0 || (plu_keyed && (size <= kPluCodeLen || count * size > data))) rc = kTooLong;
+      else rc = plu_keyed ? PluEtcPrs(file) : PutFileRec(file, first, uint16_t(count), ON_RPACK + kData, size_t(data));
+    }
     if (rc < 0) ConsoleTrace("PC link: records %u to %u of file %d refused (%d)\n\r", unsigned(first),
                              unsigned(Word(kDataLast)), file, rc);
     OnAckNack(rc);

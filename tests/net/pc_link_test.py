@@ -209,6 +209,21 @@ class Cases:
         for file in (0, 99, 400):
             self.assertEqual(self.link.exchange(pc.command(0xF0, file, ID)), pc.ANSWER_NAK)
 
+    def test_plu_keyed_and_discarded_files(self):
+        # PLU stock (file 97): each record the PLU code, then the PLU's stock
+        # record; the data is generous, what lies behind the records is not read
+        pad = bytes(64)
+        cases = ((pc.data_frame(2, 97, 0, 0, pc.plu_code(1)), pc.ANSWER_NAK),           # no room for its record
+                 (pc.data_frame(1, 97, 0, 0, pc.plu_code(999999) + pad), pc.ANSWER_ACK),  # no such PLU: passed over
+                 (pc.data_frame(0, 97, 0, 0, pc.plu_code(1) + pad), pc.ANSWER_ACK))
+        self.download(0xF0, 97, [b for b, _ in cases], [w for _, w in cases])
+        self.eot()
+        # frames of file 358 are taken and not stored
+        self.download(0xF0, 358, [pc.data_frame(1, 358, 0, 0, b"x" * 100), pc.data_frame(0, 358, 0, 9)],
+                      [pc.ANSWER_ACK, pc.ANSWER_ACK])
+        self.eot()
+        self.assertEqual(self.link.exchange(pc.command(0xA0, 0, ID)), pc.ANSWER_NAK)
+
     def test_date_and_time(self):
         self.download(0xF3, 0, [pc.time_date_frame(2014, 5, 6, 7, 8, 9)], [pc.ANSWER_ACK])
         self.eot()
