@@ -155,7 +155,8 @@ int DllTimeDate() {
     dt.month = uint8_t(BcdByte(b[3]));
     dt.day = uint8_t(BcdByte(b[4]));
     dt.year = uint16_t(BcdByte(b[5]) * 100 + BcdByte(b[6]));
-    if (r - kFrameTail < 10 || BcdCheck(b, 7) != 0 || RTC_Write(&dt) < 0) {
+    // A date that does not exist sets nothing: the clock keeps its time.
+    if (r - kFrameTail < 10 || BcdCheck(b, 7) != 0 || RTC_Check(&dt, 2) != 0 || RTC_Write(&dt) != 0) {
       ConsoleTrace("PC link: date and time refused\n\r");
       OnAckNack(kWrongFileNo);
       continue;

@@ -6,16 +6,14 @@
 // half-way, gets no answer.
 //
 // A download waits for each next frame to begin and for each further part
-// of it as the settings say; what it wrote is sent on
-// to the other terminals of the command's range once the PC ends it with
-// DLE EOT.
+// of it as the settings say; what it wrote is sent on to the other
+// terminals of the command's range once the PC ends it with DLE EOT.
 //
 // Not yet: the other commands (status, totals reset, collection status,
-// pre-poll, totals and record-file uploads, guest checks,
-// sending files on, clearing the journals) and the record files 3, 15, 55,
-// 88 to 91, 99, 359 and 364 are answered DLE NAK until they are built; 0xF1 and 0xF2
-// for another file than the PLU file, and unknown codes, are answered DLE
-// NAK.
+// pre-poll, totals and record-file uploads, guest checks, sending files on,
+// clearing the journals) and the record files 3, 15, 55, 88 to 91, 99, 359
+// and 364 are answered DLE NAK until they are built; 0xF1 and 0xF2 for
+// another file than the PLU file, and unknown codes, are answered DLE NAK.
 //
 // Settings (etc/settings.conf):
 //   pc.download_wait_s  300: how long a download waits for its next frame
@@ -58,7 +56,8 @@ int PluPrs(int mode);
 // first write error.
 int PluEtcPrs(int file);
 // Date and time frames (command 0xF3) set this terminal's clock and then the
-// clocks of the command's range; 0 at DLE EOT.
+// clocks of the command's range; a date or time that does not exist is
+// answered DLE NAK and sets nothing. 0 at DLE EOT.
 int DllTimeDate();
 
 // Receives and serves one command; the result is the command's (or the

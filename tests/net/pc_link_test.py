@@ -225,8 +225,13 @@ class Cases:
         self.assertEqual(self.link.exchange(pc.command(0xA0, 0, ID)), pc.ANSWER_NAK)
 
     def test_date_and_time(self):
-        self.download(0xF3, 0, [pc.time_date_frame(2014, 5, 6, 7, 8, 9)], [pc.ANSWER_ACK])
+        # a date that does not exist is refused and the download goes on
+        mark = self.t.mark()
+        self.download(0xF3, 0, [pc.time_date_frame(2014, 13, 6, 7, 8, 9), pc.time_date_frame(2014, 2, 30, 7, 8, 9),
+                                pc.time_date_frame(2014, 5, 6, 7, 8, 9)],
+                      [pc.ANSWER_NAK, pc.ANSWER_NAK, pc.ANSWER_ACK])
         self.eot()
+        self.assertEqual(len([l for l in self.t.lines_since(mark) if "PC link: clock set" in l]), 1)
         self.seen(r"PC link: clock set to 2014-05-06 07:08:09")
 
 
