@@ -33,6 +33,7 @@ constexpr int kPluDeleteLimit = 144, kPluChangeLimit = 14;
 // Files the PC may write record by record; the others wait to be built.
 constexpr int kFirstPlainFile = 1, kLastPlainFile = 87;
 constexpr int kGeneralOpt = 3, kSmodeOpt = 15, kMemAlloc = 55, kPluMlvl = 84, kPluStk = 97;
+constexpr int kFirstCheckFile = 88, kLastCheckFile = 91;
 // Frames of this file are acknowledged and not stored.
 constexpr int kDiscarded = 358;
 constexpr uint16_t kPluFile = 83;
@@ -106,6 +107,16 @@ bool NextDataFrame(bool ended, int file, int* result) {
   OnAckNack(kSequence);
   *result = kSequence;
   return false;
+}
+
+// The guest check files of a check index are written only with HARD check
+// tracking and only on the index's master or backup master.
+bool CheckFileHere(int file) {
+  const alloc_para* a = MemAllocRec();
+  if (a == nullptr || (a->ubFlags1 & kAllocSoftCheck)) return false;
+  const long self = GetRegNum();
+  const int i = file - kFirstCheckFile;
+  return OptBcdValue(smode::kCheckRegister[i]) == self || OptBcdValue(smode::kBackupCheckRegister[i]) == self;
 }
 
 }  // namespace
@@ -186,8 +197,10 @@ int PluEtcPrs(int file) {
 
 int DllPrs(int file) {
   const bool plu_keyed = file == kPluMlvl || file == kPluStk;
-  const bool plain = file >= kFirstPlainFile && file <= kLastPlainFile && file != kGeneralOpt &&
-                     file != kSmodeOpt && file != kMemAlloc && !plu_keyed;
+  const bool check = file >= kFirstCheckFile && file <= kLastCheckFile;
+  const bool plain = (file >= kFirstPlainFile && file <= kLastPlainFile && file != kGeneralOpt &&
+                      file != kSmodeOpt && file != kMemAlloc && !plu_keyed) ||
+                     (check && CheckFileHere(file));
   if (!plain && !plu_keyed && file != kDiscarded) {
     ConsoleTrace("PC link: file %d is not written from the PC\n\r", file);
     OnAckNack(kWrongFileNo);
@@ -197,7 +210,8 @@ int DllPrs(int file) {
   bool last_before = false;
   for (;;) {
     int r;
-    if (!NextDataFrame(last_before, file == kDiscarded ? -1 : file, &r)) {
+    // Check files and the discarded file are not sent on.
+    if (!NextDataFrame(last_before, file == kDiscarded || check ? -1 : file, &r)) {
       if (r == 0 && file == kPluStk) CopyStocks(GetECRpxgp());
       return r;
     }
@@ -215,8 +229,16 @@ int DllPrs(int file) {
     int rc = 0;
     if (file != kDiscarded) {
       const int size = plu_keyed && paxFileTab ? kPluCodeLen + paxFileTab[file].size : 0;
-      if (count <= 0 || (plu_keyed && (size <= kPluCodeLen || count * size > data))) rc = kTooLong;
-      else rc = plu_keyed ? PluEtcPrs(file) : PutFileRec(file, first, uint16_t(count), ON_RPACK + kData, size_t(data));
+      const int whole = paxFileTab ? count * paxFileTab[file].size : 0;
+      if (count <= 0 || (plu_keyed && (size <= kPluCodeLen || count * size > data)) || whole > data) {
+        rc = kTooLong;
+      } else if (plu_keyed) {
+        rc = PluEtcPrs(file);
+      } else {
+        // A check file's download begins the file anew.
+        if (check && first == 0) rc = ZeroFile(file, 1);
+        if (rc >= 0) rc = PutFileRec(file, first, uint16_t(count), ON_RPACK + kData, size_t(data));
+      }
     }
     if (rc < 0) ConsoleTrace("PC link: records %u to %u of file %d refused (%d)\n\r", unsigned(first),
                              unsigned(Word(kDataLast)), file, rc);

@@ -11,8 +11,8 @@
 //
 // Not yet: the other commands (status, totals reset, collection status,
 // pre-poll, totals and record-file uploads, guest checks, sending files on,
-// clearing the journals) and the record files 3, 15, 55, 88 to 91, 99, 359
-// and 364 are answered DLE NAK until they are built; 0xF1 and 0xF2 for
+// clearing the journals) and the record files 3, 15, 55, 99, 359 and 364
+// are answered DLE NAK until they are built; 0xF1 and 0xF2 for
 // another file than the PLU file, and unknown codes, are answered DLE NAK.
 //
 // Settings (etc/settings.conf):
@@ -35,8 +35,10 @@ inline constexpr uint8_t kPcStatus = 0xA0, kPcResetTotal = 0xB0, kPcPrepollStatu
 // too, unless that last is 0.
 void PcClampRange(int first, int last, uint16_t* clamped_first, uint16_t* clamped_last);
 
-// Record files 1 to 87 but 3, 15 and 55, 97 and 358 from the PC (command
-// 0xF0): each data frame writes its records first to last; files 84 and 97
+// Record files 1 to 87 but 3, 15 and 55, 97, the guest checks 88 to 91
+// (HARD tracking, on the check index's master or backup master only; a
+// frame with first record 0 clears the file first) and 358 from the PC
+// (command 0xF0): each data frame writes its records first to last; files 84 and 97
 // carry each record behind its PLU code and write it at the PLU's record (a
 // code not in the PLU index is passed over), and file 358 is taken and not
 // stored. A frame shorter than its records is answered DLE NAK and nothing

@@ -224,6 +224,16 @@ class Cases:
         self.eot()
         self.assertEqual(self.link.exchange(pc.command(0xA0, 0, ID)), pc.ANSWER_NAK)
 
+    def test_guest_check_files_only_on_their_master(self):
+        # each terminal is the master of check index 1 (file 88), of index 2
+        # (file 89) neither master nor backup
+        self.assertEqual(self.link.exchange(pc.command(0xF0, 89, ID)), pc.ANSWER_NAK)
+        head = bytes(468)
+        self.download(0xF0, 88, [pc.data_frame(1, 88, 0, 0, head), pc.data_frame(0, 88, 1, 2, head)],
+                      [pc.ANSWER_ACK, pc.ANSWER_NAK])
+        self.eot()
+        self.assertEqual(self.link.exchange(pc.command(0xA0, 0, ID)), pc.ANSWER_NAK)
+
     def test_date_and_time(self):
         # a date that does not exist is refused and the download goes on
         mark = self.t.mark()
@@ -275,7 +285,10 @@ def main():
     common = {"net.installation_id": ID.hex().upper(), "pc.frame_wait_s": "1",
               "pc.download_wait_s": "2"}
     per = {1: {"serial.port1.path": os.ttyname(slave)}, 2: {"pc.port": str(PC_PORT)}}
-    programs = {1: ["rec 47 0 21 03", POLLING_RANGE], 2: ["rec 15 0 35 08", POLLING_RANGE]}
+    # HARD check tracking (the allocation's flag 0x08 cleared); check index 1
+    # kept on the terminal itself, index 2 nowhere
+    master = ["alloc 60 66\nrec 15 0 8 %02d 00" % n for n in (0, 1, 2)]
+    programs = {1: ["rec 47 0 21 03", POLLING_RANGE, master[1]], 2: ["rec 15 0 35 08", POLLING_RANGE, master[2]]}
     shop = T.Installation(BINARY, count=2, settings=common, per_terminal=lambda n: per[n],
                           program=lambda n: programs[n], keyscript=KEYSCRIPT)
     with shop:
