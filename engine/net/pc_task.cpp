@@ -86,7 +86,7 @@ void SendOn(int file) {
 }
 
 // Waits for the next data frame of a download, answering a frame with a CRC
-// error DLE NAK. True with the frame's stored byte count in *result; false
+// error, or one without the data-frame fields, DLE NAK. True with the frame's stored byte count in *result; false
 // when the download ends, with its result: -47 when nothing came, 0 at DLE
 // EOT (after sending `file` on, unless it is below 0), -67 (answered DLE
 // NAK) for a frame after the one that ended it.
@@ -100,8 +100,10 @@ bool NextDataFrame(bool ended, int file, int* result) {
       *result = 0;
       return false;
     }
-    if (r >= 0) break;
-    OnAckNack(r);
+    // A frame too short for the data-frame fields is refused like a broken one.
+    if (r - kFrameTail >= kData - 2) break;
+    if (r >= 0) ConsoleTrace("PC link: a data frame of %d bytes refused\n\r", r - kFrameTail);
+    OnAckNack(r < 0 ? r : kTooLong);
   }
   if (!ended) return true;
   OnAckNack(kSequence);

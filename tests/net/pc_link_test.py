@@ -195,7 +195,8 @@ class Cases:
 
     def test_record_file_download_bounds(self):
         # group records (file 1) of 16 bytes, 50 and 51 used by nothing here
-        cases = ((pc.data_frame(1, 1, 50, 51, bytes(16)), pc.ANSWER_NAK),     # shorter than its 2 records
+        cases = ((pc.data_frame(1, 1, 50, 51)[:6], pc.ANSWER_NAK),            # without its last record number
+                 (pc.data_frame(1, 1, 50, 51, bytes(16)), pc.ANSWER_NAK),     # shorter than its 2 records
                  (pc.data_frame(1, 1, 50, 51, bytes(32)), pc.ANSWER_ACK),
                  (pc.data_frame(0, 2, 50, 50, bytes(16)), pc.ANSWER_NAK))     # another file: the end
         self.download(0xF0, 1, [b for b, _ in cases], [w for _, w in cases])
