@@ -157,3 +157,42 @@ class TcpLink(_Link):
 
     def close(self):
         self.sock.close()
+
+
+def bcd4(n):
+    """4 packed-BCD digits, high pair first."""
+    return bytes([bcd(n // 100), bcd(n % 100)])
+
+
+def data_frame(counter, file, first, last, records=b""):
+    """The body of a download data frame: counter (4 packed-BCD digits), file,
+    first and last record (16 bits, little-endian each), then the records."""
+    return bcd4(counter) + bytes([file & 0xFF, file >> 8, first & 0xFF, first >> 8, last & 0xFF, last >> 8]) + \
+        bytes(records)
+
+
+def plu_code(n):
+    """A PLU code: 18 packed-BCD digits, right-aligned."""
+    digits = "%018d" % n
+    return bytes(int(digits[i:i + 2], 16) for i in range(0, 18, 2))
+
+
+def plu_record(code, desc, price):
+    """A whole 92-byte PLU record: code, 20-character descriptor, group, status
+    group, pieces, recipe, flags (preset 0x04, override 0x08), mix-and-match
+    table, P-mix, stock link, modifier quantity, function list, 3 spare bytes,
+    then 5 price levels of price (8 packed-BCD digits), points and level number."""
+    head = bytes(code) + desc.encode("latin-1").ljust(20)[:20] + bytes([0x01, 0x00, 0x01]) + bytes(4) + \
+        bytes([0x04 | 0x08]) + bytes(2 + 2 + 9 + 2 + 2 + 3)
+    price_bcd = bytes(int(("%08d" % price)[i:i + 2], 16) for i in range(0, 8, 2))
+    levels = b"".join(price_bcd + bytes(2) + bytes([k]) for k in range(1, 6))
+    record = head + levels
+    assert len(record) == 92
+    return record
+
+
+def time_date_frame(year, month, day, hour, minute, second, counter=0):
+    """The body of a date and time frame: packed BCD from body byte 3 on (byte
+    5 of the frame): hour, minute, second, month, day, the 4-digit year."""
+    return bcd4(counter) + bytes([0, bcd(hour), bcd(minute), bcd(second), bcd(month), bcd(day),
+                                  bcd(year // 100), bcd(year % 100)])
