@@ -195,10 +195,11 @@ TEST_F(NiSendTest, OnlyThisInstallationsGroupIsTakenAndItsShiftUndone) {
 }
 
 TEST_F(NiSendTest, TerminalNumberOfAnAddress) {
-  SetSetting("net.peer_base", "192.168.0.10");
-  EXPECT_EQ(GetDestNum("192.168.0.42"), 32);
-  EXPECT_EQ(GetDestNum("192.168.0.11"), 1);
-  EXPECT_EQ(GetDestNum(""), -10);
+  // Only the address text is read: nothing is sent.
+  SetSetting("net.peer_base", "127.0.0.20");
+  EXPECT_EQ(GetDestNum("127.0.0.52"), 32);
+  EXPECT_EQ(GetDestNum("127.0.0.21"), 1);
+  EXPECT_EQ(GetDestNum(""), -20);
   SetSetting("net.peer_base", "127.0.0.10");
   EXPECT_EQ(GetDestNum("127.0.0.13"), 3);
 }
