@@ -30,6 +30,7 @@ class BenchTerminal {
     bool first = false;
     if (!MakeDataRootDirs()) Fail("cannot make the data root");
     LoadSettings();
+    UseLoopbackNetwork();
     CreateSemaphore();
     if (StartMemory(root_, &first) != 0) Fail("start-up failed");
     InitSmsMain(1, 1);

@@ -63,3 +63,11 @@ void SetSetting(const std::string& key, const std::string& value) {
   std::lock_guard lock(g_mu);
   g_values[key] = value;
 }
+
+void UseLoopbackNetwork(int port) {
+  SetSetting("net.peer_base", "127.0.0.10");
+  SetSetting("net.port", std::to_string(port));
+  SetSetting("net.discovery_target", "127.0.0.1");
+  SetSetting("net.answer_wait_s", "1");
+  SetSetting("net.retries", "0");
+}

@@ -11,3 +11,9 @@ std::string Setting(const std::string& key, const std::string& dflt);
 long SettingInt(const std::string& key, long dflt);
 // Sets a value for this process (tests, command-line overrides).
 void SetSetting(const std::string& key, const std::string& value);
+
+// For tests and development tools, which may reach loopback only: other
+// terminals at 127.0.0.(10 + n) on `port` (1, where nothing serves, makes
+// every request off line at once), discovery on 127.0.0.1, an answer
+// awaited 1 s without further tries.
+void UseLoopbackNetwork(int port = 1);

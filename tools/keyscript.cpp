@@ -264,6 +264,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   LoadSettings();
+  // A development tool reaches loopback only, unless the data root names
+  // the other terminals itself.
+  if (Setting("net.peer_base", "").empty()) UseLoopbackNetwork();
   CreateSemaphore();
   bool first = false;
   if (const int rc = StartMemory(opt.root, &first); rc == kStartAllocationNotValid) {

@@ -14,6 +14,7 @@
 #include "gui/entry/modal_driver.h"
 #include "gui/gui_bridge.h"
 #include "platform/data_root.h"
+#include "platform/settings.h"
 #include "platform/sram.h"
 #include "platform/test_support.h"
 #include "store/bridge.h"
@@ -29,6 +30,7 @@ class FirstStartTest : public ::testing::Test {
   void SetUp() override {
     SetDataRoot(root_.path());
     ASSERT_TRUE(MakeDataRootDirs());
+    UseLoopbackNetwork();
     ASSERT_TRUE(Start()) << "a fresh data root starts as a first start";
     InitSmsMain(1, 1);
     SetBridge(&gui_);

@@ -26,7 +26,6 @@ class DownloadsTest : public StoreTest {
   void SetUp() override {
     StoreTest::SetUp();
     if (HasFatalFailure()) return;
-    UseLoopbackTerminals();
     SetOptBcd(smode::kIrcFromRegister, 1);
     SetOptBcd(smode::kIrcToRegister, 3);
     ubOffReg = 0;

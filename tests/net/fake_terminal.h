@@ -23,15 +23,6 @@
 #include "net/ni_send.h"
 #include "platform/settings.h"
 
-// Terminal n on 127.0.0.(10 + n), a blank installation id, and an answer
-// awaited one second, without retries.
-inline void UseLoopbackTerminals() {
-  SetSetting("net.peer_base", "127.0.0.10");
-  SetSetting("net.answer_wait_s", "1");
-  SetSetting("net.retries", "0");
-  SetSetting("net.installation_id", "");
-}
-
 class FakeTerminal {
  public:
   using Answer = std::function<std::vector<uint8_t>(const ni_packet& request)>;

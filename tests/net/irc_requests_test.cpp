@@ -25,7 +25,6 @@ class IrcRequestsTest : public StoreTest {
   void SetUp() override {
     StoreTest::SetUp();
     if (HasFatalFailure()) return;
-    UseLoopbackTerminals();
     SetOptBcd(smode::kIrcFromRegister, 1);
     SetOptBcd(smode::kIrcToRegister, 2);
   }

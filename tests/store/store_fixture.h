@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/data_root.h"
+#include "platform/settings.h"
 #include "platform/sram.h"
 #include "platform/test_support.h"
 #include "store/mem_alloc.h"
@@ -18,6 +19,8 @@ class StoreTest : public ::testing::Test {
   void SetUp() override {
     SetDataRoot(root_.path());
     ASSERT_TRUE(MakeDataRootDirs());
+    // Another terminal a test reaches is looked for on loopback only.
+    UseLoopbackNetwork();
     bool first = false;
     ASSERT_EQ(StartMemory(root_.path(), &first), 0);
     ASSERT_TRUE(first);

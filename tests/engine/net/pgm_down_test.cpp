@@ -25,7 +25,6 @@ class PgmDownTest : public PrintTest {
   void SetUp() override {
     PrintTest::SetUp();
     if (HasFatalFailure()) return;
-    UseLoopbackTerminals();
     SetOptBcd(smode::kIrcFromRegister, 0);  // 0 and 0: terminals 1 to 32
     SetOptBcd(smode::kIrcToRegister, 0);
     const uint8_t route[5] = {0x01, 0, 0, 0, 0};
