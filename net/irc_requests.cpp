@@ -65,6 +65,31 @@ int SimCom(uint16_t command, int terminal, int length, int origin) {
   return rc < 0 ? rc : 0;
 }
 
+namespace {
+
+// Asks every other terminal of the range in turn, from the register's
+// buffer: `fill` writes the zeroed payload of `length` bytes, `answered`
+// takes SimCom's result and says whether to ask the next terminal. The
+// buffer held by this task already (a nested request) is -7 and ends it.
+template <class Fill, class Answered>
+void AskOthers(uint16_t command, int length, Fill fill, Answered answered) {
+  const int own = GetRegNum();
+  ForRange([&](int t) {
+    if (t == own) return true;
+    NiBufferLock lock(0);
+    if (!lock.ok()) {
+      answered(kNiBusy);
+      return false;
+    }
+    uint8_t* d = lock.tx().data;
+    std::memset(d, 0, size_t(length));
+    fill(d);
+    return answered(SimCom(command, t, length, kNiOriginReg));
+  });
+}
+
+}  // namespace
+
 int IRCFileInfo(int file, int terminal, int origin) {
   NiBufferLock lock(SlotOfOrigin(origin));
   if (!lock.ok()) return kNiBusy;
@@ -296,21 +321,13 @@ int IrcGetKpNum(int terminal) {
 }
 
 int ChangeChkDsp(int floor, int table, int state) {
-  const int own = GetRegNum();
   int last = 0;
-  ForRange([&](int t) {
-    if (t == own) return true;
-    NiBufferLock lock(0);
-    if (!lock.ok()) {
-      last = kNiBusy;
-      return false;
-    }
-    uint8_t* d = lock.tx().data;
-    std::memset(d, 0, 7);
+  AskOthers(0x6C07, 7, [&](uint8_t* d) {
     d[1] = uint8_t(floor);
     PutU16(d + 3, table);
     d[5] = uint8_t(state);
-    last = SimCom(0x6C07, t, 7, kNiOriginReg);
+  }, [&](int rc) {
+    last = rc;
     return true;
   });
   return last;
@@ -328,25 +345,14 @@ int SendChkMaster(int terminal, int holder, int index) {
 }
 
 int ClerkRelease(int employee) {
-  const int own = GetRegNum();
   int result = 0;
-  ForRange([&](int t) {
-    if (t == own) return true;
-    NiBufferLock lock(0);
-    if (!lock.ok()) {
-      result = kNiBusy;
-      return false;
-    }
-    uint8_t* d = lock.tx().data;
-    std::memset(d, 0, 4);
+  AskOthers(0x6D20, 4, [&](uint8_t* d) {
     d[0] = 3;
     PutU16(d + 2, employee);
-    if (int rc = SimCom(0x6D20, t, 4, kNiOriginReg); rc < 0) {
-      result = rc;
-      return true;
-    }
-    result = I32(Answer(0).bytes() + 9);
-    return result < 0;
+  }, [&](int rc) {
+    // Asked on until one terminal releases the employee.
+    result = rc < 0 ? rc : I32(Answer(0).bytes() + 9);
+    return rc < 0 || result < 0;
   });
   return result;
 }
