@@ -48,10 +48,13 @@ class BenchTerminal {
   const std::string& root() const { return root_; }
 
   // Lets a transaction hold the most lines there may be (1161).
-  void AllowLongestSale() {
+  // `check_lines` not 0: checks hold as many lines (a sale that may become
+  // a guest check holds no more lines than a check).
+  void AllowLongestSale(int check_lines = 0) {
     alloc_para a = *MemAllocRec();
     a.uwTransLines = kMaxTransLines;
     a.uwPaidRecall = 0;  // a paid-recall record of 1161 lines would not fit its table
+    if (check_lines != 0) a.uwCheckLines = uint16_t(check_lines);
     if (SetMemAllocOnProc(&a) < 0) Fail("allocation of 1161 lines refused");
   }
 

@@ -59,11 +59,7 @@ BenchTerminal& Terminal() {
   ScriptBridge& bridge = Bridge();
   static bool wired = false;
   if (!wired) {
-    term.AllowLongestSale();
-    // A sale that may become a guest check holds no more lines than a check.
-    alloc_para a = *MemAllocRec();
-    a.uwCheckLines = kMaxTransLines;
-    if (SetMemAllocOnProc(&a) < 0) term.Fail("checks of 1161 lines refused");
+    term.AllowLongestSale(kMaxTransLines);
     SetBridge(&bridge);
     ScriptRunner first(bridge, true);
     Play(first, "digits 1");
