@@ -80,7 +80,8 @@ void SendOn(int file) {
   const int self = GetRegNum();
   for (int t = uwFirst; t <= uwLast; ++t) {
     if (t == 0 || t == self) continue;
-    if (int rc = TblDll(0x3207, t, file, 16); rc < 0)
+    // The files kept per PLU go in PLU index order, each record with its code.
+    if (int rc = SlaveInit(t, file, kNiOriginPc); rc < 0)
       ConsoleTrace("PC link: file %d not sent on to terminal %d (%d)\n\r", file, t, rc);
   }
 }
@@ -178,7 +179,7 @@ int DllTimeDate() {
                  dt.minute, dt.second);
     const int self = GetRegNum();
     for (int t = uwFirst; t <= uwLast; ++t)
-      if (t != 0 && t != self) IrcDtset(t, 16);
+      if (t != 0 && t != self) IrcDtset(t, kNiOriginPc);
     OnAckNack(0);
   }
 }
