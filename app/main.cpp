@@ -171,7 +171,6 @@ int RunHeadless() {
   // Standard input is read by a thread of its own: between steps this task
   // runs the hand-offs other tasks post (requests of other terminals on the
   // register context).
-  ServeRegisterJobs();
   // The reader thread is detached and may still wait in getline when this
   // returns: its lines live as long as the process.
   static StdinLines* const stdin_lines = new StdinLines;
@@ -197,7 +196,6 @@ int RunHeadless() {
 int RunWindow(QApplication& app, bool hardware_window) {
   PcKeyboard keyboard;
   app.installEventFilter(&keyboard);
-  ServeRegisterJobs();
   auto* window = new zoq9000Dialog(nullptr, "ZOQMAIN");
   pxMainDialog = window;
   window->show();
@@ -292,6 +290,9 @@ int main(int argc, char** argv) {
   // "ECRT" is this thread.
   t_create("ECRT", 220, 0, 0, 0, &ulInitEcrTid);
   t_adopt(ulInitEcrTid);
+  // Requests of other terminals that act on the register context are
+  // handed to this thread from the start, before "NASR" serves anything.
+  ServeRegisterJobs();
   StartTask("NASR", 150, IRCTask, &ulIRCTid, 1);
 
   InitSmsMain(start_kind, 1);
