@@ -87,6 +87,7 @@ inline constexpr uint8_t kItm2Corrected = 0x01;
 inline constexpr uint8_t kItm2PvVoid = 0x02;
 inline constexpr uint8_t kItm2Return = 0x04;
 inline constexpr uint8_t kItm2NoDisp = 0x08;
+inline constexpr uint8_t kItm2Voided = kItm2Corrected | kItm2PvVoid;  // corrected or voided
 // Byte 3.
 inline constexpr uint8_t kItm3NoJournal = 0x01;
 inline constexpr uint8_t kItm3NoReceipt = 0x02;

@@ -63,9 +63,9 @@ int32_t I32At(const itemz_rec* r, int at) {
 itemz_rec* Item(itemz_tbl* t, int i) { return reinterpret_cast<itemz_rec*>(t->items + size_t(i) * kItemzRecSize); }
 itemz_aux* Aux(itemz_tbl* t, int i) { return reinterpret_cast<itemz_aux*>(t->aux + size_t(i) * kItemzAuxSize); }
 
-bool Voided(const itemz_rec* r) { return r->ubFlag2 & (kItm2Corrected | kItm2PvVoid); }
+bool Voided(const itemz_rec* r) { return r->ubFlag2 & kItm2Voided; }
 bool NoDisp(const itemz_rec* r) { return r->ubFlag2 & kItm2NoDisp; }
-bool Transferred(const itemz_rec* r) { return r->ubFlag7 & 0x03; }
+bool Transferred(const itemz_rec* r) { return r->ubFlag7 & kItm7PaidMask; }
 
 // The 16-character name of function key `code`, terminated.
 std::string KeyName(int code) {
@@ -445,13 +445,13 @@ void DspItemz(remote_global* ctx, int keep) {
     // recalled paid) that waits for no redraw only counts its row; tested on
     // the line's head in one go, as most lines of a long sale are such.
     const uint64_t shown_mask = HeadBits(offsetof(itemz_rec, ubFlag4), kItm4Refresh | kItm4Master) |
-                                HeadBits(offsetof(itemz_rec, ubFlag2), kItm2NoDisp | kItm2Corrected | kItm2PvVoid) |
-                                (ctx->ubState == ST_PAIDRECALL ? 0 : HeadBits(offsetof(itemz_rec, ubFlag7), 0x03));
+                                HeadBits(offsetof(itemz_rec, ubFlag2), kItm2NoDisp | kItm2Voided) |
+                                (ctx->ubState == ST_PAIDRECALL ? 0 : HeadBits(offsetof(itemz_rec, ubFlag7), kItm7PaidMask));
     const uint64_t shown = HeadBits(offsetof(itemz_rec, ubFlag4), kItm4Master);
     const uint64_t refresh = HeadBits(offsetof(itemz_rec, ubFlag4), kItm4Refresh);
     // A line that has no row (merged into a line above, not displayed,
     // transferred) only gives up its redraw mark.
-    const uint64_t row_mask = shown_mask & ~refresh & ~HeadBits(offsetof(itemz_rec, ubFlag2), kItm2Corrected | kItm2PvVoid);
+    const uint64_t row_mask = shown_mask & ~refresh & ~HeadBits(offsetof(itemz_rec, ubFlag2), kItm2Voided);
     for (int i = isMain ? ctx->uwRedrawFrom : 0; i < tbl->count; ++i) {
       // Up to the next line to redraw, lines only count their rows; a line
       // without a row gives up its redraw mark.
