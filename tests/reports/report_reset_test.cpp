@@ -28,6 +28,7 @@
 #include "platform/pwfail.h"
 #include "platform/sram.h"
 #include "reports/report_key.h"
+#include "reports/report_level.h"
 #include "reports/report_print.h"
 #include "reports/report_reset.h"
 #include "reports/report_table.h"
@@ -67,12 +68,14 @@ class ZResetTest : public ItemzTest {
     xOptXz = xz_opt{};
     ClearRepOpt();
     std::memset(auwActiveReg, 0, sizeof auwActiveReg);
+    InstallZReset();
     Lines();
   }
   void TearDown() override {
     for (xz_func& f : XzFunc)
       if (f.body == &FixtureReportBody) f.body = &XzRptNotBuilt;
     SetRemoteReset(nullptr);
+    SetPluChangeJob(nullptr);
     ItemzTest::TearDown();
   }
 
@@ -184,6 +187,28 @@ TEST_F(ZResetTest, AnEmployeeZAlsoClearsHisGroupsWithTheOption) {
   EXPECT_TRUE(Zero(kGrEmp1, 4));
   EXPECT_FALSE(Zero(kGrEmp1, 3));
   EXPECT_EQ(Counters(), want);
+}
+
+TEST_F(ZResetTest, AZOfTheChangedPlusTakesTheirChangedMarksAway) {
+  const uint16_t changed = AddPlu(9000000100, 100, "A", kPluPreset | kPluChanged);
+  const uint16_t kept = AddPlu(9000000300, 100, "B", kPluPreset | kPluChanged | kPluInactive);
+  auto marked = [](uint16_t rec) {
+    price_plu_main p{};
+    EXPECT_GE(GetFileRec(F_PLU, rec, 1, &p, sizeof p), 0);
+    return (p.ubFlags & kPluChanged) != 0;
+  };
+  Fill(kPlu1, {changed, kept});
+  ASSERT_EQ(Reset(kPlu1, 3), 0);
+  EXPECT_TRUE(Zero(kPlu1, changed));
+  EXPECT_TRUE(marked(changed)) << "a Z of all PLUs leaves the marks";
+
+  xOptXz.ubJobFlagA = kJobAChangedPlus;
+  Fill(kPlu1, {changed, kept});
+  ASSERT_EQ(Reset(kPlu1, 3), 0);
+  EXPECT_TRUE(Zero(kPlu1, changed));
+  EXPECT_FALSE(marked(changed));
+  EXPECT_TRUE(marked(kept)) << "an inactive PLU keeps its mark";
+  EXPECT_EQ(ZcntValue(0, 4), 2);
 }
 
 TEST_F(ZResetTest, ResetsThatAreRefusedOrEmpty) {
@@ -452,6 +477,24 @@ TEST_F(ZResetTest, PluRangesFromTwoCodes) {
   ASSERT_EQ(SetRangePLU("150", "9000000450"), 0);
   EXPECT_STREQ(xOptXz.acFromCode, "000000000000000150");
   EXPECT_STREQ(xOptXz.acToCode, "000000009000000450");
+}
+
+TEST_F(ZResetTest, LevelsAndNetworkScopesAReportMayRunAt) {
+  // The allocation keeps level 1 of the financial, PLU and group totals.
+  struct Case {
+    int report, level, network, ok;
+  } cases[] = {
+      {24, 1, 0, 1}, {24, 0, 0, 0},  // daily sales: level 2 only
+      {60, 0, 0, 1}, {60, 0, 1, 0},  // the journal: this register only
+      {49, 0, 0, 0}, {49, 0, 2, 1},  // station totals: collected only
+      {23, 1, 1, 1}, {23, 2, 1, 0}, {47, 1, 0, 1}, {47, 2, 0, 0},
+      {12, 0, 0, 1}, {12, 1, 0, 0}, {66, 0, 0, 1},
+      {1, 0, 0, 1},  {1, 1, 0, 0},   // by the allocation
+      {17, 0, kRptAnyNetwork, 1}, {11, 0, 0, 0}, {3, 5, 0, 0}, {3, -1, 0, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(CheckRptLevel(c.report, c.level, c.network), c.ok)
+        << "report " << c.report << " level " << c.level << " network " << c.network;
 }
 
 TEST_F(ZResetTest, TheReportKeyRefusesWhatItMayNotRun) {
