@@ -398,6 +398,11 @@ int ResetRepMain(int file, int report, xz_opt* job, int remote) {
     return IncZcnt(file, report);
   }
   if (int rc = OpenOrdersGuard(file); rc < 0) return rc;
+  // An open-check Z that this register cannot do changes nothing here,
+  // not even the track's check number.
+  if (report >= 40 && report <= 43 && TrackReset(report - 40) == kTrackZ1OpenCheck &&
+      OptBcdValue(smode::kCheckRegister[report - 40]) != ThisReg())
+    return kErrNoTrackingData;
   const xz_opt copy = *job;
   ResetJob current(&copy);
   bool ask_others = false;

@@ -353,6 +353,42 @@ TEST_F(ZResetTest, OpenChecksOnTheTrackingRegisterForbidTheZUnlessAllowed) {
   EXPECT_EQ(ZcntValue(0, 31), 1);
 }
 
+TEST_F(ZResetTest, AnOpenCheckZOnARegisterThatDoesNotHoldTheTrackIsRefused) {
+  // Register 30 (127.0.0.40) holds track 1 and answers nobody: its open
+  // checks cannot be told, so the Z is refused unless open orders are allowed.
+  ASSERT_EQ(SetOptBcd(smode::kCheckRegister[0], 30), 0);
+  SetOpt(track::kResetCheck[0], 1);
+  SetCheckNo(0, 40);
+  EXPECT_EQ(Reset(F_CHK_TBL1, 40), kErrOpenOrders);
+  Option(report::kAllowZWithOpenChecks[0], 1);
+  EXPECT_EQ(Reset(F_CHK_TBL1, 40), kErrNoTrackingData);
+  EXPECT_EQ(CheckNo(0), 40);
+  EXPECT_EQ(ZcntValue(0, 31), 0);
+}
+
+TEST_F(ZResetTest, TheDeliveryZClearsTheSalesOfAccountsOnly) {
+  alloc_para a = *MemAllocRec();
+  a.uwDelivery = 3;
+  ASSERT_GE(SetMemAllocOnProc(&a), 0);
+  const file_entry& e = paxFileTab[F_DELIVERY];
+  ASSERT_NE(FileAddr(F_DELIVERY), nullptr);
+  ASSERT_GE(e.size, 669);
+  std::vector<uint8_t> account(e.size, 0), none(e.size, 0);
+  account[4] = 0x42;  // account 42
+  std::fill(account.begin() + 600, account.end(), 0x11);
+  std::fill(none.begin() + 600, none.end(), 0x11);
+  ASSERT_EQ(PutFileRec(F_DELIVERY, 0, 1, account.data(), account.size()), 0);
+  ASSERT_EQ(PutFileRec(F_DELIVERY, 1, 1, none.data(), none.size()), 0);
+  paxFileTab[F_DELIVERY].used = 2;
+  ASSERT_EQ(Reset(F_DELIVERY, 69), 0);
+  const uint8_t* kept = At(F_DELIVERY, 0);
+  EXPECT_TRUE(std::all_of(kept + 658, kept + 669, [](uint8_t b) { return b == 0; })) << "the sales are cleared";
+  EXPECT_EQ(kept[657], 0x11) << "the rest of the account stays";
+  EXPECT_EQ(kept[4], 0x42);
+  EXPECT_TRUE(std::equal(none.begin(), none.end(), At(F_DELIVERY, 1))) << "a record without an account stays";
+  EXPECT_EQ(ZcntValue(0, 60), 1);
+}
+
 // ---- Resets on other registers ----
 
 TEST_F(ZResetTest, AConsolidatedZNamesTheRegisterThatDidNotResetAndKeepsTheLocalReset) {
