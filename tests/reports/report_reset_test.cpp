@@ -599,10 +599,10 @@ TEST_F(ZResetTest, TheReportKeyPrintsAZAndResetsIt) {
 
 // A child posts known totals and resets them with the financial Z again and
 // again, and is killed at a random instant. After the restart the totals
-// the Z covers, the grand totals, the check number and the Z counter tell
-// one story: either the posting of counter value n stands whole (not reset)
-// or everything is reset with the counter at n + 1; and the grand totals
-// hold every completed Z exactly once.
+// the Z covers, the grand totals, the check and consecutive numbers and the
+// Z counter tell one story: either the posting of counter value n stands
+// whole (not reset) or everything is reset with the counter at n + 1; and
+// the grand totals hold every completed Z exactly once.
 class ZResetKill : public ZResetTest {
  protected:
   static constexpr int kRecs[] = {1, 3, 73, 86};
@@ -621,6 +621,8 @@ class ZResetKill : public ZResetTest {
         }
         guard.keep(pxData + sysvar::kAutoCheckNo, 5);
         SetCheckNo(0, 777);
+        guard.keep(pxData + sysvar::kConsNo, 4);
+        SetPgmU32(sysvar::kConsNo, 4321);
       }
       char done = 1;
       if (::write(done_fd, &done, 1) != 1) _exit(4);
@@ -639,6 +641,7 @@ class ZResetKill : public ZResetTest {
 };
 
 TEST_F(ZResetKill, AResetIsWholeOrNotThereAfterAKillAtAnyInstant) {
+  Option(report::kResetConsecutiveNo, 1);
   std::mt19937 rng{std::random_device{}()};
   int last = 0, resets_cut = 0;
   for (int round = 0; round < 60; ++round) {
@@ -653,9 +656,11 @@ TEST_F(ZResetKill, AResetIsWholeOrNotThereAfterAKillAtAnyInstant) {
     const bool reset = std::all_of(std::begin(kRecs), std::end(kRecs), [](int r) { return Zero(kFin1, r); });
     if (reset) {
       EXPECT_EQ(CheckNo(0), 1) << "the check number did not go with the reset";
+      EXPECT_EQ(GetPgmU32(sysvar::kConsNo), 0u) << "the consecutive number did not go with the reset";
     } else {
       for (int r : kRecs) EXPECT_EQ(Amount(r), AmountFor(n)) << "record " << r << " half reset, counter " << n;
       EXPECT_EQ(CheckNo(0), 777);
+      EXPECT_EQ(GetPgmU32(sysvar::kConsNo), 4321u);
     }
     // Every completed Z added its gross once: 100 + j for j below n.
     int32_t gross = 0;
