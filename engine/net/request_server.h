@@ -10,7 +10,9 @@
 #pragma once
 #include <cstdint>
 
+struct alloc_para;
 struct ni_packet;
+struct remote_global;
 
 // A report request of the back office's polling, kept until that polling
 // clears its pending flag (byte 28).
@@ -26,3 +28,13 @@ int OnlFileProc(int connection, int source, ni_packet* packet);
 // `connection` (nothing for answers, and for a line test echo without an
 // origin).
 void AppProcIRC(int connection, int source, ni_packet* packet);
+
+// After new system options: the signed-on employee's check is opened again
+// on the clerk-interrupt master they name. Runs in the register task
+// (RunInRegisterTask).
+int EmployeeCheckJob(remote_global* ctx, void*);
+
+// A memory allocation from another terminal or the PC: applied only while
+// the allocation dialog is open and when it differs from the current one;
+// the dialog then learns the result and closes. 0 when nothing changed.
+int TakeMemAlloc(const alloc_para& incoming);
