@@ -21,6 +21,7 @@
 #include "platform/data_root.h"
 #include "platform/settings.h"
 #include "store/bcd.h"
+#include "store/bridge.h"
 #include "store/context.h"
 #include "store/input_rings.h"
 #include "store/mem_alloc.h"
@@ -461,6 +462,7 @@ int DllPrs(int file) {
       case F_SMODE_OPT:
         rc = WriteSystemOptions(first, count, data);
         if (rc < 0) break;
+        DoChangeSaleArea(uint8_t(Opt(smode::kSalesArea)));
         // The signed-on employee's check is opened again in the register task.
         if (rc = RunInRegisterTask(EmployeeCheckJob, nullptr, kRegisterJobWait); rc < 0) {
           ConsoleTrace("PC link: system options taken, the employee check failed (%d)\n\r", rc);

@@ -160,6 +160,13 @@ class Cases(Base):
         lines = self.ring(c, r"PC ADDED C")
         self.assertTrue([l for l in lines if "PC ADDED C" in l and "3.75" in l], lines)
         # both on the receipt paper, with their prices
+        # read back from the PLU file, 92 bytes a PLU in PLU index order
+        frames, end = self.upload(0xE0, 83)
+        self.assertEqual(end, pc.ANSWER_EOT)
+        plus = [r for f in frames for r in f.records(92)]
+        self.assertEqual(sum(f.last - f.first + 1 for f in frames), len(plus))
+        self.assertIn(pc.plu_code(a) + b"PC ADDED A".ljust(20), [r[:29] for r in plus])
+        self.assertEqual(sorted(r[:9] for r in plus), [r[:9] for r in plus], "in code order")
         paper = self.paper(rb"PC ADDED C +\$3\.75")
         self.assertRegex(paper, rb"PC ADDED A +\$2\.50")
         self.assertRegex(paper, rb"PC ADDED C +\$3\.75")
@@ -266,6 +273,9 @@ class Cases(Base):
         self.eot()
         self.assertEqual(len([l for l in self.t.lines_since(mark) if "PC link: clock set" in l]), 1)
         self.seen(r"PC link: clock set to 2014-05-06 07:08:09")
+        # the next receipt carries the date set
+        self.ring(1, r"PLU1")
+        self.assertRegex(self.paper(rb"DATE +06/05/2014"), rb"DATE +06/05/2014")
 
 
     def paper(self, want, timeout=5.0):
@@ -351,6 +361,34 @@ class Cases(Base):
         # short of its two lines: refused
         self.download(0xF0, 359, [pc.data_frame(0, 359, 0, 0, text[:79])], [pc.ANSWER_NAK])
         self.eot()
+
+    def test_system_options_and_the_memory_allocation(self):
+        # the system options read, then 60 bytes of them laid over the start
+        # with sales area 1 (byte 59, bits 5-7): the rest stays
+        frames, end = self.upload(0xE0, 15)
+        options = frames[0].data
+        self.assertEqual((len(frames), len(options), end), (1, 300, pc.ANSWER_EOT))
+        head = bytearray(options[:60])
+        head[59] = head[59] & 0x1F | 0x20
+        start = self.t.mark("out")
+        try:
+            self.download(0xF0, 15, [pc.data_frame(0, 15, 0, 0, bytes(head))], [pc.ANSWER_ACK])
+            self.eot()
+            self.t.wait_for(r"^salearea 1$", start=start, stream="out")
+            self.assertEqual(self.upload(0xE0, 15)[0][0].data, bytes(head) + options[60:])
+        finally:
+            self.download(0xF0, 15, [pc.data_frame(0, 15, 0, 0, options)], [pc.ANSWER_ACK])
+            self.eot()
+        # the allocation as it is, or another while its dialog is closed: taken,
+        # nothing changes, and the download ends with the frame
+        alloc = self.upload(0xE0, 55)[0][0].data
+        self.assertEqual(len(alloc), 111)
+        other = bytearray(alloc)
+        other[48] += 1
+        for data in (alloc, bytes(other)):
+            self.download(0xF0, 55, [pc.data_frame(1, 55, 0, 0, data)], [pc.ANSWER_ACK])
+            self.assertEqual(self.link.exchange(pc.command(0x55, 0, ID)), pc.ANSWER_NAK)
+        self.assertEqual(self.upload(0xE0, 55)[0][0].data, alloc)
 
     # Uploads
 
