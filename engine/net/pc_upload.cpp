@@ -45,6 +45,7 @@ constexpr int kScreenRecord = 1200;
 constexpr int kScreenRecords = kPcScreenWidth * kPcScreenHeight * 2 / kScreenRecord;
 // Terminal information record.
 constexpr int kInfoSize = 152, kInfoVersion = 1, kInfoVersionLen = 25, kInfoFree = 26, kInfoAlloc = 31;
+constexpr int kGrandSize = 30;  // gross, net and negative, 10 packed-BCD bytes each
 constexpr char kAppVersion[] = "ZOQ900 APPLICATION 1.00";
 constexpr size_t kSramOwnUse = 425484;
 // Guest check frames: the header with up to 14 item lines, then 23 lines.
@@ -370,6 +371,13 @@ int SourceOf(int file, Source* s) {
   return 0;
 }
 
+// The PC has read what the pre-poll asked for of report kind `kind`.
+void MarkKindRead(int kind) {
+  UpdatePrePoll([kind](pre_poll& p) {
+    if (p.aubKindReq[kind] & kKindReqOn) p.aubKindReq[kind] |= kKindReqRead;
+  });
+}
+
 // The level and the report kind of a totals file 109 to 323 (untouched for
 // any other file).
 void FindTotalsFile(int file, int* level, int* kind) {
@@ -388,9 +396,7 @@ void MarkRead(int file) {
   if (oGetZinx(file) != 5) return;
   const int kind = oGetPinx(file);
   if (kind >= kRepKinds) return;
-  UpdatePrePoll([kind](pre_poll& p) {
-    if (p.aubKindReq[kind] & kKindReqOn) p.aubKindReq[kind] |= kKindReqRead;
-  });
+  MarkKindRead(kind);
 }
 
 Outcome UlPrsSub(int file) {
@@ -441,8 +447,11 @@ int UlPrs1(int file) {
     for (int i = 4; i >= 0; --i, free_bytes /= 100)
       d[kInfoFree + i] = uint8_t((free_bytes % 100 / 10) << 4 | free_bytes % 10);
     if (const alloc_para* a = MemAllocRec()) std::memcpy(d + kInfoAlloc, a, sizeof(alloc_para));
+  } else if (file == kGrandFile) {
+    // The consolidated grand totals a collection has gathered.
+    size = kGrandSize;
+    std::memcpy(d, pxData + sysvar::kGrandTotalsC, kGrandSize);
   } else {
-    // The collected grand totals come only after a pre-poll.
     OnAckNack(kWrongFileNo);
     return kWrongFileNo;
   }
@@ -453,6 +462,7 @@ int UlPrs1(int file) {
     case Sent::kTaken: break;
   }
   OnSendEot();
+  if (file == kGrandFile) MarkKindRead(kKindGrandTotals);
   return 0;
 }
 

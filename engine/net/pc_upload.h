@@ -39,8 +39,11 @@ void SetPcScreenGrab(PcScreenGrab grab);
 // answered DLE NAK (-69); a failed read ends with DLE NAK, DLE EOT and the
 // error. 0, -47 when the PC stopped answering, or the error.
 int UlPrs(int file);
-// The terminal information record (363): application version, free
-// battery-backed memory and the memory allocation, in one frame. 0 or -47.
+// The terminal information record (363: application version, free
+// battery-backed memory and the memory allocation) or the consolidated
+// grand totals of a collection (362, then marked read in the pre-poll
+// record when it asked for them), in one frame. 0 or -47; -69 (DLE NAK)
+// for any other file.
 int UlPrs1(int file);
 // The used guest checks of check file 88 to 91 with their item lines, each
 // check in its own frames (the header and up to 14 lines, then 23 lines a

@@ -15,6 +15,7 @@
 #include "net/pc_ether.h"
 #include "net/pc_link.h"
 #include "store/options.h"
+#include "store/pre_poll.h"
 #include "store/store_fixture.h"
 #include "store/sysvars.h"
 
@@ -185,6 +186,37 @@ TEST_F(PcTransferTest, TheBitmapStoreTakes98ImagesAtMost) {
     EXPECT_EQ(area[0], 1);
     EXPECT_EQ(area[97], 98);
   }
+}
+
+TEST_F(PcTransferTest, ACollectedFileAndTheGrandTotalsReadWholeAreMarkedReadForThePrePoll) {
+  // groups (kind 0) and financial (kind 1) asked for; the groups' collected
+  // file and the grand totals are read
+  UpdatePrePoll([](pre_poll& p) {
+    p.aubKindReq[0] = kKindReqOn;
+    p.aubKindReq[1] = kKindReqOn;
+    p.aubKindReq[kKindGrandTotals] = kKindReqOn;
+  });
+  EXPECT_EQ(oGetPinx(287), 0);
+  EXPECT_EQ(oGetZinx(287), 5);
+  EXPECT_EQ(oGetZinx(152), 1);
+  EXPECT_EQ(oGetPinx(83), 99);
+  std::thread terminal([] {
+    EXPECT_EQ(UlPrs(287), 0);
+    EXPECT_EQ(UlPrs1(362), 0);
+  });
+  bool frame = false;
+  for (Bytes got = Next(&frame); frame; got = Next(&frame)) Answer(kAck);
+  bool grand = false;
+  const Bytes body = Next(&grand);
+  ASSERT_TRUE(grand);
+  EXPECT_EQ(body.size(), 8u + 30u);
+  Answer(kAck);
+  EXPECT_EQ(NextAnswer(), kEot);
+  terminal.join();
+  const pre_poll p = GetPrePoll();
+  EXPECT_EQ(p.aubKindReq[0], kKindReqOn | kKindReqRead);
+  EXPECT_EQ(p.aubKindReq[1], kKindReqOn) << "not read";
+  EXPECT_EQ(p.aubKindReq[kKindGrandTotals], kKindReqOn | kKindReqRead);
 }
 
 }  // namespace
