@@ -54,6 +54,7 @@ constexpr int kFirstCheckFile = 88, kLastCheckFile = 91;
 constexpr int kDiscarded = 358;
 constexpr int kMessageFile = 359, kProgramFile = 364;
 constexpr uint16_t kPluFile = 83;
+constexpr int kMaxTerminal = 32;
 // The image offsets: 99 start offsets, entry k - 1 for image k, entry k its end.
 constexpr int kBitmapOffsetCount = kPcBitmapItems + 1;
 
@@ -501,7 +502,7 @@ int PcClearJournals() {
   int result = 0;
   bool own_done = false;
   const int self = GetRegNum();
-  for (int t = uwFirst; t <= uwLast; ++t) {
+  for (int t = uwFirst; t <= std::min<int>(uwLast, kMaxTerminal); ++t) {
     // 0 stands for this terminal: its journal is cleared once.
     const bool own = t == 0 || t == self;
     if (own && own_done) continue;

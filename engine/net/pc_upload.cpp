@@ -104,7 +104,11 @@ Outcome Send(const Source& s) {
     OnSendEot();
     return {0, true};
   }
-  const int per = kFrameData / s.unit;
+  const int per = s.unit > 0 ? kFrameData / s.unit : 0;
+  if (per == 0) {
+    OnAckNack(kWrongFileNo);
+    return {kWrongFileNo, false};
+  }
   const int frames = (s.count + per - 1) / per;
   int position = s.start;
   for (int f = 0; f < frames; ++f) {

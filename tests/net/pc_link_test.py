@@ -515,9 +515,11 @@ class ShopCases(Base):
         self.assertEqual(self.upload(0xD0, 100, 0, 0), ([], pc.ANSWER_EOT))
 
     def test_the_journal_of_another_terminal_that_does_not_answer(self):
-        # terminal 9 runs nowhere: no answer at all
+        # terminal 9 runs nowhere: no answer at all to the read, DLE NAK to clearing it
         self.link.send_frame(pc.frame(pc.command(0xD0, 100, ID, 9, 9)))
         self.assertIsNone(self.link.read_unit(timeout=4.0))
+        self.assertEqual(self.link.exchange(pc.command(0xF5, 0, ID, 9, 9), timeout=5.0), pc.ANSWER_NAK)
+        self.seen(r"PC link: the journal of terminal 9 not cleared \(-47\)")
 
 
 class SerialLinkTest(Cases, unittest.TestCase):
