@@ -39,7 +39,6 @@
 #include "gui/hardware_window.h"
 #include "gui/main_window.h"
 #include "gui/pc_keyboard.h"
-#include "gui/pc_screen.h"
 #include "net/monitor.h"
 #include "platform/console.h"
 #include "platform/data_root.h"
@@ -199,7 +198,6 @@ int RunWindow(QApplication& app, bool hardware_window) {
   app.installEventFilter(&keyboard);
   auto* window = new zoq9000Dialog(nullptr, "ZOQMAIN");
   pxMainDialog = window;
-  InstallPcScreenGrab();
   window->show();
   // Beside the terminal's screen, not part of it.
   std::unique_ptr<HardwareWindow> hardware;

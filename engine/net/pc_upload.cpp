@@ -1,11 +1,11 @@
 #include "engine/net/pc_upload.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <functional>
 #include <vector>
 
+#include "devices/media.h"
 #include "devices/print.h"
 #include "engine/core/trace.h"
 #include "engine/net/pc_download.h"
@@ -53,8 +53,6 @@ constexpr int kFirstFrameLines = 14, kNextFrameLines = 23;
 // The STOCK PLU option of a PLU status group.
 constexpr int kStatusStockByte = 14;
 constexpr uint8_t kStatusStockBit = 0x80;
-
-std::atomic<PcScreenGrab> g_grab{nullptr};
 
 // How one frame went.
 enum class Sent { kTaken, kEnded, kOffline };
@@ -334,14 +332,17 @@ int SourceOf(int file, Source* s) {
       *s = FromBuffer(file, kIdRecord, InstallationIds());
       return 0;
     case kScreenFile: {
-      const PcScreenGrab grab = g_grab.load();
-      std::vector<uint16_t> pixels(size_t(kPcScreenWidth) * kPcScreenHeight);
-      if (grab == nullptr || !grab(pixels.data())) return kWrongFileNo;
-      std::vector<uint8_t> bytes(pixels.size() * 2);
-      for (size_t i = 0; i < pixels.size(); ++i) {
-        bytes[i * 2] = uint8_t(pixels[i]);
-        bytes[i * 2 + 1] = uint8_t(pixels[i] >> 8);
-      }
+      std::vector<uint16_t> window;
+      int width = 0, height = 0;
+      if (!GrabWindowScreen(window, width, height)) return kWrongFileNo;
+      std::vector<uint8_t> bytes(size_t(kPcScreenWidth) * kPcScreenHeight * 2, 0);
+      for (int y = 0; y < std::min(height, kPcScreenHeight); ++y)
+        for (int x = 0; x < std::min(width, kPcScreenWidth); ++x) {
+          const uint16_t p = window[size_t(y) * size_t(width) + size_t(x)];
+          const size_t at = (size_t(y) * kPcScreenWidth + size_t(x)) * 2;
+          bytes[at] = uint8_t(p);
+          bytes[at + 1] = uint8_t(p >> 8);
+        }
       *s = FromBuffer(file, kScreenRecord, std::move(bytes));
       static_assert(kScreenRecords == 640);
       return 0;
@@ -423,8 +424,6 @@ Sent SendCheckFrame(int place, int counter, int first, int count, int length) {
 }
 
 }  // namespace
-
-void SetPcScreenGrab(PcScreenGrab grab) { g_grab.store(grab); }
 
 int oGetPinx(int file) {
   int level = 0, kind = 99;

@@ -15,12 +15,11 @@
 #pragma once
 #include <cstdint>
 
-// The main window's picture, 800 x 480 pixels at 16 bits a pixel (RGB 565,
-// row by row): the GUI installs the grab (gui/pc_screen.h); without it, as
-// on a terminal without a window, the screen file is refused.
+// The screen file: the main window's picture as the GUI's screen grabber
+// gives it (devices/media.h), at the top left of 800 x 480 pixels at 16
+// bits a pixel (RGB 565, row by row, the rest black); without a window it is
+// refused.
 inline constexpr int kPcScreenWidth = 800, kPcScreenHeight = 480;
-using PcScreenGrab = bool (*)(uint16_t* pixels);
-void SetPcScreenGrab(PcScreenGrab grab);
 
 // Sends a file (command 0xE0, and 0xD0/0xD1 for 88 to 91 and 100):
 // - 1 to 323 but 82: its used records from record 0; the PLU file (83) in

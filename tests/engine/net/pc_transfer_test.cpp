@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "devices/media.h"
 #include "engine/net/pc_download.h"
 #include "engine/net/pc_upload.h"
 #include "net/pc_ether.h"
@@ -40,7 +41,7 @@ class PcTransferTest : public StoreTest {
     ClearEther();
     ::close(pc_[0]);
     ::close(pc_[1]);
-    SetPcScreenGrab(nullptr);
+    SetScreenGrabber(nullptr);
     StoreTest::TearDown();
   }
 
@@ -113,9 +114,12 @@ class PcTransferTest : public StoreTest {
   Bytes pending_;
 };
 
-// A stand-in window: pixel i holds i * 7.
-bool FakeScreen(uint16_t* pixels) {
-  for (int i = 0; i < kPcScreenWidth * kPcScreenHeight; ++i) pixels[i] = uint16_t(i * 7);
+// A stand-in window of 790 x 480 pixels: pixel i holds i * 7.
+bool FakeWindow(std::vector<uint16_t>& pixels, int& width, int& height) {
+  width = 790;
+  height = 480;
+  pixels.resize(size_t(width) * size_t(height));
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint16_t(i * 7);
   return true;
 }
 
@@ -124,7 +128,7 @@ TEST_F(PcTransferTest, TheScreenGoesIn640FramesOf1200BytesOnlyWithAWindow) {
   EXPECT_EQ(UlPrs(365), -69);
   EXPECT_EQ(NextAnswer(), kNak);
 
-  SetPcScreenGrab(FakeScreen);
+  SetScreenGrabber(FakeWindow);
   int rc = 1;
   std::thread terminal([&rc] { rc = UlPrs(365); });
   for (int f = 0; f < 640; ++f) {
@@ -137,8 +141,10 @@ TEST_F(PcTransferTest, TheScreenGoesIn640FramesOf1200BytesOnlyWithAWindow) {
     EXPECT_EQ(body[2] | body[3] << 8, 365);
     EXPECT_EQ(body[4] | body[5] << 8, f);
     EXPECT_EQ(body[6] | body[7] << 8, f);
+    // 600 pixels a frame; each row of 800 the window's 790, then black
     for (int p : {0, 599}) {
-      const uint16_t want = uint16_t((f * 600 + p) * 7);
+      const int x = (f * 600 + p) % 800, y = (f * 600 + p) / 800;
+      const uint16_t want = x < 790 ? uint16_t((y * 790 + x) * 7) : 0;
       EXPECT_EQ(body[8 + 2 * p] | body[9 + 2 * p] << 8, want) << "frame " << f << " pixel " << p;
     }
     Answer(kAck);
