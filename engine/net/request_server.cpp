@@ -520,22 +520,6 @@ constexpr Command kCommands[] = {
 
 }  // namespace
 
-int EmployeeCheckJob(remote_global* ctx, void*) {
-  if (ctx->swEmpNo == 0 || OptBcdValue(smode::kClerkInterruptRegister) <= 0) return 0;
-  return ReopenClkCheck(ctx);
-}
-
-int TakeMemAlloc(const alloc_para& incoming) {
-  const alloc_para* own = MemAllocRec();
-  if (MemAllocProposal() == nullptr || (own != nullptr && std::memcmp(own, &incoming, sizeof incoming) == 0))
-    return 0;
-  ubDoNotMakePlu = 1;
-  const int rc = SetMemAllocOnProc(&incoming);
-  ubDoNotMakePlu = 0;
-  SendMemAllocClose(rc);
-  return rc;
-}
-
 void AppProcIRC(int connection, int source, ni_packet* packet) {
   // Answers reach their requesters on the requesters' own links.
   if (packet->flags & kNiAnswer) return;
@@ -560,4 +544,20 @@ int OnlFileProc(int connection, int source, ni_packet* packet) {
   AppProcIRC(connection, source, packet);
   LED_Process(114);
   return 0;
+}
+
+int EmployeeCheckJob(remote_global* ctx, void*) {
+  if (ctx->swEmpNo == 0 || OptBcdValue(smode::kClerkInterruptRegister) <= 0) return 0;
+  return ReopenClkCheck(ctx);
+}
+
+int TakeMemAlloc(const alloc_para& incoming) {
+  const alloc_para* own = MemAllocRec();
+  if (MemAllocProposal() == nullptr || (own != nullptr && std::memcmp(own, &incoming, sizeof incoming) == 0))
+    return 0;
+  ubDoNotMakePlu = 1;
+  const int rc = SetMemAllocOnProc(&incoming);
+  ubDoNotMakePlu = 0;
+  SendMemAllocClose(rc);
+  return rc;
 }

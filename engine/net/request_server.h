@@ -19,16 +19,6 @@ struct remote_global;
 inline constexpr int kSlvRptSize = 29;
 extern uint8_t SLV_RPT[kSlvRptSize];
 
-// Serves the packet `packet` that came on `connection` from terminal
-// `source`: a packet flagged not-served (0x40) is dropped (-1, no answer);
-// otherwise 0 once it has been served.
-int OnlFileProc(int connection, int source, ni_packet* packet);
-
-// Serves one packet: picks the handler by command and answers on
-// `connection` (nothing for answers, and for a line test echo without an
-// origin).
-void AppProcIRC(int connection, int source, ni_packet* packet);
-
 // After new system options: the signed-on employee's check is opened again
 // on the clerk-interrupt master they name. Runs in the register task
 // (RunInRegisterTask).
@@ -38,3 +28,13 @@ int EmployeeCheckJob(remote_global* ctx, void*);
 // the allocation dialog is open and when it differs from the current one;
 // the dialog then learns the result and closes. 0 when nothing changed.
 int TakeMemAlloc(const alloc_para& incoming);
+
+// Serves the packet `packet` that came on `connection` from terminal
+// `source`: a packet flagged not-served (0x40) is dropped (-1, no answer);
+// otherwise 0 once it has been served.
+int OnlFileProc(int connection, int source, ni_packet* packet);
+
+// Serves one packet: picks the handler by command and answers on
+// `connection` (nothing for answers, and for a line test echo without an
+// origin).
+void AppProcIRC(int connection, int source, ni_packet* packet);

@@ -245,6 +245,36 @@ class TcpLink(_Link):
         self.sock.close()
 
 
+class DataFrame:
+    """An upload frame of the terminal: counter (4 packed-BCD digits), file,
+    first and last record (16 bits, little-endian each), then the data."""
+
+    def __init__(self, body):
+        self.counter = int(bytes(body[0:2]).hex())
+        self.file, self.first, self.last = (int.from_bytes(body[i:i + 2], "little") for i in (2, 4, 6))
+        self.data = body[8:]
+
+    def records(self, size):
+        return [self.data[i:i + size] for i in range(0, len(self.data), size)]
+
+
+def program_frame(counter, chunk):
+    """A frame of the application program: the counter a 16-bit number, high
+    byte first, then 700 program bytes from body byte 8."""
+    assert len(chunk) == 700
+    return bytes([counter >> 8, counter & 0xFF, 364 & 0xFF, 364 >> 8, 0, 0, 0, 0]) + bytes(chunk)
+
+
+def bitmap_frame(counter, data):
+    """A frame of the bitmap store: its first record field counts the data bytes."""
+    return data_frame(counter, 99, len(data), 0, data)
+
+
+def bitmap_items(*items):
+    """The bitmap stream: each item its 16-bit length (low byte first), then its bytes."""
+    return b"".join(len(i).to_bytes(2, "little") + bytes(i) for i in items)
+
+
 def bcd4(n):
     """4 packed-BCD digits, high pair first."""
     return bytes([bcd(n // 100), bcd(n % 100)])
@@ -283,36 +313,3 @@ def time_date_frame(year, month, day, hour, minute, second, counter=0):
     return bcd4(counter) + bytes([0, bcd(hour), bcd(minute), bcd(second), bcd(month), bcd(day),
                                   bcd(year // 100), bcd(year % 100)])
 
-
-def unbcd(b):
-    return (b >> 4) * 10 + (b & 0x0F)
-
-
-class DataFrame:
-    """An upload frame of the terminal: counter (4 packed-BCD digits), file,
-    first and last record (16 bits, little-endian each), then the data."""
-
-    def __init__(self, body):
-        self.counter = unbcd(body[0]) * 100 + unbcd(body[1])
-        self.file, self.first, self.last = (int.from_bytes(body[i:i + 2], "little") for i in (2, 4, 6))
-        self.data = body[8:]
-
-    def records(self, size):
-        return [self.data[i:i + size] for i in range(0, len(self.data), size)]
-
-
-def program_frame(counter, chunk):
-    """A frame of the application program: the counter a 16-bit number, high
-    byte first, then 700 program bytes from body byte 8."""
-    assert len(chunk) == 700
-    return bytes([counter >> 8, counter & 0xFF, 364 & 0xFF, 364 >> 8, 0, 0, 0, 0]) + bytes(chunk)
-
-
-def bitmap_frame(counter, data):
-    """A frame of the bitmap store: its first record field counts the data bytes."""
-    return data_frame(counter, 99, len(data), 0, data)
-
-
-def bitmap_items(*items):
-    """The bitmap stream: each item its 16-bit length (low byte first), then its bytes."""
-    return b"".join(len(i).to_bytes(2, "little") + bytes(i) for i in items)
