@@ -501,10 +501,13 @@ class ShopCases(Base):
         self.assertEqual(len(records), 20)
         self.assertNotEqual(frames[0].first, 0)
         text = [r[:41].split(b"\0")[0].decode("latin-1") for r in records]
-        # oldest first: the last sale's lines close the journal, in the order printed
-        last_total = max(i for i, l in enumerate(text) if "TOTAL" in l)
-        self.assertGreater(last_total, 10, text)
+        # oldest first: the receipt numbers rise, and the newest line (the
+        # last sale's number line) closes the journal
         self.assertTrue(all(text), text)
+        numbers = [int(m) for l in text for m in re.findall(r"^NO\.(\d+) ", l)]
+        self.assertGreaterEqual(len(numbers), 2, text)
+        self.assertEqual(numbers, sorted(set(numbers)), text)
+        self.assertRegex(text[-1], r"^NO\.%06d " % numbers[-1])
         # twelve refusals: not cleared
         frames, end = self.upload(0xD1, 100, 0, 0, answer=lambda f, n: pc.ANSWER_NAK)
         self.assertEqual((len(frames), end), (12, pc.ANSWER_EOT))
