@@ -446,6 +446,16 @@ class Cases(Base):
         self.assertEqual(len(info), 152)
         self.assertTrue(info[1:26].rstrip(b"\0"))
         self.assertEqual(info[26:31], bytes.fromhex("0007963124"))  # 8 MiB less 425484 bytes
+        # the operation trace: 16-bit entries, 650 a frame, oldest first; the
+        # keys of this terminal's sales are in it (CASH is 18)
+        self.ring(1, r"PLU1")
+        frames, end = self.upload(0xE0, 358)
+        self.assertEqual(end, pc.ANSWER_EOT)
+        entries = [int.from_bytes(r, "little") for f in frames for r in f.records(2)]
+        self.assertEqual([(f.counter, f.first) for f in frames],
+                         [(len(frames) - 1 - k, 650 * k) for k in range(len(frames))])
+        self.assertTrue(0 < len(entries) <= 1000)
+        self.assertIn(18, entries)
         # the PLU index, a screen the terminal does not have, a file out of the table
         for file in (82, 365, 400):
             self.assertEqual(self.link.exchange(pc.command(0xE0, file, ID)), pc.ANSWER_NAK, file)
