@@ -44,6 +44,7 @@
 #include "platform/data_root.h"
 #include "platform/kernel.h"
 #include "platform/settings.h"
+#include "reports/report_string.h"
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/mem_alloc.h"
@@ -257,6 +258,7 @@ int main(int argc, char** argv) {
   LoadSettings();
   SetConsoleTraces(verbose || SettingInt("console.traces", 0) == 1);
   InstallNetRequests();
+  InstallStringReports();
 
   CreateSemaphore();
   bool first = false;

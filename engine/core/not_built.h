@@ -21,7 +21,7 @@ extern date_time xOrderWaitTimer;
 void FuncTimeAct(remote_global* ctx);
 
 // Hand-off codes of later modules: 3 time-activated macros, 7 back-office
-// message, 8-11 time-activated levels and string reports.
+// message, 8-10 time-activated levels.
 void RunHandOffLater(remote_global* ctx, int code);
 
 // Category link of kitchen printing: 0.

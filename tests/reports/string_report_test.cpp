@@ -1,0 +1,191 @@
+// String reports as the manager meets them: a programmed chain printed as
+// one report on the receipt paper, its questions on the screen, and the
+// timed string reports found due by the clock and run by hand-off code 11.
+#include <gtest/gtest.h>
+
+#include "devices/print.h"
+#include "engine/core/handoff.h"
+#include "engine/core/time_act.h"
+#include "reports/report_fixture.h"
+#include "reports/report_string.h"
+#include "store/input_rings.h"
+
+namespace {
+
+struct Step {
+  uint8_t flags;
+  int level, report;
+};
+constexpr uint8_t kX = 0x00, kZ = 0x02, kChoice = 0x04, kAsk = 0x08;
+
+class StringReportTest : public ReportEngineTest {
+ protected:
+  void SetUp() override {
+    ReportEngineTest::SetUp();
+    ASSERT_EQ(SetOpt(journal::kDetailReports, 0), 0);
+    std::fill(std::begin(auwTimeActStrRpt), std::end(auwTimeActStrRpt), 0);
+    ubStrRptZFlag = 0;
+    ubTimeStrRepError = 0;
+    InstallStringReports();
+  }
+  void TearDown() override {
+    SetTimedStringReports(nullptr, nullptr);
+    ReportEngineTest::TearDown();
+  }
+  static void Program(int report, std::initializer_list<Step> steps) {
+    uint8_t rec[kStrRptSize] = {};
+    int i = 0;
+    for (const Step& s : steps) {
+      rec[3 * i] = s.flags;
+      rec[3 * i + 1] = ToBcdByte(s.level);
+      rec[3 * i + 2] = ToBcdByte(s.report);
+      ++i;
+    }
+    std::memcpy(rec + kStrRptNameAt, "CLOSING", 7);
+    ASSERT_EQ(PutFileRec(F_STR_REP, uint16_t(report - 61), 1, rec, sizeof rec), 0);
+  }
+  static uint8_t StepFlags(int report, int step) {
+    uint8_t rec[kStrRptSize] = {};
+    EXPECT_GE(GetFileRec(F_STR_REP, uint16_t(report - 61), 1, rec, sizeof rec), 0);
+    return rec[3 * step];
+  }
+  // Timed entry e: flags, activation hh:mm, every day, issuing register.
+  static void ProgramTimed(int e, uint8_t flags, int hh, int mm, int reg, bool ask = false) {
+    const uint8_t rec[kTimeActStrSize] = {flags, ToBcdByte(hh), ToBcdByte(mm), 0, 0, 0xEE, uint8_t(0x02 | (ask ? 1 : 0)),
+                                          ToBcdByte(reg)};
+    ASSERT_EQ(PutFileRec(F_TIMEACT_STRING, uint16_t(e), 1, rec, sizeof rec), 0);
+  }
+  static int16_t LastMinute(int e) { return int16_t(GetPgmU16(sysvar::kTimeActLastMin + 2 * uint32_t(e))); }
+  static void MainWindowReady(bool ready) {
+    pxData[sysvar::kSysFlags] = uint8_t(ready ? pxData[sysvar::kSysFlags] | 0x08 : pxData[sysvar::kSysFlags] & ~0x08);
+  }
+};
+
+TEST_F(StringReportTest, ChainPrintsAsOneReportOnTheReceiptPaper) {
+  ASSERT_NO_FATAL_FAILURE(Program(61, {{kZ, 1, 1},     // the financial Z1
+                                       {kX, 1, 3},     // a body not built yet: nothing, no error
+                                       {kZ, 1, 7},     // TOP 20 has no Z: passed over
+                                       {kX, 0, 1},     // no level: passed over
+                                       {kX, 1, 62},    // another string report: passed over
+                                       {kX, 1, 71},    // no such report
+                                       {kX, 2, 1}}));  // the financial X2
+  const uint8_t own_mode = axRepOpt[0].x.ubMode;
+  xOptXz.uwRptNo = 61;
+  ASSERT_EQ(PrintXzReport(ctx_, 0), 0);
+  ExpectGolden("strrep_receipt.txt", Slurp(PaperPath(13)));
+  EXPECT_EQ(ubStrRptZFlag, 1) << "the financial Z step is reset when the display closes";
+  EXPECT_EQ(xOptXz.ubXZ, 0) << "the last step was an X";
+  EXPECT_FALSE(xOptXz.ubJobFlagA & kJobAStringReport);
+  EXPECT_EQ(axRepOpt[0].x.ubMode, own_mode) << "the step report's own options are put back";
+  EXPECT_TRUE(Tagged(Lines(), "err").empty());
+}
+
+TEST_F(StringReportTest, AnsweringNoSkipsTheStepInTheRunAndItsReset) {
+  ASSERT_NO_FATAL_FAILURE(Program(62, {{kZ | kAsk, 1, 1}, {kX | kAsk, 1, 1}}));
+  xOptXz.ubJobMode = kJobModeDisplay;
+  bridge_.QueueAnswer("no");
+  bridge_.QueueAnswer("yes");
+  ASSERT_EQ(XZReportRun(62, 0, 0, 0), 0);
+  const std::vector<std::string> lines = Lines();
+  EXPECT_TRUE(Has(lines, "ask [#01] [Z] [FINANCIAL] / THIS REPORT IS POLLING? -> no"));
+  EXPECT_TRUE(Has(lines, "ask [#02] [X] [FINANCIAL] / THIS REPORT IS POLLING? -> yes"));
+  EXPECT_TRUE(Has(lines, "showrpt"));
+  EXPECT_EQ(Tagged(lines, "rpt FINANCIAL REPORT").size(), 1u) << "only the answered step ran";
+  EXPECT_TRUE(StepFlags(62, 0) & kStepDeclined);
+
+  // The reset pass with the display passes the declined step over and
+  // clears its mark; it asks nothing.
+  ASSERT_EQ(XzRptStrRepMain(62, 1), 0);
+  EXPECT_FALSE(StepFlags(62, 0) & kStepDeclined);
+  EXPECT_TRUE(Tagged(Lines(), "ask").empty());
+}
+
+TEST_F(StringReportTest, CurrentChoiceStepsFollowTheSelectionDialog) {
+  ASSERT_NO_FATAL_FAILURE(Program(63, {{kChoice, 1, 1}}));
+  xOptXz.ubJobMode = kJobModeDisplay;
+  bridge_.rpt_xz = 1;
+  ASSERT_EQ(XZReportRun(63, 0, 0, 0), 0);
+  EXPECT_TRUE(Has(Lines(), "rpt Z1 REPORT" + std::string(27, ' ') + "0001"));
+  EXPECT_EQ(ubStrRptZFlag, 1);
+  // In upload mode a current-choice step is passed over.
+  xOptXz.ubJobFlagC |= kJobCUpload;
+  ASSERT_EQ(XZReportRun(63, 0, 0, 0), 0);
+  EXPECT_TRUE(Tagged(Lines(), "rpt FINANCIAL").empty());
+}
+
+TEST_F(StringReportTest, DueTimedReportSignsOnWithTheProgrammedPasswordAndRunsAtTheHandOff) {
+  ASSERT_NO_FATAL_FAILURE(Program(61, {{kX, 1, 1}}));
+  ASSERT_NO_FATAL_FAILURE(ProgramTimed(0, 0x00, 10, 0, 0));
+  ASSERT_EQ(SetOptBcd(smode::kSystemClerkPassword, 1234), 0);
+  MainWindowReady(true);
+  ClearEventBuff();
+  ctx_->swEmpNo = 0;
+  ctx_->ubSysPass = 0;
+
+  EXPECT_EQ(TimeStringRep(ctx_, 599, 4), 0);
+  EXPECT_EQ(auwTimeActStrRpt[0], 0) << "not yet";
+  EXPECT_EQ(TimeStringRep(ctx_, 600, 4), 0);
+  EXPECT_EQ(auwTimeActStrRpt[0], 61);
+  EXPECT_EQ(LastMinute(0), 600);
+  EXPECT_EQ(ctx_->ubSysPass, 1) << "signed on by the system-mode password as programmed";
+  EXPECT_TRUE(fs::is_directory(ProgramDir() + "/strrpt"));
+
+  // The GUI task takes hand-off code 11 and prints the report.
+  uint8_t read = 0, write = 0;
+  ASSERT_TRUE(TakeEventBuff(&read, &write));
+  ASSERT_EQ(ubDelayStart.load(), HO_TIME_STRING);
+  RegLoopHandler(ctx_);
+  EXPECT_EQ(auwTimeActStrRpt[0], 0);
+  const std::string paper = Slurp(PaperPath(13));
+  EXPECT_NE(paper.find("FINANCIAL REPORT"), std::string::npos);
+  EXPECT_NE(paper.find("X1 REPORT"), std::string::npos);
+  EXPECT_FALSE(xOptXz.ubJobFlagC & kJobCUpload) << "upload mode ends with the run";
+  EXPECT_EQ(TimeStringRep(ctx_, 600, 4), 0);
+  EXPECT_EQ(auwTimeActStrRpt[0], 0) << "fires once in its minute";
+}
+
+TEST_F(StringReportTest, TimedReportWaitsForAnOpenSaleAndForItsRegister) {
+  ASSERT_NO_FATAL_FAILURE(ProgramTimed(0, 0x00, 10, 0, 0));
+  ASSERT_NO_FATAL_FAILURE(ProgramTimed(1, 0x00, 10, 0, 0));
+  MainWindowReady(true);
+  ClearEventBuff();
+  SetPgmU16(sysvar::kTimeActLastMin, uint16_t(-1));
+  SetPgmU16(sysvar::kTimeActLastMin + 2, uint16_t(-1));
+
+  ctx_->ubState = ST_START;
+  EXPECT_EQ(TimeStringRep(ctx_, 600, 4), kErrSaleOpen);
+  EXPECT_EQ(auwTimeActStrRpt[0], 0);
+  EXPECT_EQ(auwTimeActStrRpt[1], 0);
+  EXPECT_EQ(LastMinute(0), -1) << "the window stays open for a later pass";
+  EXPECT_FALSE(EventWaiting());
+  ctx_->ubState = ST_NULL;
+
+  // Entry 2 runs on register 5 only over every register.
+  ASSERT_NO_FATAL_FAILURE(ProgramTimed(0, kTimedAllRegs, 10, 0, 5));
+  EXPECT_EQ(TimeStringRep(ctx_, 605, 4), 0);
+  EXPECT_EQ(auwTimeActStrRpt[0], 0);
+  EXPECT_EQ(auwTimeActStrRpt[1], 62);
+  EXPECT_EQ(LastMinute(0), 605);
+
+  // Nothing before the main window is ready; a new day restarts the window.
+  MainWindowReady(false);
+  SetPgmU16(sysvar::kTimeActLastMin + 2, uint16_t(700));
+  EXPECT_EQ(TimeStringRep(ctx_, 30, 4), 0);
+  EXPECT_EQ(LastMinute(1), 700);
+  MainWindowReady(true);
+  EXPECT_EQ(TimeStringRep(ctx_, 30, 4), 0);
+  EXPECT_EQ(LastMinute(1), 30);
+}
+
+TEST_F(StringReportTest, AskedTimedReportAnsweredNoIsDropped) {
+  ASSERT_NO_FATAL_FAILURE(Program(61, {{kX, 1, 1}}));
+  ASSERT_NO_FATAL_FAILURE(ProgramTimed(0, 0x00, 10, 0, 0, true));
+  auwTimeActStrRpt[0] = 61;
+  bridge_.QueueAnswer("no");
+  TimeActRptProc(ctx_);
+  EXPECT_TRUE(Has(Lines(), "ask TIME ACTIVATE STRING REPORT#1 -> no"));
+  EXPECT_EQ(auwTimeActStrRpt[0], 0);
+  EXPECT_EQ(Slurp(PaperPath(13)), "");
+}
+
+}  // namespace
