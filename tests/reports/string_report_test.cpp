@@ -177,6 +177,34 @@ TEST_F(StringReportTest, TimedReportWaitsForAnOpenSaleAndForItsRegister) {
   EXPECT_EQ(LastMinute(1), 30);
 }
 
+TEST_F(StringReportTest, FailedTimedOutputStopsTheRunAndPutsTheOptionsBack) {
+  // Over every register the collection is refused until the network
+  // consolidation is there: the report fails.
+  ASSERT_NO_FATAL_FAILURE(Program(61, {{kX, 1, 1}}));
+  ASSERT_NO_FATAL_FAILURE(ProgramTimed(0, kTimedAllRegs, 10, 0, 1));
+  ASSERT_NO_FATAL_FAILURE(ProgramTimed(1, 0x00, 10, 0, 0));
+  ASSERT_EQ(SetOptBcd(smode::kIrcFromRegister, 1), 0);
+  ASSERT_EQ(SetOptBcd(smode::kIrcToRegister, 3), 0);
+  const rep_half own = axRepOpt[60].x;
+  auwTimeActStrRpt[0] = 61;
+  auwTimeActStrRpt[1] = 62;
+  TimeActRptProc(ctx_);
+  EXPECT_EQ(ubTimeStrRepError, 1);
+  EXPECT_EQ(auwTimeActStrRpt[0], 61) << "stays marked for the next hand-off";
+  EXPECT_EQ(auwTimeActStrRpt[1], 62);
+  EXPECT_EQ(std::memcmp(&axRepOpt[60].x, &own, sizeof own), 0);
+  EXPECT_FALSE(xOptXz.ubJobFlagC & kJobCUpload);
+  EXPECT_EQ(ubDisplayIRC, 1);
+  EXPECT_TRUE(Has(Lines(), "errbox -47 OFF LINE! - REG:0"));
+  // While the failure stands the clock marks nothing more.
+  MainWindowReady(true);
+  auwTimeActStrRpt[0] = auwTimeActStrRpt[1] = 0;
+  ClearEventBuff();
+  EXPECT_EQ(TimeStringRep(ctx_, 600, 4), 0);
+  EXPECT_EQ(auwTimeActStrRpt[1], 0);
+  EXPECT_FALSE(EventWaiting());
+}
+
 TEST_F(StringReportTest, AskedTimedReportAnsweredNoIsDropped) {
   ASSERT_NO_FATAL_FAILURE(Program(61, {{kX, 1, 1}}));
   ASSERT_NO_FATAL_FAILURE(ProgramTimed(0, 0x00, 10, 0, 0, true));
