@@ -107,6 +107,19 @@ TEST_F(StringReportTest, CurrentChoiceStepsFollowTheSelectionDialog) {
   ASSERT_EQ(XZReportRun(63, 0, 0, 0), 0);
   EXPECT_TRUE(Has(Lines(), "rpt Z1 REPORT" + std::string(27, ' ') + "0001"));
   EXPECT_EQ(ubStrRptZFlag, 1);
+  // TOP 20 has no Z: with Z chosen it runs as an X, and nothing is to reset.
+  for (xz_func& f : XzFunc)
+    if (f.uwRptNo == 7) f.body = &FixtureReportBody;
+  ASSERT_NO_FATAL_FAILURE(Program(63, {{kChoice, 1, 7}}));
+  ubStrRptZFlag = 0;
+  ASSERT_EQ(XZReportRun(63, 0, 0, 0), 0);
+  const std::vector<std::string> top20 = Lines();
+  EXPECT_TRUE(Has(top20, "rpt TOP 20 PLUS REPORT"));
+  EXPECT_TRUE(Has(top20, "rpt X1 REPORT"));
+  EXPECT_EQ(ubStrRptZFlag, 0);
+  for (xz_func& f : XzFunc)
+    if (f.uwRptNo == 7) f.body = &XzRptNotBuilt;
+  ASSERT_NO_FATAL_FAILURE(Program(63, {{kChoice, 1, 1}}));
   // In upload mode a current-choice step is passed over.
   xOptXz.ubJobFlagC |= kJobCUpload;
   ASSERT_EQ(XZReportRun(63, 0, 0, 0), 0);
