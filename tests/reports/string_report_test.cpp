@@ -126,6 +126,28 @@ TEST_F(StringReportTest, CurrentChoiceStepsFollowTheSelectionDialog) {
   EXPECT_TRUE(Tagged(Lines(), "rpt FINANCIAL").empty());
 }
 
+TEST_F(StringReportTest, AStepOfReport70UsesItsOwnRunOptionsAndBadNumbersArePassedOver) {
+  xOptXz.ubJobMode = kJobModeDisplay;
+  ASSERT_NO_FATAL_FAILURE(Program(64, {{kX | kAsk, 3, 70}}));
+  bridge_.QueueAnswer("no");
+  ASSERT_EQ(XZReportRun(64, 0, 0, 0), 0);
+  EXPECT_TRUE(Has(Lines(), "ask [#01] [X] [CLOCKED IN EMPLOYEES] / THIS REPORT IS POLLING? -> no"));
+
+  ASSERT_NO_FATAL_FAILURE(Program(64, {{kX, 3, 70}}));
+  uint8_t rec[kStrRptSize] = {};
+  ASSERT_GE(GetFileRec(F_STR_REP, 3, 1, rec, sizeof rec), 0);
+  const uint8_t bad[2][3] = {{kX, 0x01, 0xAF},   // no packed-BCD report number
+                             {kX, 0xF1, 0x01}};  // nor a level
+  std::memcpy(rec + 3, bad, sizeof bad);
+  ASSERT_EQ(PutFileRec(F_STR_REP, 3, 1, rec, sizeof rec), 0);
+  axRepOpt[68].x = rep_half{0x0A, 0x55, {1, 2, 3, 4, 5, 6}};
+  const rep_half report69 = axRepOpt[68].x, report70 = *RepHalf(70, 0);
+  ASSERT_EQ(XZReportRun(64, 0, 0, 0), 0);
+  EXPECT_EQ(std::memcmp(&axRepOpt[68].x, &report69, sizeof report69), 0) << "report 69's options untouched";
+  EXPECT_EQ(std::memcmp(RepHalf(70, 0), &report70, sizeof report70), 0) << "report 70's own options put back";
+  EXPECT_TRUE(Tagged(Lines(), "err").empty());
+}
+
 TEST_F(StringReportTest, DueTimedReportSignsOnWithTheProgrammedPasswordAndRunsAtTheHandOff) {
   ASSERT_NO_FATAL_FAILURE(Program(61, {{kX, 1, 1}}));
   ASSERT_NO_FATAL_FAILURE(ProgramTimed(0, 0x00, 10, 0, 0));
