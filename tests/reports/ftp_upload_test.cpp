@@ -274,10 +274,15 @@ class TimedStringFtpTest : public ReportEngineTest {
     ASSERT_EQ(PutFileRec(F_TIMEACT_STRING, 0, 1, timed, sizeof timed), 0);
     fs::create_directories(ProgramDir() + "/strrpt");
   }
-  std::vector<std::string> Waiting() {
+  // The files in a folder (the clock runs on: the seconds of a name are
+  // not fixed).
+  static std::vector<std::string> Files(const std::string& dir) {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(ProgramDir() + "/strrpt")) names.push_back(e.path().filename());
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
     return names;
+  }
+  static bool StringReportFile(const std::string& name) {
+    return name.rfind("0_REG01_STRREP120140508", 0) == 0 && name.size() == 33 && name.ends_with(".txt");
   }
   std::string served_;
   FtpServer server_;
@@ -290,12 +295,13 @@ TEST_F(TimedStringFtpTest, PrintsSavesAndUploadsThenRetriesAClosedPort) {
   TimeActRptProc(ctx_);
   EXPECT_EQ(auwTimeActStrRpt[0], 0);
   EXPECT_NE(Slurp(PaperPath(13)).find("FINANCIAL REPORT"), std::string::npos);
-  const std::string sent = served_ + "/0_REG01_STRREP120140508153000.txt";
-  ASSERT_TRUE(fs::exists(sent));
-  const std::string text = Slurp(sent);
+  const std::vector<std::string> sent = Files(served_);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_TRUE(StringReportFile(sent[0])) << sent[0];
+  const std::string text = Slurp(served_ + "/" + sent[0]);
   EXPECT_NE(text.find("FINANCIAL REPORT"), std::string::npos);
   EXPECT_NE(text.find("TOTAL 05            6              $7.50"), std::string::npos);
-  EXPECT_TRUE(Waiting().empty()) << "a sent file leaves the folder";
+  EXPECT_TRUE(Files(ProgramDir() + "/strrpt").empty()) << "a sent file leaves the folder";
 
   fs::remove(PaperPath(13));
   ASSERT_NO_FATAL_FAILURE(ProgramFtp("127.0.0.1", FreePort(), kUser, kPassword));
@@ -305,7 +311,9 @@ TEST_F(TimedStringFtpTest, PrintsSavesAndUploadsThenRetriesAClosedPort) {
   size_t tries = 0;
   for (size_t at = 0; (at = console.text().find("FTP login to", at)) != std::string::npos; ++at) ++tries;
   EXPECT_EQ(tries, 4u);
-  EXPECT_EQ(Waiting(), std::vector<std::string>{"0_REG01_STRREP120140508153000.txt"}) << "kept for a later send";
+  const std::vector<std::string> kept = Files(ProgramDir() + "/strrpt");
+  ASSERT_FALSE(kept.empty()) << "kept for a later send";
+  for (const std::string& name : kept) EXPECT_TRUE(StringReportFile(name)) << name;
   EXPECT_NE(Slurp(PaperPath(13)).find("FINANCIAL REPORT"), std::string::npos) << "printed all the same";
   EXPECT_EQ(console.text().find(kPassword), std::string::npos);
 }

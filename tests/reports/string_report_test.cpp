@@ -212,6 +212,19 @@ TEST_F(StringReportTest, TimedReportWaitsForAnOpenSaleAndForItsRegister) {
   EXPECT_EQ(LastMinute(1), 30);
 }
 
+TEST_F(StringReportTest, AReportMarkedWhileAnotherHandOffRunsIsQueuedOnALaterPass) {
+  ASSERT_NO_FATAL_FAILURE(ProgramTimed(0, 0x00, 10, 0, 0));
+  MainWindowReady(true);
+  ClearEventBuff();
+  ubDelayStart = HO_SCANNER;
+  EXPECT_EQ(TimeStringRep(ctx_, 600, 4), 0);
+  EXPECT_EQ(auwTimeActStrRpt[0], 61);
+  EXPECT_FALSE(EventWaiting()) << "nothing queued while another hand-off runs";
+  ubDelayStart = 0;
+  EXPECT_EQ(TimeStringRep(ctx_, 601, 4), 0);
+  EXPECT_TRUE(EventWaiting()) << "the report still marked is handed over now";
+}
+
 TEST_F(StringReportTest, FailedTimedOutputStopsTheRunAndPutsTheOptionsBack) {
   // Over every register the collection is refused until the network
   // consolidation is there: the report fails.
