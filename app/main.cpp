@@ -44,6 +44,8 @@
 #include "platform/data_root.h"
 #include "platform/kernel.h"
 #include "platform/settings.h"
+#include "reports/report_key.h"
+#include "reports/report_reset.h"
 #include "reports/report_string.h"
 #include "store/bridge.h"
 #include "store/context.h"
@@ -258,6 +260,8 @@ int main(int argc, char** argv) {
   LoadSettings();
   SetConsoleTraces(verbose || SettingInt("console.traces", 0) == 1);
   InstallNetRequests();
+  InstallZReset();
+  InstallReportKey();
   InstallStringReports();
 
   CreateSemaphore();

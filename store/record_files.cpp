@@ -17,7 +17,9 @@
 
 #include "platform/console.h"
 #include "platform/data_root.h"
+#include "platform/pwfail.h"
 #include "platform/sram.h"
+#include "store/bridge.h"
 #include "store/context.h"
 #include "store/mem_alloc.h"
 #include "store/plu.h"
@@ -213,6 +215,14 @@ void ZeroContextCopies(int file, uint64_t offset, uint64_t n) {
   }
 }
 
+// Inside the caller's power-fail bracket, the SRAM bytes about to be
+// cleared are kept first (memory outside the SRAM has no undo).
+void KeepInBracket(void* p, uint64_t n) {
+  if (n == 0 || !PowerFailInBracket() || !InSram(p, size_t(n))) return;
+  PowerFailGuard guard;
+  guard.keep(p, size_t(n));
+}
+
 }  // namespace
 
 std::shared_mutex& PluMemLock() { return g_pluLock; }
@@ -370,9 +380,19 @@ int PutFileRec(int file, uint16_t first, uint16_t count, const void* buffer, siz
   return 0;
 }
 
+namespace {
+PluChangeJobFn g_pluChangeJob = nullptr;
+}  // namespace
+
+void SetPluChangeJob(PluChangeJobFn fn) { g_pluChangeJob = fn; }
+
 int ZeroRec(int file, int first, int count) {
   // A zero allocation record is no allocation: it changes only as a whole.
   if (file == F_MEM_ALLOC) return -69;
+  // A reset of the changed PLUs' totals takes their marks away too; a mark
+  // that cannot be cleared is shown and the totals are cleared all the same.
+  if (file == F_PLU1 && g_pluChangeJob != nullptr && g_pluChangeJob())
+    if (int rc = ResetPluChange(); rc < 0) DispErr(GetECRpxgp(), rc);
   if (file == F_BIT_MAP) {
     const alloc_para* a = MemAllocRec();
     if (a != nullptr && (a->ubFlags1 & kAllocBitmap) && a->ulBitmapBytes != 0 && ValidFile(file)) {
@@ -389,6 +409,7 @@ int ZeroRec(int file, int first, int count) {
   if (first < 0 || count < 0 || first + count > e.max) return -51;
   const uint64_t off = uint64_t(first) * e.size;
   const uint64_t n = uint64_t(count) * e.size;
+  KeepInBracket(base + off, n);
   if (file == F_PLU) {
     std::unique_lock lock(g_pluLock);
     std::memset(base + off, 0, n);
@@ -403,6 +424,7 @@ int ZeroRec(int file, int first, int count) {
     if (a != nullptr) {
       const int c = CounterSize(*a);
       const uint64_t xoff = uint64_t(e.max) * e.size + uint64_t(first) * c;
+      KeepInBracket(base + xoff, uint64_t(count) * c);
       std::memset(base + xoff, 0, uint64_t(count) * c);
       ZeroContextCopies(file, xoff, uint64_t(count) * c);
     }
@@ -414,7 +436,10 @@ int ZeroFile(int file, int reset) {
   if (!ValidFile(file) || paxFileTab == nullptr) return -69;
   int rc = ZeroRec(file, 0, paxFileTab[file].max);
   if (rc < 0) return rc;
+  KeepInBracket(&paxFileTab[file], sizeof(file_entry));
   if (file == F_EJ) {
+    KeepInBracket(pxData + sysvar::kEjRingPos, 4);
+    KeepInBracket(pxData + sysvar::kEjRingWrapped, 1);
     SetPgmU32(sysvar::kEjRingPos, 0);
     pxData[sysvar::kEjRingWrapped] = 0;
   }
