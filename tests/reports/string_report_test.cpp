@@ -3,10 +3,13 @@
 // timed string reports found due by the clock and run by hand-off code 11.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "devices/print.h"
 #include "engine/core/handoff.h"
 #include "engine/core/time_act.h"
 #include "reports/report_fixture.h"
+#include "reports/report_reset.h"
 #include "reports/report_string.h"
 #include "store/input_rings.h"
 
@@ -78,6 +81,41 @@ TEST_F(StringReportTest, ChainPrintsAsOneReportOnTheReceiptPaper) {
   EXPECT_FALSE(xOptXz.ubJobFlagA & kJobAStringReport);
   EXPECT_EQ(axRepOpt[0].x.ubMode, own_mode) << "the step report's own options are put back";
   EXPECT_TRUE(Tagged(Lines(), "err").empty());
+}
+
+TEST_F(StringReportTest, TheResetPassResetsOnlyItsZSteps) {
+  ASSERT_NO_FATAL_FAILURE(Program(61, {{kZ, 1, 1}, {kX, 1, 3}, {kZ, 1, 7}, {kX, 2, 1}}));
+  const uint8_t* fin1 = FileAddr(F_FIN1);
+  ASSERT_NE(fin1, nullptr);
+  const size_t bytes = size_t(paxFileTab[F_FIN1].max) * paxFileTab[F_FIN1].size;
+  ASSERT_FALSE(std::all_of(fin1, fin1 + bytes, [](uint8_t b) { return b == 0; }));
+  ASSERT_EQ(ZcntValue(0, 1), 0);
+  // As the display dialog does when it closes on the string report.
+  ASSERT_EQ(ResetRep(kStrRepFile, 61, &xOptXz, 0, 0), 0);
+  EXPECT_TRUE(std::all_of(fin1, fin1 + bytes, [](uint8_t b) { return b == 0; })) << "the financial Z1 cleared FIN1";
+  EXPECT_EQ(ZcntValue(0, 1), 1);
+  EXPECT_EQ(ZcntValue(0, 4), 0) << "the all-PLU X is no reset";
+  EXPECT_TRUE(Tagged(Lines(), "err").empty());
+}
+
+TEST_F(StringReportTest, OpenOrdersForbidAZStepOnThePaperAndTheChainGoesOn) {
+  ASSERT_NO_FATAL_FAILURE(Program(61, {{kZ, 1, 1}, {kX, 1, 1}}));
+  ASSERT_EQ(SetOptBcd(smode::kCheckRegister[1], 1), 0);  // track 2 is held here
+  ASSERT_EQ(SetOpt(report::kAllowZWithOpenChecks[1], 0), 0);
+  paxFileTab[F_CHK_TBL1 + 1].used = 1;
+  xOptXz.uwRptNo = 61;
+  ASSERT_EQ(PrintXzReport(ctx_, 0), 0);
+  const std::string paper = Slurp(PaperPath(13));
+  EXPECT_NE(paper.find("NOT ALLOWED WITH OPEN ORDERS #1"), std::string::npos) << paper;
+  EXPECT_EQ(paper.find("Z1 REPORT"), std::string::npos);
+  EXPECT_NE(paper.find("X1 REPORT"), std::string::npos) << "the rest of the chain runs";
+
+  // The reset pass passes the step over silently and clears nothing.
+  fs::remove(PaperPath(13));
+  ASSERT_EQ(XzRptStrRepMain(61, 1), 0);
+  EXPECT_EQ(ZcntValue(0, 1), 0);
+  EXPECT_FALSE(fs::exists(PaperPath(13)) && !Slurp(PaperPath(13)).empty());
+  paxFileTab[F_CHK_TBL1 + 1].used = 0;
 }
 
 TEST_F(StringReportTest, AnsweringNoSkipsTheStepInTheRunAndItsReset) {
