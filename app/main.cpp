@@ -46,6 +46,7 @@
 #include "platform/settings.h"
 #include "reports/report_key.h"
 #include "reports/report_reset.h"
+#include "reports/report_string.h"
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/mem_alloc.h"
@@ -261,6 +262,7 @@ int main(int argc, char** argv) {
   InstallNetRequests();
   InstallZReset();
   InstallReportKey();
+  InstallStringReports();
 
   CreateSemaphore();
   bool first = false;

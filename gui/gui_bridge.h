@@ -134,7 +134,7 @@ class GuiBridge : public Bridge {
   void DspWorkingBox(remote_global* ctx, const char* title, const char* text);
   // Question with the caller's title and text; only mode 999 is passed on,
   // and gives 2 for NO. *answer 1 yes, 0 no or time-out; returns 0.
-  int AreUSureWithMsgTitle(const char* title, const char* text, uint8_t* answer, uint16_t mode);
+  int AreUSureWithMsgTitle(const char* title, const char* text, uint8_t* answer, uint16_t mode) override;
   // The "MODE CHANGE ERROR" box that stands until the mode lock reports `mode`.
   void CheckModeStatus(remote_global* ctx, uint16_t mode);
   // The Dallas-key restore question: stands until the sale's key is back.

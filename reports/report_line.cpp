@@ -256,6 +256,94 @@ int MkBcdTotal(int kind, const uint8_t* counter, uint8_t* acc, int acc_bytes) {
   return BcdCal(AFFF, counter + offset, uint16_t(bytes), acc, uint16_t(acc_bytes), acc, uint16_t(acc_bytes));
 }
 
+int CalRate(const uint8_t* num, int num_bytes, const uint8_t* den, int den_bytes, char* text, int unit) {
+  static constexpr uint8_t kZero[20] = {};
+  if (num_bytes < 1 || num_bytes > 20 || den_bytes < 1 || den_bytes > 20) return -51;
+  if (BcdComp(num, uint16_t(num_bytes), kZero, uint16_t(num_bytes)) <= 0 ||
+      BcdComp(den, uint16_t(den_bytes), kZero, uint16_t(den_bytes)) <= 0)
+    return 1;
+  static constexpr char kDivide[] = "DFFR", kScale[] = "MRIR";
+  uint8_t ratio[16] = {};
+  if (int rc = BcdCal(kDivide, num, uint16_t(num_bytes), den, uint16_t(den_bytes), ratio, sizeof ratio); rc < 0)
+    return rc;
+  const int16_t factor = unit == 0 ? 1 : unit == 1 ? 10 : unit == 2 ? 100 : 1000;
+  if (int rc = BcdCal(kScale, ratio, sizeof ratio, &factor, sizeof factor, ratio, sizeof ratio); rc < 0) return rc;
+  int32_t whole = 0;
+  if (int rc = BcdChg(FL, ratio, 8, &whole, sizeof whole); rc < 0) return rc;
+  char digits[24];
+  std::snprintf(digits, sizeof digits, "%ld", long(whole));
+  if (unit == 4) return AdjDecimal(digits, text, 24, 2) < 0 ? -51 : 0;
+  char out[40];
+  std::snprintf(out, sizeof out, "%s.%02x", digits, ratio[8]);
+  std::snprintf(text, 24, "%.23s", out);
+  return 0;
+}
+
+int TotToPrtMsg(char* line, int count_kind, const uint8_t* count, int count_bytes, const uint8_t* amount,
+                int amount_bytes, int style) {
+  struct Layout {
+    const char* label;
+    int count_at, amount_at;
+  };
+  static constexpr Layout kStyles[4] = {{"TOTAL", 22, 9}, {"TOTAL", 14, 1}, {"GROUP TOTAL", 20, 8}, {"TOTAL", 12, 1}};
+  if (style < 0 || style > 3) return 0;
+  int result = 0;
+  char average[24] = {};
+  if (style == 0) {
+    result = CalRate(amount, amount_bytes, count, count_bytes, average, 0);
+    if (result == 1) {
+      result = 0;
+      average[0] = 0;
+    } else if (result == -51) {
+      average[0] = 0;
+    } else if (result < 0) {
+      return result;
+    }
+  }
+  char count_text[40] = {}, amount_text[40] = {}, digits[40] = {};
+  if (count_kind != 1) {
+    if (int rc = BcdChg(FA, count, uint16_t(count_bytes), digits, sizeof digits - 1); rc < 0) return rc;
+    if (count_kind == 2) PutDecimal(digits, count_text, sizeof count_text, kDecDropZeros);
+    else std::snprintf(count_text, sizeof count_text, "%s", digits);
+  }
+  if (int rc = BcdChg(FA, amount, uint16_t(amount_bytes), digits, sizeof digits - 1); rc < 0) return rc;
+  PutDecimal(digits, amount_text, sizeof amount_text, kDecSystem);
+
+  const Layout& l = kStyles[style];
+  PutAt(line, 1, l.label);
+  if (count_text[0]) Str2PrtMsg(l.count_at, line, count_text, 0);
+  Str2PrtMsg(l.amount_at, line, amount_text, 1);
+  if (style == 0 && average[0]) Str2PrtMsg(1, line, average, 0);
+  return result;
+}
+
+int GetFuncDescIndex(int report, int line) {
+  struct Span {
+    int first, last, code;
+  };
+  // Financial lines (reports 1, 20 and 52) and employee lines (13, 14, 15, 50).
+  static constexpr Span kFinancial[] = {{63, 72, 156}, {81, 81, 117},   {82, 82, 51},    {85, 85, 15},
+                                        {87, 87, 17},  {88, 88, 20},    {89, 93, 200},   {94, 98, 150},
+                                        {105, 120, 118}, {121, 125, 25}, {139, 139, 192}, {140, 140, 241},
+                                        {144, 144, 147}, {186, 195, 100}};
+  static constexpr Span kEmployee[] = {{23, 32, 156}, {40, 40, 117},  {41, 41, 51},   {44, 44, 15},
+                                       {46, 46, 17},  {47, 47, 20},   {48, 52, 200},  {53, 57, 150},
+                                       {64, 79, 118}, {80, 84, 25},   {98, 98, 192},  {99, 99, 241},
+                                       {103, 103, 147}, {113, 122, 100}};
+  static constexpr Span kPriceLevels[] = {{1, 20, 169}};
+  auto find = [line](const auto& spans) {
+    for (const Span& s : spans)
+      if (line >= s.first && line <= s.last) return s.code + line - s.first;
+    return 0;
+  };
+  switch (report) {
+    case 1: case 20: case 52: return find(kFinancial);
+    case 13: case 14: case 15: case 50: return find(kEmployee);
+    case 10: return find(kPriceLevels);
+    default: return 0;
+  }
+}
+
 int ZeroSkip(int file, const uint8_t* record, int bytes, int force) {
   if (bytes > 200) bytes = 200;
   for (int i = 0; i < bytes; ++i)

@@ -35,6 +35,23 @@ int RemoveSpace(char* text, int n);
 int CalBcdDigit(int kind, int* bytes);
 int MkBcdToStr(int kind, const uint8_t* counter, char* text);
 int MkBcdTotal(int kind, const uint8_t* counter, uint8_t* acc, int acc_bytes);
+// The ratio numerator / denominator of two signed packed-BCD values as text,
+// scaled by unit (0 x1, 1 x10, 2 x100 the percentage, 3 x1000, 4 x1000 shown
+// with two decimals): "integer.ff" for units 0 to 3. 1 (text untouched)
+// when either value is zero or negative; 0; or the calculation's error
+// (-51 when the quotient does not fit). text holds at least 24 bytes.
+int CalRate(const uint8_t* num, int num_bytes, const uint8_t* den, int den_bytes, char* text, int unit);
+// Builds a total line into `line`: the label, the count (count kind 0
+// digits, 2 two decimals, 1 none) and the amount with the home symbol at the
+// columns of the style (0 with the average amount / count, 1 and 3 "TOTAL",
+// 2 "GROUP TOTAL"). 0, or a CalRate error of the average (-51 still builds
+// the line); another style builds nothing.
+int TotToPrtMsg(char* line, int count_kind, const uint8_t* count, int count_bytes, const uint8_t* amount,
+                int amount_bytes, int style);
+// The function code whose programmed key name stands for line `line` of
+// `report` when the function key descriptors are used in reports; 0 keeps
+// the report's own name.
+int GetFuncDescIndex(int report, int line);
 
 // 1 when the first `bytes` bytes (at most 200) of the record are zero and
 // the zero skip of the file's kind (or force) says to leave the line out.

@@ -33,6 +33,7 @@ namespace {
 constexpr size_t kFindMax = 149;
 constexpr size_t kPathMax = 150;
 constexpr int kStrRepFile = 30;
+constexpr int kSuperMacroFile = 348;
 
 // A text from the programming made fit for one path component: no "/" and
 // no "..", so it names an entry of its folder and nothing else.
@@ -125,6 +126,11 @@ void GetStoreName() {
 int GetFilename(char* out, int n, int kind) {
   date_time now{};
   RTCRead(&now);
+  const char* extension = "REP";
+  if (kind > 9) {
+    extension = "PGM";
+    kind -= 10;
+  }
   if (kind == 2) {
     const std::string folder = ProgramDir();
     if (n == kStrRepFile) {
@@ -142,22 +148,31 @@ int GetFilename(char* out, int n, int kind) {
     }
     return Put(out, folder + "/" + NameOf(n) + DateString(now) + ".TXT");
   }
-  if (kind != 1) return 1;
+  if (kind != 0 && kind != 1) return 1;
 
   GetStoreName();
-  const int choice = StringReportFile(n);
+  const int choice = kind == 1 ? StringReportFile(n) : n;
   const std::string name = NameOf(n);
   const std::string top = MediaDir() + "/zoq900";
   const std::string backup = top + "/backup";
   const std::string store = backup + "/" + aubStoreName;
   if (!MakeDir(top) || !MakeDir(backup) || !MakeDir(store + "/")) return 1;
-  const bool dated = choice == 100 || choice > 108 || (choice >= 88 && choice <= 91) || choice == 97;
-  if (!dated) return Put(out, store + "/" + name);
+  const bool by_stem = kind == 1 && ((choice >= 88 && choice <= 91) || choice == 97);
+  const bool dated = choice == 100 || choice > 108 || by_stem;
+  // The name without its ".pgm" ending.
+  const std::string stem = name.size() > 4 ? name.substr(0, name.size() - 4) : "";
+  if (!dated) {
+    if (kind == 0) return Put(out, store + "/" + name);
+    // A report text of a programming file beside the backups: never the
+    // backup's own name.
+    return Put(out, store + "/" + stem + "_" + TimeString(now) + ".TXT");
+  }
   const std::string folder = store + "/REP_" + DateString(now);
   if (!MakeDir(folder)) return 1;
-  if ((choice >= 88 && choice <= 91) || choice == 97) {
-    const std::string stem = name.size() > 4 ? name.substr(0, name.size() - 4) : "";
-    return Put(out, folder + "/" + stem + "_" + TimeString(now) + ".TXT");
+  if (kind == 0) {
+    if (n == kSuperMacroFile) return Put(out, folder + "/" + name + TimeString(now) + "." + extension);
+    return Put(out, folder + "/" + name + "." + extension);
   }
+  if (by_stem) return Put(out, folder + "/" + stem + "_" + TimeString(now) + ".TXT");
   return Put(out, folder + "/" + name + "_" + TimeString(now) + ".TXT");
 }

@@ -19,8 +19,11 @@ extern const char* const FileName1[34];
 int find_file(const char* folder, const char* name, uint16_t n);
 // Sets aubStoreName from the S-mode store name, else the store number.
 void GetStoreName();
-// Writes the path of report file `n` into out (at least 150 bytes): kind 1
-// a report text file on the medium opened last, kind 2 in the program
-// folder. 0, or 1 when a folder it needs cannot be made or the path does
-// not fit (out untouched); 1 for any other kind.
+// Writes the path of file `n` into out (at least 150 bytes): kind 0 the raw
+// backup file on the medium opened last ("name.REP" in the dated report
+// folder for the totals files, the journal and the trace, the programming
+// file's own name in the store folder), kind 1 a report text file on that
+// medium, kind 2 one in the program folder; 10 more than a kind names its
+// raw files ".PGM". 0, or 1 when a folder it needs cannot be made or the
+// path does not fit (out untouched); 1 for any other kind.
 int GetFilename(char* out, int n, int kind);

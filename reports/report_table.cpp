@@ -8,6 +8,7 @@
 
 #include "net/irc_requests.h"
 #include "reports/report_collect.h"
+#include "reports/report_string.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
@@ -189,8 +190,8 @@ constexpr int kLevelNRnum[23] = {17, 1,  2,  13, 51, 3,  25, 26, 27, 28, 29, 30,
 constexpr int kTimeKeepReport = 51;
 constexpr int kPunchCountAt = 46;
 
-// The time-keeping Z at level 1 is refused while an employee is clocked in
-// (unless the REPORT options allow it).
+}  // namespace
+
 int TimeKeepZGuard() {
   const long reg = OptBcdValue(smode::kTimeInOutRegister);
   if (reg == 0) return kErrTimeKeepReg;
@@ -208,8 +209,6 @@ int TimeKeepZGuard() {
   return 0;
 }
 
-}  // namespace
-
 int XzRptNotBuilt(int) { return kRptCancelled; }
 
 xz_func XzFunc[kReportCount + 1] = {
@@ -225,7 +224,7 @@ xz_func XzFunc[kReportCount + 1] = {
     {XzRptNotBuilt, 46}, {XzRptNotBuilt, 47}, {XzRptNotBuilt, 48}, {XzRptNotBuilt, 49}, {XzRptNotBuilt, 50},
     {XzRptNotBuilt, 51}, {XzRptNotBuilt, 52}, {XzRptNotBuilt, 53}, {XzRptNotBuilt, 54}, {XzRptNotBuilt, 55},
     {XzRptNotBuilt, 56}, {XzRptNotBuilt, 57}, {XzRptNotBuilt, 58}, {XzRptNotBuilt, 59}, {XzRptNotBuilt, 60},
-    {XzRptNotBuilt, 61}, {XzRptNotBuilt, 62}, {XzRptNotBuilt, 63}, {XzRptNotBuilt, 64}, {XzRptNotBuilt, 65},
+    {XzRptStrRep, 61},   {XzRptStrRep, 62},   {XzRptStrRep, 63},   {XzRptStrRep, 64},   {XzRptNotBuilt, 65},
     {XzRptNotBuilt, 67}, {XzRptNotBuilt, 66}, {XzRptNotBuilt, 68}, {XzRptNotBuilt, 69}, {XzRptNotBuilt, 70},
     {nullptr, 0},
 };

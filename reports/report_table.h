@@ -127,6 +127,11 @@ int ChkAllPrtFail(const int32_t* results, int count);
 remote_global* RptContext();
 void SetRptContext(remote_global* ctx);
 
+// The level-1 time-keeping Z: -145 without a time-keeping register, -219
+// while an employee is clocked in (unless the REPORT options allow it), a
+// read error, or 0.
+int TimeKeepZGuard();
+
 // Runs `report` once to the destination of the job record.
 int XZReportRun(int report, int level, int network, int xz);
 // The body again for another screen page; -67 for a number not in the table.

@@ -138,6 +138,11 @@ int Bridge::AreUSureWithMsg(const char*, uint16_t, uint8_t* answer) {
   return 0;
 }
 
+int Bridge::AreUSureWithMsgTitle(const char*, const char*, uint8_t* answer, uint16_t) {
+  *answer = 0;
+  return 0;
+}
+
 int Bridge::GetNumInput(const char*, char*, size_t, char*, uint32_t, uint32_t, int, uint8_t, uint8_t, uint8_t,
                         uint8_t) {
   return -302;
@@ -166,6 +171,8 @@ int Bridge::GetRegSelect(uint8_t*) { return -302; }
 void Bridge::ShowDspInfo(const int*, int) {}
 void Bridge::AddReportLine(const char*) {}
 void Bridge::XzRptSetEnable(int) {}
+void Bridge::ShowRpt() {}
+int Bridge::GetRptXz() { return 0; }
 int Bridge::CreateProgress(unsigned long, uint8_t*) { return 0; }
 int Bridge::ShowLastOrder() { return 0; }
 int Bridge::Search_Plu_Desc(uint8_t*) { return -302; }
@@ -390,6 +397,15 @@ int AreUSureWithMsg(const char* text, int, uint8_t* answer, uint16_t mode) {
   return rc;
 }
 
+int AreUSureWithMsgTitle(const char* title, const char* text, uint8_t* answer, uint16_t mode) {
+  uint8_t ignored;
+  if (answer == nullptr) answer = &ignored;
+  *answer = 0;
+  const int rc = Boxes().AreUSureWithMsgTitle(title ? title : "", text ? text : "", answer, mode);
+  if (*answer > 1) *answer = 0;
+  return rc;
+}
+
 // ---- Entry dialogs ----
 
 int GetNumInput(const char* title, char* result, size_t size, char* text, uint32_t min, uint32_t max, int length,
@@ -552,6 +568,8 @@ void AddReportLine(const char* text) {
 }
 
 void XzRptSetEnable(int flag) { Screen().XzRptSetEnable(flag); }
+void ShowRpt() { Screen().ShowRpt(); }
+int GetRptXz() { return Screen().GetRptXz() ? 1 : 0; }
 
 int CreateProgress(unsigned long kind, uint8_t* file) { return Screen().CreateProgress(kind, file); }
 

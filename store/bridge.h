@@ -85,6 +85,8 @@ class Bridge {
   // line). Writes 1 yes; with mode 997..999 2 for NO and 0 for the time-out;
   // otherwise 0.
   virtual int AreUSureWithMsg(const char* text, uint16_t mode, uint8_t* answer);
+  // Yes/no question with the caller's title and text: 1 yes, 0 no.
+  virtual int AreUSureWithMsgTitle(const char* title, const char* text, uint8_t* answer, uint16_t mode);
 
   // Entry dialogs: 0 (or the chosen entry) when accepted, else -302 unless
   // stated otherwise; buffers are left as they were when cancelled.
@@ -141,6 +143,11 @@ class Bridge {
   // 0 next page only).
   virtual void AddReportLine(const char* text);
   virtual void XzRptSetEnable(int flag);
+  // Shows the report display dialog with the lines just produced.
+  virtual void ShowRpt();
+  // The X/Z (0 X, 1 Z) chosen in the report selection dialog now open; 0
+  // when none is open.
+  virtual int GetRptXz();
   // Sends the printer images selected in `file` to port `kind` with a
   // progress bar; its result.
   virtual int CreateProgress(unsigned long kind, uint8_t* file);
@@ -272,6 +279,7 @@ void DspMessageBox(remote_global* ctx, const char* title, const char* text, uint
 int AreUSure(remote_global* ctx, int desc, int value, uint8_t* answer, int flag);
 int AreUSureWithTitle(const char* title, int desc, int value, uint8_t* answer);
 int AreUSureWithMsg(const char* text, int unused, uint8_t* answer, uint16_t mode);
+int AreUSureWithMsgTitle(const char* title, const char* text, uint8_t* answer, uint16_t mode);
 
 // Entry dialogs.
 int GetNumInput(const char* title, char* result, size_t size, char* text, uint32_t min, uint32_t max, int length,
@@ -311,6 +319,8 @@ void ShowDspInfo(const int* results, int count);
 // not shown), and which page buttons apply.
 void AddReportLine(const char* text);
 void XzRptSetEnable(int flag);
+void ShowRpt();
+int GetRptXz();
 int CreateProgress(unsigned long kind, uint8_t* file);
 int ShowLastOrder();
 int Search_Plu_Desc(uint8_t plu[9]);

@@ -213,6 +213,11 @@ int RecordingBridge::AreUSureWithMsg(const char* text, uint16_t mode, uint8_t* a
   return 0;
 }
 
+int RecordingBridge::AreUSureWithMsgTitle(const char*, const char* text, uint8_t* answer, uint16_t) {
+  *answer = AskYesNo(OneLine(text));
+  return 0;
+}
+
 int RecordingBridge::GetNumInput(const char* title, char* result, size_t size, char*, uint32_t min, uint32_t max,
                               int length, uint8_t echo, uint8_t dot, uint8_t, uint8_t) {
   auto take = [&](const std::string& a) {
@@ -435,6 +440,7 @@ void RecordingBridge::AddReportLine(const char* text) {
 }
 
 void RecordingBridge::XzRptSetEnable(int flag) { Emit("rptpages " + std::to_string(flag)); }
+void RecordingBridge::ShowRpt() { Emit("showrpt"); }
 
 int RecordingBridge::CreateProgress(unsigned long kind, uint8_t*) {
   Emit("progress " + std::to_string(kind));

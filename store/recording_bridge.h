@@ -33,8 +33,10 @@
 //   rpt TEXT               a line added to the report display list (trailing blanks kept
 //                          off as everywhere; "rpt" alone for a blank line)
 //   rptpages N             the report display's page buttons set (XzRptSetEnable)
+//   showrpt                the report display dialog shown (ShowRpt)
 // Prompts take their answer from the queue; the line shows it after "->":
-//   ask TEXT -> yes|no             AreUSure, AreUSureWithTitle, AreUSureWithMsg
+//   ask TEXT -> yes|no             AreUSure, AreUSureWithTitle, AreUSureWithMsg,
+//                                  AreUSureWithMsgTitle
 //                                  (answers yes, no, cancel; cancel is the time-out)
 //   num TITLE -> DIGITS            GetNumInput (a password is shown as asterisks)
 //   str TITLE -> TEXT              GetStrInput
@@ -96,6 +98,8 @@ class RecordingBridge : public Bridge {
   void SetFocus(bool focus);
   void SetSaverShown(bool shown) { saver_ = shown; }
   int Mode() const;  // the mode applied
+  // The X/Z of the report selection dialog (GetRptXz).
+  int rpt_xz = 0;
   std::string Notification() const;
   std::string RegLine(int line) const;  // 1 or 2
   std::vector<std::string> SaleList() const;
@@ -114,6 +118,7 @@ class RecordingBridge : public Bridge {
   int AreUSure(remote_global* ctx, int desc, int value, uint8_t* answer, int flag) override;
   int AreUSureWithTitle(const char* title, int desc, int value, uint8_t* answer) override;
   int AreUSureWithMsg(const char* text, uint16_t mode, uint8_t* answer) override;
+  int AreUSureWithMsgTitle(const char* title, const char* text, uint8_t* answer, uint16_t mode) override;
   int GetNumInput(const char* title, char* result, size_t size, char* text, uint32_t min, uint32_t max, int length,
                   uint8_t echo, uint8_t dot, uint8_t scan, uint8_t mode) override;
   int GetStrInput(const char* title, const char* text, char* result, size_t size, int length, uint8_t mode,
@@ -140,6 +145,8 @@ class RecordingBridge : public Bridge {
   void ShowDspInfo(const int* results, int count) override;
   void AddReportLine(const char* text) override;
   void XzRptSetEnable(int flag) override;
+  void ShowRpt() override;
+  int GetRptXz() override { return rpt_xz; }
   int CreateProgress(unsigned long kind, uint8_t* file) override;
   int ShowLastOrder() override;
   int Search_Plu_Desc(uint8_t plu[9]) override;

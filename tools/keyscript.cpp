@@ -55,6 +55,7 @@
 #include "platform/settings.h"
 #include "reports/report_key.h"
 #include "reports/report_reset.h"
+#include "reports/report_string.h"
 #include "store/bridge.h"
 #include "store/input_rings.h"
 #include "store/program_patch.h"
@@ -271,6 +272,7 @@ int main(int argc, char** argv) {
   if (Setting("net.peer_base", "").empty()) UseLoopbackNetwork();
   InstallZReset();
   InstallReportKey();
+  InstallStringReports();
   CreateSemaphore();
   bool first = false;
   if (const int rc = StartMemory(opt.root, &first); rc == kStartAllocationNotValid) {

@@ -11,6 +11,7 @@
 #include "engine/core/not_built.h"
 #include "engine/core/register_job.h"
 #include "engine/core/scan_line.h"
+#include "engine/core/time_act.h"
 #include "engine/core/timer_task.h"
 #include "engine/keys/employee.h"
 #include "engine/net/pc_download.h"
@@ -109,8 +110,11 @@ void RegLoopHandler(remote_global* ctx) {
     case HO_REGISTER_JOB:
       RunRegisterJob(ctx);
       break;
+    case HO_TIME_STRING:
+      RunTimedStringAction(ctx);
+      break;
     default:
-      if (code <= HO_TIME_STRING) RunHandOffLater(ctx, code);
+      if (code <= HO_TIME_KBD) RunHandOffLater(ctx, code);
       break;
   }
   Finish();

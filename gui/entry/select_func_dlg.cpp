@@ -23,7 +23,7 @@
 #include "gui/entry/dialog_services.h"
 #include "gui/entry/fonts.h"
 #include "gui/entry/not_available.h"
-#include "gui/entry/report_names.h"
+#include "store/report_short_names.h"
 #include "gui/entry/text_conv.h"
 #include "platform/data_root.h"
 #include "store/bridge.h"

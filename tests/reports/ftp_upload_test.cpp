@@ -25,25 +25,18 @@
 #include <vector>
 
 #include "engine/engine_fixture.h"
+#include "reports/report_fixture.h"
+#include "reports/report_string.h"
 #include "platform/child.h"
 #include "platform/data_root.h"
 #include "store/options.h"
 #include "store/record_files.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
 constexpr const char* kPython = "/usr/bin/python3";
 constexpr const char* kUser = "clerk";
 constexpr const char* kPassword = "Pw7secret";
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 void Put(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
@@ -79,19 +72,59 @@ bool Listening(int port) {
   return ok;
 }
 
+// pyftpdlib serving a folder on 127.0.0.1 with write access for kUser /
+// kPassword only; stopped with the test.
+struct FtpServer {
+  int port = 0;
+  pid_t pid = -1;
+  void Start(const std::string& dir);
+  ~FtpServer() {
+    if (pid > 0) {
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+};
+
+void FtpServer::Start(const std::string& dir) {
+  const int number = FreePort();
+  ASSERT_NE(number, 0);
+  port = number;
+  const std::string port_text = std::to_string(number);
+  std::vector<std::string> args = {kPython, "-m", "pyftpdlib", "-i", "127.0.0.1", "-p", port_text, "-w",
+                                   "-d", dir, "-u", kUser, "-P", kPassword};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t quiet;
+  posix_spawn_file_actions_init(&quiet);
+  posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  ASSERT_EQ(posix_spawn(&pid, kPython, &quiet, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&quiet);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while (!Listening(number) && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(Listening(number)) << "FTP server did not start on 127.0.0.1:" << number;
+}
+
 // A fresh terminal with the FTP fields of its system-mode options at hand.
+// The FTP fields as the settings dialog leaves them.
+void ProgramFtp(const std::string& address, int port, const std::string& user, const std::string& password) {
+  uint8_t* s = FileAddr(F_SMODE_OPT);
+  ASSERT_NE(s, nullptr);
+  std::memset(s + 64, 0, 30);
+  std::memcpy(s + 64, address.data(), std::min<size_t>(address.size(), 30));
+  std::memset(s + 96, 0, 20);
+  std::memcpy(s + 96, user.data(), std::min<size_t>(user.size(), 10));
+  std::memcpy(s + 106, password.data(), std::min<size_t>(password.size(), 10));
+  ASSERT_EQ(SetOptBcd(smode::kFtpPort, port), 0);
+}
+
 class FtpSettingsTest : public EngineTest {
  protected:
-  // The fields as the settings dialog leaves them.
   static void Program(const std::string& address, int port, const std::string& user, const std::string& password) {
-    uint8_t* s = FileAddr(F_SMODE_OPT);
-    ASSERT_NE(s, nullptr);
-    std::memset(s + 64, 0, 30);
-    std::memcpy(s + 64, address.data(), std::min<size_t>(address.size(), 30));
-    std::memset(s + 96, 0, 20);
-    std::memcpy(s + 96, user.data(), std::min<size_t>(user.size(), 10));
-    std::memcpy(s + 106, password.data(), std::min<size_t>(password.size(), 10));
-    ASSERT_EQ(SetOptBcd(smode::kFtpPort, port), 0);
+    ProgramFtp(address, port, user, password);
   }
 };
 
@@ -106,34 +139,10 @@ class FtpUploadTest : public FtpSettingsTest {
     fs::create_directories(ProgramDir() + "/ftprpt");
     fs::create_directories(ProgramDir() + "/strrpt");
   }
-  void TearDown() override {
-    if (server_ > 0) {
-      kill(server_, SIGTERM);
-      waitpid(server_, nullptr, 0);
-    }
-    FtpSettingsTest::TearDown();
-  }
-
-  // Serves `served_` with write access for kUser / kPassword only.
+  // Serves `served_`.
   void StartServer() {
-    port_ = FreePort();
-    ASSERT_NE(port_, 0);
-    const std::string port = std::to_string(port_);
-    std::vector<std::string> args = {kPython, "-m", "pyftpdlib", "-i", "127.0.0.1", "-p", port, "-w",
-                                     "-d", served_, "-u", kUser, "-P", kPassword};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    ASSERT_EQ(posix_spawn(&server_, kPython, &quiet, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&quiet);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (!Listening(port_) && std::chrono::steady_clock::now() < until)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ASSERT_TRUE(Listening(port_)) << "FTP server did not start on 127.0.0.1:" << port_;
+    ASSERT_NO_FATAL_FAILURE(server_.Start(served_));
+    port_ = server_.port;
   }
 
   // Report files with line ends, a NUL and high bytes: they must arrive as
@@ -151,7 +160,7 @@ class FtpUploadTest : public FtpSettingsTest {
 
   std::string served_;
   int port_ = 0;
-  pid_t server_ = -1;
+  FtpServer server_;
 };
 
 TEST_F(FtpUploadTest, SendsFourFilesInFolderOrderAndRemovesOnlyThose) {
@@ -245,6 +254,68 @@ TEST_F(FtpSettingsTest, ProgrammedAddressSplitsAtTheFirstSlash) {
     EXPECT_EQ(s.folder, c.folder) << c.address;
     EXPECT_EQ(s.port, 21);
   }
+}
+
+// A timed string report with both outputs: printed on the receipt paper,
+// saved in the string report folder and sent to the server; with no server
+// listening the send is tried four times in all and the file stays.
+class TimedStringFtpTest : public ReportEngineTest {
+ protected:
+  void SetUp() override {
+    if (RunProgram({kPython, "-c", "import pyftpdlib"}, 20000) != 0)
+      GTEST_SKIP() << kPython << " has no pyftpdlib (Debian package python3-pyftpdlib)";
+    ReportEngineTest::SetUp();
+    ASSERT_EQ(SetOpt(journal::kDetailReports, 0), 0);
+    served_ = root_.file("served");
+    fs::create_directories(served_);
+    uint8_t str[kStrRptSize] = {0x00, 0x01, 0x01};  // one step: the financial X1
+    ASSERT_EQ(PutFileRec(F_STR_REP, 0, 1, str, sizeof str), 0);
+    const uint8_t timed[kTimeActStrSize] = {0x08, 0x10, 0x00, 0, 0, 0xEE, 0x02, 0};  // print and send
+    ASSERT_EQ(PutFileRec(F_TIMEACT_STRING, 0, 1, timed, sizeof timed), 0);
+    fs::create_directories(ProgramDir() + "/strrpt");
+  }
+  // The files in a folder (the clock runs on: the seconds of a name are
+  // not fixed).
+  static std::vector<std::string> Files(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
+    return names;
+  }
+  static bool StringReportFile(const std::string& name) {
+    return name.rfind("0_REG01_STRREP120140508", 0) == 0 && name.size() == 33 && name.ends_with(".txt");
+  }
+  std::string served_;
+  FtpServer server_;
+};
+
+TEST_F(TimedStringFtpTest, PrintsSavesAndUploadsThenRetriesAClosedPort) {
+  ASSERT_NO_FATAL_FAILURE(server_.Start(served_));
+  ASSERT_NO_FATAL_FAILURE(ProgramFtp("127.0.0.1", server_.port, kUser, kPassword));
+  auwTimeActStrRpt[0] = 61;
+  TimeActRptProc(ctx_);
+  EXPECT_EQ(auwTimeActStrRpt[0], 0);
+  EXPECT_NE(Slurp(PaperPath(13)).find("FINANCIAL REPORT"), std::string::npos);
+  const std::vector<std::string> sent = Files(served_);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_TRUE(StringReportFile(sent[0])) << sent[0];
+  const std::string text = Slurp(served_ + "/" + sent[0]);
+  EXPECT_NE(text.find("FINANCIAL REPORT"), std::string::npos);
+  EXPECT_NE(text.find("TOTAL 05            6              $7.50"), std::string::npos);
+  EXPECT_TRUE(Files(ProgramDir() + "/strrpt").empty()) << "a sent file leaves the folder";
+
+  fs::remove(PaperPath(13));
+  ASSERT_NO_FATAL_FAILURE(ProgramFtp("127.0.0.1", FreePort(), kUser, kPassword));
+  auwTimeActStrRpt[0] = 61;
+  ConsoleCapture console;
+  TimeActRptProc(ctx_);
+  size_t tries = 0;
+  for (size_t at = 0; (at = console.text().find("FTP login to", at)) != std::string::npos; ++at) ++tries;
+  EXPECT_EQ(tries, 4u);
+  const std::vector<std::string> kept = Files(ProgramDir() + "/strrpt");
+  ASSERT_FALSE(kept.empty()) << "kept for a later send";
+  for (const std::string& name : kept) EXPECT_TRUE(StringReportFile(name)) << name;
+  EXPECT_NE(Slurp(PaperPath(13)).find("FINANCIAL REPORT"), std::string::npos) << "printed all the same";
+  EXPECT_EQ(console.text().find(kPassword), std::string::npos);
 }
 
 }  // namespace

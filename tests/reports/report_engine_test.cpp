@@ -4,87 +4,10 @@
 // the run's refusals, the header's register lines, and the report table.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <string>
-#include <vector>
-
-#include "devices/media.h"
-#include "devices/paper.h"
-#include "devices/report_file.h"
-#include "engine/core/engine_init.h"
-#include "engine/register_fixture.h"
-#include "platform/clock.h"
-#include "platform/settings.h"
-#include "reports/report_line.h"
-#include "reports/report_names.h"
-#include "reports/report_print.h"
-#include "reports/report_table.h"
-#include "reports/test_body.h"
+#include "reports/report_fixture.h"
 #include "store/bcd.h"
-#include "store/mem_alloc.h"
-#include "store/options.h"
-#include "store/sys_cfg.h"
-
-namespace fs = std::filesystem;
 
 namespace {
-
-constexpr int kFinancial = 1;
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// Compares with tests/reports/golden/NAME; ZOQ_UPDATE_GOLDEN=1 rewrites it.
-void ExpectGolden(const std::string& name, const std::string& actual) {
-  const std::string path = std::string(ZOQ_REPORTS_GOLDEN) + "/" + name;
-  if (const char* u = std::getenv("ZOQ_UPDATE_GOLDEN"); u && std::string(u) == "1") {
-    std::ofstream(path, std::ios::binary) << actual;
-    return;
-  }
-  EXPECT_EQ(actual, Slurp(path)) << "golden " << name;
-}
-
-class ReportEngineTest : public RegisterTest {
- protected:
-  void SetUp() override {
-    RegisterTest::SetUp();
-    InitSmsMain(1, 1);
-    xSysCfg.ubJournal = 1;
-    ASSERT_EQ(FirstStartSetup(1), 0);  // receipt printer on port 13, detail printer on port 14
-    for (const OptBit& o : {print::kRcptTime, print::kRcptDate}) ASSERT_EQ(SetOpt(o, 0), 0);
-    date_time now{0, 30, 15, 0, 8, 5, 2014};
-    ASSERT_EQ(ClockSet(now), 0);
-    xOptXz = xz_opt{};
-    ClearRepOpt();
-    for (xz_func& f : XzFunc)
-      if (f.uwRptNo == kFinancial) f.body = &FixtureReportBody;
-    // FIN1: records 0..5 with counts i and amounts i * 1.25, record 3 empty.
-    const alloc_para* a = MemAllocRec();
-    const int c = a->uwCntDigits / 2 + 1, amt = a->uwAmtDigits / 2 + 1;
-    for (int i = 0; i < 40; ++i) {
-      std::vector<uint8_t> rec(size_t(c + amt), 0);
-      const int32_t count = i == 3 ? 0 : i + 1, amount = i == 3 ? 0 : (i + 1) * 125;
-      ASSERT_GE(BcdChg(LF, &count, 4, rec.data(), uint16_t(c)), 0);
-      ASSERT_GE(BcdChg(LF, &amount, 4, rec.data() + c, uint16_t(amt)), 0);
-      ASSERT_EQ(PutFileRec(F_FIN1, uint16_t(i), 1, rec.data(), rec.size()), 0);
-    }
-    FixtureRecords = 6;
-    xOptXz.uwRptNo = kFinancial;
-    Lines();
-  }
-  void TearDown() override {
-    for (xz_func& f : XzFunc)
-      if (f.body == &FixtureReportBody) f.body = &XzRptNotBuilt;
-    RegisterTest::TearDown();
-  }
-  std::vector<std::string> ReportLines() { return Tagged(Lines(), "rpt"); }
-};
 
 TEST_F(ReportEngineTest, PrintsTheReportOnTheReceiptPaper) {
   ASSERT_EQ(SetOpt(journal::kDetailReports, 0), 0);
@@ -206,6 +129,24 @@ TEST_F(ReportEngineTest, ProgramFolderNamesAndFolderTests) {
   EXPECT_EQ(GetFilename(path, F_FIN1, 3), 1);
 }
 
+TEST_F(ReportEngineTest, StringReportFilesStayInTheStringReportFolder) {
+  xOptXz.uwRptNo = 61;
+  struct Case {
+    const char* programmed;
+    const char* store;
+  } cases[] = {{"../../x/y", "xy"}, {"..", "0"}, {"SHOP.1", "SHOP.1"}};
+  for (const Case& c : cases) {
+    uint8_t rec[300] = {};
+    ASSERT_GE(GetFileRec(F_SMODE_OPT, 0, 1, rec, sizeof rec), 0);
+    std::memset(rec + 47, 0, 12);
+    std::memcpy(rec + 47, c.programmed, std::strlen(c.programmed));
+    ASSERT_EQ(PutFileRec(F_SMODE_OPT, 0, 1, rec, sizeof rec), 0);
+    char path[kSdFilenameLen] = {};
+    ASSERT_EQ(GetFilename(path, F_STR_REP, 2), 0) << c.programmed;
+    EXPECT_EQ(std::string(path), ProgramDir() + "/strrpt/" + c.store + "_REG01_STRREP120140508153000.txt");
+  }
+}
+
 TEST_F(ReportEngineTest, RunRefusalsAndSpecialReports) {
   xOptXz.ubJobMode = kJobModeDisplay;
   EXPECT_EQ(XZReportRun(2, 0, 0, 0), kRptCancelled) << "a body not built yet";
@@ -309,6 +250,100 @@ TEST_F(ReportEngineTest, LineNormalisingAndPlacing) {
   EXPECT_STREQ(text, "AB");
   char blank[] = "   ";
   EXPECT_EQ(RemoveSpace(blank, 0), -1);
+}
+
+// Signed packed BCD of `v` in `bytes` bytes.
+std::vector<uint8_t> Bcd(int32_t v, int bytes) {
+  std::vector<uint8_t> out(size_t(bytes), 0);
+  EXPECT_GE(BcdChg(LF, &v, 4, out.data(), uint16_t(bytes)), 0);
+  return out;
+}
+
+TEST(ReportRateTest, RatiosAsTextAndTheirRefusals) {
+  struct Case {
+    int32_t num, den;
+    int unit, rc;
+    const char* text;
+  } cases[] = {
+      {1250, 4, 0, 0, "312.50"},  {25, 200, 2, 0, "12.50"},  {1, 3, 2, 0, "33.33"},   {2, 3, 1, 0, "6.66"},
+      {1, 3, 3, 0, "333.33"},     {1, 3, 4, 0, "3.33"},      {0, 5, 2, 1, "keep"},    {5, 0, 2, 1, "keep"},
+      {-5, 2, 2, 1, "keep"},      {5, -2, 2, 1, "keep"},     {999999999, 1, 3, -51, "keep"},
+  };
+  for (const Case& c : cases) {
+    const auto num = Bcd(c.num, 6), den = Bcd(c.den, 5);
+    char text[24] = "keep";
+    EXPECT_EQ(CalRate(num.data(), 6, den.data(), 5, text, c.unit), c.rc) << c.num << "/" << c.den;
+    EXPECT_STREQ(text, c.text) << c.num << "/" << c.den << " unit " << c.unit;
+  }
+}
+
+TEST(ReportRateTest, FunctionKeyNamesOfReportLines) {
+  struct Case {
+    int report, line, code;
+  } cases[] = {{1, 63, 156}, {1, 72, 165}, {20, 81, 117}, {52, 195, 109}, {1, 62, 0},   {1, 196, 0},
+               {13, 23, 156}, {50, 122, 109}, {14, 64, 118}, {15, 79, 133}, {13, 33, 0},  {10, 1, 169},
+               {10, 20, 188}, {10, 21, 0},   {2, 63, 0},    {70, 1, 0}};
+  for (const Case& c : cases) EXPECT_EQ(GetFuncDescIndex(c.report, c.line), c.code) << c.report << "/" << c.line;
+}
+
+TEST_F(ReportEngineTest, TotalLinesOfEachStyle) {
+  const alloc_para* a = MemAllocRec();
+  const int cb = a->uwCntDigits / 2 + 1, ab = a->uwAmtDigits / 2 + 1;
+  const auto count = Bcd(4, cb), amount = Bcd(1250, ab), none = Bcd(0, cb);
+  struct Case {
+    int style, count_kind;
+    bool zero_count;
+    int rc;
+    std::string line;
+  } cases[] = {
+      {0, 0, false, 0, "TOTAL             4       $12.50  312.50"},
+      {0, 0, true, 0, "TOTAL             0       $12.50        "},
+      {1, 0, false, 0, "TOTAL                     4       $12.50"},
+      {2, 2, false, 0, "GROUP TOTAL      0.04      $12.50       "},
+      {3, 1, false, 0, "TOTAL                             $12.50"},
+  };
+  for (const Case& c : cases) {
+    InitPrnBuffer();
+    EXPECT_EQ(TotToPrtMsg(aubPrtMsg, c.count_kind, c.zero_count ? none.data() : count.data(), cb, amount.data(), ab,
+                          c.style),
+              c.rc)
+        << c.style;
+    EXPECT_EQ(std::string(aubPrtMsg), c.line) << "style " << c.style;
+  }
+  InitPrnBuffer();
+  EXPECT_EQ(TotToPrtMsg(aubPrtMsg, 0, count.data(), cb, amount.data(), ab, 4), 0);
+  EXPECT_EQ(std::string(aubPrtMsg), std::string(40, ' ')) << "another style builds nothing";
+}
+
+TEST_F(ReportEngineTest, RawBackupFilesOnTheMedium) {
+  SetSetting("media.sd_path", root_.file("sd"));
+  fs::create_directory(root_.file("sd"));
+  ASSERT_EQ(SD_Open(), 0);
+  ASSERT_EQ(SetOptBcd(smode::kStoreNo, 123456), 0);
+  const std::string store = root_.file("sd") + "/zoq900/backup/123456";
+  struct Case {
+    int n, kind;
+    std::string path;
+  } cases[] = {
+      {55, 0, store + "/MEM_ALLOC.pgm"},
+      {F_PLU1, 0, store + "/REP_08052014/PLU1.REP"},
+      {F_PLU1, 10, store + "/REP_08052014/PLU1.PGM"},
+      {100, 0, store + "/REP_08052014/EJ.REP"},
+      {348, 0, store + "/REP_08052014/SUPERMACRO_153000.REP"},
+      {97, 1, store + "/REP_08052014/PLU_STK_153000.TXT"},
+      {400, 1, store + "/REP_08052014/PLU_ALL_153000.TXT"},
+      // A report text of a programming file never takes its backup's name.
+      {79, 1, store + "/CASHIER_153000.TXT"},
+  };
+  for (const Case& c : cases) {
+    char path[kSdFilenameLen] = {};
+    ASSERT_EQ(GetFilename(path, c.n, c.kind), 0) << c.n;
+    EXPECT_EQ(std::string(path), c.path) << c.n << " kind " << c.kind;
+  }
+  EXPECT_TRUE(fs::is_directory(store + "/REP_08052014"));
+  char path[kSdFilenameLen] = "untouched";
+  EXPECT_EQ(GetFilename(path, 55, 13), 1);
+  EXPECT_STREQ(path, "untouched");
 }
 
 TEST(ReportTableTest, TotalsFilesByReportAndLevel) {

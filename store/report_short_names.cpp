@@ -1,4 +1,4 @@
-#include "gui/entry/report_names.h"
+#include "store/report_short_names.h"
 
 const char* const apubRepName[kReportNameCount] = {
     "FINANCIAL      ",  // 1
