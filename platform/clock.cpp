@@ -100,7 +100,17 @@ bool ValidDate(const date_time& dt) {
          dt.day <= DaysInMonth(dt.year, dt.month) && dt.hour < 24 && dt.minute < 60 && dt.second < 60;
 }
 
+std::atomic<long long (*)()> g_host{nullptr};
+
+// The host's clock in seconds, or a test's.
+time_t HostNow() {
+  if (auto* now = g_host.load()) return static_cast<time_t>(now());
+  return std::time(nullptr);
+}
+
 }  // namespace
+
+void SetHostClockSource(long long (*now)()) { g_host = now; }
 
 long long ClockOffset() {
   OffsetCache& c = Cache();
@@ -109,7 +119,7 @@ long long ClockOffset() {
 }
 
 int ClockRead(date_time* dt) {
-  time_t now = std::time(nullptr) + static_cast<time_t>(ClockOffset());
+  time_t now = HostNow() + static_cast<time_t>(ClockOffset());
   struct tm tm {};
   localtime_r(&now, &tm);
   if (dt) {
@@ -136,7 +146,7 @@ int ClockSet(const date_time& dt) {
   tm.tm_isdst = -1;
   time_t target = mktime(&tm);
   if (target == static_cast<time_t>(-1)) return -1;
-  long long offset = static_cast<long long>(target) - static_cast<long long>(std::time(nullptr));
+  long long offset = static_cast<long long>(target) - static_cast<long long>(HostNow());
   OffsetCache& c = Cache();
   std::lock_guard lock(c.mu);
   if (!StoreOffset(offset)) return -1;

@@ -20,6 +20,10 @@ static_assert(sizeof(date_time) == 8);
 int ClockRead(date_time* dt);
 // Sets the terminal's clock (weekday is ignored); 0, or -1 for an invalid time.
 int ClockSet(const date_time& dt);
+// Makes the host's clock (seconds since the epoch) what `now` returns: a
+// test's clock that stands still until the test moves it; nullptr goes back
+// to the host's own.
+void SetHostClockSource(long long (*now)());
 // Seconds the terminal's clock runs ahead of the host.
 long long ClockOffset();
 

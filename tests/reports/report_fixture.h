@@ -56,6 +56,8 @@ class ReportEngineTest : public RegisterTest {
     xSysCfg.ubJournal = 1;
     ASSERT_EQ(FirstStartSetup(1), 0);  // receipt printer on port 13, detail printer on port 14
     for (const OptBit& o : {print::kRcptTime, print::kRcptDate}) ASSERT_EQ(SetOpt(o, 0), 0);
+    // The clock stands at 15:30:00 for the whole test: file names carry it.
+    SetHostClockSource([] { return 1'000'000'000LL; });
     date_time now{0, 30, 15, 0, 8, 5, 2014};
     ASSERT_EQ(ClockSet(now), 0);
     xOptXz = xz_opt{};
@@ -79,6 +81,7 @@ class ReportEngineTest : public RegisterTest {
   void TearDown() override {
     for (xz_func& f : XzFunc)
       if (f.body == &FixtureReportBody) f.body = &XzRptNotBuilt;
+    SetHostClockSource(nullptr);
     RegisterTest::TearDown();
   }
   std::vector<std::string> ReportLines() { return Tagged(Lines(), "rpt"); }
