@@ -5,8 +5,10 @@
 #include <ctime>
 
 #include "devices/clock_date.h"
+#include "engine/net/pc_poll.h"
 #include "net/downloads.h"
 #include "net/irc_requests.h"
+#include "net/pc_ether.h"
 #include "net/pc_link.h"
 #include "platform/console.h"
 #include "platform/settings.h"
@@ -34,6 +36,7 @@ constexpr int kPluDeleteLimit = 144, kPluChangeLimit = 14;
 constexpr int kFirstPlainFile = 1, kLastPlainFile = 87;
 constexpr int kGeneralOpt = 3, kSmodeOpt = 15, kMemAlloc = 55, kPluMlvl = 84, kPluStk = 97;
 constexpr int kFirstCheckFile = 88, kLastCheckFile = 91;
+constexpr int kEjFile = 100;
 // Frames of this file are acknowledged and not stored.
 constexpr int kDiscarded = 358;
 constexpr uint16_t kPluFile = 83;
@@ -301,6 +304,19 @@ int OnReceive() {
     case kPcPluChange: return PluPrs(kPluOpAdd);
     case kPcPluDelete: return PluPrs(kPluOpDelete);
     case kPcTimeDate: return DllTimeDate();
+    case kPcStatus: return StatusRequest(EtherPCSocket);
+    case kPcPrepollStatus: return PrepollSt();
+    case kPcPrePollReset: return PrePollPrs(1);
+    case kPcPrePollRead: return PrePollPrs(0);
+    case kPcResetTotal: {
+      const int rc = ResetTotal();
+      if (rc == 0) ON_CLR_F = 1;
+      return rc;
+    }
+    case kPcTotals: case kPcTotalsReset:
+      // The check files and the journal are uploads of their own.
+      if (!((file >= kFirstCheckFile && file <= kLastCheckFile) || file == kEjFile)) return TotalPoll(file);
+      break;
     default: break;
   }
   ConsoleTrace("PC link: command 0x%02X is not served yet\n\r", code);

@@ -9,10 +9,12 @@
 // of it as the settings say; what it wrote is sent on to the other
 // terminals of the command's range once the PC ends it with DLE EOT.
 //
-// Not yet: the other commands (status, totals reset, collection status,
-// pre-poll, totals and record-file uploads, guest checks, sending files on,
-// clearing the journals) and the record files 3, 15, 55, 99, 359 and 364
-// are answered DLE NAK until they are built; 0xF1 and 0xF2 for
+// The status, collection status, pre-poll, totals reset and collected
+// totals commands are engine/net/pc_poll.h's.
+//
+// Not yet: the other commands (record-file, guest check and journal
+// uploads, sending files on, clearing the journals) and the record files 3,
+// 15, 55, 99, 359 and 364 are answered DLE NAK until they are built; 0xF1 and 0xF2 for
 // another file than the PLU file, and unknown codes, are answered DLE NAK.
 //
 // Settings (etc/settings.conf):
