@@ -1,0 +1,69 @@
+// The Z reset: what a Z report covered is cleared after the report, its Z
+// counter advances, and the other registers that took part in a
+// consolidated report are asked to reset their own copies. Also the Z
+// counter table, the check number resets tied to a file and the delivery
+// reset.
+//
+// The local part of one reset (the totals it covers, the check numbers, the
+// grand totals, the consecutive and order numbers and its Z counter) is one
+// power-fail bracket: after a power failure at any point either all of it
+// is done, with the counter advanced once, or none. Requests to other
+// registers go out after the bracket has closed.
+#pragma once
+#include <cstdint>
+
+#include "reports/report_table.h"
+
+inline constexpr int kErrNoTrackingData = -125;  // "NO TRACKING DATA IN THIS REG"
+inline constexpr int kErrOpenOrders = -172;      // "NOT ALLOWED WITH OPEN ORDERS"
+inline constexpr int kErrMemNotAllocated = -86;  // "MEMORY NOT ALLOCATED"
+inline constexpr int kErrRangeOver = -51;        // "RANGE OVER"
+inline constexpr int kStrRepFile = 30;           // the file argument of a string report's reset
+
+// The report job options as a reset request carries them (84 bytes).
+inline constexpr int kJobOptionsSize = 84;
+void JobToOptions(const xz_opt& job, uint8_t out[kJobOptionsSize]);
+void OptionsToJob(const uint8_t in[kJobOptionsSize], xz_opt* job);
+
+// The Z reset of one report. file: Rnum2Fnum(report), or kStrRepFile for a
+// string report; job: the job record of the run; remote 1: another register
+// or the back office asked (no question, this register's files only);
+// asked: the caller has already asked. 0 (also when the answer was no), or
+// an error.
+int ResetRep(int file, int report, xz_opt* job, int remote, int asked);
+// The reset proper, without the question.
+int ResetRepMain(int file, int report, xz_opt* job, int remote);
+// Clears what the report covered in this register's file and advances its
+// Z counter.
+int ZeroRepIncZcnt(int file, int report, const xz_opt& job);
+// Clears records from..to of `file` (PLU index positions in a PLU totals
+// file): -51 when to < from.
+int ZeroFrToIncZcnt(int file, int from, int to);
+// Asks the other registers that took part to reset; 0, -125, or an error of
+// ComPluZByOneGrp. Registers that do not answer are named on the screen.
+int ComClrFunc(int report);
+// Asks `reg` to reset every PLU of the job's group, one PLU a request.
+int ComPluZByOneGrp(int reg, int file, int report, xz_opt* job);
+
+// Z counters: counter (GetZinx(file), GetZcntInx(file, report)) advances,
+// 9998 wraps to 0; after report 1 with "Z COUNTER" the whole table clears.
+int IncZcnt(int file, int report);
+
+// Check numbers: the resets tied to `file`; track 0..3 back to 1; the open
+// checks (or open clerk interrupts) that `file` holds.
+int ResetCheckNum(int file);
+void InitChkNum(int track);
+int UseCheckNo(int file);
+
+// The Z of report 69: the delivery sales of every account.
+int ResetDeliverySale();
+
+// The string report reset, installed by the string reports:
+// XzRptStrRepMain(report, 1). Without it a string report's reset answers
+// -302.
+using StrRepMainFn = int (*)(int report, int reset);
+void SetStrRepMain(StrRepMainFn fn);
+
+// Installs the reset as the request server's answer to a reset request of
+// another register or of the back office. Called once at start-up.
+void InstallZReset();
