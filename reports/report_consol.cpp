@@ -11,9 +11,11 @@
 #include "engine/net/pc_poll.h"
 #include "engine/net/totals_collection.h"
 #include "engine/tender/tend_amount.h"
+#include "net/ni_packet.h"
 #include "reports/report_collect.h"
 #include "reports/report_line.h"
 #include "reports/report_print.h"
+#include "reports/report_reset.h"
 #include "reports/report_table.h"
 #include "store/bridge.h"
 #include "store/options.h"
@@ -140,6 +142,35 @@ class NetCollector final : public ReportCollector {
 NetCollector g_net;
 
 int PrintList() { return XzRptPrePoll(1); }
+
+// The Z reset of a collected report at `level` on `terminal`, for the back
+// office's collection with reset.
+int PrePollReset(int terminal, int file, int report, int level) {
+  xz_opt job{};
+  job.ubXZ = 1;
+  job.ubJobMode = WithLevel(0, level);
+  job.uwRptNo = uint16_t(report);
+  if (terminal != GetRegNum()) {
+    uint8_t options[kJobOptionsSize];
+    JobToOptions(job, options);
+    return ComZClr(terminal, file, report, std::span<const uint8_t, kZOptionsSize>(options, kZOptionsSize),
+                   kNiOriginPc);
+  }
+  // This register's files only: every other terminal of the collection is
+  // asked on its own, so the reset must not ask them again.
+  const xz_opt keep = xOptXz;
+  rep_half* half = RepHalf(report, 1);
+  if (half == nullptr) return kErrWrongFile;
+  const rep_half keep_half = *half;
+  half->ubMode = WithNetwork(WithLevel(half->ubMode, level), 0);
+  xOptXz = job;
+  ubFromPpol = 1;
+  const int rc = ResetRep(file, report, &xOptXz, 0, 1);
+  ubFromPpol = 0;
+  *half = keep_half;
+  xOptXz = keep;
+  return rc;
+}
 
 }  // namespace
 
@@ -373,5 +404,5 @@ int PollHead(int report) {
 
 void InstallReportConsolidation() {
   SetReportCollector(&g_net);
-  SetPrePollReports({&PrintList, nullptr});
+  SetPrePollReports({&PrintList, &PrePollReset});
 }
