@@ -196,3 +196,66 @@ def time_date_frame(year, month, day, hour, minute, second, counter=0):
     5 of the frame): hour, minute, second, month, day, the 4-digit year."""
     return bcd4(counter) + bytes([0, bcd(hour), bcd(minute), bcd(second), bcd(month), bcd(day),
                                   bcd(year // 100), bcd(year % 100)])
+
+
+def prepoll_command(code, kinds, ident=b"\0\0\0", first=1, last=1):
+    """The body of a pre-poll request (0xC0 with reset, 0xC1 read only): the
+    code, the 99 report-kind request bytes (`kinds`: kind -> byte; bit 0x01
+    asked, bits 1-3 the level index, 0x10 printed in the list), the 3-byte
+    installation id, first and last terminal (packed BCD)."""
+    request = bytearray(99)
+    for kind, value in kinds.items():
+        request[kind] = value
+    return bytes([code]) + bytes(request) + bytes(ident) + bytes([bcd(first), bcd(last)])
+
+
+def read_tcp_frame(link, timeout=5.0):
+    """The next frame the terminal sends over TCP, its doubled DLEs made single:
+    DLE STX, the body, DLE ETX and the CRC, so that byte n is byte n of the
+    tables. AssertionError when its CRC is wrong; None when none came in time."""
+    end = time.monotonic() + timeout
+    while True:
+        data = link.pending
+        start = data.find(bytes([DLE, STX]))
+        if start >= 0:
+            body, i = bytearray(), start + 2
+            while i + 1 < len(data):
+                if data[i] != DLE:
+                    body.append(data[i])
+                    i += 1
+                elif data[i + 1] == DLE:
+                    body.append(DLE)
+                    i += 2
+                elif data[i + 1] == ETX:
+                    if i + 4 > len(data):
+                        break
+                    lo, hi = data[i + 2], data[i + 3]
+                    link.pending = data[i + 4:]
+                    assert lo | hi << 8 == crc(body), "frame CRC"
+                    return bytes([DLE, STX]) + bytes(body) + bytes([DLE, ETX, lo, hi])
+                else:
+                    raise AssertionError("a DLE alone inside a frame: %s" % data[i:i + 2].hex())
+        left = end - time.monotonic()
+        if left <= 0:
+            return None
+        chunk = link._recv(left)
+        if chunk is None:
+            return None
+        link.pending += chunk
+
+
+def unbcd(b):
+    return (b >> 4) * 10 + (b & 0x0F)
+
+
+def data_frame_fields(f):
+    """(frames still to follow, file, first record, last record, records) of a data frame."""
+    counter = unbcd(f[2]) * 100 + unbcd(f[3])
+    return counter, f[4] | f[5] << 8, f[6] | f[7] << 8, f[8] | f[9] << 8, f[10:-4]
+
+
+def signed_bcd(field):
+    """A signed packed-BCD field: the digits, then the sign in the last nibble (0x0D negative)."""
+    digits = field.hex()
+    value = int(digits[:-1] or "0")
+    return -value if digits[-1] in "bd" else value

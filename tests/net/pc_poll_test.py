@@ -1,0 +1,181 @@
+"""The back office polls the financial totals of two terminals through one.
+
+    python3 pc_poll_test.py ZOQ900_BINARY KEYSCRIPT_BINARY
+
+Terminals 1 and 2 of one shop (polling range 1 to 2) ring cash sales;
+terminal 1 has the PC link over TCP on a free loopback port. The PC client
+(tests/net/pc_client.py, written from the frame tables) asks terminal 1 for
+a pre-poll of the level-1 financial totals of both, asks the status until the
+collection is done, reads the collection status, then the collected
+financial totals (FINC) after their information frame, and finds there the
+sum of both terminals' cash sales; the terminals' own totals are untouched.
+A pre-poll with reset then leaves both terminals' financial totals at zero,
+and a new request is refused until the PC has read what it collected.
+"""
+
+import socket
+import sys
+import time
+import unittest
+
+import pc_client as pc
+import terminals as T
+
+BINARY = KEYSCRIPT = None
+ID = bytes([0x10, 0xA5, 0x10])
+FIN1, FINC, CASH_SALES = 110, 288, 87
+KIND_FIN = 1
+ASKED = 0x01
+STATUS_DONE, STATUS_BUSY, STATUS_CLEARED = 0x20, 0x10, 0x60
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+class PrePollTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.port = free_port()
+        common = {"net.installation_id": ID.hex().upper(), "pc.frame_wait_s": "2"}
+        programs = {1: ["rec 15 0 4 01 02", "rec 15 0 35 08"], 2: ["rec 15 0 4 01 02"]}
+        cls.shop = T.Installation(BINARY, count=2, settings=common,
+                                  per_terminal=lambda n: {"pc.port": str(cls.port)} if n == 1 else {},
+                                  program=lambda n: programs[n], keyscript=KEYSCRIPT)
+        cls.shop.__enter__()
+        try:
+            cls.shop[1].wait_for(r"PC link: listening on 0\.0\.0\.0 port %d" % cls.port, timeout=30)
+            cls.link = pc.TcpLink("127.0.0.1", cls.port)
+            cls.shop[1].wait_for(r"PC link: a PC from", timeout=10)
+        except BaseException:
+            cls.shop.__exit__(None, None, None)
+            raise
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.link.close()
+        cls.shop.__exit__(None, None, None)
+
+    def cash_sales(self, n):
+        """(count, amount) of CASH SALES in terminal n's level-1 financial totals."""
+        t = self.shop[n]
+        start = t.mark("out")
+        t.step("total %d %d" % (FIN1, CASH_SALES))
+        i = t.wait_for(r"^total %d %d: " % (FIN1, CASH_SALES), timeout=10, start=start, stream="out")
+        count, amount = t.output()[i].split(": ")[1].split()
+        return int(count), int(amount)
+
+    def sell(self, n, plus):
+        t = self.shop[n]
+        start = t.mark("out")
+        for step in ["digits 1", "key 40"] + ["plu %d" % p for p in plus] + ["digits 10000", "key 18"]:
+            t.step(step)
+        t.wait_for(r"^note TOTAL .*CHANGE", timeout=10, start=start, stream="out")
+
+    def exchange(self, body):
+        return self.link.exchange(body)
+
+    def status(self):
+        """The status frame of the range 1 to 2: (status byte, terminal bytes 1..32)."""
+        self.link.send_frame(pc.frame(pc.command(0xA0, 0, ID, 1, 2)))
+        f = pc.read_tcp_frame(self.link)
+        self.assertIsNotNone(f, "no status frame")
+        self.assertEqual(len(f), 42)
+        self.assertEqual(f[2:4], b"\0\0")
+        self.assertEqual(f[37], 0)
+        return f[4], list(f[5:37])
+
+    def wait_done(self):
+        end = time.monotonic() + 60
+        while time.monotonic() < end:
+            status, terminals = self.status()
+            if status & 0x70 == STATUS_DONE:
+                return terminals
+            self.assertEqual(status & 0x70, STATUS_BUSY, hex(status))
+            time.sleep(0.3)
+        self.fail("the collection did not end")
+
+    def read_finc(self, mode):
+        """Reads FINC: its information frame (checked), then the data frames; FINC's records by number."""
+        self.link.send_frame(pc.frame(pc.command(0xD0, FINC, ID, 1, 2)))
+        info = pc.read_tcp_frame(self.link)
+        self.assertIsNotNone(info, "no information frame")
+        self.assertEqual(len(info), 61)
+        self.assertEqual(info[4] | info[5] << 8, FIN1)
+        self.assertEqual(info[10], 0, "level 1")
+        self.assertEqual(info[11], ord(mode))
+        self.assertEqual(info[23], 0)
+        self.assertEqual(info[24], 0x01, "terminal 1 answers")
+        self.assertEqual(info[25:27], bytes([0xC0, 0xC0]), "both in the polling range and collected")
+        self.assertEqual(info[27:57], bytes(30))
+        w1, w2 = (info[21] >> 1) + 1, (info[22] >> 1) + 1
+        used = info[8] | info[9] << 8
+        self.link.send_raw(pc.ANSWER_ACK)
+        records = b""
+        while True:
+            f = pc.read_tcp_frame(self.link, timeout=1.0)
+            if f is None:
+                break
+            counter, file, first, last, data = pc.data_frame_fields(f)
+            self.assertEqual(file, FINC)
+            self.assertEqual(first, len(records) // (w1 + w2))
+            records += data
+            self.link.send_raw(pc.ANSWER_ACK)
+            if counter == 0:
+                break
+        self.assertEqual(self.link.read_answer(), pc.ANSWER_EOT)
+        self.assertEqual(len(records), used * (w1 + w2))
+        at = CASH_SALES * (w1 + w2)
+        return pc.signed_bcd(records[at:at + w1]), pc.signed_bcd(records[at + w1:at + w1 + w2])
+
+    def test_1_a_read_only_pre_poll_sums_the_cash_sales_of_both(self):
+        self.sell(1, [1, 2])
+        self.sell(2, [1])
+        before = {n: self.cash_sales(n) for n in (1, 2)}
+        self.assertNotEqual(before[1], (0, 0))
+        # nothing collected yet
+        self.assertEqual(self.exchange(pc.command(0xD0, FINC, ID, 1, 2)), pc.ANSWER_NAK)
+        self.assertEqual(self.exchange(pc.prepoll_command(0xC1, {KIND_FIN: ASKED}, ID, 1, 2)), pc.ANSWER_ACK)
+        self.assertEqual(self.wait_done()[:3], [2, 2, 0])
+        # the collection status: the financial totals, byte 0 bit 0x40
+        self.link.send_frame(pc.frame(pc.command(0xB1, 0, ID, 1, 2)))
+        f = pc.read_tcp_frame(self.link)
+        self.assertEqual(len(f), 23)
+        self.assertEqual(f[2:19], bytes([0x40]) + bytes(16))
+        want = (before[1][0] + before[2][0], before[1][1] + before[2][1])
+        self.assertEqual(self.read_finc("X"), want)
+        self.assertEqual({n: self.cash_sales(n) for n in (1, 2)}, before, "a read-only pre-poll resets nothing")
+        # a file not collected, and the grand totals not asked for
+        self.assertEqual(self.exchange(pc.command(0xD0, 287, ID, 1, 2)), pc.ANSWER_NAK)
+        self.assertEqual(self.exchange(pc.command(0xD0, 362, ID, 1, 2)), pc.ANSWER_NAK)
+
+    def test_2_a_pre_poll_with_reset_leaves_both_at_zero(self):
+        want = tuple(map(sum, zip(self.cash_sales(1), self.cash_sales(2))))
+        self.assertEqual(self.exchange(pc.prepoll_command(0xC0, {KIND_FIN: ASKED}, ID, 1, 2)), pc.ANSWER_ACK)
+        self.wait_done()
+        self.assertEqual([self.cash_sales(n) for n in (1, 2)], [(0, 0), (0, 0)])
+        # the PC has not read what it collected: a new request is refused
+        self.assertEqual(self.exchange(pc.prepoll_command(0xC1, {KIND_FIN: ASKED}, ID, 1, 2)), pc.ANSWER_NAK)
+        self.assertEqual(self.read_finc("Z"), want)
+        self.assertEqual(self.exchange(pc.prepoll_command(0xC1, {KIND_FIN: ASKED}, ID, 1, 2)), pc.ANSWER_ACK)
+        self.wait_done()
+        self.assertEqual(self.read_finc("X"), (0, 0))
+
+    def test_3_the_reset_command_clears_the_collection(self):
+        self.assertEqual(self.exchange(pc.command(0xB0, 0, ID, 1, 2)), pc.ANSWER_ACK)
+        status, _ = self.status()
+        self.assertEqual(status & 0x70, STATUS_CLEARED)
+        self.assertEqual(self.exchange(pc.command(0xD0, FINC, ID, 1, 2)), pc.ANSWER_NAK)
+
+
+def main():
+    global BINARY, KEYSCRIPT
+    BINARY, KEYSCRIPT = sys.argv[1], sys.argv[2]
+    result = unittest.main(argv=sys.argv[:1], exit=False, verbosity=2).result
+    sys.exit(0 if result.wasSuccessful() else 1)
+
+
+if __name__ == "__main__":
+    main()
