@@ -188,7 +188,16 @@ int StartEndColnConReport(int prepoll, int start) {
       });
       if (busy) return kErrNowPolling;
     }
-    sm_p(RepConSem(), SM_NOWAIT, 0);
+    // Held elsewhere (the pre-poll list, a reset of the collection): this
+    // consolidation does not run beside it.
+    if (sm_p(RepConSem(), SM_NOWAIT, 0) != ERR_OK) {
+      if (prepoll == 0) {
+        UpdatePrePoll([](pre_poll& p) {
+          if (p.ubState == PP_CONSOLIDATING) p.ubState = PP_NONE;
+        });
+      }
+      return kErrNowPolling;
+    }
     return 0;
   }
   if (prepoll == 0) {

@@ -37,7 +37,8 @@ int CollFunc(int report, int reg);
 // Begins (start 1) or ends (start 0) a consolidation while the job's
 // collection kind is 1 or 2: with prepoll 0 the pre-poll state goes to 2 and
 // back to 0; then "REPC" is taken without waiting, or released. 0, or -173
-// when a begin finds a back-office collection under way.
+// when a begin finds a back-office collection under way or the semaphore
+// taken (and then changes nothing).
 int StartEndColnConReport(int prepoll, int start);
 
 // The pre-poll report list: mode 0 from the menu (report 66, after a

@@ -174,6 +174,16 @@ TEST_F(ReportConsolTest, RefusalsLeaveTheStateAndTheSemaphoreAsTheyWere) {
     EXPECT_EQ(GetPrePoll().ubState, c.state) << c.what;
     EXPECT_TRUE(SemFree()) << c.what;
   }
+  // The semaphore held elsewhere (the pre-poll list printing): refused, nothing changed.
+  ASSERT_EQ(SetOptBcd(smode::kIrcFromRegister, 1), 0);
+  ASSERT_EQ(SetOptBcd(smode::kIrcToRegister, 3), 0);
+  UpdatePrePoll([](pre_poll& p) { p.ubState = PP_NONE; });
+  RepHalf(kFinancial, 0)->ubMode = WithNetwork(0, 1);
+  ASSERT_EQ(sm_p(EngineSemId(SEM_REPC), SM_NOWAIT, 0), ERR_OK);
+  EXPECT_EQ(ConsolOpenDrwColnCon(0, kFinancial), kErrNowPolling);
+  EXPECT_EQ(GetPrePoll().ubState, PP_NONE);
+  EXPECT_FALSE(SemFree()) << "still held by its holder";
+  Mysm_v(EngineSemId(SEM_REPC));
   // A report without the network collects nothing and is not refused.
   UpdatePrePoll([](pre_poll& p) { p.ubState = PP_REQUESTED; });
   RepHalf(kFinancial, 0)->ubMode = 0;
