@@ -26,7 +26,7 @@
 #include "store/sysvars.h"
 
 uint8_t xConSt[kConStSize]{};
-uint32_t ulProtectStatusReq = 0;
+std::atomic<uint32_t> ulProtectStatusReq{0};
 
 namespace {
 

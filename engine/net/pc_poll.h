@@ -12,6 +12,7 @@
 // is shared by both through store/pre_poll.h. Only "ONCM" and the timer task
 // wait for the PC or for other terminals here; the register task never does.
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 // What the collection needs of the report engine, which sits above the
@@ -29,7 +30,7 @@ inline constexpr int kConStSize = 16;
 extern uint8_t xConSt[kConStSize];
 // 1 while a collection runs: status answers then report every terminal of
 // their range as present without asking it.
-extern uint32_t ulProtectStatusReq;
+extern std::atomic<uint32_t> ulProtectStatusReq;
 
 // Command 0xC0 (with reset 1) and 0xC1 (0): the request in ON_RPACK.
 int PrePollPrs(int with_reset);

@@ -214,7 +214,8 @@ TEST_F(ReportConsolTest, OneRegisterOffLineAsksWhetherToGoOn) {
 }
 
 TEST_F(ReportConsolTest, PrePollListPrintsTheCollectedReportsWithTheirHead) {
-  EXPECT_EQ(XzRptPrePoll(0), kErrNoData) << "no collection done yet";
+  // Report 66 from the menu runs the list.
+  EXPECT_EQ(XZReportRun(66, 0, 0, 0), kErrNoData) << "no collection done yet";
   UpdatePrePoll([](pre_poll& p) {
     p.uwMode = kPrePollNoReset;
     p.ubState = PP_DONE;
@@ -225,7 +226,7 @@ TEST_F(ReportConsolTest, PrePollListPrintsTheCollectedReportsWithTheirHead) {
     p.aubKindReq[1] = kKindReqOn | kKindReqPrint;
     p.aubKindReq[2] = 0;
   });
-  ASSERT_EQ(XzRptPrePoll(0), 0);
+  ASSERT_EQ(XZReportRun(66, 0, 0, 0), kRptCancelled) << "nothing of its own to show";
   EXPECT_TRUE(SemFree());
   EXPECT_EQ(ubFromPpol, 0);
   const std::string paper = Slurp(PaperPath(13));

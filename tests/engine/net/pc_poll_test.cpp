@@ -172,7 +172,7 @@ TEST_F(PcPollTest, CollectionAddsTheRangeStampsPrintsAndResetsWhatWasAsked) {
   EXPECT_EQ(p.aubKindReq[kKindDaily] & kKindReqOn, 0) << "not enabled at its level: dropped";
   EXPECT_EQ(xConSt[0], 0x80) << "groups collected, daily sales not";
   EXPECT_TRUE(SemFree());
-  EXPECT_EQ(ulProtectStatusReq, 0u);
+  EXPECT_EQ(ulProtectStatusReq.load(), 0u);
 
   EXPECT_EQ(Rec(kGrpC, 0), Totals(kGrpC, 4, 600)) << "this terminal's and terminal 2's groups added";
   EXPECT_EQ(paxFileTab[kGrpC].used, paxFileTab[kGrp1].used);
@@ -189,7 +189,7 @@ TEST_F(PcPollTest, ATerminalThatFailsIsMarkedAndTheNextPassGoesOnWithoutIt) {
   pre_poll p = GetPrePoll();
   EXPECT_EQ(p.ubState, PP_REQUESTED);
   EXPECT_EQ(p.aubRegFlag[1], kRegFailed);
-  EXPECT_EQ(ulProtectStatusReq, 0u);
+  EXPECT_EQ(ulProtectStatusReq.load(), 0u);
   PollPrs();
   p = GetPrePoll();
   EXPECT_EQ(p.ubState, PP_DONE);
