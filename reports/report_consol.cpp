@@ -18,6 +18,7 @@
 #include "reports/report_reset.h"
 #include "reports/report_table.h"
 #include "store/bridge.h"
+#include "store/context.h"
 #include "store/options.h"
 #include "store/pre_poll.h"
 #include "store/record_files.h"
@@ -322,6 +323,7 @@ int PollRepFunc(int kind, int mode, int report) {
     xOptXz = keep;
     return 0;
   }
+  RptContext()->uwPrnLineCnt = 0;
   xOptXz.ubJobFlagB &= uint8_t(~0x80);
   ubGlNowPol = uint8_t(mode);
   if (xOptXz.ubXZ == 1 && report == kTimeKeeping && level == 0 && paxFileTab) {
