@@ -45,6 +45,8 @@
 #include "platform/data_root.h"
 #include "platform/kernel.h"
 #include "platform/settings.h"
+#include "reports/report_key.h"
+#include "reports/report_reset.h"
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/mem_alloc.h"
@@ -258,6 +260,8 @@ int main(int argc, char** argv) {
   LoadSettings();
   SetConsoleTraces(verbose || SettingInt("console.traces", 0) == 1);
   InstallNetRequests();
+  InstallZReset();
+  InstallReportKey();
   InstallReportConsolidation();
 
   CreateSemaphore();

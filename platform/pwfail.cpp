@@ -181,6 +181,8 @@ void PowerFailEnd() {
   log.bracket.unlock();
 }
 
+bool PowerFailInBracket() { return t_depth > 0; }
+
 PowerFailGuard::PowerFailGuard() { PowerFailBegin(); }
 PowerFailGuard::~PowerFailGuard() { PowerFailEnd(); }
 

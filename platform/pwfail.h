@@ -24,6 +24,10 @@ class PowerFailGuard {
   void fill(void* dst, int value, size_t n);
 };
 
+// True while this thread is inside a bracket: a store write that is not
+// bracketed itself keeps its bytes then, so that it joins the caller's.
+bool PowerFailInBracket();
+
 // Device-style calls (begin / end), for code that brackets without a scope.
 void PowerFailBegin();
 void PowerFailEnd();

@@ -39,11 +39,14 @@ int ZeroRepIncZcnt(int file, int report, const xz_opt& job);
 // Clears records from..to of `file` (PLU index positions in a PLU totals
 // file): -51 when to < from.
 int ZeroFrToIncZcnt(int file, int from, int to);
-// Asks the other registers that took part to reset; 0, -125, or an error of
-// ComPluZByOneGrp. Registers that do not answer are named on the screen.
+// Asks the other registers that took part to reset (one request each: a
+// register resets a group's PLUs by its own PLU programming); 0 or -125.
+// A register that does not reset is named on the screen.
 int ComClrFunc(int report);
-// Asks `reg` to reset every PLU of the job's group, one PLU a request.
-int ComPluZByOneGrp(int reg, int file, int report, xz_opt* job);
+
+// Shows that register `reg` did not do what it was asked (`code`): the
+// error text followed by " - REG:n".
+void ShowRegFailure(int reg, int code);
 
 // Z counters: counter (GetZinx(file), GetZcntInx(file, report)) advances,
 // 9998 wraps to 0; after report 1 with "Z COUNTER" the whole table clears.

@@ -289,6 +289,25 @@ int BinSrh(const uint8_t code[9], int* position, int* record) {
   return WithLookup([&] { return SearchLocked(code, position, record); });
 }
 
+int PluRangePositions(const uint8_t from[9], const uint8_t to[9], int* from_pos, int* to_pos) {
+  int record = 0, first = 0, last = 0;
+  const int found_from = BinSrh(from, &first, &record);
+  if (found_from < 0 && found_from != -37) return found_from;
+  const int found_to = BinSrh(to, &last, &record);
+  if (found_to < 0 && found_to != -37) return found_to;
+  if (found_to < 0) --last;
+  // Nothing lies in the range (both codes absent between the same two
+  // PLUs, or the to-code before the first PLU).
+  if (last < first || last < 0) {
+    *from_pos = 1;
+    *to_pos = 0;
+    return 0;
+  }
+  *from_pos = first;
+  *to_pos = last;
+  return 0;
+}
+
 int SrhPLU(void* buffer, const uint8_t code[9], int* position) {
   return WithLookup([&] {
     int record = 0;

@@ -53,6 +53,12 @@ inline constexpr int kPluModeNoAsk = 16;
 inline constexpr int kPluModeAsk = 32;
 
 int BinSrh(const uint8_t code[9], int* position, int* record);
+// The index positions of the PLU range `from`..`to` (9-byte codes): from
+// the from-code's position (where it would stand when absent), to the
+// to-code's position (the one before where it would stand when absent).
+// A range that holds no PLU comes out as from 1, to 0. 0, or an error of
+// the search other than -37 (not found).
+int PluRangePositions(const uint8_t from[9], const uint8_t to[9], int* from_pos, int* to_pos);
 int SrhPLU(void* buffer, const uint8_t code[9], int* position);
 int Inx2Rec(int position);
 int AddPLU(const void* record, int position);

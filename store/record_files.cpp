@@ -17,6 +17,7 @@
 
 #include "platform/console.h"
 #include "platform/data_root.h"
+#include "platform/pwfail.h"
 #include "platform/sram.h"
 #include "store/context.h"
 #include "store/mem_alloc.h"
@@ -213,6 +214,14 @@ void ZeroContextCopies(int file, uint64_t offset, uint64_t n) {
   }
 }
 
+// Inside the caller's power-fail bracket, the SRAM bytes about to be
+// cleared are kept first (memory outside the SRAM has no undo).
+void KeepInBracket(void* p, uint64_t n) {
+  if (n == 0 || !PowerFailInBracket() || !InSram(p, size_t(n))) return;
+  PowerFailGuard guard;
+  guard.keep(p, size_t(n));
+}
+
 }  // namespace
 
 std::shared_mutex& PluMemLock() { return g_pluLock; }
@@ -389,6 +398,7 @@ int ZeroRec(int file, int first, int count) {
   if (first < 0 || count < 0 || first + count > e.max) return -51;
   const uint64_t off = uint64_t(first) * e.size;
   const uint64_t n = uint64_t(count) * e.size;
+  KeepInBracket(base + off, n);
   if (file == F_PLU) {
     std::unique_lock lock(g_pluLock);
     std::memset(base + off, 0, n);
@@ -403,6 +413,7 @@ int ZeroRec(int file, int first, int count) {
     if (a != nullptr) {
       const int c = CounterSize(*a);
       const uint64_t xoff = uint64_t(e.max) * e.size + uint64_t(first) * c;
+      KeepInBracket(base + xoff, uint64_t(count) * c);
       std::memset(base + xoff, 0, uint64_t(count) * c);
       ZeroContextCopies(file, xoff, uint64_t(count) * c);
     }
@@ -414,7 +425,10 @@ int ZeroFile(int file, int reset) {
   if (!ValidFile(file) || paxFileTab == nullptr) return -69;
   int rc = ZeroRec(file, 0, paxFileTab[file].max);
   if (rc < 0) return rc;
+  KeepInBracket(&paxFileTab[file], sizeof(file_entry));
   if (file == F_EJ) {
+    KeepInBracket(pxData + sysvar::kEjRingPos, 4);
+    KeepInBracket(pxData + sysvar::kEjRingWrapped, 1);
     SetPgmU32(sysvar::kEjRingPos, 0);
     pxData[sysvar::kEjRingWrapped] = 0;
   }

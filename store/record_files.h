@@ -117,6 +117,9 @@ template <SizedRecordBuffer B>
 int PutFileRec(int file, uint16_t first, uint16_t count, B&& buffer) {
   return PutFileRec(file, first, count, static_cast<const void*>(buffer), RecordBufferBytes(buffer, count));
 }
+// Zeroes records (ZeroFile: every record; reset 1 also its used count).
+// Inside a power-fail bracket of the caller the cleared bytes of the SRAM
+// are kept first, so that the clear joins the caller's bracket.
 int ZeroRec(int file, int first, int count);
 int ZeroFile(int file, int reset);
 

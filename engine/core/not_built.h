@@ -12,6 +12,12 @@ struct date_time;
 
 // Time clock.
 int GetTmioStatus();  // 1: clocked in
+// Employee n (1..): 1 clocked in, 0 not (here: 0, so that no total is
+// cleared for a clock-in that cannot be told).
+int GetTmioStatus(int employee);
+// Clocks employee n in (mode 0) with a job code for the time-keeping
+// report; here: nothing, 0.
+int XzTimeInOut(int employee, int job, int mode);
 
 // Handheld terminals.
 extern uint8_t ubOrdPort;  // serial port of the handheld base station, 0 none
@@ -26,8 +32,3 @@ void RunHandOffLater(remote_global* ctx, int code);
 
 // Category link of kitchen printing: 0.
 extern uint16_t uwCatLink4Prn;
-
-// Report engine: this terminal's grand totals (gross, net, negative, 10
-// packed-BCD bytes each) from the level-1 financial totals. Until the Z reset
-// is built: -57 ("SYSTEM ERROR"), as the request server answers for them.
-int CalStandGrand(int file, uint8_t* gross, uint8_t* net, uint8_t* negative);

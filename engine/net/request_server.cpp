@@ -16,12 +16,14 @@
 #include "engine/keys/employee.h"
 #include "engine/keys/stock_lookup.h"
 #include "engine/kitchen/kitchen.h"
+#include "engine/tender/grand_totals.h"
 #include "engine/tender/tend_amount.h"
 #include "net/ni_packet.h"
 #include "net/ni_send.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/kernel.h"
+#include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/mem_alloc.h"
@@ -95,14 +97,18 @@ const file_entry* Entry(int file) {
 
 bool CheckFile(int file) { return file >= F_CHK_TBL1 && file <= F_CHK_TBL1 + 3; }
 
-// ---- Record reads: 0x2107, 0x2108, 0x2207, 0x2208, 0x3707 (0x2109 waits
-// for the grand totals of the Z reset) ----
+// ---- Record reads: 0x2107, 0x2108, 0x2207, 0x2208, 0x3707; 0x2109 the
+// grand totals ----
 int InFileCol(const Request& r) {
   if (!r.holds(9)) return kBadRequest;
   const int file = r.u16(1);
   const file_entry* e = Entry(file);
   if (e == nullptr || file > 323) return kBadFile;
-  if (r.command == 0x2109) return kBadRequest;
+  if (r.command == 0x2109) {
+    uint8_t* out = r.d + 9;
+    if (int rc = CalStandGrand(file, out, out + kGrandTotalLen, out + 2 * kGrandTotalLen); rc < 0) return rc;
+    return AnswerInPlace(r, 9 + 3 * kGrandTotalLen);
+  }
   const int first = r.u16(3), count = r.u16(7);
   uint8_t* out = r.d + 9;
   int data = 0;
@@ -154,6 +160,46 @@ int InZeroFile(const Request& r) {
   if (Entry(file) == nullptr || file > 323 || !ZeroableFile(file) || FileAddr(file) == nullptr) return kBadFile;
   if (file == F_EJ) ClearEj();
   if (int rc = ZeroFile(file, 0); rc < 0) return rc;
+  return Result(r, 0);
+}
+
+// ---- 0x4A05: the Z reset of a report ----
+RemoteResetFn g_remoteReset = nullptr;
+
+int InResetRep(const Request& r) {
+  constexpr int kOptions = 5, kOptionsSize = 84;
+  constexpr int kPosFrom = 8, kPosTo = 10, kCodeFrom = 14, kCodeTo = 33, kCodeDigits = 19, kJobState = 5;
+  constexpr uint8_t kRemoteReset = 0x08;
+  if (!r.holds(kOptions + kOptionsSize)) return kBadRequest;
+  if (g_remoteReset == nullptr) return kBadRequest;
+  const int file = r.u16(1), report = r.u16(3);
+  if (report < 1 || report > 70) return kBadRequest;
+  uint8_t options[kOptionsSize];
+  std::memcpy(options, r.d + kOptions, sizeof options);
+  // Reports 4 and 55 reset a PLU range; 6 and 57 may carry one too (their
+  // reset goes by the group).
+  const bool range = report == 4 || report == 55;
+  const bool codes_given = options[kCodeFrom] != 0 && options[kCodeTo] != 0;
+  if (range && !codes_given) return kBadRequest;
+  if ((range || report == 6 || report == 57) && codes_given) {
+    uint8_t codes[2][kPluCodeLen] = {};
+    for (int k = 0; k < 2; ++k) {
+      const char* text = reinterpret_cast<const char*>(options + (k == 0 ? kCodeFrom : kCodeTo));
+      char digits[kCodeDigits + 1] = {};
+      std::memcpy(digits, text, kCodeDigits);
+      const size_t n = strnlen(digits, kCodeDigits);
+      if (n > 18 || std::strspn(digits, "0123456789") != n) return kBadRequest;
+      if (BcdChg(AU, digits, uint16_t(n), codes[k], kPluCodeLen) != 0) return kBadRequest;
+    }
+    int from = 0, to = 0;
+    if (int rc = PluRangePositions(codes[0], codes[1], &from, &to); rc < 0) return rc;
+    options[kPosFrom] = uint8_t(from);
+    options[kPosFrom + 1] = uint8_t(from >> 8);
+    options[kPosTo] = uint8_t(to);
+    options[kPosTo + 1] = uint8_t(to >> 8);
+  }
+  options[kJobState] |= kRemoteReset;
+  if (int rc = g_remoteReset(file, report, options); rc < 0) return rc;
   return Result(r, 0);
 }
 
@@ -516,12 +562,11 @@ struct Command {
   Handler serve;
 };
 
-// Commands whose service is still to be built answer -57: the grand totals
-// and the remote reset (the Z reset) and the table map.
+// Commands whose service is still to be built answer -57: the table map.
 constexpr Command kCommands[] = {
     {0x2107, InFileCol},        {0x2108, InFileCol},       {0x2207, InFileCol},       {0x2208, InFileCol},
     {0x3707, InFileCol},        {0x2109, InFileCol},       {0x2308, InSlaveReport},   {0x2408, InZeroFile},
-    {0x3107, InDateSet},        {0x3207, InTblDll},        {0x3307, InPluMng},        {0x3508, InChkMng},
+    {0x3107, InDateSet},        {0x3207, InTblDll},        {0x3307, InPluMng},        {0x4A05, InResetRep},        {0x3508, InChkMng},
     {0x3509, InChkMng},         {0x350A, InChkMng},        {0x350B, InChkMng},        {0x350C, InChkMng},
     {0x350D, InChkMng},         {0x350E, InChkMng},        {0x3510, InChkMng},        {0x3607, InFileInfo},
     {0x3807, InGetStock},       {0x380A, InGetStockMulti}, {0x3907, InTmioReq},       {0x3B07, InClkIntReq},
@@ -531,6 +576,8 @@ constexpr Command kCommands[] = {
 };
 
 }  // namespace
+
+void SetRemoteReset(RemoteResetFn fn) { g_remoteReset = fn; }
 
 void AppProcIRC(int connection, int source, ni_packet* packet) {
   // Answers reach their requesters on the requesters' own links.

@@ -26,3 +26,11 @@ int OnlFileProc(int connection, int source, ni_packet* packet);
 // `connection` (nothing for answers, and for a line test echo without an
 // origin).
 void AppProcIRC(int connection, int source, ni_packet* packet);
+
+// The Z reset of a report that another register or the back office asks for
+// (0x4A05): totals file, report number and the 84 bytes of the report job
+// options, the PLU range already turned into this terminal's index
+// positions. Installed by the report engine at start-up; until then the
+// request is answered -57. 0 or the error to answer.
+using RemoteResetFn = int (*)(int file, int report, uint8_t* options);
+void SetRemoteReset(RemoteResetFn fn);

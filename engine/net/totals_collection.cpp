@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/core/not_built.h"
+#include "engine/tender/grand_totals.h"
 #include "net/irc_requests.h"
 #include "net/ni_send.h"
 #include "platform/kernel.h"

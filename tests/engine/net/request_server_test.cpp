@@ -90,8 +90,8 @@ TEST_F(RequestServerTest, RequestsThatDoNotFitTheirCommandAreRefused) {
       {"a print packet longer than it is", 0x5A05, {6, 1, 0, 0, 0, 3, 0}, -57},
       {"a drawer request without its drawer", 0x5A08, {6}, -57},
       {"a table of a sixth floor", 0x6C07, {0, 5, 0, 0, 0, 1}, -57},
-      {"the remote reset, not built", 0x4A05, std::vector<uint8_t>(89, 0), -57},
-      {"the grand totals, not built", 0x2109, FileReq(F_FIN1, 0, 1), -57},
+      {"a reset with no reset installed", 0x4A05, std::vector<uint8_t>(89, 0), -57},
+      {"a reset without its job options", 0x4A05, std::vector<uint8_t>(60, 0), -57},
       {"a clerk release without its employee", 0x6D20, {3, 0, 1}, -57},
       {"the table map, not built", 0x6EE3, {3, 0, 0, 0, 1}, -57},
   };
@@ -304,6 +304,24 @@ TEST_F(RegisterRequestTest, SystemOptionsFromAnotherTerminalOpenTheEmployeeCheck
   EXPECT_EQ(paxFileTab[F_CLK_INT].used, 1);
   EXPECT_EQ(ctx_->ubClkChkOpen, 1);
   EXPECT_EQ(ctx_->swEmpNo, 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RequestServerTest, GrandTotalsAreAnsweredBehindTheEcho) {
+  uint8_t* gt = pxData + sysvar::kGrandTotals;
+  std::memset(gt, 0, 30);
+  gt[9] = 0x5C;                // gross 5
+  gt[18] = 0x01, gt[19] = 0x2C;  // net 12
+  gt[29] = 0x3D;               // negative -3
+  const std::vector<uint8_t> req = FileReq(F_FIN1, 0, 0);
+  const auto a = Serve(0x2109, req, kNiOriginReg | kNiFirst | kNiLast);
+  ASSERT_EQ(a.size(), 8u + 39u);
+  EXPECT_EQ(std::memcmp(a.data() + 8, req.data(), 9), 0);
+  // FIN1 holds nothing yet: the stored totals are the answer.
+  EXPECT_EQ(std::vector<uint8_t>(a.begin() + 17, a.end()), std::vector<uint8_t>(gt, gt + 30));
 }
 
 }  // namespace

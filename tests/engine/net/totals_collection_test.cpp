@@ -476,8 +476,11 @@ TEST_F(TotalsCollectionTest, GrandTotalsOfAnotherTerminalAreAddedIn) {
 
   EXPECT_EQ(GrandCol(0, kFinC, kNiOriginReg), -51);
   EXPECT_EQ(GrandCol(33, kFinC, kNiOriginReg), -51);
-  // This terminal's own grand totals come with the Z reset, not built yet.
-  EXPECT_EQ(GrandCol(1, kFinC, kNiOriginReg), -57);
+  // This terminal's own grand totals: the stored ones with FIN1's added.
+  const std::vector<uint8_t> own = Bcd(7, 10);
+  std::memcpy(pxData + sysvar::kGrandTotals, own.data(), 10);
+  EXPECT_EQ(GrandCol(1, kFinC, kNiOriginReg), 0);
+  EXPECT_EQ(Value(grand, 10), 1507);
 }
 
 ULONG g_slept = 0;

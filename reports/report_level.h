@@ -1,0 +1,13 @@
+// Which report may run at which level and network scope: the rules of the
+// report selection, the report key and the report file maker.
+#pragma once
+
+inline constexpr int kRptAnyNetwork = 99;
+
+// 1 when `report` may run under network mode `network` (0 local, 1 or 2
+// over the network, kRptAnyNetwork either), else 0.
+int CheckRptIrc(int report, int network);
+// 1 when `report` may run at level index `level` (0..4 for levels 1..5)
+// under network mode `network`, by the reports' fixed levels and the
+// levels the memory allocation keeps; else 0.
+int CheckRptLevel(int report, int level, int network);
