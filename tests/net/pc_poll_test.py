@@ -112,7 +112,7 @@ class PrePollTest(unittest.TestCase):
         self.assertEqual(info[27:57], bytes(30))
         w1, w2 = (info[21] >> 1) + 1, (info[22] >> 1) + 1
         used = info[8] | info[9] << 8
-        self.link.send_raw(pc.ANSWER_ACK)
+        self.link.send_frame(pc.ANSWER_ACK)
         records = b""
         while True:
             f = pc.read_tcp_frame(self.link, timeout=1.0)
@@ -122,7 +122,7 @@ class PrePollTest(unittest.TestCase):
             self.assertEqual(file, FINC)
             self.assertEqual(first, len(records) // (w1 + w2))
             records += data
-            self.link.send_raw(pc.ANSWER_ACK)
+            self.link.send_frame(pc.ANSWER_ACK)
             if counter == 0:
                 break
         self.assertEqual(self.link.read_answer(), pc.ANSWER_EOT)
