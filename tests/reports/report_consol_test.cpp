@@ -11,6 +11,7 @@
 
 #include "devices/paper.h"
 #include "engine/core/engine_init.h"
+#include "engine/net/pc_poll.h"
 #include "engine/register_fixture.h"
 #include "net/fake_terminal.h"
 #include "platform/clock.h"
@@ -242,6 +243,58 @@ TEST_F(ReportConsolTest, PrePollListPrintsTheCollectedReportsWithTheirHead) {
   UpdatePrePoll([](pre_poll& p) { p.aubKindReq[1] = kKindReqOn; });
   ASSERT_EQ(XzRptPrePoll(1), 0);
   EXPECT_EQ(Slurp(PaperPath(13)).size(), before);
+}
+
+TEST_F(ReportConsolTest, ABackOfficeCollectionWithResetResetsEachTerminalOnce) {
+  // Terminal 2: its financial totals, its grand totals (zero) and its reset.
+  const std::vector<uint8_t> zero10 = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0x0C};
+  FakeTerminal t2(2, [&](const ni_packet& r) {
+    if (r.command == 0x4A05) return NiResult(r, 0);
+    std::vector<uint8_t> p(r.data, r.data + 9);
+    if (r.command == 0x2109) {
+      for (int i = 0; i < 3; ++i) p.insert(p.end(), zero10.begin(), zero10.end());
+      return NiReply(r, p);
+    }
+    const int count = r.data[7] | r.data[8] << 8;
+    for (int i = 0; i < count; ++i) {
+      const std::vector<uint8_t> pair = Pair(1, 100);
+      p.insert(p.end(), pair.begin(), pair.end());
+    }
+    return NiReply(r, p);
+  });
+  ASSERT_EQ(SetOptBcd(smode::kIrcToRegister, 2), 0);
+  // The financial report's Z was last run consolidated: the reset of this
+  // terminal must still not ask terminal 2 a second time.
+  RepHalf(kFinancial, 1)->ubMode = WithNetwork(0, 1);
+  SelectReg(RepHalf(kFinancial, 1)->aubRegs, 2);
+  const int zcount = ZcntValue(0, 1);
+  UpdatePrePoll([](pre_poll& p) {
+    p = pre_poll{};
+    p.uwMode = kPrePollReset;
+    p.ubState = PP_REQUESTED;
+    p.ubFirstReg = 1;
+    p.ubLastReg = 2;
+    p.aubRegFlag[0] = p.aubRegFlag[1] = kRegToCollect;
+    p.aubKindReq[1] = kKindReqOn;  // financial totals, level 1
+  });
+  PollPrs();
+  EXPECT_EQ(GetPrePoll().ubState, PP_DONE);
+  EXPECT_EQ(FinC(0), Pair(2, 225)) << "collected before the reset";
+  std::vector<uint8_t> rec(Pair(0, 0).size());
+  ASSERT_GE(GetFileRec(F_FIN1, 0, 1, rec.data(), rec.size()), 0);
+  EXPECT_EQ(rec, std::vector<uint8_t>(rec.size(), 0)) << "this terminal's totals reset";
+  EXPECT_EQ(ZcntValue(0, 1), zcount + 1);
+  int resets = 0;
+  for (const ni_packet& r : t2.requests()) {
+    if (r.command != 0x4A05) continue;
+    ++resets;
+    EXPECT_EQ(r.flags & kNiOrigins, kNiOriginPc);
+    EXPECT_EQ(r.data[1] | r.data[2] << 8, F_FIN1);
+    EXPECT_EQ(r.data[3] | r.data[4] << 8, kFinancial);
+  }
+  EXPECT_EQ(resets, 1);
+  EXPECT_EQ(ModeNetwork(RepHalf(kFinancial, 1)->ubMode), 1) << "the run options are put back";
+  EXPECT_TRUE(SemFree());
 }
 
 }  // namespace
