@@ -165,6 +165,9 @@ int PrePollReset(int terminal, int file, int report, int level) {
   const rep_half keep_half = *half;
   half->ubMode = WithNetwork(WithLevel(half->ubMode, level), 0);
   xOptXz = job;
+  g_listed = GetPrePoll();
+  uwSavedFrom = g_listed.ubFirstReg;
+  uwSavedTo = g_listed.ubLastReg;
   ubFromPpol = 1;
   const int rc = ResetRep(file, report, &xOptXz, 0, 1);
   ubFromPpol = 0;
