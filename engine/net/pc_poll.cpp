@@ -117,15 +117,29 @@ void MarkRead(int kind) {
   });
 }
 
+// Whether the PLU record's status group counts stock.
+bool StockPlu(const std::vector<uint8_t>& plu) {
+  if (plu.size() < sizeof(price_plu_main)) return false;
+  const price_plu_main* p = reinterpret_cast<const price_plu_main*>(plu.data());
+  int16_t number = 0;
+  if (BcdChg(UI, p->aubStatus, sizeof p->aubStatus, &number, 2) < 0 || number <= 0) return false;
+  uint8_t group[36] = {};
+  if (GetFileRec(F_PLU_ST, uint16_t(number - 1), 1, group, sizeof group) < 0) return false;
+  return (group[14] & 0x80) != 0;  // "STOCK PLU"
+}
+
 // The entry of PLU index position `pos` of a file kept per PLU: the PLU's
-// code (or its first 29 bytes) and its record of `file`.
+// code (or its first 29 bytes) and its record of `file`. 1 written, 0 left
+// out (the stock of a PLU that keeps none), or a read error.
 int PluEntry(int file, int pos, int prefix, uint8_t* out) {
   const int rec = Inx2Rec(pos);
   if (rec < 0) return rec;
   std::vector<uint8_t> plu(std::max<size_t>(paxFileTab[F_PLU].size, size_t(prefix)), 0);
   if (int rc = GetFileRec(F_PLU, uint16_t(rec), 1, plu.data(), plu.size()); rc < 0) return rc;
+  if (file == uwFnum[kLevelC][kKindStock] && !StockPlu(plu)) return 0;
   std::memcpy(out, plu.data(), size_t(prefix));
-  return GetFileRec(file, uint16_t(rec), 1, out + prefix, paxFileTab[file].size);
+  const int rc = GetFileRec(file, uint16_t(rec), 1, out + prefix, paxFileTab[file].size);
+  return rc < 0 ? rc : 1;
 }
 
 // Sends a collected totals file to the PC in data frames, each taken with
@@ -146,16 +160,18 @@ int SendCollected(int file, int kind) {
     const int first = f * per;
     const int count = std::min(per, n - first);
     uint8_t* data = ON_TPACK + 10;
-    int rc = 0;
-    for (int i = 0; i < count && rc >= 0; ++i)
-      rc = per_plu ? PluEntry(file, first + i, prefix, data + i * unit)
-                   : GetFileRec(file, uint16_t(first + i), 1, data + i * unit, size_t(size));
+    int rc = 0, filled = 0;
+    for (int i = 0; i < count && rc >= 0; ++i) {
+      rc = per_plu ? PluEntry(file, first + i, prefix, data + filled * unit)
+                   : GetFileRec(file, uint16_t(first + i), 1, data + filled * unit, size_t(size));
+      if (rc > 0 || (!per_plu && rc == 0)) ++filled;
+    }
     if (rc < 0) {
       OnAckNack(rc);
       OnSendEot();
       return rc;
     }
-    const int length = MakeTpack(uint16_t(file), frames - 1 - f, uint16_t(first), count, unit, 0);
+    const int length = MakeTpack(uint16_t(file), frames - 1 - f, uint16_t(first), filled, unit, 0);
     const int taken = SendUntilTaken(length);
     if (taken == kOffline) return kOffline;
     if (taken == 0) {
