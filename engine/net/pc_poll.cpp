@@ -209,7 +209,7 @@ int CollectFrom(const pre_poll& pp, int k, int t, int file, int col, bool fin_re
   return 0;
 }
 
-// Step 5 of a collection with reset: the collected reports reset on every
+// After a collection with reset: the collected reports reset on every
 // terminal that took part. A terminal not reset is said on the console.
 void ResetCollected(const pre_poll& pp) {
   for (int k = 0; k < kRepKinds; ++k) {

@@ -191,6 +191,27 @@ TEST_F(ReportConsolTest, RefusalsLeaveTheStateAndTheSemaphoreAsTheyWere) {
   EXPECT_EQ(ConsolOpenDrwColnCon(0, kFinancial), 0);
 }
 
+TEST_F(ReportConsolTest, TheDrawerOpensForTheReportsTheOptionsName) {
+  ASSERT_EQ(SetOpt(drawer::kOpenDuringXReports, 0), 0);
+  ASSERT_EQ(SetOpt(drawer::kOpenDuringZReports, 1), 0);
+  struct Case {
+    const char* what;
+    int xz, report;
+    uint8_t flag_c;
+    bool opens;
+  } cases[] = {{"an X", 0, kFinancial, 0, false},
+               {"a Z", 1, kFinancial, 0, true},
+               {"a Z to an upload file", 1, kFinancial, kJobCUpload, false},
+               {"a string report", 1, 61, 0, false}};
+  for (const Case& c : cases) {
+    xOptXz = xz_opt{};
+    xOptXz.ubXZ = uint8_t(c.xz);
+    xOptXz.ubJobFlagC = c.flag_c;
+    EXPECT_EQ(ConsolOpenDrwColnCon(c.xz, c.report), 0) << c.what;
+    EXPECT_EQ((xOptXz.ubJobState & kJobStateDrawer) != 0, c.opens) << c.what;
+  }
+}
+
 TEST_F(ReportConsolTest, TimeKeepingCollectsTheEmployeeFilesOfEveryRegister) {
   auto t2 = Terminal2();
   ASSERT_EQ(SetOptBcd(smode::kTimeInOutRegister, 1), 0);
