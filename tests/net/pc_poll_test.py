@@ -97,8 +97,9 @@ class PrePollTest(unittest.TestCase):
             time.sleep(0.3)
         self.fail("the collection did not end")
 
-    def read_finc(self, mode):
-        """Reads FINC: its information frame (checked), then the data frames; FINC's records by number."""
+    def read_finc(self, mode, z_counter=0):
+        """Reads FINC: its information frame (checked, with terminal 1's financial Z counter), then the
+        data frames; (count, amount) of CASH SALES."""
         self.link.send_frame(pc.frame(pc.command(0xD0, FINC, ID, 1, 2)))
         info = pc.read_tcp_frame(self.link)
         self.assertIsNotNone(info, "no information frame")
@@ -106,6 +107,7 @@ class PrePollTest(unittest.TestCase):
         self.assertEqual(info[4] | info[5] << 8, FIN1)
         self.assertEqual(info[10], 0, "level 1")
         self.assertEqual(info[11], ord(mode))
+        self.assertEqual(info[19:21], pc.bcd4(z_counter))
         self.assertEqual(info[23], 0)
         self.assertEqual(info[24], 0x01, "terminal 1 answers")
         self.assertEqual(info[25:27], bytes([0xC0, 0xC0]), "both in the polling range and collected")
@@ -158,10 +160,11 @@ class PrePollTest(unittest.TestCase):
         self.assertEqual([self.cash_sales(n) for n in (1, 2)], [(0, 0), (0, 0)])
         # the PC has not read what it collected: a new request is refused
         self.assertEqual(self.exchange(pc.prepoll_command(0xC1, {KIND_FIN: ASKED}, ID, 1, 2)), pc.ANSWER_NAK)
-        self.assertEqual(self.read_finc("Z"), want)
+        # the Z counter of the financial report advanced once with the reset
+        self.assertEqual(self.read_finc("Z", z_counter=1), want)
         self.assertEqual(self.exchange(pc.prepoll_command(0xC1, {KIND_FIN: ASKED}, ID, 1, 2)), pc.ANSWER_ACK)
         self.wait_done()
-        self.assertEqual(self.read_finc("X"), (0, 0))
+        self.assertEqual(self.read_finc("X", z_counter=1), (0, 0))
 
     def test_3_the_reset_command_clears_the_collection(self):
         self.assertEqual(self.exchange(pc.command(0xB0, 0, ID, 1, 2)), pc.ANSWER_ACK)
