@@ -29,6 +29,22 @@
 namespace {
 
 StrRepMainFn g_strRepMain = nullptr;
+// The job of the reset under way in this thread (a remote reset brings its
+// own); the job record otherwise.
+thread_local const xz_opt* t_resetJob = nullptr;
+
+bool ChangedPlusOnly() { return ((t_resetJob ? t_resetJob : &xOptXz)->ubJobFlagA & kJobAChangedPlus) != 0; }
+
+class ResetJob {
+ public:
+  explicit ResetJob(const xz_opt* job) : before_(t_resetJob) { t_resetJob = job; }
+  ~ResetJob() { t_resetJob = before_; }
+  ResetJob(const ResetJob&) = delete;
+  ResetJob& operator=(const ResetJob&) = delete;
+
+ private:
+  const xz_opt* before_;
+};
 
 constexpr int kNoSlot = 99;
 constexpr int kZcntLevels = 5, kZcntSlots = 99;
@@ -383,6 +399,7 @@ int ResetRepMain(int file, int report, xz_opt* job, int remote) {
   }
   if (int rc = OpenOrdersGuard(file); rc < 0) return rc;
   const xz_opt copy = *job;
+  ResetJob current(&copy);
   bool ask_others = false;
   {
     // The totals, numbers and counter of this register change together.
@@ -459,7 +476,7 @@ int ZeroRepIncZcnt(int file, int report, const xz_opt& job) {
 int ZeroFrToIncZcnt(int file, int from, int to) {
   if (to < from) return kErrRangeOver;
   PowerFailGuard guard;
-  if (IsPluTotals(file)) return ZeroPluPositions(file, from, to, xOptXz.ubJobFlagA & kJobAChangedPlus);
+  if (IsPluTotals(file)) return ZeroPluPositions(file, from, to, ChangedPlusOnly());
   const int rc = ZeroRec(file, from, to - from + 1);
   return rc < 0 ? rc : 0;
 }
@@ -554,4 +571,7 @@ int RemoteReset(int file, int report, uint8_t* options) {
 
 }  // namespace
 
-void InstallZReset() { SetRemoteReset(&RemoteReset); }
+void InstallZReset() {
+  SetRemoteReset(&RemoteReset);
+  SetPluChangeJob(&ChangedPlusOnly);
+}

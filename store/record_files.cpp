@@ -19,6 +19,7 @@
 #include "platform/data_root.h"
 #include "platform/pwfail.h"
 #include "platform/sram.h"
+#include "store/bridge.h"
 #include "store/context.h"
 #include "store/mem_alloc.h"
 #include "store/plu.h"
@@ -379,9 +380,19 @@ int PutFileRec(int file, uint16_t first, uint16_t count, const void* buffer, siz
   return 0;
 }
 
+namespace {
+PluChangeJobFn g_pluChangeJob = nullptr;
+}  // namespace
+
+void SetPluChangeJob(PluChangeJobFn fn) { g_pluChangeJob = fn; }
+
 int ZeroRec(int file, int first, int count) {
   // A zero allocation record is no allocation: it changes only as a whole.
   if (file == F_MEM_ALLOC) return -69;
+  // A reset of the changed PLUs' totals takes their marks away too; a mark
+  // that cannot be cleared is shown and the totals are cleared all the same.
+  if (file == F_PLU1 && g_pluChangeJob != nullptr && g_pluChangeJob())
+    if (int rc = ResetPluChange(); rc < 0) DispErr(GetECRpxgp(), rc);
   if (file == F_BIT_MAP) {
     const alloc_para* a = MemAllocRec();
     if (a != nullptr && (a->ubFlags1 & kAllocBitmap) && a->ulBitmapBytes != 0 && ValidFile(file)) {

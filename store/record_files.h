@@ -117,6 +117,11 @@ template <SizedRecordBuffer B>
 int PutFileRec(int file, uint16_t first, uint16_t count, B&& buffer) {
   return PutFileRec(file, first, count, static_cast<const void*>(buffer), RecordBufferBytes(buffer, count));
 }
+// Whether the report job being reset covers the changed PLUs only: then a
+// clear of the level-1 PLU totals first clears every PLU's changed mark
+// (ResetPluChange). The report engine installs it; without it, never.
+using PluChangeJobFn = bool (*)();
+void SetPluChangeJob(PluChangeJobFn fn);
 // Zeroes records (ZeroFile: every record; reset 1 also its used count).
 // Inside a power-fail bracket of the caller the cleared bytes of the SRAM
 // are kept first, so that the clear joins the caller's bracket.
