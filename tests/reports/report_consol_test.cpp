@@ -18,6 +18,7 @@
 #include "reports/report_collect.h"
 #include "reports/report_consol.h"
 #include "reports/report_print.h"
+#include "reports/report_reset.h"
 #include "reports/report_table.h"
 #include "reports/test_body.h"
 #include "store/bcd.h"
@@ -147,6 +148,45 @@ TEST_F(ReportConsolTest, ARegisterOffLineIsLeftOutOfTheTotalsAndTheHeader) {
   ASSERT_EQ(ConsolOpenDrwColnCon(1, kFinancial), 0);
   EXPECT_EQ(t2->requests().back().command, 0x2208);
   EXPECT_EQ(FinC(0), Pair(1, 100)) << "this register was not selected";
+}
+
+TEST_F(ReportConsolTest, AConsolidatedZResetsWhoTookPartAndNamesWhoWasNotReset) {
+  // Terminal 2 is collected and reset; terminal 3 is collected and then does
+  // not answer its reset; terminal 4 is not there at all.
+  std::vector<uint16_t> resets[5];
+  auto answer = [&](int n) {
+    return [&, n](const ni_packet& r) {
+      if (r.command == 0x4A05) {
+        resets[n].push_back(uint16_t(r.data[1] | r.data[2] << 8));
+        return n == 2 ? NiResult(r, 0) : std::vector<uint8_t>{};
+      }
+      std::vector<uint8_t> p(r.data, r.data + 9);
+      const int count = r.data[7] | r.data[8] << 8;
+      for (int i = 0; i < count; ++i) {
+        const std::vector<uint8_t> pair = Pair(1, 100);
+        p.insert(p.end(), pair.begin(), pair.end());
+      }
+      return NiReply(r, p);
+    };
+  };
+  FakeTerminal t2(2, answer(2));
+  FakeTerminal t3(3, answer(3), t2.port());
+  ASSERT_EQ(SetOptBcd(smode::kIrcToRegister, 4), 0);
+  SelectFinancial({1, 2, 3, 4}, 1);
+  ASSERT_EQ(PrintXzReport(ctx_, 0), 0);
+  EXPECT_EQ(FinC(0), Pair(3, 325));
+  Lines();
+  ASSERT_EQ(ResetRep(F_FIN1, kFinancial, &xOptXz, 0, 1), 0);
+  std::vector<uint8_t> rec(Pair(0, 0).size());
+  ASSERT_GE(GetFileRec(F_FIN1, 0, 1, rec.data(), rec.size()), 0);
+  EXPECT_EQ(rec, std::vector<uint8_t>(rec.size(), 0)) << "the local reset stands";
+  EXPECT_EQ(resets[2], std::vector<uint16_t>{F_FIN1});
+  EXPECT_EQ(resets[3], std::vector<uint16_t>{F_FIN1});
+  const std::vector<std::string> lines = Lines();
+  bool named = false;
+  for (const std::string& l : lines) named = named || l.find("REG:3") != std::string::npos;
+  EXPECT_TRUE(named) << "terminal 3 was not reset: it is named";
+  for (const std::string& l : lines) EXPECT_EQ(l.find("REG:4"), std::string::npos) << "4 took no part: " << l;
 }
 
 TEST_F(ReportConsolTest, RefusalsLeaveTheStateAndTheSemaphoreAsTheyWere) {
