@@ -55,7 +55,7 @@ constexpr int kRptFinancial = 1, kRptAllPlu = 3, kRptFromToPlu = 4, kRptPluSelGr
               kRptGrpByEmp = 16, kRptFromToGroup = 18, kRptSelGroup = 19, kRptActiveEmp = 50, kRptTimeKeep = 51,
               kRptInventory = 53, kRptStockRange = 55, kRptStockGroup = 57, kRptMinStock = 59, kRptEj = 60,
               kRptPrePoll = 66, kRptClockedIn = 70;
-constexpr int kPluGroupByte = 29, kPluStatusByte = 36;
+constexpr int kPluStatusByte = 36;
 constexpr int kInvRecord = 28, kInvKept = 24, kInvKeptLen = 4;
 constexpr int kDeliveryAccountLen = 5, kDeliverySalesAt = 658, kDeliverySalesLen = 11;
 constexpr int kCheckNoLen = 5;
@@ -268,15 +268,12 @@ int OpenOrdersGuard(int file) {
   return 0;
 }
 
-// Report 16's totals file at the level of `file` (the employee file of the Z).
+// Report 16's totals file (GROUPS BY EMPLOYEE) at the level of `file`, the
+// employee file of the Z; 0 for a level that has none.
 int GroupByEmpFile(int file) {
-  rep_half* h = RepHalf(kRptGrpByEmp, xOptXz.ubXZ);
-  if (h == nullptr) return 0;
-  const uint8_t mode = h->ubMode;
-  h->ubMode = WithLevel(mode, std::min(GetZinx(file), 4));
-  const int f = Rnum2Fnum(kRptGrpByEmp);
-  h->ubMode = mode;
-  return f;
+  static constexpr int kGrEmp[5] = {139, 176, 209, 242, 275};
+  const int level = GetZinx(file);
+  return level < 5 ? kGrEmp[level] : 0;
 }
 
 // Steps 3 to 9 (the local part), inside the caller's bracket.
@@ -398,6 +395,11 @@ int ResetRepMain(int file, int report, xz_opt* job, int remote) {
     return IncZcnt(file, report);
   }
   if (int rc = OpenOrdersGuard(file); rc < 0) return rc;
+  // An open-check Z that this register cannot do changes nothing here,
+  // not even the track's check number.
+  if (report >= 40 && report <= 43 && TrackReset(report - 40) == kTrackZ1OpenCheck &&
+      OptBcdValue(smode::kCheckRegister[report - 40]) != ThisReg())
+    return kErrNoTrackingData;
   const xz_opt copy = *job;
   ResetJob current(&copy);
   bool ask_others = false;

@@ -23,6 +23,7 @@ ME = T.address(3)
 STRANGER = "127.0.0.99"
 
 F_GROUP, F_SMODE_OPT, F_PLU_INX, F_PLU, F_EJ = 1, 15, 82, 83, 100
+F_GRP1, F_FIN1, F_PLU1 = 109, 110, 114
 
 
 def wire(command):
@@ -111,6 +112,36 @@ class ServerTest(unittest.TestCase):
         for command, payload in ((0x350F, b""), (0x4A05, bytes(89)), (0x6EE3, b"\x03\x00\x00\x00\x01")):
             a = self.ask(request(command, payload))
             self.assertEqual((a[0], a[1] & T.ERROR, result(a)), (wire(command), T.ERROR, -57), hex(command))
+
+    def test_grand_totals_and_a_z_reset_asked_by_another_terminal(self):
+        # 0x2109: [0] 8, [1-2] the financial file, [7] 1; the answer echoes
+        # bytes 0-8 and carries gross, net and negative as 10 packed-BCD bytes.
+        ask = file_req(8, F_FIN1)[:7] + b"\x01\x00"
+        a = self.ask(request(0x2109, ask, flags=T.ORIGIN_REG | 0x0C))
+        self.assertEqual(a[2], 39, "answered %d" % result(a) if a[2] == 9 else "")
+        self.assertEqual(a[4][:9], ask)
+        for i in range(3):
+            total = a[4][9 + 10 * i:19 + 10 * i]
+            self.assertTrue(all((b >> 4) <= 9 for b in total) and all((b & 0x0F) <= 9 for b in total[:9]), total)
+
+        # 0x4A05: [0] 88, [1-2] totals file, [3-4] report, [5-88] the job
+        # options; the Z of the GROUPS report (17) clears the group totals.
+        size, used = self.file_info(F_GRP1)
+        self.assertGreater(used, 1)
+        filled = bytes([0x11]) * size * 2
+        self.assertEqual(result(self.ask(request(0x3207, file_req(8, F_GRP1, 0, 2, filled)))), 0)
+        self.assertEqual(self.read_records(F_GRP1, 0, 2), filled)
+        reset = struct.pack("<BHH", 88, F_GRP1, 17) + bytes(84)
+        a = self.ask(request(0x4A05, reset, flags=T.ORIGIN_REG | 0x0C))
+        self.assertEqual((a[0], a[2], result(a)), (wire(0x4A05), 9, 0))
+        self.assertEqual(self.read_records(F_GRP1, 0, 2), bytes(size * 2))
+
+        # A PLU range whose codes are no numbers is refused, and clears nothing.
+        options = bytearray(84)
+        options[14:33] = b"12x".ljust(19, b"\x00")
+        options[33:52] = b"99".ljust(19, b"\x00")
+        a = self.ask(request(0x4A05, struct.pack("<BHH", 88, F_PLU1, 4) + bytes(options)))
+        self.assertEqual(result(a), -57)
 
     def test_malformed_packets_are_refused_and_good_ones_in_one_write_answered(self):
         plu_before = self.read_records(F_GROUP, 0, 3)

@@ -353,6 +353,42 @@ TEST_F(ZResetTest, OpenChecksOnTheTrackingRegisterForbidTheZUnlessAllowed) {
   EXPECT_EQ(ZcntValue(0, 31), 1);
 }
 
+TEST_F(ZResetTest, AnOpenCheckZOnARegisterThatDoesNotHoldTheTrackIsRefused) {
+  // Register 30 (127.0.0.40) holds track 1 and answers nobody: its open
+  // checks cannot be told, so the Z is refused unless open orders are allowed.
+  ASSERT_EQ(SetOptBcd(smode::kCheckRegister[0], 30), 0);
+  SetOpt(track::kResetCheck[0], 1);
+  SetCheckNo(0, 40);
+  EXPECT_EQ(Reset(F_CHK_TBL1, 40), kErrOpenOrders);
+  Option(report::kAllowZWithOpenChecks[0], 1);
+  EXPECT_EQ(Reset(F_CHK_TBL1, 40), kErrNoTrackingData);
+  EXPECT_EQ(CheckNo(0), 40);
+  EXPECT_EQ(ZcntValue(0, 31), 0);
+}
+
+TEST_F(ZResetTest, TheDeliveryZClearsTheSalesOfAccountsOnly) {
+  alloc_para a = *MemAllocRec();
+  a.uwDelivery = 3;
+  ASSERT_GE(SetMemAllocOnProc(&a), 0);
+  const file_entry& e = paxFileTab[F_DELIVERY];
+  ASSERT_NE(FileAddr(F_DELIVERY), nullptr);
+  ASSERT_GE(e.size, 669);
+  std::vector<uint8_t> account(e.size, 0), none(e.size, 0);
+  account[4] = 0x42;  // account 42
+  std::fill(account.begin() + 600, account.end(), 0x11);
+  std::fill(none.begin() + 600, none.end(), 0x11);
+  ASSERT_EQ(PutFileRec(F_DELIVERY, 0, 1, account.data(), account.size()), 0);
+  ASSERT_EQ(PutFileRec(F_DELIVERY, 1, 1, none.data(), none.size()), 0);
+  paxFileTab[F_DELIVERY].used = 2;
+  ASSERT_EQ(Reset(F_DELIVERY, 69), 0);
+  const uint8_t* kept = At(F_DELIVERY, 0);
+  EXPECT_TRUE(std::all_of(kept + 658, kept + 669, [](uint8_t b) { return b == 0; })) << "the sales are cleared";
+  EXPECT_EQ(kept[657], 0x11) << "the rest of the account stays";
+  EXPECT_EQ(kept[4], 0x42);
+  EXPECT_TRUE(std::equal(none.begin(), none.end(), At(F_DELIVERY, 1))) << "a record without an account stays";
+  EXPECT_EQ(ZcntValue(0, 60), 1);
+}
+
 // ---- Resets on other registers ----
 
 TEST_F(ZResetTest, AConsolidatedZNamesTheRegisterThatDidNotResetAndKeepsTheLocalReset) {
@@ -563,10 +599,10 @@ TEST_F(ZResetTest, TheReportKeyPrintsAZAndResetsIt) {
 
 // A child posts known totals and resets them with the financial Z again and
 // again, and is killed at a random instant. After the restart the totals
-// the Z covers, the grand totals, the check number and the Z counter tell
-// one story: either the posting of counter value n stands whole (not reset)
-// or everything is reset with the counter at n + 1; and the grand totals
-// hold every completed Z exactly once.
+// the Z covers, the grand totals, the check and consecutive numbers and the
+// Z counter tell one story: either the posting of counter value n stands
+// whole (not reset) or everything is reset with the counter at n + 1; and
+// the grand totals hold every completed Z exactly once.
 class ZResetKill : public ZResetTest {
  protected:
   static constexpr int kRecs[] = {1, 3, 73, 86};
@@ -585,6 +621,8 @@ class ZResetKill : public ZResetTest {
         }
         guard.keep(pxData + sysvar::kAutoCheckNo, 5);
         SetCheckNo(0, 777);
+        guard.keep(pxData + sysvar::kConsNo, 4);
+        SetPgmU32(sysvar::kConsNo, 4321);
       }
       char done = 1;
       if (::write(done_fd, &done, 1) != 1) _exit(4);
@@ -603,6 +641,7 @@ class ZResetKill : public ZResetTest {
 };
 
 TEST_F(ZResetKill, AResetIsWholeOrNotThereAfterAKillAtAnyInstant) {
+  Option(report::kResetConsecutiveNo, 1);
   std::mt19937 rng{std::random_device{}()};
   int last = 0, resets_cut = 0;
   for (int round = 0; round < 60; ++round) {
@@ -617,9 +656,11 @@ TEST_F(ZResetKill, AResetIsWholeOrNotThereAfterAKillAtAnyInstant) {
     const bool reset = std::all_of(std::begin(kRecs), std::end(kRecs), [](int r) { return Zero(kFin1, r); });
     if (reset) {
       EXPECT_EQ(CheckNo(0), 1) << "the check number did not go with the reset";
+      EXPECT_EQ(GetPgmU32(sysvar::kConsNo), 0u) << "the consecutive number did not go with the reset";
     } else {
       for (int r : kRecs) EXPECT_EQ(Amount(r), AmountFor(n)) << "record " << r << " half reset, counter " << n;
       EXPECT_EQ(CheckNo(0), 777);
+      EXPECT_EQ(GetPgmU32(sysvar::kConsNo), 4321u);
     }
     // Every completed Z added its gross once: 100 + j for j below n.
     int32_t gross = 0;
