@@ -238,7 +238,9 @@ TEST_F(ZResetTest, ResetsThatAreRefusedOrEmpty) {
     std::vector<uint8_t> before;
     if (uint8_t* p = FileAddr(c.file)) before.assign(p, p + size_t(paxFileTab[c.file].max) * paxFileTab[c.file].size);
     EXPECT_EQ(Reset(c.file, c.report), c.result);
-    if (uint8_t* p = FileAddr(c.file)) EXPECT_TRUE(std::equal(before.begin(), before.end(), p)) << "a record changed";
+    if (uint8_t* p = FileAddr(c.file)) {
+      EXPECT_TRUE(std::equal(before.begin(), before.end(), p)) << "a record changed";
+    }
     EXPECT_EQ(Counters(), want);
   }
 }
