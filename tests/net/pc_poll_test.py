@@ -2,13 +2,14 @@
 
     python3 pc_poll_test.py ZOQ900_BINARY KEYSCRIPT_BINARY
 
-Terminals 1 and 2 of one shop (polling range 1 to 2) ring cash sales;
-terminal 1 has the PC link over TCP on a free loopback port. The PC client
-(tests/net/pc_client.py, written from the frame tables) asks terminal 1 for
-a pre-poll of the level-1 financial totals of both, asks the status until the
-collection is done, reads the collection status, then the collected
+Terminals 1 and 2 of one shop ring cash sales; terminal 3 of the polling
+range (1 to 3) is not running. Terminal 1 has the PC link over TCP on a free
+loopback port. The PC client (tests/net/pc_client.py, written from the frame
+tables) asks terminal 1 for a pre-poll of the level-1 financial totals of
+terminals 1 to 3, asks the status until the collection is done (terminal 3
+fails and is left out), reads the collection status, then the collected
 financial totals (FINC) after their information frame, and finds there the
-sum of both terminals' cash sales; the terminals' own totals are untouched.
+sum of the cash sales of terminals 1 and 2; their own totals are untouched.
 A pre-poll with reset then leaves both terminals' financial totals at zero,
 and a new request is refused until the PC has read what it collected.
 """
@@ -40,7 +41,7 @@ class PrePollTest(unittest.TestCase):
     def setUpClass(cls):
         cls.port = free_port()
         common = {"net.installation_id": ID.hex().upper(), "pc.frame_wait_s": "2"}
-        programs = {1: ["rec 15 0 4 01 02", "rec 15 0 35 08"], 2: ["rec 15 0 4 01 02"]}
+        programs = {1: ["rec 15 0 4 01 03", "rec 15 0 35 08"], 2: ["rec 15 0 4 01 03"]}
         cls.shop = T.Installation(BINARY, count=2, settings=common,
                                   per_terminal=lambda n: {"pc.port": str(cls.port)} if n == 1 else {},
                                   program=lambda n: programs[n], keyscript=KEYSCRIPT)
@@ -78,8 +79,8 @@ class PrePollTest(unittest.TestCase):
         return self.link.exchange(body)
 
     def status(self):
-        """The status frame of the range 1 to 2: (status byte, terminal bytes 1..32)."""
-        self.link.send_frame(pc.frame(pc.command(0xA0, 0, ID, 1, 2)))
+        """The status frame of the range 1 to 3: (status byte, terminal bytes 1..32)."""
+        self.link.send_frame(pc.frame(pc.command(0xA0, 0, ID, 1, 3)))
         f = pc.read_tcp_frame(self.link)
         self.assertIsNotNone(f, "no status frame")
         self.assertEqual(len(f), 42)
@@ -100,7 +101,7 @@ class PrePollTest(unittest.TestCase):
     def read_finc(self, mode, z_counter=0):
         """Reads FINC: its information frame (checked, with terminal 1's financial Z counter), then the
         data frames; (count, amount) of CASH SALES."""
-        self.link.send_frame(pc.frame(pc.command(0xD0, FINC, ID, 1, 2)))
+        self.link.send_frame(pc.frame(pc.command(0xD0, FINC, ID, 1, 3)))
         info = pc.read_tcp_frame(self.link)
         self.assertIsNotNone(info, "no information frame")
         self.assertEqual(len(info), 61)
@@ -110,8 +111,8 @@ class PrePollTest(unittest.TestCase):
         self.assertEqual(info[19:21], pc.bcd4(z_counter))
         self.assertEqual(info[23], 0)
         self.assertEqual(info[24], 0x01, "terminal 1 answers")
-        self.assertEqual(info[25:27], bytes([0xC0, 0xC0]), "both in the polling range and collected")
-        self.assertEqual(info[27:57], bytes(30))
+        self.assertEqual(info[25:28], bytes([0xC0, 0xC0, 0x80]), "1 to 3 in the polling range, 1 and 2 collected")
+        self.assertEqual(info[28:57], bytes(29))
         w1, w2 = (info[21] >> 1) + 1, (info[22] >> 1) + 1
         used = info[8] | info[9] << 8
         self.link.send_frame(pc.ANSWER_ACK)
@@ -138,11 +139,11 @@ class PrePollTest(unittest.TestCase):
         before = {n: self.cash_sales(n) for n in (1, 2)}
         self.assertNotEqual(before[1], (0, 0))
         # nothing collected yet
-        self.assertEqual(self.exchange(pc.command(0xD0, FINC, ID, 1, 2)), pc.ANSWER_NAK)
-        self.assertEqual(self.exchange(pc.prepoll_command(0xC1, {KIND_FIN: ASKED}, ID, 1, 2)), pc.ANSWER_ACK)
-        self.assertEqual(self.wait_done()[:3], [2, 2, 0])
+        self.assertEqual(self.exchange(pc.command(0xD0, FINC, ID, 1, 3)), pc.ANSWER_NAK)
+        self.assertEqual(self.exchange(pc.prepoll_command(0xC1, {KIND_FIN: ASKED}, ID, 1, 3)), pc.ANSWER_ACK)
+        self.assertEqual(self.wait_done()[:4], [2, 2, 1, 0], "terminal 3 does not answer")
         # the collection status: the financial totals, byte 0 bit 0x40
-        self.link.send_frame(pc.frame(pc.command(0xB1, 0, ID, 1, 2)))
+        self.link.send_frame(pc.frame(pc.command(0xB1, 0, ID, 1, 3)))
         f = pc.read_tcp_frame(self.link)
         self.assertEqual(len(f), 23)
         self.assertEqual(f[2:19], bytes([0x40]) + bytes(16))
@@ -150,27 +151,27 @@ class PrePollTest(unittest.TestCase):
         self.assertEqual(self.read_finc("X"), want)
         self.assertEqual({n: self.cash_sales(n) for n in (1, 2)}, before, "a read-only pre-poll resets nothing")
         # a file not collected, and the grand totals not asked for
-        self.assertEqual(self.exchange(pc.command(0xD0, 287, ID, 1, 2)), pc.ANSWER_NAK)
-        self.assertEqual(self.exchange(pc.command(0xD0, 362, ID, 1, 2)), pc.ANSWER_NAK)
+        self.assertEqual(self.exchange(pc.command(0xD0, 287, ID, 1, 3)), pc.ANSWER_NAK)
+        self.assertEqual(self.exchange(pc.command(0xD0, 362, ID, 1, 3)), pc.ANSWER_NAK)
 
     def test_2_a_pre_poll_with_reset_leaves_both_at_zero(self):
         want = tuple(map(sum, zip(self.cash_sales(1), self.cash_sales(2))))
-        self.assertEqual(self.exchange(pc.prepoll_command(0xC0, {KIND_FIN: ASKED}, ID, 1, 2)), pc.ANSWER_ACK)
+        self.assertEqual(self.exchange(pc.prepoll_command(0xC0, {KIND_FIN: ASKED}, ID, 1, 3)), pc.ANSWER_ACK)
         self.wait_done()
         self.assertEqual([self.cash_sales(n) for n in (1, 2)], [(0, 0), (0, 0)])
         # the PC has not read what it collected: a new request is refused
-        self.assertEqual(self.exchange(pc.prepoll_command(0xC1, {KIND_FIN: ASKED}, ID, 1, 2)), pc.ANSWER_NAK)
+        self.assertEqual(self.exchange(pc.prepoll_command(0xC1, {KIND_FIN: ASKED}, ID, 1, 3)), pc.ANSWER_NAK)
         # the Z counter of the financial report advanced once with the reset
         self.assertEqual(self.read_finc("Z", z_counter=1), want)
-        self.assertEqual(self.exchange(pc.prepoll_command(0xC1, {KIND_FIN: ASKED}, ID, 1, 2)), pc.ANSWER_ACK)
+        self.assertEqual(self.exchange(pc.prepoll_command(0xC1, {KIND_FIN: ASKED}, ID, 1, 3)), pc.ANSWER_ACK)
         self.wait_done()
         self.assertEqual(self.read_finc("X", z_counter=1), (0, 0))
 
     def test_3_the_reset_command_clears_the_collection(self):
-        self.assertEqual(self.exchange(pc.command(0xB0, 0, ID, 1, 2)), pc.ANSWER_ACK)
+        self.assertEqual(self.exchange(pc.command(0xB0, 0, ID, 1, 3)), pc.ANSWER_ACK)
         status, _ = self.status()
         self.assertEqual(status & 0x70, STATUS_CLEARED)
-        self.assertEqual(self.exchange(pc.command(0xD0, FINC, ID, 1, 2)), pc.ANSWER_NAK)
+        self.assertEqual(self.exchange(pc.command(0xD0, FINC, ID, 1, 3)), pc.ANSWER_NAK)
 
 
 def main():
