@@ -145,15 +145,7 @@ bool GrabFramebuffer(std::vector<uint16_t>& px, int& w, int& h) {
 }
 
 bool GrabScreen(std::vector<uint16_t>& px, int& w, int& h) {
-  ScreenGrabber grabber;
-  {
-    std::lock_guard<std::mutex> lock(g_mu);
-    grabber = g_grabber;
-  }
-  if (grabber && grabber(px, w, h) && w > 0 && h > 0 && w <= kMaxScreenSide && h <= kMaxScreenSide &&
-      px.size() >= size_t(w) * size_t(h))
-    return true;
-  return GrabFramebuffer(px, w, h);
+  return GrabWindowScreen(px, w, h) || GrabFramebuffer(px, w, h);
 }
 
 // Rows are filled up to a multiple of 4 bytes, as every BMP reader expects
@@ -262,6 +254,16 @@ void SaveLittleEndian(unsigned char* buf, int value) {
 void SetScreenGrabber(ScreenGrabber grabber) {
   std::lock_guard<std::mutex> lock(g_mu);
   g_grabber = std::move(grabber);
+}
+
+bool GrabWindowScreen(std::vector<uint16_t>& px, int& w, int& h) {
+  ScreenGrabber grabber;
+  {
+    std::lock_guard<std::mutex> lock(g_mu);
+    grabber = g_grabber;
+  }
+  return grabber && grabber(px, w, h) && w > 0 && h > 0 && w <= kMaxScreenSide && h <= kMaxScreenSide &&
+         px.size() >= size_t(w) * size_t(h);
 }
 
 void GetFb(const char* path) {

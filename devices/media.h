@@ -42,6 +42,9 @@ std::string MediaDevice(const std::string& disk);
 void GetFb(const char* path);
 using ScreenGrabber = std::function<bool(std::vector<uint16_t>& rgb565, int& width, int& height)>;
 void SetScreenGrabber(ScreenGrabber grabber);
+// The main window's picture from the installed grabber alone (no
+// framebuffer): false without a grabber or when it does not answer.
+bool GrabWindowScreen(std::vector<uint16_t>& rgb565, int& width, int& height);
 // One 16-bit pixel (low byte first) to blue, green, red.
 void GetTrueColor(const unsigned char* pixel, unsigned char* out);
 // value in four bytes, least significant first.

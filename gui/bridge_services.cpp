@@ -19,6 +19,7 @@
 #include "gui/entry/not_available.h"
 #include "gui/gui_bridge.h"
 #include "gui/gui_thread.h"
+#include "gui/main_window.h"
 #include "gui/screen_saver.h"
 #include "platform/child.h"
 #include "platform/clock.h"
@@ -37,6 +38,11 @@ void QEventPost::SendEvent(long code) {
 }
 
 void GuiBridge::SendMemAllocClose(long code) { xEventMessenger.SendEvent(code); }
+
+void GuiBridge::DoChangeSaleArea(uint8_t area) {
+  zoq9000Dialog* window = pxMainDialog.load();
+  if (window != nullptr) InGuiThread(window, [window, area] { window->ChangeSaleArea(area); });
+}
 
 // ---- Child programs and network ----
 

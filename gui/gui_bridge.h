@@ -119,6 +119,8 @@ class GuiBridge : public Bridge {
   // System services (bridge_services.cpp): the memory allocation result
   // for the allocation dialog; any task.
   void SendMemAllocClose(long code) override;
+  // The main window's sales area; any task.
+  void DoChangeSaleArea(uint8_t area) override;
 
   // Popup menu (gui/entry/popup_menu.cpp).
   int DspPopupMenu(uint16_t count, const char* title, const char* const* entries, uint8_t page_style,

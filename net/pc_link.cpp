@@ -22,6 +22,8 @@ uint16_t uwFirst = 0, uwLast = 0;
 namespace {
 
 constexpr long kDefaultFrameWaitS = 30;
+constexpr long kDefaultAnswerWaitS = 150;
+constexpr long kDefaultFrameSends = 12;
 constexpr int kScanLen = 1504;
 // Without a polling port the task looks again after this long.
 constexpr ULONG kNoPortTicks = 100;
@@ -123,6 +125,13 @@ ULONG PcFrameWaitTicks() {
   const long s = SettingInt("pc.frame_wait_s", kDefaultFrameWaitS);
   return ULONG(std::clamp<long>(s, 1, 3600)) * (1000 / kTickMs);
 }
+
+ULONG PcAnswerWaitTicks() {
+  const long s = SettingInt("pc.answer_wait_s", kDefaultAnswerWaitS);
+  return ULONG(std::clamp<long>(s, 1, 3600)) * (1000 / kTickMs);
+}
+
+int PcFrameSends() { return int(std::clamp<long>(SettingInt("pc.frame_sends", kDefaultFrameSends), 1, 99)); }
 
 uint16_t Crc16(uint8_t byte, uint16_t crc) {
   const uint8_t x = uint8_t(crc ^ byte);

@@ -12,7 +12,10 @@
 // waits for the PC.
 //
 // Settings (etc/settings.conf):
-//   pc.frame_wait_s  30: how long each further part of a frame may take
+//   pc.frame_wait_s   30: how long each further part of a frame may take
+//   pc.answer_wait_s 150: how long the terminal waits for the PC's answer
+//                         to a frame it sent
+//   pc.frame_sends    12: how often a frame is sent while the PC refuses it
 #pragma once
 #include <cstdint>
 
@@ -44,6 +47,10 @@ extern uint16_t uwFirst, uwLast;
 
 // The frame wait (pc.frame_wait_s) in ticks.
 ULONG PcFrameWaitTicks();
+// The wait for the PC's answer to a frame sent (pc.answer_wait_s) in ticks.
+ULONG PcAnswerWaitTicks();
+// How often a frame is sent while the PC refuses it (pc.frame_sends, 1 to 99).
+int PcFrameSends();
 
 // CRC-16/ARC: adds one byte to crc.
 uint16_t Crc16(uint8_t byte, uint16_t crc);

@@ -215,6 +215,7 @@ void Bridge::DoScreenSaverInterval(uint32_t) {}
 void Bridge::CloseScreenSaver() {}
 int Bridge::ScreenSaverShown() { return 0; }
 void Bridge::SendMemAllocClose(long) {}
+void Bridge::DoChangeSaleArea(uint8_t) {}
 
 Bridge& BridgeFor(const remote_global* ctx) { return For(ctx); }
 Bridge& ScreenBridge() { return Screen(); }
@@ -748,6 +749,7 @@ int CompSeatNum(uint8_t a, uint8_t b) { return a == b ? 1 : 0; }
 // ---- System services ----
 
 void SendMemAllocClose(long code) { Screen().SendMemAllocClose(code); }
+void DoChangeSaleArea(uint8_t area) { Screen().DoChangeSaleArea(area); }
 
 uint8_t xEjPrint[4] = {};
 

@@ -211,6 +211,8 @@ class Bridge {
   // System services: a memory allocation arrived from the network; tells
   // the open allocation dialog with the result code.
   virtual void SendMemAllocClose(long code);
+  // New system options: the register screen takes sales area `area` (0 to 3).
+  virtual void DoChangeSaleArea(uint8_t area);
 };
 
 // Installs the implementation (nullptr restores the immediate one).
@@ -369,6 +371,9 @@ int CompSeatNum(uint8_t a, uint8_t b);
 // A memory allocation from another terminal or the PC has been applied
 // (any task): the allocation dialog learns `code`.
 void SendMemAllocClose(long code);
+// New system options from the PC (any task): the register screen takes
+// sales area `area` (0 to 3).
+void DoChangeSaleArea(uint8_t area);
 // Electronic-journal report selection: bytes 0 and 1 hold the mask of the
 // report kinds chosen.
 extern uint8_t xEjPrint[4];

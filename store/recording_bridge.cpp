@@ -704,6 +704,7 @@ void RecordingBridge::SendKeyEvent(int key) { Emit("sendkey " + std::to_string(k
 void RecordingBridge::SetObrData(remote_global*, char* data) { Emit("scan " + std::string(data)); }
 
 void RecordingBridge::SendMemAllocClose(long code) { Emit("memalloc " + std::to_string(code)); }
+void RecordingBridge::DoChangeSaleArea(uint8_t area) { Emit("salearea " + std::to_string(area)); }
 
 void RecordingBridge::RunDallasComp() {
   {

@@ -183,6 +183,7 @@ class RecordingBridge : public Bridge {
   void SetManPrtChkTimer() override;
   int ScreenSaverShown() override { return saver_ ? 1 : 0; }
   void SendMemAllocClose(long code) override;
+  void DoChangeSaleArea(uint8_t area) override;
 
  protected:
   // Hooks where the screen runs the register; the base leaves the sale alone.

@@ -1,6 +1,7 @@
 #include "engine/core/handoff.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "devices/card_reader.h"
 #include "devices/scanner.h"
@@ -12,6 +13,7 @@
 #include "engine/core/scan_line.h"
 #include "engine/core/timer_task.h"
 #include "engine/keys/employee.h"
+#include "engine/net/pc_download.h"
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/employee_rec.h"
@@ -58,6 +60,16 @@ void Finish() {
   uwTimerWatchdog = 0;
 }
 
+// The back-office PC's message: its two lines of 40 characters in a box.
+void ShowPcMessage(remote_global* ctx) {
+  constexpr int kLine = kPcMessageLen / 2;
+  char first[kLine + 1] = {}, second[kLine + 1] = {};
+  std::memcpy(first, aubPcMessage, kLine);
+  std::memcpy(second, aubPcMessage + kLine, kLine);
+  CloseScreenSaver();
+  DspMessageBox(ctx, first, second, 0);
+}
+
 }  // namespace
 
 void RegLoopHandler(remote_global* ctx) {
@@ -90,6 +102,9 @@ void RegLoopHandler(remote_global* ctx) {
       RunScanLine(ctx);
       break;
     case HO_HANDHELD:
+      break;
+    case HO_PC_MESSAGE:
+      ShowPcMessage(ctx);
       break;
     case HO_REGISTER_JOB:
       RunRegisterJob(ctx);

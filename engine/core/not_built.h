@@ -26,8 +26,8 @@ extern date_time xOrderWaitTimer;
 // Time-activated functions.
 void FuncTimeAct(remote_global* ctx);
 
-// Hand-off codes of later modules: 3 time-activated macros, 7 back-office
-// message, 8-11 time-activated levels and string reports.
+// Hand-off codes of later modules: 3 time-activated macros, 8-11
+// time-activated levels and string reports.
 void RunHandOffLater(remote_global* ctx, int code);
 
 // Category link of kitchen printing: 0.

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
-#include <vector>
 
 #include "devices/clock_date.h"
+#include "engine/net/pc_upload.h"
 #include "engine/net/request_server.h"
 #include "engine/net/totals_collection.h"
 #include "net/irc_requests.h"
@@ -18,7 +18,6 @@
 #include "store/context.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
-#include "store/plu.h"
 #include "store/pre_poll.h"
 #include "store/record_files.h"
 #include "store/reg_num.h"
@@ -38,8 +37,6 @@ constexpr int kNoHook = -57;
 constexpr int kSlotPc = 1;
 constexpr int kKindFin = 1;
 constexpr int kKindTimeKeeping = 4;
-constexpr int kKindPlu = 5;
-constexpr int kKindStock = 29;
 constexpr int kKindNotFound = 35;
 constexpr int kFinC = 288;
 constexpr int kGrandFile = 362;
@@ -48,10 +45,8 @@ constexpr int kGrandLen = 30;
 constexpr int kSlvPending = 28;
 // The pre-poll command: the kind request bytes, the id, the range.
 constexpr int kReqBytes = 3, kReqFirst = 105, kReqLast = 106;
-// The PC's answer to a frame: 150 s; a frame is sent 12 times at most.
+// The PC's answer to the information frame: 150 s.
 constexpr ULONG kAnswerWait = 15000;
-constexpr int kSendTries = 12;
-constexpr int kFrameData = 1300;
 constexpr int kStatusLen = 42, kConStLen = 23, kRinfLen = 61;
 constexpr int kPrtOffLimit = 5;
 
@@ -96,103 +91,6 @@ int CloseFrame(uint8_t* f, int body) {
   f[4 + body] = uint8_t(crc);
   f[5 + body] = uint8_t(crc >> 8);
   return body + 6;
-}
-
-// Sends the frame in ON_TPACK until the PC takes it: 1 taken, 0 the PC gave
-// up (a frame of its own, or the last refusal), kOffline nothing came.
-int SendUntilTaken(int length) {
-  for (int tries = 0; tries < kSendTries; ++tries) {
-    PCwrite(EtherPCSocket, ON_TPACK, length);
-    const int r = RcvResp(kAnswerWait);
-    if (r == kPcOffline) return kOffline;
-    if (r == 2 && ON_RPACK[1] == kPcAck) return 1;
-    if (r > 2) return 0;  // the PC sent a frame instead of an answer
-  }
-  return 0;
-}
-
-void MarkRead(int kind) {
-  UpdatePrePoll([kind](pre_poll& p) {
-    if (p.aubKindReq[kind] & kKindReqOn) p.aubKindReq[kind] |= kKindReqRead;
-  });
-}
-
-// Whether the PLU record's status group counts stock.
-bool StockPlu(const std::vector<uint8_t>& plu) {
-  if (plu.size() < sizeof(price_plu_main)) return false;
-  const price_plu_main* p = reinterpret_cast<const price_plu_main*>(plu.data());
-  int16_t number = 0;
-  if (BcdChg(UI, p->aubStatus, sizeof p->aubStatus, &number, 2) < 0 || number <= 0) return false;
-  uint8_t group[36] = {};
-  if (GetFileRec(F_PLU_ST, uint16_t(number - 1), 1, group, sizeof group) < 0) return false;
-  return (group[14] & 0x80) != 0;  // "STOCK PLU"
-}
-
-// The entry of PLU index position `pos` of a file kept per PLU: the PLU's
-// code (or its first 29 bytes) and its record of `file`. 1 written, 0 left
-// out (the stock of a PLU that keeps none), or a read error.
-int PluEntry(int file, int pos, int prefix, uint8_t* out) {
-  const int rec = Inx2Rec(pos);
-  if (rec < 0) return rec;
-  std::vector<uint8_t> plu(std::max<size_t>(paxFileTab[F_PLU].size, size_t(prefix)), 0);
-  if (int rc = GetFileRec(F_PLU, uint16_t(rec), 1, plu.data(), plu.size()); rc < 0) return rc;
-  if (file == uwFnum[kLevelC][kKindStock] && !StockPlu(plu)) return 0;
-  std::memcpy(out, plu.data(), size_t(prefix));
-  const int rc = GetFileRec(file, uint16_t(rec), 1, out + prefix, paxFileTab[file].size);
-  return rc < 0 ? rc : 1;
-}
-
-// Sends a collected totals file to the PC in data frames, each taken with
-// DLE ACK, then DLE EOT, and marks the kind as read.
-int SendCollected(int file, int kind) {
-  const bool per_plu = file == uwFnum[kLevelC][kKindPlu] || file == uwFnum[kLevelC][kKindStock];
-  const int prefix = per_plu ? (Opt(smode::kSendPluDescriptor) ? 29 : kPluCodeLen) : 0;
-  const int size = paxFileTab[file].size;
-  const int n = per_plu ? PluCount() : paxFileTab[file].used;
-  const int unit = size + prefix;
-  if (n > 0 && (unit == 0 || unit > kFrameData)) {
-    OnAckNack(kWrongFileNo);
-    return kWrongFileNo;
-  }
-  const int per = n > 0 ? kFrameData / unit : 1;
-  const int frames = (n + per - 1) / per;
-  for (int f = 0; f < frames; ++f) {
-    const int first = f * per;
-    const int count = std::min(per, n - first);
-    uint8_t* data = ON_TPACK + 10;
-    int rc = 0, filled = 0;
-    for (int i = 0; i < count && rc >= 0; ++i) {
-      rc = per_plu ? PluEntry(file, first + i, prefix, data + filled * unit)
-                   : GetFileRec(file, uint16_t(first + i), 1, data + filled * unit, size_t(size));
-      if (rc > 0 || (!per_plu && rc == 0)) ++filled;
-    }
-    if (rc < 0) {
-      OnAckNack(rc);
-      OnSendEot();
-      return rc;
-    }
-    const int length = MakeTpack(uint16_t(file), frames - 1 - f, uint16_t(first), filled, unit, 0);
-    const int taken = SendUntilTaken(length);
-    if (taken == kOffline) return kOffline;
-    if (taken == 0) {
-      OnSendEot();
-      return 0;
-    }
-  }
-  OnSendEot();
-  MarkRead(kind);
-  return 0;
-}
-
-// The collected grand totals in one frame.
-int SendGrand() {
-  std::memcpy(ON_TPACK + 10, pxData + sysvar::kGrandTotalsC, kGrandLen);
-  const int length = MakeTpack(uint16_t(kGrandFile), 0, 0, 1, kGrandLen, 0);
-  const int taken = SendUntilTaken(length);
-  if (taken == kOffline) return kOffline;
-  OnSendEot();
-  if (taken == 1) MarkRead(kKindGrandTotals);
-  return 0;
 }
 
 // Kind k's bit 0 cleared in the record and in the caller's copy.
@@ -474,16 +372,16 @@ int TotalPoll(int file) {
     return kNotReady;
   }
   // PLU_STK has no place among the levels: it is no collected file.
-  const int kind = file == kGrandFile ? kKindGrandTotals : CollectedKind(file);
-  const int level = file >= 287 && file <= 323 && file != 317 ? kLevelC : 0;
-  const uint8_t req = kind >= 0 ? pp.aubKindReq[kind] : 0;
+  const int kind = file == kGrandFile ? kKindGrandTotals : oGetPinx(file);
+  const int level = file == kGrandFile ? kLevelC : oGetZinx(file);
+  const uint8_t req = kind < kRepKinds ? pp.aubKindReq[kind] : 0;
   ConsoleTrace("TotalPoll 0020 (%d-%d)\r\n", level, req & kKindReqOn);
-  const bool collected = file == kGrandFile ? (req & kKindReqOn) : (kind >= 0 && (req & kKindReqOn));
-  if (!collected) {
+  if (level != kLevelC || !(req & kKindReqOn)) {
     OnAckNack(kWrongFileNo);
     return kWrongFileNo;
   }
   const int r = SendRinf(file);
   if (r < 0 || r != 2 || ON_RPACK[1] != kPcAck) return std::min(r, 0);
-  return file == kGrandFile ? SendGrand() : SendCollected(file, kind);
+  // The upload marks the kind as read by the PC.
+  return file == kGrandFile ? UlPrs1(file) : UlPrs(file);
 }

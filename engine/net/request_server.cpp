@@ -226,12 +226,6 @@ int InPluEtc(int file, int count, const uint8_t* entries) {
   return 0;
 }
 
-// After new system options: the signed-on employee's check is opened again
-// on the clerk-interrupt master they name. Runs in the register task.
-int EmployeeCheckJob(remote_global* ctx, void*) {
-  if (ctx->swEmpNo == 0 || OptBcdValue(smode::kClerkInterruptRegister) <= 0) return 0;
-  return ReopenClkCheck(ctx);
-}
 
 // The clerk release another terminal asks for: the employee signed on here
 // is signed off as by his EMPLOYEE key, with no box shown. Runs in the
@@ -314,13 +308,7 @@ int InTblDll(const Request& r) {
       if (count != 1 || e->size != sizeof(alloc_para)) return kBadRequest;
       alloc_para incoming{};
       std::memcpy(&incoming, records, sizeof incoming);
-      const alloc_para* own = MemAllocRec();
-      if (MemAllocProposal() != nullptr && (own == nullptr || std::memcmp(own, &incoming, sizeof incoming) != 0)) {
-        ubDoNotMakePlu = 1;
-        rc = SetMemAllocOnProc(&incoming);
-        ubDoNotMakePlu = 0;
-        SendMemAllocClose(rc);
-      }
+      rc = TakeMemAlloc(incoming);
       break;
     }
     case F_DELIVERY:
@@ -603,4 +591,20 @@ int OnlFileProc(int connection, int source, ni_packet* packet) {
   AppProcIRC(connection, source, packet);
   LED_Process(114);
   return 0;
+}
+
+int EmployeeCheckJob(remote_global* ctx, void*) {
+  if (ctx->swEmpNo == 0 || OptBcdValue(smode::kClerkInterruptRegister) <= 0) return 0;
+  return ReopenClkCheck(ctx);
+}
+
+int TakeMemAlloc(const alloc_para& incoming) {
+  const alloc_para* own = MemAllocRec();
+  if (MemAllocProposal() == nullptr || (own != nullptr && std::memcmp(own, &incoming, sizeof incoming) == 0))
+    return 0;
+  ubDoNotMakePlu = 1;
+  const int rc = SetMemAllocOnProc(&incoming);
+  ubDoNotMakePlu = 0;
+  SendMemAllocClose(rc);
+  return rc;
 }

@@ -10,12 +10,24 @@
 #pragma once
 #include <cstdint>
 
+struct alloc_para;
 struct ni_packet;
+struct remote_global;
 
 // A report request of the back office's polling, kept until that polling
 // clears its pending flag (byte 28).
 inline constexpr int kSlvRptSize = 29;
 extern uint8_t SLV_RPT[kSlvRptSize];
+
+// After new system options: the signed-on employee's check is opened again
+// on the clerk-interrupt master they name. Runs in the register task
+// (RunInRegisterTask).
+int EmployeeCheckJob(remote_global* ctx, void*);
+
+// A memory allocation from another terminal or the PC: applied only while
+// the allocation dialog is open and when it differs from the current one;
+// the dialog then learns the result and closes. 0 when nothing changed.
+int TakeMemAlloc(const alloc_para& incoming);
 
 // Serves the packet `packet` that came on `connection` from terminal
 // `source`: a packet flagged not-served (0x40) is dropped (-1, no answer);

@@ -67,13 +67,23 @@ class _Link:
 
     def read_answer(self, timeout=3.0):
         """The next DLE ACK, DLE NAK or DLE EOT; None when none came in time. Other bytes are passed over."""
+        return self._read(self._take_answer, timeout)
+
+    def _take_answer(self):
+        for i in range(len(self.pending) - 1):
+            if self.pending[i] == DLE and self.pending[i + 1] in (ACK, NAK, EOT):
+                answer = self.pending[i:i + 2]
+                self.pending = self.pending[i + 2:]
+                return answer
+        return None
+
+    def _read(self, take, timeout):
+        """What `take` finds in the bytes received, reading more until it finds something; None after the time."""
         end = time.monotonic() + timeout
         while True:
-            for i in range(len(self.pending) - 1):
-                if self.pending[i] == DLE and self.pending[i + 1] in (ACK, NAK, EOT):
-                    answer = self.pending[i:i + 2]
-                    self.pending = self.pending[i + 2:]
-                    return answer
+            found = take()
+            if found is not None:
+                return found
             left = end - time.monotonic()
             if left <= 0:
                 return None
@@ -81,6 +91,78 @@ class _Link:
             if chunk is None:
                 return None
             self.pending += chunk
+
+    def read_unit(self, timeout=3.0):
+        """The next unit the terminal sends: ("frame", body) with the body's CRC
+        checked, or ("answer", DLE ACK / DLE NAK / DLE EOT); None when nothing
+        whole came in time."""
+        return self._read(self._take_unit, timeout)
+
+    def _take_unit(self):
+        p = self.pending
+        for i in range(len(p) - 1):
+            if p[i] != DLE:
+                continue
+            if p[i + 1] in (ACK, NAK, EOT):
+                self.pending = p[i + 2:]
+                return ("answer", bytes(p[i:i + 2]))
+            if p[i + 1] == STX:
+                got = self._frame_at(p, i + 2)
+                if got is None:
+                    return None
+                body, end = got
+                self.pending = p[end:]
+                return ("frame", body)
+        return None
+
+    def _frame_at(self, p, start):
+        """A frame's body from `start` (behind its DLE STX) and where it ends; None while incomplete."""
+        if self.doubled:
+            body, j = bytearray(), start
+            while j + 1 < len(p):
+                if p[j] != DLE:
+                    body.append(p[j])
+                    j += 1
+                elif p[j + 1] == DLE:
+                    body.append(DLE)
+                    j += 2
+                elif p[j + 1] == ETX:
+                    if j + 3 >= len(p):
+                        return None
+                    if p[j + 2] | p[j + 3] << 8 != crc(body):
+                        raise AssertionError("frame with a bad CRC: %s" % bytes(p[start:j + 4]).hex())
+                    return bytes(body), j + 4
+                else:
+                    raise AssertionError("DLE %02X inside a frame" % p[j + 1])
+            return None
+        # As built: the frame ends at the first DLE ETX whose CRC fits.
+        j = start
+        while True:
+            k = p.find(bytes([DLE, ETX]), j)
+            if k < 0 or k + 3 >= len(p):
+                return None
+            body = p[start:k]
+            if p[k + 2] | p[k + 3] << 8 == crc(body):
+                return bytes(body), k + 4
+            j = k + 1
+
+    def upload(self, body, answer=None, timeout=3.0):
+        """Sends a command and answers each data frame the terminal sends (DLE
+        ACK, or what `answer(frame, tries)` returns, `tries` counting the sends
+        of that frame) until it ends. The frames received (resent ones
+        included) and the unit that ended the upload: DLE EOT, DLE NAK, or None
+        when nothing more came."""
+        self.send_frame(frame(body))
+        frames, tries, last = [], 0, None
+        while True:
+            unit = self.read_unit(timeout)
+            if unit is None or unit[0] == "answer":
+                return frames, unit and unit[1]
+            got = unit[1]
+            frames.append(got)
+            tries = tries + 1 if got == last else 1
+            last = got
+            self.send_frame(answer(got, tries) if answer else ANSWER_ACK)
 
     def no_answer(self, timeout=1.0):
         """True when nothing at all comes within the time."""
@@ -94,6 +176,8 @@ class _Link:
 
 class SerialLink(_Link):
     """The PC on the master side of a pseudo-terminal whose slave is the polling port."""
+
+    doubled = False  # the terminal's frames come as built
 
     def __init__(self, master_fd):
         super().__init__()
@@ -123,6 +207,8 @@ class SerialLink(_Link):
 
 class TcpLink(_Link):
     """The PC on a TCP connection to the terminal's PC-link port."""
+
+    doubled = True
 
     def __init__(self, host, port, timeout=3.0):
         super().__init__()
@@ -157,6 +243,36 @@ class TcpLink(_Link):
 
     def close(self):
         self.sock.close()
+
+
+class DataFrame:
+    """An upload frame of the terminal: counter (4 packed-BCD digits), file,
+    first and last record (16 bits, little-endian each), then the data."""
+
+    def __init__(self, body):
+        self.counter = int(bytes(body[0:2]).hex())
+        self.file, self.first, self.last = (int.from_bytes(body[i:i + 2], "little") for i in (2, 4, 6))
+        self.data = body[8:]
+
+    def records(self, size):
+        return [self.data[i:i + size] for i in range(0, len(self.data), size)]
+
+
+def program_frame(counter, chunk):
+    """A frame of the application program: the counter a 16-bit number, high
+    byte first, then 700 program bytes from body byte 8."""
+    assert len(chunk) == 700
+    return bytes([counter >> 8, counter & 0xFF, 364 & 0xFF, 364 >> 8, 0, 0, 0, 0]) + bytes(chunk)
+
+
+def bitmap_frame(counter, data):
+    """A frame of the bitmap store: its first record field counts the data bytes."""
+    return data_frame(counter, 99, len(data), 0, data)
+
+
+def bitmap_items(*items):
+    """The bitmap stream: each item its 16-bit length (low byte first), then its bytes."""
+    return b"".join(len(i).to_bytes(2, "little") + bytes(i) for i in items)
 
 
 def bcd4(n):
@@ -198,6 +314,7 @@ def time_date_frame(year, month, day, hour, minute, second, counter=0):
                                   bcd(year // 100), bcd(year % 100)])
 
 
+
 def prepoll_command(code, kinds, ident=b"\0\0\0", first=1, last=1):
     """The body of a pre-poll request (0xC0 with reset, 0xC1 read only): the
     code, the 99 report-kind request bytes (`kinds`: kind -> byte; bit 0x01
@@ -209,53 +326,8 @@ def prepoll_command(code, kinds, ident=b"\0\0\0", first=1, last=1):
     return bytes([code]) + bytes(request) + bytes(ident) + bytes([bcd(first), bcd(last)])
 
 
-def read_tcp_frame(link, timeout=5.0):
-    """The next frame the terminal sends over TCP, its doubled DLEs made single:
-    DLE STX, the body, DLE ETX and the CRC, so that byte n is byte n of the
-    tables. AssertionError when its CRC is wrong; None when none came in time."""
-    end = time.monotonic() + timeout
-    while True:
-        data = link.pending
-        start = data.find(bytes([DLE, STX]))
-        if start >= 0:
-            body, i = bytearray(), start + 2
-            while i + 1 < len(data):
-                if data[i] != DLE:
-                    body.append(data[i])
-                    i += 1
-                elif data[i + 1] == DLE:
-                    body.append(DLE)
-                    i += 2
-                elif data[i + 1] == ETX:
-                    if i + 4 > len(data):
-                        break
-                    lo, hi = data[i + 2], data[i + 3]
-                    link.pending = data[i + 4:]
-                    assert lo | hi << 8 == crc(body), "frame CRC"
-                    return bytes([DLE, STX]) + bytes(body) + bytes([DLE, ETX, lo, hi])
-                else:
-                    raise AssertionError("a DLE alone inside a frame: %s" % data[i:i + 2].hex())
-        left = end - time.monotonic()
-        if left <= 0:
-            return None
-        chunk = link._recv(left)
-        if chunk is None:
-            return None
-        link.pending += chunk
-
-
-def unbcd(b):
-    return (b >> 4) * 10 + (b & 0x0F)
-
-
-def data_frame_fields(f):
-    """(frames still to follow, file, first record, last record, records) of a data frame."""
-    counter = unbcd(f[2]) * 100 + unbcd(f[3])
-    return counter, f[4] | f[5] << 8, f[6] | f[7] << 8, f[8] | f[9] << 8, f[10:-4]
-
-
 def signed_bcd(field):
     """A signed packed-BCD field: the digits, then the sign in the last nibble (0x0D negative)."""
-    digits = field.hex()
+    digits = bytes(field).hex()
     value = int(digits[:-1] or "0")
     return -value if digits[-1] in "bd" else value

@@ -27,6 +27,8 @@ BINARY = KEYSCRIPT = None
 ID = bytes([0x10, 0xA5, 0x10])  # two DLEs in every command body
 POLLING_RANGE = "rec 15 0 4 03 05"
 UNKNOWN = 0x9F  # a command code the terminal does not know: DLE NAK
+# The receipt printer's capture file in each terminal's data root.
+PAPER = {1: "port2.out", 2: "port1.out"}
 
 
 def free_port():
@@ -35,8 +37,8 @@ def free_port():
         return s.getsockname()[1]
 
 
-class Cases:
-    """The cases of both links; a subclass says how the client reaches the terminal."""
+class Base:
+    """What the cases of every terminal share; a subclass says how the client reaches the terminal."""
 
     n = None
 
@@ -54,6 +56,42 @@ class Cases:
 
     def not_seen(self, pattern):
         self.assertFalse([l for l in self.t.lines_since(self.start) if re.search(pattern, l)], pattern)
+
+    def download(self, code, file, frames, answers, first=1, last=1):
+        """The command, then each data frame with the answer it must get (None: none)."""
+        self.assertEqual(self.link.exchange(pc.command(code, file, ID, first, last)), pc.ANSWER_ACK)
+        for body, want in zip(frames, answers):
+            self.assertEqual(self.link.exchange(body, timeout=3.0 if want else 1.0), want, body[:10].hex())
+
+    def eot(self):
+        self.link.send_frame(pc.ANSWER_EOT)
+        self.assertTrue(self.link.no_answer(0.5))
+
+    def upload(self, code, file, first=1, last=1, answer=None):
+        """The data frames of an upload (DataFrame each) and the unit that ended it."""
+        frames, end = self.link.upload(pc.command(code, file, ID, first, last), answer)
+        return [pc.DataFrame(f) for f in frames], end
+
+    def sale(self, *steps):
+        """Plays the steps after signing employee 1 on once; the display lines from the first step on."""
+        start = self.t.mark("out")
+        if not getattr(self.t, "signed_on", False):
+            steps = ("digits 1", "key 40") + steps
+        self.t.signed_on = True
+        for step in steps:
+            self.t.step(step)
+        return start
+
+    def ring(self, code, want):
+        """Rings PLU `code` in a cash sale; the display lines of the sale."""
+        start = self.sale("plu %d" % code, "digits 10000", "key 18")
+        self.t.wait_for(want, timeout=10.0, start=start, stream="out")
+        return self.t.lines_since(start, "out")
+
+
+class Cases(Base):
+    """The cases of terminals 1 (the polling port) and 2 (TCP): HARD check
+    tracking, the polling range 3 to 5, receipts on a printer."""
 
     def test_a_doubled_dle_is_one_byte_of_the_body_and_of_its_crc(self):
         # File 0x1010 and the id: four DLEs, each sent twice.
@@ -76,19 +114,19 @@ class Cases:
         self.seen(r"PC link: command 0x9F of another installation ignored")
 
     def test_a_frame_paused_longer_than_the_frame_wait_is_dropped_and_the_next_is_taken(self):
-        f = pc.frame(pc.command(0xE0, 47, ID, 3, 5))
+        f = pc.frame(pc.command(0x55, 47, ID, 3, 5))
         self.link.send_frame(f[:3])
         time.sleep(2.0)
         self.link.send_raw(f[3:])
         self.assertTrue(self.link.no_answer(1.0))
         self.not_seen(r"PC link: command")
-        self.assertEqual(self.link.exchange(pc.command(0xE0, 47, ID, 3, 5)), pc.ANSWER_NAK)
-        self.seen(r"PC link: command 0xE0 file 47 terminals 3 to 5")
+        self.assertEqual(self.link.exchange(pc.command(0x55, 47, ID, 3, 5)), pc.ANSWER_NAK)
+        self.seen(r"PC link: command 0x55 file 47 terminals 3 to 5")
 
     def test_the_terminal_range_is_clamped_to_the_polling_range(self):
         for first, last, want in ((1, 9, "3 to 5"), (4, 4, "4 to 4"), (2, 3, "3 to 3")):
-            self.assertEqual(self.link.exchange(pc.command(0xD0, 1, ID, first, last)), pc.ANSWER_NAK)
-            self.seen(r"PC link: command 0xD0 file 1 terminals %s$" % want)
+            self.assertEqual(self.link.exchange(pc.command(0x55, 1, ID, first, last)), pc.ANSWER_NAK)
+            self.seen(r"PC link: command 0x55 file 1 terminals %s$" % want)
 
     def test_codes_and_files_refused(self):
         for code, file in ((0xF1, 84), (0xF2, 0), (0x55, 83)):
@@ -103,32 +141,11 @@ class Cases:
         self.assertEqual(self.link.exchange(body), pc.ANSWER_NAK)
         self.seen(r"PC link: frame refused \(-5\)")
         self.not_seen(r"PC link: command")
-        self.assertEqual(self.link.exchange(pc.command(0xE0, 47, ID, 3, 5, data=b"\x10" * 1300)), pc.ANSWER_NAK)
-        self.seen(r"PC link: command 0xE0 file 47 terminals 3 to 5")
+        self.assertEqual(self.link.exchange(pc.command(0x55, 47, ID, 3, 5, data=b"\x10" * 1300)), pc.ANSWER_NAK)
+        self.seen(r"PC link: command 0x55 file 47 terminals 3 to 5")
 
     # Downloads: the command's range 1 to 1 clamps to the empty 3 to 1, so
-    # nothing is sent on to terminals that do not run here.
-
-    def download(self, code, file, frames, answers):
-        """The command, then each data frame with the answer it must get (None: none)."""
-        self.assertEqual(self.link.exchange(pc.command(code, file, ID)), pc.ANSWER_ACK)
-        for body, want in zip(frames, answers):
-            self.assertEqual(self.link.exchange(body, timeout=3.0 if want else 1.0), want, body[:10].hex())
-
-    def eot(self):
-        self.link.send_frame(pc.ANSWER_EOT)
-        self.assertTrue(self.link.no_answer(0.5))
-
-    def ring(self, code, want):
-        """Rings PLU `code` in a cash sale; the display lines of the sale."""
-        start = self.t.mark("out")
-        # employee 1 signs on before the first sale and stays signed on
-        steps = () if getattr(self.t, "signed_on", False) else ("digits 1", "key 40")
-        self.t.signed_on = True
-        for step in steps + ("plu %d" % code, "digits 10000", "key 18"):
-            self.t.step(step)
-        self.t.wait_for(want, timeout=10.0, start=start, stream="out")
-        return self.t.lines_since(start, "out")
+    # nothing is sent on to the other terminals.
 
     def test_plus_downloaded_are_rung_and_a_bad_code_between_two_good_is_passed_over(self):
         a, c = 47100 + self.n, 47300 + self.n
@@ -142,6 +159,18 @@ class Cases:
         self.assertTrue([l for l in lines if "PC ADDED A" in l and "2.50" in l], lines)
         lines = self.ring(c, r"PC ADDED C")
         self.assertTrue([l for l in lines if "PC ADDED C" in l and "3.75" in l], lines)
+        # both on the receipt paper, with their prices
+        # read back from the PLU file, 92 bytes a PLU in PLU index order
+        frames, end = self.upload(0xE0, 83)
+        self.assertEqual(end, pc.ANSWER_EOT)
+        plus = [r for f in frames for r in f.records(92)]
+        self.assertEqual(sum(f.last - f.first + 1 for f in frames), len(plus))
+        self.assertIn(pc.plu_code(a) + b"PC ADDED A".ljust(20), [r[:29] for r in plus])
+        self.assertEqual(sorted(r[:9] for r in plus), [r[:9] for r in plus], "in code order")
+        paper = self.paper(rb"PC ADDED C +\$3\.75")
+        self.assertRegex(paper, rb"PC ADDED A +\$2\.50")
+        self.assertRegex(paper, rb"PC ADDED C +\$3\.75")
+        self.assertNotIn(b"PC BAD", paper)
         # a change of the first replaces it
         self.download(0xF2, 83, [pc.data_frame(0, 83, 1, 1, pc.plu_record(pc.plu_code(a), "PC CHANGED A", 199))],
                       [pc.ANSWER_ACK])
@@ -207,7 +236,7 @@ class Cases:
         self.download(0xF0, 1, [pc.data_frame(0, 1, 50, 50, bytes(16)), pc.data_frame(0, 1, 50, 50, bytes(16))],
                       [pc.ANSWER_ACK, pc.ANSWER_NAK])
         # files not written from the PC
-        for file in (0, 99, 400):
+        for file in (0, 92, 400):
             self.assertEqual(self.link.exchange(pc.command(0xF0, file, ID)), pc.ANSWER_NAK)
 
     def test_plu_keyed_and_discarded_files(self):
@@ -244,6 +273,266 @@ class Cases:
         self.eot()
         self.assertEqual(len([l for l in self.t.lines_since(mark) if "PC link: clock set" in l]), 1)
         self.seen(r"PC link: clock set to 2014-05-06 07:08:09")
+        # the next receipt carries the date set
+        self.ring(1, r"PLU1")
+        self.assertRegex(self.paper(rb"DATE +06/05/2014"), rb"DATE +06/05/2014")
+
+
+    def paper(self, want, timeout=5.0):
+        """What the receipt printer has printed, once it holds `want` (a pattern)."""
+        path = os.path.join(self.t.root, PAPER[self.n])
+        end = time.monotonic() + timeout
+        while True:
+            with open(path, "rb") as f:
+                data = f.read()
+            if re.search(want, data) or time.monotonic() > end:
+                return data
+            time.sleep(0.1)
+
+    def test_the_program_is_kept_only_after_an_unbroken_sequence(self):
+        bin_dir = os.path.join(self.t.root, "bin")
+        new, part = os.path.join(bin_dir, "zoq900.new"), os.path.join(bin_dir, "zoq900.new.part")
+        chunks = [bytes([k]) * 350 + b"\x10\x03" * 175 for k in (0x21, 0x10, 0x23)]
+        frames = [pc.program_frame(c, chunk) for c, chunk in zip((2, 1, 0), chunks)]
+        self.download(0xF0, 364, frames, [pc.ANSWER_ACK] * 3)
+        self.assertFalse(os.path.exists(new), "named before the end")
+        self.eot()
+        self.seen(r"PC link: .*zoq900\.new written")
+        with open(new, "rb") as f:
+            self.assertEqual(f.read(), b"".join(chunks))
+        self.assertFalse(os.stat(new).st_mode & 0o002, "world-writable")
+        self.assertFalse(os.path.exists(part))
+        # 2 then 0: the download ends at the second frame and the program
+        # kept stays as it was
+        mark = self.t.mark()
+        self.download(0xF0, 364, [pc.program_frame(2, bytes(700)), pc.program_frame(0, bytes(700))],
+                      [pc.ANSWER_ACK, pc.ANSWER_NAK])
+        self.t.wait_for(r"PC link: program frame 0 after frame 2", start=mark)
+        self.assertEqual(self.link.exchange(pc.command(0x55, 0, ID)), pc.ANSWER_NAK)
+        self.eot()
+        with open(new, "rb") as f:
+            self.assertEqual(f.read(), b"".join(chunks))
+        self.assertFalse(os.path.exists(part))
+        # a frame short of its 700 bytes is refused, and the sequence goes on
+        # without it; the end before counter 0 keeps nothing
+        os.remove(new)
+        self.download(0xF0, 364, [pc.program_frame(1, bytes(700))[:-1], pc.program_frame(1, bytes(700))],
+                      [pc.ANSWER_NAK, pc.ANSWER_ACK])
+        self.eot()
+        self.assertFalse(os.path.exists(new))
+        self.assertFalse(os.path.exists(part))
+
+    def test_bitmap_items_over_frames(self):
+        # an item of 1000 bytes over frames of 600 and 402 bytes
+        mark = self.t.mark()
+        stream = pc.bitmap_items(bytes(range(256)) * 3 + bytes(232))
+        self.download(0xF0, 99, [pc.bitmap_frame(1, stream[:600]), pc.bitmap_frame(0, stream[600:])],
+                      [pc.ANSWER_ACK, pc.ANSWER_ACK])
+        self.eot()
+        self.t.wait_for(r"PC link: bitmap image 1 of 1000 bytes stored", start=mark)
+        # the second item's length straddles the frames: the same length as
+        # when it does not
+        for cut in (9, 8):  # 2 + 5 bytes of item 1, then 1 or 0 bytes of item 2's length
+            mark = self.t.mark()
+            stream = pc.bitmap_items(b"abcde", b"x" * 700)
+            self.download(0xF0, 99, [pc.bitmap_frame(1, stream[:cut]), pc.bitmap_frame(0, stream[cut:])],
+                          [pc.ANSWER_ACK, pc.ANSWER_ACK])
+            self.eot()
+            self.t.wait_for(r"PC link: bitmap image 2 of 700 bytes stored", start=mark)
+            self.assertEqual(len([l for l in self.t.lines_since(mark) if "bitmap image" in l]), 2)
+        # beyond the store (4000 bytes): refused, the download ends
+        mark = self.t.mark()
+        self.download(0xF0, 99, [pc.bitmap_frame(3 - k, pc.bitmap_items(bytes(1200))) for k in range(3)] +
+                      [pc.bitmap_frame(0, pc.bitmap_items(bytes(500)))],
+                      [pc.ANSWER_ACK] * 3 + [pc.ANSWER_NAK])
+        self.t.wait_for(r"PC link: bitmap frame refused: the store is full", start=mark)
+        self.assertEqual(self.link.exchange(pc.command(0x55, 0, ID)), pc.ANSWER_NAK)
+        # a frame whose byte count passes its data is refused, and the download goes on
+        self.download(0xF0, 99, [pc.data_frame(1, 99, 20, 0, pc.bitmap_items(b"abc")),
+                                 pc.bitmap_frame(0, pc.bitmap_items(b"abc"))], [pc.ANSWER_NAK, pc.ANSWER_ACK])
+        self.eot()
+
+    def test_the_operator_message_is_shown(self):
+        start = self.t.mark("out")
+        text = b"MESSAGE FROM THE OFFICE".ljust(40) + b"PLEASE CALL BACK".ljust(40)
+        self.download(0xF0, 359, [pc.data_frame(0, 359, 0, 0, text)], [pc.ANSWER_ACK])
+        self.eot()
+        self.t.wait_for(r"^box MESSAGE FROM THE OFFICE *: PLEASE CALL BACK", start=start, stream="out")
+        # short of its two lines: refused
+        self.download(0xF0, 359, [pc.data_frame(0, 359, 0, 0, text[:79])], [pc.ANSWER_NAK])
+        self.eot()
+
+    def test_system_options_and_the_memory_allocation(self):
+        # the system options read, then 60 bytes of them laid over the start
+        # with sales area 1 (byte 59, bits 5-7): the rest stays
+        frames, end = self.upload(0xE0, 15)
+        options = frames[0].data
+        self.assertEqual((len(frames), len(options), end), (1, 300, pc.ANSWER_EOT))
+        head = bytearray(options[:60])
+        head[59] = head[59] & 0x1F | 0x20
+        start = self.t.mark("out")
+        try:
+            self.download(0xF0, 15, [pc.data_frame(0, 15, 0, 0, bytes(head))], [pc.ANSWER_ACK])
+            self.eot()
+            self.t.wait_for(r"^salearea 1$", start=start, stream="out")
+            self.assertEqual(self.upload(0xE0, 15)[0][0].data, bytes(head) + options[60:])
+        finally:
+            self.download(0xF0, 15, [pc.data_frame(0, 15, 0, 0, options)], [pc.ANSWER_ACK])
+            self.eot()
+        # the allocation as it is, or another while its dialog is closed: taken,
+        # nothing changes, and the download ends with the frame
+        alloc = self.upload(0xE0, 55)[0][0].data
+        self.assertEqual(len(alloc), 111)
+        other = bytearray(alloc)
+        other[48] += 1
+        for data in (alloc, bytes(other)):
+            self.download(0xF0, 55, [pc.data_frame(1, 55, 0, 0, data)], [pc.ANSWER_ACK])
+            self.assertEqual(self.link.exchange(pc.command(0x55, 0, ID)), pc.ANSWER_NAK)
+        self.assertEqual(self.upload(0xE0, 55)[0][0].data, alloc)
+
+    # Uploads
+
+    def test_a_record_file_downloaded_is_read_back_in_frames_of_81_and_9(self):
+        # ingredients (file 78): 16-byte records, none used before
+        records = [bytes([i]) * 8 + b"\x10" * 8 for i in range(90)]
+        self.download(0xF0, 78, [pc.data_frame(1, 78, 0, 80, b"".join(records[:81])),
+                                 pc.data_frame(0, 78, 81, 89, b"".join(records[81:]))],
+                      [pc.ANSWER_ACK, pc.ANSWER_ACK])
+        self.eot()
+        frames, end = self.upload(0xE0, 78)
+        self.assertEqual(end, pc.ANSWER_EOT)
+        self.assertEqual([(f.counter, f.file, f.first, f.last) for f in frames], [(1, 78, 0, 80), (0, 78, 81, 89)])
+        self.assertEqual(frames[0].records(16) + frames[1].records(16), records)
+
+    def test_frames_the_pc_refuses_go_again_twelve_times_in_all(self):
+        # 11 refusals, then DLE ACK: the upload goes on
+        frames, end = self.upload(0xE0, 78, answer=lambda f, n: pc.ANSWER_NAK if n <= 11 else pc.ANSWER_ACK)
+        self.assertEqual(end, pc.ANSWER_EOT)
+        self.assertEqual([f.counter for f in frames], [1] * 12 + [0] * 12)
+        # the twelfth refusal ends it
+        frames, end = self.upload(0xE0, 78, answer=lambda f, n: pc.ANSWER_NAK)
+        self.assertEqual(end, pc.ANSWER_EOT)
+        self.assertEqual(len(frames), 12)
+        # a frame instead of an answer ends it as well
+        frames, end = self.upload(0xE0, 78, answer=lambda f, n: pc.frame(pc.command(0x55, 0, ID)))
+        self.assertEqual((len(frames), end), (1, pc.ANSWER_EOT))
+        # a PC that stays silent: no DLE EOT, and the next command is served
+        self.link.send_frame(pc.frame(pc.command(0xE0, 78, ID)))
+        self.assertEqual(self.link.read_unit()[0], "frame")
+        self.assertTrue(self.link.no_answer(1.5))
+        self.assertEqual(self.link.exchange(pc.command(0x55, 0, ID)), pc.ANSWER_NAK)
+
+    def test_pseudo_files_and_refused_files(self):
+        # the record file table: 324 entries of 12 bytes, 108 a frame
+        frames, end = self.upload(0xE0, 360)
+        self.assertEqual([(f.counter, f.first, f.last, len(f.data)) for f in frames],
+                         [(2, 0, 107, 1296), (1, 108, 215, 1296), (0, 216, 323, 1296)])
+        group = frames[0].records(12)[1]
+        self.assertEqual((int.from_bytes(group[0:2], "little"), int.from_bytes(group[2:4], "little")), (99, 16))
+        # the installation ids: this terminal's own; 3 to 5 (the clamped
+        # range) asked: 3 and 4 answer, 5 does not; spaces for the others
+        frames, end = self.upload(0xE0, 361, 1, 9)
+        self.assertEqual(end, pc.ANSWER_EOT)
+        ids = frames[0].records(5)
+        self.assertEqual(len(ids), 32)
+        want = [b"   \r\n"] * 32
+        for t in (self.n, 3, 4):
+            want[t - 1] = ID + b"\r\n"
+        self.assertEqual(ids, want)
+        # the terminal information record: version, free memory, allocation
+        frames, end = self.upload(0xE0, 363)
+        self.assertEqual((len(frames), end), (1, pc.ANSWER_EOT))
+        info = frames[0].data
+        self.assertEqual(len(info), 152)
+        self.assertTrue(info[1:26].rstrip(b"\0"))
+        self.assertEqual(info[26:31], bytes.fromhex("0007963124"))  # 8 MiB less 425484 bytes
+        # the operation trace: 16-bit entries, 650 a frame, oldest first; the
+        # keys of this terminal's sales are in it (CASH is 18)
+        self.ring(1, r"PLU1")
+        frames, end = self.upload(0xE0, 358)
+        self.assertEqual(end, pc.ANSWER_EOT)
+        entries = [int.from_bytes(r, "little") for f in frames for r in f.records(2)]
+        self.assertEqual([(f.counter, f.first) for f in frames],
+                         [(len(frames) - 1 - k, 650 * k) for k in range(len(frames))])
+        self.assertTrue(0 < len(entries) <= 1000)
+        self.assertIn(18, entries)
+        # the PLU index, a screen the terminal does not have, a file out of the table
+        for file in (82, 365, 400):
+            self.assertEqual(self.link.exchange(pc.command(0xE0, file, ID)), pc.ANSWER_NAK, file)
+
+    def test_sending_files_on(self):
+        # to 3 and 4 of the range 3 to 5; 5 does not answer
+        self.assertEqual(self.link.exchange(pc.command(0xF4, 1, ID, 1, 9)), pc.ANSWER_ACK)
+        self.seen(r"PC link: file 1 not sent on to terminal 5 \(-47\)")
+        self.not_seen(r"PC link: file 1 not sent on to terminal [34] ")
+        self.assertEqual(self.link.exchange(pc.command(0x55, 0, ID)), pc.ANSWER_NAK)
+
+
+class ShopCases(Base):
+    """The cases of terminals 3 (the polling port) and 4 (TCP): SOFT check
+    tracking on the terminal itself, no polling range, a journal of 20 lines."""
+
+    def test_a_check_of_40_lines_goes_in_three_frames_and_0xD1_clears_it_once_all_are_taken(self):
+        start = self.sale("digits %d" % (40 + self.n), "key 251", *["plu %d" % k for k in range(1, 41)])
+        self.t.wait_for(r"^row \d+ .*PLU40 ", timeout=20.0, start=start, stream="out")
+        self.t.step("key 214")
+        time.sleep(1.0)
+        frames, end = self.upload(0xE1, 88, 0, 0)
+        self.assertEqual(end, pc.ANSWER_EOT)
+        self.assertEqual([(f.counter, f.file, f.first, f.last, len(f.data)) for f in frames],
+                         [(2, 0, 0, 14, 468 + 14 * 56), (1, 0, 15, 37, 23 * 56), (0, 0, 38, 40, 3 * 56)])
+        head = frames[0].data
+        self.assertEqual(head[1:6], bytes.fromhex("00000000%02d" % (40 + self.n)))
+        self.assertEqual(int.from_bytes(head[14:16], "little"), 40)
+        # the headers alone (0xD0): one check; twelve refusals end the read
+        # with reset unfinished, and nothing is cleared
+        frames, end = self.upload(0xD1, 88, 0, 0, answer=lambda f, n: pc.ANSWER_NAK)
+        self.assertEqual((len(frames), end), (12, pc.ANSWER_EOT))
+        frames, end = self.upload(0xD0, 88, 0, 0)
+        self.assertEqual([(f.counter, f.first, f.last, f.data[1:6]) for f in frames],
+                         [(0, 0, 0, head[1:6])])
+        # taken whole: cleared
+        frames, end = self.upload(0xD1, 88, 0, 0)
+        self.assertEqual((len(frames), end), (1, pc.ANSWER_EOT))
+        self.seen(r"PC link: check file 88 cleared")
+        self.assertEqual(self.upload(0xE1, 88, 0, 0), ([], pc.ANSWER_EOT))
+
+    def test_a_wrapped_journal_comes_oldest_first_and_0xD1_of_terminal_0_clears_it(self):
+        self.assertEqual(self.link.exchange(pc.command(0xF5, 0, ID, 0, 0)), pc.ANSWER_ACK)
+        self.assertEqual(self.upload(0xD0, 100, 0, 0), ([], pc.ANSWER_EOT))
+        for _ in range(4):
+            self.ring(1, r"PLU1")
+        time.sleep(0.5)
+        frames, end = self.upload(0xD0, 100, 0, 0)
+        self.assertEqual(end, pc.ANSWER_EOT)
+        # 20 records of 45 bytes, 28 a frame: one frame from the write index on
+        self.assertEqual(len(frames), 1)
+        records = frames[0].records(45)
+        self.assertEqual(len(records), 20)
+        self.assertNotEqual(frames[0].first, 0)
+        text = [r[:41].split(b"\0")[0].decode("latin-1") for r in records]
+        # oldest first: the receipt numbers rise, and the newest line (the
+        # last sale's number line) closes the journal
+        self.assertTrue(all(text), text)
+        numbers = [int(m) for l in text for m in re.findall(r"^NO\.(\d+) ", l)]
+        self.assertGreaterEqual(len(numbers), 2, text)
+        self.assertEqual(numbers, sorted(set(numbers)), text)
+        self.assertRegex(text[-1], r"^NO\.%06d " % numbers[-1])
+        # twelve refusals: not cleared
+        frames, end = self.upload(0xD1, 100, 0, 0, answer=lambda f, n: pc.ANSWER_NAK)
+        self.assertEqual((len(frames), end), (12, pc.ANSWER_EOT))
+        self.assertEqual(len(self.upload(0xD0, 100, 0, 0)[0]), 1)
+        # taken whole: the journal of this terminal (first terminal 0) is cleared
+        frames, end = self.upload(0xD1, 100, 0, 0)
+        self.assertEqual((len(frames), end), (1, pc.ANSWER_EOT))
+        self.assertEqual(self.upload(0xD0, 100, 0, 0), ([], pc.ANSWER_EOT))
+
+    def test_the_journal_of_another_terminal_that_does_not_answer(self):
+        # terminal 9 runs nowhere: no answer at all to the read, DLE NAK to clearing it
+        self.link.send_frame(pc.frame(pc.command(0xD0, 100, ID, 9, 9)))
+        self.assertIsNone(self.link.read_unit(timeout=4.0))
+        self.assertEqual(self.link.exchange(pc.command(0xF5, 0, ID, 9, 9), timeout=5.0), pc.ANSWER_NAK)
+        self.seen(r"PC link: the journal of terminal 9 not cleared \(-47\)")
 
 
 class SerialLinkTest(Cases, unittest.TestCase):
@@ -251,6 +540,22 @@ class SerialLinkTest(Cases, unittest.TestCase):
 
     def connect(self):
         return pc.SerialLink(MASTER)
+
+
+class ShopSerialTest(ShopCases, unittest.TestCase):
+    n = 3
+
+    def connect(self):
+        return pc.SerialLink(MASTER3)
+
+
+class ShopTcpTest(ShopCases, unittest.TestCase):
+    n = 4
+
+    def connect(self):
+        link = pc.TcpLink("127.0.0.1", PC_PORT4)
+        self.t.wait_for(r"PC link: a PC from", start=self.start)
+        return link
 
 
 class TcpLinkTest(Cases, unittest.TestCase):
@@ -278,26 +583,39 @@ class TcpLinkTest(Cases, unittest.TestCase):
 
 
 def main():
-    global BINARY, KEYSCRIPT, MASTER, PC_PORT
+    global BINARY, KEYSCRIPT, MASTER, MASTER3, PC_PORT, PC_PORT4
     BINARY, KEYSCRIPT = sys.argv[1], sys.argv[2]
     MASTER, slave = os.openpty()
+    MASTER3, slave3 = os.openpty()
     tty.setraw(slave)
-    PC_PORT = free_port()
+    tty.setraw(slave3)
+    PC_PORT, PC_PORT4 = free_port(), free_port()
     common = {"net.installation_id": ID.hex().upper(), "pc.frame_wait_s": "1",
-              "pc.download_wait_s": "2"}
-    per = {1: {"serial.port1.path": os.ttyname(slave)}, 2: {"pc.port": str(PC_PORT)}}
-    # HARD check tracking (the allocation's flag 0x08 cleared); check index 1
-    # kept on the terminal itself, index 2 nowhere
-    master = ["alloc 60 66\nrec 15 0 8 %02d 00" % n for n in (0, 1, 2)]
-    programs = {1: ["rec 47 0 21 03", POLLING_RANGE, master[1]], 2: ["rec 15 0 35 08", POLLING_RANGE, master[2]]}
-    shop = T.Installation(BINARY, count=2, settings=common, per_terminal=lambda n: per[n],
+              "pc.download_wait_s": "2", "pc.answer_wait_s": "1", "pc.frame_sends": "12"}
+    per = {1: {"serial.port1.path": os.ttyname(slave), "serial.port2.path": "@ROOT@/" + PAPER[1]},
+           2: {"pc.port": str(PC_PORT), "serial.port1.path": "@ROOT@/" + PAPER[2]},
+           3: {"serial.port1.path": os.ttyname(slave3)}, 4: {"pc.port": str(PC_PORT4)}}
+    # Terminals 1 and 2: HARD check tracking (the allocation's flag 0x08
+    # cleared), 90 ingredients, a bitmap store of 4000 bytes; check index 1
+    # kept on the terminal itself, index 2 nowhere; receipts on a printer of
+    # type 7.
+    hard = ["alloc 60 66", "alloc 48 5A 00", "alloc 105 A0 0F 00 00", POLLING_RANGE]
+    # Terminals 3 and 4: SOFT tracking (50 lines a check), no polling range,
+    # a journal of 20 lines for every transaction, overwritten when full.
+    soft = ["alloc 50 14 00 00 00", "rec 15 0 4 00 00", "rec 38 0 0 FE FE A0"]
+    programs = {1: hard + ["rec 15 0 8 01 00", "rec 47 0 21 03", "rec 47 1 21 01 07", "rec 48 0 10 01 00 02"],
+                2: hard + ["rec 15 0 8 02 00", "rec 15 0 35 08", "rec 47 0 21 01 07", "rec 48 0 10 02 00 01"],
+                3: soft + ["rec 15 0 8 03", "rec 47 0 21 03"],
+                4: soft + ["rec 15 0 8 04", "rec 15 0 35 08"]}
+    shop = T.Installation(BINARY, count=4, settings=common, per_terminal=lambda n: per[n],
                           program=lambda n: programs[n], keyscript=KEYSCRIPT)
     with shop:
-        shop[2].wait_for(r"PC link: listening on 0\.0\.0\.0 port %d" % PC_PORT, timeout=30)
-        Cases.shop = shop
+        for n, port in ((2, PC_PORT), (4, PC_PORT4)):
+            shop[n].wait_for(r"PC link: listening on 0\.0\.0\.0 port %d" % port, timeout=30)
+        Base.shop = shop
         result = unittest.main(argv=sys.argv[:1], exit=False, verbosity=2).result
-    os.close(slave)
-    os.close(MASTER)
+    for fd in (slave, MASTER, slave3, MASTER3):
+        os.close(fd)
     sys.exit(0 if result.wasSuccessful() else 1)
 
 

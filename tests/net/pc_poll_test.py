@@ -78,11 +78,17 @@ class PrePollTest(unittest.TestCase):
     def exchange(self, body):
         return self.link.exchange(body)
 
+    def frame(self, timeout=5.0):
+        """The next frame of the terminal from its DLE STX on, so that byte n is byte n of the tables."""
+        unit = self.link.read_unit(timeout)
+        self.assertIsNotNone(unit, "no frame")
+        self.assertEqual(unit[0], "frame", unit)
+        return bytes([pc.DLE, pc.STX]) + unit[1] + bytes([pc.DLE, pc.ETX, 0, 0])
+
     def status(self):
         """The status frame of the range 1 to 3: (status byte, terminal bytes 1..32)."""
         self.link.send_frame(pc.frame(pc.command(0xA0, 0, ID, 1, 3)))
-        f = pc.read_tcp_frame(self.link)
-        self.assertIsNotNone(f, "no status frame")
+        f = self.frame()
         self.assertEqual(len(f), 42)
         self.assertEqual(f[2:4], b"\0\0")
         self.assertEqual(f[37], 0)
@@ -102,8 +108,7 @@ class PrePollTest(unittest.TestCase):
         """Reads FINC: its information frame (checked, with terminal 1's financial Z counter), then the
         data frames; (count, amount) of CASH SALES."""
         self.link.send_frame(pc.frame(pc.command(0xD0, FINC, ID, 1, 3)))
-        info = pc.read_tcp_frame(self.link)
-        self.assertIsNotNone(info, "no information frame")
+        info = self.frame()
         self.assertEqual(len(info), 61)
         self.assertEqual(info[4] | info[5] << 8, FIN1)
         self.assertEqual(info[10], 0, "level 1")
@@ -118,17 +123,16 @@ class PrePollTest(unittest.TestCase):
         self.link.send_frame(pc.ANSWER_ACK)
         records = b""
         while True:
-            f = pc.read_tcp_frame(self.link, timeout=1.0)
-            if f is None:
+            unit = self.link.read_unit(3.0)
+            self.assertIsNotNone(unit, "the upload stopped")
+            if unit[0] == "answer":
+                self.assertEqual(unit[1], pc.ANSWER_EOT)
                 break
-            counter, file, first, last, data = pc.data_frame_fields(f)
-            self.assertEqual(file, FINC)
-            self.assertEqual(first, len(records) // (w1 + w2))
-            records += data
+            f = pc.DataFrame(unit[1])
+            self.assertEqual(f.file, FINC)
+            self.assertEqual(f.first, len(records) // (w1 + w2))
+            records += f.data
             self.link.send_frame(pc.ANSWER_ACK)
-            if counter == 0:
-                break
-        self.assertEqual(self.link.read_answer(), pc.ANSWER_EOT)
         self.assertEqual(len(records), used * (w1 + w2))
         at = CASH_SALES * (w1 + w2)
         return pc.signed_bcd(records[at:at + w1]), pc.signed_bcd(records[at + w1:at + w1 + w2])
@@ -144,7 +148,7 @@ class PrePollTest(unittest.TestCase):
         self.assertEqual(self.wait_done()[:4], [2, 2, 1, 0], "terminal 3 does not answer")
         # the collection status: the financial totals, byte 0 bit 0x40
         self.link.send_frame(pc.frame(pc.command(0xB1, 0, ID, 1, 3)))
-        f = pc.read_tcp_frame(self.link)
+        f = self.frame()
         self.assertEqual(len(f), 23)
         self.assertEqual(f[2:19], bytes([0x40]) + bytes(16))
         want = (before[1][0] + before[2][0], before[1][1] + before[2][1])
