@@ -40,6 +40,7 @@
 #include "gui/main_window.h"
 #include "gui/pc_keyboard.h"
 #include "net/monitor.h"
+#include "reports/report_consol.h"
 #include "platform/console.h"
 #include "platform/data_root.h"
 #include "platform/kernel.h"
@@ -263,6 +264,7 @@ int main(int argc, char** argv) {
   InstallZReset();
   InstallReportKey();
   InstallStringReports();
+  InstallReportConsolidation();
 
   CreateSemaphore();
   bool first = false;

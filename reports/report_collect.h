@@ -1,10 +1,10 @@
 // What a report run needs of the totals collection over the network: the
 // drawer and the collection of other registers' totals before the body, and
-// the pre-poll state the header reads. The network consolidation installs
-// its collector here; until then the local path runs: a report over this
-// register only collects nothing, and a report over other registers is
-// refused with "OFF LINE!" rather than printed from this register's totals
-// alone.
+// the pre-poll state the header reads. The network consolidation
+// (reports/report_consol.h) installs its collector here at start-up; without
+// it the local path runs: a report over this register only collects nothing,
+// and a report over other registers is refused with "OFF LINE!" rather than
+// printed from this register's totals alone.
 #pragma once
 #include <cstdint>
 

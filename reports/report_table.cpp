@@ -8,6 +8,7 @@
 
 #include "net/irc_requests.h"
 #include "reports/report_collect.h"
+#include "reports/report_consol.h"
 #include "reports/report_string.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
@@ -225,7 +226,7 @@ xz_func XzFunc[kReportCount + 1] = {
     {XzRptNotBuilt, 51}, {XzRptNotBuilt, 52}, {XzRptNotBuilt, 53}, {XzRptNotBuilt, 54}, {XzRptNotBuilt, 55},
     {XzRptNotBuilt, 56}, {XzRptNotBuilt, 57}, {XzRptNotBuilt, 58}, {XzRptNotBuilt, 59}, {XzRptNotBuilt, 60},
     {XzRptStrRep, 61},   {XzRptStrRep, 62},   {XzRptStrRep, 63},   {XzRptStrRep, 64},   {XzRptNotBuilt, 65},
-    {XzRptNotBuilt, 67}, {XzRptNotBuilt, 66}, {XzRptNotBuilt, 68}, {XzRptNotBuilt, 69}, {XzRptNotBuilt, 70},
+    {XzRptNotBuilt, 67}, {XzRptPrePoll, 66}, {XzRptNotBuilt, 68}, {XzRptNotBuilt, 69}, {XzRptNotBuilt, 70},
     {nullptr, 0},
 };
 

@@ -53,6 +53,7 @@
 #include "platform/console.h"
 #include "platform/data_root.h"
 #include "platform/settings.h"
+#include "reports/report_consol.h"
 #include "reports/report_key.h"
 #include "reports/report_reset.h"
 #include "reports/report_string.h"
@@ -273,6 +274,7 @@ int main(int argc, char** argv) {
   InstallZReset();
   InstallReportKey();
   InstallStringReports();
+  InstallReportConsolidation();
   CreateSemaphore();
   bool first = false;
   if (const int rc = StartMemory(opt.root, &first); rc == kStartAllocationNotValid) {

@@ -11,6 +11,7 @@
 #include "devices/device_layer.h"
 #include "engine/core/key_input.h"
 #include "engine/core/macro.h"
+#include "engine/net/pc_poll.h"
 #include "platform/clock.h"
 #include "store/bridge.h"
 #include "store/context.h"
@@ -101,6 +102,7 @@ void SlowJobs(timer_state& st, remote_global* own) {
     }
   }
   FuncTimeAct(own);
+  PollPrs();
 }
 
 void DrawerAlarm(timer_state& st, remote_global* own) {

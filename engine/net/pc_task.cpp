@@ -5,7 +5,9 @@
 #include <ctime>
 
 #include "engine/net/pc_download.h"
+#include "engine/net/pc_poll.h"
 #include "engine/net/pc_upload.h"
+#include "net/pc_ether.h"
 #include "net/pc_link.h"
 #include "platform/console.h"
 #include "store/bcd.h"
@@ -103,10 +105,22 @@ int OnReceive() {
     case kPcClearJournal: return PcClearJournals();
     case kPcUpload: return file == kInfoFile ? UlPrs1(file) : UlPrs(file);
     case kPcUploadChecks: return UlChk(file, code);
+    case kPcStatus: return StatusRequest(EtherPCSocket);
+    case kPcPrepollStatus: return PrepollSt();
+    case kPcPrePollReset: return PrePollPrs(1);
+    case kPcPrePollRead: return PrePollPrs(0);
+    case kPcResetTotal: {
+      const int rc = ResetTotal();
+      if (rc == 0) ON_CLR_F = 1;
+      return rc;
+    }
     case kPcTotals:
     case kPcTotalsReset:
+      // The guest checks and the journal are read as they are; the totals
+      // files after a collection.
       if ((file >= kFirstCheckFile && file <= kLastCheckFile) || file == kJournalFile)
         return PcReadFile(file, code == kPcTotalsReset);
+      return TotalPoll(file);
       break;
     default: break;
   }

@@ -6,11 +6,10 @@
 // half-way, gets no answer.
 //
 // Downloads (engine/net/pc_download.h) and uploads (engine/net/pc_upload.h)
-// run inside the serving of their command. Not yet: status, totals reset,
-// collection status, pre-poll and the totals reads of other files than the
-// guest checks and the journal are answered DLE NAK until they are built;
-// 0xF1 and 0xF2 for another file than the PLU file, and unknown codes, are
-// answered DLE NAK.
+// run inside the serving of their command; the status, collection status,
+// pre-poll, totals reset and collected totals commands are
+// engine/net/pc_poll.h's. 0xF1 and 0xF2 for another file than the PLU file,
+// and unknown codes, are answered DLE NAK.
 #pragma once
 #include <cstdint>
 

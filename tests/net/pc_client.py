@@ -313,3 +313,21 @@ def time_date_frame(year, month, day, hour, minute, second, counter=0):
     return bcd4(counter) + bytes([0, bcd(hour), bcd(minute), bcd(second), bcd(month), bcd(day),
                                   bcd(year // 100), bcd(year % 100)])
 
+
+
+def prepoll_command(code, kinds, ident=b"\0\0\0", first=1, last=1):
+    """The body of a pre-poll request (0xC0 with reset, 0xC1 read only): the
+    code, the 99 report-kind request bytes (`kinds`: kind -> byte; bit 0x01
+    asked, bits 1-3 the level index, 0x10 printed in the list), the 3-byte
+    installation id, first and last terminal (packed BCD)."""
+    request = bytearray(99)
+    for kind, value in kinds.items():
+        request[kind] = value
+    return bytes([code]) + bytes(request) + bytes(ident) + bytes([bcd(first), bcd(last)])
+
+
+def signed_bcd(field):
+    """A signed packed-BCD field: the digits, then the sign in the last nibble (0x0D negative)."""
+    digits = bytes(field).hex()
+    value = int(digits[:-1] or "0")
+    return -value if digits[-1] in "bd" else value

@@ -7,7 +7,7 @@ pseudo-terminal whose master side the client holds; terminal 2 has it over
 TCP (S-mode "PC CONNECTION TYPE" Ethernet) on a free port of loopback. Both
 have the installation id 10 A5 10, the polling range 3 to 5 and a frame wait
 of 1 second and a download wait of 2 seconds. Every case runs on both
-links. Commands not served yet are answered DLE NAK, so what the terminal
+links. Unknown commands are answered DLE NAK, so what the terminal
 took of their frames is read from its console; PLUs downloaded are rung in
 a sale on the terminal's keys.
 """
@@ -26,6 +26,7 @@ import terminals as T
 BINARY = KEYSCRIPT = None
 ID = bytes([0x10, 0xA5, 0x10])  # two DLEs in every command body
 POLLING_RANGE = "rec 15 0 4 03 05"
+UNKNOWN = 0x9F  # a command code the terminal does not know: DLE NAK
 # The receipt printer's capture file in each terminal's data root.
 PAPER = {1: "port2.out", 2: "port1.out"}
 
@@ -94,12 +95,11 @@ class Cases(Base):
 
     def test_a_doubled_dle_is_one_byte_of_the_body_and_of_its_crc(self):
         # File 0x1010 and the id: four DLEs, each sent twice.
-        self.assertEqual(self.link.exchange(pc.command(0xA0, 0x1010, ID, 3, 4)), pc.ANSWER_NAK)
-        self.seen(r"PC link: command 0xA0 file 4112 terminals 3 to 4")
-        self.seen(r"PC link: command 0xA0 is not served yet")
+        self.assertEqual(self.link.exchange(pc.command(UNKNOWN, 0x1010, ID, 3, 4)), pc.ANSWER_NAK)
+        self.seen(r"PC link: command 0x9F file 4112 terminals 3 to 4")
 
     def test_a_bad_crc_is_answered_nak_and_nothing_is_served(self):
-        body = pc.command(0xA0, 0, ID, 3, 5)
+        body = pc.command(UNKNOWN, 0, ID, 3, 5)
         for f in (pc.frame(body, swap_crc=True),
                   # the CRC over the doubled bytes is not the frame's
                   pc.frame(body, crc_value=pc._crc16(body.replace(b"\x10", b"\x10\x10") + b"\x03"))):
@@ -109,9 +109,9 @@ class Cases(Base):
         self.seen(r"PC link: frame refused \(-14\)")
 
     def test_a_frame_of_another_installation_gets_no_answer(self):
-        self.link.send_frame(pc.frame(pc.command(0xA0, 0, b"\x10\xA5\x11", 3, 5)))
+        self.link.send_frame(pc.frame(pc.command(UNKNOWN, 0, b"\x10\xA5\x11", 3, 5)))
         self.assertTrue(self.link.no_answer(1.0))
-        self.seen(r"PC link: command 0xA0 of another installation ignored")
+        self.seen(r"PC link: command 0x9F of another installation ignored")
 
     def test_a_frame_paused_longer_than_the_frame_wait_is_dropped_and_the_next_is_taken(self):
         f = pc.frame(pc.command(0x55, 47, ID, 3, 5))
@@ -190,8 +190,8 @@ class Cases(Base):
             mark = self.t.mark()
             self.download(0xF2, 83, [frame_body], [None])
             # the download is over: the next command is served at once
-            self.assertEqual(self.link.exchange(pc.command(0xA0, 0, ID)), pc.ANSWER_NAK)
-            self.t.wait_for(r"PC link: command 0xA0", start=mark)
+            self.assertEqual(self.link.exchange(pc.command(UNKNOWN, 0, ID)), pc.ANSWER_NAK)
+            self.t.wait_for(r"PC link: command 0x9F", start=mark)
         self.seen(r"PC link: PLU frame of 2 records and 92 bytes refused")
         self.seen(r"PC link: PLU frame of 15 records and 1288 bytes refused")
         lines = self.ring(code, r"PC BEFORE")
@@ -220,7 +220,7 @@ class Cases(Base):
     def test_a_download_without_a_next_frame_ends_after_the_download_wait(self):
         self.assertEqual(self.link.exchange(pc.command(0xF2, 83, ID)), pc.ANSWER_ACK)
         time.sleep(2.5)
-        self.assertEqual(self.link.exchange(pc.command(0xA0, 0, ID)), pc.ANSWER_NAK)
+        self.assertEqual(self.link.exchange(pc.command(UNKNOWN, 0, ID)), pc.ANSWER_NAK)
 
     def test_record_file_download_bounds(self):
         # group records (file 1) of 16 bytes, 50 and 51 used by nothing here
@@ -231,7 +231,7 @@ class Cases(Base):
         self.download(0xF0, 1, [b for b, _ in cases], [w for _, w in cases])
         self.seen(r"PC link: records 50 to 51 of file 1 refused \(-51\)")
         self.seen(r"PC link: a frame of file 2 in the download of file 1")
-        self.assertEqual(self.link.exchange(pc.command(0xA0, 0, ID)), pc.ANSWER_NAK)
+        self.assertEqual(self.link.exchange(pc.command(UNKNOWN, 0, ID)), pc.ANSWER_NAK)
         # counter 0 was the last frame
         self.download(0xF0, 1, [pc.data_frame(0, 1, 50, 50, bytes(16)), pc.data_frame(0, 1, 50, 50, bytes(16))],
                       [pc.ANSWER_ACK, pc.ANSWER_NAK])
@@ -252,7 +252,7 @@ class Cases(Base):
         self.download(0xF0, 358, [pc.data_frame(1, 358, 0, 0, b"x" * 100), pc.data_frame(0, 358, 0, 9)],
                       [pc.ANSWER_ACK, pc.ANSWER_ACK])
         self.eot()
-        self.assertEqual(self.link.exchange(pc.command(0xA0, 0, ID)), pc.ANSWER_NAK)
+        self.assertEqual(self.link.exchange(pc.command(UNKNOWN, 0, ID)), pc.ANSWER_NAK)
 
     def test_guest_check_files_only_on_their_master(self):
         # each terminal is the master of check index 1 (file 88), of index 2
@@ -262,7 +262,7 @@ class Cases(Base):
         self.download(0xF0, 88, [pc.data_frame(1, 88, 0, 0, head), pc.data_frame(0, 88, 1, 2, head)],
                       [pc.ANSWER_ACK, pc.ANSWER_NAK])
         self.eot()
-        self.assertEqual(self.link.exchange(pc.command(0xA0, 0, ID)), pc.ANSWER_NAK)
+        self.assertEqual(self.link.exchange(pc.command(UNKNOWN, 0, ID)), pc.ANSWER_NAK)
 
     def test_date_and_time(self):
         # a date that does not exist is refused and the download goes on
@@ -571,15 +571,15 @@ class TcpLinkTest(Cases, unittest.TestCase):
         self.assertEqual(second.read_answer(), pc.ANSWER_NAK)
         self.assertTrue(second.closed_by_peer())
         second.close()
-        self.assertEqual(self.link.exchange(pc.command(0xA0, 0, ID, 3, 5)), pc.ANSWER_NAK)
+        self.assertEqual(self.link.exchange(pc.command(UNKNOWN, 0, ID, 3, 5)), pc.ANSWER_NAK)
         # once the first leaves, the next PC is taken
         self.link.close()
         self.seen(r"PC link: the PC left")
         mark = self.t.mark()
         self.link = pc.TcpLink("127.0.0.1", PC_PORT)
         self.t.wait_for(r"PC link: a PC from", start=mark)
-        self.assertEqual(self.link.exchange(pc.command(0xA0, 0, ID, 3, 5)), pc.ANSWER_NAK)
-        self.t.wait_for(r"PC link: command 0xA0 file 0 terminals 3 to 5", start=mark)
+        self.assertEqual(self.link.exchange(pc.command(UNKNOWN, 0, ID, 3, 5)), pc.ANSWER_NAK)
+        self.t.wait_for(r"PC link: command 0x9F file 0 terminals 3 to 5", start=mark)
 
 
 def main():
