@@ -45,8 +45,6 @@ constexpr int kGrandLen = 30;
 constexpr int kSlvPending = 28;
 // The pre-poll command: the kind request bytes, the id, the range.
 constexpr int kReqBytes = 3, kReqFirst = 105, kReqLast = 106;
-// The PC's answer to the information frame: 150 s.
-constexpr ULONG kAnswerWait = 15000;
 constexpr int kStatusLen = 42, kConStLen = 23, kRinfLen = 61;
 constexpr int kPrtOffLimit = 5;
 
@@ -358,7 +356,7 @@ int SendRinf(int file) {
   }
   CloseFrame(f, 55);
   PCwrite(EtherPCSocket, f, kRinfLen);
-  return RcvResp(kAnswerWait);
+  return RcvResp(PcAnswerWaitTicks());
 }
 
 int TotalPoll(int file) {
