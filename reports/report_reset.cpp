@@ -100,6 +100,17 @@ int ClearPluChangeMark(int record) {
   return PutFileRec(F_PLU, uint16_t(record), 1, buf.data(), size);
 }
 
+// The records of `file` of the PLUs whose records are listed, with their
+// change marks first when asked.
+int ZeroPluRecords(int file, const std::vector<int>& records, bool clear_marks) {
+  for (int rec : records) {
+    if (clear_marks)
+      if (int rc = ClearPluChangeMark(rec); rc < 0) return rc;
+    if (int rc = ZeroRec(file, rec, 1); rc < 0) return rc;
+  }
+  return 0;
+}
+
 // The records of `file` of every PLU of `group` (inactive PLUs passed over).
 int ZeroPluGroup(int file, int group, bool clear_marks) {
   const int count = PluCount();
@@ -112,12 +123,7 @@ int ZeroPluGroup(int file, int group, bool clear_marks) {
     if (BcdByte(plu.ubGroup) != group) continue;
     records.push_back(rec);
   }
-  for (int rec : records) {
-    if (clear_marks)
-      if (int rc = ClearPluChangeMark(rec); rc < 0) return rc;
-    if (int rc = ZeroRec(file, rec, 1); rc < 0) return rc;
-  }
-  return 0;
+  return ZeroPluRecords(file, records, clear_marks);
 }
 
 // The records of `file` of the PLUs at index positions from..to: all
@@ -129,12 +135,7 @@ int ZeroPluPositions(int file, int from, int to, bool clear_marks) {
     if (rec < 0) return rec;
     records.push_back(rec);
   }
-  for (int rec : records) {
-    if (clear_marks)
-      if (int rc = ClearPluChangeMark(rec); rc < 0) return rc;
-    if (int rc = ZeroRec(file, rec, 1); rc < 0) return rc;
-  }
-  return 0;
+  return ZeroPluRecords(file, records, clear_marks);
 }
 
 int ZeroEmployee(int file, int employee) {
