@@ -17,6 +17,7 @@ import select
 import socket
 import sys
 import time
+import tty
 
 try:
     import crcmod
@@ -243,6 +244,48 @@ class TcpLink(_Link):
 
     def close(self):
         self.sock.close()
+
+
+# Programming lines of the terminal holding the PC link: serial port 1 is its
+# polling port (device kind POLLING), or the PC comes over Ethernet (S-mode
+# "PC CONNECTION TYPE").
+SERIAL_POLLING_PORT = "rec 47 0 21 03"
+ETHERNET_PC = "rec 15 0 35 08"
+
+
+def free_port():
+    """A TCP port of loopback free just now: a terminal's PC-link port."""
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+class Pty:
+    """A pseudo-terminal in raw mode standing for a terminal's serial port: the
+    terminal opens `path` (the slave side, kept open here so that the line
+    stays up between the terminal's opens), the PC holds the master."""
+
+    def __init__(self):
+        self.master, self.slave = os.openpty()
+        tty.setraw(self.slave)
+        self.path = os.ttyname(self.slave)
+
+    def link(self):
+        return SerialLink(self.master)
+
+    def close(self):
+        for fd in (self.slave, self.master):
+            os.close(fd)
+
+
+def tcp_link(terminal, port, start=None):
+    """The PC connected to the PC-link port of `terminal` (a terminals.Terminal)
+    once the terminal has taken it; console lines from `start` on (default: from
+    now) are searched for that."""
+    mark = terminal.mark() if start is None else start
+    link = TcpLink("127.0.0.1", port)
+    terminal.wait_for(r"PC link: a PC from", start=mark)
+    return link
 
 
 class DataFrame:

@@ -14,10 +14,8 @@ a sale on the terminal's keys.
 
 import os
 import re
-import socket
 import sys
 import time
-import tty
 import unittest
 
 import pc_client as pc
@@ -29,12 +27,6 @@ POLLING_RANGE = "rec 15 0 4 03 05"
 UNKNOWN = 0x9F  # a command code the terminal does not know: DLE NAK
 # The receipt printer's capture file in each terminal's data root.
 PAPER = {1: "port2.out", 2: "port1.out"}
-
-
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
 
 
 class Base:
@@ -539,32 +531,28 @@ class SerialLinkTest(Cases, unittest.TestCase):
     n = 1
 
     def connect(self):
-        return pc.SerialLink(MASTER)
+        return PTY.link()
 
 
 class ShopSerialTest(ShopCases, unittest.TestCase):
     n = 3
 
     def connect(self):
-        return pc.SerialLink(MASTER3)
+        return PTY3.link()
 
 
 class ShopTcpTest(ShopCases, unittest.TestCase):
     n = 4
 
     def connect(self):
-        link = pc.TcpLink("127.0.0.1", PC_PORT4)
-        self.t.wait_for(r"PC link: a PC from", start=self.start)
-        return link
+        return pc.tcp_link(self.t, PC_PORT4, self.start)
 
 
 class TcpLinkTest(Cases, unittest.TestCase):
     n = 2
 
     def connect(self):
-        link = pc.TcpLink("127.0.0.1", PC_PORT)
-        self.t.wait_for(r"PC link: a PC from", start=self.start)
-        return link
+        return pc.tcp_link(self.t, PC_PORT, self.start)
 
     def test_one_pc_at_a_time(self):
         second = pc.TcpLink("127.0.0.1", PC_PORT)
@@ -576,25 +564,21 @@ class TcpLinkTest(Cases, unittest.TestCase):
         self.link.close()
         self.seen(r"PC link: the PC left")
         mark = self.t.mark()
-        self.link = pc.TcpLink("127.0.0.1", PC_PORT)
-        self.t.wait_for(r"PC link: a PC from", start=mark)
+        self.link = pc.tcp_link(self.t, PC_PORT, mark)
         self.assertEqual(self.link.exchange(pc.command(UNKNOWN, 0, ID, 3, 5)), pc.ANSWER_NAK)
         self.t.wait_for(r"PC link: command 0x9F file 0 terminals 3 to 5", start=mark)
 
 
 def main():
-    global BINARY, KEYSCRIPT, MASTER, MASTER3, PC_PORT, PC_PORT4
+    global BINARY, KEYSCRIPT, PTY, PTY3, PC_PORT, PC_PORT4
     BINARY, KEYSCRIPT = sys.argv[1], sys.argv[2]
-    MASTER, slave = os.openpty()
-    MASTER3, slave3 = os.openpty()
-    tty.setraw(slave)
-    tty.setraw(slave3)
-    PC_PORT, PC_PORT4 = free_port(), free_port()
+    PTY, PTY3 = pc.Pty(), pc.Pty()
+    PC_PORT, PC_PORT4 = pc.free_port(), pc.free_port()
     common = {"net.installation_id": ID.hex().upper(), "pc.frame_wait_s": "1",
               "pc.download_wait_s": "2", "pc.answer_wait_s": "1", "pc.frame_sends": "12"}
-    per = {1: {"serial.port1.path": os.ttyname(slave), "serial.port2.path": "@ROOT@/" + PAPER[1]},
+    per = {1: {"serial.port1.path": PTY.path, "serial.port2.path": "@ROOT@/" + PAPER[1]},
            2: {"pc.port": str(PC_PORT), "serial.port1.path": "@ROOT@/" + PAPER[2]},
-           3: {"serial.port1.path": os.ttyname(slave3)}, 4: {"pc.port": str(PC_PORT4)}}
+           3: {"serial.port1.path": PTY3.path}, 4: {"pc.port": str(PC_PORT4)}}
     # Terminals 1 and 2: HARD check tracking (the allocation's flag 0x08
     # cleared), 90 ingredients, a bitmap store of 4000 bytes; check index 1
     # kept on the terminal itself, index 2 nowhere; receipts on a printer of
@@ -603,10 +587,10 @@ def main():
     # Terminals 3 and 4: SOFT tracking (50 lines a check), no polling range,
     # a journal of 20 lines for every transaction, overwritten when full.
     soft = ["alloc 50 14 00 00 00", "rec 15 0 4 00 00", "rec 38 0 0 FE FE A0"]
-    programs = {1: hard + ["rec 15 0 8 01 00", "rec 47 0 21 03", "rec 47 1 21 01 07", "rec 48 0 10 01 00 02"],
-                2: hard + ["rec 15 0 8 02 00", "rec 15 0 35 08", "rec 47 0 21 01 07", "rec 48 0 10 02 00 01"],
-                3: soft + ["rec 15 0 8 03", "rec 47 0 21 03"],
-                4: soft + ["rec 15 0 8 04", "rec 15 0 35 08"]}
+    programs = {1: hard + ["rec 15 0 8 01 00", pc.SERIAL_POLLING_PORT, "rec 47 1 21 01 07", "rec 48 0 10 01 00 02"],
+                2: hard + ["rec 15 0 8 02 00", pc.ETHERNET_PC, "rec 47 0 21 01 07", "rec 48 0 10 02 00 01"],
+                3: soft + ["rec 15 0 8 03", pc.SERIAL_POLLING_PORT],
+                4: soft + ["rec 15 0 8 04", pc.ETHERNET_PC]}
     shop = T.Installation(BINARY, count=4, settings=common, per_terminal=lambda n: per[n],
                           program=lambda n: programs[n], keyscript=KEYSCRIPT)
     with shop:
@@ -614,8 +598,8 @@ def main():
             shop[n].wait_for(r"PC link: listening on 0\.0\.0\.0 port %d" % port, timeout=30)
         Base.shop = shop
         result = unittest.main(argv=sys.argv[:1], exit=False, verbosity=2).result
-    for fd in (slave, MASTER, slave3, MASTER3):
-        os.close(fd)
+    for pty in (PTY, PTY3):
+        pty.close()
     sys.exit(0 if result.wasSuccessful() else 1)
 
 

@@ -3,18 +3,20 @@
     python3 pc_poll_test.py ZOQ900_BINARY KEYSCRIPT_BINARY
 
 Terminals 1 and 2 of one shop ring cash sales; terminal 3 of the polling
-range (1 to 3) is not running. Terminal 1 has the PC link over TCP on a free
-loopback port. The PC client (tests/net/pc_client.py, written from the frame
-tables) asks terminal 1 for a pre-poll of the level-1 financial totals of
-terminals 1 to 3, asks the status until the collection is done (terminal 3
-fails and is left out), reads the collection status, then the collected
-financial totals (FINC) after their information frame, and finds there the
-sum of the cash sales of terminals 1 and 2; their own totals are untouched.
-A pre-poll with reset then leaves both terminals' financial totals at zero,
-and a new request is refused until the PC has read what it collected.
+range (1 to 3) is not running. Terminal 1 holds the PC link, and every case
+runs over both links, each on a shop of its own started once: its serial
+port 1 as the polling port, a pseudo-terminal whose master side the PC
+client holds, and TCP on a free loopback port. The PC client
+(tests/net/pc_client.py, written from the frame tables) asks terminal 1 for
+a pre-poll of the level-1 financial totals of terminals 1 to 3, asks the
+status until the collection is done (terminal 3 fails and is left out),
+reads the collection status, then the collected financial totals (FINC)
+after their information frame, and finds there the sum of the cash sales of
+terminals 1 and 2; their own totals are untouched. A pre-poll with reset
+then leaves both terminals' financial totals at zero, and a new request is
+refused until the PC has read what it collected.
 """
 
-import socket
 import sys
 import time
 import unittest
@@ -30,33 +32,31 @@ ASKED = 0x01
 STATUS_DONE, STATUS_BUSY, STATUS_CLEARED = 0x20, 0x10, 0x60
 
 
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
+POLLING_RANGE = "rec 15 0 4 01 03"
 
 
-class PrePollTest(unittest.TestCase):
+class Cases:
+    """The cases, run in their order on one shop; a subclass says how the PC reaches terminal 1."""
+
     @classmethod
     def setUpClass(cls):
-        cls.port = free_port()
         common = {"net.installation_id": ID.hex().upper(), "pc.frame_wait_s": "2"}
-        programs = {1: ["rec 15 0 4 01 03", "rec 15 0 35 08"], 2: ["rec 15 0 4 01 03"]}
+        own, line = cls.pc_end()
+        programs = {1: [POLLING_RANGE, line], 2: [POLLING_RANGE]}
         cls.shop = T.Installation(BINARY, count=2, settings=common,
-                                  per_terminal=lambda n: {"pc.port": str(cls.port)} if n == 1 else {},
+                                  per_terminal=lambda n: own if n == 1 else {},
                                   program=lambda n: programs[n], keyscript=KEYSCRIPT)
         cls.shop.__enter__()
         try:
-            cls.shop[1].wait_for(r"PC link: listening on 0\.0\.0\.0 port %d" % cls.port, timeout=30)
-            cls.link = pc.TcpLink("127.0.0.1", cls.port)
-            cls.shop[1].wait_for(r"PC link: a PC from", timeout=10)
+            cls.link = cls.connect()
         except BaseException:
-            cls.shop.__exit__(None, None, None)
+            cls.tearDownClass()
             raise
 
     @classmethod
     def tearDownClass(cls):
-        cls.link.close()
+        if getattr(cls, "link", None):
+            cls.link.close()
         cls.shop.__exit__(None, None, None)
 
     def cash_sales(self, n):
@@ -176,6 +176,35 @@ class PrePollTest(unittest.TestCase):
         status, _ = self.status()
         self.assertEqual(status & 0x70, STATUS_CLEARED)
         self.assertEqual(self.exchange(pc.command(0xD0, FINC, ID, 1, 3)), pc.ANSWER_NAK)
+
+
+class SerialPrePollTest(Cases, unittest.TestCase):
+    @classmethod
+    def pc_end(cls):
+        cls.pty = pc.Pty()
+        return {"serial.port1.path": cls.pty.path}, pc.SERIAL_POLLING_PORT
+
+    @classmethod
+    def connect(cls):
+        return cls.pty.link()
+
+    @classmethod
+    def tearDownClass(cls):
+        super().tearDownClass()
+        cls.pty.close()
+
+
+class TcpPrePollTest(Cases, unittest.TestCase):
+    @classmethod
+    def pc_end(cls):
+        cls.port = pc.free_port()
+        return {"pc.port": str(cls.port)}, pc.ETHERNET_PC
+
+    @classmethod
+    def connect(cls):
+        t = cls.shop[1]
+        t.wait_for(r"PC link: listening on 0\.0\.0\.0 port %d" % cls.port, timeout=30)
+        return pc.tcp_link(t, cls.port, start=0)
 
 
 def main():
