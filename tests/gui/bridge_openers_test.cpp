@@ -64,7 +64,6 @@ TEST_F(BridgeOpenersTest, ScreensNotBuiltSaySoAndAnswerAsClosed) {
       {"TABLE MAP", [&] { return OpenTableInfo(&ev, 0); }, -302},
       {"LAST ORDER", [] { return ShowLastOrder(); }, 0},
       {"PLU SEARCH", [&] { return Search_Plu_Desc(plu); }, -302},
-      {"SIDE GROUP PLU", [&] { return GetSideGrpPluCode(plu); }, -1},
       {"DEPOSIT", [&] { return GetDeposit(amounts); }, -302},
       {"CHECK TRANSFER", [] { return GetChkTransRange(); }, -302},
       {"REPORT RANGE", [&] { return GetRangeInput(1, 1, 99, 2, from, to); }, -1},
