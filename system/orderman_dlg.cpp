@@ -741,7 +741,9 @@ void OrdermanDlg::OrdermanDescChange_clicked() {
 void OrdermanDlg::OrdermanPluStart_clicked() {
   doTouchBuzzer();
   char digits[24] = {};
-  if (GetNumInput(kLabelPluStart, digits, sizeof digits, nullptr, 0, 0, 18, 1, 0, 0, 0) != 0) return;
+  char shown[24] = {};
+  std::snprintf(shown, sizeof shown, "%llu", static_cast<unsigned long long>(StartNumber()));
+  if (GetNumInput(kLabelPluStart, digits, sizeof digits, shown, 0, 0, 18, 0, 0, 0, 0) != 0) return;
   ord_config& c = rec_->xCfg;
   OrdNumberToCode(std::strtoull(digits, nullptr, 10), c.aubStartPlu);
   int position = 0, record = 0;
@@ -765,7 +767,7 @@ bool AskStatus(const char* title, int min, int max, uint16_t* value) {
   char digits[12] = {};
   char shown[12];
   std::snprintf(shown, sizeof shown, "%d", max);
-  if (GetNumInput(title, digits, sizeof digits, shown, uint32_t(min), 0, 4, 1, 0, 0, 0) != 0) return false;
+  if (GetNumInput(title, digits, sizeof digits, shown, uint32_t(min), 0, 4, 0, 0, 0, 0) != 0) return false;
   const long v = std::strtol(digits, nullptr, 10);
   if (v < min || v > max) {
     ShowError(kErrRangeOver);
