@@ -727,9 +727,10 @@ void OrdermanDlg::OrdermanDescChange_clicked() {
         ChangeSelectedItemDesc(nullptr, c.uwCookStatus + row, kNameLen);
       break;
     case kSideGroups:
+      if (left < 0 || row >= kOrdSideGrpsUsed) return;
       if (rightFocus_ && right >= 0 && right < int(rightNums_.size()))
         ChangeSelectedItemDesc(rec_->axSide[row].aubPlu[rightNums_[size_t(right)]], 0, kSideNameLen);
-      else if (left >= 0)
+      else
         ChangeSelectedItemDesc(nullptr, row, kSideNameLen);
       break;
     default:

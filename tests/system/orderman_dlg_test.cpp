@@ -273,6 +273,35 @@ TEST_F(OrdermanDlgTest, EntriesOutOfRangeAndMissingCommonStatus) {
   EXPECT_EQ(ErrorBoxes(), Rows_{"errbox -51"});
 }
 
+// DESCRIPTOR CHANGE renames what the touched row stands for; a cancelled
+// entry changes nothing.
+TEST_F(OrdermanDlgTest, DescriptorChangeRenamesTheTouchedRow) {
+  Open();
+  Touch(Left(), 1);
+  Enter("OrdermanDescChange", "MAIN COURSE");
+  EXPECT_EQ(Name(Read(1001).acDesc, 20).substr(0, 11), "MAIN COURSE");
+  Enter("OrdermanDescChange", "cancel");
+  EXPECT_EQ(Rows(Left())[1], "MAIN COURSE");
+
+  Mode(3);
+  Press("OrdermanCreate");
+  Touch(Left(), 0);
+  Enter("OrdermanDescChange", "GRILL");
+  EXPECT_EQ(Rows(Left()), Rows_{"GRILL"});
+  Touch(Right(), 0);
+  Enter("OrdermanDescChange", "BLUE");
+  EXPECT_EQ(Rows(Right())[0], " BLUE");
+
+  Mode(5);
+  Press("OrdermanCreate");
+  Touch(Left(), 0);
+  Enter("OrdermanDescChange", "SAUCES");
+  EXPECT_EQ(Rows(Left()), Rows_{"SAUCES"});
+  bridge_.QueueAnswer("no");
+  Press("OrdermanPushOK");
+  EXPECT_EQ(Name(Stored()->axSide[0].acName, 20), "SAUCES");
+}
+
 TEST_F(OrdermanDlgTest, PrintsTheLayout) {
   // The receipt printer of this terminal prints on port 13's paper file.
   uint8_t port[24] = {};
