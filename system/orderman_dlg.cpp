@@ -271,11 +271,12 @@ int OrdermanDlg::CookGroupsShown() const {
 
 void OrdermanDlg::BuildCodeList(int mode) {
   ord_config& c = rec_->xCfg;
-  uint16_t* count = mode == kCategory ? &c.uwCategCnt : mode == kLocation ? &c.uwLocCnt : &c.uwCookTxtCnt;
+  // The counts are packed fields: read and written by value.
+  const int stored = mode == kCategory ? c.uwCategCnt : mode == kLocation ? c.uwLocCnt : c.uwCookTxtCnt;
   uint8_t(*codes)[kOrdCodeLen] = mode == kCategory ? c.aubCategCode : mode == kLocation ? c.aubLocCode : c.aubCookCode;
   const int room = mode == kCategory ? kOrdCategs : mode == kLocation ? kOrdLocs : kOrdCookTexts;
   const uint64_t base = StartNumber() + (mode >= kLocation ? c.uwCategCnt : 0) + (mode >= kCookString ? c.uwLocCnt : 0);
-  const int n = std::min<int>(*count, room);
+  const int n = std::min(stored, room);
   int found = 0;
   leftRows_.clear();
   rightNums_.clear();
@@ -292,7 +293,11 @@ void OrdermanDlg::BuildCodeList(int mode) {
       std::memset(codes[i], 0, kOrdCodeLen);
     }
   }
-  if (found < *count) *count = uint16_t(found);
+  if (found < stored) {
+    if (mode == kCategory) c.uwCategCnt = uint16_t(found);
+    else if (mode == kLocation) c.uwLocCnt = uint16_t(found);
+    else c.uwCookTxtCnt = uint16_t(found);
+  }
   drawn_[mode] = true;
 }
 
@@ -764,7 +769,7 @@ void OrdermanDlg::OrdermanPluStart_clicked() {
 namespace {
 
 // A status number from 2 (or `min`) to the number of PLU status groups.
-bool AskStatus(const char* title, int min, int max, uint16_t* value) {
+bool AskStatus(const char* title, int min, int max, uint16_t& value) {
   char digits[12] = {};
   char shown[12];
   std::snprintf(shown, sizeof shown, "%d", max);
@@ -774,7 +779,7 @@ bool AskStatus(const char* title, int min, int max, uint16_t* value) {
     ShowError(kErrRangeOver);
     return false;
   }
-  *value = uint16_t(v);
+  value = uint16_t(v);
   return true;
 }
 
@@ -782,14 +787,18 @@ bool AskStatus(const char* title, int min, int max, uint16_t* value) {
 
 void OrdermanDlg::OrdermanCommonStatus_clicked() {
   doTouchBuzzer();
-  if (!AskStatus(kLabelCommon, 2, StatusGroupCount(), &rec_->xCfg.uwCommonStatus)) return;
+  uint16_t v = 0;
+  if (!AskStatus(kLabelCommon, 2, StatusGroupCount(), v)) return;
+  rec_->xCfg.uwCommonStatus = v;
   ShowNumbers();
   DrawAlloc(0x20, 0);
 }
 
 void OrdermanDlg::OrdermanSideGrpSts_clicked() {
   doTouchBuzzer();
-  if (!AskStatus(kLabelSide, 2, StatusGroupCount(), &rec_->xCfg.uwSideStatus)) return;
+  uint16_t v = 0;
+  if (!AskStatus(kLabelSide, 2, StatusGroupCount(), v)) return;
+  rec_->xCfg.uwSideStatus = v;
   ShowNumbers();
   DrawAlloc(0x20, 0);
 }
@@ -803,7 +812,9 @@ void OrdermanDlg::OrdermanCookStartStatus_clicked() {
     DspMessageBox(Ctx(), "", text, 3);
     return;
   }
-  if (!AskStatus(kLabelCookStart, c.uwCommonStatus + 1, StatusGroupCount(), &c.uwCookStatus)) return;
+  uint16_t v = 0;
+  if (!AskStatus(kLabelCookStart, c.uwCommonStatus + 1, StatusGroupCount(), v)) return;
+  c.uwCookStatus = v;
   ShowNumbers();
   DrawAlloc(0x20, 0);
 }

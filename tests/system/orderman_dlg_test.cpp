@@ -88,7 +88,7 @@ TEST_F(OrdermanDlgTest, CategoriesLocationsAndCookingTextsCountFromTheStartPlu) 
   EXPECT_EQ(Rows(Left()), (Rows_{"STARTERS", "DESSERTS"}));
   Press("OrdermanPushOK");
   bridge_.QueueAnswer("no");
-  EXPECT_EQ(Stored()->xCfg.uwCategCnt, 2);
+  EXPECT_EQ(int(Stored()->xCfg.uwCategCnt), 2);
 }
 
 TEST_F(OrdermanDlgTest, SideGroupsTakePicksAndReleaseKeepsTheOrder) {
@@ -113,8 +113,8 @@ TEST_F(OrdermanDlgTest, SideGroupsTakePicksAndReleaseKeepsTheOrder) {
   bridge_.QueueAnswer("no");
   Press("OrdermanPushOK");
   const auto rec = Stored();
-  EXPECT_EQ(rec->xCfg.uwSideGrpCnt, 2);
-  EXPECT_EQ(rec->xCfg.auwSideCnt[0], 2);
+  EXPECT_EQ(int(rec->xCfg.uwSideGrpCnt), 2);
+  EXPECT_EQ(int(rec->xCfg.auwSideCnt[0]), 2);
   uint8_t first[9], third[9];
   Code(2000, first);
   Code(2002, third);
@@ -178,7 +178,7 @@ TEST_F(OrdermanDlgTest, CookGroupsLinksAndCancelAfterLink) {
   Press("OrdermanPushNO");
   EXPECT_EQ(dlg_->result(), QDialog::Rejected);
   EXPECT_EQ(Read(1000).aubStatus[1], 0x04);
-  EXPECT_EQ(Stored()->xCfg.uwCookGrpCnt, 0);
+  EXPECT_EQ(int(Stored()->xCfg.uwCookGrpCnt), 0);
   EXPECT_EQ(OrdPluNumber(Stored()->xCfg.aubStartPlu), 0u);
 }
 
@@ -214,11 +214,11 @@ TEST_F(OrdermanDlgTest, OkStoresTheConfigurationAndAsksBeforeSwitchingOptions) {
 
     const auto rec = Stored();
     EXPECT_EQ(OrdPluNumber(rec->xCfg.aubStartPlu), 1000u);
-    EXPECT_EQ(rec->xCfg.uwCommonStatus, kCommon);
-    EXPECT_EQ(rec->xCfg.uwCookStatus, kCook);
-    EXPECT_EQ(rec->xCfg.uwSideStatus, kSide);
-    EXPECT_EQ(rec->xCfg.uwCookGrpCnt, 1);
-    EXPECT_EQ(rec->xCfg.ubOpt1, kOrdOpt1SplitBill | kOrdOpt1TableTransfer | kOrdOpt1Discount);
+    EXPECT_EQ(int(rec->xCfg.uwCommonStatus), kCommon);
+    EXPECT_EQ(int(rec->xCfg.uwCookStatus), kCook);
+    EXPECT_EQ(int(rec->xCfg.uwSideStatus), kSide);
+    EXPECT_EQ(int(rec->xCfg.uwCookGrpCnt), 1);
+    EXPECT_EQ(int(rec->xCfg.ubOpt1), kOrdOpt1SplitBill | kOrdOpt1TableTransfer | kOrdOpt1Discount);
     uint8_t code[9];
     Code(1003, code);
     EXPECT_EQ(std::memcmp(rec->xCfg.aubLocCode[0], code, 9), 0);
