@@ -19,10 +19,6 @@ int GetTmioStatus(int employee);
 // report; here: nothing, 0.
 int XzTimeInOut(int employee, int job, int mode);
 
-// Handheld terminals.
-extern uint8_t ubOrdPort;  // serial port of the handheld base station, 0 none
-extern date_time xOrderWaitTimer;
-
 // Time-activated functions.
 void FuncTimeAct(remote_global* ctx);
 
