@@ -223,8 +223,9 @@ int GetOrdermanTable(remote_global* ctx, char* out, int cap) {
     i = j - 1;
   }
   if (plu_open) b.s += "</PLU>";
-  tax_able taxable{};
-  b.s += "<SUBTOTAL>" + std::to_string(long(GetSbtlAmt(ctx, &taxable, 0, 1))) + "</SUBTOTAL>";
+  tax_able sale;
+  std::memcpy(&sale, ctx->aubTaxBlk, sizeof sale);
+  b.s += "<SUBTOTAL>" + std::to_string(long(GetSbtlAmt(ctx, &sale, 0, 0))) + "</SUBTOTAL>";
   const int n = std::min<int>(int(b.s.size()), cap - 1);
   std::memcpy(out, b.s.data(), size_t(n));
   out[n] = 0;

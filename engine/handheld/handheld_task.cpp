@@ -258,7 +258,16 @@ void OrdTaskEntry(ULONG, ULONG, ULONG, ULONG) {
         const int c = OrdermanProc(port, 0);
         if (c == -302) break;
         if (c >= 0) {
+          // Frames taken while the order runs (the rows' acknowledgements)
+          // keep their own IDs: the answer names this frame.
+          char id[kOrdTextLen];
+          std::memcpy(id, xOrdBuf.acId, sizeof id);
           if (ctx->ubFlags & kOrderRunning) RunOrderman(ctx);
+          {
+            std::lock_guard lock(OrdParseLock());
+            id[kOrdTextLen - 1] = 0;
+            KeepOrdText(xOrdBuf.acId, &xOrdBuf.ubIdLen, kOrdTextLen, id);
+          }
           OrdermanSendGeneral(port, OT_ACK_E, c);
         } else {
           OrdermanSendGeneral(port, OT_NAK2, c);
