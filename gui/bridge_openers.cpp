@@ -11,6 +11,7 @@
 #include "gui/entry/not_available.h"
 #include "gui/entry/num_entry_dialog.h"
 #include "gui/gui_bridge.h"
+#include "system/plu_list_dlg.h"
 #include "store/reg_num.h"
 
 namespace {
@@ -69,9 +70,11 @@ int GuiBridge::Search_Plu_Desc(uint8_t*) {
   return kCancelled;
 }
 
-int GuiBridge::GetSideGrpPluCode(uint8_t*) {
-  ShowNotAvailable(Missing::PluList);
-  return -1;
+int GuiBridge::GetSideGrpPluCode(uint8_t* plu) {
+  PluList dlg;
+  if (dlg.exec() != QDialog::Accepted) return -1;
+  dlg.GetPluCode(plu);
+  return 0;
 }
 
 int GuiBridge::ResetMemAlloc() {

@@ -13,6 +13,7 @@
 #include "store/options.h"
 #include "store/record_files.h"
 #include "store/reg_num.h"
+#include "system/orderman_dlg.h"
 #include "system/port_dlg.h"
 #include "system/prt_driver_dlg.h"
 
@@ -143,6 +144,6 @@ void zoq9000Dialog::S_Main_ButtonGroup_clicked(int id) {
     case 11: ShowNotAvailable(Missing::S_ClerkUnlockDlg); break;
     case 12: SramBackup(); break;
     case 13: ShowNotAvailable(Missing::TableDialog); break;
-    case 14: ShowNotAvailable(Missing::OrdermanDlg); break;
+    case 14: OrdermanDesigner(this); break;
   }
 }

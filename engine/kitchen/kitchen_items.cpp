@@ -20,6 +20,7 @@
 #include "store/context.h"
 #include "store/itemz.h"
 #include "store/options.h"
+#include "store/orderman.h"
 #include "store/plu.h"
 #include "store/record_files.h"
 #include "store/reg_num.h"
@@ -483,18 +484,50 @@ int AdjustKpAlpha(remote_global* ctx, int from, int to) {
   return 0;
 }
 
-// The handheld configuration defines no category or location range yet, so
-// no line is a category or location line in either context.
-void AdjCategory(remote_global*, int, int, int* location) { *location = -1; }
+namespace {
+
+bool InRange(uint64_t n, uint64_t start, uint64_t end) { return n >= start && n < end; }
+
+int NextKpLink(remote_global* ctx, int item, const ord_ranges& r) {
+  for (int i = item + 1;; ++i) {
+    const itemz_rec* line = Line(ctx, i);
+    if (line == nullptr) return -1;
+    if (line->ubType != ITM_PLU || (line->ubFlag2 & (kItm2Corrected | kItm2PvVoid | kItm2Return)) ||
+        (line->ubFlag3 & kItm3VoidMode))
+      continue;
+    // A category PLU is no plain item here, whichever end of the range.
+    const uint64_t n = OrdPluNumber(line->aubCode);
+    if (r.ulCatEnd != 0 && n >= r.ulCatStart && n <= r.ulCatEnd) continue;
+    return line->uwStatus;
+  }
+}
+
+}  // namespace
+
+// Category and location lines of a handheld order take the status group of
+// the plain item that follows them, so that they are routed with it.
+void AdjCategory(remote_global* ctx, int from, int to, int* location) {
+  *location = -1;
+  if (!IsOrdContext(ctx)) return;
+  const kp_item* items = KpItems(ctx);
+  if (items == nullptr) return;
+  const ord_ranges r = OrdStoredRanges();
+  if (r.ulCatEnd == 0) return;
+  for (int e = std::max(from, 0); e <= std::min(to, Count(ctx) - 1); ++e) {
+    const itemz_rec* line = Line(ctx, items[e].uwItem);
+    if (line == nullptr || line->ubType != ITM_PLU) continue;
+    const uint64_t n = OrdPluNumber(line->aubCode);
+    const bool loc = InRange(n, r.ulLocStart, r.ulLocEnd);
+    if (!loc && !InRange(n, r.ulCatStart, r.ulCatEnd)) continue;
+    const int link = NextKpLink(ctx, items[e].uwItem, r);
+    if (link < 0) continue;
+    LineAux(ctx, items[e].uwItem)->uwCatLink = uint16_t(link);
+    if (loc && *location < 0) *location = e;
+  }
+}
 
 int GetNextKpLink(remote_global* ctx, int item) {
-  for (int i = item + 1;; ++i) {
-    const itemz_rec* r = Line(ctx, i);
-    if (r == nullptr) return -1;
-    if (r->ubType == ITM_PLU && !(r->ubFlag2 & (kItm2Corrected | kItm2PvVoid | kItm2Return)) &&
-        !(r->ubFlag3 & kItm3VoidMode))
-      return r->uwStatus;
-  }
+  return NextKpLink(ctx, item, IsOrdContext(ctx) ? OrdStoredRanges() : ord_ranges{});
 }
 
 void GetKpLinkPluDesc(remote_global* ctx, int item, char* text) {

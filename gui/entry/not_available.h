@@ -18,7 +18,6 @@ enum class Missing {
   SramBackupMedia,     // store folder choice and SRAM backup/restore on SD or USB
   S_FtpClientDlg,      // SRAM backup over FTP
   TableDialog,         // graphic table management
-  OrdermanDlg,         // handheld terminal designer
   // Program menu.
   P_PluQuickDlg,
   SelectPluDlg,        // PLU add/change, delete one by one, stock, minimum stock
@@ -71,7 +70,6 @@ enum class Missing {
   XTimeDsp,            // X/TIME information
   FingerEnrolDlg,      // fingerprint reading
   SearchDescDlg,       // PLU search by name
-  PluList,             // side-group PLU picker
   Deposit,             // deposit entry
   CTranDlg,            // check transfer range
   XzRptRangeInput,     // report range

@@ -3,7 +3,11 @@
 #include "devices/net_setup.h"
 #include "gui/bridge_openers.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
 #include <QLineEdit>
 #include <cstring>
 #include <functional>
@@ -64,7 +68,6 @@ TEST_F(BridgeOpenersTest, ScreensNotBuiltSaySoAndAnswerAsClosed) {
       {"TABLE MAP", [&] { return OpenTableInfo(&ev, 0); }, -302},
       {"LAST ORDER", [] { return ShowLastOrder(); }, 0},
       {"PLU SEARCH", [&] { return Search_Plu_Desc(plu); }, -302},
-      {"SIDE GROUP PLU", [&] { return GetSideGrpPluCode(plu); }, -1},
       {"DEPOSIT", [&] { return GetDeposit(amounts); }, -302},
       {"CHECK TRANSFER", [] { return GetChkTransRange(); }, -302},
       {"REPORT RANGE", [&] { return GetRangeInput(1, 1, 99, 2, from, to); }, -1},
@@ -232,6 +235,43 @@ TEST_F(BridgeOpenersTest, BarcodeLabelPrintsThePluCodeOnTheFormatsPrinter) {
     EXPECT_TRUE(Tagged(Lines(), "errbox").empty());
   }
   CloseSerialPorts();
+}
+
+}  // namespace
+
+namespace {
+
+// The designer's side-group picker: the PLU touched comes back, CANCEL
+// gives -1.
+TEST_F(BridgeOpenersTest, SideGroupPickerGivesThePluTouched) {
+  for (const bool pick : {true, false}) {
+    SCOPED_TRACE(pick ? "pick" : "cancel");
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (d == nullptr || d->objectName() != "PluList") return;
+      watch.stop();
+      auto* list = d->findChild<QListWidget*>("PluListView");
+      if (pick && list->count() > 1) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+        QTest::mouseClick(d->findChild<QPushButton*>("PluListOK"), Qt::LeftButton);
+      } else {
+        QTest::mouseClick(d->findChild<QPushButton*>("PluListCancel"), Qt::LeftButton);
+      }
+    });
+    watch.start(5);
+    uint8_t code[9] = {};
+    const int rc = GetSideGrpPluCode(code);
+    watch.stop();
+    if (!pick) {
+      EXPECT_EQ(rc, -1);
+      continue;
+    }
+    ASSERT_EQ(rc, 0);
+    uint8_t second[9];
+    ASSERT_GE(GetPLUCode(Inx2Rec(1), second), 0);
+    EXPECT_EQ(std::memcmp(code, second, 9), 0);
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "devices/clock_date.h"
@@ -12,6 +13,7 @@
 #include "engine/kitchen/kitchen.h"
 #include "engine/plu_sale_fixture.h"
 #include "engine/sale/bottom_line.h"
+#include "store/orderman.h"
 #include "store/reg_num.h"
 #include "store/sysvars.h"
 
@@ -456,4 +458,43 @@ TEST_F(KitchenSaleTest, BottomLineShowsPeriodAndOrderNumber) {
   lines = Lines();
   ASSERT_FALSE(lines.empty());
   EXPECT_NE(lines.back().find("[120007]"), std::string::npos) << lines.back();
+}
+
+// A handheld order: category and location PLUs (numbered from the configured
+// start PLU) are routed with the plain item that follows them.
+class HandheldKitchenTest : public KitchenItemsTest {
+ protected:
+  void SetUp() override {
+    ctx_ = &xOrdGP;
+    KitchenItemsTest::SetUp();
+    auto rec = std::make_unique<orderman_rec>();
+    ASSERT_EQ(GetOrderman(rec.get()), 0);
+    OrdNumberToCode(1000, rec->xCfg.aubStartPlu);
+    rec->xCfg.uwCategCnt = 3;
+    rec->xCfg.uwLocCnt = 4;
+    ASSERT_EQ(PutOrderman(*rec), 0);
+    categ_ = AddPlu(1002, 0, "STARTERS");   // the last category
+    loc_ = AddPlu(1003, 0, "TERRACE");      // the first location
+    late_ = AddPlu(1007, 0, "RARE");        // the first cooking text: a plain item
+  }
+  uint16_t categ_ = 0, loc_ = 0, late_ = 0;
+};
+
+TEST_F(HandheldKitchenTest, CategoryAndLocationLinesTakeTheNextItemsGroup) {
+  const int c = Sell(categ_, 0, kMain);
+  const int l = Sell(loc_, 0, kMain);
+  Sell(burger_, 500, kGrill);
+  EXPECT_EQ(GetNextKpLink(ctx_, c), kGrill);
+  int location = 99;
+  AdjCategory(ctx_, 0, Entries() - 1, &location);
+  EXPECT_EQ(location, 1);
+  EXPECT_EQ(Aux(c)->uwCatLink, kGrill);
+  EXPECT_EQ(Aux(l)->uwCatLink, kGrill);
+  // A cooking-text PLU lies past both ranges and is a plain item.
+  Sell(late_, 0, kBar);
+  EXPECT_EQ(GetNextKpLink(ctx_, c + 2), kBar);
+
+  // On the terminal's own keys nothing is a category line.
+  AdjCategory(GetECRpxgp(), 0, 5, &location);
+  EXPECT_EQ(location, -1);
 }
