@@ -4,15 +4,11 @@
 
 #include "engine/handheld/handheld.h"
 #include "store/bcd.h"
-#include "store/record_files.h"
 
 uint16_t uwCatStart = 0, uwCatEnd = 0, uwLocStart = 0, uwLocEnd = 0;
 uint16_t auwLocs[50] = {};
 
-bool ReadOrdConfig(ord_cfg_view* v) {
-  std::memset(v->raw, 0, sizeof v->raw);
-  return GetFileRec(F_ORDERMAN, 0, uint16_t(kOrdCfgLen), v->raw, sizeof v->raw) >= 0;
-}
+bool ReadOrdConfig(ord_cfg_view* v) { return GetOrdConfig(&v->c) >= 0; }
 
 void OrdCodeText(const uint8_t* code, char* out) {
   char digits[19];
