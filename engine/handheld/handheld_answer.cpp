@@ -14,6 +14,7 @@
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/employee_rec.h"
+#include "store/func_key.h"
 #include "store/itemz.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
@@ -121,13 +122,99 @@ std::string FlagsRow(long row) {
   return std::to_string(row + 1) + ";" + std::to_string(f);
 }
 
+// A record's name: the first n bytes of record `row` of `file`, escaped;
+// "" when the record cannot be read.
+std::string RecName(int file, long row, int n, int size) {
+  uint8_t rec[64] = {};
+  if (row < 0 || row > 0xFFFF || GetFileRec(file, uint16_t(row), 1, rec, size_t(size)) < 0) return {};
+  return Escaped(Trimmed(reinterpret_cast<const char*>(rec), n).c_str(), n);
+}
+
+// Rows of the configuration's own lists: a PLU of list `list` (0 categories,
+// 1 locations, 2 cooking texts), "NULL" when it is missing.
+std::string ListRow(int list, long row, int counter, const char* tail) {
+  ord_cfg_view cfg;
+  ReadOrdConfig(&cfg);
+  const int count = list == 0 ? cfg.Categories() : list == 1 ? cfg.Locations() : cfg.CookTexts();
+  std::string name = "NULL";
+  if (counter >= 0 && counter < count) {
+    price_plu_main p{};
+    int pos = 0;
+    if (SrhPLU(&p, cfg.Code(list, counter), &pos) >= 0) name = Escaped(Trimmed(p.acDesc, 20).c_str(), 20);
+  }
+  return std::to_string(row + 1) + ";" + name + tail;
+}
+
+std::string CookGroupRow(long row, int counter) {
+  ord_cfg_view cfg;
+  ReadOrdConfig(&cfg);
+  std::string r = std::to_string(row + 1) + ";" + RecName(F_PLU_ST, counter - 1, 12, stgrp::kSize);
+  const int members = row >= 0 && row < kOrdCookGrps ? std::min<int>(cfg.c.auwCookCnt[row], kOrdCookMembers) : 0;
+  for (int i = 0; i < kOrdCookMembers; ++i) r += ";" + std::to_string(i < members ? cfg.c.aubCookMember[row][i] : 0);
+  return r;
+}
+
+std::string SideGroupRow(int counter) {
+  orderman_rec rec;
+  GetOrderman(&rec);
+  if (counter < 0 || counter >= kOrdSideGrps) return {};
+  const ord_side_grp& g = rec.axSide[counter];
+  std::string r = std::to_string(counter + 1) + ";" + Escaped(Trimmed(g.acName, 20).c_str(), 20);
+  const int n = std::min<int>(rec.xCfg.auwSideCnt[counter], kOrdSidePlus);
+  for (int i = 0; i < kOrdSidePlus; ++i) r += i < n ? ";" + CodeText(g.aubPlu[i]) : std::string(";0");
+  return r;
+}
+
+std::string MediaRow(long row) {
+  const int code = row == 0 ? 18 : row == 1 ? 21 : int(117 + row);
+  char name[64] = {};
+  GetFuncDesc(name, code, 0, 0, 0);
+  return std::to_string(row + 1) + ";" + Escaped(Trimmed(name, int(sizeof name)).c_str(), 40) + ";0;0;0;0;0";
+}
+
+std::string ErrorRow(long row) {
+  char text[64] = {};
+  ErrorText(GetORDpxgp(), int(-(row + 1)), text, sizeof text);
+  return std::to_string(row) + ";" + Escaped(text, int(sizeof text));
+}
+
+std::string PrinterRow(long row) {
+  std::string name = RecName(F_SYS_PRT_ROUTE, row, 10, 16);
+  if (name.empty()) name = "PRT#" + std::to_string(row + 1);
+  return std::to_string(row + 1) + ";" + name;
+}
+
 std::string Wrap(int kind, const std::string& row) {
   return std::string(xOrderCmd[kind].acOpen) + row + xOrderCmd[kind].acClose;
 }
 
 // The body of a database row; empty when the row has nothing to send.
-std::string DbBody(int kind, long value) {
+std::string DbBody(int kind, long value, uint16_t* counter) {
+  const int at = *counter;
   switch (kind) {
+    case OT_COOKS:
+      ++*counter;
+      return Wrap(kind, ListRow(2, value, at, ";24"));
+    case OT_LOCS:
+      ++*counter;
+      return Wrap(kind, ListRow(1, value, at, ";0;0"));
+    case OT_CATEG:
+      ++*counter;
+      return Wrap(kind, ListRow(0, value, at, ";0"));
+    case OT_COOKGRPS:
+      ++*counter;
+      return Wrap(kind, CookGroupRow(value, at));
+    case OT_SIDEGRPS:
+      ++*counter;
+      return Wrap(kind, SideGroupRow(at));
+    case OT_GROUPS:
+      return Wrap(kind, std::to_string(value + 1) + ";" + RecName(F_GROUP, value, 12, 16) + ";0;0;0");
+    case OT_MEDIAS:
+      return Wrap(kind, MediaRow(value));
+    case OT_ERRORS:
+      return Wrap(kind, ErrorRow(value));
+    case OT_PRINTERS:
+      return Wrap(kind, PrinterRow(value));
     case OT_CLERKS: {
       const std::string r = EmployeeRow(value);
       return r.empty() ? r : Wrap(kind, r);
@@ -173,7 +260,9 @@ int CheckXMLText(const char* text, int n, char* out, int cap) {
 
 int GetOrdermanTable(remote_global* ctx, char* out, int cap) {
   out[0] = 0;
-  if (!ctx->ubChkOpen1 || ctx->pxItemzTbl == nullptr) return 0;
+  const alloc_para* alloc = MemAllocRec();
+  if (!ctx->ubChkOpen1 || ctx->pxItemzTbl == nullptr || alloc == nullptr || !(alloc->ubFlags1 & kAllocSoftCheck))
+    return 0;
   const itemz_tbl* t = ctx->pxItemzTbl;
   ord_cfg_view cfg;
   ReadOrdConfig(&cfg);
@@ -233,7 +322,6 @@ int GetOrdermanTable(remote_global* ctx, char* out, int cap) {
 }
 
 int MakeOrdermanPack(int port, char* frame, int kind, long value, uint16_t* counter) {
-  (void)counter;
   char id[16];
   if (kind == OT_ACK_E) {
     std::snprintf(id, sizeof id, "%s", xOrdBuf.acId);
@@ -272,7 +360,7 @@ int MakeOrdermanPack(int port, char* frame, int kind, long value, uint16_t* coun
       break;
     default:
       if (db) {
-        bodytext = DbBody(kind, value);
+        bodytext = DbBody(kind, value, counter);
         if (bodytext.empty()) return 0;
         bodytext = "<DB_SEND>" + bodytext + "</DB_SEND>";
       }
@@ -297,8 +385,12 @@ int OrdermanSendGeneral(int port, int kind, long value) {
 }
 
 void RespDbReq(int port, int request) {
+  ord_cfg_view cfg;
+  ReadOrdConfig(&cfg);
+  const bool cook = cfg.CookGroupStatus() != 0;
   int kind = 0;
   long rows = 0;
+  uint16_t counter = 0;
   switch (request) {
     case OT_CLERKS_REQ: {
       const alloc_para* a = MemAllocRec();
@@ -306,23 +398,36 @@ void RespDbReq(int port, int request) {
       rows = a ? a->uwEmployees : 0;
       break;
     }
+    case 19: kind = OT_COOKS; rows = cook ? cfg.CookTexts() : 0; break;
     case 21: kind = OT_MGROUPS; rows = 1; break;
+    case 22: kind = OT_GROUPS; rows = kGroups; break;
     case OT_PLUS_REQ:
       kind = OT_PLUS;
       rows = PluCount();
       std::memset(auwOrdGroupLinks, 0, sizeof auwOrdGroupLinks);
       break;
+    case 24: kind = OT_PRINTERS; rows = 40; break;
+    case 26: kind = OT_LOCS; rows = cfg.Locations(); break;
+    case 27: kind = OT_MEDIAS; rows = 18; break;
+    case 28:
+      kind = OT_COOKGRPS;
+      rows = cook ? std::min<int>(cfg.c.uwCookGrpCnt, kOrdCookGrps) : 0;
+      counter = uint16_t(cfg.CookGroupStatus());
+      break;
+    case 29: kind = OT_SIDEGRPS; rows = cfg.SideGroupStatus() != 0 ? std::min<int>(cfg.c.uwSideGrpCnt, kOrdSideGrpsUsed) : 0; break;
+    case 32: kind = OT_CATEG; rows = cook ? cfg.Categories() : 0; break;
     case 33: kind = OT_FLAGS; rows = 39; break;
+    case 35: kind = OT_ERRORS; rows = 219; break;
     default: break;
   }
   static char frame[kOrdBufLen];
   for (long r = 0; r < rows; ++r) {
     ClearOrdermanAck();
-    uint16_t counter = 0;
     const int len = MakeOrdermanPack(port, frame, kind, r, &counter);
     if (len == 0) continue;
     DspNotification(GetECRpxgp(), (std::string("SEND ") + xOrderCmd[kind].acOpen).c_str());
     SerialWrite(port, reinterpret_cast<const uint8_t*>(frame), len, 0);
+    // No acknowledgement in time: the rows not sent yet are dropped.
     if (!WaitOrdermanAck()) break;
   }
   OrdermanSendGeneral(port, OT_DB_END, 0);

@@ -78,7 +78,7 @@ class BaseStation:
                 assert int(m.group(2)) == checksum(m.group(1)), unit
                 assert str(int(m.group(2))).encode() == m.group(2), unit  # no leading zeros
                 return unit.decode("latin-1")
-            if self.pending and not self.pending.startswith(b"<OM>") and not self.pending.startswith(ACK_BYTE):
+            if self.pending and not b"<OM>".startswith(self.pending[:4]):
                 raise AssertionError("stray bytes from the terminal: %r" % self.pending[:60])
             if not self._fill(deadline):
                 raise AssertionError("nothing more from the terminal; pending %r" % self.pending[:80])
@@ -136,13 +136,16 @@ class HandheldCases(unittest.TestCase):
         self.assertRegex(units[-1], ack_of(ident))
         # The table's check recalled on the terminal's own keys.
         start = self.keys("digits 1", "key 40", "digits 301", "key 197")
+        self.addCleanup(self.keys, "key 214", "digits 0", "key 40")
         self.t.wait_for(r"PLU3", timeout=10.0, start=start, stream="out")
         lines = self.t.lines_since(start, "out")
         self.assertTrue([l for l in lines if re.search(r"row \d+ +2 +PLU1 S2 +\$2\.00", l)], lines)
         self.assertTrue([l for l in lines if re.search(r"row \d+ +1 +PLU3 S2 +\$1\.00", l)], lines)
         self.assertTrue([l for l in lines if "RARE" in l], lines)
         self.t.wait_for(r"line1 TOTAL +3\.00", timeout=5.0, start=start, stream="out")
-        self.keys("key 214", "digits 0", "key 40")
+        # The kitchen ticket of the order: PLU 1 with its cooking texts.
+        ticket = self.printed("port2.out", rb"PLU1")
+        self.assertRegex(ticket, rb"(?s)GRILL.*#301.*2 X.*PLU1", ticket)
 
     def test_2_table_contents_come_back_on_request(self):
         self.order("<ORDER><CLERK>1<TABLE>302<PLU>1</PLU><PLU>2<COOK>A&amp;B</COOK></PLU></TABLE></CLERK></ORDER>")
@@ -161,7 +164,7 @@ class HandheldCases(unittest.TestCase):
     def test_3_a_bill_split_in_three_pays_the_table(self):
         self.order("<ORDER><CLERK>1<TABLE>303<PLU>1<MUL>3000</MUL></PLU></TABLE></CLERK></ORDER>")
         self.order("<CLERK>1<TABLE>303<BILL>1<DIV/></BILL><BILL>1<DIV/></BILL><BILL>1<DIV/></BILL></TABLE></CLERK>")
-        paper = self.paper("receipt.txt", rb"(?s)CHECK# +303.*CASH.*CASH.*CASH")
+        paper = self.printed("paper/receipt.txt", rb"(?s)CHECK# +303.*CASH.*CASH.*CASH")
         self.assertRegex(paper, rb"(?s)CHECK# +303.*CASH +\$1\.00.*CASH +\$1\.00.*CASH +\$1\.00", paper)
         # The check is paid: recalling it opens a new, empty one.
         start = self.keys("digits 1", "key 40", "digits 303", "key 197")
@@ -170,8 +173,9 @@ class HandheldCases(unittest.TestCase):
         time.sleep(0.5)
         self.assertFalse([l for l in self.t.lines_since(start, "out") if "PLU1" in l])
 
-    def paper(self, name, want, timeout=10.0):
-        path = os.path.join(self.t.root, "paper", name)
+    def printed(self, name, want, timeout=10.0):
+        """What the printer file `name` of the data root holds once it matches `want`."""
+        path = os.path.join(self.t.root, name)
         end = time.monotonic() + timeout
         while True:
             data = open(path, "rb").read() if os.path.exists(path) else b""
@@ -225,9 +229,15 @@ def main():
     MASTER, slave = os.openpty()
     tty.setraw(slave)
     tty.setraw(MASTER)
-    per = {1: {"serial.port1.path": os.ttyname(slave)}}
-    # Checks kept on this terminal; port 1 the base station (kind 11, type 0).
-    program = ["rec 15 0 8 01", "rec 47 0 21 0B 00"]
+    per = {1: {"serial.port1.path": os.ttyname(slave), "serial.port2.path": "@ROOT@/port2.out"}}
+    # Checks kept on this terminal; port 1 the base station (kind 11, type 0);
+    # a kitchen printer (type 7) on port 2 as system printer 3 "GRILL", to
+    # which one kitchen period of the whole day sends KP group 1: status
+    # group 3 prints on it, and PLU 1 is in that group.
+    program = ["rec 15 0 8 01", "rec 47 0 21 0B 00", "rec 47 1 21 01 07",
+               "rec 48 2 0 47 52 49 4C 4C 00 00 00 00 00 01 00 02 00",
+               "rec 20 0 0 00 00 23 59", "rec 49 0 0 03 01", "rec 81 2 16 08", "rec 81 2 19 20",
+               "rec 83 0 30 00 03"]
     shop = T.Installation(BINARY, count=1, per_terminal=lambda n: per[n], program=lambda n: program,
                           keyscript=KEYSCRIPT)
     with shop:

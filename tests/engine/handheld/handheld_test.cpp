@@ -7,7 +7,12 @@
 
 #include "engine/engine_fixture.h"
 #include "engine/handheld/handheld.h"
+#include "platform/settings.h"
+#include "store/bridge.h"
 #include "store/context.h"
+#include "store/employee_rec.h"
+#include "store/orderman.h"
+#include "store/record_files.h"
 
 namespace {
 
@@ -193,6 +198,88 @@ TEST_F(HandheldTest, TextsAreEscaped) {
   char out[64];
   EXPECT_EQ(CheckXMLText("A<B & 'C'", 9, out, sizeof out), 26);
   EXPECT_STREQ(out, "A&lt;B &amp; &apos;C&apos;");
+}
+
+}  // namespace
+
+namespace {
+
+// The row of a database answer: the text between its kind's tags.
+std::string Row(int kind, long row, uint16_t* counter) {
+  char frame[kOrdBufLen];
+  const int len = MakeOrdermanPack(1, frame, kind, row, counter);
+  const std::string s(frame, size_t(len));
+  const std::string open = std::string("<DB_SEND>") + xOrderCmd[kind].acOpen;
+  const size_t at = s.find(open);
+  if (at == std::string::npos) return "(none)";
+  const size_t from = at + open.size();
+  return s.substr(from, s.find(xOrderCmd[kind].acClose) - from);
+}
+
+TEST_F(HandheldTest, DatabaseRowsOfTheConfigurationAndTheOptions) {
+  orderman_rec rec{};
+  rec.xCfg.uwCookStatus = 5;
+  rec.xCfg.uwCookGrpCnt = 1;
+  rec.xCfg.auwCookCnt[0] = 3;
+  rec.xCfg.aubCookMember[0][0] = 1;
+  rec.xCfg.aubCookMember[0][1] = 4;
+  rec.xCfg.aubCookMember[0][2] = 9;
+  rec.xCfg.uwSideStatus = 6;
+  rec.xCfg.uwSideGrpCnt = 1;
+  rec.xCfg.auwSideCnt[0] = 2;
+  std::memcpy(rec.axSide[0].acName, "SIDES", 5);
+  rec.axSide[0].aubPlu[0][8] = 0x01;
+  rec.axSide[0].aubPlu[1][8] = 0x02;
+  rec.xCfg.aubCategCode[0][8] = 0x01;  // category 1 is PLU 1
+  ASSERT_GE(PutOrderman(rec), 0);
+
+  uint16_t counter = 5;  // the cook groups count from their first status number
+  const std::string cook_row = Row(OT_COOKGRPS, 0, &counter);
+  EXPECT_EQ(counter, 6);
+  std::string zeros;
+  for (int i = 0; i < 37; ++i) zeros += ";0";
+  EXPECT_EQ(cook_row.substr(cook_row.size() - (6 + zeros.size())), ";1;4;9" + zeros);
+
+  counter = 0;
+  std::string side_zeros;
+  for (int i = 0; i < 58; ++i) side_zeros += ";0";
+  EXPECT_EQ(Row(OT_SIDEGRPS, 0, &counter),
+            "1;SIDES;000000000000000001;000000000000000002" + side_zeros);
+
+  counter = 0;
+  EXPECT_EQ(Row(OT_CATEG, 0, &counter), "1;PLU1;0");
+  EXPECT_EQ(Row(OT_CATEG, 1, &counter), "2;NULL;0");
+
+  // All options off.
+  std::vector<std::string> flags;
+  for (int f = 0; f < 39; ++f) flags.push_back(Row(OT_FLAGS, f, &counter));
+  EXPECT_EQ(flags[0], "1;1");
+  EXPECT_EQ(flags[1], "2;89");
+  EXPECT_EQ(flags[10], "11;248");
+  EXPECT_EQ(flags[33], "34;255");
+  EXPECT_EQ(flags[36], "37;108");
+  EXPECT_EQ(flags[38], "39;10");
+  EXPECT_EQ(flags[5], "6;0");
+
+  char text[64] = {};
+  ErrorText(GetORDpxgp(), -14, text, sizeof text);
+  EXPECT_EQ(Row(OT_ERRORS, 13, &counter), "13;" + std::string(text));
+}
+
+TEST_F(HandheldTest, OperatingCodesTravelOnlyWhenTheShopAllowsIt) {
+  cashier_rec e{};
+  ASSERT_EQ(GetFileRec(F_CASHIER, 0, 1, &e, sizeof e), 1);
+  e.aubOpCode[4] = 0x34;
+  e.aubOpCode[3] = 0x12;
+  ASSERT_GE(PutFileRec(F_CASHIER, 0, 1, &e, sizeof e), 0);
+  uint16_t counter = 0;
+  const std::string hidden = Row(OT_CLERKS, 0, &counter);
+  EXPECT_NE(hidden.find(";0000000000;0;0;0;0;0;0;1;999999"), std::string::npos) << hidden;
+  SetSetting("handheld.send_codes", "1");
+  const std::string shown = Row(OT_CLERKS, 0, &counter);
+  SetSetting("handheld.send_codes", "0");
+  EXPECT_NE(shown.find(";0000001234;"), std::string::npos) << shown;
+  EXPECT_EQ(shown.rfind("1;", 0), 0u);
 }
 
 }  // namespace
