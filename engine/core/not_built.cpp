@@ -8,4 +8,3 @@ int XzTimeInOut(int, int, int) { return 0; }
 
 void FuncTimeAct(remote_global*) {}
 void RunHandOffLater(remote_global*, int) {}
-uint16_t uwCatLink4Prn = 0;

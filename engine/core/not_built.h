@@ -26,5 +26,3 @@ void FuncTimeAct(remote_global* ctx);
 // time-activated levels.
 void RunHandOffLater(remote_global* ctx, int code);
 
-// Category link of kitchen printing: 0.
-extern uint16_t uwCatLink4Prn;

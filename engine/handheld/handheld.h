@@ -72,6 +72,9 @@ int RunOrderman(remote_global* ctx);
 // location PLUs the recalled check holds (one counter per location).
 extern uint16_t uwCatStart, uwCatEnd, uwLocStart, uwLocEnd;
 extern uint16_t auwLocs[50];
+// The handheld category of the PLU the replay registers (kitchen printing
+// links the line to it); 0 otherwise.
+extern uint16_t uwCatLink4Prn;
 // Index of the 9-byte code in the location list (kind 0) or the category
 // list (kind 1); -1 when in neither.
 int CheckCatLoc(const uint8_t* code, int kind);
