@@ -3,6 +3,7 @@
 #include <string>
 
 #include "devices/serial_port.h"
+#include "engine/checks/check_split.h"
 #include "engine/core/reg_checks.h"
 #include "engine/handheld/handheld.h"
 #include "engine/handheld/ord_config.h"
@@ -26,6 +27,7 @@ namespace {
 constexpr uint8_t kAckByte = 0x06;
 constexpr int kGroups = 99;
 constexpr int kGroupRowsMax = 250;
+constexpr int kRecallChk1 = 197;
 uint16_t auwOrdGroupLinks[kGroups];
 
 // A frame's body under construction: never past its buffer, and cut only
@@ -182,6 +184,24 @@ std::string PrinterRow(long row) {
   std::string name = RecName(F_SYS_PRT_ROUTE, row, 10, 16);
   if (name.empty()) name = "PRT#" + std::to_string(row + 1);
   return std::to_string(row + 1) + ";" + name;
+}
+
+// The open checks as numbers separated by ";": every employee's, or the
+// clerk's own when the configuration lists one clerk's tables.
+std::string OpenTables(long clerk) {
+  ord_cfg_view cfg;
+  ReadOrdConfig(&cfg);
+  const int employee = (cfg.Options2() & kOrdOpt2TableListOwn) && clerk > 0 && clerk < 0x10000 ? int(clerk) : 0;
+  std::string out;
+  for (const CheckNo& n : CheckNumbersOf(GetORDpxgp(), F_CHK_TBL1, kRecallChk1, employee)) {
+    char digits[11];
+    Bcd2Str(digits, n.data(), 10);
+    const char* p = digits;
+    while (*p == '0' && p[1] != 0) ++p;
+    if (!out.empty()) out += ";";
+    out += p;
+  }
+  return out;
 }
 
 std::string Wrap(int kind, const std::string& row) {
@@ -356,7 +376,8 @@ int MakeOrdermanPack(int port, char* frame, int kind, long value, uint16_t* coun
       break;
     }
     case OT_OPENTABLES:
-      bodytext = "<OPENTABLES><CLERK>" + std::to_string(value) + "<TABLE></TABLE></CLERK></OPENTABLES>";
+      bodytext = "<OPENTABLES><CLERK>" + std::to_string(value) + "<TABLE>" + Escaped(OpenTables(value).c_str(), kOrdBufLen) +
+                 "</TABLE></CLERK></OPENTABLES>";
       break;
     default:
       if (db) {

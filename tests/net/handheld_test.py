@@ -222,6 +222,16 @@ class HandheldCases(unittest.TestCase):
         u = self.bs.until(r"<NAK>")
         self.assertIn("<CAUSE>50</CAUSE>", u[-1])
 
+    def test_7_the_open_tables_are_listed(self):
+        ident = self.bs.send("<REQ_TABLES><FROM>1</FROM></REQ_TABLES>")
+        units = self.bs.until(r"<OPENTABLES>")
+        m = re.search(r"<OPENTABLES><CLERK>1<TABLE>([0-9;]*)</TABLE></CLERK></OPENTABLES><CHK>", units[-1])
+        self.assertTrue(m, units[-1])
+        tables = m.group(1).split(";")
+        self.assertIn("301", tables)
+        self.assertIn("302", tables)
+        self.bs.until(ack_of(ident))
+
 
 def main():
     global BINARY, KEYSCRIPT, MASTER
