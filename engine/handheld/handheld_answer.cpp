@@ -6,6 +6,7 @@
 #include "engine/checks/check_split.h"
 #include "engine/core/reg_checks.h"
 #include "engine/handheld/handheld.h"
+#include "engine/handheld/handheld_lock.h"
 #include "engine/handheld/ord_config.h"
 #include "engine/kitchen/kitchen.h"
 #include "engine/sale/itemizer.h"
@@ -311,7 +312,7 @@ int GetOrdermanTable(remote_global* ctx, char* out, int cap) {
     if (!child && plu_open) e += "</PLU>";
     e += child ? "<CPLU>" : "<PLU>";
     e += CodeText(r->aubCode);
-    if (r->ubSeat & 0x0F && r->ubSeat != 0x10) e += "<SEAT>" + std::to_string(r->ubSeat) + "</SEAT>";
+    if (r->ubSeat != 0 && r->ubSeat != 0x10) e += "<SEAT>" + std::to_string(r->ubSeat) + "</SEAT>";
     if (cat_note) e += "<CAT>" + std::to_string(cat_note) + "</CAT>";
     e += "<PRIC>" + std::to_string(long(r->slPrice)) + "</PRIC>";
     e += "<MUL>" + std::to_string(long(r->slQty) * 10) + "</MUL>";
@@ -342,14 +343,19 @@ int GetOrdermanTable(remote_global* ctx, char* out, int cap) {
 }
 
 int MakeOrdermanPack(int port, char* frame, int kind, long value, uint16_t* counter) {
-  char id[16];
-  if (kind == OT_ACK_E) {
-    std::snprintf(id, sizeof id, "%s", xOrdBuf.acId);
-  } else {
-    std::snprintf(id, sizeof id, "%d", uwOrderIdx);
-    uwOrderIdx = uint16_t(uwOrderIdx >= 999 ? 0 : uwOrderIdx + 1);
+  int len;
+  {
+    // The kept texts change when the receive task takes a frame meanwhile.
+    std::lock_guard lock(OrdParseLock());
+    char id[16];
+    if (kind == OT_ACK_E) {
+      std::snprintf(id, sizeof id, "%s", xOrdBuf.acId);
+    } else {
+      std::snprintf(id, sizeof id, "%d", uwOrderIdx);
+      uwOrderIdx = uint16_t(uwOrderIdx >= 999 ? 0 : uwOrderIdx + 1);
+    }
+    len = OrdFrameHead(frame, id);
   }
-  int len = OrdFrameHead(frame, id);
   const bool db = kind >= OT_CLERKS && kind <= OT_TICKET;
   std::string bodytext;
   switch (kind) {
