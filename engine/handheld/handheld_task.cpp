@@ -221,7 +221,9 @@ void OrdermanReceive(int port) {
     return;
   }
   if (ubOrdLock) {
-    OrdermanProc(port, 1);
+    // A frame refused here is refused to the handheld too, which sends it
+    // again; what it took is answered by its own tags (<CON/>, <TABLE>).
+    if (const int c = OrdermanProc(port, 1); c < 0 && c != -302) OrdermanSendGeneral(port, OT_NAK2, c);
     return;
   }
   if (const ULONG tid = OrdTid(); tid != 0) ev_send(tid, SerEventBit(port));

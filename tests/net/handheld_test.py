@@ -178,7 +178,10 @@ class HandheldCases(unittest.TestCase):
         path = os.path.join(self.t.root, name)
         end = time.monotonic() + timeout
         while True:
-            data = open(path, "rb").read() if os.path.exists(path) else b""
+            data = b""
+            if os.path.exists(path):
+                with open(path, "rb") as f:
+                    data = f.read()
             if re.search(want, data) or time.monotonic() > end:
                 return data
             time.sleep(0.1)
