@@ -27,6 +27,7 @@
 #include "devices/net_setup.h"
 #include "engine/core/bridge_script.h"
 #include "engine/core/engine_init.h"
+#include "engine/handheld/handheld.h"
 #include "engine/core/key_input.h"
 #include "engine/core/register_job.h"
 #include "engine/core/script_runner.h"
@@ -169,6 +170,7 @@ int RunHeadless() {
   ubBootOK = 1;
   tm_wkafter(1);
   StartTask("TMRT", 50, TimerTask, &ulTimerTid, 6);
+  StartOrdTask();
 
   std::fprintf(stderr, "zoq900: register %d ready; key-script steps on standard input\n", GetRegNum());
   ScriptRunner runner(bridge, false);
@@ -220,7 +222,10 @@ int RunWindow(QApplication& app, bool hardware_window) {
   QObject::connect(&boot, &QTimer::timeout, [&boot] {
     if (ubBootOK == 0) return;
     boot.stop();
-    QTimer::singleShot(10, [] { StartTask("TMRT", 50, TimerTask, &ulTimerTid, 6); });
+    QTimer::singleShot(10, [] {
+      StartTask("TMRT", 50, TimerTask, &ulTimerTid, 6);
+      StartOrdTask();
+    });
   });
   boot.start(10);
   std::fprintf(stderr, "zoq900: register %d ready\n", GetRegNum());

@@ -37,6 +37,7 @@ ser_data aubSerData[kSerRxPorts];
 // The rings have one producer and one consumer per port; the lock makes the
 // hand-over of the indexes and the bytes behind them visible across threads.
 std::mutex g_ring_mu;
+std::atomic<HandheldReceiver> g_handheld_rx{nullptr};
 std::condition_variable g_ring_cv;
 
 bool RingPort(int port) { return port >= 1 && port <= kSerRxPorts; }
@@ -254,6 +255,10 @@ void SerControl(int port, const uint8_t* def) {
       case kDevScanner:
         b.ubEnd = kCr;
         break;
+      case kDevEtc:
+        // The base station ends each frame with a CR.
+        if (type == 0) b.ubEnd = kCr;
+        break;
       case kDevPole:
         b.ubCts = type == 3 ? 0 : 1;
         break;
@@ -361,6 +366,11 @@ int Process232InData(int port) {
       break;
     case kDevScanner:
       return ObrInData(port);
+    case kDevEtc:
+      if (rec[kPortType] == 0) {
+        if (HandheldReceiver r = g_handheld_rx.load(); r != nullptr) r(port);
+      }
+      return 0;
     case kDevLiquor:
       return LiqInData(port);
     default:
@@ -369,6 +379,8 @@ int Process232InData(int port) {
   if (tid != 0) ev_send(tid, bit);
   return 0;
 }
+
+void SetHandheldReceiver(HandheldReceiver receiver) { g_handheld_rx = receiver; }
 
 int WaitSemaphore4Obr() {
   const ULONG sem = ObrSem();

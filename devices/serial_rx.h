@@ -90,6 +90,12 @@ void SerialProc(int port, int fd);
 // 0, or the key lock's error for a scan.
 int Process232InData(int port);
 
+// The handheld base station's reception (device kind 11, type 0): called in
+// "SASR" with the port whose ring holds the base station's bytes. Installed
+// by the order task's start; none: the bytes stay unread.
+using HandheldReceiver = void (*)(int port);
+void SetHandheldReceiver(HandheldReceiver receiver);
+
 // Takes "OBRSM" for a scanned barcode (at most 2000 ticks): 0 and ubObrSm
 // 1; -57 on a time-out, -7 when the semaphore is reported busy.
 int WaitSemaphore4Obr();

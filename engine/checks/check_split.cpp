@@ -103,30 +103,10 @@ void CopyName(char* out, size_t size, int code) {
   std::snprintf(out, size, "%.*s", kFuncNameLen, name);
 }
 
-using CheckNo = std::array<uint8_t, 5>;
 struct Moved {
   CheckNo number;
   int32_t total;
 };
-
-// The numbers of employee `employee`'s checks (at most one answer's worth).
-std::vector<CheckNo> NumbersOf(remote_global* ctx, int file, int code, int employee) {
-  check_head req{};
-  req.aubNumber[0] = kChkListNumbers;
-  req.uwEmployee = uint16_t(employee);
-  std::vector<CheckNo> out;
-  if (MngCheck(ctx, file, code, kChkOpList, reinterpret_cast<uint8_t*>(&req)) < 0) return out;
-  const auto* answer = reinterpret_cast<const uint8_t*>(&req);
-  const int count = std::min<int>(req.uwPrintedLines, kChkListMaxNumbers);
-  for (int i = 0; i < count; ++i) {
-    // Bytes 40..44 hold the count: numbers from the ninth on follow them.
-    const int at = i < 8 ? 5 * i : 45 + 5 * (i - 8);
-    CheckNo n{};
-    std::memcpy(n.data(), answer + at, 5);
-    out.push_back(n);
-  }
-  return out;
-}
 
 // Stores check `number` released to employee `to`.
 int HandOver(remote_global* ctx, int file, int code, const uint8_t number[5], int to) {
@@ -232,6 +212,24 @@ void ShowTransferred(remote_global* ctx) {
 }
 
 }  // namespace
+
+std::vector<CheckNo> CheckNumbersOf(remote_global* ctx, int file, int code, int employee) {
+  check_head req{};
+  req.aubNumber[0] = kChkListNumbers;
+  req.uwEmployee = uint16_t(employee);
+  std::vector<CheckNo> out;
+  if (MngCheck(ctx, file, code, kChkOpList, reinterpret_cast<uint8_t*>(&req)) < 0) return out;
+  const auto* answer = reinterpret_cast<const uint8_t*>(&req);
+  const int count = std::min<int>(req.uwPrintedLines, kChkListMaxNumbers);
+  for (int i = 0; i < count; ++i) {
+    // Bytes 40..44 hold the count: numbers from the ninth on follow them.
+    const int at = i < 8 ? 5 * i : 45 + 5 * (i - 8);
+    CheckNo n{};
+    std::memcpy(n.data(), answer + at, 5);
+    out.push_back(n);
+  }
+  return out;
+}
 
 int MakeSeatTtl(remote_global* ctx, int32_t* amounts, int32_t* taxes, uint8_t* used, int32_t* grand_total,
                 int* seat_count, int32_t* totals, int accumulate) {
@@ -412,11 +410,11 @@ int ChkFuncTrsChk(remote_global* ctx, key_event* ev) {
   if (swRangeCombo3 == 1) {
     // The list does not tell which check it handed over: the one that has
     // left the giving employee's numbers is.
-    const std::vector<CheckNo> before = NumbersOf(ctx, file, recall, from);
+    const std::vector<CheckNo> before = CheckNumbersOf(ctx, file, recall, from);
     const int rc = GetMCheck(ctx, 3, file, recall, uint32_t(from) | uint32_t(to) << 16);
     if (rc == -1) return 0;  // the list was closed
     if (rc < 0) return rc;
-    const std::vector<CheckNo> after = NumbersOf(ctx, file, recall, from);
+    const std::vector<CheckNo> after = CheckNumbersOf(ctx, file, recall, from);
     for (const CheckNo& number : before) {
       if (std::find(after.begin(), after.end(), number) != after.end()) continue;
       check_head probe{};

@@ -1,6 +1,8 @@
 // Seats, split check and check transfer.
 #pragma once
+#include <array>
 #include <cstdint>
+#include <vector>
 
 struct remote_global;
 struct key_event;
@@ -26,3 +28,8 @@ void ReleaseSplit(remote_global* ctx);
 // The first main PLU line after the previous candidate with that code, or -37.
 int GetItemzFromBuffer(remote_global* ctx, const uint8_t code[9]);
 
+// The numbers (5-byte packed BCD) of the open checks of employee `employee`
+// (0: everyone's) in check file `file`, asked with key `code`: at most one
+// answer's worth; none when the check master cannot be asked.
+using CheckNo = std::array<uint8_t, 5>;
+std::vector<CheckNo> CheckNumbersOf(remote_global* ctx, int file, int code, int employee);

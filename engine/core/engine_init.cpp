@@ -15,6 +15,7 @@
 #include "engine/core/macro.h"
 #include "engine/core/not_built.h"
 #include "engine/core/timer_task.h"
+#include "engine/handheld/handheld.h"
 #include "engine/keys/dest_keys.h"
 #include "engine/net/request_server.h"
 #include "engine/sale/sale.h"
@@ -114,6 +115,7 @@ void InitSmsMain(int first, int lists) {
   SyncRcptOff();
   InitMacro();
   LED_Process(0x72);
+  InitOrdermanBuf();
   StartSasr();
   InitSerialPorts();
   SetDrawerAlarm(1);

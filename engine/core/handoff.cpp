@@ -12,6 +12,7 @@
 #include "engine/core/register_job.h"
 #include "engine/core/scan_line.h"
 #include "engine/core/time_act.h"
+#include "engine/handheld/handheld.h"
 #include "engine/core/timer_task.h"
 #include "engine/keys/employee.h"
 #include "engine/net/pc_download.h"
@@ -103,6 +104,7 @@ void RegLoopHandler(remote_global* ctx) {
       RunScanLine(ctx);
       break;
     case HO_HANDHELD:
+      RunHandheldHandOff();
       break;
     case HO_PC_MESSAGE:
       ShowPcMessage(ctx);

@@ -6,8 +6,5 @@ int GetTmioStatus() { return 1; }
 int GetTmioStatus(int) { return 0; }
 int XzTimeInOut(int, int, int) { return 0; }
 
-uint8_t ubOrdPort = 0;
-date_time xOrderWaitTimer = {};
 void FuncTimeAct(remote_global*) {}
 void RunHandOffLater(remote_global*, int) {}
-uint16_t uwCatLink4Prn = 0;

@@ -19,10 +19,6 @@ int GetTmioStatus(int employee);
 // report; here: nothing, 0.
 int XzTimeInOut(int employee, int job, int mode);
 
-// Handheld terminals.
-extern uint8_t ubOrdPort;  // serial port of the handheld base station, 0 none
-extern date_time xOrderWaitTimer;
-
 // Time-activated functions.
 void FuncTimeAct(remote_global* ctx);
 
@@ -30,5 +26,3 @@ void FuncTimeAct(remote_global* ctx);
 // time-activated levels.
 void RunHandOffLater(remote_global* ctx, int code);
 
-// Category link of kitchen printing: 0.
-extern uint16_t uwCatLink4Prn;

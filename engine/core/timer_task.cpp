@@ -4,6 +4,7 @@
 #include "engine/core/not_built.h"
 #include "engine/core/screen_keys.h"
 #include "engine/core/timer_task.h"
+#include "engine/handheld/handheld.h"
 
 #include <cstring>
 

@@ -1,0 +1,308 @@
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+#include "devices/serial_port.h"
+#include "devices/clock_date.h"
+#include "devices/port_def.h"
+#include "devices/serial_rx.h"
+#include "engine/core/dispatch.h"
+#include "engine/core/engine_init.h"
+#include "engine/core/not_built.h"
+#include "engine/core/reg_checks.h"
+#include "engine/handheld/handheld.h"
+#include "engine/handheld/handheld_lock.h"
+#include "engine/handheld/ord_config.h"
+#include "engine/sale/plu_codes.h"
+#include "engine/sale/sale.h"
+#include "platform/clock.h"
+#include "platform/kernel.h"
+#include "store/bcd.h"
+#include "store/context.h"
+#include "store/key_event.h"
+#include "store/semaphores.h"
+
+uint8_t ubOrdPort = 0;
+date_time xOrderWaitTimer = {};
+
+namespace {
+
+constexpr uint8_t kOrderRunning = 0x01;
+constexpr uint8_t kAck = 0x06;
+constexpr int kTypeBase = 0xA0, kTypeOther = 0xA2;
+// How long a database row waits for its acknowledgement: 2^20 looks one
+// microsecond apart.
+constexpr auto kAckWait = std::chrono::microseconds(1048576);
+
+std::mutex g_ack_mu;
+std::condition_variable g_ack_cv;
+bool g_ack = false;
+uint8_t g_sem_held = 0;  // ubOrdermanSm
+
+ULONG OrdTid() {
+  ULONG tid = 0;
+  return t_ident("ORDT", 0, &tid) == ERR_OK ? tid : 0;
+}
+
+void OrdTaskEntry(ULONG, ULONG, ULONG, ULONG);
+
+}  // namespace
+
+void SetOrdermanAck() {
+  {
+    std::lock_guard lock(g_ack_mu);
+    g_ack = true;
+  }
+  g_ack_cv.notify_all();
+}
+
+void ClearOrdermanAck() {
+  std::lock_guard lock(g_ack_mu);
+  g_ack = false;
+}
+
+bool WaitOrdermanAck() {
+  std::unique_lock lock(g_ack_mu);
+  return g_ack_cv.wait_for(lock, kAckWait, [] { return g_ack; });
+}
+
+int WaitSemForOrderman() {
+  for (int looks = 0; g_sem_held; ++looks) {
+    if (looks >= 20) return -7;
+    std::this_thread::sleep_for(std::chrono::microseconds(10));
+  }
+  g_sem_held = 0;
+  const ULONG sem = EngineSemId(SEM_ORDSM);
+  int failures = 0;
+  for (int i = 0; i < 11; ++i) {
+    const ULONG rc = sm_p(sem, SM_WAIT, 100);
+    if (rc == ERR_OK) {
+      Mysm_p(sem);
+      g_sem_held = 1;
+      return 0;
+    }
+    if (rc != ERR_TIMEOUT) ++failures;
+  }
+  return failures == 11 ? -57 : -7;
+}
+
+void ReleaseOrdermanSm() {
+  if (g_sem_held) Mysm_v(EngineSemId(SEM_ORDSM));
+  g_sem_held = 0;
+}
+
+void ClrOrderVars(remote_global* ctx) {
+  std::lock_guard lock(OrdParseLock());
+  ubOrdErr = 0;
+  xOrdKey.swCount = 0;
+  xOrdKey.ubVoidMode = 0;
+  ctx->uwLastCode = 0;
+  if ((ctx->ubFlags & kOrderRunning) && ubOrdClrChkNo) {
+    std::memset(aubOrdChkNo, 0, sizeof aubOrdChkNo);
+    ubOrdClrChkNo = 0;
+  }
+  ctx->ubFlags &= uint8_t(~kOrderRunning);
+  ReleaseOrdermanSm();
+}
+
+int RunOrderman(remote_global* ctx) {
+  const int port = GetDevice(kDevEtc, kTypeBase);
+  if (port == 0 || GetDeviceType(port) != 0) return 0;
+  ubOrdPort = uint8_t(port);
+  SerialWrite(port, &kAck, 1, 0);
+  slOrderOpenPrice = 0;
+  RTCRead(&xOrderWaitTimer);
+  for (int i = 0;; ++i) {
+    uint16_t code;
+    uint16_t cat;
+    char data[kOrdDataLen];
+    {
+      std::lock_guard lock(OrdParseLock());
+      if (i >= xOrdKey.swCount) break;
+      code = xOrdKey.auwKey[i];
+      cat = xOrdKey.auwCatLink[i];
+      std::memcpy(data, xOrdKey.aacData[i], sizeof data);
+    }
+    data[kOrdDataLen - 1] = 0;
+    switch (code) {
+      case kOrdOpenPrice:
+        slOrderOpenPrice = int32_t(std::strtol(data, nullptr, 10));
+        continue;
+      case kOrdRequest:
+        if (!ubOrdErr) {
+          OrdermanSendGeneral(port, OT_ACK_E, 0);
+          OrdermanSendGeneral(port, uint8_t(data[0]), 0);
+        }
+        continue;
+      case kOrdDbReq:
+        if (!ubOrdErr) RespDbReq(port, uint8_t(data[0]));
+        continue;
+      case kOrdOpenTables:
+        if (!ubOrdErr) {
+          OrdermanSendGeneral(port, OT_ACK_E, 0);
+          OrdermanSendGeneral(port, OT_OPENTABLES, std::strtol(data, nullptr, 10));
+        }
+        continue;
+      default:
+        break;
+    }
+    key_event ev{};
+    ev.ulSource = 1;
+    ev.swCode = int16_t(code);
+    bool serve = false;
+    if (code == 212) {
+      if (ctx->ubSplitCnt != 0 || uwSplitNum == 0) continue;
+      std::snprintf(data, sizeof data, "%d", uwSplitNum);
+      uwSplitNum = 0;
+    } else if (code == 247) {
+      ev.swCode = 214;
+      serve = true;
+    }
+    if (code >= 197 && code <= 200) {
+      ord_cfg_view cfg;
+      ReadOrdConfig(&cfg);
+      char start[19];
+      OrdCodeText(cfg.StartPlu(), start);
+      uwCatStart = uint16_t(std::strtoul(start, nullptr, 10));
+      uwCatEnd = uint16_t(uwCatStart + cfg.Categories());
+      uwLocStart = uwCatEnd;
+      uwLocEnd = uint16_t(uwLocStart + cfg.Locations());
+      std::memset(auwLocs, 0, sizeof auwLocs);
+    }
+    if (code == 167) {
+      const unsigned long n = std::strtoul(data, nullptr, 10);
+      if (n >= uwLocStart && n < uwLocEnd && auwLocs[n - uwLocStart] != 0) continue;
+    }
+    if (ubOrdBackup) {
+      if (ctx->ubState == ST_READY) InitAtStartOfSale(ctx, 24);
+      if (ctx->ubSaleEnd) {
+        ClrObrBuf();
+        InitTendEnd(ctx, 24);
+        ctx->ubSaleEnd = 1;
+      }
+      ubOrdBackup = 0;
+    }
+    if (!serve && code >= 214 && code <= 217 && ctx->ubState < ST_START) continue;
+    if (ctx->ubSplitCnt != 0 && (code == 18 || code == 21 || (code >= 119 && code <= 134))) data[0] = 0;
+    if (code == 249) {
+      std::memcpy(ev.acDigits, data, sizeof data);
+    } else {
+      std::snprintf(ev.acDigits, sizeof ev.acDigits, "%s", data);
+      if (const char* dot = std::strchr(ev.acDigits, '.')) {
+        ev.ubFlags |= kKeyEvDecimalPoint;
+        ev.uwDecimals = uint16_t(std::strlen(dot + 1));
+      }
+    }
+    int rc;
+    if (code == 24) {
+      RegClear(ctx, 0);
+      InitRegLCD(ctx);
+      rc = 0;
+    } else {
+      if (code == 167 && cat != 0) uwCatLink4Prn = cat;
+      rc = ProcessKeysServ(ctx, &ev, 0);
+      uwCatLink4Prn = 0;
+    }
+    if (code == 167) slOrderOpenPrice = 0;
+    if (rc < 0) ubOrdErr = 1;
+  }
+  ClrOrderVars(ctx);
+  return 0;
+}
+
+void OrdermanReceive(int port) {
+  uint8_t chunk[512];
+  for (int n; (n = GetBytes232(port, chunk, sizeof chunk)) > 0;) PutOrdermanBuf(chunk, n);
+  if (!ubOrdInit) {
+    OrdermanSendGeneral(port, OT_NAK2, -47);
+    return;
+  }
+  if (ubOrdLock) {
+    // A frame refused here is refused to the handheld too, which sends it
+    // again; what it took is answered by its own tags (<CON/>, <TABLE>).
+    if (const int c = OrdermanProc(port, 1); c < 0 && c != -302) OrdermanSendGeneral(port, OT_NAK2, c);
+    return;
+  }
+  if (const ULONG tid = OrdTid(); tid != 0) ev_send(tid, SerEventBit(port));
+}
+
+namespace {
+
+void OrdTaskEntry(ULONG, ULONG, ULONG, ULONG) {
+  remote_global* ctx = GetORDpxgp();
+  while (!ubOrdInit) tm_wkafter(1);
+  int port = 0;
+  bool base = true;
+  for (;;) {
+    port = GetDevice(kDevEtc, kTypeBase);
+    if (port == 0) {
+      port = GetDevice(kDevEtc, kTypeOther);
+      base = false;
+    }
+    if (port != 0) break;
+    tm_wkafter(1);
+  }
+  ctx->ubDisplayOff = 1;
+  const ULONG bit = SerEventBit(port);
+  for (;;) {
+    ULONG got = 0;
+    if (ev_receive(bit, EV_WAIT | EV_ANY, 0, &got) != ERR_OK) {
+      tm_wkafter(1);
+      continue;
+    }
+    ubOrdLock = 1;
+    if (base) {
+      // Every frame that waits in the ring is served before the next event.
+      for (;;) {
+        const int c = OrdermanProc(port, 0);
+        if (c == -302) break;
+        if (c >= 0) {
+          // Frames taken while the order runs (the rows' acknowledgements)
+          // keep their own IDs: the answer names this frame.
+          char id[kOrdTextLen];
+          std::memcpy(id, xOrdBuf.acId, sizeof id);
+          if (ctx->ubFlags & kOrderRunning) RunOrderman(ctx);
+          {
+            std::lock_guard lock(OrdParseLock());
+            id[kOrdTextLen - 1] = 0;
+            KeepOrdText(xOrdBuf.acId, &xOrdBuf.ubIdLen, kOrdTextLen, id);
+          }
+          OrdermanSendGeneral(port, OT_ACK_E, c);
+        } else {
+          OrdermanSendGeneral(port, OT_NAK2, c);
+        }
+      }
+    }
+    ubOrdLock = 0;
+  }
+}
+
+}  // namespace
+
+void StartOrdTask() {
+  ULONG tid = 0;
+  if (t_ident("ORDT", 0, &tid) == ERR_OK) return;
+  SetHandheldReceiver(OrdermanReceive);
+  if (GetDevice(kDevEtc, kTypeBase) != 0 || GetDevice(kDevEtc, kTypeOther) != 0) ubOrdInit = 1;
+  if (t_create("ORDT", 150, 0, 0, 0, &tid) != ERR_OK) return;
+  const ULONG args[4] = {0, 0, 0, 0};
+  if (t_start(tid, 2, OrdTaskEntry, args) == ERR_OK) ulInitOrdTid = tid;
+}
+
+void ResetOrdermanState() {
+  std::lock_guard lock(OrdParseLock());
+  xOrdKey.swCount = 0;
+  xOrdKey.ubVoidMode = 0;
+  ubBillPrice = 0;
+  uwSplitNum = 0;
+  ubOrdBackup = 0;
+  uwOrdCateg = 0;
+  ubOrdErr = 0;
+  ubOrdClrChkNo = 0;
+  std::memset(aubOrdChkNo, 0, sizeof aubOrdChkNo);
+  InitOrdermanBuf();
+  ClearOrdermanAck();
+}
