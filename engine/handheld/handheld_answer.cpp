@@ -153,7 +153,10 @@ std::string CookGroupRow(long row, int counter) {
   ReadOrdConfig(&cfg);
   std::string r = std::to_string(row + 1) + ";" + RecName(F_PLU_ST, counter - 1, 12, stgrp::kSize);
   const int members = row >= 0 && row < kOrdCookGrps ? std::min<int>(cfg.c.auwCookCnt[row], kOrdCookMembers) : 0;
-  for (int i = 0; i < kOrdCookMembers; ++i) r += ";" + std::to_string(i < members ? cfg.c.aubCookMember[row][i] : 0);
+  for (int i = 0; i < kOrdCookMembers; ++i) {
+    r += ';';
+    r += std::to_string(i < members ? cfg.c.aubCookMember[row][i] : 0);
+  }
   return r;
 }
 
@@ -164,7 +167,10 @@ std::string SideGroupRow(int counter) {
   const ord_side_grp& g = rec.axSide[counter];
   std::string r = std::to_string(counter + 1) + ";" + Escaped(Trimmed(g.acName, 20).c_str(), 20);
   const int n = std::min<int>(rec.xCfg.auwSideCnt[counter], kOrdSidePlus);
-  for (int i = 0; i < kOrdSidePlus; ++i) r += i < n ? ";" + CodeText(g.aubPlu[i]) : std::string(";0");
+  for (int i = 0; i < kOrdSidePlus; ++i) {
+    r += ';';
+    r += i < n ? CodeText(g.aubPlu[i]) : std::string("0");
+  }
   return r;
 }
 

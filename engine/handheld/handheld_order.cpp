@@ -48,7 +48,7 @@ void SetNext(uint16_t key, const char* text) {
   const int i = xOrdKey.swCount;
   xOrdKey.auwKey[i] = key;
   std::memset(xOrdKey.aacData[i], 0, kOrdDataLen);
-  std::strncpy(xOrdKey.aacData[i], text, kOrdDataLen - 1);
+  std::memcpy(xOrdKey.aacData[i], text, strnlen(text, kOrdDataLen - 1));
   xOrdKey.auwCatLink[i] = 0;
 }
 
