@@ -27,6 +27,7 @@
 #include "engine/tender/receipt.h"
 #include "engine/tender/report_post.h"
 #include "engine/tender/tend_amount.h"
+#include "platform/clock.h"
 #include "platform/kernel.h"
 #include "platform/settings.h"
 #include "store/bcd.h"
@@ -587,6 +588,12 @@ TEST_F(TenderTest, OnlyTheClosedSaleReachesTheElectronicJournal) {
 }
 
 TEST_F(TenderTest, ReceiptReprintsTheLastSale) {
+  // The clock stands still: the receipt's time line must not turn a minute
+  // between the sale and its reprint.
+  SetHostClockSource([] { return 1'000'000'000LL; });
+  struct Restore {
+    ~Restore() { SetHostClockSource(nullptr); }
+  } restore;
   EXPECT_EQ(Key(kReceipt), -23);
   EXPECT_EQ(Paper(13), "");
   Sale(2);
