@@ -124,6 +124,18 @@ int NextTag(const char* text, int from, int end) {
   return from;
 }
 
+// The next known tag at or after *pos (unknown '<' passed over): its number,
+// with *pos at its '<' and *closing set; -1 at the end of the text.
+int NextKnownTag(const char* text, int* pos, int end, int* closing) {
+  for (;;) {
+    *pos = NextTag(text, *pos, end);
+    if (*pos >= end) return -1;
+    const int tag = SrhOrderCmd(text + *pos, closing);
+    if (tag != kOrdTags) return tag;
+    ++*pos;
+  }
+}
+
 }  // namespace
 
 void FillZero(char* text, int n) {
@@ -170,14 +182,9 @@ int OrdermanPluProc(remote_global* ctx, const char* text, int end, int* index) {
 
   int pos = *index + xOrderCmd[OT_PLU].ubOpenLen;
   for (;;) {
-    pos = NextTag(text, pos, end);
-    if (pos >= end) break;
     int closing = 0;
-    const int tag = SrhOrderCmd(text + pos, &closing);
-    if (tag == kOrdTags) {
-      ++pos;
-      continue;
-    }
+    const int tag = NextKnownTag(text, &pos, end, &closing);
+    if (tag < 0) break;
     if (tag == OT_PLU) break;
     const int len = TagLen(tag, closing);
     if (closing) {
@@ -283,14 +290,9 @@ int OrdermanTransProc(const char* text, int end, int* index) {
   int pos = *index + xOrderCmd[OT_TRANSFER].ubOpenLen;
   bool closed = false;
   while (!closed) {
-    pos = NextTag(text, pos, end);
-    if (pos >= end) break;
     int closing = 0;
-    const int tag = SrhOrderCmd(text + pos, &closing);
-    if (tag == kOrdTags) {
-      ++pos;
-      continue;
-    }
+    const int tag = NextKnownTag(text, &pos, end, &closing);
+    if (tag < 0) break;
     const int len = TagLen(tag, closing);
     if (!closing && (tag == OT_SOURCE || tag == OT_DEST)) {
       std::string v = Msg(text, end, pos, len);
@@ -336,14 +338,9 @@ int OrdermanMakeSplit(const char* text, int end, int* index) {
   bool pending = false, full = false;
   int pos = *index + xOrderCmd[OT_SPLIT].ubOpenLen;
   for (;;) {
-    pos = NextTag(text, pos, end);
-    if (pos >= end) break;
     int closing = 0;
-    const int tag = SrhOrderCmd(text + pos, &closing);
-    if (tag == kOrdTags) {
-      ++pos;
-      continue;
-    }
+    const int tag = NextKnownTag(text, &pos, end, &closing);
+    if (tag < 0) break;
     const int len = TagLen(tag, closing);
     pos += len;
     if (closing && tag == OT_SPLIT) break;
