@@ -40,7 +40,6 @@ constexpr int kKindTimeKeeping = 4;
 constexpr int kKindNotFound = 35;
 constexpr int kFinC = 288;
 constexpr int kGrandFile = 362;
-constexpr int kPluStk = 97;
 constexpr int kGrandLen = 30;
 constexpr int kSlvPending = 28;
 // The pre-poll command: the kind request bytes, the id, the range.
@@ -61,7 +60,7 @@ int Level(uint8_t req) { return (req & kKindReqLevelMask) >> 1; }
 // The PLU stock and the not-found PLUs are files of level 1 outside the
 // level sets.
 bool KindEnabled(int file, int level, const alloc_para& alloc) {
-  if (file == kPluStk || file == F_NFOUND_PLU) return level == 0 && paxFileTab[file].size != 0;
+  if (file == F_PLU_STK || file == F_NFOUND_PLU) return level == 0 && paxFileTab[file].size != 0;
   return IsRepValid(file, level, alloc) == 1;
 }
 
@@ -360,7 +359,7 @@ int SendRinf(int file) {
 }
 
 int TotalPoll(int file) {
-  if (!((file >= 109 && file <= 323) || file == kGrandFile || file == kPluStk) || paxFileTab == nullptr) {
+  if (!((file >= 109 && file <= 323) || file == kGrandFile || file == F_PLU_STK) || paxFileTab == nullptr) {
     OnAckNack(kWrongFileNo);
     return kWrongFileNo;
   }
