@@ -14,7 +14,6 @@
 #include "net/irc_requests.h"
 #include "net/ni_send.h"
 #include "platform/pwfail.h"
-#include "platform/sram.h"
 #include "reports/report_collect.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
@@ -65,17 +64,6 @@ bool IsCheckFile(int file) { return file >= F_CHK_TBL1 && file < F_CHK_TBL1 + 4;
 bool IsPluTotals(int file) { return IsPLURep(file) && file <= 286 && GetZinx(file) < 5; }
 int TrackReset(int track) { return Opt(track::kResetCheck[track]); }
 int ThisReg() { return GetRegNum(); }
-
-// Keeps a stored range in the open bracket before a record write.
-void KeepRecords(int file, int first, int count) {
-  uint8_t* base = FileAddr(file);
-  if (base == nullptr || count <= 0) return;
-  const size_t size = paxFileTab[file].size;
-  uint8_t* p = base + size_t(first) * size;
-  if (!InSram(p, size * size_t(count))) return;
-  PowerFailGuard guard;
-  guard.keep(p, size * size_t(count));
-}
 
 // The PLU record at index position `position`, its record number into *record.
 int PluAt(int position, price_plu_main* plu, int* record) {
@@ -167,7 +155,6 @@ int InventoryNetworkZ() {
   const file_entry& e = paxFileTab[F_INV1];
   if (e.size < kInvRecord) return kErrWrongFile;
   const int count = e.max;
-  KeepRecords(F_INV1, 0, count);
   for (int i = 0; i < count; ++i) {
     std::vector<uint8_t> rec(e.size, 0);
     if (int rc = GetFileRec(F_INV1, uint16_t(i), 1, rec.data(), rec.size()); rc < 0) {
@@ -556,7 +543,6 @@ int ResetDeliverySale() {
     static constexpr uint8_t kNoAccount[kDeliveryAccountLen] = {};
     if (std::memcmp(rec.data(), kNoAccount, kDeliveryAccountLen) == 0) continue;
     std::memset(rec.data() + kDeliverySalesAt, 0, kDeliverySalesLen);
-    KeepRecords(kFileDelivery, i, 1);
     if (int rc = PutFileRec(kFileDelivery, uint16_t(i), 1, rec.data(), rec.size()); rc < 0) return rc;
   }
   return 0;

@@ -216,7 +216,7 @@ void ZeroContextCopies(int file, uint64_t offset, uint64_t n) {
 }
 
 // Inside the caller's power-fail bracket, the SRAM bytes about to be
-// cleared are kept first (memory outside the SRAM has no undo).
+// written or cleared are kept first (memory outside the SRAM has no undo).
 void KeepInBracket(void* p, uint64_t n) {
   if (n == 0 || !PowerFailInBracket() || !InSram(p, size_t(n))) return;
   PowerFailGuard guard;
@@ -341,6 +341,7 @@ int PutFileRec(int file, uint16_t first, uint16_t count, const void* buffer, siz
     // Callers change the memory image in place; only the file is written.
     return WriteThrough(kExtendFile, off, buffer, n);
   } else {
+    KeepInBracket(base + off, n);
     std::memmove(base + off, buffer, n);
     if (file == F_PLU_INX) PluLookupStale();
   }

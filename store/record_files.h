@@ -91,7 +91,9 @@ void TakeTableAsLaidOut();
 // Records first..first+count-1 to or from a buffer of `bytes` bytes: -51 when
 // they do not fit it, whatever record size the table gives. Writes of file 55
 // (the memory allocation) go through SetMemAllocOnProc: its checks, then the
-// new layout (a record equal to the stored one changes nothing).
+// new layout (a record equal to the stored one changes nothing). Inside a
+// power-fail bracket of the caller the written bytes of the SRAM are kept
+// first, so that the write joins the caller's bracket.
 int GetFileRec(int file, uint16_t first, uint16_t count, void* buffer, size_t bytes);
 int PutFileRec(int file, uint16_t first, uint16_t count, const void* buffer, size_t bytes);
 // The same with a buffer sized for the records as laid out (count x the
