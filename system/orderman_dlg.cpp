@@ -446,7 +446,8 @@ void OrdermanDlg::DrawAlloc(int flags, int mode) {
       uint8_t first[kOrdCodeLen], last[kOrdCodeLen];
       OrdNumberToCode(base, first);
       OrdNumberToCode(base + uint64_t(std::max(n, 1)) - 1, last);
-      fromLabel_->setText(QString::fromStdString("#" + CodeDigits(first) + " ~ #" + CodeDigits(last)));
+      fromLabel_->setText(QStringLiteral("#%1 ~ #%2")
+                              .arg(QString::fromStdString(CodeDigits(first)), QString::fromStdString(CodeDigits(last))));
       break;
     }
     case kCookGroup: {
