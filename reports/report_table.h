@@ -99,8 +99,6 @@ struct xz_func {
   uint16_t uwRptNo;
 };
 extern xz_func XzFunc[kReportCount + 1];
-// The body of every report whose body is not built yet: -302.
-int XzRptNotBuilt(int report);
 
 // Printed titles (33 characters, blank-padded): reports 1..67, then 70.
 extern const char xRepMenuX[68][34];

@@ -59,6 +59,7 @@ bool SemFree() {
 
 class ReportConsolTest : public RegisterTest {
  protected:
+  ReportTableGuard table_guard_;
   void SetUp() override {
     RegisterTest::SetUp();
     InitSmsMain(1, 1);
@@ -84,8 +85,6 @@ class ReportConsolTest : public RegisterTest {
     Lines();
   }
   void TearDown() override {
-    for (xz_func& f : XzFunc)
-      if (f.body == &FixtureReportBody) f.body = &XzRptNotBuilt;
     SetReportCollector(nullptr);
     ClearPrePoll();
     RegisterTest::TearDown();

@@ -50,6 +50,7 @@ inline void ExpectGolden(const std::string& name, const std::string& actual) {
 
 class ReportEngineTest : public RegisterTest {
  protected:
+  ReportTableGuard table_guard_;
   void SetUp() override {
     RegisterTest::SetUp();
     InitSmsMain(1, 1);
@@ -79,8 +80,6 @@ class ReportEngineTest : public RegisterTest {
     Lines();
   }
   void TearDown() override {
-    for (xz_func& f : XzFunc)
-      if (f.body == &FixtureReportBody) f.body = &XzRptNotBuilt;
     SetHostClockSource(nullptr);
     RegisterTest::TearDown();
   }

@@ -63,6 +63,7 @@ void ExpectGolden(const std::string& name, const std::string& actual) {
 
 class ZResetTest : public ItemzTest {
  protected:
+  ReportTableGuard table_guard_;
   void SetUp() override {
     ItemzTest::SetUp();
     xOptXz = xz_opt{};
@@ -72,8 +73,6 @@ class ZResetTest : public ItemzTest {
     Lines();
   }
   void TearDown() override {
-    for (xz_func& f : XzFunc)
-      if (f.body == &FixtureReportBody) f.body = &XzRptNotBuilt;
     SetRemoteReset(nullptr);
     SetPluChangeJob(nullptr);
     ItemzTest::TearDown();

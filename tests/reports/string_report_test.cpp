@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "devices/print.h"
 #include "engine/core/handoff.h"
@@ -146,8 +147,9 @@ TEST_F(StringReportTest, CurrentChoiceStepsFollowTheSelectionDialog) {
   EXPECT_TRUE(Has(Lines(), "rpt Z1 REPORT" + std::string(27, ' ') + "0001"));
   EXPECT_EQ(ubStrRptZFlag, 1);
   // TOP 20 has no Z: with Z chosen it runs as an X, and nothing is to reset.
+  XzBody top20_body = nullptr;
   for (xz_func& f : XzFunc)
-    if (f.uwRptNo == 7) f.body = &FixtureReportBody;
+    if (f.uwRptNo == 7) top20_body = std::exchange(f.body, &FixtureReportBody);
   ASSERT_NO_FATAL_FAILURE(Program(63, {{kChoice, 1, 7}}));
   ubStrRptZFlag = 0;
   ASSERT_EQ(XZReportRun(63, 0, 0, 0), 0);
@@ -156,7 +158,7 @@ TEST_F(StringReportTest, CurrentChoiceStepsFollowTheSelectionDialog) {
   EXPECT_TRUE(Has(top20, "rpt X1 REPORT"));
   EXPECT_EQ(ubStrRptZFlag, 0);
   for (xz_func& f : XzFunc)
-    if (f.uwRptNo == 7) f.body = &XzRptNotBuilt;
+    if (f.uwRptNo == 7) f.body = top20_body;
   ASSERT_NO_FATAL_FAILURE(Program(63, {{kChoice, 1, 1}}));
   // In upload mode a current-choice step is passed over.
   xOptXz.ubJobFlagC |= kJobCUpload;

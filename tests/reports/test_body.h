@@ -10,6 +10,19 @@
 #include "reports/report_table.h"
 #include "store/record_files.h"
 
+// Keeps the report table as it was and puts it back when destroyed, so a
+// test may put the fixture body in place of any report's.
+class ReportTableGuard {
+ public:
+  ReportTableGuard() { std::memcpy(saved_, XzFunc, sizeof saved_); }
+  ~ReportTableGuard() { std::memcpy(XzFunc, saved_, sizeof saved_); }
+  ReportTableGuard(const ReportTableGuard&) = delete;
+  ReportTableGuard& operator=(const ReportTableGuard&) = delete;
+
+ private:
+  xz_func saved_[kReportCount + 1];
+};
+
 inline int FixtureRecords = 6;  // records of the totals file the body lists
 
 inline int FixtureReportBody(int report) {
