@@ -157,10 +157,11 @@ int PutPromoUsage(const Run& r, const uint8_t* promo, const uint8_t* waste, cons
 }
 
 // The name of the price-level key of level number `level` from column 4.
+// The report line map gives the key's FUNCKEY record, whose code is one more.
 void PutLevelName(int level) {
-  const int code = GetFuncDescIndex(10, level);
-  if (code == 0) return;
-  const func_key key = ReadFuncKey(code);
+  const int record = GetFuncDescIndex(10, level);
+  if (record == 0) return;
+  const func_key key = ReadFuncKey(record + 1);
   char name[kFuncNameLen + 1] = {};
   std::memcpy(name, key.acName, kFuncNameLen);
   PutAtCol(4, name);
