@@ -386,8 +386,12 @@ int XzRptAllPlu(int report_no) {
       return EmitText(report, "");
     };
 
+    // The last page is the one that reaches the total position of the last
+    // group: a page that ends a group's PLUs, or the PLUs before the total
+    // lines, is not the last one.
+    const int32_t page_last = gi == group_count - 1 ? total_pos : -1;
     for (int pos = from; pos <= total_pos; ++pos) {
-      if (CheckRptRange(report, g < 0 ? 0 : g, pos, last) == kRptPageFull) return 0;
+      if (CheckRptRange(report, g < 0 ? 0 : g, pos, page_last) == kRptPageFull) return 0;
       if (pos == total_pos) {
         if (int rc = print_heading(); rc < 0) return rc;
         if (report == 7) {
