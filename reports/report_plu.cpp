@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "engine/sale/itemizer.h"
 #include "reports/report_bodies.h"
 #include "reports/report_body_util.h"
 #include "reports/report_collect.h"
@@ -27,8 +28,7 @@ constexpr int kCnt = 8, kAmt = 10;        // widths of the working sums
 constexpr int kGroups = 100, kPriceLevelNos = 20;
 constexpr int kTotalsRecMax = 200;
 constexpr uint8_t kPluLeftOut = 0x02, kPluNotFound = 0x40;
-constexpr uint8_t kStHash = 0x80;       // PLU status group byte 13
-constexpr uint8_t kStGallonage = 0x02;  // PLU status group byte 14
+constexpr int kStLinkedGroups = 23;  // PLU status group: linked groups 2 and 3
 
 struct Sums {
   uint8_t promo[kCnt], waste[kCnt], count[kCnt], amount[kAmt];
@@ -69,12 +69,12 @@ int ReadPlu(int record, PluView* v) {
   v->groups[0] = v->rec.ubGroup;
   v->status = BcdByte(v->rec.aubStatus[0]) * 100 + BcdByte(v->rec.aubStatus[1]);
   if (v->status == 0) return 0;
-  uint8_t st[128] = {};
+  uint8_t st[stgrp::kSize] = {};
   if (int rc = GetFileRec(F_PLU_ST, uint16_t(v->status - 1), 1, st, sizeof st); rc < 0) return rc;
-  v->hash = st[13] & kStHash;
-  v->gallonage = st[14] & kStGallonage;
-  v->groups[1] = st[23];
-  v->groups[2] = st[24];
+  v->hash = st[13] & stgrp::kHash;
+  v->gallonage = st[14] & stgrp::kGallonage;
+  v->groups[1] = st[kStLinkedGroups];
+  v->groups[2] = st[kStLinkedGroups + 1];
   return 0;
 }
 
