@@ -43,7 +43,8 @@ TEST_F(TimePeriodReportTest, WithoutZeroSkipEveryUsablePeriodPrintsAndGuestsChan
   EXPECT_TRUE(Contains(lines, "TIME PERIOD        #/GUESTS        TOTAL"));
   int periods = 0;
   for (const std::string& l : lines) periods += l.size() > 13 && l[2] == ':' && l.substr(5, 3) == " - ";
-  EXPECT_EQ(periods, MemAllocRec()->uwTimePeriods);
+  const int allocated = MemAllocRec()->uwTimePeriods;
+  EXPECT_EQ(periods, allocated);
   EXPECT_TRUE(Contains(lines, "00:00 - 00:59             0        $0.00"));
 }
 
