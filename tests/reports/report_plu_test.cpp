@@ -153,4 +153,38 @@ TEST_F(PluReportTest, ChangedPlusOnlyListsMarkedPlus) {
   EXPECT_TRUE(Contains(lines, "                       2           $2.00")) << "the total of the marked PLU only";
 }
 
+TEST_F(PluReportTest, LeftOutPlusAndPlusWithoutStatusGroupNeverShowNorCount) {
+  Sell(0, 100, 100);
+  Sell(1, 200, 200);  // left out of the PLU reports
+  Sell(2, 400, 400);  // no status group
+  price_plu_main plu{};
+  ASSERT_GE(GetFileRec(F_PLU, 1, 1, &plu, sizeof plu), 0);
+  plu.ubFlags |= 0x02;
+  ASSERT_EQ(PutFileRec(F_PLU, 1, 1, &plu, size_t(PluRecSize())), 0);
+  ASSERT_GE(GetFileRec(F_PLU, 2, 1, &plu, sizeof plu), 0);
+  plu.aubStatus[0] = plu.aubStatus[1] = 0;
+  ASSERT_EQ(PutFileRec(F_PLU, 2, 1, &plu, size_t(PluRecSize())), 0);
+  std::vector<std::string> lines;
+  ASSERT_EQ(Show(3, &lines), 0);
+  EXPECT_EQ(Codes(lines), std::vector<std::string>{"PLU1  "});
+  EXPECT_EQ(lines.back(), "                       1           $1.00");
+}
+
+TEST_F(PluReportTest, WithoutZeroSkipUnsoldPlusShowAndZeroSalesStillListsOnlyThem) {
+  ASSERT_EQ(SetOpt(rptprt::kZeroSkipPlu, 0), 0);
+  Sell(1, 100, 100);
+  std::vector<std::string> lines;
+  ASSERT_EQ(Show(3, &lines), 0);
+  std::vector<std::string> codes = Codes(lines);
+  ASSERT_GE(codes.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(codes.begin(), codes.begin() + 3),
+            (std::vector<std::string>{"PLU1  ", "PLU2  ", "PLU3  "}));
+  xOptXz.ubJobState = 0;
+  ASSERT_EQ(Show(8, &lines), 0);
+  codes = Codes(lines);
+  ASSERT_GE(codes.size(), 2u);
+  EXPECT_EQ(std::vector<std::string>(codes.begin(), codes.begin() + 2),
+            (std::vector<std::string>{"PLU1  ", "PLU3  "}));
+}
+
 }  // namespace
