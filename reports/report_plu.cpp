@@ -343,7 +343,11 @@ int XzRptAllPlu(int report_no) {
   int start_group = group_list[0], start_pos = first;
   if (xOptXz.ubDest == kDestScreen) {
     if (xOptXz.ubJobState & 0x10) {
-      start_group = grouped ? int(xOptXz.uwPageKey) : -1;
+      // A saved group that the run does not list (the one group of report 6
+      // whatever was saved) starts the run at its first group.
+      const int saved = int(xOptXz.uwPageKey);
+      if (grouped && report != 6 && std::find(group_list, group_list + group_count, saved) != group_list + group_count)
+        start_group = saved;
       start_pos = int(xOptXz.slPageNext);
     } else {
       xOptXz.uwPageKey = uint16_t(start_group < 0 ? 0 : start_group);

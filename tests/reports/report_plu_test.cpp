@@ -187,4 +187,16 @@ TEST_F(PluReportTest, WithoutZeroSkipUnsoldPlusShowAndZeroSalesStillListsOnlyThe
             (std::vector<std::string>{"PLU1  ", "PLU3  "}));
 }
 
+TEST_F(PluReportTest, TheSelectedGroupPrintsWhateverPageStateTheCallerLeft) {
+  Sell(4, 100, 100);
+  SetGroup(4, 0x03);
+  xOptXz.uwGroup = 3;
+  xOptXz.ubJobState |= 0x10;  // a page state left behind: group 0, position 0
+  xOptXz.uwPageKey = 0;
+  std::vector<std::string> lines;
+  ASSERT_EQ(Show(6, &lines), 0);
+  EXPECT_TRUE(Contains(lines, "GROUP3"));
+  EXPECT_EQ(Codes(lines), std::vector<std::string>{"PLU5  "});
+}
+
 }  // namespace
