@@ -77,5 +77,8 @@ int XzRptEJ(int report) {
     std::memcpy(text, rec.acText, sizeof rec.acText);
     if (rc = PrintMsg(report, line++, text, 0); rc < 0) return rc;
   }
+  // The end of the journal is the last page, whether or not its newest line
+  // was of a chosen kind.
+  if (xOptXz.ubDest == kDestScreen) xOptXz.ubJobState |= kJobStateLastPage;
   return 0;
 }

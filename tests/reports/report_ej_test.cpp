@@ -91,4 +91,38 @@ TEST_F(EjReportTest, InactiveJournalAndMissingAuthorityAreRefused) {
   EXPECT_EQ(Show(60, &lines), -147);
 }
 
+TEST_F(EjReportTest, ALongJournalGoesOnPageByPageAndItsEndMarksTheLastPage) {
+  alloc_para a = *MemAllocRec();
+  a.ulEjLines = 60;
+  ASSERT_EQ(PutFileRec(F_MEM_ALLOC, 0, 1, &a, sizeof a), 0);
+  std::vector<std::string> texts;
+  for (int i = 0; i < 60; ++i) texts.push_back("LINE " + std::to_string(100 + i));
+  for (int i = 0; i < 60; ++i) {
+    ej_record rec{};
+    std::memcpy(rec.acText, texts[size_t(i)].c_str(), texts[size_t(i)].size());
+    rec.ulKind = i % 2 ? kNoSale : kCash;  // the newest line is no cash line
+    ASSERT_EQ(PutFileRec(F_EJ, uint16_t(i), 1, &rec, sizeof rec), 0);
+  }
+  SetPgmU32(sysvar::kEjRingPos, 60 % 60);
+  pxData[sysvar::kEjRingWrapped] = 1;
+  Select({0});  // cash: every second line
+  std::vector<std::string> shown, page;
+  ASSERT_EQ(Show(60, &page), 0);
+  shown = page;
+  int pages = 1;
+  while (!(xOptXz.ubJobState & kJobStateLastPage) && pages < 10) {
+    ASSERT_EQ(XZReportRunCont(60), 0);
+    page = Shown();
+    shown.insert(shown.end(), page.begin(), page.end());
+    ++pages;
+  }
+  EXPECT_GE(pages, 2);
+  std::vector<std::string> lines;
+  for (const std::string& l : shown)
+    if (l.rfind("LINE ", 0) == 0) lines.push_back(l);
+  std::vector<std::string> want;
+  for (int i = 0; i < 60; i += 2) want.push_back(texts[size_t(i)]);
+  EXPECT_EQ(lines, want);
+}
+
 }  // namespace
