@@ -3,29 +3,8 @@
 #include "reports/report_table.h"
 
 // Financial, drawer, station, daily and shift totals.
-int XzRptFin(int) { return kRptCancelled; }
-int XzRptDrwTot(int) { return kRptCancelled; }
-int XzRptDrw123(int) { return kRptCancelled; }
 int XzRptDaiSal(int) { return kRptCancelled; }
 int XzRptStaTot(int) { return kRptCancelled; }
-int XzRptDayShift(int) { return kRptCancelled; }
-
-// PLUs, groups, mix and match, time periods, electronic journal.
-int XzRptAllPlu(int) { return kRptCancelled; }
-int XzRptNfPlu(int) { return kRptCancelled; }
-int XzRptGrp(int) { return kRptCancelled; }
-int XzRptSelectGrp(int) { return kRptCancelled; }
-int XzRptMixMatch(int) { return kRptCancelled; }
-int XzRptSalByTimPer(int) { return kRptCancelled; }
-int XzRptGrpByTimPer(int) { return kRptCancelled; }
-int XzRptEatInByTimPer(int) { return kRptCancelled; }
-int XzRptTakOutByTimPer(int) { return kRptCancelled; }
-int XzRptDriThrByTimPer(int) { return kRptCancelled; }
-int XzRptTra1ByTimPer(int) { return kRptCancelled; }
-int XzRptTra2ByTimPer(int) { return kRptCancelled; }
-int XzRptTra3ByTimPer(int) { return kRptCancelled; }
-int XzRptTra4ByTimPer(int) { return kRptCancelled; }
-int XzRptEJ(int) { return kRptCancelled; }
 
 // Stock, product mix and projections, food cost and inventory, custom.
 int XzRptInv(int) { return kRptCancelled; }
