@@ -6,8 +6,6 @@
 int XzRptFin(int) { return kRptCancelled; }
 int XzRptDrwTot(int) { return kRptCancelled; }
 int XzRptDrw123(int) { return kRptCancelled; }
-int XzRptDaiSal(int) { return kRptCancelled; }
-int XzRptStaTot(int) { return kRptCancelled; }
 int XzRptDayShift(int) { return kRptCancelled; }
 
 // PLUs, groups, mix and match, time periods, electronic journal.
@@ -37,18 +35,6 @@ int XzRptPluMinStk(int) { return kRptCancelled; }
 int XzRptProdMix(int) { return kRptCancelled; }
 int XzRptProdProj(int) { return kRptCancelled; }
 int XzRptCusRep(int) { return kRptCancelled; }
-
-// Employees, open checks, delivery accounts, clerk interrupts.
-int XzRptEmp(int) { return kRptCancelled; }
-int XzRptIndEmp(int) { return kRptCancelled; }
-int XzRptEmpCurSigOn(int) { return kRptCancelled; }
-int XzRptGrpByEmp(int) { return kRptCancelled; }
-int XzRptActEmp(int) { return kRptCancelled; }
-int XzRptEmpClockIn(int) { return kRptCancelled; }
-int XzRptOpnChkTrk(int) { return kRptCancelled; }
-int XzRptOpnChkForEmp(int) { return kRptCancelled; }
-int XzRptDelivery(int) { return kRptCancelled; }
-int XzRptClkInt(int) { return kRptCancelled; }
 
 // Labour and time keeping.
 int XzRptLabGrp(int) { return kRptCancelled; }

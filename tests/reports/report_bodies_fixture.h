@@ -1,0 +1,80 @@
+// The report engine with its real bodies: helpers that fill totals
+// records, employees and stored checks, and run a report to the screen list.
+#pragma once
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/checks/check_store.h"
+#include "reports/report_fixture.h"
+#include "store/employee_rec.h"
+
+class ReportBodyTest : public ReportEngineTest {
+ protected:
+  void SetUp() override {
+    ReportEngineTest::SetUp();
+    std::memcpy(XzFunc, table_, sizeof table_);  // the real financial body back
+    xOptXz.ubJobMode = kJobModeDisplay;
+    xOptXz.ubDest = kDestScreen;
+  }
+
+  // Writes counter `slot` of record `rec` of a totals file: count, amount
+  // in the smallest unit.
+  static void SetCounter(int file, int rec, int slot, int32_t count, int32_t amount) {
+    const alloc_para* a = MemAllocRec();
+    const int c = a->uwCntDigits / 2 + 1, amt = a->uwAmtDigits / 2 + 1;
+    std::vector<uint8_t> r(paxFileTab[file].size);
+    ASSERT_GE(GetFileRec(file, uint16_t(rec), 1, r.data(), r.size()), 0) << file;
+    ASSERT_GE(BcdChg(LF, &count, 4, r.data() + slot * (c + amt), uint16_t(c)), 0);
+    ASSERT_GE(BcdChg(LF, &amount, 4, r.data() + slot * (c + amt) + c, uint16_t(amt)), 0);
+    ASSERT_EQ(PutFileRec(file, uint16_t(rec), 1, r.data(), r.size()), 0);
+  }
+
+  static void SetEmployee(int n, const char* name) {
+    cashier_rec rec{};
+    ASSERT_GE(GetFileRec(F_CASHIER, uint16_t(n - 1), 1, &rec), 0);
+    std::memset(rec.acName, 0, sizeof rec.acName);
+    std::memcpy(rec.acName, name, strnlen(name, sizeof rec.acName));
+    ASSERT_EQ(PutFileRec(F_CASHIER, uint16_t(n - 1), 1, &rec), 0);
+  }
+
+  // Stores a check header in slot `slot` of a check file and counts it in use.
+  static void PutCheck(int file, int slot, uint32_t number, int employee, int32_t total, uint8_t flags = 0,
+                       int table = 0, int guests = 0) {
+    uint8_t buf[kCheckHeadSize] = {};
+    check_head* h = reinterpret_cast<check_head*>(buf);
+    for (int i = 4; i >= 0 && number; --i, number /= 100) h->aubNumber[i] = ToBcdByte(int(number % 100));
+    h->aubTable[0] = ToBcdByte(table / 100);
+    h->aubTable[1] = ToBcdByte(table % 100);
+    h->uwGuests = uint16_t(guests);
+    h->uwEmployee = uint16_t(employee);
+    h->slTotal = total;
+    h->ubFlags = flags;
+    h->xOpened.hour = 12;
+    h->xOpened.minute = 5;
+    ASSERT_EQ(PutChkRec(file, slot, 0, 0, buf), 0);
+    ++paxFileTab[file].used;
+  }
+
+  // Runs a report to the screen list: its answer, the lines in *lines.
+  int Run(int report, std::vector<std::string>* lines, int level = 0, int xz = 0) {
+    Lines();
+    xOptXz.uwLines = 0;
+    xOptXz.uwRptNo = uint16_t(report);
+    const int rc = XZReportRun(report, level, 0, xz);
+    *lines = ReportLines();
+    for (std::string& l : *lines) l = l.substr(std::min<size_t>(4, l.size()));
+    return rc;
+  }
+  static std::string Joined(const std::vector<std::string>& lines) {
+    std::string s;
+    for (const std::string& l : lines) s += l + "\n";
+    return s;
+  }
+
+ private:
+  xz_func table_[kReportCount + 1] = {};
+
+ public:
+  ReportBodyTest() { std::memcpy(table_, XzFunc, sizeof table_); }
+};
