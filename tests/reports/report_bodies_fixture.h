@@ -6,8 +6,77 @@
 #include <vector>
 
 #include "engine/checks/check_store.h"
+#include "net/fake_terminal.h"
 #include "reports/report_fixture.h"
 #include "store/employee_rec.h"
+
+// A check header as stored: number, owner, total, flags, table, guests.
+inline check_head MakeCheck(uint32_t number, int employee, int32_t total, uint8_t flags = 0, int table = 0,
+                            int guests = 0) {
+  check_head h{};
+  for (int i = 4; i >= 0 && number; --i, number /= 100) h.aubNumber[i] = ToBcdByte(int(number % 100));
+  h.aubTable[0] = ToBcdByte(table / 100);
+  h.aubTable[1] = ToBcdByte(table % 100);
+  h.uwGuests = uint16_t(guests);
+  h.uwEmployee = uint16_t(employee);
+  h.slTotal = total;
+  h.ubFlags = flags;
+  h.xOpened.hour = 12;
+  h.xOpened.minute = 5;
+  return h;
+}
+
+// Terminal 2 keeping a check file: its slots (a slot of check number 0 is
+// free) and the count of checks in use it tells; a slot past the file is
+// refused with -51 as a terminal refuses it.
+class FakeCheckMaster {
+ public:
+  // refuse: the answer to every read instead of the slot (0 none).
+  explicit FakeCheckMaster(std::vector<check_head> slots, int refuse = 0)
+      : slots_(std::move(slots)), refuse_(refuse), terminal_(2, [this](const ni_packet& r) { return Answer(r); }) {
+    for (const check_head& h : slots_)
+      if (h.aubNumber[4] || h.aubNumber[3] || h.aubNumber[2] || h.aubNumber[1] || h.aubNumber[0]) ++used_;
+  }
+  int reads() {
+    int n = 0;
+    for (const ni_packet& r : terminal_.requests()) n += r.command == 0x3707 ? 1 : 0;
+    return n;
+  }
+
+ private:
+  std::vector<uint8_t> Answer(const ni_packet& r) {
+    const uint16_t used = uint16_t(used_);
+    switch (r.command) {
+      case 0x3607: {
+        std::vector<uint8_t> p(r.data, r.data + 7);
+        const uint16_t size = kCheckHeadSize;
+        std::memcpy(&p[3], &size, 2);
+        std::memcpy(&p[5], &used, 2);
+        return NiReply(r, p);
+      }
+      case 0x3B07: {
+        std::vector<uint8_t> p(r.data, r.data + 4);
+        p.push_back(uint8_t(used));
+        p.push_back(uint8_t(used >> 8));
+        return NiReply(r, p);
+      }
+      case 0x3707: {
+        const int slot = r.data[3] | r.data[4] << 8;
+        if (refuse_ != 0) return NiResult(r, refuse_);
+        if (slot >= int(slots_.size())) return NiResult(r, -51);
+        std::vector<uint8_t> p(r.data, r.data + 9);
+        const auto* b = reinterpret_cast<const uint8_t*>(&slots_[size_t(slot)]);
+        p.insert(p.end(), b, b + kCheckHeadSize);
+        return NiReply(r, p);
+      }
+      default: return NiResult(r, -69);
+    }
+  }
+  std::vector<check_head> slots_;
+  int refuse_ = 0;
+  int used_ = 0;
+  FakeTerminal terminal_;
+};
 
 class ReportBodyTest : public ReportEngineTest {
  protected:
@@ -16,6 +85,9 @@ class ReportBodyTest : public ReportEngineTest {
     std::memcpy(XzFunc, table_, sizeof table_);  // the real financial body back
     xOptXz.ubJobMode = kJobModeDisplay;
     xOptXz.ubDest = kDestScreen;
+    SetSetting("net.peer_base", "127.0.0.10");
+    SetSetting("net.answer_wait_s", "1");
+    SetSetting("net.retries", "0");
   }
 
   // Writes counter `slot` of record `rec` of a totals file: count, amount
@@ -41,18 +113,8 @@ class ReportBodyTest : public ReportEngineTest {
   // Stores a check header in slot `slot` of a check file and counts it in use.
   static void PutCheck(int file, int slot, uint32_t number, int employee, int32_t total, uint8_t flags = 0,
                        int table = 0, int guests = 0) {
-    uint8_t buf[kCheckHeadSize] = {};
-    check_head* h = reinterpret_cast<check_head*>(buf);
-    for (int i = 4; i >= 0 && number; --i, number /= 100) h->aubNumber[i] = ToBcdByte(int(number % 100));
-    h->aubTable[0] = ToBcdByte(table / 100);
-    h->aubTable[1] = ToBcdByte(table % 100);
-    h->uwGuests = uint16_t(guests);
-    h->uwEmployee = uint16_t(employee);
-    h->slTotal = total;
-    h->ubFlags = flags;
-    h->xOpened.hour = 12;
-    h->xOpened.minute = 5;
-    ASSERT_EQ(PutChkRec(file, slot, 0, 0, buf), 0);
+    check_head h = MakeCheck(number, employee, total, flags, table, guests);
+    ASSERT_EQ(PutChkRec(file, slot, 0, 0, &h), 0);
     ++paxFileTab[file].used;
   }
 
@@ -60,6 +122,7 @@ class ReportBodyTest : public ReportEngineTest {
   int Run(int report, std::vector<std::string>* lines, int level = 0, int xz = 0) {
     Lines();
     xOptXz.uwLines = 0;
+    xOptXz.ubXZ = uint8_t(xz);
     xOptXz.uwRptNo = uint16_t(report);
     const int rc = XZReportRun(report, level, 0, xz);
     *lines = ReportLines();
