@@ -119,12 +119,13 @@ class ReportBodyTest : public ReportEngineTest {
   }
 
   // Runs a report to the screen list: its answer, the lines in *lines.
-  int Run(int report, std::vector<std::string>* lines, int level = 0, int xz = 0) {
+  // A network run takes the registers the report's run options name.
+  int Run(int report, std::vector<std::string>* lines, int level = 0, int xz = 0, int network = 0) {
     Lines();
     xOptXz.uwLines = 0;
     xOptXz.ubXZ = uint8_t(xz);
     xOptXz.uwRptNo = uint16_t(report);
-    const int rc = XZReportRun(report, level, 0, xz);
+    const int rc = XZReportRun(report, level, network, xz);
     *lines = ReportLines();
     for (std::string& l : *lines) l = l.substr(std::min<size_t>(4, l.size()));
     return rc;
