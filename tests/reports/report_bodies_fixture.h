@@ -8,6 +8,7 @@
 #include "engine/checks/check_store.h"
 #include "net/fake_terminal.h"
 #include "reports/report_fixture.h"
+#include "store/bridge.h"
 #include "store/employee_rec.h"
 
 // A check header as stored: number, owner, total, flags, table, guests.
@@ -88,6 +89,10 @@ class ReportBodyTest : public ReportEngineTest {
     SetSetting("net.peer_base", "127.0.0.10");
     SetSetting("net.answer_wait_s", "1");
     SetSetting("net.retries", "0");
+  }
+  void TearDown() override {
+    ubOffReg = 0;  // a terminal that did not answer is not named to later tests
+    ReportEngineTest::TearDown();
   }
 
   // Writes counter `slot` of record `rec` of a totals file: count, amount
