@@ -38,6 +38,11 @@ int PrintShared(int report) {
 
 int PrintText(int report, const char* text) { return PrintMsg(report, 0, text, 0); }
 
+int PrintBlank(int report) {
+  static const std::string kBlank(kRptWidth, ' ');
+  return PrintText(report, kBlank.c_str());
+}
+
 std::string EmployeeName(int employee) {
   cashier_rec rec{};
   if (employee < 1 || employee > 0xFFFF || GetFileRec(F_CASHIER, uint16_t(employee - 1), 1, &rec) < 0) return {};

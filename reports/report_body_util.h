@@ -24,8 +24,10 @@ CounterWidths TotalsWidths();
 void PutAt(char* line, int col, const char* text);
 // Prints the shared line aubPrtMsg (blank again after it): 0 or the error.
 int PrintShared(int report);
-// Prints a text as a line: 0 or the error.
+// Prints a text as a line: 0 or the error. An empty text is an empty line,
+// which the printers leave out; a blank line is 40 blanks.
 int PrintText(int report, const char* text);
+int PrintBlank(int report);
 
 // The first 12 characters of employee `employee`'s name ("" for none or an
 // unreadable record).

@@ -100,7 +100,7 @@ int EmployeeHeading(int report, int emp) {
   PutAt(aubPrtMsg, 1, text);
   PutAt(aubPrtMsg, 15, EmployeeName(emp).c_str());
   if (int rc = PrintShared(report); rc < 0) return rc;
-  if (int rc = PrintText(report, ""); rc < 0) return rc;
+  if (int rc = PrintBlank(report); rc < 0) return rc;
   if (int rc = PrintText(report, kColumnTitle); rc < 0) return rc;
   return PrintText(report, kRule.c_str());
 }
@@ -122,7 +122,7 @@ std::string TotalDescriptor(int report, int t) {
 int PrintTotalLine(int report, int t, const uint8_t* counter, const CounterWidths& w, uint8_t edit) {
   if (CutBefore(t) || BlankBefore(t)) {
     xOptXz.ubJobFlagC &= uint8_t(~kJobCRed);
-    if (int rc = PrintText(report, CutBefore(t) ? kCutLine.c_str() : ""); rc < 0) return rc;
+    if (int rc = CutBefore(t) ? PrintText(report, kCutLine.c_str()) : PrintBlank(report); rc < 0) return rc;
   }
   InitPrnBuffer();
   PutAt(aubPrtMsg, 1, TotalDescriptor(report, t).c_str());
@@ -210,7 +210,7 @@ int XzRptEmp(int report) {
     }
     if (report == 13) {
       for (int i = 0; i < 2; ++i)
-        if (int rc = PrintText(report, ""); rc < 0) return rc;
+        if (int rc = PrintBlank(report); rc < 0) return rc;
     }
   }
   return 0;
@@ -281,7 +281,7 @@ int XzRptGrpByEmp(int report) {
     Str2PrtMsg(kAmountEnd, aubPrtMsg, text, 1);
     if (int rc = PrintShared(report); rc < 0) return rc;
     for (int i = 0; i < 2; ++i)
-      if (int rc = PrintText(report, ""); rc < 0) return rc;
+      if (int rc = PrintBlank(report); rc < 0) return rc;
   }
   return 0;
 }

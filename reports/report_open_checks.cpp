@@ -71,7 +71,11 @@ int OutShared(const TrackRun& run) {
   const int rc = PrintShared(run.report);
   return rc == 1 && !run.compact ? 0 : rc;
 }
-int Blank(const TrackRun& run) { return run.compact ? 0 : Out(run, ""); }
+int Blank(const TrackRun& run) {
+  if (run.compact) return 0;
+  const int rc = PrintBlank(run.report);
+  return rc == 1 ? 0 : rc;
+}
 
 int TrackLine(const TrackRun& run, const char* format, int track, int reg) {
   char text[kRptLineSize];

@@ -73,7 +73,7 @@ int XzStaTotSub(int report) {
   PutAt(aubPrtMsg, 1, paubStaTot[4]);
   Str2PrtMsg(kAmountEnd, aubPrtMsg, amount, 1);
   if (int rc = PrintShared(report); rc < 0) return rc;
-  return PrintText(report, "");
+  return PrintBlank(report);
 }
 
 int XzRptStaTot(int report) {
@@ -140,7 +140,7 @@ int XzRptDaiSal(int report) {
     if (int rc = MkBcdToStr(0, rec.data(), count); rc < 0) return rc;
     if (int rc = AmountLine(report, day, rec.data(), count); rc < 0) return rc;
   }
-  if (int rc = PrintText(report, ""); rc < 0) return rc;
+  if (int rc = PrintBlank(report); rc < 0) return rc;
   InitPrnBuffer();
   if (int rc = TotToPrtMsg(aubPrtMsg, 0, count_total, sizeof count_total, amount_total, sizeof amount_total, 1);
       rc < 0)
