@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/sale/item_names.h"
 #include "reports/report_collect.h"
 #include "reports/report_line.h"
 #include "reports/report_table.h"
@@ -37,6 +38,12 @@ int PrintShared(int report) {
 }
 
 int PrintText(int report, const char* text) { return PrintMsg(report, 0, text, 0); }
+
+int PrintLeftRight(int report, const char* left, const std::string& right) {
+  char line[kRptLineSize] = {};
+  MkRLMsg(left, right.c_str(), line, kRptWidth);
+  return PrintText(report, line);
+}
 
 int PrintBlank(int report) {
   static const std::string kBlank(kRptWidth, ' ');

@@ -28,6 +28,12 @@ int PrintShared(int report);
 // which the printers leave out; a blank line is 40 blanks.
 int PrintText(int report, const char* text);
 int PrintBlank(int report);
+// Prints `left` from column 1 and `right` ending in column 40: 0 or the error.
+int PrintLeftRight(int report, const char* left, const std::string& right);
+
+// Str2PrtMsg positions of the count column (ending in column 27) and the
+// amount column (ending in column 40).
+inline constexpr int kCountEnd = 14, kAmountEnd = 1;
 
 // The first 12 characters of employee `employee`'s name ("" for none or an
 // unreadable record).

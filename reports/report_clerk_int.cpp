@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "engine/checks/check_store.h"
-#include "engine/sale/item_names.h"
 #include "net/irc_requests.h"
 #include "reports/report_bodies.h"
 #include "reports/report_body_util.h"
@@ -47,12 +46,6 @@ std::string Balance(int64_t amount) {
   return out;
 }
 
-int PrintRL(int report, const char* left, const std::string& right) {
-  char line[kRptLineSize] = {};
-  MkRLMsg(left, right.c_str(), line, kRptWidth);
-  return PrintText(report, line);
-}
-
 }  // namespace
 
 int XzRptClkInt(int report) {
@@ -75,8 +68,7 @@ int XzRptClkInt(int report) {
   std::vector<clk_idx> list;
   if (used > 0) {
     const int rc = WalkChecks(reg, F_CLK_INT, used, [&](int, const check_head& h) {
-      static constexpr uint8_t kFree[5] = {};
-      if (std::memcmp(h.aubNumber, kFree, sizeof kFree) == 0) return 0;
+      if (!CheckInUse(h)) return 0;
       total += h.slTotal;
       AdjClkIdx(h, list);
       return 0;
@@ -90,9 +82,9 @@ int XzRptClkInt(int report) {
       std::snprintf(text, sizeof text, "EMPLOYEE#%03d", e.employee);
       name = text;
     }
-    if (int rc = PrintRL(report, name.c_str(), Balance(e.amount)); rc < 0) return rc;
+    if (int rc = PrintLeftRight(report, name.c_str(), Balance(e.amount)); rc < 0) return rc;
   }
   PrintText(report, std::string(kRptWidth, '-').c_str());
-  PrintRL(report, "TOTAL", Balance(total));
+  PrintLeftRight(report, "TOTAL", Balance(total));
   return 0;
 }

@@ -8,7 +8,6 @@
 #include "engine/checks/check_open.h"
 #include "engine/checks/check_store.h"
 #include "engine/checks/delivery.h"
-#include "engine/sale/item_names.h"
 #include "reports/report_bodies.h"
 #include "reports/report_body_util.h"
 #include "reports/report_line.h"
@@ -42,37 +41,31 @@ std::string Deliveries(const uint8_t (&bcd)[5]) {
   return p;
 }
 
-void PrintRL(int report, const char* left, const std::string& right) {
-  char line[kRptLineSize] = {};
-  MkRLMsg(left, right.c_str(), line, kRptWidth);
-  PrintText(report, line);
-}
-
 // The lines of one listed account; output errors do not stop the report.
 void PrintAccount(int report, const delivery_rec& rec, const check_head& check) {
   char text[kRptLineSize];
   MakeCheckNo(rec.aubAccount, text);
-  PrintRL(report, GetDeliveryDesc(kCapAccount), text);
-  PrintRL(report, GetDeliveryDesc(kCapTitle), Field(rec.acTitle));
-  PrintRL(report, GetDeliveryDesc(kCapInitials), Field(rec.acInitials));
-  PrintRL(report, GetDeliveryDesc(kCapSurname), Field(rec.acSurname));
+  PrintLeftRight(report, GetDeliveryDesc(kCapAccount), text);
+  PrintLeftRight(report, GetDeliveryDesc(kCapTitle), Field(rec.acTitle));
+  PrintLeftRight(report, GetDeliveryDesc(kCapInitials), Field(rec.acInitials));
+  PrintLeftRight(report, GetDeliveryDesc(kCapSurname), Field(rec.acSurname));
   std::snprintf(text, sizeof text, "%-40s", "ADDRESS");
   PrintText(report, text);
   if (rec.acAddress[0] != 0) PrintText(report, Field(rec.acAddress).c_str());
   if (rec.acAddress2[0] != 0) PrintText(report, Field(rec.acAddress2).c_str());
   if (rec.acSuburb[0] != 0) PrintText(report, Field(rec.acSuburb).c_str());
-  PrintRL(report, GetDeliveryDesc(kCapPostCode), Field(rec.acPostCode));
-  PrintRL(report, GetDeliveryDesc(kCapPhone), Field(rec.acTelephone));
-  PrintRL(report, GetDeliveryDesc(kCapEmail), Field(rec.acEmail));
+  PrintLeftRight(report, GetDeliveryDesc(kCapPostCode), Field(rec.acPostCode));
+  PrintLeftRight(report, GetDeliveryDesc(kCapPhone), Field(rec.acTelephone));
+  PrintLeftRight(report, GetDeliveryDesc(kCapEmail), Field(rec.acEmail));
   const uint8_t* d = rec.aubBirth;
   char date[16];
   if (Opt(print::kDatePrint) == 2) std::snprintf(date, sizeof date, "%02x%02x/%02x/%02x", d[0], d[1], d[2], d[3]);
   else std::snprintf(date, sizeof date, "%02x/%02x/%02x%02x", d[0], d[1], d[2], d[3]);
   std::snprintf(text, sizeof text, "%s %s", GetDeliveryDesc(kCapBirth), date);
   PrintText(report, text);
-  PrintRL(report, "DELIVERY COUNT", Deliveries(rec.aubSales));
+  PrintLeftRight(report, "DELIVERY COUNT", Deliveries(rec.aubSales));
   const int64_t open = int64_t(check.slTotal) - check.aslDeposit[0] - check.aslDeposit[1] - check.aslDeposit[2];
-  PrintRL(report, "DELIVERY AMOUNT", AmountText(open));
+  PrintLeftRight(report, "DELIVERY AMOUNT", AmountText(open));
   PrintText(report, std::string(kRptWidth, '-').c_str());
 }
 

@@ -28,7 +28,6 @@ constexpr int kGroupSlots = 30;
 constexpr int kOpenCheckPlaces = 4;  // places 123..126: the open checks of tracking files 1..4
 constexpr uint16_t kEndMark = 1196, kEmptyPlace = 214;
 constexpr int kDescLen = 17;
-constexpr int kCountEnd = 14, kAmountEnd = 1;  // Str2PrtMsg positions of columns 27 and 40
 constexpr uint8_t kJobBOneEmp = 0x04, kJobBSignedOn = 0x08, kJobBClockedIn = 0x20;
 constexpr int kErrSignOnRequired = -85;  // "SIGN ON REQUIRED"
 constexpr char kColumnTitle[] = "DESCRIPTOR            COUNT        TOTAL";

@@ -32,11 +32,6 @@ constexpr char kColumnTitle[] = "TBL#  CHECK#  G# EMPLOYEE   TIME   TOTAL";
 constexpr int kAllTracks = 46, kSelectedEmp = 44, kCurrentEmp = 45;
 constexpr uint8_t kCompactForm = 0x80;
 
-bool Occupied(const check_head& h) {
-  static constexpr uint8_t kFree[5] = {};
-  return std::memcmp(h.aubNumber, kFree, sizeof kFree) != 0;
-}
-
 // Used records of `file` on `reg`, or the error of asking.
 int UsedChecks(int reg, int file) {
   if (reg == GetRegNum()) return paxFileTab ? paxFileTab[file].used : 0;
@@ -138,7 +133,7 @@ int ListTrack(const TrackRun& run, int t) {
   aubActiveOpchk[t - 1] = 1;
 
   const int listed = WalkChecks(master, file, used, [&](int, const check_head& h) {
-    if (!Occupied(h) || (run.by_employee && h.uwEmployee != run.employee)) return 0;
+    if (!CheckInUse(h) || (run.by_employee && h.uwEmployee != run.employee)) return 0;
     return CheckLines(run, h);
   });
   if (listed != 0) return listed;
@@ -175,6 +170,11 @@ int ListTracks(const TrackRun& run, int first, int last, uint8_t lend_mask) {
 
 }  // namespace
 
+bool CheckInUse(const check_head& h) {
+  static constexpr uint8_t kFree[5] = {};
+  return std::memcmp(h.aubNumber, kFree, sizeof kFree) != 0;
+}
+
 int GetAnyCheck(int reg, int file, int record, int, int, check_head* header) {
   if (reg == GetRegNum()) {
     uint8_t buffer[kCheckHeadSize];
@@ -197,7 +197,7 @@ int WalkChecks(int reg, int file, int used, const std::function<int(int, const c
       if (!own && slot > 0 && rc == kErrRangeOver) return 0;
       return rc;
     }
-    if (Occupied(h)) ++seen;
+    if (CheckInUse(h)) ++seen;
     if (int rc = visit(slot, h); rc != 0) return rc;
   }
   return 0;

@@ -11,6 +11,9 @@ struct check_head;
 // listed; the Z of the report reads it right after the body.
 extern uint8_t aubActiveOpchk[4];
 
+// Whether a stored check header holds a check (its number is not zero).
+bool CheckInUse(const check_head& h);
+
 // Reads the header of slot `record` of check file `file` (88..91, 98) from
 // terminal `reg`: from this terminal's own file, else over the network. 0,
 // or the read's negative result (-51 beyond the records).

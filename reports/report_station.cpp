@@ -22,7 +22,6 @@
 namespace {
 
 constexpr int kStationReport = 49, kDailyReport = 24;
-constexpr int kCountEnd = 14, kAmountEnd = 1;  // Str2PrtMsg positions of columns 27 and 40
 constexpr int kDays = 31;
 const char* const paubStaTot[] = {"NET SALES", "GROSS SALES", "DRAWER1 TOTAL", "DRAWER2 TOTAL", "DRAWER12 TOTAL"};
 

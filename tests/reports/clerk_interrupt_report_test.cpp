@@ -8,9 +8,7 @@ class ClerkInterruptReportTest : public ReportBodyTest {
  protected:
   void SetUp() override {
     ReportBodyTest::SetUp();
-    SetEmployee(1, "ANNA");
-    SetEmployee(2, "BEN");
-    SetEmployee(3, "");
+    NameEmployees();
   }
   static std::vector<std::string> Body(const std::vector<std::string>& lines) {
     return std::vector<std::string>(lines.begin() + 5, lines.end());

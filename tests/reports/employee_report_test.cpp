@@ -13,9 +13,7 @@ class EmployeeReportTest : public ReportBodyTest {
  protected:
   void SetUp() override {
     ReportBodyTest::SetUp();
-    SetEmployee(1, "ANNA");
-    SetEmployee(2, "BEN");
-    SetEmployee(3, "");
+    NameEmployees();
   }
   // Employee 1: net sales, no sale count, a converted cash line, guests.
   void AnnaSells() {

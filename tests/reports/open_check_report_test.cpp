@@ -11,8 +11,7 @@ class OpenCheckReportTest : public ReportBodyTest {
  protected:
   void SetUp() override {
     ReportBodyTest::SetUp();
-    SetEmployee(1, "ANNA");
-    SetEmployee(2, "BEN");
+    NameEmployees();
     ASSERT_EQ(SetOptBcd(smode::kCheckRegister[0], 1), 0);
     // Slot 1 is free: the listing passes it over, the track total adds it.
     PutCheck(F_CHK_TBL1, 0, 101, 1, 1250, 0, 12, 3);

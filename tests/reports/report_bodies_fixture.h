@@ -115,6 +115,13 @@ class ReportBodyTest : public ReportEngineTest {
     ASSERT_EQ(PutFileRec(F_CASHIER, uint16_t(n - 1), 1, &rec), 0);
   }
 
+  // Employees 1 and 2 named ANNA and BEN, employee 3 without a name.
+  static void NameEmployees() {
+    SetEmployee(1, "ANNA");
+    SetEmployee(2, "BEN");
+    SetEmployee(3, "");
+  }
+
   // Stores a check header in slot `slot` of a check file and counts it in use.
   static void PutCheck(int file, int slot, uint32_t number, int employee, int32_t total, uint8_t flags = 0,
                        int table = 0, int guests = 0) {
