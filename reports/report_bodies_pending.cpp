@@ -2,10 +2,6 @@
 #include "reports/report_bodies.h"
 #include "reports/report_table.h"
 
-// Financial, drawer, station, daily and shift totals.
-int XzRptDaiSal(int) { return kRptCancelled; }
-int XzRptStaTot(int) { return kRptCancelled; }
-
 // Stock, product mix and projections, food cost and inventory, custom.
 int XzRptInv(int) { return kRptCancelled; }
 int XzRptPluStock(int) { return kRptCancelled; }
@@ -16,18 +12,6 @@ int XzRptPluMinStk(int) { return kRptCancelled; }
 int XzRptProdMix(int) { return kRptCancelled; }
 int XzRptProdProj(int) { return kRptCancelled; }
 int XzRptCusRep(int) { return kRptCancelled; }
-
-// Employees, open checks, delivery accounts, clerk interrupts.
-int XzRptEmp(int) { return kRptCancelled; }
-int XzRptIndEmp(int) { return kRptCancelled; }
-int XzRptEmpCurSigOn(int) { return kRptCancelled; }
-int XzRptGrpByEmp(int) { return kRptCancelled; }
-int XzRptActEmp(int) { return kRptCancelled; }
-int XzRptEmpClockIn(int) { return kRptCancelled; }
-int XzRptOpnChkTrk(int) { return kRptCancelled; }
-int XzRptOpnChkForEmp(int) { return kRptCancelled; }
-int XzRptDelivery(int) { return kRptCancelled; }
-int XzRptClkInt(int) { return kRptCancelled; }
 
 // Labour and time keeping.
 int XzRptLabGrp(int) { return kRptCancelled; }

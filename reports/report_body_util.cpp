@@ -1,23 +1,26 @@
-// Helpers shared by the PLU, group, mix-and-match, time-period and journal
-// bodies.
+// Helpers the report bodies share.
 #include "reports/report_body_util.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/sale/item_names.h"
 #include "reports/report_collect.h"
 #include "reports/report_line.h"
 #include "reports/report_table.h"
 #include "store/bcd.h"
+#include "store/employee_rec.h"
+#include "store/mem_alloc.h"
+#include "store/record_files.h"
 #include "store/text_fmt.h"
 
-int RptTotalsFile(int report) {
-  const rep_half* h = CurHalf(report);
-  if (!h) return 0;
-  if (ModeNetwork(h->ubMode) != 0 || RptCollector().PrePollRunning()) return Rnum2ColNum(report);
-  return Rnum2Fnum(report);
+bool NetworkRun(int report) {
+  const rep_half* half = CurHalf(report);
+  return (half != nullptr && ModeNetwork(half->ubMode) != 0) || RptCollector().PrePollRunning();
 }
+
+int RptTotalsFile(int report) { return NetworkRun(report) ? Rnum2ColNum(report) : Rnum2Fnum(report); }
 
 int RptCountBytes() {
   int bytes = 0;
@@ -81,4 +84,49 @@ int EmitText(int report, const char* text) {
   InitPrnBuffer();
   if (text[0] == 0) return EmitLine(report);  // 40 blanks: the print path drops an empty line
   return PrintMsg(report, 0, text, 0);
+}
+
+CounterWidths TotalsWidths() {
+  const alloc_para* a = MemAllocRec();
+  if (a == nullptr) return {};
+  return {a->uwCntDigits / 2 + 1, a->uwAmtDigits / 2 + 1};
+}
+
+void PutAt(char* line, int col, const char* text) {
+  for (int i = 0; text[i] && col - 1 + i < kRptWidth; ++i)
+    if (col - 1 + i >= 0) line[col - 1 + i] = text[i];
+}
+
+int PrintShared(int report) {
+  char copy[kRptLineSize];
+  std::memcpy(copy, aubPrtMsg, sizeof copy);
+  return PrintMsg(report, 0, copy, 0);
+}
+
+int PrintText(int report, const char* text) { return PrintMsg(report, 0, text, 0); }
+
+int PrintLeftRight(int report, const char* left, const std::string& right) {
+  char line[kRptLineSize] = {};
+  MkRLMsg(left, right.c_str(), line, kRptWidth);
+  return PrintText(report, line);
+}
+
+int PrintBlank(int report) {
+  static const std::string kBlank(kRptWidth, ' ');
+  return PrintText(report, kBlank.c_str());
+}
+
+std::string EmployeeName(int employee) {
+  cashier_rec rec{};
+  if (employee < 1 || employee > 0xFFFF || GetFileRec(F_CASHIER, uint16_t(employee - 1), 1, &rec) < 0) return {};
+  return std::string(rec.acName, strnlen(rec.acName, sizeof rec.acName));
+}
+
+int EmployeeCount() { return paxFileTab ? paxFileTab[F_CASHIER].used : 0; }
+
+std::string AmountText(int64_t amount) {
+  char digits[32], out[40] = {};
+  std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(amount));
+  PutDecimal(digits, out, sizeof out, kDecSystem);
+  return out;
 }

@@ -1,12 +1,16 @@
-// Small helpers the PLU, group, mix-and-match, time-period and journal
-// bodies share: the totals file a run reads, packed-BCD sums and texts, and
-// placing texts in the shared report line.
+// Small helpers the report bodies share: the totals file a run reads, the
+// widths of a totals counter, packed-BCD sums and texts, placing texts in
+// the shared report line and printing it, the employee names.
 #pragma once
 #include <cstdint>
+#include <string>
 
-// The totals file of the report's run: the consolidation file when the
-// run's network mode is not local or a back-office pre-poll prints it, else
-// the file of the run's level. 0 when the report has none.
+// A network run: the run options of the report's current half name one
+// register or a consolidation, or a back-office pre-poll prints it.
+bool NetworkRun(int report);
+// The totals file of the report's run: the consolidation file for a network
+// run, else the file of the run's level (a local run never reads a
+// consolidation file that an earlier network run left behind).
 int RptTotalsFile(int report);
 
 // Width of the count and of the amount of a totals counter.
@@ -34,3 +38,35 @@ int EmitLine(int report);
 // Prints a line of its own text ("" a line of 40 blanks); the shared line
 // is blanked.
 int EmitText(int report, const char* text);
+
+// Widths of one totals counter (as a pair): the count and the amount part.
+struct CounterWidths {
+  int count = 0, amount = 0;
+  int size() const { return count + amount; }
+};
+CounterWidths TotalsWidths();
+
+// Places text into the line from column `col` (1-based), within 40 columns.
+void PutAt(char* line, int col, const char* text);
+// Prints the shared line aubPrtMsg (blank again after it): 0 or the error.
+int PrintShared(int report);
+// Prints a text as a line: 0 or the error. An empty text is an empty line,
+// which the printers leave out; a blank line is 40 blanks.
+int PrintText(int report, const char* text);
+int PrintBlank(int report);
+// Prints `left` from column 1 and `right` ending in column 40: 0 or the error.
+int PrintLeftRight(int report, const char* left, const std::string& right);
+
+// Str2PrtMsg positions of the count column (ending in column 27) and the
+// amount column (ending in column 40).
+inline constexpr int kCountEnd = 14, kAmountEnd = 1;
+
+// The first 12 characters of employee `employee`'s name ("" for none or an
+// unreadable record).
+std::string EmployeeName(int employee);
+// Employees programmed: the used record count of the employee file.
+int EmployeeCount();
+
+// A signed amount in the smallest currency unit as text with the system
+// decimals ("-1.50").
+std::string AmountText(int64_t amount);

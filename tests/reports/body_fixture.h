@@ -8,7 +8,7 @@
 #include "reports/report_fixture.h"
 #include "store/record_files.h"
 
-class ReportBodyTest : public ReportEngineTest {
+class TotalsBodyTest : public ReportEngineTest {
  protected:
   static int CountBytes() { return MemAllocRec()->uwCntDigits / 2 + 1; }
   static int AmountBytes() { return MemAllocRec()->uwAmtDigits / 2 + 1; }

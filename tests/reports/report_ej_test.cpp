@@ -13,10 +13,10 @@ namespace {
 
 constexpr uint32_t kCash = 0x01, kCheque = 0x02, kReturn = 0x20, kNoSale = 0x80;
 
-class EjReportTest : public ReportBodyTest {
+class EjReportTest : public TotalsBodyTest {
  protected:
   void SetUp() override {
-    ReportBodyTest::SetUp();
+    TotalsBodyTest::SetUp();
     alloc_para a = *MemAllocRec();
     a.ulEjLines = 4;
     ASSERT_EQ(PutFileRec(F_MEM_ALLOC, 0, 1, &a, sizeof a), 0);

@@ -169,7 +169,7 @@ TEST_F(ReportEngineTest, RunRefusalsAndSpecialReports) {
   EXPECT_EQ(ModeLevel(axRepOpt[2].z.ubMode), 2);
   EXPECT_EQ(ModeNetwork(axRepOpt[2].z.ubMode), 0);
   // Report 70 has run options of its own beside the 69 of the table.
-  EXPECT_EQ(XZReportRun(70, 4, 0, 0), kRptCancelled);
+  EXPECT_EQ(XZReportRun(70, 4, 0, 0), 0);
   EXPECT_EQ(ModeLevel(RepHalf(70, 0)->ubMode), 4);
   EXPECT_NE(RepOptOf(70), RepOptOf(69));
   EXPECT_EQ(RepOptOf(71), nullptr);

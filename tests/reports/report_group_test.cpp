@@ -7,7 +7,7 @@
 
 namespace {
 
-class GroupReportTest : public ReportBodyTest {
+class GroupReportTest : public TotalsBodyTest {
  protected:
   static void AddsToTotal(int group, bool on) {
     uint8_t rec[16] = {};

@@ -6,10 +6,10 @@
 
 namespace {
 
-class MixMatchReportTest : public ReportBodyTest {
+class MixMatchReportTest : public TotalsBodyTest {
  protected:
   void SetUp() override {
-    ReportBodyTest::SetUp();
+    TotalsBodyTest::SetUp();
     alloc_para a = *MemAllocRec();
     a.uwMnmTables = 3;
     a.ubMnmLvl = 0x02;

@@ -51,7 +51,7 @@ TEST(PluRptSortTest, TheTwentyFirstEqualValueFallsOutAndAHigherOneStillEnters) {
   EXPECT_EQ(t.amount_recs[19], 19) << "50 is below every amount place";
 }
 
-class PluReportTest : public ReportBodyTest {
+class PluReportTest : public TotalsBodyTest {
  protected:
   // PLU totals of record r (price-level slot 0): count in hundredths.
   void Sell(int record, int32_t count, int32_t amount) { PutCounter(F_PLU1, record, 2 * CountBytes(), count, amount); }

@@ -8,7 +8,7 @@
 
 namespace {
 
-class TimePeriodReportTest : public ReportBodyTest {
+class TimePeriodReportTest : public TotalsBodyTest {
  protected:
   static constexpr int kTime1 = 111, kGrTm1 = 115;
   static void Period(int p, std::initializer_list<uint8_t> bytes) {
