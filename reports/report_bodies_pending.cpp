@@ -27,17 +27,6 @@ int XzRptTra3ByTimPer(int) { return kRptCancelled; }
 int XzRptTra4ByTimPer(int) { return kRptCancelled; }
 int XzRptEJ(int) { return kRptCancelled; }
 
-// Stock, product mix and projections, food cost and inventory, custom.
-int XzRptInv(int) { return kRptCancelled; }
-int XzRptPluStock(int) { return kRptCancelled; }
-int XzRptStockByRange(int) { return kRptCancelled; }
-int XzRptStockByGroup(int) { return kRptCancelled; }
-int XzRptFoodCost(int) { return kRptCancelled; }
-int XzRptPluMinStk(int) { return kRptCancelled; }
-int XzRptProdMix(int) { return kRptCancelled; }
-int XzRptProdProj(int) { return kRptCancelled; }
-int XzRptCusRep(int) { return kRptCancelled; }
-
 // Employees, open checks, delivery accounts, clerk interrupts.
 int XzRptEmp(int) { return kRptCancelled; }
 int XzRptIndEmp(int) { return kRptCancelled; }
