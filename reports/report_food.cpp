@@ -234,13 +234,10 @@ int64_t FoodCost(int64_t C, int64_t AU) { return C * (AU % 1000) / 1000 + C * (A
 
 // Writes the actual inventory (unsigned, 8 digits) into bytes 24..27.
 int PutActual(int file, int k, int64_t A) {
+  if (A < 0 || A >= Pow10(8)) return kErrRange;
   uint8_t rec[kInvRecSize] = {};
   if (int rc = GetFileRec(file, uint16_t(k), 1, rec, sizeof rec); rc < 0) return rc;
-  const int64_t m = A < 0 ? -A : A;
-  for (int b = 3; b >= 0; --b) {
-    const int64_t pair = m / Pow10(2 * (3 - b)) % 100;
-    rec[24 + b] = ToBcdByte(int(pair));
-  }
+  for (int b = 3; b >= 0; --b) rec[24 + b] = ToBcdByte(int(A / Pow10(2 * (3 - b)) % 100));
   return PutFileRec(file, uint16_t(k), 1, rec, sizeof rec);
 }
 
@@ -366,10 +363,14 @@ int XzRptInv(int report) {
     } else {
       E = v.AV() - v.TU;
       if (without_actual) {
-        v.A = E;
-        if (int r = PutActual(file, k, v.A); r < 0) return r;
-        if (xOptXz.ubXZ && file != F_INV1) {
-          if (int r = PutActual(F_INV1, k, v.A); r < 0) return r;
+        // The actual inventory field holds no sign: an ending inventory
+        // below zero is not written back (the entry stays empty).
+        if (E > 0) {
+          v.A = E;
+          if (int r = PutActual(file, k, v.A); r < 0) return r;
+          if (xOptXz.ubXZ && file != F_INV1) {
+            if (int r = PutActual(F_INV1, k, v.A); r < 0) return r;
+          }
         }
         AU = v.TU;
       } else {

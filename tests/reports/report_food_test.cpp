@@ -277,6 +277,15 @@ TEST_F(InventoryTest, WithoutActualInputTheEndingInventoryIsWrittenBack) {
   EXPECT_EQ(bun[14], " EFFICIENCY %                    100.00%");
   EXPECT_EQ(Actual(F_INV1, 2), 10000);
 
+  // An ending inventory below zero has no place in the unsigned entry: it
+  // stays empty and the ending shows with its sign.
+  Inv(F_INV1, 3, {0, 0, 0, 0, 0, 760, 0});
+  const std::vector<std::string> cheese = Block(Run(kInventory), "INV #003  CHEESE");
+  ASSERT_EQ(cheese.size(), 17u);
+  EXPECT_EQ(cheese[8], " ACTUAL INVENTORY                 00.000");
+  EXPECT_EQ(cheese[10], " ENDING INVENTORY                -00.760");
+  EXPECT_EQ(Actual(F_INV1, 3), 0);
+
   // A network X writes the collected copy only; a Z the terminal's too.
   Inv(kInvC, 2, {20000, 0, 0, 0, 0, 5000, 0});
   Inv(F_INV1, 2, {20000, 0, 0, 0, 0, 10000, 0});
