@@ -441,12 +441,16 @@ int XzRptInv(int report) {
     if (int r = rpt::PrintText(report, ""); r < 0) return r;
   }
 
-  std::string total_percent;
-  if (sales > 0 && Percent(food_total, sales, 4, &total_percent) == 0 && !total_percent.empty()) total_percent += "%";
   if (int r = rpt::PrintText(report, "INVENTORY TOTAL"); r < 0) return r;
   if (int r = rpt::PrintText(report, std::string(kRptWidth, '_').c_str()); r < 0) return r;
   if (int r = Row(report, 1, "PLU RECIPE SALES", kRptWidth, Decimals(sales, kDecSystem), 1); r < 0) return r;
   if (int r = Row(report, 1, "FOOD COST", kRptWidth, InvNumber(food_total)); r < 0) return r;
+  std::string total_percent;
+  if (sales > 0) {
+    // A rate that fails otherwise than by being out of reach ends the report.
+    if (Percent(food_total, sales, 4, &total_percent) < 0) return 0;
+    if (!total_percent.empty()) total_percent += "%";
+  }
   if (int r = Row(report, 1, "FOOD COST %", kRptWidth, total_percent); r < 0) return r;
   if (int r = Row(report, 1, "VALUE OF INVENTORY", kRptWidth, SixDecimalTotal(value_total)); r < 0) return r;
   if (int r = Row(report, 1, "VARIANCE COST", kRptWidth, SixDecimalTotal(variance_total)); r < 0) return r;
