@@ -213,6 +213,10 @@ int ForRecipePlus(bool with_inactive, F each) {
 struct inv_values {
   int64_t B = 0, R = 0, TI = 0, TO = 0, W = 0, TU = 0, A = 0, C = 0;
   int64_t AV() const { return R + B + TI - TO - W; }
+  // Actual usage and ending inventory as the listing shows them, from the
+  // stored actual inventory.
+  int64_t ShownUsage() const { return AV() - A; }
+  int64_t ShownEnding() const { return ShownUsage() != 0 ? AV() - ShownUsage() : AV() - TU; }
 };
 int ReadInv(int file, int k, inv_values* v, uint8_t* rec) {
   if (int rc = GetFileRec(file, uint16_t(k), 1, rec, kInvRecSize); rc < 0) return rc;
@@ -384,8 +388,9 @@ int XzRptInv(int report) {
     const bool all_zero = v.B == 0 && v.R == 0 && v.TI == 0 && v.TO == 0 && v.W == 0 && v.TU == 0 && v.A == 0 &&
                           AU == 0 && E == 0 && v.C * E == 0 && v.TU - AU == 0 && v.C * (v.TU - AU) == 0 && FC == 0;
     // "ONLY ITEMS WITH CURRENT INVENTORY" keeps the ingredients still on
-    // hand: a non-zero ending inventory.
-    shown[size_t(k)] = !(skip_zero && all_zero) && !(only_actual && v.A == 0) && !(only_current && E == 0);
+    // hand: those whose listed ending inventory is not zero.
+    shown[size_t(k)] =
+        !(skip_zero && all_zero) && !(only_actual && v.A == 0) && !(only_current && v.ShownEnding() == 0);
   }
 
   if (int h = HeaderWithoutTitles(report); h != 0) return h;
@@ -396,8 +401,7 @@ int XzRptInv(int report) {
     if (int r = ReadInv(file, k, &v, rec); r < 0) return r;
     uint8_t ing[kIngredRecSize] = {};
     if (int r = GetFileRec(F_INGRED, uint16_t(k), 1, ing, sizeof ing); r < 0) return r;
-    const int64_t AV = v.AV(), AU = AV - v.A;
-    const int64_t E = AU != 0 ? AV - AU : AV - v.TU;
+    const int64_t AU = v.ShownUsage(), E = v.ShownEnding();
     const int64_t V = v.TU - AU;
     int64_t efficiency = 0;
     if (v.TU != 0) efficiency = AU == v.TU ? 10000 : 10000 - (AU - v.TU) * 10000 / v.TU;

@@ -260,11 +260,17 @@ TEST_F(InventoryTest, OptionsChooseTheIngredientsListed) {
   ASSERT_EQ(SetOpt(report::kOnlyItemsWithActualInv, 1), 0);
   EXPECT_EQ(Heads(), (std::vector<std::string>{"INV #001  BEEF"}));
   ASSERT_EQ(SetOpt(report::kOnlyItemsWithActualInv, 0), 0);
-  // Only what is still on hand: SALT ends at 0 and is left out.
+  // Only what the listing shows on hand: BEEF counted 13; HERBS used 0.500
+  // it never had (-0.500). BUN without a count used all it had and SALT
+  // used it up: both end at 0 and are left out.
+  Ingredient(5, "HERBS", 100);
+  Inv(F_INV1, 5, {0, 0, 0, 0, 0, 500, 0});
   ASSERT_EQ(SetOpt(report::kOnlyItemsWithCurrentInv, 1), 0);
-  EXPECT_EQ(Heads(), (std::vector<std::string>{"INV #001  BEEF", "INV #002  BUN"}));
+  EXPECT_EQ(Heads(), (std::vector<std::string>{"INV #001  BEEF", "INV #005  HERBS"}));
   ASSERT_EQ(SetOpt(rptprt::kZeroSkipAllOther, 0), 0);
-  EXPECT_EQ(Heads(), (std::vector<std::string>{"INV #001  BEEF", "INV #002  BUN"}));
+  EXPECT_EQ(Heads(), (std::vector<std::string>{"INV #001  BEEF", "INV #005  HERBS"}));
+  ASSERT_EQ(SetOpt(report::kOnlyItemsWithCurrentInv, 0), 0);
+  EXPECT_EQ(Heads().size(), 20u) << "without the options every ingredient is listed";
 }
 
 TEST_F(InventoryTest, WithoutActualInputTheEndingInventoryIsWrittenBack) {
