@@ -6,23 +6,6 @@
 int XzRptDaiSal(int) { return kRptCancelled; }
 int XzRptStaTot(int) { return kRptCancelled; }
 
-// PLUs, groups, mix and match, time periods, electronic journal.
-int XzRptAllPlu(int) { return kRptCancelled; }
-int XzRptNfPlu(int) { return kRptCancelled; }
-int XzRptGrp(int) { return kRptCancelled; }
-int XzRptSelectGrp(int) { return kRptCancelled; }
-int XzRptMixMatch(int) { return kRptCancelled; }
-int XzRptSalByTimPer(int) { return kRptCancelled; }
-int XzRptGrpByTimPer(int) { return kRptCancelled; }
-int XzRptEatInByTimPer(int) { return kRptCancelled; }
-int XzRptTakOutByTimPer(int) { return kRptCancelled; }
-int XzRptDriThrByTimPer(int) { return kRptCancelled; }
-int XzRptTra1ByTimPer(int) { return kRptCancelled; }
-int XzRptTra2ByTimPer(int) { return kRptCancelled; }
-int XzRptTra3ByTimPer(int) { return kRptCancelled; }
-int XzRptTra4ByTimPer(int) { return kRptCancelled; }
-int XzRptEJ(int) { return kRptCancelled; }
-
 // Employees, open checks, delivery accounts, clerk interrupts.
 int XzRptEmp(int) { return kRptCancelled; }
 int XzRptIndEmp(int) { return kRptCancelled; }

@@ -16,6 +16,7 @@
 #include "store/text_fmt.h"
 
 char aubPrtMsg[kRptLineSize];
+char acPluTitle2[kRptWidth + 1] = "                   COUNT           TOTAL";
 
 namespace {
 
@@ -401,7 +402,7 @@ int RepProLogo(int report, int* line_count, const char* column_title) {
   if (!(xOptXz.ubJobFlagB & kJobBNoTitles)) {
     if (int rc = Emit(report, column_title ? column_title : ""); rc < 0) return rc;
     if ((xOptXz.ubJobFlagA & kJobAPluColumns) && report != 8 && report != 9) {
-      if (int rc = Emit(report, "                   COUNT           TOTAL"); rc < 0) return rc;
+      if (int rc = Emit(report, acPluTitle2); rc < 0) return rc;
       if (Opt(rptprt::kPrintPluProfit)) {
         if (int rc = Emit(report, "  TOTAL COST      PROFIT    PROFIT RATIO"); rc < 0) return rc;
       }

@@ -57,6 +57,10 @@ int GetFuncDescIndex(int report, int line);
 // the zero skip of the file's kind (or force) says to leave the line out.
 int ZeroSkip(int file, const uint8_t* record, int bytes, int force);
 
+// The second PLU column title line of the header (the PLU body completes
+// it before each run).
+extern char acPluTitle2[kRptWidth + 1];
+
 // The header every body prints first; the next line number in *line_count.
 // 0, 1, -69 for a report without a totals file, or an output error.
 int RepProLogo(int report, int* line_count, const char* column_title);

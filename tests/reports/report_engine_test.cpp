@@ -83,7 +83,9 @@ TEST_F(ReportEngineTest, MissingMediaAndAFailedReportLeaveNoFile) {
 
   SetSetting("media.sd_path", root_.file("sd"));
   fs::create_directory(root_.file("sd"));
-  xOptXz.uwRptNo = 2;  // its body is not built: the run answers -302
+  xOptXz.uwRptNo = 2;  // its body has nothing to show: the run answers -302
+  for (xz_func& f : XzFunc)
+    if (f.uwRptNo == 2) f.body = [](int) { return kRptCancelled; };
   EXPECT_EQ(SaveXzReport(ctx_, 0), kRptCancelled);
   const std::string dir = root_.file("sd") + "/zoq900/backup/000000/REP_08052014";
   ASSERT_TRUE(fs::exists(dir));
@@ -149,7 +151,9 @@ TEST_F(ReportEngineTest, StringReportFilesStayInTheStringReportFolder) {
 
 TEST_F(ReportEngineTest, RunRefusalsAndSpecialReports) {
   xOptXz.ubJobMode = kJobModeDisplay;
-  EXPECT_EQ(XZReportRun(2, 0, 0, 0), kRptCancelled) << "a body not built yet";
+  for (xz_func& f : XzFunc)
+    if (f.uwRptNo == 2) f.body = [](int) { return kRptCancelled; };
+  EXPECT_EQ(XZReportRun(2, 0, 0, 0), kRptCancelled) << "a body with nothing to show";
   EXPECT_EQ(XZReportRun(0, 0, 0, 0), kErrWrongSequence);
   EXPECT_EQ(XZReportRun(71, 0, 0, 0), kErrWrongSequence);
   EXPECT_EQ(XZReportRunCont(71), kErrWrongSequence);
@@ -159,8 +163,9 @@ TEST_F(ReportEngineTest, RunRefusalsAndSpecialReports) {
   xOptXz.ubJobFlagA |= kJobACashDeclared;
   EXPECT_EQ(XZReportRun(kFinancial, 0, 0, 0), 0);
 
-  // Report 68 keeps its level in report 3's options and never asks for registers.
-  EXPECT_EQ(XZReportRun(68, 2, 1, 1), kRptCancelled);
+  // Report 68 keeps its level in report 3's options and never asks for
+  // registers; its free-item totals are kept at level 1 only.
+  EXPECT_EQ(XZReportRun(68, 2, 1, 1), kErrWrongFile);
   EXPECT_EQ(ModeLevel(axRepOpt[2].z.ubMode), 2);
   EXPECT_EQ(ModeNetwork(axRepOpt[2].z.ubMode), 0);
   // Report 70 has run options of its own beside the 69 of the table.

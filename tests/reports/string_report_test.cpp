@@ -66,8 +66,10 @@ class StringReportTest : public ReportEngineTest {
 };
 
 TEST_F(StringReportTest, ChainPrintsAsOneReportOnTheReceiptPaper) {
+  for (xz_func& f : XzFunc)
+    if (f.uwRptNo == 3) f.body = [](int) { return kRptCancelled; };
   ASSERT_NO_FATAL_FAILURE(Program(61, {{kZ, 1, 1},     // the financial Z1
-                                       {kX, 1, 3},     // a body not built yet: nothing, no error
+                                       {kX, 1, 3},     // a body with nothing to show: nothing, no error
                                        {kZ, 1, 7},     // TOP 20 has no Z: passed over
                                        {kX, 0, 1},     // no level: passed over
                                        {kX, 1, 62},    // another string report: passed over
