@@ -6,7 +6,7 @@
 #include <string>
 
 #include "reports/report_bodies.h"
-#include "reports/report_consol.h"
+#include "reports/report_body_util.h"
 #include "reports/report_items.h"
 #include "reports/report_line.h"
 #include "reports/report_table.h"
@@ -52,11 +52,9 @@ int ReadLine(int i, custom_line* l) {
 int ReadTotals(int file, int i, int64_t* count, int64_t* amount) {
   uint8_t rec[64] = {};
   if (int rc = GetFileRec(file, uint16_t(i), 1, rec, sizeof rec); rc < 0) return rc;
-  int n = 0, amt = 0;
-  CalBcdDigit(0, &n);
-  CalBcdDigit(1, &amt);
-  if (int rc = rpt::BcdValue(rec, n, count); rc < 0) return rc;
-  return rpt::BcdValue(rec + n, amt, amount);
+  const int n = RptCountBytes();
+  if (int rc = BcdToI64(rec, n, count); rc < 0) return rc;
+  return BcdToI64(rec + n, RptAmountBytes(), amount);
 }
 
 std::string Number(int64_t v, int code) {
@@ -88,9 +86,7 @@ int SrhSubtlStart(int line) {
 }
 
 int XzRptCusRep(int report) {
-  const rep_half* h = CurHalf(report);
-  if (!h) return kErrWrongSequence;
-  const int file = ModeNetwork(h->ubMode) != 0 || ubFromPpol ? Rnum2ColNum(report) : Rnum2Fnum(report);
+  const int file = RptTotalsFile(report);
   if (file == 0) return kErrWrongFile;
   InitPrnBuffer();
   int line_no = 0;
@@ -106,7 +102,7 @@ int XzRptCusRep(int report) {
     if (l.number == kCutLine) {
       std::memset(aubPrtMsg, '-', kRptWidth);
     } else if (l.number == kSubtotalLine) {
-      rpt::PutAt(aubPrtMsg, 1, l.desc.c_str());
+      PutAtCol(1, l.desc.c_str());
       const int first = SrhSubtlStart(i);
       if (first < 0) return first;
       int64_t count_sum = 0, amount_sum = 0;
@@ -126,13 +122,13 @@ int XzRptCusRep(int report) {
       rpt::PutEnd(aubPrtMsg, 27, two_decimals ? Number(count_sum, 2).c_str() : Number(count_sum / 100, -1).c_str());
       rpt::PutEnd(aubPrtMsg, kRptWidth, Number(amount_sum, kDecSystem).c_str(), 1);
     } else {
-      rpt::PutAt(aubPrtMsg, 1, l.desc.c_str());
+      PutAtCol(1, l.desc.c_str());
       if (l.HasCount())
         rpt::PutEnd(aubPrtMsg, 27, l.TwoDecimals() ? Number(count, 2).c_str() : Number(count, -1).c_str());
       if (l.HasAmount()) rpt::PutEnd(aubPrtMsg, kRptWidth, Number(amount, kDecSystem).c_str(), 1);
     }
     if (l.red) xOptXz.ubJobFlagC |= kJobCRed;
-    if (int rc = rpt::PrintBuffer(report); rc < 0) return rc;
+    if (int rc = EmitLine(report); rc < 0) return rc;
   }
   return 0;
 }

@@ -14,7 +14,7 @@
 #include "devices/print.h"
 #include "engine/tender/report_kinds.h"
 #include "reports/report_bodies.h"
-#include "reports/report_consol.h"
+#include "reports/report_body_util.h"
 #include "reports/report_items.h"
 #include "reports/report_line.h"
 #include "reports/report_table.h"
@@ -31,14 +31,6 @@ constexpr int kIngredRecSize = 16;
 constexpr int kInvRecSize = 28;
 constexpr int kCostTotalBytes = 10;
 constexpr int kErrRange = -51;
-
-// The totals file of a run: the collected copy when it collects, the
-// terminal's level file otherwise.
-int RunFile(int report) {
-  const rep_half* h = CurHalf(report);
-  if (!h) return 0;
-  return ModeNetwork(h->ubMode) != 0 || ubFromPpol ? Rnum2ColNum(report) : Rnum2Fnum(report);
-}
 
 // The cost of one unit of `recipe` in thousandths, following sub-recipes.
 // `chain` holds the recipes being costed: meeting one again is a loop.
@@ -86,10 +78,7 @@ struct plu_sales {
 int ReadPluSales(int file, int record, plu_sales* s) {
   const alloc_para* a = MemAllocRec();
   if (!a) return kErrWrongFile;
-  int n = 0, amt = 0;
-  CalBcdDigit(0, &n);
-  CalBcdDigit(1, &amt);
-  const int c = n + amt;
+  const int n = RptCountBytes(), amt = RptAmountBytes(), c = n + amt;
   std::vector<uint8_t> rec(512, 0);
   if (int rc = GetFileRec(file, uint16_t(record), 1, rec.data(), rec.size()); rc < 0) return rc;
   // The record holds as many price level pairs as the layout gave it.
@@ -97,13 +86,13 @@ int ReadPluSales(int file, int record, plu_sales* s) {
   int levels = a->uwPriceLevels;
   if (size < 2 * n + levels * c) levels = (size - 2 * n) / c;
   *s = plu_sales{};
-  if (int rc = rpt::BcdValue(rec.data(), n, &s->promo); rc < 0) return rc;
-  if (int rc = rpt::BcdValue(rec.data() + n, n, &s->waste); rc < 0) return rc;
+  if (int rc = BcdToI64(rec.data(), n, &s->promo); rc < 0) return rc;
+  if (int rc = BcdToI64(rec.data() + n, n, &s->waste); rc < 0) return rc;
   for (int l = 0; l < levels; ++l) {
     const uint8_t* pair = rec.data() + 2 * n + l * c;
     int64_t count = 0, amount = 0;
-    if (int rc = rpt::BcdValue(pair, n, &count); rc < 0) return rc;
-    if (int rc = rpt::BcdValue(pair + n, amt, &amount); rc < 0) return rc;
+    if (int rc = BcdToI64(pair, n, &count); rc < 0) return rc;
+    if (int rc = BcdToI64(pair + n, amt, &amount); rc < 0) return rc;
     s->sold += count;
     s->net += amount;
     if (l == 0) s->level1_amount = amount;
@@ -155,8 +144,8 @@ std::string SixDecimalTotal(int64_t v) {
 int Percent(int64_t num, int64_t den, int unit, std::string* text) {
   uint8_t a[10] = {}, b[10] = {};
   text->clear();
-  if (int rc = rpt::ToBcd(num, a, sizeof a); rc < 0) return rc;
-  if (int rc = rpt::ToBcd(den, b, sizeof b); rc < 0) return rc;
+  if (int rc = I64ToBcd(num, a, sizeof a); rc < 0) return rc;
+  if (int rc = I64ToBcd(den, b, sizeof b); rc < 0) return rc;
   char out[24] = {};
   const int rc = CalRate(a, sizeof a, b, sizeof b, out, unit);
   if (rc == 1 || rc == kErrRange) return 0;
@@ -168,9 +157,9 @@ int Percent(int64_t num, int64_t den, int unit, std::string* text) {
 // Label from `label_col`, value ending in `value_col`.
 int Row(int report, int label_col, const char* label, int value_col, const std::string& value, int symbol = 0) {
   InitPrnBuffer();
-  rpt::PutAt(aubPrtMsg, label_col, label);
+  PutAtCol(label_col, label);
   rpt::PutEnd(aubPrtMsg, value_col, value.c_str(), symbol);
-  return rpt::PrintBuffer(report);
+  return EmitLine(report);
 }
 
 int HeaderWithoutTitles(int report) {
@@ -223,7 +212,7 @@ int ReadInv(int file, int k, inv_values* v, uint8_t* rec) {
   int64_t* fields[7] = {&v->B, &v->R, &v->TI, &v->TO, &v->W, &v->TU, &v->A};
   for (int f = 0; f < 7; ++f) {
     if (f == 5) {
-      if (int rc = rpt::BcdValue(rec + 20, 4, fields[f]); rc < 0) return rc;
+      if (int rc = BcdToI64(rec + 20, 4, fields[f]); rc < 0) return rc;
     } else {
       *fields[f] = rpt::BcdNumber(rec + 4 * f, 4);
     }
@@ -270,7 +259,7 @@ int InvShelfReset(int file) {
 }
 
 int XzRptFoodCost(int report) {
-  const int file = RunFile(report);
+  const int file = RptTotalsFile(report);
   if (file == 0) return kErrWrongFile;
   int64_t food_total = 0, count_total = 0, net_total = 0;
   int rc = ForRecipePlus(false, [&](const price_plu_main& plu, int record) {
@@ -295,14 +284,14 @@ int XzRptFoodCost(int report) {
         price == 0)
       return 0;
     InitPrnBuffer();
-    rpt::PutAt(aubPrtMsg, 1, rpt::Field(plu.acDesc, sizeof plu.acDesc).c_str());
-    rpt::PutAt(aubPrtMsg, 20, "PRICE");
+    PutAtCol(1, rpt::Field(plu.acDesc, sizeof plu.acDesc).c_str());
+    PutAtCol(20, "PRICE");
     for (int i = 25; i < 28; ++i) aubPrtMsg[i] = ' ';
-    rpt::PutAt(aubPrtMsg, 26, std::string(symbol, strnlen(symbol, 3)).c_str());
+    PutAtCol(26, std::string(symbol, strnlen(symbol, 3)).c_str());
     rpt::PutEnd(aubPrtMsg, kRptWidth, Decimals(price, kDecSystem).c_str());
-    if (int r = rpt::PrintBuffer(report); r < 0) return r;
-    if (int r = rpt::PrintText(report, std::string(kRptWidth, '_').c_str()); r < 0) return r;
-    if (int r = rpt::PrintText(report, ("PLU#" + rpt::PluCodeText(plu.aubPluCode)).c_str()); r < 0) return r;
+    if (int r = EmitLine(report); r < 0) return r;
+    if (int r = EmitText(report, std::string(kRptWidth, '_').c_str()); r < 0) return r;
+    if (int r = EmitText(report, ("PLU#" + rpt::PluCodeText(plu.aubPluCode)).c_str()); r < 0) return r;
     const int64_t profit = f.sales.net * 10 - f.usage_cost;
     struct {
       const char* label;
@@ -318,21 +307,21 @@ int XzRptFoodCost(int report) {
     };
     for (const auto& row : rows)
       if (int r = Row(report, 3, row.label, 31, row.value, row.symbol); r < 0) return r;
-    return rpt::PrintText(report, "");
+    return EmitText(report, "");
   });
   if (rc < 0) return rc;
 
-  if (int r = rpt::PrintText(report, "PLU COST TOTAL"); r < 0) return r;
-  if (int r = rpt::PrintText(report, std::string(kRptWidth, '_').c_str()); r < 0) return r;
+  if (int r = EmitText(report, "PLU COST TOTAL"); r < 0) return r;
+  if (int r = EmitText(report, std::string(kRptWidth, '_').c_str()); r < 0) return r;
   if (int r = Row(report, 1, "TOTAL FOOD COST", kRptWidth, Thousandths(food_total), 1); r < 0) return r;
   if (int r = Row(report, 1, "TOTAL SALES COUNT", kRptWidth, Decimals(count_total, kDecDropZeros)); r < 0) return r;
   if (int r = Row(report, 1, "NET SALES TOTAL", kRptWidth, Decimals(net_total, kDecSystem), 1); r < 0) return r;
   if (int r = Row(report, 1, "TOTAL PROFIT", kRptWidth, Thousandths(net_total * 10 - food_total), 1); r < 0) return r;
-  return rpt::PrintText(report, "");
+  return EmitText(report, "");
 }
 
 int XzRptInv(int report) {
-  const int file = RunFile(report);
+  const int file = RptTotalsFile(report);
   if (file == 0) return kErrWrongFile;
   const int plu_file = file == Rnum2ColNum(report) ? Rnum2ColNum(58) : F_PLU1;
   const alloc_para* a = MemAllocRec();
@@ -417,8 +406,8 @@ int XzRptInv(int report) {
 
     char head[kRptLineSize];
     std::snprintf(head, sizeof head, "INV #%03d  %s", k + 1, rpt::Field(ing, 12).c_str());
-    if (int r = rpt::PrintText(report, head); r < 0) return r;
-    if (int r = rpt::PrintText(report, std::string(kRptWidth, '_').c_str()); r < 0) return r;
+    if (int r = EmitText(report, head); r < 0) return r;
+    if (int r = EmitText(report, std::string(kRptWidth, '_').c_str()); r < 0) return r;
     const struct {
       const char* label;
       std::string value;
@@ -442,11 +431,11 @@ int XzRptInv(int report) {
     };
     for (const auto& row : rows)
       if (int r = Row(report, 2, row.label, kRptWidth, row.value, row.symbol); r < 0) return r;
-    if (int r = rpt::PrintText(report, ""); r < 0) return r;
+    if (int r = EmitText(report, ""); r < 0) return r;
   }
 
-  if (int r = rpt::PrintText(report, "INVENTORY TOTAL"); r < 0) return r;
-  if (int r = rpt::PrintText(report, std::string(kRptWidth, '_').c_str()); r < 0) return r;
+  if (int r = EmitText(report, "INVENTORY TOTAL"); r < 0) return r;
+  if (int r = EmitText(report, std::string(kRptWidth, '_').c_str()); r < 0) return r;
   if (int r = Row(report, 1, "PLU RECIPE SALES", kRptWidth, Decimals(sales, kDecSystem), 1); r < 0) return r;
   if (int r = Row(report, 1, "FOOD COST", kRptWidth, InvNumber(food_total)); r < 0) return r;
   std::string total_percent;
@@ -458,6 +447,6 @@ int XzRptInv(int report) {
   if (int r = Row(report, 1, "FOOD COST %", kRptWidth, total_percent); r < 0) return r;
   if (int r = Row(report, 1, "VALUE OF INVENTORY", kRptWidth, SixDecimalTotal(value_total)); r < 0) return r;
   if (int r = Row(report, 1, "VARIANCE COST", kRptWidth, SixDecimalTotal(variance_total)); r < 0) return r;
-  if (int r = rpt::PrintText(report, ""); r < 0) return r;
+  if (int r = EmitText(report, ""); r < 0) return r;
   return InvShelfReset(file);
 }

@@ -10,11 +10,6 @@
 
 namespace rpt {
 
-void PutAt(char* line, int col, const char* text) {
-  for (int i = 0; text[i] && col - 1 + i < kRptWidth; ++i)
-    if (col - 1 + i >= 0) line[col - 1 + i] = text[i];
-}
-
 void PutEnd(char* line, int col, const char* text, int symbol) { Str2PrtMsg(kRptWidth + 1 - col, line, text, symbol); }
 
 std::string Field(const void* bytes, int size) {
@@ -57,30 +52,6 @@ int IsStockPlu(const price_plu_main& plu) {
 int ReadStockPluAt(int position, price_plu_main* plu, int* record) {
   if (int rc = ReadPluAt(position, plu, record); rc < 0) return rc;
   return IsStockPlu(*plu);
-}
-
-int BcdValue(const uint8_t* field, int bytes, int64_t* value) {
-  char digits[48] = {};
-  if (int rc = BcdChg(FA, field, uint16_t(bytes), digits, sizeof digits - 1); rc < 0) return rc;
-  *value = std::strtoll(digits, nullptr, 10);
-  return 0;
-}
-
-int ToBcd(int64_t value, uint8_t* field, int bytes) {
-  const std::string text = std::to_string(value);
-  return BcdChg(AF, text.c_str(), uint16_t(text.size()), field, uint16_t(bytes));
-}
-
-int PrintBuffer(int report) {
-  char copy[kRptLineSize];
-  std::memcpy(copy, aubPrtMsg, sizeof copy);
-  return PrintMsg(report, 0, copy, 0);
-}
-
-int PrintText(int report, const char* text) {
-  InitPrnBuffer();
-  PutAt(aubPrtMsg, 1, text);
-  return PrintBuffer(report);
 }
 
 }  // namespace rpt

@@ -1,6 +1,6 @@
-// What the stock, product mix, food cost and custom report bodies share:
-// PLUs read by index position, the stock PLU test, placing texts by column,
-// packed-BCD values as numbers and one line out.
+// What the stock, product mix, food cost and custom report bodies share
+// beside report_body_util.h: PLUs read by index position, the stock PLU
+// test, texts of fixed-width fields and PLU codes, right-aligned texts.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -9,8 +9,6 @@
 
 namespace rpt {
 
-// Writes text into the line from column `col` (1..40).
-void PutAt(char* line, int col, const char* text);
 // Writes text with its last character in column `col`; `symbol` as Str2PrtMsg.
 void PutEnd(char* line, int col, const char* text, int symbol = 0);
 // Characters of a fixed-width field up to its first NUL.
@@ -32,17 +30,5 @@ int IsStockPlu(const price_plu_main& plu);
 // first read error.
 int ReadStockPluAt(int position, price_plu_main* plu, int* record);
 
-// A signed packed-BCD field as a number; 0 or the conversion's error.
-int BcdValue(const uint8_t* field, int bytes, int64_t* value);
-
-// A number into a signed packed-BCD field of `bytes` bytes; 0 or the
-// conversion's error (-51 when it does not fit).
-int ToBcd(int64_t value, uint8_t* field, int bytes);
-
-// Prints the shared line (aubPrtMsg) and blanks it again; the result of
-// PrintMsg.
-int PrintBuffer(int report);
-// Prints `text` as a line of its own.
-int PrintText(int report, const char* text);
 
 }  // namespace rpt

@@ -9,7 +9,7 @@
 
 #include "devices/clock_date.h"
 #include "reports/report_bodies.h"
-#include "reports/report_consol.h"
+#include "reports/report_body_util.h"
 #include "reports/report_items.h"
 #include "reports/report_line.h"
 #include "reports/report_table.h"
@@ -100,10 +100,7 @@ struct item_totals {
   bool zero = true;
 };
 int ReadTotals(int file, int k, item_totals* t) {
-  int n = 0, c = 0;
-  CalBcdDigit(0, &n);
-  CalBcdDigit(1, &c);
-  c += n;
+  const int n = RptCountBytes(), c = n + RptAmountBytes();
   const int periods = PmixPeriods();
   t->rec.assign(size_t(periods) * size_t(c) + 200, 0);
   if (int rc = GetFileRec(file, uint16_t(k), 1, t->rec.data(), t->rec.size()); rc < 0) return rc;
@@ -113,13 +110,13 @@ int ReadTotals(int file, int k, item_totals* t) {
     const uint8_t* pair = t->rec.data() + size_t(j) * size_t(c);
     if (ZeroSkip(file, pair, c, 0)) continue;
     int64_t pc = 0, pa = 0;
-    if (int rc = rpt::BcdValue(pair, n, &pc); rc < 0) return rc;
-    if (int rc = rpt::BcdValue(pair + n, c - n, &pa); rc < 0) return rc;
+    if (int rc = BcdToI64(pair, n, &pc); rc < 0) return rc;
+    if (int rc = BcdToI64(pair + n, c - n, &pa); rc < 0) return rc;
     t->count_value += pc;
     amount += pa;
   }
-  if (int rc = rpt::ToBcd(t->count_value, t->count, kCountTotalBytes); rc < 0) return rc;
-  if (int rc = rpt::ToBcd(amount, t->amount, kAmountTotalBytes); rc < 0) return rc;
+  if (int rc = I64ToBcd(t->count_value, t->count, kCountTotalBytes); rc < 0) return rc;
+  if (int rc = I64ToBcd(amount, t->amount, kAmountTotalBytes); rc < 0) return rc;
   t->zero = t->count_value == 0 && amount == 0;
   return 0;
 }
@@ -129,8 +126,8 @@ int PrintTotalLine(int report, const item_totals& t, const pmix_item_view& item)
   InitPrnBuffer();
   if (int rc = TotToPrtMsg(aubPrtMsg, 2, t.count, kCountTotalBytes, t.amount, kAmountTotalBytes, 3); rc < 0)
     return rc;
-  rpt::PutAt(aubPrtMsg, 14, UnitsText(t.count_value, item.pieces).c_str());
-  return rpt::PrintBuffer(report);
+  PutAtCol(14, UnitsText(t.count_value, item.pieces).c_str());
+  return EmitLine(report);
 }
 
 // Zero (and zero-skipped) check of an all-zero buffer of the file's kind.
@@ -163,7 +160,7 @@ int PrintWeekLine(int report, const int64_t week[4], int64_t exact_sum, int64_t 
   InitPrnBuffer();
   for (int w = 0; w < 4; ++w) rpt::PutEnd(aubPrtMsg, kCols[w], Hundredths(week[w]).c_str());
   rpt::PutEnd(aubPrtMsg, kRptWidth, Average(exact_sum, den).c_str());
-  return rpt::PrintBuffer(report);
+  return EmitLine(report);
 }
 
 }  // namespace
@@ -171,10 +168,7 @@ int PrintWeekLine(int report, const int64_t week[4], int64_t exact_sum, int64_t 
 int XzRptPmixSub(int file, int report) {
   int line = 0;
   if (int rc = RepProLogo(report, &line, kPmixTitle); rc != 0) return rc;
-  int n = 0, amt = 0;
-  CalBcdDigit(0, &n);
-  CalBcdDigit(1, &amt);
-  const int c = n + amt;
+  const int n = RptCountBytes(), c = n + RptAmountBytes();
   for (int k = 0; k < PmixItems(); ++k) {
     item_totals t;
     if (int rc = ReadTotals(file, k, &t); rc < 0) return rc;
@@ -182,31 +176,31 @@ int XzRptPmixSub(int file, int report) {
     pmix_item_view item;
     if (int rc = ReadItem(k, &item); rc < 0) return rc;
     InitPrnBuffer();
-    rpt::PutAt(aubPrtMsg, 1, item.desc.c_str());
-    rpt::PutAt(aubPrtMsg, 14, ("(" + item.unit + ")").c_str());
-    if (int rc = rpt::PrintBuffer(report); rc != 0) return rc;
-    if (int rc = rpt::PrintText(report, std::string(kRptWidth, '-').c_str()); rc < 0) return rc;
+    PutAtCol(1, item.desc.c_str());
+    PutAtCol(14, ("(" + item.unit + ")").c_str());
+    if (int rc = EmitLine(report); rc != 0) return rc;
+    if (int rc = EmitText(report, std::string(kRptWidth, '-').c_str()); rc < 0) return rc;
     for (int j = 0; j < PmixPeriods(); ++j) {
       period_view p;
       if (int rc = ReadPeriod(j, &p); rc < 0) return rc;
       const uint8_t* pair = t.rec.data() + size_t(j) * size_t(c);
       if (!p.shown || ZeroSkip(file, pair, n, 0)) continue;
       int64_t count = 0;
-      if (int rc = rpt::BcdValue(pair, n, &count); rc < 0) return rc;
+      if (int rc = BcdToI64(pair, n, &count); rc < 0) return rc;
       char count_text[24], amount_text[24];
       if (int rc = MkBcdToStr(2, pair, count_text); rc < 0) return rc;
       if (int rc = MkBcdToStr(1, pair, amount_text); rc < 0) return rc;
       InitPrnBuffer();
-      rpt::PutAt(aubPrtMsg, 1, PeriodText(p).c_str());
-      rpt::PutAt(aubPrtMsg, 14, UnitsText(count, item.pieces).c_str());
+      PutAtCol(1, PeriodText(p).c_str());
+      PutAtCol(14, UnitsText(count, item.pieces).c_str());
       rpt::PutEnd(aubPrtMsg, 29, count_text);
       rpt::PutEnd(aubPrtMsg, kRptWidth, amount_text, 1);
-      if (int rc = rpt::PrintBuffer(report); rc < 0) return rc;
+      if (int rc = EmitLine(report); rc < 0) return rc;
     }
-    if (int rc = rpt::PrintText(report, ""); rc < 0) return rc;
+    if (int rc = EmitText(report, ""); rc < 0) return rc;
     if (int rc = PrintTotalLine(report, t, item); rc < 0) return rc;
-    if (int rc = rpt::PrintText(report, ""); rc < 0) return rc;
-    if (int rc = rpt::PrintText(report, ""); rc < 0) return rc;
+    if (int rc = EmitText(report, ""); rc < 0) return rc;
+    if (int rc = EmitText(report, ""); rc < 0) return rc;
   }
   return 0;
 }
@@ -215,7 +209,7 @@ int XzRptProdMix(int report) {
   InitPrnBuffer();
   const rep_half* h = CurHalf(report);
   if (!h) return kErrWrongSequence;
-  const int file = ModeNetwork(h->ubMode) != 0 || ubFromPpol ? Rnum2ColNum(report) : Rnum2Fnum(report);
+  const int file = RptTotalsFile(report);
   if (file == 0) return kErrWrongFile;
   if (!Opt(report::kOnlyTotalOnPmixGroup)) return XzRptPmixSub(file, report);
 
@@ -228,11 +222,11 @@ int XzRptProdMix(int report) {
     pmix_item_view item;
     if (int rc = ReadItem(k, &item); rc < 0) return rc;
     InitPrnBuffer();
-    rpt::PutAt(aubPrtMsg, 1, item.desc.c_str());
-    rpt::PutAt(aubPrtMsg, 14, item.unit.c_str());
-    if (int rc = rpt::PrintBuffer(report); rc < 0) return rc;
+    PutAtCol(1, item.desc.c_str());
+    PutAtCol(14, item.unit.c_str());
+    if (int rc = EmitLine(report); rc < 0) return rc;
     if (int rc = PrintTotalLine(report, t, item); rc < 0) return rc;
-    if (int rc = rpt::PrintText(report, ""); rc < 0) return rc;
+    if (int rc = EmitText(report, ""); rc < 0) return rc;
   }
   return 0;
 }
@@ -266,7 +260,7 @@ int XzRptProdProj(int report) {
   if (!a || !(a->ubFlags1 & kAllocProjection)) return kErrNotAllocated;
   const rep_half* h = CurHalf(report);
   if (!h) return kErrWrongSequence;
-  const int file = ModeNetwork(h->ubMode) != 0 || ubFromPpol ? Rnum2ColNum(report) : Rnum2Fnum(report);
+  const int file = RptTotalsFile(report);
   if (file == 0) return kErrWrongFile;
 
   uint16_t slot[4] = {}, weekday = 0;
@@ -284,8 +278,7 @@ int XzRptProdProj(int report) {
   xOptXz.ubJobFlagB &= uint8_t(~kJobBNoTitles);
   if (head != 0) return head;
 
-  int n = 0;
-  CalBcdDigit(0, &n);
+  const int n = RptCountBytes();
   const int items = PmixItems(), periods = PmixPeriods();
   for (int k = 0; k < items; ++k) {
     pmix_item_view item;
@@ -299,7 +292,7 @@ int XzRptProdProj(int report) {
       if (int rc = GetFileRec(file, uint16_t(record), 1, rec.data(), rec.size()); rc < 0) return rc;
       counts[w].resize(size_t(periods));
       for (int j = 0; j < periods; ++j)
-        if (int rc = rpt::BcdValue(rec.data() + size_t(j) * size_t(n), n, &counts[w][size_t(j)]); rc < 0) return rc;
+        if (int rc = BcdToI64(rec.data() + size_t(j) * size_t(n), n, &counts[w][size_t(j)]); rc < 0) return rc;
     }
     // Integers per week (T) and exact values as numerators over `den` (D).
     const int64_t den = item.pieces != 0 ? item.pieces : 1;
@@ -326,28 +319,28 @@ int XzRptProdProj(int report) {
     if (T[0] == 0 && T[1] == 0 && T[2] == 0 && T[3] == 0) continue;
 
     InitPrnBuffer();
-    rpt::PutAt(aubPrtMsg, 1, item.desc.c_str());
-    rpt::PutAt(aubPrtMsg, 18, ("(" + item.unit + ")").c_str());
+    PutAtCol(1, item.desc.c_str());
+    PutAtCol(18, ("(" + item.unit + ")").c_str());
     rpt::PutEnd(aubPrtMsg, 39, day.c_str());
-    if (int rc = rpt::PrintBuffer(report); rc < 0) return rc;
-    if (int rc = rpt::PrintText(report, std::string(kRptWidth, '_').c_str()); rc < 0) return rc;
-    if (int rc = rpt::PrintText(report, kProjTitle); rc < 0) return rc;
+    if (int rc = EmitLine(report); rc < 0) return rc;
+    if (int rc = EmitText(report, std::string(kRptWidth, '_').c_str()); rc < 0) return rc;
+    if (int rc = EmitText(report, kProjTitle); rc < 0) return rc;
     for (int j = 0; j < periods; ++j) {
       period_view p;
       if (int rc = ReadPeriod(j, &p); rc < 0) return rc;
       if (!p.shown || zero_row[size_t(j)]) continue;
-      if (int rc = rpt::PrintText(report, PeriodText(p).c_str()); rc < 0) return rc;
+      if (int rc = EmitText(report, PeriodText(p).c_str()); rc < 0) return rc;
       const int64_t week[4] = {ints[0][size_t(j)], ints[1][size_t(j)], ints[2][size_t(j)], ints[3][size_t(j)]};
       const int64_t sum = exact[0][size_t(j)] + exact[1][size_t(j)] + exact[2][size_t(j)] + exact[3][size_t(j)];
       if (int rc = PrintWeekLine(report, week, sum, den); rc < 0) return rc;
     }
-    if (int rc = rpt::PrintText(report, ""); rc < 0) return rc;
+    if (int rc = EmitText(report, ""); rc < 0) return rc;
     InitPrnBuffer();
-    rpt::PutAt(aubPrtMsg, 3, "TOTAL");
-    if (int rc = rpt::PrintBuffer(report); rc < 0) return rc;
+    PutAtCol(3, "TOTAL");
+    if (int rc = EmitLine(report); rc < 0) return rc;
     if (int rc = PrintWeekLine(report, T, D[0] + D[1] + D[2] + D[3], den); rc < 0) return rc;
-    if (int rc = rpt::PrintText(report, ""); rc < 0) return rc;
-    if (int rc = rpt::PrintText(report, ""); rc < 0) return rc;
+    if (int rc = EmitText(report, ""); rc < 0) return rc;
+    if (int rc = EmitText(report, ""); rc < 0) return rc;
   }
   return 0;
 }

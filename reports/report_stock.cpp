@@ -6,6 +6,7 @@
 #include <string>
 
 #include "reports/report_bodies.h"
+#include "reports/report_body_util.h"
 #include "reports/report_consol.h"
 #include "reports/report_items.h"
 #include "reports/report_line.h"
@@ -35,12 +36,6 @@ int StockFile(int report, bool by_prepoll) {
   return NetworkRun(report) || (by_prepoll && ubFromPpol) ? kStockCollected : F_PLU_STK;
 }
 
-int CountWidth() {
-  int bytes = 0;
-  CalBcdDigit(0, &bytes);
-  return bytes;
-}
-
 // The stock (or minimum) record of a PLU record number.
 int ReadCount(int file, int record, uint8_t* count) {
   std::memset(count, 0, 16);
@@ -67,10 +62,10 @@ int PluCountLine(int report, const price_plu_main& plu, const uint8_t* count, in
   char text[24];
   if (int rc = CountText(count, text); rc < 0) return rc;
   InitPrnBuffer();
-  rpt::PutAt(aubPrtMsg, code_col, rpt::PluCodeText(plu.aubPluCode).c_str());
-  rpt::PutAt(aubPrtMsg, desc_col, rpt::Field(plu.acDesc, sizeof plu.acDesc).c_str());
+  PutAtCol(code_col, rpt::PluCodeText(plu.aubPluCode).c_str());
+  PutAtCol(desc_col, rpt::Field(plu.acDesc, sizeof plu.acDesc).c_str());
   rpt::PutEnd(aubPrtMsg, kRptWidth, text);
-  return rpt::PrintBuffer(report);
+  return EmitLine(report);
 }
 
 // The 12-character group descriptor; group 0 is "GROUP0".
@@ -88,7 +83,7 @@ int GroupName(int group, std::string* name) {
 
 // The stock of every stock PLU (of `group`, or all for -1) added up.
 int SumStock(int file, int group, int64_t* total) {
-  const int n = CountWidth();
+  const int n = RptCountBytes();
   *total = 0;
   for (int i = 0; i < PluCount(); ++i) {
     price_plu_main plu;
@@ -97,7 +92,7 @@ int SumStock(int file, int group, int64_t* total) {
     if (stock < 0) return stock;
     if (!stock || (group >= 0 && BcdByte(plu.ubGroup) != group)) continue;
     int64_t v = 0;
-    if (int rc = rpt::BcdValue(count, n, &v); rc < 0) return rc;
+    if (int rc = BcdToI64(count, n, &v); rc < 0) return rc;
     *total += v;
   }
   return 0;
@@ -129,11 +124,11 @@ int XzRptPluStock(int report) {
     char text[24];
     if (int rc = CountText(count, text); rc < 0) return rc;
     InitPrnBuffer();
-    rpt::PutAt(aubPrtMsg, 1, rpt::PluCodeText(plu.aubPluCode).c_str());
-    rpt::PutAt(aubPrtMsg, 20, rpt::Field(plu.acDesc, sizeof plu.acDesc).c_str());
-    if (int rc = rpt::PrintBuffer(report); rc < 0) return rc;
+    PutAtCol(1, rpt::PluCodeText(plu.aubPluCode).c_str());
+    PutAtCol(20, rpt::Field(plu.acDesc, sizeof plu.acDesc).c_str());
+    if (int rc = EmitLine(report); rc < 0) return rc;
     rpt::PutEnd(aubPrtMsg, kRptWidth, text);
-    if (int rc = rpt::PrintBuffer(report); rc < 0) return rc;
+    if (int rc = EmitLine(report); rc < 0) return rc;
   }
   return 0;
 }
@@ -175,7 +170,7 @@ int XzRptStockByGroup(int report) {
     if (int rc = GroupName(g, &name); rc < 0) return rc;
     char text[kRptLineSize];
     std::snprintf(text, sizeof text, "%02d %s", g, name.c_str());
-    if (int rc = rpt::PrintText(report, text); rc < 0) return rc;
+    if (int rc = EmitText(report, text); rc < 0) return rc;
     for (int i = 0; i < PluCount(); ++i) {
       price_plu_main plu;
       uint8_t count[16];
@@ -186,23 +181,23 @@ int XzRptStockByGroup(int report) {
     }
     InitPrnBuffer();
     std::snprintf(text, sizeof text, "%s %s", name.c_str(), "TOTAL");
-    rpt::PutAt(aubPrtMsg, 2, text);
+    PutAtCol(2, text);
     rpt::PutEnd(aubPrtMsg, kRptWidth, TotalText(total).c_str());
-    if (int rc = rpt::PrintBuffer(report); rc < 0) return rc;
+    if (int rc = EmitLine(report); rc < 0) return rc;
     if (!all) xOptXz.ubJobFlagA |= 0x20;
-    if (int rc = rpt::PrintText(report, ""); rc < 0) return rc;
+    if (int rc = EmitText(report, ""); rc < 0) return rc;
   }
   if (all) {
     if (grand != 0) {
-      if (int rc = rpt::PrintText(report, ""); rc < 0) return rc;
-      if (int rc = rpt::PrintText(report, std::string(kRptWidth, '-').c_str()); rc < 0) return rc;
+      if (int rc = EmitText(report, ""); rc < 0) return rc;
+      if (int rc = EmitText(report, std::string(kRptWidth, '-').c_str()); rc < 0) return rc;
     }
     InitPrnBuffer();
-    rpt::PutAt(aubPrtMsg, 1, "TOTAL");
+    PutAtCol(1, "TOTAL");
     rpt::PutEnd(aubPrtMsg, kRptWidth, TotalText(grand).c_str());
-    if (int rc = rpt::PrintBuffer(report); rc < 0) return rc;
+    if (int rc = EmitLine(report); rc < 0) return rc;
   }
-  return rpt::PrintText(report, "");
+  return EmitText(report, "");
 }
 
 int XzRptPluMinStk(int report) {
@@ -210,7 +205,7 @@ int XzRptPluMinStk(int report) {
   xOptXz.uwLines = 0;
   int line = 0;
   if (int rc = RepProLogo(report, &line, kMinTitle); rc != 0) return rc;
-  const int n = CountWidth();
+  const int n = RptCountBytes();
   const int last = PluCount() - 1;
   for (int i = xOptXz.slPageNext; i <= last; ++i) {
     if (CheckRptRange(report, 0, i, last) == kRptPageFull) return 0;
@@ -232,17 +227,17 @@ int XzRptPluMinStk(int report) {
           char min_text[24], stock_text[24];
           if (int rc = CountText(minimum, min_text); rc < 0) return rc;
           if (int rc = CountText(count, stock_text); rc < 0) return rc;
-          if (int rc = rpt::PrintText(report, rpt::Field(plu.acDesc, sizeof plu.acDesc).c_str()); rc < 0) return rc;
+          if (int rc = EmitText(report, rpt::Field(plu.acDesc, sizeof plu.acDesc).c_str()); rc < 0) return rc;
           InitPrnBuffer();
-          rpt::PutAt(aubPrtMsg, 3, rpt::PluCodeText(plu.aubPluCode).c_str());
+          PutAtCol(3, rpt::PluCodeText(plu.aubPluCode).c_str());
           rpt::PutEnd(aubPrtMsg, 29, min_text);
           rpt::PutEnd(aubPrtMsg, kRptWidth, stock_text);
-          if (int rc = rpt::PrintBuffer(report); rc < 0) return rc;
+          if (int rc = EmitLine(report); rc < 0) return rc;
         }
       }
     }
     if (i == last && !listed && rpt::PluStatusGroup(plu) != 0) {
-      if (int rc = rpt::PrintText(report, ""); rc < 0) return rc;
+      if (int rc = EmitText(report, ""); rc < 0) return rc;
     }
   }
   return 0;
