@@ -15,10 +15,12 @@
 #include "store/record_files.h"
 #include "store/text_fmt.h"
 
-bool NetworkRun(int report) {
+bool NetworkScope(int report) {
   const rep_half* half = CurHalf(report);
-  return (half != nullptr && ModeNetwork(half->ubMode) != 0) || RptCollector().PrePollRunning();
+  return half != nullptr && ModeNetwork(half->ubMode) != 0;
 }
+
+bool NetworkRun(int report) { return NetworkScope(report) || RptCollector().PrePollRunning(); }
 
 int RptTotalsFile(int report) { return NetworkRun(report) ? Rnum2ColNum(report) : Rnum2Fnum(report); }
 

@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <string>
 
-// A network run: the run options of the report's current half name one
-// register or a consolidation, or a back-office pre-poll prints it.
+// The run options of the report's current half name one register or a
+// consolidation.
+bool NetworkScope(int report);
+// A network run: a network scope, or a back-office pre-poll prints it.
 bool NetworkRun(int report);
 // The totals file of the report's run: the consolidation file for a network
 // run, else the file of the run's level (a local run never reads a

@@ -18,6 +18,7 @@
 #include "engine/sale/tax.h"
 #include "engine/tender/grand_totals.h"
 #include "reports/report_bodies.h"
+#include "reports/report_body_util.h"
 #include "reports/report_collect.h"
 #include "reports/report_line.h"
 #include "reports/report_table.h"
@@ -35,8 +36,6 @@ namespace {
 constexpr int kFinColl = 288;        // FINC, the collected financial totals
 constexpr int kCounterRoom = 48;     // room for one counter record
 constexpr int kNameLen = 17;         // of a FINRPT_MSG descriptor
-constexpr int kCountEnd = 14;        // Str2PrtMsg margin: the count ends at column 27
-constexpr int kAmountEnd = 1;        // the amount ends at column 40
 constexpr int kOriginReg = 0x20;
 constexpr uint8_t kEditPrint = 0x02, kEditRed = 0x04;
 constexpr const char kColumns[] = "DESCRIPTOR            COUNT        TOTAL";
@@ -69,16 +68,8 @@ bool AllZero(const uint8_t* rec) {
   return true;
 }
 
-// The network mode of the job's half of the report's run options: the
-// report reads collected totals, never what an earlier network run left in
-// them when it runs locally.
-bool NetworkRun(int report) {
-  const rep_half* h = CurHalf(report);
-  return h != nullptr && ModeNetwork(h->ubMode) != 0;
-}
-
 int TotalsFile(int report, bool prepoll_counts) {
-  const bool collected = NetworkRun(report) || (prepoll_counts && RptCollector().PrePollRunning());
+  const bool collected = NetworkScope(report) || (prepoll_counts && RptCollector().PrePollRunning());
   return collected ? Rnum2ColNum(report) : Rnum2Fnum(report);
 }
 
@@ -300,7 +291,7 @@ int CalIrcGrand(int file) {
 
 int XzRptFin(int report) {
   const std::vector<int> order = FinLineOrder();
-  const bool network = NetworkRun(report) || RptCollector().PrePollRunning();
+  const bool network = NetworkScope(report) || RptCollector().PrePollRunning();
   const int file = network ? Rnum2ColNum(report) : Rnum2Fnum(report);
   if (file == 0) return kErrWrongFile;
   uint8_t grand[3][kGrandTotalLen] = {};

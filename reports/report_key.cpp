@@ -6,6 +6,7 @@
 #include "engine/core/report_key.h"
 #include "engine/net/totals_collection.h"
 #include "reports/report_level.h"
+#include "reports/report_pmix.h"
 #include "reports/report_print.h"
 #include "reports/report_reset.h"
 #include "reports/report_table.h"
@@ -76,7 +77,9 @@ int TakeParameter(int report, long param, const char* keyed) {
       return 0;
     }
     case 48:
-      return param > 7 ? kErrRangeOver : 0;
+      if (param > 7) return kErrRangeOver;
+      uwProjDay = uint16_t(param);
+      return 0;
     case 52:
       if (param < 1 || param > 4) return kErrRangeOver;
       xOptXz.uwShiftNo = uint16_t(param);

@@ -9,6 +9,7 @@
 #include "engine/core/handoff.h"
 #include "engine/core/key_input.h"
 #include "engine/core/macro.h"
+#include "engine/core/timer_task.h"
 #include "platform/clock.h"
 #include "platform/kernel.h"
 #include "store/bcd.h"
@@ -176,6 +177,9 @@ bool ScriptRunner::Step(const std::string& line, std::string* error) {
     dt.hour = uint8_t(h);
     dt.minute = uint8_t(mi);
     if (y < 2000 || y > 2099 || ClockSet(dt) != 0) return *error = "clock: no such date and time", false;
+    // The projection day follows the new date now, not at the timer's next
+    // slow pass: the sales the script rings next land in that day's slot.
+    AdjPmixPrj();
   } else if (word == "total") {
     std::istringstream in(rest);
     std::string f, r, o;

@@ -10,7 +10,8 @@
 //                                 1001/1002 take the sub-code
 //   plu CODE                      a PLU by its code (the digits, then PLU)
 //   answer TEXT|yes|no|cancel     the answer to the next prompt
-//   clock YYYY-MM-DD HH:MM        sets the terminal's clock
+//   clock YYYY-MM-DD HH:MM        sets the terminal's clock (the product-mix
+//                                 projection day follows at once)
 //   total FILE RECORD [OFFSET]    shows the counter of a totals file record
 //                                 (at byte OFFSET) as "total ...: COUNT AMOUNT"
 //   # comment                     (blank lines too)

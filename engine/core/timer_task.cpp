@@ -7,6 +7,7 @@
 #include "engine/handheld/handheld.h"
 
 #include <cstring>
+#include <mutex>
 
 #include "devices/clock_date.h"
 #include "devices/device_layer.h"
@@ -231,6 +232,9 @@ int CheckParkedOrder(timer_state& st) {
 }
 
 void AdjPmixPrj() {
+  // The timer task and a key script's clock step both roll the ring.
+  static std::mutex roll;
+  std::lock_guard lock(roll);
   date_time dt{};
   RTCRead(&dt);
   const int today = CalcDay(&dt);

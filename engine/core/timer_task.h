@@ -46,5 +46,6 @@ void TimerTask(ULONG, ULONG, ULONG, ULONG);
 void CheckPrtSts();
 // One step of the parked-order scan (at most 5 DELIVERY records).
 int CheckParkedOrder(timer_state& st);
-// Rolls the product-mix projection day ring when the calendar day changed.
+// Rolls the product-mix projection day ring when the calendar day changed
+// (the timer's slow jobs, and a key script's clock step at once).
 void AdjPmixPrj();

@@ -14,6 +14,7 @@
 #include "engine/core/handoff.h"
 #include "engine/core/key_input.h"
 #include "engine/core/macro.h"
+#include "engine/core/script_runner.h"
 #include "engine/engine_fixture.h"
 #include "platform/clock.h"
 #include "store/bridge.h"
@@ -435,6 +436,19 @@ TEST_F(ProjectionTest, TheDayRingFollowsTheCalendar) {
     EXPECT_EQ(int32_t(GetPgmU32(sysvar::kPrjDay)), today_);
     EXPECT_EQ(Cleared(), c.cleared) << c.days_since << " " << c.slot;
   }
+}
+
+TEST_F(ProjectionTest, AKeyScriptClockStepMovesTheDayAtOnce) {
+  Fill();
+  Set(today_, 5);
+  ScriptRunner run(bridge_, true);
+  std::string error;
+  ASSERT_TRUE(run.Step("clock 2024-06-13 09:00", &error)) << error;
+  EXPECT_EQ(pxData[sysvar::kPrjDaySlot], 3) << "two days back: kept, no slot cleared";
+  EXPECT_TRUE(Cleared().empty());
+  ASSERT_TRUE(run.Step("clock 2024-06-14 09:00", &error)) << error;
+  EXPECT_EQ(pxData[sysvar::kPrjDaySlot], 4);
+  EXPECT_EQ(Cleared(), std::vector<int>{4}) << "the day entered is cleared before the script sells into it";
 }
 
 TEST_F(ProjectionTest, NothingMovesWithoutProjections) {
