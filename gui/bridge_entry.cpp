@@ -17,6 +17,7 @@
 #include "gui/entry/select_func_dlg.h"
 #include "gui/entry/text_conv.h"
 #include "gui/gui_bridge.h"
+#include "gui/tables/deposit_dlg.h"
 #include "store/input_rings.h"
 
 namespace {
@@ -140,9 +141,11 @@ int GuiBridge::CreateProgress(unsigned long kind, uint8_t* file) {
   return dlg.exec();
 }
 
-int GuiBridge::GetDeposit(int32_t*) {
-  ShowNotAvailable(Missing::Deposit);
-  return kCancelled;
+int GuiBridge::GetDeposit(int32_t amounts[3]) {
+  Deposit dlg;
+  if (dlg.exec() != QDialog::Accepted) return kCancelled;
+  dlg.GetValues(amounts);
+  return 0;
 }
 
 int GuiBridge::GetChkTransRange() {
