@@ -1,5 +1,6 @@
 #include "gui/tables/delivery_dlg.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QFrame>
 #include <QKeyEvent>
@@ -547,6 +548,8 @@ void Delivery::Monitor(int track) {
     (track == 2 ? mcr2_ : mcr3_)->stop();
     return;
   }
+  // A swipe waits while a question or an entry of the dialog stands.
+  if (QApplication::activeModalWidget() != this) return;
   uint8_t data[kTrack3Len + 1] = {};
   const auto& read = track == 2 ? Services().getMcr2Data : Services().getMcr3Data;
   if (!read || read(data) != 0) return;

@@ -9,6 +9,7 @@
 
 #include "check_screen_fixture.h"
 #include "engine/checks/check_store.h"
+#include "store/func_key.h"
 
 namespace {
 
@@ -31,6 +32,12 @@ class SplitCheckTest : public CheckScreenTest {
     h->aubNumber[4] = uint8_t((number / 10 % 10) << 4 | number % 10);
     const int rc = CheckHandle(ctx_, F_CHK_TBL1, kRecallChk1, 1, kChkOpExists, b.data(), 0, 0, 0);
     return rc == -15 || rc == -74;
+  }
+  // New checks the split screen holds; -1 for another dialog.
+  static int Checks(QDialog& d) {
+    auto* split = qobject_cast<DspSplitChkDlg*>(&d);
+    EXPECT_NE(split, nullptr) << d.objectName().toStdString();
+    return split ? split->NewChecks() : -1;
   }
   // Recalls check `number`, reads its PLUs and stores it again.
   std::vector<int> Recalled(int number) {
@@ -113,6 +120,35 @@ TEST_F(SplitCheckTest, CancelDeletesTheNewChecksAndKeepsEveryItem) {
   EXPECT_EQ(Recalled(12), (std::vector<int>{1, 2}));
 }
 
+// Digits keyed before SPLIT CHECK ask for that many new checks as the
+// screen opens; numbers the check master assigns are asked of nobody.
+TEST_F(SplitCheckTest, NewChecksAskedForBeforeTheKeyTakeAssignedNumbers) {
+  func_key recall = ReadFuncKey(kRecallChk1);
+  SetStatus(kRecallChk1, uint8_t(recall.ubStatus1 | 0x80), recall.ubStatus2, recall.ubStatus3);
+  ASSERT_EQ(Key(kNewCheck1, "12"), 0);
+  Ring({1, 2});
+  QString left, right;
+  ModalDriver drive({[&](QDialog& d) {
+    When(d, [&d] { return Checks(d) == 2; },
+         [&] {
+           left = Text(d, "DspSplitChk_Sub1_Lbl");
+           right = Text(d, "DspSplitChk_Sub2_Lbl");
+           Touch(d, "DspSplitChk_Close");
+         });
+  }});
+  EXPECT_EQ(Key(kSplitCheck, "2"), 0);
+  EXPECT_EQ(drive.stepsRun(), 1u) << "no number was asked";
+  EXPECT_TRUE(drive.boxes.empty());
+  ASSERT_TRUE(left.startsWith("CHK# ") && right.startsWith("CHK# "));
+  const int first = left.mid(5).toInt(), second = right.mid(5).toInt();
+  EXPECT_GT(first, 0);
+  EXPECT_NE(first, second);
+  EXPECT_NE(first, 12);
+  EXPECT_FALSE(Stored(first));
+  EXPECT_FALSE(Stored(second));
+  EXPECT_EQ(Plus(), (std::vector<int>{1, 2}));
+}
+
 // REMOVE takes back an empty new check only; a check the master refuses to
 // create (the number of an existing check) is not added.
 TEST_F(SplitCheckTest, RemoveAndRefusedNumbers) {
@@ -129,14 +165,14 @@ TEST_F(SplitCheckTest, RemoveAndRefusedNumbers) {
       [&](QDialog& d) {
         TouchRow(d, kMain, 0);
         TouchList(d, kLeft);  // check 20 holds PLU 1
-        checksBeforeRemove = static_cast<DspSplitChkDlg&>(d).NewChecks();
+        checksBeforeRemove = Checks(d);
         Touch(d, "DspSplitChk_Remove");
       },
       [](QDialog& d) { Type(d, "20"); },  // NOT ZERO
       [](QDialog& d) { Touch(d, "DspSplitChk_Remove"); },
       [](QDialog& d) { Type(d, "30"); },
       [&](QDialog& d) {
-        checksAfter = static_cast<DspSplitChkDlg&>(d).NewChecks();
+        checksAfter = Checks(d);
         Touch(d, "DspSplitChk_Store");
       },
   });
@@ -201,7 +237,7 @@ TEST_F(SplitCheckTest, ReadsAndDeletesTheMasterRefusesAreReported) {
       },
       [](QDialog& d) { Type(d, "20"); },
       [&](QDialog& d) {
-        left = static_cast<DspSplitChkDlg&>(d).NewChecks();
+        left = Checks(d);
         ASSERT_EQ(SetOptBcd(smode::kCheckRegister[0], 1), 0);
         Touch(d, "DspSplitChk_Close");
       },
