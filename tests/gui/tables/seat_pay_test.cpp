@@ -9,6 +9,7 @@
 
 #include "check_screen_fixture.h"
 #include "store/plu.h"
+#include "store/tender_data.h"
 
 namespace {
 
@@ -70,6 +71,20 @@ TEST_F(SeatPayTest, SeatTwoPaidByCashIsAloneOnTheReceipt) {
     if (r->ubType == ITM_PLU && !(r->ubFlag7 & kItm7PaidMask)) unpaid.push_back(r->aubCode[8]);
   }
   EXPECT_EQ(unpaid, (std::vector<int>{1, 3}));
+}
+
+// STORE CHECK before any seat is paid stores the check whole.
+TEST_F(SeatPayTest, StoreCheckBeforeAnyPaymentStoresTheWholeCheck) {
+  ASSERT_EQ(Key(kNewCheck1, "12"), 0);
+  RingOnSeats({{1, 1}, {2, 2}});
+  ASSERT_EQ(Key(kSubtotal), 0);
+  ModalDriver drive({[](QDialog& d) { Touch(d, "PayMiscNum"); }});
+  EXPECT_EQ(Key(kSeatKey), 0);
+  EXPECT_EQ(drive.stepsRun(), 1u);
+  EXPECT_EQ(ctx_->ubState, ST_READY);
+  EXPECT_FALSE(ctx_->ulTendFlags & kTfPaySeat);
+  ASSERT_GE(Key(kRecallChk1, "12"), 0);
+  EXPECT_EQ(Plus(), (std::vector<int>{1, 2}));
 }
 
 // The result of the screen for each touch sequence: the payment key, the

@@ -6,6 +6,7 @@
 #include "gui/tables/split_check.h"
 
 #include <QTest>
+#include <cstdio>
 
 #include "check_screen_fixture.h"
 #include "engine/checks/check_store.h"
@@ -98,6 +99,58 @@ TEST_F(SplitCheckTest, ItemsTouchedIntoTwoNewChecksAreStoredAndRecalled) {
   EXPECT_EQ(Recalled(20), std::vector<int>{2});
   EXPECT_EQ(Recalled(30), std::vector<int>{4});
   EXPECT_EQ(Recalled(12), (std::vector<int>{1, 3}));
+}
+
+// Lines that cannot be split on their own go with the line in front of
+// them; a condiment touched on its own takes its whole item group along.
+TEST_F(SplitCheckTest, ItemGroupsMoveWhole) {
+  uint8_t group[stgrp::kSize] = {};
+  ASSERT_EQ(GetFileRec(F_PLU_ST, 1, 1, group), 1);
+  group[13] |= stgrp::kCondiment;  // status group 2 holds condiments
+  ASSERT_EQ(PutFileRec(F_PLU_ST, 1, 1, group), 0);
+  ASSERT_EQ(Key(kNewCheck1, "12"), 0);
+  // PLU 1 with condiment 2 as its sub-line, PLU 3, condiment 4 standing as
+  // a main line, PLU 5.
+  struct Line {
+    int plu, group;
+    bool main;
+  } lines[] = {{1, 1, true}, {2, 2, false}, {3, 1, true}, {4, 2, true}, {5, 1, true}};
+  itemz_tbl* t = ctx_->pxItemzTbl;
+  t->count = 0;
+  for (const Line& l : lines) {
+    itemz_rec* r = ItemRec(t, t->count);
+    *r = itemz_rec{};
+    *ItemAux(t, t->count) = itemz_aux{};
+    r->ubType = ITM_PLU;
+    r->uwStatus = uint16_t(l.group);
+    r->slQty = 100;
+    r->aubCode[8] = uint8_t(l.plu);
+    r->ubFlag4 = l.main ? kItm4Master : 0;
+    std::snprintf(ItemAux(t, t->count)->acLine, 41, "ITEM %d", l.plu);
+    ++t->count;
+  }
+  t->computed = t->count;
+  QStringList mainRows, leftRows;
+  ModalDriver drive({
+      [](QDialog& d) { Touch(d, "DspSplitChk_Add"); },
+      [](QDialog& d) { Type(d, "20"); },
+      [&](QDialog& d) {
+        TouchRow(d, kMain, 0);  // PLU 1 (its condiment is not listed)
+        TouchList(d, kLeft);
+        TouchRow(d, kMain, 1);  // condiment 4: PLU 3 comes along
+        TouchList(d, kLeft);
+        mainRows = Rows(d, kMain);
+        leftRows = Rows(d, kLeft);
+        Touch(d, "DspSplitChk_Store");
+      },
+  });
+  EXPECT_EQ(Key(kSplitCheck), 0);
+  EXPECT_EQ(drive.stepsRun(), 3u);
+  EXPECT_EQ(mainRows, QStringList{"ITEM 5"});
+  EXPECT_EQ(leftRows, (QStringList{"ITEM 1", "ITEM 3", "ITEM 4"}));
+  EXPECT_EQ(Plus(), std::vector<int>{5});
+  ASSERT_GE(Key(kStoreChk1), 0);
+  EXPECT_EQ(Recalled(20), (std::vector<int>{1, 2, 3, 4}));
 }
 
 TEST_F(SplitCheckTest, CancelDeletesTheNewChecksAndKeepsEveryItem) {
