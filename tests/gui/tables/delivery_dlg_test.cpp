@@ -167,6 +167,47 @@ TEST_F(DeliveryDlgTest, AccountZeroIsNeverOpenedStoredOrHandedOver) {
   for (int i = 0; i < 5; ++i) EXPECT_EQ(NumberOf(At(i)), 0u);
 }
 
+// A change left with CANCEL is not stored; DELETE clears the record, after
+// which OK has no account to store and the dialog is left as cancelled.
+TEST_F(DeliveryDlgTest, CancelStoresNothingAndDeleteClearsTheAccount) {
+  delivery_rec r{};
+  r.aubAccount[4] = 0x15;
+  std::memcpy(r.acSurname, "BROWN", 5);
+  ASSERT_EQ(PutFileRec(F_DELIVERY, 0, 1, &r), 0);
+  auto opened = [](QDialog& d) { return Text(d, "DeliveryLabelAccountText") == "15"; };
+  QString edited;
+  ModalDriver edit({
+      [&](QDialog& d) { When(d, [&] { return opened(d); }, [&d] { Touch(d, "DeliverySurnameBtn"); }); },
+      [](QDialog& d) {
+        QTest::keyClick(&d, Qt::Key_Backspace);
+        Type(d, "X");  // BROWX
+      },
+      [&](QDialog& d) {
+        edited = Shown(d, "DeliverySurnameBtn");
+        Touch(d, "DeliveryCancel");
+      },
+  });
+  EXPECT_EQ(Key(kDeliveryKey, "15"), -302);
+  EXPECT_EQ(edit.stepsRun(), 3u);
+  EXPECT_EQ(edited, "BROWX");
+  EXPECT_EQ(std::string(At(0).acSurname), "BROWN");
+
+  bool printOff = false;
+  ModalDriver remove({
+      [&](QDialog& d) { When(d, [&] { return opened(d); }, [&d] { Touch(d, "DeliveryDelBtn"); }); },
+      [](QDialog& d) { Yes(d); },  // DELETE THIS ACCOUNT?
+      [&](QDialog& d) {
+        printOff = !Child<QPushButton>(&d, "DeliveryPrint")->isEnabled();
+        Touch(d, "DeliveryOK");
+      },
+  });
+  EXPECT_EQ(Key(kDeliveryKey, "15"), -302);
+  EXPECT_EQ(remove.stepsRun(), 3u);
+  EXPECT_TRUE(remove.boxes.empty());
+  EXPECT_TRUE(printOff);
+  EXPECT_EQ(NumberOf(At(0)), 0u);
+}
+
 // A search by surname lists the accounts whose surname starts with the text,
 // exactly as typed; the one chosen is opened.
 TEST_F(DeliveryDlgTest, SearchListsMatchesAndOpensTheOneChosen) {
