@@ -18,8 +18,10 @@
 #include "engine/checks/check_service.h"
 #include "engine/checks/check_split.h"
 #include "engine/checks/check_store.h"
+#include "engine/checks/check_lines.h"
 #include "engine/sale/itemizer.h"
 #include "engine/sale/plu_reg.h"
+#include "engine/sale/tax.h"
 #include "engine/tender/report_post.h"
 #include "gui/entry/dialog_services.h"
 #include "gui/entry/fonts.h"
@@ -435,7 +437,7 @@ void DspSplitChkDlg::Finish() {
     if (counted > 0) {
       AdCntl1(ctx_, 1, 0, kFinNetSales, kCntlFin, 0);
       AdCntl1(ctx_, 1, 0, kEmpNetSales, kCntlEmp, 0);
-      if (ctx_->slSaleTotal < 0) {
+      if (GetTotal(ctx_, TransTaxBlk(ctx_), 0) < 0) {
         AdCntl1(ctx_, 1, 0, kFinAudaction, kCntlFin, 0);
         AdCntl1(ctx_, 1, 0, kEmpAudaction, kCntlEmp, 0);
       }
