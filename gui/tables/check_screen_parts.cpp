@@ -10,7 +10,7 @@
 QString WrappedText(const char* text) {
   char caption[kCaptionLen] = {};
   std::snprintf(caption, sizeof caption, "%s", text);
-  AdjustDescriptor(caption, 0, 2);
+  AdjustDescriptor(caption, 0, 0);  // at most 7 characters a line, 3 lines
   return toUniString(caption, 0);
 }
 

@@ -49,6 +49,8 @@ SeatPay::SeatPay(QWidget* parent, const char* name, bool modal, Qt::WindowFlags 
   pageLayout->setContentsMargins(0, 0, 0, 0);
   up_ = MakeButton(pageBox, "SeatPay_Page_Up", 0, 0, 40, 100);
   down_ = MakeButton(pageBox, "SeatPay_Page_Dn", 0, 0, 40, 100);
+  up_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  down_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   pageLayout->addWidget(up_);
   pageLayout->addWidget(down_);
   pageGroup_ = new QButtonGroup(this);
