@@ -294,6 +294,8 @@ void Delivery::Opened() {
 }
 
 void Delivery::DeliveryAddBtn_clicked() {
+  // The view of a recalled check opens no other account, by swipe or search.
+  if (!findChild<QPushButton*>("DeliveryAddBtn")->isEnabled()) return;
   doTouchBuzzer();
   SetRed(0);
   remote_global* ctx = GetECRpxgp();
@@ -548,8 +550,9 @@ void Delivery::Monitor(int track) {
     (track == 2 ? mcr2_ : mcr3_)->stop();
     return;
   }
-  // A swipe waits while a question or an entry of the dialog stands.
-  if (QApplication::activeModalWidget() != this) return;
+  // A swipe waits while a question or an entry of the dialog stands, and
+  // is not taken by the view of a recalled check.
+  if (QApplication::activeModalWidget() != this || !findChild<QPushButton*>("DeliveryAddBtn")->isEnabled()) return;
   uint8_t data[kTrack3Len + 1] = {};
   const auto& read = track == 2 ? Services().getMcr2Data : Services().getMcr3Data;
   if (!read || read(data) != 0) return;

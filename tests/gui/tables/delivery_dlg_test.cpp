@@ -251,12 +251,22 @@ TEST_F(DeliveryDlgTest, SearchListsMatchesAndOpensTheOneChosen) {
 }
 
 // The view of a recalled delivery check: the account shown, nothing to
-// change; OK answers 0 and CANCEL NOT OPEN.
+// change, no other account opened; OK answers 0 and CANCEL NOT OPEN.
 TEST_F(DeliveryDlgTest, ViewModeShowsTheAccountOnly) {
   delivery_rec r{};
   r.aubAccount[4] = 0x42;
   std::memcpy(r.acSurname, "GREEN", 5);
   ASSERT_EQ(PutFileRec(F_DELIVERY, 0, 1, &r), 0);
+  // A card swiped meanwhile opens no other account.
+  ASSERT_EQ(SetOpt(track::kCheckOpenWithMcr, 1), 0);
+  ASSERT_EQ(SetOpt(gen::kCardReaderEnable, 1), 0);
+  ASSERT_EQ(SetOptBcd(track::kMcrStartingOffset, 1), 0);
+  ASSERT_EQ(SetOptBcd(track::kMcrDataLength, 2), 0);
+  Services().getMcr2Data = [](uint8_t* track) {
+    std::memset(track, 0, 44);
+    std::memcpy(track, "15", 2);
+    return 0;
+  };
   for (const char* button : {"DeliveryOK", "DeliveryCancel"}) {
     SCOPED_TRACE(button);
     xDelivery = r;
@@ -275,6 +285,9 @@ TEST_F(DeliveryDlgTest, ViewModeShowsTheAccountOnly) {
     EXPECT_EQ(ShowDelivery(ctx_), std::strcmp(button, "DeliveryOK") == 0 ? 0 : -187);
     EXPECT_TRUE(shut);
     EXPECT_EQ(surname, "GREEN");
+    EXPECT_EQ(NumberOf(xDelivery), 42u);
+    EXPECT_TRUE(drive.boxes.empty());
+    EXPECT_FALSE(drive.hung) << "no question was asked";
   }
 }
 
