@@ -17,6 +17,7 @@
 #include "gui/entry/select_func_dlg.h"
 #include "gui/entry/text_conv.h"
 #include "gui/gui_bridge.h"
+#include "gui/tables/check_openers.h"
 #include "store/input_rings.h"
 
 namespace {
@@ -140,10 +141,7 @@ int GuiBridge::CreateProgress(unsigned long kind, uint8_t* file) {
   return dlg.exec();
 }
 
-int GuiBridge::GetDeposit(int32_t*) {
-  ShowNotAvailable(Missing::Deposit);
-  return kCancelled;
-}
+int GuiBridge::GetDeposit(int32_t amounts[3]) { return RunDeposit(amounts); }
 
 int GuiBridge::GetChkTransRange() {
   ShowNotAvailable(Missing::CTranDlg);

@@ -11,6 +11,7 @@
 #include "gui/entry/not_available.h"
 #include "gui/entry/num_entry_dialog.h"
 #include "gui/gui_bridge.h"
+#include "gui/tables/check_openers.h"
 #include "system/plu_list_dlg.h"
 #include "store/reg_num.h"
 
@@ -28,24 +29,20 @@ int GuiBridge::ShowDeliveryList() {
   return -1;
 }
 
-int GuiBridge::EditDelivery(remote_global*, uint8_t*, const char*) {
-  ShowNotAvailable(Missing::Delivery);
-  return kCancelled;
+int GuiBridge::EditDelivery(remote_global* ctx, uint8_t account[5], const char* preset) {
+  return RunEditDelivery(ctx, account, preset);
 }
 
-int GuiBridge::ShowDelivery(remote_global*) {
-  ShowNotAvailable(Missing::Delivery);
-  return -187;  // "NOT OPEN"
-}
+int GuiBridge::ShowDelivery(remote_global* ctx) { return RunShowDelivery(ctx); }
 
 int GuiBridge::ReadFingerprint(int) {
   ShowNotAvailable(Missing::FingerEnrolDlg);
   return 0;
 }
 
-int GuiBridge::DisplaySeatTtl(remote_global*, key_event*, const int32_t*, const int32_t*, int, int) {
-  ShowNotAvailable(Missing::SeatPay);
-  return -99;
+int GuiBridge::DisplaySeatTtl(remote_global* ctx, key_event* ev, const int32_t*, const int32_t*, int count,
+                              int last) {
+  return RunSeatPay(ctx, ev, count, last);
 }
 
 int GuiBridge::OpenTableInfo(key_event*, int) {
@@ -53,7 +50,7 @@ int GuiBridge::OpenTableInfo(key_event*, int) {
   return kCancelled;
 }
 
-void GuiBridge::GraphicSplit(remote_global*, int) { ShowNotAvailable(Missing::DspSplitChkDlg); }
+void GuiBridge::GraphicSplit(remote_global* ctx, int count) { RunSplitCheck(ctx, count); }
 
 int GuiBridge::XTimeDisplayMain() {
   ShowNotAvailable(Missing::XTimeDsp);
