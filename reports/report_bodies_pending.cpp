@@ -50,7 +50,3 @@ int XzRptOpnChkForEmp(int) { return kRptCancelled; }
 int XzRptDelivery(int) { return kRptCancelled; }
 int XzRptClkInt(int) { return kRptCancelled; }
 
-// Labour and time keeping.
-int XzRptLabGrp(int) { return kRptCancelled; }
-int XzRptSalLabPer(int) { return kRptCancelled; }
-int XzRptTimeKeep(int) { return kRptCancelled; }
