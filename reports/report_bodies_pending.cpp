@@ -3,12 +3,8 @@
 #include "reports/report_table.h"
 
 // Financial, drawer, station, daily and shift totals.
-int XzRptFin(int) { return kRptCancelled; }
-int XzRptDrwTot(int) { return kRptCancelled; }
-int XzRptDrw123(int) { return kRptCancelled; }
 int XzRptDaiSal(int) { return kRptCancelled; }
 int XzRptStaTot(int) { return kRptCancelled; }
-int XzRptDayShift(int) { return kRptCancelled; }
 
 // PLUs, groups, mix and match, time periods, electronic journal.
 int XzRptAllPlu(int) { return kRptCancelled; }
