@@ -8,10 +8,16 @@
 #include <algorithm>
 #include <sstream>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "engine/timeclock/time_clock.h"
+#include "engine/timeclock/time_punch.h"
+#include "net/fake_terminal.h"
+#include "platform/settings.h"
 #include "reports/report_fixture.h"
 #include "reports/report_reset.h"
 #include "reports/report_timeclock.h"
@@ -274,6 +280,89 @@ TEST_F(TimeKeepZTest, AnEmployeeBeyondTheMarksIsRefusedNotMarked) {
   xOptXz.uwEmpNo = 1000;
   EXPECT_EQ(DoXTimeInOut4Report(0), -51);
   EXPECT_EQ(ClkCount(Day().data()), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The time-keeping register is terminal 2, played on loopback: it keeps the
+// time-clock records the requests read and write, and its clock stands at
+// 16:45 on 8 May.
+class RemoteMasterTest : public LabourReportTest {
+ protected:
+  void SetUp() override {
+    LabourReportTest::SetUp();
+    SetSetting("net.peer_base", "127.0.0.10");
+    SetSetting("net.answer_wait_s", "1");
+    SetSetting("net.retries", "0");
+    ASSERT_EQ(SetOptBcd(smode::kTimeInOutRegister, 2), 0);
+    // Employee 1 on the master: clocked in at 14:00 on job slot 1.
+    std::vector<uint8_t> day(paxFileTab[F_CLKIO1].size, 0);
+    const uint8_t punch[9] = {0x14, 0x00, 0, 0, 0x02, 0x05, 0x08, 0, 0};
+    std::memcpy(day.data() + kClkDayHead, punch, sizeof punch);
+    SetClkCount(day.data(), 1);
+    records_[{F_CLKIO1, 0}] = day;
+    master_ = std::make_unique<FakeTerminal>(2, [this](const ni_packet& r) { return Serve(r); });
+  }
+  void TearDown() override {
+    master_.reset();
+    LabourReportTest::TearDown();
+  }
+
+  std::vector<uint8_t> Serve(const ni_packet& r) {
+    std::lock_guard l(mu_);
+    const int file = r.data[1] | r.data[2] << 8, first = r.data[3] | r.data[4] << 8;
+    const int size = file >= 1 && file < kFileCount ? paxFileTab[file].size : 0;
+    if (r.command == 0x3907) {  // the clock
+      std::vector<uint8_t> p(12, 0);
+      const date_time now{0, 45, 16, 4, 8, 5, 2014};
+      std::memcpy(p.data() + 4, &now, sizeof now);
+      return NiReply(r, p);
+    }
+    std::vector<uint8_t>& rec = records_[{file, first}];
+    rec.resize(size_t(size), 0);
+    if (r.command == 0x3207) {
+      std::copy(r.data + 9, r.data + 9 + size, rec.begin());
+      return NiResult(r, 0);
+    }
+    std::vector<uint8_t> p(r.data, r.data + 9);
+    p.insert(p.end(), rec.begin(), rec.end());
+    return NiReply(r, p);
+  }
+  std::vector<uint8_t> Record(int file, int index) {
+    std::lock_guard l(mu_);
+    return records_[{file, index}];
+  }
+
+  std::mutex mu_;
+  std::map<std::pair<int, int>, std::vector<uint8_t>> records_;
+  std::unique_ptr<FakeTerminal> master_;
+};
+
+TEST_F(RemoteMasterTest, AnXRunClosesTheOpenPairOnTheMasterAndOpensItAgain) {
+  EXPECT_EQ(GetTmioStatus(1), 1);
+  const std::string paper = Run(kTimeKeep);
+  EXPECT_NE(paper.find("  05/08 14:00 - --/-- --:-- JOB#1"), std::string::npos) << paper;
+  EXPECT_NE(paper.find(" JOB#1          2.75 REG"), std::string::npos) << "14:00 to the master's 16:45\n" << paper;
+  std::vector<uint8_t> day = Record(F_CLKIO1, 0);
+  ASSERT_FALSE(day.empty());
+  EXPECT_EQ(ClkCount(day.data()), 2);
+  EXPECT_EQ(day[kClkDayHead + kPunchFlags], 0x82) << "closed by the report";
+  EXPECT_EQ(Record(kClkFile[1], 0)[1], 0x02) << "level 2 on the master took the pair";
+
+  ASSERT_TRUE(TimeKeepXPending());
+  ASSERT_EQ(DoXTimeInOut4Report(1), 0);
+  day = Record(F_CLKIO1, 0);
+  EXPECT_EQ(ClkCount(day.data()), 1) << "clocked in again";
+  EXPECT_EQ(day[kClkDayHead + kPunchFlags], 0x02);
+  EXPECT_EQ(std::vector<uint8_t>(day.begin() + kClkDayHead + 2, day.begin() + kClkDayHead + 4),
+            std::vector<uint8_t>(2, 0));
+  EXPECT_EQ(std::vector<uint8_t>(day.begin(), day.begin() + 3), std::vector<uint8_t>(3, 0));
+  const std::vector<uint8_t> week = Record(kClkFile[1], 0);
+  EXPECT_EQ(std::vector<uint8_t>(week.begin(), week.begin() + 3), std::vector<uint8_t>(3, 0))
+      << "the pair taken back from level 2 too";
+  EXPECT_EQ(GetTmioStatus(1), 1);
 }
 
 }  // namespace
