@@ -89,14 +89,14 @@ TEST(TimeArithmetic, MinutesBecomeHundredthsRoundedHalfUp) {
   EXPECT_EQ(t, Dur(1, 25));
 }
 
-// A terminal that holds its own time-clock records (levels 1 and 2), two
+// A terminal that holds its own time-clock records (levels 1 to 5), two
 // employees on job slots 1 and 2 with pay rates 1250 and 1000.
 class TimeClockTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
     alloc_para a = *MemAllocRec();
-    a.ubClkLvl = 0x02 | 0x04;
+    a.ubClkLvl = 0x02 | 0x04 | 0x08 | 0x20 | 0x40;
     a.uwTimeEntries = 3;
     ASSERT_GE(SetMemAllocOnProc(&a), 0);
     ASSERT_NE(FileAddr(F_CLKIO1), nullptr);
@@ -254,6 +254,84 @@ TEST_F(TimeClockTest, APunchWithTimesButNoJobIsRefused) {
   EXPECT_EQ(SaveTimeClockEdit(1, day.data(), old_day.data(), 1, GetRegNum()), kErrJobCodeRequired);
   EXPECT_EQ(day, edited);
   EXPECT_EQ(Rec(2, 1), std::vector<uint8_t>(kClkHead, 0));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TimeClockTest, APaidBreakIsTheGapAfterGoingOutForItOnTheJobBeforeIt) {
+  std::vector<uint8_t> emp(kEmpRecSize, 0);
+  ASSERT_EQ(GetFileRec(F_CASHIER, 0, 1, emp.data(), emp.size()), 1);
+  std::vector<uint8_t> day = Rec(1, 1);
+  const std::vector<uint8_t> a = Punch(5, 8, 9, 0, 5, 8, 12, 0, 2, kPunchBreak);
+  const std::vector<uint8_t> b = Punch(5, 8, 12, 30, 5, 8, 15, 0, 1);
+  std::copy(a.begin(), a.end(), day.begin() + kClkDayHead);
+  std::copy(b.begin(), b.end(), day.begin() + kClkDayHead + kPunchSize);
+  SetClkCount(day.data(), 4);
+  work_info info[2] = {};
+  ASSERT_EQ(GetWorkTime(day.data(), emp.data(), info), 0);
+  EXPECT_EQ(std::vector<uint8_t>(info[0].aubTime, info[0].aubTime + 3), Dur(2, 30));
+  EXPECT_EQ(info[0].ubSlot, 1);
+  EXPECT_EQ(info[1].ubSlot, 0) << "no paid breaks for authority level 1 yet";
+
+  uint8_t auth[kAuthRecSize] = {};
+  ASSERT_EQ(GetFileRec(F_AUTH_OPT, 0, 1, auth, sizeof auth), 1);
+  auth[18] |= 0x02;  // "31. PAID BREAKS"
+  ASSERT_EQ(PutFileRec(F_AUTH_OPT, 0, 1, auth, sizeof auth), 0);
+  std::memset(info, 0, sizeof info);
+  ASSERT_EQ(GetWorkTime(day.data(), emp.data(), info), 0);
+  EXPECT_EQ(std::vector<uint8_t>(info[1].aubTime, info[1].aubTime + 3), Dur(0, 30));
+  EXPECT_EQ(info[1].ubSlot, 2) << "credited to the job before the break";
+  EXPECT_EQ(info[1].ubRate, 2);
+
+  emp[34] = 0;
+  EXPECT_EQ(GetWorkTime(day.data(), emp.data(), info), kErrAuthNotLinked);
+}
+
+TEST_F(TimeClockTest, WeeklyOvertimeIsCutAtLevelTwoAndNeverGoesBack) {
+  ASSERT_EQ(SetOpt(timekeep::kOvertimePerWeek, 1), 0);
+  ASSERT_EQ(SetOptBcd(timekeep::kOvertimeHours, 40), 0);
+  std::vector<uint8_t> week = Rec(2, 1);
+  const std::vector<uint8_t> t = Dur(38, 0);
+  std::copy(t.begin(), t.end(), week.begin() + kClkRegular);
+  Put(2, 1, week);
+  std::vector<uint8_t> old_day = Rec(1, 1);
+  std::vector<uint8_t> day = old_day;
+  const std::vector<uint8_t> p = Punch(5, 8, 8, 0, 5, 8, 11, 15, 1);
+  std::copy(p.begin(), p.end(), day.begin() + kClkDayHead);
+  ASSERT_EQ(SaveTimeClockEdit(1, day.data(), old_day.data(), 1, GetRegNum()), 0);
+  EXPECT_EQ(Field(day, kClkRegular, 3), Dur(3, 15)) << "no daily overtime";
+  week = Rec(2, 1);
+  EXPECT_EQ(Field(week, kClkRegular, 3), Dur(40, 0));
+  EXPECT_EQ(Field(week, kClkOvertime, 3), Dur(1, 25));
+
+  std::vector<uint8_t> undone = day;
+  std::fill(undone.begin() + kClkDayHead, undone.end(), 0);
+  ASSERT_EQ(SaveTimeClockEdit(1, undone.data(), day.data(), 1, GetRegNum()), 0);
+  week = Rec(2, 1);
+  EXPECT_EQ(Field(week, kClkRegular, 3), Dur(36, 45));
+  EXPECT_EQ(Field(week, kClkOvertime, 3), Dur(1, 25));
+}
+
+TEST_F(TimeClockTest, ATotalsEditChangesOnlyTheLevelsAboveIt) {
+  std::vector<uint8_t> old3 = Rec(3, 1);
+  std::vector<uint8_t> rec3 = old3;
+  const std::vector<uint8_t> t = Dur(1, 0);
+  std::copy(t.begin(), t.end(), rec3.begin() + kClkRegular);
+  ASSERT_EQ(SaveTimeClockEdit(3, rec3.data(), old3.data(), 1, GetRegNum()), 0);
+  EXPECT_EQ(Field(rec3, kClkPay, 5), (std::vector<uint8_t>{0, 0, 0, 0x12, 0x50}));
+  EXPECT_EQ(Field(Rec(2, 1), kClkRegular, 3), Dur(0, 0));
+  EXPECT_EQ(Field(Rec(3, 1), kClkRegular, 3), Dur(0, 0)) << "the edited record is the caller's to write";
+  for (int level : {4, 5}) {
+    EXPECT_EQ(Field(Rec(level, 1), kClkRegular, 3), Dur(1, 0)) << level;
+    EXPECT_EQ(Field(Rec(level, 1), kClkPay, 5), (std::vector<uint8_t>{0, 0, 0, 0x12, 0x50})) << level;
+  }
+  std::vector<uint8_t> old5 = Rec(5, 1), rec5 = old5;
+  std::copy(t.begin(), t.end(), rec5.begin() + kClkRegular + 3);  // one more hour on slot 2
+  ASSERT_EQ(SaveTimeClockEdit(5, rec5.data(), old5.data(), 1, GetRegNum()), 0);
+  EXPECT_EQ(Field(rec5, kClkPay, 5), (std::vector<uint8_t>{0, 0, 0, 0x22, 0x50}));
+  EXPECT_EQ(Field(Rec(4, 1), kClkRegular + 3, 3), Dur(0, 0));
 }
 
 }  // namespace
