@@ -74,9 +74,10 @@ void Reopen(int master, int employee, const uint8_t* as_read) {
   uint8_t* p = rec + kClkDayHead + kPunchSize * ((count - 1) / 2);
   p[kPunchOutHour] = p[kPunchOutMin] = p[kPunchOutMonth] = p[kPunchOutDay] = 0;
   p[kPunchFlags] &= uint8_t(~kPunchReport);
-  // A record whose totals cannot be recomputed keeps its closed pair: its
+  // Pairs without a job count on slot 1 here, as when they were timed. A
+  // record whose totals cannot be recomputed keeps its closed pair: its
   // totals then still agree with its punches.
-  if (SaveTimeClockEdit(1, rec, as_read, employee, master) < 0) return;
+  if (RecomputeClkDay(rec, as_read, employee, master) < 0) return;
   IrcPutFileRec(master, F_CLKIO1, employee - 1, 1, size, rec, 0);
 }
 

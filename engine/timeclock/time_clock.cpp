@@ -262,16 +262,21 @@ int SaveTimeClockEdit(int level, uint8_t* new_rec, const uint8_t* old_rec, int e
     return UpdateTmKeepHigh(new_rec, old_rec, master, employee, level);
   }
   if (level != 1) return kErrRange;
-
-  const int n = ClkTimeEntries();
-  const uint8_t* punches = new_rec + kClkDayHead;
-  for (int i = 0; i < n; ++i) {
-    const uint8_t* p = punches + kPunchSize * i;
+  for (int i = 0; i < ClkTimeEntries(); ++i) {
+    const uint8_t* p = new_rec + kClkDayHead + kPunchSize * i;
     if (!PunchEmpty(p) && PunchSlot(p) == 0) {
       DispErr(GetECRpxgp(), kErrJobCodeRequired);
       return kErrJobCodeRequired;
     }
   }
+  return RecomputeClkDay(new_rec, old_rec, employee, master);
+}
+
+int RecomputeClkDay(uint8_t* new_rec, const uint8_t* old_rec, int employee, int master) {
+  std::lock_guard<std::recursive_mutex> lock(TimeClockLock());
+  uint8_t emp[kEmpRecSize] = {};
+  const int n = ClkTimeEntries();
+  const uint8_t* punches = new_rec + kClkDayHead;
   int j = n - 1;
   while (j >= 0 && PunchEmpty(punches + kPunchSize * j)) --j;
   if (int rc = ReadEmployee(employee, emp); rc < 0) return rc;

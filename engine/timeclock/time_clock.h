@@ -111,6 +111,9 @@ int GetWorkTime(const uint8_t* rec, const uint8_t* emp, work_info info[2]);
 // the difference from `old_rec` into the employee's higher levels on the
 // master. The edited record itself is not written. 0 or a negative code.
 int SaveTimeClockEdit(int level, uint8_t* new_rec, const uint8_t* old_rec, int employee, int master);
+// The level-1 part of it without the job check: a punch without a job slot
+// counts on slot 1 (a report taking its own clock-out back).
+int RecomputeClkDay(uint8_t* new_rec, const uint8_t* old_rec, int employee, int master);
 // Adds the difference of two 48-byte heads to every present level above
 // `level` of the employee on the master.
 int UpdateTmKeepHigh(const uint8_t* new_head, const uint8_t* old_head, int master, int employee, int level);

@@ -275,6 +275,18 @@ TEST_F(TimeKeepZTest, ClocksOutBeforeTheReportAndInAgainOnTheSameJobAfterTheRese
   EXPECT_EQ(std::vector<uint8_t>(day.begin(), day.begin() + 36), std::vector<uint8_t>(36, 0)) << "times reset";
 }
 
+TEST_F(TimeKeepZTest, AnXRunOpensAgainAPairThatHasNoJob) {
+  Punches({{14, 0, 0, 0, 0x00}});
+  Run(kTimeKeep);
+  EXPECT_EQ(ClkCount(Day().data()), 2);
+  ASSERT_EQ(DoXTimeInOut4Report(1), 0);
+  const std::vector<uint8_t> day = Day();
+  EXPECT_EQ(ClkCount(day.data()), 1) << "clocked in again";
+  EXPECT_EQ(day[kClkDayHead + kPunchFlags], 0x00);
+  EXPECT_EQ(std::vector<uint8_t>(day.begin(), day.begin() + 3), std::vector<uint8_t>(3, 0));
+  EXPECT_EQ(Tagged(Lines(), "err"), std::vector<std::string>{}) << "no error box for the missing job";
+}
+
 TEST_F(TimeKeepZTest, AnEmployeeBeyondTheMarksIsRefusedNotMarked) {
   xOptXz.ubXZ = 0;
   xOptXz.uwEmpNo = 1000;
