@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/checks/check_store.h"
-#include "engine/core/not_built.h"
+#include "engine/timeclock/time_punch.h"
 #include "reports/report_bodies.h"
 #include "reports/report_body_util.h"
 #include "reports/report_line.h"

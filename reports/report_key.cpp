@@ -10,6 +10,7 @@
 #include "reports/report_print.h"
 #include "reports/report_reset.h"
 #include "reports/report_table.h"
+#include "reports/report_timeclock.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/key_event.h"
@@ -24,7 +25,7 @@ constexpr int kCodeDigits = 18;
 constexpr int kKeyCodeDigits = 9;  // a PLU code keyed with report 04
 constexpr int kMinDigits = 5, kMaxDigits = 9, kMaxUpToPoint = 19;
 constexpr int kBackup = 98, kKeyTrace = 99;
-constexpr int kFileStock = 97, kRptStockRange = 55, kRptFromToPlu = 4;
+constexpr int kFileStock = 97, kRptStockRange = 55, kRptFromToPlu = 4, kRptTimeKeeping = 51;
 constexpr int kOriginReg = 0x20;
 constexpr uint8_t kJobStateDialogs = 0x10;
 
@@ -173,8 +174,13 @@ int ReportKeyRun(remote_global* ctx, key_event* ev) {
   xOptXz.uwPageKey = 0;
   xOptXz.slPageNext = xOptXz.slPageStart = 0;
 
-  const int rc = RunPrintReset(ctx, report, level - 1, network, xz);
+  int rc = RunPrintReset(ctx, report, level - 1, network, xz);
   xOptXz.uwPrinter = 0;
+  // The pairs the X run closed for the report are opened again.
+  if (report == kRptTimeKeeping && TimeKeepXPending()) {
+    const int undo = DoXTimeInOut4Report(1);
+    if (rc >= 0) rc = undo;
+  }
   if (rc < 0) return rc;
   if (xz == 1) xOptXz.ubJobFlagA &= uint8_t(~kJobACashDeclared);
   return 0;

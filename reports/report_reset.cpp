@@ -6,15 +6,16 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/core/not_built.h"
 #include "engine/net/request_server.h"
 #include "engine/net/totals_collection.h"
 #include "engine/tender/grand_totals.h"
 #include "engine/tender/receipt.h"
+#include "engine/timeclock/time_punch.h"
 #include "net/irc_requests.h"
 #include "net/ni_send.h"
 #include "platform/pwfail.h"
 #include "reports/report_collect.h"
+#include "reports/report_timeclock.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
@@ -328,24 +329,6 @@ int ResetLocal(int file, int report, const xz_opt& copy, int remote, bool* ask_o
   return 0;
 }
 
-// Clocks in again, after the time-keeping Z at level 1, every employee the
-// report's run clocked out.
-int ClockInRepair(const xz_opt& job) {
-  const int reg = int(OptBcdValue(smode::kTimeInOutRegister));
-  if (reg == 0) return kErrTimeKeepReg;
-  if (reg != ThisReg()) return 0;
-  const file_entry* e = paxFileTab ? &paxFileTab[F_CLKIO1] : nullptr;
-  if (e == nullptr || FileAddr(F_CLKIO1) == nullptr) return kErrWrongFile;
-  int first = 0, last = int(e->used) - 1;
-  if (job.uwEmpNo != 0) first = last = job.uwEmpNo - 1;
-  std::vector<uint8_t> rec(e->size, 0);
-  for (int i = first; i <= last && i < int(sizeof ub_tmio); ++i) {
-    if (int rc = GetFileRec(F_CLKIO1, uint16_t(i), 1, rec.data(), rec.size()); rc < 0) return rc;
-    if (ub_tmio[i] && GetTmioStatus(i + 1) == 0) XzTimeInOut(i + 1, 0, 0);
-  }
-  return 0;
-}
-
 }  // namespace
 
 void JobToOptions(const xz_opt& job, uint8_t out[kJobOptionsSize]) {
@@ -400,7 +383,7 @@ int ResetRepMain(int file, int report, xz_opt* job, int remote) {
   if (report == kRptTimeKeep && Opt(timekeep::kReclockAroundZ1)) {
     const rep_half* h = RepHalf(report, job->ubXZ);
     if (h != nullptr && ModeLevel(h->ubMode) == 0)
-      if (int rc = ClockInRepair(copy); rc < 0) return rc;
+      if (int rc = TimeKeepZClockIn(copy); rc < 0) return rc;
   }
   return 0;
 }

@@ -11,6 +11,7 @@
 #include "reports/report_collect.h"
 #include "reports/report_consol.h"
 #include "reports/report_string.h"
+#include "reports/report_timeclock.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
@@ -418,6 +419,11 @@ int XZReportRun(int report, int level, int network, int xz) {
   if (report < 1 || report > kReportCount) return kErrWrongSequence;
   if (xOptXz.ubXZ == 1 && report == kTimeKeepReport && level == 0) {
     if (int rc = TimeKeepZGuard(); rc < 0) return rc;
+    if (Opt(timekeep::kReclockAroundZ1))
+      if (int rc = TimeKeepZClockOut(xOptXz); rc < 0) return rc;
+  } else if (report == kTimeKeepReport && level == 0) {
+    // The open pairs are closed for the run; the caller reopens them.
+    if (int rc = DoXTimeInOut4Report(0); rc < 0) return rc;
   }
   // BUY1 GET1 FREE runs on report 3's options and never collects.
   const int opt_report = report == 68 ? 3 : report;

@@ -9,7 +9,7 @@
 #include "devices/serial_rx.h"
 #include "engine/core/key_input.h"
 #include "engine/core/macro.h"
-#include "engine/core/not_built.h"
+#include "engine/timeclock/time_punch.h"
 #include "engine/core/reg_checks.h"
 #include "engine/core/screen_keys.h"
 #include "engine/core/state_tables.h"

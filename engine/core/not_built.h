@@ -10,15 +10,6 @@
 struct remote_global;
 struct date_time;
 
-// Time clock.
-int GetTmioStatus();  // 1: clocked in
-// Employee n (1..): 1 clocked in, 0 not (here: 0, so that no total is
-// cleared for a clock-in that cannot be told).
-int GetTmioStatus(int employee);
-// Clocks employee n in (mode 0) with a job code for the time-keeping
-// report; here: nothing, 0.
-int XzTimeInOut(int employee, int job, int mode);
-
 // Time-activated functions.
 void FuncTimeAct(remote_global* ctx);
 

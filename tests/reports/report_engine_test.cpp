@@ -184,7 +184,7 @@ TEST_F(ReportEngineTest, RunRefusalsAndSpecialReports) {
 }
 
 TEST_F(ReportEngineTest, TimeKeepingZ1IsRefusedWhileAnEmployeeIsClockedIn) {
-  EXPECT_EQ(XZReportRun(51, 0, 0, 0), kRptCancelled) << "an X is not guarded";
+  EXPECT_EQ(XZReportRun(51, 0, 0, 0), kErrTimeKeepReg) << "an X clocks nobody out without the register";
   xOptXz.ubXZ = 1;
   EXPECT_EQ(XZReportRun(51, 0, 0, 1), kErrTimeKeepReg);
   ASSERT_EQ(SetOptBcd(smode::kTimeInOutRegister, 1), 0);
@@ -198,7 +198,9 @@ TEST_F(ReportEngineTest, TimeKeepingZ1IsRefusedWhileAnEmployeeIsClockedIn) {
     ASSERT_EQ(PutFileRec(F_CLKIO1, 0, 1, rec.data(), rec.size()), 0);
     EXPECT_EQ(XZReportRun(51, 0, 0, 1), kErrZ1TimeKeeping);
   }
-  EXPECT_EQ(XZReportRun(51, 1, 0, 1), kRptCancelled) << "only the level-1 Z is guarded";
+  // Only the level-1 Z is guarded: the level-2 body runs, and finds no
+  // time-clock file in the default allocation.
+  EXPECT_EQ(XZReportRun(51, 1, 0, 1), kErrWrongFile);
 }
 
 TEST_F(ReportEngineTest, ConsolidatedHeaderListsFiveRegistersALine) {
