@@ -73,6 +73,16 @@ int TotalsFile(int report, bool prepoll_counts) {
   return collected ? Rnum2ColNum(report) : Rnum2Fnum(report);
 }
 
+// The totals file of a drawer or shift report and its header: 0, -69 when
+// the report has no file, or the header's result.
+int OpenCounterReport(int report, bool prepoll_counts, int* file) {
+  InitPrnBuffer();
+  *file = TotalsFile(report, prepoll_counts);
+  if (*file == 0) return kErrWrongFile;
+  int line = 0;
+  return RepProLogo(report, &line, kColumns);
+}
+
 int ReadCounter(int file, int c, uint8_t* rec) {
   std::memset(rec, 0, kCounterRoom);
   if (CounterBytes() > kCounterRoom) return kErrWrongFile;
@@ -280,8 +290,10 @@ int CalIrcGrand(int file) {
   }
   if (pxData == nullptr) return kErrWrongFile;
   std::memset(pxData + sysvar::kGrandTotalsC, 0, 3 * kGrandTotalLen);
-  for (int r = std::max(first, 0); r <= std::min(last, 32); ++r) {
-    const bool collect = prepoll ? (r == 0 || coll.PrePollTookPart(r)) : auwActiveReg[r] != 0;
+  // Register 0 of a pre-poll range names no terminal: the terminals are 1
+  // to 32, this one among them when it takes part.
+  for (int r = std::max(first, 1); r <= std::min(last, 32); ++r) {
+    const bool collect = prepoll ? coll.PrePollTookPart(r) : auwActiveReg[r] != 0;
     if (!collect) continue;
     const int rc = GrandCol(r, file, kOriginReg);
     if (rc < 0 && rc != kErrOffLine) return rc;
@@ -364,11 +376,8 @@ int XzRptFin(int report) {
 }
 
 int XzRptDrwTot(int report) {
-  InitPrnBuffer();
-  const int file = TotalsFile(report, false);
-  if (file == 0) return kErrWrongFile;
-  int line = 0;
-  if (int rc = RepProLogo(report, &line, kColumns); rc != 0) return rc;
+  int file = 0;
+  if (int rc = OpenCounterReport(report, false, &file); rc != 0) return rc;
   std::vector<int> counters;
   for (int c = 89; c <= 98; ++c) counters.push_back(c);
   for (int c = 102; c <= 135; ++c) counters.push_back(c);
@@ -396,11 +405,8 @@ int XzRptDrwTot(int report) {
 }
 
 int XzRptDrw123(int report) {
-  InitPrnBuffer();
-  const int file = TotalsFile(report, false);
-  if (file == 0) return kErrWrongFile;
-  int line = 0;
-  if (int rc = RepProLogo(report, &line, kColumns); rc != 0) return rc;
+  int file = 0;
+  if (int rc = OpenCounterReport(report, false, &file); rc != 0) return rc;
   for (int c = 136; c <= 138; ++c) {
     uint8_t rec[kCounterRoom], name[24] = {};
     if (int rc = ReadCounter(file, c, rec); rc < 0) return rc;
@@ -416,11 +422,8 @@ int XzRptDrw123(int report) {
 }
 
 int XzRptDayShift(int report) {
-  InitPrnBuffer();
-  const int file = TotalsFile(report, true);
-  if (file == 0) return kErrWrongFile;
-  int line = 0;
-  if (int rc = RepProLogo(report, &line, kColumns); rc != 0) return rc;
+  int file = 0;
+  if (int rc = OpenCounterReport(report, true, &file); rc != 0) return rc;
   const int size = CounterBytes();
   for (int c = 0; c <= 194; ++c) {
     uint8_t rec[kCounterRoom];

@@ -33,20 +33,10 @@ class ConsolidationTest(unittest.TestCase):
         cls.shop.__exit__(None, None, None)
 
     def steps(self, n, steps, done, timeout=15):
-        t = self.shop[n]
-        start = t.mark("out")
-        for s in steps:
-            t.step(s)
-        t.wait_for(done, timeout=timeout, start=start, stream="out")
-        return t.lines_since(start, "out")
+        return self.shop[n].run(steps, done, timeout)
 
     def total(self, n, file, record=CASH_SALES):
-        t = self.shop[n]
-        start = t.mark("out")
-        t.step("total %d %d" % (file, record))
-        i = t.wait_for(r"^total %d %d: " % (file, record), timeout=10, start=start, stream="out")
-        count, amount = t.output()[i].split(": ")[1].split()
-        return int(count), int(amount)
+        return self.shop[n].total(file, record)
 
     def sell(self, n, plus, sign_on=True):
         steps = (["digits 1", "key 40"] if sign_on else []) + ["plu %d" % p for p in plus] + ["digits 10000", "key 18"]

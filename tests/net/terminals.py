@@ -158,6 +158,22 @@ class Terminal:
         self.proc.stdin.write((line + "\n").encode("latin-1"))
         self.proc.stdin.flush()
 
+    def run(self, steps, done, timeout=15.0):
+        """Feeds key-script steps and waits for a shown line matching `done`; the lines shown meanwhile."""
+        start = self.mark("out")
+        for s in steps:
+            self.step(s)
+        self.wait_for(done, timeout=timeout, start=start, stream="out")
+        return self.lines_since(start, "out")
+
+    def total(self, file, record):
+        """(count, amount) of a totals counter, through the `total` step."""
+        start = self.mark("out")
+        self.step("total %d %d" % (file, record))
+        i = self.wait_for(r"^total %d %d: " % (file, record), timeout=10, start=start, stream="out")
+        count, amount = self.output()[i].split(": ")[1].split()
+        return int(count), int(amount)
+
     def alive(self):
         return self.proc.poll() is None
 

@@ -52,22 +52,12 @@ class ConsolidatedFinancial(unittest.TestCase):
         cls.shop.__exit__(None, None, None)
 
     def steps(self, n, steps, done, timeout=15):
-        t = self.shop[n]
-        start = t.mark("out")
-        for s in steps:
-            t.step(s)
-        t.wait_for(done, timeout=timeout, start=start, stream="out")
-        lines = t.lines_since(start, "out")
+        lines = self.shop[n].run(steps, done, timeout)
         self.assertFalse([l for l in lines if l.startswith(("err", "errbox"))], lines)
         return lines
 
     def total(self, n, file, record):
-        t = self.shop[n]
-        start = t.mark("out")
-        t.step("total %d %d" % (file, record))
-        i = t.wait_for(r"^total %d %d: " % (file, record), timeout=10, start=start, stream="out")
-        count, amount = t.output()[i].split(": ")[1].split()
-        return int(count), int(amount)
+        return self.shop[n].total(file, record)
 
     def paper(self, n):
         with open(os.path.join(self.shop[n].root, "paper", "receipt.txt"), encoding="latin-1") as f:

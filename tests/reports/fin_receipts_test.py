@@ -94,7 +94,7 @@ class Day:
         self.case = os.path.join(HERE, "cases", case)
         self.work = tempfile.TemporaryDirectory(prefix="zoqfin.")
         self.root = cases.PlayDay(KEYSCRIPT, self.case, self.work.name)
-        with open(os.path.join(self.root, "paper", "receipt.txt"), encoding="utf-8") as f:
+        with open(os.path.join(self.root, "paper", "receipt.txt"), encoding=cases.PAPER) as f:
             self.paper = f.read()
         self.rows = 0
 

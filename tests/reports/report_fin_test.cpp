@@ -31,7 +31,12 @@ class FinReportTest : public ReportEngineTest {
     Symbol(1, "GB");
     xOptXz.ubJobMode = kJobModeDisplay;
     xOptXz.ubDest = kDestScreen;
+    std::fill(std::begin(auwActiveReg), std::end(auwActiveReg), 0);
     Lines();
+  }
+  void TearDown() override {
+    std::fill(std::begin(auwActiveReg), std::end(auwActiveReg), 0);
+    ReportEngineTest::TearDown();
   }
 
   static void Clear(int file) {
@@ -227,12 +232,10 @@ TEST_F(FinReportTest, LocalRunReadsItsLevelFileNotWhatACollectionLeft) {
   // registers that took part: here this one alone.
   ASSERT_EQ(SetOptBcd(smode::kIrcFromRegister, 1), 0);
   ASSERT_EQ(SetOptBcd(smode::kIrcToRegister, 2), 0);
-  std::fill(std::begin(auwActiveReg), std::end(auwActiveReg), 0);
   auwActiveReg[1] = 1;
   lines = Run(kFinancial, 1);
   EXPECT_TRUE(Has(lines, Row("NET SALES", "9", "$99.00")));
   EXPECT_TRUE(Has(lines, Row("GRAND TOTAL(NET)", "", "$1.00")));
-  auwActiveReg[1] = 0;
 }
 
 TEST_F(FinReportTest, DrawerTotalsUnderTheZeroSkip) {

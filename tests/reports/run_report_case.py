@@ -48,9 +48,14 @@ import tempfile
 CASES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "cases")
 
 
-def _read(path):
-    with open(path, encoding="utf-8") as f:
+def _read(path, encoding="utf-8"):
+    with open(path, encoding=encoding, newline="") as f:
         return f.read()
+
+
+# Paper and what the terminal shows are bytes of the printer's character
+# set: read and written one byte a character, compared exactly.
+PAPER = "latin-1"
 
 
 def Chain(case_dir):
@@ -107,7 +112,7 @@ def _keyscript(keyscript, root, script_text, program=None):
     if program:
         args += ["--program", program]
     args.append(path)
-    return subprocess.run(args, capture_output=True, text=True)
+    return subprocess.run(args, capture_output=True, text=True, encoding=PAPER)
 
 
 def PlayDay(keyscript, case_dir, work):
@@ -155,7 +160,7 @@ def RunRow(keyscript, case_dir, day_root, work, name, steps):
         text += "\n"
     text += "\n".join(steps) + "\n"
     r = _keyscript(keyscript, root, text)
-    receipt = _read(os.path.join(paper, "receipt.txt"))
+    receipt = _read(os.path.join(paper, "receipt.txt"), PAPER)
     return r.returncode, r.stdout + r.stderr, receipt
 
 
@@ -178,7 +183,7 @@ def main(argv):
                 continue
             if regold:
                 os.makedirs(os.path.dirname(expected_path), exist_ok=True)
-                with open(expected_path, "w", encoding="utf-8") as f:
+                with open(expected_path, "w", encoding=PAPER, newline="") as f:
                     f.write(receipt)
                 print("%s: rewritten" % name)
                 continue
@@ -186,7 +191,7 @@ def main(argv):
                 print("%s: no expected/%s.txt (ZOQ_REGOLD=1 writes it)" % (name, name))
                 failed += 1
                 continue
-            expected = _read(expected_path)
+            expected = _read(expected_path, PAPER)
             if receipt != expected:
                 failed += 1
                 print("%s: receipt differs" % name)
