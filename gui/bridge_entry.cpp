@@ -17,6 +17,7 @@
 #include "gui/entry/select_func_dlg.h"
 #include "gui/entry/text_conv.h"
 #include "gui/gui_bridge.h"
+#include "gui/tables/check_transfer_dlg.h"
 #include "store/input_rings.h"
 
 namespace {
@@ -146,8 +147,8 @@ int GuiBridge::GetDeposit(int32_t*) {
 }
 
 int GuiBridge::GetChkTransRange() {
-  ShowNotAvailable(Missing::CTranDlg);
-  return kCancelled;
+  CTranDlg dlg(nullptr, "CTranDlg", true, Qt::FramelessWindowHint);
+  return dlg.exec() < 0 ? kCancelled : 0;
 }
 
 int GuiBridge::GetRangeInput(uint8_t, int, int, int, char*, char*) {

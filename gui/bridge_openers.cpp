@@ -10,22 +10,35 @@
 #include "devices/net_setup.h"
 #include "gui/entry/not_available.h"
 #include "gui/entry/num_entry_dialog.h"
+#include "gui/entry/dialog_services.h"
 #include "gui/gui_bridge.h"
+#include "gui/tables/last_order.h"
+#include "gui/tables/list_check.h"
 #include "system/plu_list_dlg.h"
 #include "store/reg_num.h"
 
 namespace {
 constexpr int kCancelled = -302;
+constexpr int kLastOrderCancelled = -23;
 }  // namespace
 
-int GuiBridge::ShowListCheck(const char*, const char* const*) {
-  ShowNotAvailable(Missing::ListCheck);
-  return -1;
+int GuiBridge::ShowListCheck(const char* heading, const char* const lines[7]) {
+  SetDialogOpenFlag(true);
+  ListCheck dlg(nullptr, "ListCheck", true, Qt::FramelessWindowHint);
+  dlg.SetMode(0);
+  dlg.PutChkLists(heading, lines);
+  const int answer = dlg.exec();
+  SetDialogOpenFlag(false);
+  return answer;
 }
 
 int GuiBridge::ShowDeliveryList() {
-  ShowNotAvailable(Missing::ListCheck, "DELIVERY LIST");
-  return -1;
+  SetDialogOpenFlag(true);
+  ListCheck dlg(nullptr, "ListCheck", true, Qt::FramelessWindowHint);
+  dlg.SetMode(1);
+  const int answer = dlg.exec();
+  SetDialogOpenFlag(false);
+  return answer;
 }
 
 int GuiBridge::EditDelivery(remote_global*, uint8_t*, const char*) {
@@ -61,8 +74,8 @@ int GuiBridge::XTimeDisplayMain() {
 }
 
 int GuiBridge::ShowLastOrder() {
-  ShowNotAvailable(Missing::LastOrder);
-  return 0;
+  LastOrder dlg(nullptr, "LastOrder", true, Qt::FramelessWindowHint);
+  return dlg.exec() == 0 ? 0 : kLastOrderCancelled;
 }
 
 int GuiBridge::Search_Plu_Desc(uint8_t*) {

@@ -61,17 +61,14 @@ enum class Missing {
   P_FuncOptDlg,        // function key and key link options
   P_FuncMacroDlg,      // macro keys
   // Screens the engine opens through the bridge.
-  ListCheck,           // guest check and delivery account lists
   Delivery,            // delivery account entry and view
   TablePaymentDlg,     // table map
-  LastOrder,           // the last handheld order
   SeatPay,             // payment by seat
   DspSplitChkDlg,      // split check
   XTimeDsp,            // X/TIME information
   FingerEnrolDlg,      // fingerprint reading
   SearchDescDlg,       // PLU search by name
   Deposit,             // deposit entry
-  CTranDlg,            // check transfer range
   XzRptRangeInput,     // report range
   RegSelect,           // terminals of a consolidated report
   // Hardware tests.
