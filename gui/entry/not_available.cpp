@@ -26,7 +26,6 @@ constexpr MissingEntry kMissing[] = {
     {Missing::S_ClerkUnlockDlg, "CLERK UNLOCK"},
     {Missing::SramBackupMedia, "SRAM BACKUP"},
     {Missing::S_FtpClientDlg, "SRAM BACKUP FTP"},
-    {Missing::TableDialog, "TABLE MANAGEMENT"},
     {Missing::P_PluQuickDlg, "PLU QUICK REGISTRATION"},
     {Missing::SelectPluDlg, "PLU ADD & CHANGE"},
     {Missing::P_PluDeleteDlg, "PLU DELETE BY RANGE"},

@@ -17,7 +17,6 @@ enum class Missing {
   S_ClerkUnlockDlg,    // clerk interrupt check release
   SramBackupMedia,     // store folder choice and SRAM backup/restore on SD or USB
   S_FtpClientDlg,      // SRAM backup over FTP
-  TableDialog,         // graphic table management
   // Program menu.
   P_PluQuickDlg,
   SelectPluDlg,        // PLU add/change, delete one by one, stock, minimum stock

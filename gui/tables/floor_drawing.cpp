@@ -118,6 +118,14 @@ QPushButton* FloorArea::Button(int slot) const {
   return slot >= 0 && slot < kFloorSlots ? buttons_[slot] : nullptr;
 }
 
+void FloorArea::RemoveButton(int slot) {
+  QPushButton* b = Button(slot);
+  if (b == nullptr) return;
+  group_->removeButton(b);
+  delete b;
+  buttons_[slot] = nullptr;
+}
+
 QPushButton* FloorArea::DrawElement(int slot, const table_mng& t) {
   char number[16] = {};
   MakeCheckNo(t.table_no, number);

@@ -53,6 +53,8 @@ class FloorArea : public QFrame {
   QPushButton* AddButton(int slot, const table_mng& t, const QString& text);
   // The button of a slot, null when the slot has none.
   QPushButton* Button(int slot) const;
+  // Removes and destroys the button of a slot, if it has one.
+  void RemoveButton(int slot);
   bool Present(int slot) const { return Button(slot) != nullptr; }
   QButtonGroup* Group() const { return group_; }
 
