@@ -14,6 +14,7 @@
 #include "gui/entry/text_conv.h"
 #include "gui/tables/table_widgets.h"
 #include "store/bridge.h"
+#include "store/context.h"
 #include "store/input_rings.h"
 
 FloorInfo::FloorInfo(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
@@ -93,7 +94,11 @@ void FloorInfo::FloorInfo_Desc_Btn_clicked(int floor) {
 
 void FloorInfo::FloorInfo_Ok_button_clicked() {
   doTouchBuzzer();
-  for (int f = 0; f < kFloors; ++f) WriteTableFloor(f, axFloorTemp[size_t(f)]);
+  for (int f = 0; f < kFloors; ++f)
+    if (const int rc = WriteTableFloor(f, axFloorTemp[size_t(f)]); rc < 0) {
+      DispErr(GetECRpxgp(), rc);
+      return;
+    }
   End(true);
 }
 
