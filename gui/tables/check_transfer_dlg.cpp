@@ -166,6 +166,10 @@ void CTranDlg::ChkTransOK_clicked() {
 
 void CTranDlg::ChkTransCancel_clicked() {
   doTouchBuzzer();
+  reject();
+}
+
+void CTranDlg::reject() {
   ubMacroStop = 0;
   ended_ = true;
   done(-1);

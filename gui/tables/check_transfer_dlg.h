@@ -41,6 +41,8 @@ class CTranDlg : public QDialog {
   virtual void languageChange();
   virtual void init();
   void keyPressEvent(QKeyEvent* event) override;
+  // Closed any other way it cancels: 0 would read as OK.
+  void reject() override;
 
  private:
   // Position in the lists of the employee of record index `index`, or -1.

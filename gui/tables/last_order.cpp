@@ -182,6 +182,10 @@ void LastOrder::AddOrder_clicked() {
 
 void LastOrder::AddCancel_clicked() {
   doTouchBuzzer();
+  reject();
+}
+
+void LastOrder::reject() {
   std::fill(std::begin(auwDeliveryCnt), std::end(auwDeliveryCnt), uint16_t(0));
   End(1);
 }

@@ -39,6 +39,8 @@ class LastOrder : public QDialog {
   virtual void languageChange();
   virtual void init();
   void keyPressEvent(QKeyEvent* event) override;
+  // Closed any other way it answers as CANCEL.
+  void reject() override;
 
  private:
   // The quantity of item `first` + id, asked with the numeric entry.

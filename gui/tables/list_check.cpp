@@ -233,6 +233,8 @@ void ListCheck::ListCheckOpen_clicked() {
 
 void ListCheck::ListCheckClose_clicked() { End(-1); }
 
+void ListCheck::reject() { End(-1); }
+
 void ListCheck::keyPressEvent(QKeyEvent* event) {
   if (IsCloseKey(event)) {
     doTouchBuzzer();

@@ -55,6 +55,8 @@ class ListCheck : public QDialog {
   virtual void languageChange();
   virtual void init();
   void keyPressEvent(QKeyEvent* event) override;
+  // Closed any other way it answers as CLOSE.
+  void reject() override;
 
  private:
   void End(int result);
