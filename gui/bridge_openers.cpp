@@ -11,6 +11,9 @@
 #include "gui/entry/not_available.h"
 #include "gui/entry/num_entry_dialog.h"
 #include "gui/gui_bridge.h"
+#include "gui/tables/table_payment_dlg.h"
+#include "gui/entry/dialog_services.h"
+#include "store/input_rings.h"
 #include "system/plu_list_dlg.h"
 #include "store/reg_num.h"
 
@@ -48,9 +51,14 @@ int GuiBridge::DisplaySeatTtl(remote_global*, key_event*, const int32_t*, const 
   return -99;
 }
 
-int GuiBridge::OpenTableInfo(key_event*, int) {
-  ShowNotAvailable(Missing::TablePaymentDlg);
-  return kCancelled;
+int GuiBridge::OpenTableInfo(key_event* ev, int) {
+  TablePaymentDlg map(nullptr, "TablePaymentDlg", false);
+  if (map.exec() != QDialog::Accepted) return kCancelled;
+  ubChkDallas = 0;
+  if (ev != nullptr) map.GetTableinfo(ev);
+  // The Dallas key that closed the map is read by the main window.
+  if (map.ClosedByDallas()) PutEventBuff(HO_DALLAS);
+  return 0;
 }
 
 void GuiBridge::GraphicSplit(remote_global*, int) { ShowNotAvailable(Missing::DspSplitChkDlg); }

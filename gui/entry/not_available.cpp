@@ -68,7 +68,6 @@ constexpr MissingEntry kMissing[] = {
     {Missing::P_FuncMacroDlg, "MACRO KEY PROGRAMMING"},
     {Missing::ListCheck, "CHECK LIST"},
     {Missing::Delivery, "DELIVERY"},
-    {Missing::TablePaymentDlg, "TABLE MAP"},
     {Missing::LastOrder, "LAST ORDER"},
     {Missing::SeatPay, "PAYMENT BY SEAT"},
     {Missing::DspSplitChkDlg, "SPLIT CHECK"},

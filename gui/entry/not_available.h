@@ -63,7 +63,6 @@ enum class Missing {
   // Screens the engine opens through the bridge.
   ListCheck,           // guest check and delivery account lists
   Delivery,            // delivery account entry and view
-  TablePaymentDlg,     // table map
   LastOrder,           // the last handheld order
   SeatPay,             // payment by seat
   DspSplitChkDlg,      // split check
