@@ -674,6 +674,18 @@ int GetCheckStatus(remote_global* ctx, const uint8_t number[5], int track, uint8
   return TableStatus(rc, req, table_rec, head, employee);
 }
 
+int PrepareTableKey(remote_global* ctx, int floor, int slot, key_event* key) {
+  table_mng t{};
+  if (ReadTableMng(floor, slot, &t) < 0 || !InUse(t) || IsPicture(t) || t.track < 1 || t.track > 4) return -51;
+  ctx->ubTblMngFloor = uint8_t(floor);
+  ctx->uwTblMngIdx = uint16_t(slot);
+  ctx->ubTblMngOpen = 1;
+  *key = key_event{};
+  key->swCode = int16_t(kCodeRecall1 + t.track - 1);
+  MakeCheckNo(t.table_no, key->acDigits);
+  return 0;
+}
+
 int GetDspMyChk(remote_global* ctx, int track, int floor, uint8_t* records, int employee, uint8_t* extra) {
   if (track < 1 || track > 4) return -51;
   if (floor < 0 || floor >= kFloors) return -51;

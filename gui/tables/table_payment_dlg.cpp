@@ -323,6 +323,7 @@ void TablePaymentDlg::TableDisplay(int floor) {
 }
 
 void TablePaymentDlg::TableInfoChange() {
+  const MacroHold hold{this};  // the alarm buzzer releases macro playback
   date_time now{};
   RTCRead(&now);
   const int waiting = int(OptBcdValue(track::kWaitingTimeForOrder));
@@ -400,13 +401,8 @@ void TablePaymentDlg::TablePayment_Buttongroup_clicked(int slot) {
 
   switch (touchMode_) {
     case kOpen: {
-      ctx_->ubTblMngFloor = floor_;
-      ctx_->uwTblMngIdx = uint16_t(slot);
-      ctx_->ubTblMngOpen = 1;
       InitRegLCD(ctx_);
-      tableKey_ = key_event{};
-      tableKey_.swCode = int16_t(kFcRecall1 + track);
-      std::snprintf(tableKey_.acDigits, sizeof tableKey_.acDigits, "%s", number);
+      if (PrepareTableKey(ctx_, floor_, slot, &tableKey_) < 0) return;
       ubMacroStop = 0;
       ctx_->ubDispOffTrans = 0;
       RestoreFlags();
