@@ -14,6 +14,8 @@
 #include "gui/gui_bridge.h"
 #include "gui/tables/last_order.h"
 #include "gui/tables/list_check.h"
+#include "gui/tables/table_payment_dlg.h"
+#include "store/input_rings.h"
 #include "system/plu_list_dlg.h"
 #include "store/reg_num.h"
 
@@ -61,9 +63,14 @@ int GuiBridge::DisplaySeatTtl(remote_global*, key_event*, const int32_t*, const 
   return -99;
 }
 
-int GuiBridge::OpenTableInfo(key_event*, int) {
-  ShowNotAvailable(Missing::TablePaymentDlg);
-  return kCancelled;
+int GuiBridge::OpenTableInfo(key_event* ev, int) {
+  TablePaymentDlg map(nullptr, "TablePaymentDlg", false);
+  if (map.exec() != QDialog::Accepted) return kCancelled;
+  ubChkDallas = 0;
+  if (ev != nullptr) map.GetTableinfo(ev);
+  // The Dallas key that closed the map is read by the main window.
+  if (map.ClosedByDallas()) PutEventBuff(HO_DALLAS);
+  return 0;
 }
 
 void GuiBridge::GraphicSplit(remote_global*, int) { ShowNotAvailable(Missing::DspSplitChkDlg); }

@@ -372,12 +372,24 @@ void RecordingBridge::GraphicSplit(remote_global*, int count) { Emit("splitscree
 
 int RecordingBridge::OpenTableInfo(key_event* ev, int) {
   std::vector<long> v;
+  bool table = false;
   auto take = [&](const std::string& a) {
+    table = a.rfind("table ", 0) == 0;
+    if (table) {
+      key_event chosen{};
+      return Numbers(a.substr(6), 2, &v) && ChooseTable(int(v[0]), int(v[1]), &chosen);
+    }
     const bool ok = Numbers(a, 1, &v) || Numbers(a, 2, &v);
     return ok && v[0] >= 1 && v[0] <= 1002 && (v.size() == 1 || (v[1] >= -32768 && v[1] <= 32767));
   };
   auto answer = Prompt("tables", take);
   if (!answer) return -302;
+  if (table) {
+    key_event chosen{};
+    ChooseTable(int(v[0]), int(v[1]), &chosen);
+    if (ev) *ev = chosen;
+    return 0;
+  }
   if (ev) {
     ev->swCode = int16_t(v[0]);
     if (v.size() == 2) ev->swSubCode = int16_t(v[1]);

@@ -66,7 +66,6 @@ constexpr MissingEntry kMissing[] = {
     {Missing::P_FuncOptDlg, "FUNCTION KEY PROGRAMMING"},
     {Missing::P_FuncMacroDlg, "MACRO KEY PROGRAMMING"},
     {Missing::Delivery, "DELIVERY"},
-    {Missing::TablePaymentDlg, "TABLE MAP"},
     {Missing::SeatPay, "PAYMENT BY SEAT"},
     {Missing::DspSplitChkDlg, "SPLIT CHECK"},
     {Missing::XTimeDsp, "X/TIME"},

@@ -61,7 +61,6 @@ enum class Missing {
   P_FuncMacroDlg,      // macro keys
   // Screens the engine opens through the bridge.
   Delivery,            // delivery account entry and view
-  TablePaymentDlg,     // table map
   SeatPay,             // payment by seat
   DspSplitChkDlg,      // split check
   XTimeDsp,            // X/TIME information

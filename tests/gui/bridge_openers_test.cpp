@@ -62,7 +62,6 @@ TEST_F(BridgeOpenersTest, ScreensNotBuiltSaySoAndAnswerAsClosed) {
       {"DELIVERY", [&] { return ShowDelivery(ctx_); }, -187},
       {"FINGERPRINT", [] { return ReadFingerprint(0); }, 0},
       {"PAYMENT BY SEAT", [&] { return DisplaySeatTtl(ctx_, &ev, nullptr, nullptr, 0, 0); }, -99},
-      {"TABLE MAP", [&] { return OpenTableInfo(&ev, 0); }, -302},
       {"PLU SEARCH", [&] { return Search_Plu_Desc(plu); }, -302},
       {"DEPOSIT", [&] { return GetDeposit(amounts); }, -302},
       {"REPORT RANGE", [&] { return GetRangeInput(1, 1, 99, 2, from, to); }, -1},
