@@ -149,6 +149,40 @@ TEST_F(TableDialogTest, NewTableIsNumberedMovedAndStored) {
   EXPECT_EQ(again->getSelTableIdx(), -1) << "nothing is marked after a redraw";
 }
 
+// What the designer lays out is what the waiter's map shows: the table
+// stands where it was moved to, and a touch on it opens its check.
+TEST_F(TableDialogTest, TheMapShowsTheLaidOutTableAndOpensItsCheck) {
+  auto d = Open();
+  tables_.QueueAnswer("33");
+  {
+    ModalDriver drive({NumberAndTrack(0)});
+    Touch(*d, "Table_New_button");
+  }
+  Touch(*d, "Table_Location_right_button");
+  Touch(*d, "Table_Location_right_button");
+  Touch(*d, "Table_Close_button");
+  d.reset();
+
+  ASSERT_EQ(Key(40, "0"), 0);  // signed off
+  ASSERT_EQ(SetOpt(smode::kUseGraphicTable, 1), 0);
+  QString text;
+  QRect where;
+  ModalDriver drive({[&](QDialog& map) {
+    QPushButton* b = map.findChild<QPushButton*>("Table_0");
+    ASSERT_NE(b, nullptr);
+    text = b->text();
+    where = b->geometry();
+    QTest::mouseClick(b, Qt::LeftButton);
+  }});
+  ASSERT_EQ(Key(40, "1"), 0);  // the sign-on leaves the sale Ready: the map opens
+  EXPECT_EQ(drive.stepsRun(), 1u);
+  EXPECT_TRUE(text.startsWith("#33\n")) << text.toStdString();
+  EXPECT_EQ(where, QRect(240, 170, 80, 60));
+  EXPECT_EQ(std::memcmp(ctx_->aubCheckNo, Number(33).data(), 5), 0);
+  EXPECT_EQ(ctx_->ubTblMngFloor, 0);
+  EXPECT_EQ(ctx_->uwTblMngIdx, 0);
+}
+
 // Without a selection the arrows, EDIT and TABLE SHAPE do nothing; DEL
 // asks and then changes nothing.
 TEST_F(TableDialogTest, WithoutSelectionNothingChanges) {

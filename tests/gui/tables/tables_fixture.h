@@ -32,6 +32,7 @@ class TablesBridge : public ScriptBridge {
   }
   int ShowDeliveryList() override { return gui_.ShowDeliveryList(); }
   int ShowLastOrder() override { return gui_.ShowLastOrder(); }
+  int OpenTableInfo(key_event* ev, int flag) override { return gui_.OpenTableInfo(ev, flag); }
 
  private:
   GuiBridge gui_;
