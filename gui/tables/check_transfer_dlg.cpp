@@ -66,7 +66,8 @@ CTranDlg::CTranDlg(QWidget* parent, const char* name, bool modal, Qt::WindowFlag
   frame_->setGeometry(0, 0, 590, 150);
   Fill(frame_, QColor(176, 176, 176));
 
-  fromBox_ = MakeBox(frame_, "ChkTransFrom_Box1", 5, &fromLabel_, "ChkTransFromLabel", &fromCombo_, "ChkTransFromCombo");
+  fromBox_ =
+      MakeBox(frame_, "ChkTransFrom_Box1", 5, &fromLabel_, "ChkTransFromLabel", &fromCombo_, "ChkTransFromCombo");
   toBox_ = MakeBox(frame_, "ChkTransFrom_Box2", 200, &toLabel_, "ChkTransToLabel", &toCombo_, "ChkTransToCombo");
   allBox_ = MakeBox(frame_, "ChkTransFrom_Box3", 395, &allLabel_, "ChkTransAllLabel", &allCombo_, "ChkTransAllCombo");
 

@@ -10,6 +10,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -193,7 +195,8 @@ QString TableDialog::FloorText(int floor) {
 int TableDialog::AllocatedChecks(int track) {
   const alloc_para* a = MemAllocRec();
   if (a == nullptr || track < 1 || track > 4) return 0;
-  return int(std::min<uint32_t>(a->aulTrackChecks[track - 1], uint32_t(kFloors * kFloorSlots)));
+  const uint32_t checks = a->aulTrackChecks[track - 1];  // a copy: the record is packed
+  return int(std::min(checks, uint32_t(kFloors * kFloorSlots)));
 }
 
 void TableDialog::ShowError(int code) { DispErr(GetECRpxgp(), code); }
@@ -467,7 +470,8 @@ void TableDialog::mousePressEvent(QMouseEvent* event) {
     v = kTouchHalfH + kStep;
   else if (v > kAreaHeight - kTouchHalfH)
     v = kAreaHeight - kTouchHalfH - kStep;
-  if (QPushButton* b = area_->Button(slot)) b->move((u - kTouchHalfW) / kStep * kStep, (v - kTouchHalfH) / kStep * kStep);
+  if (QPushButton* b = area_->Button(slot))
+    b->move((u - kTouchHalfW) / kStep * kStep, (v - kTouchHalfH) / kStep * kStep);
   DoTableSave(slot);
   moveFlag_ = false;
   move_->setChecked(false);

@@ -112,7 +112,7 @@ TEST_F(FloorDialogsTest, FloorNamesAreWrittenOnlyOnOk) {
     table_floor f;
     ASSERT_EQ(ReadTableFloor(1, &f), 0);
     EXPECT_EQ(f.named == 1, c.named) << c.button;
-    EXPECT_EQ(f.background, c.named ? 3 : 0) << c.button;
+    EXPECT_EQ(int(f.background), c.named ? 3 : 0) << c.button;
     EXPECT_EQ(FieldText(f.name), c.named ? "HALL" : "") << c.button;
   }
 }

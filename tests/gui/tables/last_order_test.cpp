@@ -82,7 +82,7 @@ TEST_F(LastOrderTest, TickedItemsAreOrderedWithTheirQuantities) {
   EXPECT_EQ(third, "PIE");
   EXPECT_FALSE(fourthShown);
   EXPECT_EQ(Counts(4), (std::vector<int>{1, 0, 3, 0}));
-  EXPECT_EQ(xDelivery.uwPluCnt, 3);
+  EXPECT_EQ(int(xDelivery.uwPluCnt), 3);
   uint8_t pie[9];
   PluCode(903, pie);
   EXPECT_EQ(std::memcmp(xDelivery.aubPlu[2], pie, 9), 0);

@@ -98,9 +98,9 @@ TEST_F(TableDialogTest, NewTableIsNumberedMovedAndStored) {
   }
   table_mng t = At(0, 0);
   EXPECT_EQ(No(t), "12");
-  EXPECT_EQ(t.track, 2);
-  EXPECT_EQ(t.in_use, 1);
-  EXPECT_EQ(t.floor, 0);
+  EXPECT_EQ(int(t.track), 2);
+  EXPECT_EQ(int(t.in_use), 1);
+  EXPECT_EQ(int(t.floor), 0);
   EXPECT_EQ(std::pair(int(t.x), int(t.y)), std::pair(230, 170));
   QPushButton* b = d->Area()->Button(0);
   ASSERT_NE(b, nullptr);
@@ -124,7 +124,7 @@ TEST_F(TableDialogTest, NewTableIsNumberedMovedAndStored) {
   EXPECT_EQ(std::pair(int(t.x), int(t.y)), std::pair(5, 5));
   EXPECT_FALSE(d->findChild<QPushButton*>("Table_Move_button")->isChecked());
   TouchFloor(*d, QPoint(400, 200));  // move mode is over: nothing moves
-  EXPECT_EQ(At(0, 0).x, 5);
+  EXPECT_EQ(int(At(0, 0).x), 5);
   Touch(*d, "Table_Move_button");
   TouchFloor(*d, QPoint(659, 399));
   t = At(0, 0);
@@ -196,7 +196,7 @@ TEST_F(TableDialogTest, WithoutSelectionNothingChanges) {
   Touch(*d, "Table_Del_button");
   EXPECT_EQ(drive.stepsRun(), 0u);
   EXPECT_EQ(Tagged(Shown(), "ask").size(), 1u);
-  EXPECT_EQ(At(0, 0).x, 10);
+  EXPECT_EQ(int(At(0, 0).x), 10);
   EXPECT_EQ(No(At(0, 0)), "5");
 }
 
@@ -221,7 +221,7 @@ TEST_F(TableDialogTest, GridNumbersFullFloorsAndAllocation) {
   EXPECT_EQ(numbers[2], "4");
   EXPECT_EQ(numbers.back(), "31");
   EXPECT_EQ(std::pair(int(At(0, 29).x), int(At(0, 29).y)), std::pair(15 + 95 * 4, 5 + 65 * 5));
-  EXPECT_EQ(At(0, 29).in_use, 31);
+  EXPECT_EQ(int(At(0, 29).in_use), 31);
   EXPECT_NE(d->Area()->Button(29), nullptr);
 
   ModalDriver none;
@@ -248,7 +248,7 @@ TEST_F(TableDialogTest, GridNumbersFullFloorsAndAllocation) {
   const std::vector<std::string> full = Errors();
   ASSERT_EQ(full.size(), 1u);
   EXPECT_EQ(full[0].rfind("errbox -5", 0), 0u) << full[0];
-  EXPECT_EQ(At(3, 1).in_use, 0);
+  EXPECT_EQ(int(At(3, 1).in_use), 0);
 }
 
 // A picture takes the place of a table's number and tracking file; turned
@@ -275,7 +275,7 @@ TEST_F(TableDialogTest, PictureAndBackAsksTheTableAgain) {
   EXPECT_TRUE(IsPicture(t));
   EXPECT_TRUE(t.status & kTblPicture);
   EXPECT_EQ(No(t), "0");
-  EXPECT_EQ(t.track, 0);
+  EXPECT_EQ(int(t.track), 0);
   EXPECT_EQ(FieldText(t.name), "plant.gif");
   ASSERT_NE(d->Area()->Button(4), nullptr);
   EXPECT_EQ(d->Area()->Button(4)->size(), QSize(40, 50));
@@ -289,7 +289,7 @@ TEST_F(TableDialogTest, PictureAndBackAsksTheTableAgain) {
     EXPECT_EQ(drive.stepsRun(), 2u);
   }
   EXPECT_TRUE(IsPicture(At(0, 4)));
-  EXPECT_EQ(At(0, 4).track, 0);
+  EXPECT_EQ(int(At(0, 4).track), 0);
 
   // Now numbered: table 7 of file 1 in shape 2, the picture's name gone.
   TouchTable(*d, 4);
@@ -303,7 +303,7 @@ TEST_F(TableDialogTest, PictureAndBackAsksTheTableAgain) {
   EXPECT_EQ(ShapeCode(t), 2);
   EXPECT_FALSE(t.status & kTblPicture);
   EXPECT_EQ(No(t), "7");
-  EXPECT_EQ(t.track, 1);
+  EXPECT_EQ(int(t.track), 1);
   EXPECT_EQ(FieldText(t.name), "");
   EXPECT_EQ(d->Area()->Button(4)->text(), "#7");
   EXPECT_EQ(d->Area()->Button(4)->size(), QSize(160, 60));
@@ -331,7 +331,7 @@ TEST_F(TableDialogTest, EditAndDelete) {
 
   tables_.QueueAnswer("no");
   Touch(*d, "Table_Del_button");
-  EXPECT_EQ(At(0, 1).in_use, 1 + 1);
+  EXPECT_EQ(int(At(0, 1).in_use), 1 + 1);
   tables_.QueueAnswer("yes");
   Touch(*d, "Table_Del_button");
   const table_mng cleared = At(0, 1);
@@ -341,8 +341,8 @@ TEST_F(TableDialogTest, EditAndDelete) {
 
   tables_.QueueAnswer("yes");
   Touch(*d, "Table_DelAll_button");
-  EXPECT_EQ(At(0, 0).in_use, 0);
-  EXPECT_EQ(At(0, 2).in_use, 0);
+  EXPECT_EQ(int(At(0, 0).in_use), 0);
+  EXPECT_EQ(int(At(0, 2).in_use), 0);
   EXPECT_EQ(d->Area()->Button(0), nullptr);
   EXPECT_EQ(d->Area()->Button(2), nullptr);
 }
@@ -368,9 +368,9 @@ TEST_F(TableDialogTest, FloorsAreChosenNamedAndGivenABackground) {
   }
   table_floor f;
   ASSERT_EQ(ReadTableFloor(2, &f), 0);
-  EXPECT_EQ(f.named, 1);
+  EXPECT_EQ(int(f.named), 1);
   EXPECT_EQ(FieldText(f.name), "TERRACE");
-  EXPECT_EQ(f.background, 4);
+  EXPECT_EQ(int(f.background), 4);
   EXPECT_EQ(d->Area()->palette().color(QPalette::Window), QColor(200, 200, 200));
 }
 
