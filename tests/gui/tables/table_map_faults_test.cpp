@@ -132,27 +132,37 @@ TEST_F(TableMapTest, AMasterThatDoesNotAnswerLeavesTheMapUsable) {
 }
 
 // CURRENT EMPLOYEE shows only the tables of the signed-on employee's
-// checks; ADD then PAYMENT gives the sale back in Ready.
+// checks; another floor keeps the touch mode; ADD then PAYMENT gives the
+// sale back in Ready.
 TEST_F(TableMapTest, EmployeeFilterAndPaymentAfterAdd) {
   ASSERT_EQ(Key(kSignOn, "1"), 0);
   ASSERT_EQ(Key(251, "12"), 0);
   ASSERT_EQ(Key(kPlu, "1"), 0);
   ASSERT_EQ(Key(kStore1), 0);
   ModalDriver drive({[](QDialog& d) {
-    ClickAll(d, {"TablePayment_Credit_Button"});
-    EXPECT_EQ(TableButton(d, kSlot7), nullptr);
-    EXPECT_NE(TableButton(d, kSlot12), nullptr);
-    ClickAll(d, {"TablePayment_Credit_Button"});
-    EXPECT_NE(TableButton(d, kSlot7), nullptr);
-    ClickAll(d, {"TablePayment_Add_Button"});
-    EXPECT_EQ(Map(d)->TouchMode(), TablePaymentDlg::kAdd);
-    ClickAll(d, {"TablePayment_Add_Button"});  // nothing gathered yet: nothing
-    EXPECT_EQ(Map(d)->TouchMode(), TablePaymentDlg::kAdd);
-    ClickAll(d, {"TablePayment_Close_Button"});
-  }});
+                       ClickAll(d, {"TablePayment_Credit_Button"});
+                       EXPECT_EQ(TableButton(d, kSlot7), nullptr);
+                       EXPECT_NE(TableButton(d, kSlot12), nullptr);
+                       ClickAll(d, {"TablePayment_Credit_Button"});
+                       EXPECT_NE(TableButton(d, kSlot7), nullptr);
+                       ClickAll(d, {"TablePayment_Add_Button"});
+                       EXPECT_EQ(Map(d)->TouchMode(), TablePaymentDlg::kAdd);
+                       ClickAll(d, {"TablePayment_Add_Button"});  // nothing gathered yet: nothing
+                       EXPECT_EQ(Map(d)->TouchMode(), TablePaymentDlg::kAdd);
+                       ChooseInPopup(1);
+                       ClickAll(d, {"TablePayment_floor_button"});
+                       // Floor 2 has no tables; the touch mode stays.
+                       EXPECT_EQ(Map(d)->CurrentFloor(), 1);
+                       EXPECT_EQ(d.findChild<QPushButton*>("TablePayment_floor_button")->text(), "2. ");
+                       EXPECT_EQ(TableButton(d, kSlot12), nullptr);
+                       EXPECT_EQ(Map(d)->TouchMode(), TablePaymentDlg::kAdd);
+                       ClickAll(d, {"TablePayment_Close_Button"});
+                     }});
   key_event ev{};
   EXPECT_EQ(OpenTableInfo(&ev, 0), 0);
   EXPECT_EQ(ctx_->ubState, ST_READY);
+  EXPECT_EQ(drive.stepsRun(), 1u);
+  for (const std::string& b : Errors(drive)) ADD_FAILURE() << b;
   EXPECT_FALSE(drive.hung);
 }
 
