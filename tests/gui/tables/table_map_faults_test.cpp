@@ -95,6 +95,34 @@ TEST_F(TableMapTest, GuestsZeroIsRefusedBeforeAnyCheckIsMade) {
   EXPECT_FALSE(drive.hung);
 }
 
+// Check 12 is held open by terminal 3: the guests' check cannot be opened,
+// and the map says so instead of storing over the other terminal's hold.
+TEST_F(TableMapTest, GuestsOnACheckHeldElsewhereShowTheError) {
+  ASSERT_EQ(Key(kSignOn, "1"), 0);
+  std::vector<uint8_t> b(kCheckBufSize, 0);
+  auto* h = reinterpret_cast<check_head*>(b.data());
+  ASSERT_EQ(MakeCheckAU("12", h->aubNumber), 0);
+  ASSERT_EQ(CheckHandle(ctx_, F_CHK_TBL1, kRecall1, 1, kChkOpCreate, b.data(), 0, 50, 0), 0);
+  ASSERT_EQ(CheckHandle(ctx_, F_CHK_TBL1, kRecall1, 1, kChkOpStore, b.data(), 0, 50, 0), 0);
+  ASSERT_GE(CheckHandle(ctx_, F_CHK_TBL1, kRecall1, 3, kChkOpOpen, b.data(), 0, 50, 0), 0);
+  ModalDriver drive({[](QDialog& d) { ClickAll(d, {"TablePayment_Guest_Button"}); },
+                     [](QDialog& d) { Type(d, "3"); },
+                     [](QDialog& d) {
+                       Touch(d, kSlot12);
+                       EXPECT_EQ(Map(d)->TouchMode(), TablePaymentDlg::kOpen);
+                       ClickAll(d, {"TablePayment_Close_Button"});
+                     }});
+  key_event ev{};
+  EXPECT_EQ(OpenTableInfo(&ev, 0), 0);
+  ASSERT_EQ(Errors(drive).size(), 1u) << "the refused open is shown";
+  std::vector<uint8_t> q(kCheckHeadSize, 0);
+  ASSERT_EQ(MakeCheckAU("12", reinterpret_cast<check_head*>(q.data())->aubNumber), 0);
+  EXPECT_EQ(CheckHandle(ctx_, F_CHK_TBL1, kRecall1, 1, kChkOpExists, q.data(), 0, 0, 0), -74)
+      << "terminal 3 still holds it";
+  EXPECT_NE(Table(0, kSlot12).guests, 3);
+  EXPECT_FALSE(drive.hung);
+}
+
 // The master of track 1 is terminal 2, which does not answer: the map is
 // drawn from the tables as last known, its message line says why, each pass
 // asks the master once (not once a table) and opens no box, and PAYMENT
