@@ -638,7 +638,9 @@ namespace {
 int TableStatus(int rc, const uint8_t* req, uint8_t* table_rec, check_head* head, int employee) {
   if (rc < 0 && rc != -15 && rc != -74) return rc;
   const check_head* h = reinterpret_cast<const check_head*>(req);
-  const bool found = rc == -15 || rc == -74;
+  // Held here the query answers -15 or -74; a master elsewhere answers the
+  // query itself, with the not-in-file mark when there is no such check.
+  const bool found = rc == -15 || rc == -74 || (rc >= 0 && h->aubTable[0] != kChkNotInFile);
   if (head) std::memcpy(head, req, kCheckHeadSize);
   int state = 0;
   if (table_rec) {

@@ -283,14 +283,15 @@ void TablePaymentDlg::TableDisplay(int floor) {
   table_floor fl{};
   ReadTableFloor(floor, &fl);
   area_->SetBackground(fl.background);
-  {
-    ConfirmDlg box(this);
-    box.setTitle(kTxtTable);
-    box.setContent("PLEASE WAIT..");
-    box.setMode(ConfirmDlg::kModeNoButton);
-    box.SetTimer(1);
-    box.exec();
-  }
+  // The please-wait box stands while the floor is drawn. It runs no event
+  // loop of its own: no timer of the map (the refresh, the Dallas watch)
+  // may run in the middle of a drawing.
+  ConfirmDlg box(this);
+  box.setTitle(kTxtTable);
+  box.setContent("PLEASE WAIT..");
+  box.setMode(ConfirmDlg::kModeNoButton);
+  box.show();
+  box.repaint();
   area_->Clear();
   passError_ = 0;
   failedTracks_ = 0;

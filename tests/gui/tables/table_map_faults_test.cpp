@@ -95,6 +95,34 @@ TEST_F(TableMapTest, GuestsZeroIsRefusedBeforeAnyCheckIsMade) {
   EXPECT_FALSE(drive.hung);
 }
 
+// Check 12 is held open by terminal 3: the guests' check cannot be opened,
+// and the map says so instead of storing over the other terminal's hold.
+TEST_F(TableMapTest, GuestsOnACheckHeldElsewhereShowTheError) {
+  ASSERT_EQ(Key(kSignOn, "1"), 0);
+  std::vector<uint8_t> b(kCheckBufSize, 0);
+  auto* h = reinterpret_cast<check_head*>(b.data());
+  ASSERT_EQ(MakeCheckAU("12", h->aubNumber), 0);
+  ASSERT_EQ(CheckHandle(ctx_, F_CHK_TBL1, kRecall1, 1, kChkOpCreate, b.data(), 0, 50, 0), 0);
+  ASSERT_EQ(CheckHandle(ctx_, F_CHK_TBL1, kRecall1, 1, kChkOpStore, b.data(), 0, 50, 0), 0);
+  ASSERT_GE(CheckHandle(ctx_, F_CHK_TBL1, kRecall1, 3, kChkOpOpen, b.data(), 0, 50, 0), 0);
+  ModalDriver drive({[](QDialog& d) { ClickAll(d, {"TablePayment_Guest_Button"}); },
+                     [](QDialog& d) { Type(d, "3"); },
+                     [](QDialog& d) {
+                       Touch(d, kSlot12);
+                       EXPECT_EQ(Map(d)->TouchMode(), TablePaymentDlg::kOpen);
+                       ClickAll(d, {"TablePayment_Close_Button"});
+                     }});
+  key_event ev{};
+  EXPECT_EQ(OpenTableInfo(&ev, 0), 0);
+  ASSERT_EQ(Errors(drive).size(), 1u) << "the refused open is shown";
+  std::vector<uint8_t> q(kCheckHeadSize, 0);
+  ASSERT_EQ(MakeCheckAU("12", reinterpret_cast<check_head*>(q.data())->aubNumber), 0);
+  EXPECT_EQ(CheckHandle(ctx_, F_CHK_TBL1, kRecall1, 1, kChkOpExists, q.data(), 0, 0, 0), -74)
+      << "terminal 3 still holds it";
+  EXPECT_NE(Table(0, kSlot12).guests, 3);
+  EXPECT_FALSE(drive.hung);
+}
+
 // The master of track 1 is terminal 2, which does not answer: the map is
 // drawn from the tables as last known, its message line says why, each pass
 // asks the master once (not once a table) and opens no box, and PAYMENT
@@ -132,27 +160,37 @@ TEST_F(TableMapTest, AMasterThatDoesNotAnswerLeavesTheMapUsable) {
 }
 
 // CURRENT EMPLOYEE shows only the tables of the signed-on employee's
-// checks; ADD then PAYMENT gives the sale back in Ready.
+// checks; another floor keeps the touch mode; ADD then PAYMENT gives the
+// sale back in Ready.
 TEST_F(TableMapTest, EmployeeFilterAndPaymentAfterAdd) {
   ASSERT_EQ(Key(kSignOn, "1"), 0);
   ASSERT_EQ(Key(251, "12"), 0);
   ASSERT_EQ(Key(kPlu, "1"), 0);
   ASSERT_EQ(Key(kStore1), 0);
   ModalDriver drive({[](QDialog& d) {
-    ClickAll(d, {"TablePayment_Credit_Button"});
-    EXPECT_EQ(TableButton(d, kSlot7), nullptr);
-    EXPECT_NE(TableButton(d, kSlot12), nullptr);
-    ClickAll(d, {"TablePayment_Credit_Button"});
-    EXPECT_NE(TableButton(d, kSlot7), nullptr);
-    ClickAll(d, {"TablePayment_Add_Button"});
-    EXPECT_EQ(Map(d)->TouchMode(), TablePaymentDlg::kAdd);
-    ClickAll(d, {"TablePayment_Add_Button"});  // nothing gathered yet: nothing
-    EXPECT_EQ(Map(d)->TouchMode(), TablePaymentDlg::kAdd);
-    ClickAll(d, {"TablePayment_Close_Button"});
-  }});
+                       ClickAll(d, {"TablePayment_Credit_Button"});
+                       EXPECT_EQ(TableButton(d, kSlot7), nullptr);
+                       EXPECT_NE(TableButton(d, kSlot12), nullptr);
+                       ClickAll(d, {"TablePayment_Credit_Button"});
+                       EXPECT_NE(TableButton(d, kSlot7), nullptr);
+                       ClickAll(d, {"TablePayment_Add_Button"});
+                       EXPECT_EQ(Map(d)->TouchMode(), TablePaymentDlg::kAdd);
+                       ClickAll(d, {"TablePayment_Add_Button"});  // nothing gathered yet: nothing
+                       EXPECT_EQ(Map(d)->TouchMode(), TablePaymentDlg::kAdd);
+                       ChooseInPopup(1);
+                       ClickAll(d, {"TablePayment_floor_button"});
+                       // Floor 2 has no tables; the touch mode stays.
+                       EXPECT_EQ(Map(d)->CurrentFloor(), 1);
+                       EXPECT_EQ(d.findChild<QPushButton*>("TablePayment_floor_button")->text(), "2. ");
+                       EXPECT_EQ(TableButton(d, kSlot12), nullptr);
+                       EXPECT_EQ(Map(d)->TouchMode(), TablePaymentDlg::kAdd);
+                       ClickAll(d, {"TablePayment_Close_Button"});
+                     }});
   key_event ev{};
   EXPECT_EQ(OpenTableInfo(&ev, 0), 0);
   EXPECT_EQ(ctx_->ubState, ST_READY);
+  EXPECT_EQ(drive.stepsRun(), 1u);
+  for (const std::string& b : Errors(drive)) ADD_FAILURE() << b;
   EXPECT_FALSE(drive.hung);
 }
 

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <ctime>
 #include <string>
 
@@ -120,6 +121,20 @@ class TableMapTest : public DialogTest {
   static void Type(QDialog& d, const char* text) {
     QTest::keyClicks(&d, text);
     QTest::keyClick(&d, Qt::Key_Return);
+  }
+  // Chooses entry `index` of the popup menu that the next action opens (the
+  // menu opens inside a step, where the driver cannot take a step of its own).
+  static void ChooseInPopup(int index) {
+    QTimer::singleShot(2, [index] {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* b = w->isVisible() ? w->findChild<QPushButton*>(QString("PopupMenu_Btn[%1]").arg(index)) : nullptr;
+        if (b != nullptr) {
+          b->click();
+          return;
+        }
+      }
+      ChooseInPopup(index);
+    });
   }
   // Boxes other than the brief please-wait of a drawing.
   static std::vector<std::string> Errors(const ModalDriver& drive) {

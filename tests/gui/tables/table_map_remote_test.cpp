@@ -53,7 +53,7 @@ TEST_F(RemoteTableMapTest, MapShowsTheChecksOfTheMasterAndPrintingReachesIt) {
   ASSERT_EQ(Key(kPrintCheck), 0);
   EXPECT_EQ(CheckState(Table(0, kSlot12)), 2);
   ASSERT_EQ(Key(kStore1), 0);
-  EXPECT_TRUE(Errors(drive).empty()) << Errors(drive)[0];
+  EXPECT_EQ(Errors(drive), std::vector<std::string>{"SERVED"}) << "the store's own notice only";
   EXPECT_FALSE(drive.hung);
 }
 

@@ -132,4 +132,39 @@ TEST_F(TableMapTest, ReservationIsShownThenExpires) {
   EXPECT_EQ(FieldText(t.name), "");
 }
 
+// ADD gathers tables 7 and 12 into one check: each touched table shows
+// selected, the second ADD stores them together and the selection ends.
+TEST_F(TableMapTest, AddGathersTablesIntoOneCheck) {
+  ASSERT_EQ(Key(kSignOn, "1"), 0);
+  for (const char* number : {"7", "12"}) {
+    ASSERT_EQ(Key(251, number), 0);
+    ASSERT_EQ(Key(kPlu, "1"), 0);
+    ASSERT_EQ(Key(kStore1), 0);
+  }
+  ModalDriver drive({[](QDialog& d) {
+    ClickAll(d, {"TablePayment_Add_Button"});
+    EXPECT_EQ(LabelText(d, "Tablelabel"), "CHOOSE TABLES\n\nALL TABLES\nWILL BE ADDED\nTO THE LAST");
+    Touch(d, kSlot7);
+    EXPECT_EQ(State(d, kSlot7), kDspSelected);
+    ClickAll(d, {"TablePayment_Add_Button"});  // one check gathered: not yet
+    EXPECT_EQ(Map(d)->TouchMode(), TablePaymentDlg::kAdd);
+    ClickAll(d, {"TablePayment_Close_Button"});  // refused while checks are gathered
+    EXPECT_EQ(Map(d)->TouchMode(), TablePaymentDlg::kAdd);
+    Touch(d, kSlot12);
+    EXPECT_EQ(State(d, kSlot12), kDspSelected);
+    Map(d)->TableInfoChange();
+    EXPECT_EQ(State(d, kSlot12), kDspSelected) << "a selected table keeps its look";
+    ClickAll(d, {"TablePayment_Add_Button"});
+    EXPECT_EQ(Map(d)->TouchMode(), TablePaymentDlg::kOpen);
+    EXPECT_NE(State(d, kSlot7), kDspSelected);
+    EXPECT_NE(State(d, kSlot12), kDspSelected);
+    ClickAll(d, {"TablePayment_Close_Button"});
+  }});
+  key_event ev{};
+  EXPECT_EQ(OpenTableInfo(&ev, 0), 0);
+  // PAYMENT refused once; the stored checks' own notice.
+  EXPECT_EQ(Errors(drive), (std::vector<std::string>{"WRONG SEQUENCE", "SERVED"}));
+  EXPECT_FALSE(drive.hung);
+}
+
 }  // namespace
