@@ -18,6 +18,7 @@
 #include "gui/entry/text_conv.h"
 #include "gui/gui_bridge.h"
 #include "gui/tables/check_openers.h"
+#include "gui/tables/check_transfer_dlg.h"
 #include "store/input_rings.h"
 
 namespace {
@@ -144,8 +145,8 @@ int GuiBridge::CreateProgress(unsigned long kind, uint8_t* file) {
 int GuiBridge::GetDeposit(int32_t amounts[3]) { return RunDeposit(amounts); }
 
 int GuiBridge::GetChkTransRange() {
-  ShowNotAvailable(Missing::CTranDlg);
-  return kCancelled;
+  CTranDlg dlg(nullptr, "CTranDlg", true, Qt::FramelessWindowHint);
+  return dlg.exec() < 0 ? kCancelled : 0;
 }
 
 int GuiBridge::GetRangeInput(uint8_t, int, int, int, char*, char*) {

@@ -8,25 +8,40 @@
 #include <cstdlib>
 
 #include "devices/net_setup.h"
+#include "gui/entry/dialog_services.h"
 #include "gui/entry/not_available.h"
 #include "gui/entry/num_entry_dialog.h"
 #include "gui/gui_bridge.h"
 #include "gui/tables/check_openers.h"
-#include "system/plu_list_dlg.h"
+#include "gui/tables/last_order.h"
+#include "gui/tables/list_check.h"
+#include "gui/tables/table_payment_dlg.h"
+#include "store/input_rings.h"
 #include "store/reg_num.h"
+#include "system/plu_list_dlg.h"
 
 namespace {
 constexpr int kCancelled = -302;
+constexpr int kLastOrderCancelled = -23;
 }  // namespace
 
-int GuiBridge::ShowListCheck(const char*, const char* const*) {
-  ShowNotAvailable(Missing::ListCheck);
-  return -1;
+int GuiBridge::ShowListCheck(const char* heading, const char* const lines[7]) {
+  SetDialogOpenFlag(true);
+  ListCheck dlg(nullptr, "ListCheck", true, Qt::FramelessWindowHint);
+  dlg.SetMode(0);
+  dlg.PutChkLists(heading, lines);
+  const int answer = dlg.exec();
+  SetDialogOpenFlag(false);
+  return answer;
 }
 
 int GuiBridge::ShowDeliveryList() {
-  ShowNotAvailable(Missing::ListCheck, "DELIVERY LIST");
-  return -1;
+  SetDialogOpenFlag(true);
+  ListCheck dlg(nullptr, "ListCheck", true, Qt::FramelessWindowHint);
+  dlg.SetMode(1);
+  const int answer = dlg.exec();
+  SetDialogOpenFlag(false);
+  return answer;
 }
 
 int GuiBridge::EditDelivery(remote_global* ctx, uint8_t account[5], const char* preset) {
@@ -45,9 +60,14 @@ int GuiBridge::DisplaySeatTtl(remote_global* ctx, key_event* ev, const int32_t*,
   return RunSeatPay(ctx, ev, count, last);
 }
 
-int GuiBridge::OpenTableInfo(key_event*, int) {
-  ShowNotAvailable(Missing::TablePaymentDlg);
-  return kCancelled;
+int GuiBridge::OpenTableInfo(key_event* ev, int) {
+  TablePaymentDlg map(nullptr, "TablePaymentDlg", false);
+  if (map.exec() != QDialog::Accepted) return kCancelled;
+  ubChkDallas = 0;
+  if (ev != nullptr) map.GetTableinfo(ev);
+  // The Dallas key that closed the map is read by the main window.
+  if (map.ClosedByDallas()) PutEventBuff(HO_DALLAS);
+  return 0;
 }
 
 void GuiBridge::GraphicSplit(remote_global* ctx, int count) { RunSplitCheck(ctx, count); }
@@ -58,8 +78,8 @@ int GuiBridge::XTimeDisplayMain() {
 }
 
 int GuiBridge::ShowLastOrder() {
-  ShowNotAvailable(Missing::LastOrder);
-  return 0;
+  LastOrder dlg(nullptr, "LastOrder", true, Qt::FramelessWindowHint);
+  return dlg.exec() == 0 ? 0 : kLastOrderCancelled;
 }
 
 int GuiBridge::Search_Plu_Desc(uint8_t*) {

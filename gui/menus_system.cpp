@@ -8,6 +8,7 @@
 #include "gui/entry/not_available.h"
 #include "gui/main_window.h"
 #include "gui/menus.h"
+#include "gui/tables/table_dialog.h"
 #include "store/bridge.h"
 #include "store/default_pgm.h"
 #include "store/options.h"
@@ -143,7 +144,11 @@ void zoq9000Dialog::S_Main_ButtonGroup_clicked(int id) {
     case 10: CheckUnlockMenu(ctx); break;
     case 11: ShowNotAvailable(Missing::S_ClerkUnlockDlg); break;
     case 12: SramBackup(); break;
-    case 13: ShowNotAvailable(Missing::TableDialog); break;
+    case 13: {
+      TableDialog dlg(this, "TableDialog", true, Qt::FramelessWindowHint);
+      dlg.exec();
+      break;
+    }
     case 14: OrdermanDesigner(this); break;
   }
 }

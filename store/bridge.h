@@ -151,7 +151,8 @@ class Bridge {
   // Sends the printer images selected in `file` to port `kind` with a
   // progress bar; its result.
   virtual int CreateProgress(unsigned long kind, uint8_t* file);
-  // The last handheld order: 0 closed, -23 when an order was taken over.
+  // Last orders of the delivery account in xDelivery: 0 for OK with the
+  // re-order counts in auwDeliveryCnt, -23 when cancelled.
   virtual int ShowLastOrder();
   // PLU search by name: 0 with the chosen code (9 packed-BCD bytes), -302 closed.
   virtual int Search_Plu_Desc(uint8_t plu[9]);

@@ -372,12 +372,24 @@ void RecordingBridge::GraphicSplit(remote_global*, int count) { Emit("splitscree
 
 int RecordingBridge::OpenTableInfo(key_event* ev, int) {
   std::vector<long> v;
+  bool table = false;
   auto take = [&](const std::string& a) {
+    table = a.rfind("table ", 0) == 0;
+    if (table) {
+      key_event chosen{};
+      return Numbers(a.substr(6), 2, &v) && ChooseTable(int(v[0]), int(v[1]), &chosen);
+    }
     const bool ok = Numbers(a, 1, &v) || Numbers(a, 2, &v);
     return ok && v[0] >= 1 && v[0] <= 1002 && (v.size() == 1 || (v[1] >= -32768 && v[1] <= 32767));
   };
   auto answer = Prompt("tables", take);
   if (!answer) return -302;
+  if (table) {
+    key_event chosen{};
+    ChooseTable(int(v[0]), int(v[1]), &chosen);
+    if (ev) *ev = chosen;
+    return 0;
+  }
   if (ev) {
     ev->swCode = int16_t(v[0]);
     if (v.size() == 2) ev->swSubCode = int16_t(v[1]);
@@ -449,7 +461,7 @@ int RecordingBridge::CreateProgress(unsigned long kind, uint8_t*) {
 
 int RecordingBridge::ShowLastOrder() {
   auto answer = Prompt("lastorder", [](const std::string& a) { return a == "taken" || a == "closed"; });
-  return answer && *answer == "taken" ? 1 : 0;
+  return answer && *answer == "taken" ? 0 : -23;
 }
 
 int RecordingBridge::Search_Plu_Desc(uint8_t plu[9]) {

@@ -54,9 +54,11 @@
 //   card TITLE -> TEXT             ReadTrackData
 //   seats -> LINE CODE             DisplaySeatTtl (after a "seatline TEXT" line per seat)
 //   tables -> CODE [SUBCODE]       OpenTableInfo
+//   tables -> table FLOOR SLOT     OpenTableInfo: the table of floor 0..4, slot 0..29 touched
+//                                  (refused where no table is; the base has no floor plan)
 //   rangein -> FROM TO             GetRangeInput (digit texts)
 //   regsel -> T [T ...]            GetRegSelect's selection dialog (terminal numbers, 0 none)
-//   lastorder -> taken|closed      ShowLastOrder
+//   lastorder -> taken|closed      ShowLastOrder (taken: OK with the counts chosen; closed: cancelled)
 //   plusearch -> DIGITS            Search_Plu_Desc
 //   sideplu -> DIGITS              GetSideGrpPluCode
 //   memalloc -> yes|no             ResetMemAlloc (yes accepts the proposal)
@@ -207,6 +209,9 @@ class RecordingBridge : public Bridge {
   virtual void LeaveRegPageIdle(remote_global* /*ctx*/) {}
   // DONE of the main window, after its line.
   virtual void RunDone(remote_global* /*ctx*/) {}
+  // The table map's touch on a table: the key that opens its check into
+  // *key, as the map prepares it; false where no table is.
+  virtual bool ChooseTable(int /*floor*/, int /*slot*/, key_event* /*key*/) { return false; }
 
  private:
   void Emit(const std::string& line);

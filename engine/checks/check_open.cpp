@@ -23,11 +23,13 @@
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/employee_rec.h"
+#include "store/floor_plan.h"
 #include "store/func_key.h"
 #include "store/itemz.h"
 #include "store/key_event.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
+#include "store/reg_num.h"
 #include "store/text_fmt.h"
 
 namespace {
@@ -57,7 +59,7 @@ constexpr uint8_t kNoSaleNonAddFirst = 0x80;  // #/NOSALE: "ENFORCE NON-ADD AT B
 
 // table_mng fields the status query keeps current.
 constexpr int kTblGuests = 12, kTblAmount = 16, kTblStatus = 22, kTblTime = 24;
-constexpr uint8_t kTblStateMask = 0x03, kTblReserved = 0x80;
+constexpr uint8_t kTblStateMask = kTblStateBits;
 
 func_key RecallKey(int track) { return ReadFuncKey(kCodeRecall1 + (track & 3)); }
 
@@ -629,15 +631,16 @@ void GetChkStr(const uint8_t* entry, int mode, char* line, int track, int code) 
   CopyCut(line, kListLine, text);
 }
 
-int GetCheckStatus(remote_global* ctx, const uint8_t number[5], int track, uint8_t* table_rec, check_head* head,
-                   int employee) {
-  if (track < 1 || track > 4) return -51;
-  uint8_t req[kCheckHeadSize] = {};
-  std::memcpy(Head(req)->aubNumber, number, 5);
-  const int rc = MngCheck(ctx, F_CHK_TBL1 + track - 1, kCodeRecall1 + track - 1, kChkOpExists, req);
+namespace {
+
+// The check state of a table record from the answer of an exists query
+// (rc and the header it left in req).
+int TableStatus(int rc, const uint8_t* req, uint8_t* table_rec, check_head* head, int employee) {
   if (rc < 0 && rc != -15 && rc != -74) return rc;
-  const check_head* h = Head(req);
-  const bool found = rc == -15 || rc == -74;
+  const check_head* h = reinterpret_cast<const check_head*>(req);
+  // Held here the query answers -15 or -74; a master elsewhere answers the
+  // query itself, with the not-in-file mark when there is no such check.
+  const bool found = rc == -15 || rc == -74 || (rc >= 0 && h->aubTable[0] != kChkNotInFile);
   if (head) std::memcpy(head, req, kCheckHeadSize);
   int state = 0;
   if (table_rec) {
@@ -660,6 +663,50 @@ int GetCheckStatus(remote_global* ctx, const uint8_t number[5], int track, uint8
   const int owner = found ? h->uwEmployee : 0;
   if (employee != 0 && employee != owner) return -301;
   return state;
+}
+
+}  // namespace
+
+int GetCheckStatus(remote_global* ctx, const uint8_t number[5], int track, uint8_t* table_rec, check_head* head,
+                   int employee) {
+  if (track < 1 || track > 4) return -51;
+  uint8_t req[kCheckHeadSize] = {};
+  std::memcpy(Head(req)->aubNumber, number, 5);
+  const int rc = MngCheck(ctx, F_CHK_TBL1 + track - 1, kCodeRecall1 + track - 1, kChkOpExists, req);
+  return TableStatus(rc, req, table_rec, head, employee);
+}
+
+int PrepareTableKey(remote_global* ctx, int floor, int slot, key_event* key) {
+  table_mng t{};
+  if (ReadTableMng(floor, slot, &t) < 0 || !InUse(t) || IsPicture(t) || t.track < 1 || t.track > 4) return -51;
+  ctx->ubTblMngFloor = uint8_t(floor);
+  ctx->uwTblMngIdx = uint16_t(slot);
+  ctx->ubTblMngOpen = 1;
+  *key = key_event{};
+  key->swCode = int16_t(kCodeRecall1 + t.track - 1);
+  MakeCheckNo(t.table_no, key->acDigits);
+  return 0;
+}
+
+int GetDspMyChk(remote_global* ctx, int track, int floor, uint8_t* records, int employee, uint8_t* extra) {
+  if (track < 1 || track > 4) return -51;
+  if (floor < 0 || floor >= kFloors) return -51;
+  int result = 0;
+  for (int slot = 0; slot < kFloorSlots; ++slot) {
+    uint8_t* rec = records + size_t(slot) * kTableMngSize;
+    table_mng t{};
+    if (int rc = ReadTableMng(floor, slot, &t); rc < 0) return rc;
+    std::memcpy(rec, &t, kTableMngSize);
+    if (!InUse(t) || t.track != track) continue;
+    uint8_t req[kCheckHeadSize] = {};
+    std::memcpy(Head(req)->aubNumber, t.table_no, 5);
+    // This terminal's own check file, whoever is its master now.
+    const int rc = CheckHandle(ctx, F_CHK_TBL1 + track - 1, kCodeRecall1 + track - 1, GetRegNum(), kChkOpExists,
+                               req, 0, 0, 0);
+    result = TableStatus(rc, req, rec, nullptr, employee);
+    if (extra != nullptr) std::memcpy(extra + size_t(slot) * 8, req, 8);
+  }
+  return result;
 }
 
 void DispChkTitle(remote_global* ctx, const check_head* head, int code) {
@@ -709,6 +756,9 @@ void InitCheckVars(remote_global* ctx) {
     if (ctx->ubListFirstLine > 0) --ctx->ubListFirstLine;
   }
   ChkClear(ctx);
+  // The table of the map follows its check only: a check recalled later by
+  // key leaves the floor plan alone.
+  ctx->ubTblMngOpen = 0;
   // The delivery order ends with its check: a later sale is not one.
   ctx->ubDeliveryOpen = 0;
   ctx->uwVxOldCnt = 0;  // the previous mix-and-match lines belonged to that check

@@ -25,6 +25,19 @@ void GetChkStr(const uint8_t* entry, int mode, char* line, int track, int code);
 // `employee` is given and does not own the check.
 int GetCheckStatus(remote_global* ctx, const uint8_t number[5], int track, uint8_t* table_rec, check_head* head,
                    int employee);
+// The table states of a floor for another terminal's map: the 30 records
+// of `floor` (52 bytes each) copied to `records`, those of tracking file
+// `track` brought up to date from this terminal's own check file (with the
+// employee filter of GetCheckStatus); `extra`, when given, takes 8 bytes of
+// each such check's header (30 x 8). The last status result, 0 when no
+// table uses the track, or an error.
+int GetDspMyChk(remote_global* ctx, int track, int floor, uint8_t* records, int employee, uint8_t* extra);
+// A touch on the table of `floor` (0..4) and `slot` (0..29) in the table
+// map: the context's table becomes that one (ubTblMngFloor, uwTblMngIdx,
+// ubTblMngOpen) and *key the RECALL CHK key of its track with the table
+// number keyed, which opens or recalls the table's check. -51 where no table
+// is (a free slot or a picture element).
+int PrepareTableKey(remote_global* ctx, int floor, int slot, key_event* key);
 void DispChkTitle(remote_global* ctx, const check_head* head, int code);
 void GetChkDspTitle(remote_global* ctx, const check_head* head, char* text);
 void ChkTrkOpts(remote_global* ctx, int track, int is_new);

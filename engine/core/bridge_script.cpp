@@ -1,6 +1,7 @@
 #include "engine/core/bridge_script.h"
 
 #include "engine/checks/check_details.h"
+#include "engine/checks/check_open.h"
 #include "engine/core/func_list_stack.h"
 #include "engine/core/handlers.h"
 #include "engine/core/screen_keys.h"
@@ -47,3 +48,7 @@ void ScriptBridge::EnterRegPage(remote_global* ctx, bool idle) {
 void ScriptBridge::LeaveRegPageIdle(remote_global* ctx) { RegClear(ctx, 1); }
 
 void ScriptBridge::RunDone(remote_global* ctx) { RegDoneProcess(ctx); }
+
+bool ScriptBridge::ChooseTable(int floor, int slot, key_event* key) {
+  return PrepareTableKey(GetECRpxgp(), floor, slot, key) == 0;
+}

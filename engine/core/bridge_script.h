@@ -17,4 +17,5 @@ class ScriptBridge : public RecordingBridge {
   void EnterRegPage(remote_global* ctx, bool idle) override;
   void LeaveRegPageIdle(remote_global* ctx) override;
   void RunDone(remote_global* ctx) override;
+  bool ChooseTable(int floor, int slot, key_event* key) override;
 };

@@ -388,10 +388,11 @@ int ProcessKeysServ(remote_global* ctx, key_event* caller, int mode) {
     SetRegModeOnly(ctx, ctx->ubState == ST_NULL ? 2 : (ctx->ubState == ST_READY || ctx->ubChkOpen1) ? 0 : 1);
     // 29. Table service opens the table map from Ready.
     if (!IsOrdContext(ctx) && ctx->ubState == ST_READY && !ctx->ubPlayback && !Opt(gen::kAllowClerkInterrupt) &&
-        (Opt(smode::kUseGraphicTable)) && !(kcode >= 197 && kcode <= 200) && !IsMacroKey(kcode) && kcode != 33 &&
-        !(kcode >= 170 && kcode <= 189) && kcode != 268 && kcode != 269 && kcode != 243) {
+        (Opt(smode::kUseGraphicTable)) && !TableMapOpen() && !(kcode >= 197 && kcode <= 200) && !IsMacroKey(kcode) &&
+        kcode != 33 && !(kcode >= 170 && kcode <= 189) && kcode != 268 && kcode != 269 && kcode != 243) {
       link_result = OpenTableInfo(&ev, 0);
-      if (link_result == 0 && kcode != 16 && kcode != 0) ctx->ubTableOpened = 1;
+      // The key the map chose runs next; none when it was closed without a table.
+      if (link_result == 0 && ev.swCode != 16 && ev.swCode != 0) ctx->ubTableOpened = 1;
     }
 
     if (result < 0 || drawer_warning) {

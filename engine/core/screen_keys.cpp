@@ -1,6 +1,7 @@
 #include "engine/core/screen_keys.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "devices/device_layer.h"
@@ -114,9 +115,18 @@ void RegDoneProcess(remote_global* ctx) {
   }
 }
 
+namespace {
+std::atomic<bool> g_tableMapOpen{false};
+}  // namespace
+
+bool TableMapOpen() { return g_tableMapOpen.load(); }
+
 int OpenTableInfo(key_event* ev, int flag) {
+  if (g_tableMapOpen.exchange(true)) return -302;
   InitRegLCD(GetECRpxgp());
-  return ScreenBridge().OpenTableInfo(ev, flag);
+  const int rc = ScreenBridge().OpenTableInfo(ev, flag);
+  g_tableMapOpen = false;
+  return rc;
 }
 
 int XTimeDisplayMain() {

@@ -14,7 +14,10 @@ void RegNumBtnClick(remote_global* ctx, int button);
 // The DONE key of the main window.
 void RegDoneProcess(remote_global* ctx);
 
+// The table map. While it is open (kept in memory only, so that a crash
+// leaves nothing behind) it is not opened again: -302 at once.
 int OpenTableInfo(key_event* ev, int flag);
+bool TableMapOpen();
 int XTimeDisplayMain();
 
 // Touch keys and function lists. 0, -5 when the stack is full, -51 for a

@@ -9,6 +9,7 @@
 #include "devices/drawer.h"
 #include "devices/print.h"
 #include "devices/slip.h"
+#include "engine/checks/check_open.h"
 #include "engine/checks/check_store.h"
 #include "engine/checks/delivery.h"
 #include "engine/core/dispatch.h"
@@ -30,6 +31,7 @@
 #include "store/plu.h"
 #include "store/record_files.h"
 #include "store/default_pgm.h"
+#include "store/floor_plan.h"
 #include "store/key_event.h"
 #include "store/options.h"
 #include "store/sysvars.h"
@@ -46,7 +48,6 @@ constexpr int kRecordsRoom = 2983;  // data bytes behind the 9-byte echo of a re
 constexpr int kBitmapTrailer = 398;
 constexpr int kBitmapOffsetsLen = 396;
 constexpr int kCheckPayload = 480;  // 12 bytes of request and a check header
-constexpr int kTableRecs = 30, kFloors = 5, kTableRecLen = 52, kTableStatus = 22;
 constexpr int kTrackFiles = 4, kSmodeMasterOff = 8;
 constexpr int kStockCell = 9, kStockPositions = 40;
 constexpr int kCodeEmployee = 40;
@@ -509,13 +510,37 @@ int InIdQuery(const Request& r) {
 int InCheckStsCng(const Request& r) {
   if (!r.holds(6)) return kBadRequest;
   const int floor = r.u16(1), table = r.u16(3);
-  if (floor >= kFloors || table >= kTableRecs) return kBadRequest;
-  uint8_t rec[kTableRecLen];
-  const uint16_t at = uint16_t(floor * kTableRecs + table);
-  if (int rc = GetFileRec(F_G_TABLE, at, 1, rec); rc < 0) return rc;
-  rec[kTableStatus] = uint8_t((rec[kTableStatus] & ~0x03) | (r.d[5] & 0x03));
-  if (int rc = PutFileRec(F_G_TABLE, at, 1, rec); rc < 0) return rc;
+  table_mng rec{};
+  if (!ValidSlot(floor, table)) return kBadRequest;
+  if (int rc = ReadTableMng(floor, table, &rec); rc < 0) return rc;
+  rec.status = uint8_t((rec.status & ~kTblStateBits) | (r.d[5] & kTblStateBits));
+  if (int rc = WriteTableMng(floor, table, rec); rc < 0) return rc;
   return AnswerInPlace(r, 7);
+}
+
+// 0x6EE3: the table states of a floor from this terminal's checks, 20 bytes
+// a table, then 8 bytes of each check's header.
+int InGetDspTable(const Request& r) {
+  constexpr int kEntry = 20, kEntries = 4, kFloorData = kFloorSlots * 8;
+  constexpr uint8_t kStatusBits = 0x9F;  // check state, shape and the reservation
+  if (!r.holds(5)) return kBadRequest;
+  const int floor = r.d[1], track = r.d[4];
+  if (floor >= kFloors || track < 1 || track > kTrackFiles) return kBadRequest;
+  uint8_t records[kFloorSlots * kTableMngSize];
+  uint8_t extra[kFloorData] = {};
+  const int rc = GetDspMyChk(GetECRpxgp(), track, floor, records, r.u16(2), extra);
+  if (rc < 0 && rc != -301) return rc;
+  uint8_t out[kEntries + kFloorSlots * kEntry + kFloorData] = {};
+  std::memcpy(out, r.d, kEntries);
+  for (int i = 0; i < kFloorSlots; ++i) {
+    const uint8_t* rec = records + i * kTableMngSize;
+    uint8_t* e = out + kEntries + i * kEntry;
+    std::memcpy(e, rec + 12, 8);
+    e[8] = uint8_t(rec[22] & kStatusBits);
+    std::memcpy(e + 12, rec + 24, 8);
+  }
+  std::memcpy(out + kEntries + kFloorSlots * kEntry, extra, kFloorData);
+  return Answer(r, out, int(sizeof out), uint16_t(r.fragment | r.origin | kNiAnswer));
 }
 
 int InCheckMasterCng(const Request& r) {
@@ -550,7 +575,6 @@ struct Command {
   Handler serve;
 };
 
-// Commands whose service is still to be built answer -57: the table map.
 constexpr Command kCommands[] = {
     {0x2107, InFileCol},        {0x2108, InFileCol},       {0x2207, InFileCol},       {0x2208, InFileCol},
     {0x3707, InFileCol},        {0x2109, InFileCol},       {0x2308, InSlaveReport},   {0x2408, InZeroFile},
@@ -560,7 +584,7 @@ constexpr Command kCommands[] = {
     {0x3807, InGetStock},       {0x380A, InGetStockMulti}, {0x3907, InTmioReq},       {0x3B07, InClkIntReq},
     {0x5A05, InPrint},          {0x5A06, InSlipEject},     {0x5A07, InIsSlip},        {0x5A08, InDrawerOpen},
     {0x5A09, InDrawerStatus},   {0x6A05, InKitchenVideo},  {0x6A06, InKpOrderNum},    {0x6A07, InIdQuery},
-    {0x6C07, InCheckStsCng},    {0x6D18, InCheckMasterCng}, {0x6D20, InClerkRelease},   {0x9998, InLineEcho},
+    {0x6C07, InCheckStsCng},    {0x6EE3, InGetDspTable},    {0x6D18, InCheckMasterCng}, {0x6D20, InClerkRelease},   {0x9998, InLineEcho},
 };
 
 }  // namespace

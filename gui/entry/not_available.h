@@ -17,7 +17,6 @@ enum class Missing {
   S_ClerkUnlockDlg,    // clerk interrupt check release
   SramBackupMedia,     // store folder choice and SRAM backup/restore on SD or USB
   S_FtpClientDlg,      // SRAM backup over FTP
-  TableDialog,         // graphic table management
   // Program menu.
   P_PluQuickDlg,
   SelectPluDlg,        // PLU add/change, delete one by one, stock, minimum stock
@@ -61,13 +60,9 @@ enum class Missing {
   P_FuncOptDlg,        // function key and key link options
   P_FuncMacroDlg,      // macro keys
   // Screens the engine opens through the bridge.
-  ListCheck,           // guest check and delivery account lists
-  TablePaymentDlg,     // table map
-  LastOrder,           // the last handheld order
   XTimeDsp,            // X/TIME information
   FingerEnrolDlg,      // fingerprint reading
   SearchDescDlg,       // PLU search by name
-  CTranDlg,            // check transfer range
   XzRptRangeInput,     // report range
   RegSelect,           // terminals of a consolidated report
   // Hardware tests.

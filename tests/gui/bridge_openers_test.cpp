@@ -50,21 +50,14 @@ TEST_F(BridgeOpenersTest, ScreensNotBuiltSaySoAndAnswerAsClosed) {
   uint8_t plu[9] = {};
   char from[4] = {}, to[4] = {};
   uint8_t mask[6];
-  key_event ev{};
-  const char* lines[7] = {};
   struct Case {
     const char* what;
     std::function<int()> open;
     int closed;
   };
   const Case cases[] = {
-      {"CHECK LIST", [&] { return ShowListCheck("CHECKS", lines); }, -1},
-      {"DELIVERY LIST", [] { return ShowDeliveryList(); }, -1},
       {"FINGERPRINT", [] { return ReadFingerprint(0); }, 0},
-      {"TABLE MAP", [&] { return OpenTableInfo(&ev, 0); }, -302},
-      {"LAST ORDER", [] { return ShowLastOrder(); }, 0},
       {"PLU SEARCH", [&] { return Search_Plu_Desc(plu); }, -302},
-      {"CHECK TRANSFER", [] { return GetChkTransRange(); }, -302},
       {"REPORT RANGE", [&] { return GetRangeInput(1, 1, 99, 2, from, to); }, -1},
       {"REGISTER SELECT", [&] { return GetRegSelect(ctx_, mask, 0); }, -67},
       {"TOUCH TEST", [] { DspTouchTest(); return 0; }, 0},

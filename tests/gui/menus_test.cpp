@@ -227,6 +227,7 @@ TEST_F(MenusTest, EachEntryOpensItsDialogOrTheNotAvailableBox) {
       {'S', 3, {1}, "REAL KEY PROGRAM"},
       {'S', 5, {}, "=S_PrnDrvSelDlg"},
       {'S', 6, {}, "=PortSelDlg"},
+      {'S', 13, {}, "=TableDialog"},
       {'S', 14, {}, "=OrdermanDlg"},
       {'S', 7, {9, 2}, "REAL KEYBOARD"},
       {'S', 12, {0}, "SRAM BACKUP (SD)"},

@@ -44,6 +44,11 @@ COMMON = [
     "rec 83 4 30 00 04",       # ... and PLU 5 is in it
     "rec 3 0 6 08",            # a PLU not found may be made at the register ...
     "rec 3 0 62 08",           # ... without asking for its group
+    "rec 58 160 0 12",         # the floor plan: table 12 of track 1 in slot 3 of floor 1
+    "rec 58 162 0 01",
+    "rec 58 176 0 04",
+    "rec 8 0 0 40",            # track 1 prints guest checks ...
+    "rec 2 190 21 01",         # ... with PRINT CHECK on system printer 1
 ]
 
 # The stock of PLU 5 on each terminal: hundredths in 4 bytes of packed BCD, the
@@ -100,6 +105,7 @@ class SlipPrinter:
 
 
 SLIP = None
+TABLE12_STATUS = 3 * 52 + 22  # byte of the floor plan file holding table 12's status
 
 
 def per_terminal(n):
@@ -220,6 +226,44 @@ class TogetherTest(unittest.TestCase):
         lines = self.settle(3, start, r"^line1 TOTAL +2\.50 +CASH +2\.50")
         self.assertTrue(any(l.startswith("row ") and "NEWPLU" in l for l in lines), lines)
         self.assertFalse([l for l in lines if l.startswith(("ask ", "err"))], lines)
+
+    def table_state(self, n):
+        """The check state of table 12 (floor 1, slot 3) in terminal n's floor plan, read as a peer reads it."""
+        request = struct.pack("<BHHHH", 8, 58, TABLE12_STATUS, 0, 1)
+        with T.Link(n, T.address(4)) as link:
+            link.send(T.packet(0x3707, T.ORIGIN_REG, request))
+            answer = link.read_packet()
+        self.assertEqual(len(answer[4]), 10, answer)
+        return answer[4][9] & 0x03
+
+    def test_5_a_table_printed_from_the_map_shows_printed_on_every_terminal(self):
+        # Check 12 recalled by key and printed: no table follows it.
+        start = self.keys(2, "digits 12", "key 197", "key 191", "key 214")
+        self.settle(2, start, r"^row \d+ .*PLU2")
+        time.sleep(1.0)
+        self.assertFalse([l for l in self.shop[2].lines_since(start, "out") if l.startswith(("err", "errbox"))])
+        for n in (1, 2, 3):
+            self.assertEqual(self.table_state(n), 0, "terminal %d" % n)
+        # The same check opened by a touch on table 12 of the map and printed:
+        # printed on this terminal and, sent by it, on the others.
+        start = self.keys(2, "answer table 0 3", "key 33", "key 191", "key 214")
+        self.settle(2, start, r"^row \d+ .*PLU2")
+        time.sleep(1.0)
+        lines = self.shop[2].lines_since(start, "out")
+        self.assertTrue(any(l == "tables -> table 0 3" for l in lines), lines)
+        self.assertFalse([l for l in lines if l.startswith(("err", "errbox"))], lines)
+        for n in (1, 2, 3):
+            self.assertEqual(self.table_state(n), 2, "terminal %d" % n)
+        # The master answers another terminal's map with the state it keeps:
+        # check 12 printed, 2.00 on it.
+        with T.Link(1, T.address(3)) as link:
+            link.send(T.packet(0x6EE3, T.ORIGIN_REG, bytes([3, 0, 0, 0, 1])))
+            answer = link.read_packet()
+        payload = answer[4]
+        self.assertEqual(len(payload), 844)
+        entry = payload[4 + 20 * 3:4 + 20 * 4]
+        self.assertEqual(entry[8] & 0x03, 2)
+        self.assertEqual(struct.unpack("<i", entry[4:8])[0], 200)
 
     def test_9_with_1_stopped_2_takes_the_backup_master_after_the_cashiers_yes(self):
         self.shop[1].stop()

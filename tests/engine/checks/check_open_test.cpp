@@ -622,6 +622,34 @@ TEST_F(CheckOpenTest, TableMapStatus) {
   EXPECT_EQ(GetCheckStatus(ctx_, number, 1, table, nullptr, 0), 2) << "printed stays printed";
 }
 
+// A master elsewhere answers the exists query without -15: the header it
+// sends back says whether the check is there.
+TEST_F(CheckOpenTest, TableMapStatusFromAnotherMaster) {
+  ASSERT_EQ(SetOptBcd(smode::kCheckRegister[0], 2), 0);
+  static bool there = false;
+  SetCheckRemote([](remote_global*, int, int, int, int op, uint8_t* head) {
+    EXPECT_EQ(op, kChkOpExists);
+    auto* h = reinterpret_cast<check_head*>(head);
+    if (!there) {
+      h->aubTable[0] = kChkNotInFile;
+      return 0;
+    }
+    h->uwGuests = 3;
+    h->slTotal = 700;
+    h->uwEmployee = 1;
+    return 0;
+  });
+  uint8_t number[5];
+  PutNo(number, 12);
+  uint8_t table[52] = {};
+  EXPECT_EQ(GetCheckStatus(ctx_, number, 1, table, nullptr, 0), 0);
+  there = true;
+  EXPECT_EQ(GetCheckStatus(ctx_, number, 1, table, nullptr, 0), 1);
+  EXPECT_EQ(table[12], 3);
+  EXPECT_EQ(GetCheckStatus(ctx_, number, 1, table, nullptr, 1), 1);
+  SetCheckRemote(nullptr);
+}
+
 TEST_F(CheckOpenTest, OptionMarks) {
   Fkey(kRecall1, 0x02 | 0x04 | 0x20);
   ChkTrkOpts(ctx_, 0, 0);

@@ -13,7 +13,12 @@
 #include "engine/register_fixture.h"
 #include "net/ni_packet.h"
 #include "net/ni_send.h"
+#include "engine/checks/check_open.h"
+#include "engine/checks/check_store.h"
+#include "engine/core/engine_init.h"
 #include "store/bcd.h"
+#include "store/context.h"
+#include "store/floor_plan.h"
 #include "store/options.h"
 #include "store/reg_num.h"
 #include "store/sysvars.h"
@@ -93,7 +98,9 @@ TEST_F(RequestServerTest, RequestsThatDoNotFitTheirCommandAreRefused) {
       {"a reset with no reset installed", 0x4A05, std::vector<uint8_t>(89, 0), -57},
       {"a reset without its job options", 0x4A05, std::vector<uint8_t>(60, 0), -57},
       {"a clerk release without its employee", 0x6D20, {3, 0, 1}, -57},
-      {"the table map, not built", 0x6EE3, {3, 0, 0, 0, 1}, -57},
+      {"table states of a fifth track", 0x6EE3, {3, 0, 0, 0, 5}, -57},
+      {"table states of a sixth floor", 0x6EE3, {3, 5, 0, 0, 1}, -57},
+      {"table states without their track", 0x6EE3, {3, 0, 0, 0}, -57},
   };
   std::vector<uint8_t> plu(FileAddr(F_PLU), FileAddr(F_PLU) + paxFileTab[F_PLU].max * paxFileTab[F_PLU].size);
   std::vector<uint8_t> general(FileAddr(F_GENERAL_OPT), FileAddr(F_GENERAL_OPT) + 2 * paxFileTab[F_GENERAL_OPT].size);
@@ -107,6 +114,73 @@ TEST_F(RequestServerTest, RequestsThatDoNotFitTheirCommandAreRefused) {
   }
   EXPECT_EQ(0, std::memcmp(plu.data(), FileAddr(F_PLU), plu.size()));
   EXPECT_EQ(0, std::memcmp(general.data(), FileAddr(F_GENERAL_OPT), general.size()));
+}
+
+// Another terminal's printed state lands in the check-state bits of its
+// floor and slot, and nowhere else.
+TEST_F(RequestServerTest, TableStateChangeSetsThatTablesCheckState) {
+  table_mng t{};
+  t.in_use = 1;
+  t.track = 1;
+  t.guests = 3;
+  t.status = uint8_t(kTblReserved | 0x08 | 1);
+  ASSERT_EQ(WriteTableMng(2, 17, t), 0);
+  std::vector<uint8_t> before(FileAddr(F_G_TABLE), FileAddr(F_G_TABLE) + kFloorPlanSize);
+  const auto a = Serve(0x6C07, {0, 2, 0, 17, 0, 2, 0});
+  ASSERT_EQ(a.size(), 8u + 7);
+  EXPECT_EQ(a[2] & kNiAnswer, kNiAnswer);
+  table_mng after{};
+  ASSERT_EQ(ReadTableMng(2, 17, &after), 0);
+  EXPECT_EQ(after.status, kTblReserved | 0x08 | 2);
+  EXPECT_EQ(after.guests, 3);
+  before[TableMngOffset(2, 17) + 22] = after.status;
+  EXPECT_EQ(0, std::memcmp(before.data(), FileAddr(F_G_TABLE), before.size())) << "no other byte changes";
+}
+
+// The table states of a floor from this terminal's checks: guests, amount,
+// state and opening time of the track's tables, as the requester stores them.
+TEST_F(RequestServerTest, TableStatesOfAFloorFromThisTerminalsChecks) {
+  InitSmsMain(1, 1);
+  ASSERT_EQ(FirstStartSetup(1), 0);
+  ASSERT_EQ(SetOptBcd(smode::kCheckRegister[0], GetRegNum()), 0);
+  remote_global* ctx = GetECRpxgp();
+  std::vector<uint8_t> b(kCheckHeadSize + 50 * kItemRecSize, 0);
+  auto* h = reinterpret_cast<check_head*>(b.data());
+  ASSERT_EQ(MakeCheckAU("12", h->aubNumber), 0);
+  h->uwEmployee = 1;
+  ASSERT_EQ(CheckHandle(ctx, F_CHK_TBL1, 197, 1, kChkOpCreate, b.data(), 0, 50, 0), 0);
+  h->uwGuests = 4;
+  h->slTotal = 1250;
+  h->xOpened = date_time{0, 30, 19, 2, 15, 12, 2026};
+  ASSERT_EQ(CheckHandle(ctx, F_CHK_TBL1, 197, 1, kChkOpStore, b.data(), 0, 50, 0), 0);
+  auto table = [](int slot, const char* number, int track) {
+    table_mng t{};
+    ASSERT_EQ(MakeCheckAU(number, t.table_no), 0);
+    t.in_use = uint16_t(slot + 1);
+    t.track = uint16_t(track);
+    SetShapeCode(t, 3);
+    ASSERT_EQ(WriteTableMng(1, slot, t), 0);
+  };
+  table(4, "12", 1);
+  table(5, "13", 1);
+  table(6, "12", 2);  // another track's table 12
+
+  const auto a = Serve(0x6EE3, {3, 1, 0, 0, 1});
+  ASSERT_EQ(a.size(), 8u + 844);
+  const uint8_t* e = a.data() + 8 + 4 + 20 * 4;
+  EXPECT_EQ(e[0] | e[1] << 8, 4);
+  EXPECT_EQ(e[4] | e[5] << 8 | e[6] << 16 | e[7] << 24, 1250);
+  EXPECT_EQ(e[8], 0x0C | 1) << "open, shape 3";
+  EXPECT_EQ(e[12 + 1], 30);
+  EXPECT_EQ(e[12 + 2], 19);
+  const uint8_t* free_table = a.data() + 8 + 4 + 20 * 5;
+  EXPECT_EQ(free_table[8], 0x0C);
+  const uint8_t* other = a.data() + 8 + 4 + 20 * 6;
+  EXPECT_EQ(other[0], 0) << "not of track 1: as recorded here";
+  EXPECT_EQ(other[8], 0x0C);
+  table_mng own{};
+  ASSERT_EQ(ReadTableMng(1, 4, &own), 0);
+  EXPECT_EQ(CheckState(own), 0) << "the answer leaves this terminal's floor plan alone";
 }
 
 TEST_F(RequestServerTest, PacketsNotToBeServedAndAnswersGetNoAnswer) {
