@@ -109,7 +109,8 @@ class ServerTest(unittest.TestCase):
         self.assertNotEqual(first, second)
 
     def test_unknown_and_unbuilt_commands_are_answered_minus_57(self):
-        for command, payload in ((0x350F, b""), (0x4A05, bytes(89))):
+        # 0x6EE3 asks the table states of a fifth check-tracking file: refused.
+        for command, payload in ((0x350F, b""), (0x4A05, bytes(89)), (0x6EE3, b"\x03\x00\x00\x00\x05")):
             a = self.ask(request(command, payload))
             self.assertEqual((a[0], a[1] & T.ERROR, result(a)), (wire(command), T.ERROR, -57), hex(command))
 

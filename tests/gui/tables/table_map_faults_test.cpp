@@ -72,7 +72,9 @@ TEST_F(TableMapTest, GuestsZeroIsRefusedBeforeAnyCheckIsMade) {
                      [](QDialog& d) { Type(d, "0"); },
                      [&](QDialog& d) {
                        EXPECT_EQ(Map(d)->TouchMode(), TablePaymentDlg::kGuests);
-                       Touch(d, kSlot12);
+                       Touch(d, kSlot12);  // refused in a box; the map is active again after it
+                     },
+                     [&](QDialog& d) {
                        EXPECT_EQ(exists(), 0) << "no check for 0 guests";
                        EXPECT_EQ(Map(d)->TouchMode(), TablePaymentDlg::kOpen);
                        ClickAll(d, {"TablePayment_Guest_Button"});
