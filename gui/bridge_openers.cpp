@@ -3,7 +3,9 @@
 // screen closed without a choice would.
 #include "gui/bridge_openers.h"
 
+#include <QApplication>
 #include <QString>
+#include <QThread>
 #include <cstdio>
 #include <cstdlib>
 
@@ -11,6 +13,7 @@
 #include "gui/entry/not_available.h"
 #include "gui/entry/num_entry_dialog.h"
 #include "gui/gui_bridge.h"
+#include "gui/reports/ej_select.h"
 #include "gui/tables/check_openers.h"
 #include "system/plu_list_dlg.h"
 #include "store/reg_num.h"
@@ -55,6 +58,12 @@ void GuiBridge::GraphicSplit(remote_global* ctx, int count) { RunSplitCheck(ctx,
 int GuiBridge::XTimeDisplayMain() {
   ShowNotAvailable(Missing::XTimeDsp);
   return 0;
+}
+
+int GuiBridge::GetEJSelect() {
+  // Widgets live in the GUI thread only: another task's run lists every kind.
+  if (QThread::currentThread() != QCoreApplication::instance()->thread()) return Bridge::GetEJSelect();
+  return RunEJSelect(QApplication::activeModalWidget());
 }
 
 int GuiBridge::ShowLastOrder() {
