@@ -3,6 +3,7 @@
 // 24-byte records of record file 44, and custom report 65 printed by the
 // REPORT key from them.
 #include <QTest>
+#include <QTextEdit>
 
 #include "report_dialog_fixture.h"
 #include "gui/reports/custom_rep_dlg.h"
@@ -98,7 +99,10 @@ TEST_F(CustomRepTest, SourcesAndTotalsGiveDescriptorsOnlyFromTheirFiles) {
       Touch({"CustomRep_Rpt[1]"}), Keyed({0}),        // line 2: no source clears it
       Touch({"CustomRep_Rpt[2]"}), Keyed({1}),        // line 3: a cut line has no financial name
       Touch({"CustomRep_Dsc[0]"}),
-      Touch({"InputChar_No_button"}),                 // cancelled: kept
+      [](QDialog& d) {                                // offered empty, cancelled: kept
+        EXPECT_EQ(Child<QTextEdit>(d, "InputChar_textEdit")->toPlainText(), "");
+        Click(d, "InputChar_No_button");
+      },
       [](QDialog& d) {
         Keys(d, {ReportPgmForm::kKeyPageUp});
         EXPECT_EQ(Text(d, "CustomRep_Cnt[0]"), "41");
