@@ -98,14 +98,14 @@ class ReportDialogTest : public DialogTest {
   }
   // Steps of a ModalDriver: digits keyed on the terminal's keys, then
   // ENTER; buttons touched.
-  static ModalDriver::Step Keyed(std::initializer_list<int> digits) {
-    return [digits](QDialog& d) {
+  static ModalDriver::Step Keyed(std::initializer_list<int> keyed) {
+    return [digits = std::vector<int>(keyed)](QDialog& d) {
       for (int k : digits) Key(&d, 1000 + (k == 0 ? 10 : k));
       Key(&d, kKeyEnter);
     };
   }
-  static ModalDriver::Step Touch(std::initializer_list<const char*> names) {
-    return [names](QDialog& d) {
+  static ModalDriver::Step Touch(std::initializer_list<const char*> touched) {
+    return [names = std::vector<const char*>(touched)](QDialog& d) {
       for (const char* n : names) Click(d, n);
     };
   }
