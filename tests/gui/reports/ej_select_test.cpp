@@ -4,7 +4,10 @@
 #include <QCheckBox>
 
 #include "report_dialog_fixture.h"
+#include "devices/print.h"
 #include "gui/reports/ej_select.h"
+#include "reports/report_print.h"
+#include "store/sysvars.h"
 
 namespace {
 
@@ -91,6 +94,39 @@ TEST_F(EJSelectTest, WithoutAScreenEveryKindIsListed) {
   std::memset(xEjPrint, 0, sizeof xEjPrint);
   EXPECT_EQ(GetEJSelect(), 0);
   EXPECT_EQ(Mask(), 0xFFFC);
+}
+
+TEST_F(EJSelectTest, TheJournalReportListsTheKindsChosen) {
+  alloc_para a = *MemAllocRec();
+  a.ulEjLines = 3;
+  ASSERT_EQ(PutFileRec(F_MEM_ALLOC, 0, 1, &a, sizeof a), 0);
+  ASSERT_EQ(SetOpt(journal::kActivateEj, 1), 0);
+  ctx_->swEmpNo = 1;  // authority level 1 may print the journal
+  // Kind k of a journal line is bit k of its record.
+  const std::pair<const char*, uint32_t> ring[] = {
+      {"CASH SALE LINE", 1u << 0}, {"NO SALE LINE", 1u << 7}, {"CLERK INTERRUPT LINE", 1u << 13}};
+  for (uint16_t r = 0; r < 3; ++r) {
+    ej_record rec{};
+    std::memcpy(rec.acText, ring[r].first, std::strlen(ring[r].first));
+    rec.ulKind = ring[r].second;
+    ASSERT_EQ(PutFileRec(F_EJ, r, 1, &rec, sizeof rec), 0);
+  }
+  SetPgmU32(sysvar::kEjRingPos, 3);
+
+  ModalDriver drive({[&](QDialog& d) {
+    Check(d, "EJSelectAll");
+    Check(d, "EJSelectAll");
+    Check(d, "EJSelect8");  // NO SALE off
+    Click(d, "EJSelectOK");
+  }});
+  ASSERT_EQ(GetEJSelect(), 0);
+  std::remove(PaperPath(13).c_str());
+  xOptXz.uwRptNo = 60;
+  ASSERT_EQ(PrintXzReport(ctx_, 0), 0);
+  const std::string paper = Slurp(PaperPath(13));
+  EXPECT_NE(paper.find("CASH SALE LINE"), std::string::npos) << paper;
+  EXPECT_NE(paper.find("CLERK INTERRUPT LINE"), std::string::npos) << paper;
+  EXPECT_EQ(paper.find("NO SALE LINE"), std::string::npos) << paper;
 }
 
 }  // namespace
