@@ -3,7 +3,9 @@
 // screen closed without a choice would.
 #include "gui/bridge_openers.h"
 
+#include <QApplication>
 #include <QString>
+#include <QThread>
 #include <cstdio>
 #include <cstdlib>
 
@@ -12,6 +14,7 @@
 #include "gui/entry/not_available.h"
 #include "gui/entry/num_entry_dialog.h"
 #include "gui/gui_bridge.h"
+#include "gui/reports/ej_select.h"
 #include "gui/tables/check_openers.h"
 #include "gui/tables/last_order.h"
 #include "gui/tables/list_check.h"
@@ -75,6 +78,12 @@ void GuiBridge::GraphicSplit(remote_global* ctx, int count) { RunSplitCheck(ctx,
 int GuiBridge::XTimeDisplayMain() {
   ShowNotAvailable(Missing::XTimeDsp);
   return 0;
+}
+
+int GuiBridge::GetEJSelect() {
+  // Widgets live in the GUI thread only: another task's run lists every kind.
+  if (QThread::currentThread() != QCoreApplication::instance()->thread()) return Bridge::GetEJSelect();
+  return RunEJSelect(QApplication::activeModalWidget());
 }
 
 int GuiBridge::ShowLastOrder() {

@@ -92,6 +92,7 @@ class GuiBridge : public Bridge {
   int GetChkTransRange() override;
   int GetRangeInput(uint8_t scan, int lower, int upper, int length, char* from, char* to) override;
   int GetRegSelect(uint8_t ticked[32]) override;
+  int GetEJSelect() override;
 
   // Openers of other subsystems' screens (bridge_openers.cpp); each not
   // built yet says so and answers as closed without a choice.

@@ -7,6 +7,9 @@
 #include "gui/entry/not_available.h"
 #include "gui/main_window.h"
 #include "gui/menus.h"
+#include "gui/reports/custom_rep_dlg.h"
+#include "gui/reports/edit_rep_dlg.h"
+#include "gui/reports/string_rep_dlg.h"
 #include "store/bridge.h"
 #include "store/default_texts.h"
 #include "store/mem_alloc.h"
@@ -163,13 +166,13 @@ void EmployeeMenu(remote_global* ctx) {
   }
 }
 
-void ReportsMenu() {
+void ReportsMenu(QWidget* parent) {
   for (;;) {
     const int choice = Popup(xPgmMenu[5], xPgm_Reports, 4);
     if (choice < 0) return;
-    if (choice == 0) ShowNotAvailable(Missing::P_CustomRepDlg);
-    else if (choice == 3) ShowNotAvailable(Missing::P_StringRepDlg);
-    else ShowNotAvailable(Missing::P_EditRepDlg, xPgm_Reports[choice]);
+    if (choice == 0) RunCustomRep(parent);
+    else if (choice == 3) RunStringRep(parent);
+    else RunEditRep(parent, choice);  // 1 financial, 2 employee
   }
 }
 
@@ -278,7 +281,7 @@ void zoq9000Dialog::P_Main_ButtonGroup_clicked(int id) {
     case 2: FunctionKeyMenu(); break;
     case 3: SystemOptionMenu(); break;
     case 4: EmployeeMenu(ctx); break;
-    case 5: ReportsMenu(); break;
+    case 5: ReportsMenu(this); break;
     case 6: TimeMenu(ctx); break;
     case 7: ProductMenu(ctx); break;
     case 8: ShowNotAvailable(Missing::P_TaxPgmDlg); break;

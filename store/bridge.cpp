@@ -168,6 +168,10 @@ void Bridge::GraphicSplit(remote_global*, int) {}
 int Bridge::XTimeDisplayMain() { return 0; }
 int Bridge::GetRangeInput(uint8_t, int, int, int, char*, char*) { return -1; }
 int Bridge::GetRegSelect(uint8_t*) { return -302; }
+int Bridge::GetEJSelect() {
+  SelectEJOption();
+  return 0;
+}
 void Bridge::ShowDspInfo(const int*, int) {}
 void Bridge::AddReportLine(const char*) {}
 void Bridge::XzRptSetEnable(int) {}
@@ -761,6 +765,8 @@ int ScreenSaverShown() { return Screen().ScreenSaverShown(); }
 void SaveGetSeatNum(uint8_t* seat, uint8_t value, uint8_t mode) {
   if (seat != nullptr && mode <= 1) *seat = value;
 }
+
+int GetEJSelect() { return Screen().GetEJSelect() < 0 ? -1 : 0; }
 
 int CompSeatNum(uint8_t a, uint8_t b) { return a == b ? 1 : 0; }
 

@@ -136,6 +136,9 @@ class Bridge {
   // Terminal selection for the current report job: 0 with ticked[t - 1]
   // not 0 for each chosen terminal t, negative when closed.
   virtual int GetRegSelect(uint8_t ticked[32]);
+  // The journal report's line selection: 0 with xEjPrint set, negative when
+  // cancelled. Without a screen every kind is chosen.
+  virtual int GetEJSelect();
   // Paged list of the results of a programming restore (`length` bytes).
   virtual void ShowDspInfo(const int* results, int length);
   // The report display list: appends one report line (40 or 41 columns,
@@ -315,6 +318,9 @@ int GetRangeInput(uint8_t scan, int lower, int upper, int length, char* from, ch
 // -67 when nothing was chosen (shown in a box when the dialog was accepted
 // empty).
 int GetRegSelect(remote_global* ctx, uint8_t mask[6], uint8_t how);
+// Asks which kinds of journal lines the journal report lists: 0 with
+// xEjPrint set, -1 when cancelled (xEjPrint is kept then).
+int GetEJSelect();
 void ShowDspInfo(const int* results, int count);
 // The report display list: one line appended (a leading 0x13 or 0x0E mark is
 // not shown), and which page buttons apply.

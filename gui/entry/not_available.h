@@ -30,9 +30,6 @@ enum class Missing {
   P_EmployeeDlg,
   P_AuthorityDlg,
   P_GrpByEmpDlg,
-  P_CustomRepDlg,
-  P_EditRepDlg,
-  P_StringRepDlg,
   P_TimePrdDlg,        // time periods and product-mix time periods
   P_TimeActDlg,
   P_TimeSubDlg,        // shifts and kitchen printer time periods
