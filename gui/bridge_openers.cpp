@@ -11,6 +11,7 @@
 #include "gui/entry/not_available.h"
 #include "gui/entry/num_entry_dialog.h"
 #include "gui/gui_bridge.h"
+#include "gui/reports/xtime_display.h"
 #include "gui/tables/check_openers.h"
 #include "system/plu_list_dlg.h"
 #include "store/reg_num.h"
@@ -53,8 +54,8 @@ int GuiBridge::OpenTableInfo(key_event*, int) {
 void GuiBridge::GraphicSplit(remote_global* ctx, int count) { RunSplitCheck(ctx, count); }
 
 int GuiBridge::XTimeDisplayMain() {
-  ShowNotAvailable(Missing::XTimeDsp);
-  return 0;
+  XTimeDsp dlg;
+  return dlg.exec();
 }
 
 int GuiBridge::ShowLastOrder() {

@@ -68,7 +68,6 @@ constexpr MissingEntry kMissing[] = {
     {Missing::ListCheck, "CHECK LIST"},
     {Missing::TablePaymentDlg, "TABLE MAP"},
     {Missing::LastOrder, "LAST ORDER"},
-    {Missing::XTimeDsp, "X/TIME"},
     {Missing::FingerEnrolDlg, "FINGERPRINT"},
     {Missing::SearchDescDlg, "PLU SEARCH"},
     {Missing::CTranDlg, "CHECK TRANSFER"},

@@ -63,7 +63,6 @@ enum class Missing {
   ListCheck,           // guest check and delivery account lists
   TablePaymentDlg,     // table map
   LastOrder,           // the last handheld order
-  XTimeDsp,            // X/TIME information
   FingerEnrolDlg,      // fingerprint reading
   SearchDescDlg,       // PLU search by name
   CTranDlg,            // check transfer range
