@@ -16,6 +16,10 @@ constexpr int kRptDelivery = 69;
 
 bool IsStringReport(int report) { return report >= 61 && report <= 64; }
 
+bool ResetsOnClose(const xz_opt& job, int report) {
+  return (job.ubXZ == 1 || IsStringReport(report)) && report > 0 && report != kRptDelivery;
+}
+
 void EndJob(xz_opt* job) {
   job->ubJobFlagA &= uint8_t(~kJobACashDeclared);
   job->ubJobState &= uint8_t(~kJobStateDrawer);
@@ -39,6 +43,11 @@ int XzRptPrevPage(xz_opt* job) {
   return 0;
 }
 
+void XzRptShownZOut(const xz_opt& job, int report) {
+  if (job.ubXZ == 1 && !IsStringReport(report) && !(job.ubJobFlagA & kJobAStringReport) && ResetsOnClose(job, report))
+    KeepPendingZReset(report, job);
+}
+
 int XzRptCloseJob(xz_opt* job, int report, bool printed) {
   if (job->ubJobFlagA & kJobAStringReport) {
     EndJob(job);
@@ -59,13 +68,14 @@ int XzRptCloseJob(xz_opt* job, int report, bool printed) {
   int rc = 0;
   if (yes) {
     const int file = IsStringReport(report) ? kStrRepFile : Rnum2Fnum(report);
-    if ((job->ubXZ == 1 || file == kStrRepFile) && report > 0 && report != kRptDelivery) {
+    if (ResetsOnClose(*job, report)) {
       rc = ResetRep(file, report, job, 0, asked);
     } else if (job->ubXZ == 0 && report == kRptTimeKeeping && TimeKeepXPending()) {
       rc = DoXTimeInOut4Report(1);
     }
     if (rc < 0) DispErr(ctx, rc);
   }
+  DropPendingZReset();
   EndJob(job);
   ubStrRptZFlag = 0;
   return yes ? 0 : -1;

@@ -11,6 +11,10 @@ inline constexpr int kErrResetReport = -197;  // "RESET REPORT?"
 // 0, or 1 when there is no earlier page (the positions are untouched).
 int XzRptPrevPage(xz_opt* job);
 
+// A shown report was printed or saved: a Z that CLOSE will reset keeps its
+// reset pending until then (KeepPendingZReset).
+void XzRptShownZOut(const xz_opt& job, int report);
+
 // Closes the shown report `report` of `job`. A string report that is still
 // running closes without a reset. Otherwise a Z (or a string report, or any
 // report with the string report Z flag) is reset once the question of the
@@ -18,5 +22,6 @@ int XzRptPrevPage(xz_opt* job);
 // (the reset then asks itself). Report 69 and negative numbers never reset.
 // An X time keeping report takes back the clock-outs of its run. Errors are
 // shown. Clears the job's cash-declared and drawer-opened bits, its line
-// counter and the string report Z flag. 0, or -1 when the reset was refused.
+// counter and the string report Z flag; no reset is left pending. 0, or -1
+// when the reset was refused.
 int XzRptCloseJob(xz_opt* job, int report, bool printed);

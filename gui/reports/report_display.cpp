@@ -199,11 +199,13 @@ void XzRptDsp::XzRptDspPrint_clicked() {
   if (PrintXzReport(GetECRpxgp(), 0) < 0) return;
   ubStrRptPrinted = 1;
   printed_ = 1;
+  XzRptShownZOut(xOptXz, report_);
 }
 
 void XzRptDsp::SaveDone(int rc) {
   // The save driver shows its own "REPORT SAVE" / "COMPLETED".
   if (rc < 0) DispErr(GetECRpxgp(), rc);
+  else XzRptShownZOut(xOptXz, report_);
   xOptXz.ubJobMode |= kJobModeDisplay;
 }
 
