@@ -2,11 +2,16 @@
 // printing and saving what is shown, and the reset a Z does on CLOSE.
 #include "gui/reports/report_display.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <algorithm>
 
 #include "gui/reports/report_dialog_fixture.h"
+#include "engine/timeclock/time_clock.h"
+#include "engine/timeclock/time_punch.h"
+#include "devices/print.h"
 #include "platform/settings.h"
+#include "reports/report_timeclock.h"
 #include "reports/report_key.h"
 #include "reports/report_string.h"
 
@@ -135,6 +140,59 @@ TEST_F(ReportDisplayTest, DeliveryAndXReportsAreNotResetOnClose) {
   }
   EXPECT_EQ(Counters(), counters);
   EXPECT_FALSE(FinZero(0));
+}
+
+TEST_F(ReportDisplayTest, TheJournalReportShowsHowFullTheJournalIs) {
+  alloc_para a = *MemAllocRec();
+  a.ulEjLines = 5000;
+  ASSERT_GE(Apply(a), 0);
+  ClearEj();
+  ScreenJob(60, 0);
+  XzRptDsp dsp;
+  EXPECT_FALSE(Visible(dsp, "XzRptDspEJLeftlineEdit"));
+  dsp.SetEjLeftLines(0);
+  EXPECT_FALSE(Visible(dsp, "XzRptDspEJLeftlineEdit"));
+  SetPgmU32(sysvar::kEjRingPos, 120);
+  dsp.SetEjLeftLines(1);
+  EXPECT_TRUE(Visible(dsp, "XzRptEJLeftLabel"));
+  EXPECT_EQ(Child<QLineEdit>(&dsp, "XzRptDspEJLeftlineEdit")->text(), "120 / 5000");
+  pxData[sysvar::kEjRingWrapped] = 1;
+  dsp.SetEjLeftLines(1);
+  EXPECT_EQ(Child<QLineEdit>(&dsp, "XzRptDspEJLeftlineEdit")->text(), "5000 / 5000");
+}
+
+// The X time keeping report clocks out the employees still clocked in for
+// its run; CLOSE clocks them in again on the same pair.
+TEST_F(ReportDisplayTest, TheTimeKeepingReportTakesItsClockOutsBackOnClose) {
+  constexpr int kTimeKeep = 51;
+  alloc_para a = *MemAllocRec();
+  a.ubClkLvl = 0x02;
+  ASSERT_GE(Apply(a), 0);
+  ASSERT_EQ(SetOptBcd(smode::kTimeInOutRegister, GetRegNum()), 0);
+  std::vector<uint8_t> rec(paxFileTab[F_CLKIO1].size, 0);
+  uint8_t* punch = rec.data() + kClkDayHead;
+  punch[kPunchInHour] = 0x14;
+  punch[kPunchFlags] = 0x02;
+  punch[kPunchInMonth] = 0x05;
+  punch[kPunchInDay] = 0x08;
+  SetClkCount(rec.data(), 1);  // clocked in at 14:00, still in
+  ASSERT_EQ(PutFileRec(F_CLKIO1, 0, 1, rec.data(), rec.size()), 0);
+  auto count = [] {
+    std::vector<uint8_t> r(paxFileTab[F_CLKIO1].size);
+    EXPECT_EQ(GetFileRec(F_CLKIO1, 0, 1, r.data(), r.size()), 1);
+    return ClkCount(r.data());
+  };
+
+  ScreenJob(kTimeKeep, 0);
+  XzRptDsp dsp;
+  ASSERT_GE(XZReportRun(kTimeKeep, 0, 0, 0), 0);
+  ASSERT_TRUE(TimeKeepXPending());
+  EXPECT_EQ(count(), 2) << "closed for the report";
+  ModalDriver driver({[](QDialog& d) { ClickAll(d, {"XzRptDspClose"}); }});
+  EXPECT_EQ(dsp.exec(), 0);
+  EXPECT_FALSE(TimeKeepXPending());
+  EXPECT_EQ(count(), 1) << "clocked in again";
+  EXPECT_EQ(GetTmioStatus(1), 1);
 }
 
 TEST_F(ReportDisplayTest, TheSavedFileHoldsWhatThePaperHoldsAndAMissingCardIsShown) {
