@@ -345,6 +345,9 @@ int main(int argc, char** argv) {
   if (!KeptMemoryStamp().empty()) SaveSuperMacro(int32_t(0), TK_MEMORY_KEPT);
   SetRegister(GetRegNum());
   CountPowerUp();
+  // A Z that was printed from the report display but cut off before its
+  // CLOSE is reset now, once.
+  RunPendingZReset();
   // The register task's set-up is done: other terminals' packets are taken.
   StartTask("ONLT", 100, CommMonitorThread, &ulMonitorTid, 2);
   StartTask("ONCM", 120, OncommTask, &ulOncommTid, 3);

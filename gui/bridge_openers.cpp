@@ -15,6 +15,7 @@
 #include "gui/entry/num_entry_dialog.h"
 #include "gui/gui_bridge.h"
 #include "gui/reports/ej_select.h"
+#include "gui/reports/xtime_display.h"
 #include "gui/tables/check_openers.h"
 #include "gui/tables/last_order.h"
 #include "gui/tables/list_check.h"
@@ -76,8 +77,8 @@ int GuiBridge::OpenTableInfo(key_event* ev, int) {
 void GuiBridge::GraphicSplit(remote_global* ctx, int count) { RunSplitCheck(ctx, count); }
 
 int GuiBridge::XTimeDisplayMain() {
-  ShowNotAvailable(Missing::XTimeDsp);
-  return 0;
+  XTimeDsp dlg;
+  return dlg.exec();
 }
 
 int GuiBridge::GetEJSelect() {

@@ -329,7 +329,52 @@ int ResetLocal(int file, int report, const xz_opt& copy, int remote, bool* ask_o
   return 0;
 }
 
+constexpr uint8_t kPendingMark = 0x5A;
+constexpr uint32_t kPendingReport = 1, kPendingJob = 3, kPendingHalf = kPendingJob + kJobOptionsSize;
+static_assert(kPendingHalf + sizeof(rep_half) == sysvar::kPendingZResetLen);
+
+// The report whose reset is pending, 0 none.
+int PendingReport() {
+  if (pxData == nullptr || pxData[sysvar::kPendingZReset] != kPendingMark) return 0;
+  return GetPgmU16(sysvar::kPendingZReset + kPendingReport);
+}
+
 }  // namespace
+
+void KeepPendingZReset(int report, const xz_opt& job) {
+  if (pxData == nullptr) return;
+  uint8_t rec[sysvar::kPendingZResetLen] = {};
+  rec[0] = kPendingMark;
+  rec[kPendingReport] = uint8_t(report);
+  rec[kPendingReport + 1] = uint8_t(report >> 8);
+  JobToOptions(job, rec + kPendingJob);
+  if (const rep_half* z = RepHalf(report, 1)) std::memcpy(rec + kPendingHalf, z, sizeof *z);
+  PowerFailGuard guard;
+  guard.write(pxData + sysvar::kPendingZReset, rec, sizeof rec);
+}
+
+bool PendingZReset() { return PendingReport() != 0; }
+
+void DropPendingZReset() {
+  if (!PendingZReset()) return;
+  PowerFailGuard guard;
+  guard.fill(pxData + sysvar::kPendingZReset, 0, sysvar::kPendingZResetLen);
+}
+
+int RunPendingZReset() {
+  const int report = PendingReport();
+  if (report == 0) return 1;
+  xz_opt job{};
+  OptionsToJob(pxData + sysvar::kPendingZReset + kPendingJob, &job);
+  if (rep_half* z = RepHalf(report, 1)) std::memcpy(z, pxData + sysvar::kPendingZReset + kPendingHalf, sizeof *z);
+  const xz_opt kept = xOptXz;
+  xOptXz = job;
+  const int rc = ResetRep(Rnum2Fnum(report), report, &job, 0, 0);
+  xOptXz = kept;
+  DropPendingZReset();
+  if (rc < 0) DispErr(RptContext(), rc);
+  return rc < 0 ? rc : 0;
+}
 
 void JobToOptions(const xz_opt& job, uint8_t out[kJobOptionsSize]) {
   static_assert(sizeof(xz_opt) <= kJobOptionsSize);
@@ -375,9 +420,11 @@ int ResetRepMain(int file, int report, xz_opt* job, int remote) {
   ResetJob current(&copy);
   bool ask_others = false;
   {
-    // The totals, numbers and counter of this register change together.
+    // The totals, numbers and counter of this register change together,
+    // and with them goes a reset that was pending for this report.
     PowerFailGuard guard;
     if (int rc = ResetLocal(file, report, copy, remote, &ask_others); rc < 0) return rc;
+    if (!remote && PendingReport() == report) guard.fill(pxData + sysvar::kPendingZReset, 0, 1);
   }
   if (ask_others) ComClr(file, report, *job);
   if (report == kRptTimeKeep && Opt(timekeep::kReclockAroundZ1)) {

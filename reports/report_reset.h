@@ -67,6 +67,20 @@ int ResetDeliverySale();
 using StrRepMainFn = int (*)(int report, int reset);
 void SetStrRepMain(StrRepMainFn fn);
 
+// A Z shown on the screen that has been printed or saved is reset when its
+// display closes. Until then its reset is kept pending in battery-backed
+// memory with the job and the report's Z run options, so that a terminal
+// cut off before the close (power loss, a killed process) resets it once
+// at its next start, never twice under one Z number: the reset that does
+// it clears the pending mark in its own power-fail bracket.
+void KeepPendingZReset(int report, const xz_opt& job);
+bool PendingZReset();
+void DropPendingZReset();
+// At start: the pending reset, if any, done once (ResetRep asks first when
+// the REPORT options ask) and dropped whatever its result. 0, 1 when none
+// was pending, or the reset's error (shown).
+int RunPendingZReset();
+
 // Installs the reset as the request server's answer to a reset request of
 // another register or of the back office. Called once at start-up.
 void InstallZReset();

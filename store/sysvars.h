@@ -40,6 +40,13 @@ inline constexpr uint32_t kPrePoll = 418742;         // 175: back-office pre-pol
 inline constexpr uint32_t kSysFlags = 418917;        // u8: 0x01 table management, 0x04 dialog open, 0x08 main window ready
 inline constexpr uint32_t kPowerUpCount = 418920;    // i32: starts counted, -1 after a memory clear
 inline constexpr uint32_t kPowerUpSpare = 418924;    // 6 BCD: fixed value written with the counter, never read
+// A Z report printed or saved from the report display whose reset waits
+// for the display's CLOSE (reports/report_reset.cpp): a mark byte, the
+// report number (u16), the job (84 bytes) and the report's Z run options
+// (8 bytes). No place of its own in the stored layout; it uses free bytes
+// after the power-up spare.
+inline constexpr uint32_t kPendingZReset = 418932;
+inline constexpr uint32_t kPendingZResetLen = 95;
 inline constexpr uint32_t kGrandTotals = 419100;     // 3 x 10 BCD: gross, net, negative grand totals
 inline constexpr uint32_t kGrandTotalsC = 419130;    // 3 x 10 BCD: consolidated gross, net, negative
 inline constexpr uint32_t kSuperMacro = 419160;      // 1000 x u16: operation trace ring

@@ -80,9 +80,9 @@ TEST_F(BridgeOpenersTest, XTimeScreenHoldsTheKeyScanAndTheDialogFlagOnlyWhileOpe
     compWhileOpen = ubModeComp;
     flagWhileOpen = DialogOpenFlag();
   });
-  ModalDriver drive;
+  ModalDriver drive({[](QDialog& d) { ClickAll(d, {"XTimeDspClose"}); }});
   XTimeDisplayMain();
-  EXPECT_EQ(drive.boxes.size(), 1u);
+  EXPECT_EQ(drive.stepsRun(), 1u) << "the X/TIME screen stood and was closed";
   EXPECT_EQ(compWhileOpen, 2);
   EXPECT_TRUE(flagWhileOpen);
   EXPECT_EQ(ubModeComp, 0);

@@ -1,0 +1,124 @@
+// A Z printed from the report display and cut off before its CLOSE: its
+// reset is done once at the next start, never lost and never done twice.
+#include <random>
+
+#include "engine/kill_child.h"
+#include "gui/reports/display_fixture.h"
+#include "gui/reports/report_display.h"
+#include "platform/pwfail.h"
+#include "reports/report_close.h"
+#include "store/record_files.h"
+
+namespace {
+
+class PendingZTest : public DisplayDialogTest {
+ protected:
+  static int FinZCounter() { return ZcntValue(0, GetZcntInx(F_FIN1, kFinancial)); }
+  // A Z financial shown and printed, its display then gone without CLOSE.
+  void PrintedAndCutOff() {
+    ScreenJob(kFinancial, 1);
+    auto* dsp = new XzRptDsp;
+    ASSERT_EQ(XZReportRun(kFinancial, 0, 0, 1), 0);
+    // PRINT, then the display is gone without the slot of CLOSE.
+    ModalDriver driver({[](QDialog& d) {
+      ClickAll(d, {"XzRptDspPrint"});
+      d.done(0);
+    }});
+    dsp->exec();
+    delete dsp;
+  }
+};
+
+TEST_F(PendingZTest, AZPrintedButNotClosedIsResetOnceAtTheNextStart) {
+  const int before = FinZCounter();
+  PrintedAndCutOff();
+  EXPECT_TRUE(PendingZReset());
+  EXPECT_FALSE(FinZero(0)) << "nothing is reset before CLOSE";
+
+  ASSERT_FALSE(Restart());
+  InstallZReset();
+  EXPECT_EQ(RunPendingZReset(), 0);
+  for (int r = 0; r < 6; ++r) EXPECT_TRUE(FinZero(r)) << "record " << r;
+  EXPECT_EQ(FinZCounter(), before + 1);
+  EXPECT_FALSE(PendingZReset());
+  EXPECT_EQ(RunPendingZReset(), 1) << "done once";
+  EXPECT_EQ(FinZCounter(), before + 1);
+}
+
+TEST_F(PendingZTest, TheStartAsksWhenTheOptionAsksAndNoDropsIt) {
+  ASSERT_EQ(SetOpt(report::kConfirmBeforeReset, 1), 0);
+  const int before = FinZCounter();
+  PrintedAndCutOff();
+  ASSERT_TRUE(PendingZReset());
+  ModalDriver driver({[](QDialog& d) { ClickAll(d, {"Confirm_yn_button_No"}); }});
+  EXPECT_EQ(RunPendingZReset(), 0);
+  EXPECT_EQ(driver.stepsRun(), 1u) << "the question was asked";
+  EXPECT_FALSE(FinZero(0));
+  EXPECT_EQ(FinZCounter(), before);
+  EXPECT_FALSE(PendingZReset());
+}
+
+TEST_F(PendingZTest, ClosingLeavesNothingPending) {
+  const int before = FinZCounter();
+  ScreenJob(kFinancial, 1);
+  XzRptDsp dsp;
+  ASSERT_EQ(XZReportRun(kFinancial, 0, 0, 1), 0);
+  ModalDriver driver({[](QDialog& d) { ClickAll(d, {"XzRptDspPrint", "XzRptDspClose"}); }});
+  EXPECT_EQ(dsp.exec(), 0);
+  EXPECT_FALSE(PendingZReset());
+  EXPECT_EQ(FinZCounter(), before + 1);
+  EXPECT_EQ(RunPendingZReset(), 1);
+  EXPECT_EQ(FinZCounter(), before + 1);
+}
+
+// A child posts sales, prints the Z from the display and closes it, again
+// and again, and is killed at any instant. After the restart and its
+// pending reset every posting has been reset exactly once: the Z counter
+// counts the postings, which the child counts in the same power-fail
+// bracket as each posting.
+TEST_F(PendingZTest, AKillAtAnyInstantNeitherLosesNorRepeatsAZ) {
+  constexpr uint32_t kPostings = sysvar::kDeclaredFloat;  // the child's own count, nothing else uses it here
+  SetPgmU32(kPostings, 0);
+  const int start = FinZCounter();
+  std::mt19937 rng{std::random_device{}()};
+  int cut_between = 0;
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    SramUnmap();
+    const kill_result run = KillChildAtRandom(
+        [&](int fd) {
+          SetBridge(nullptr);
+          bool first = false;
+          if (StartMemory(root_.path(), &first) != 0 || first) _exit(2);
+          LoadProgrammedData(0);
+          for (;;) {
+            xz_opt job{};
+            job.uwRptNo = kFinancial;
+            job.ubXZ = 1;
+            {
+              PowerFailGuard guard;
+              FillFin();
+              guard.keep(pxData + kPostings, 4);
+              SetPgmU32(kPostings, GetPgmU32(kPostings) + 1);
+              XzRptShownZOut(job, kFinancial);
+            }
+            char done = 1;
+            if (::write(fd, &done, 1) != 1) _exit(4);
+            if (XzRptCloseJob(&job, kFinancial, true) != 0) _exit(3);
+            if (::write(fd, &done, 1) != 1) _exit(4);
+          }
+        },
+        rng, 1500);
+    ASSERT_TRUE(run.stepped) << "the child never finished a step";
+    ASSERT_TRUE(run.killed) << "the child stopped by itself: " << run.exit_code;
+    ASSERT_FALSE(Restart());
+    InstallZReset();
+    if (PendingZReset()) ++cut_between;
+    ASSERT_GE(RunPendingZReset(), 0);
+    EXPECT_TRUE(FinZero(0) && FinZero(5)) << "a posting was left unreset";
+    ASSERT_EQ(FinZCounter() - start, int(GetPgmU32(kPostings))) << "a Z was lost or done twice";
+  }
+  RecordProperty("cut_before_close", cut_between);
+}
+
+}  // namespace
