@@ -73,8 +73,6 @@ constexpr MissingEntry kMissing[] = {
     {Missing::FingerEnrolDlg, "FINGERPRINT"},
     {Missing::SearchDescDlg, "PLU SEARCH"},
     {Missing::CTranDlg, "CHECK TRANSFER"},
-    {Missing::XzRptRangeInput, "REPORT RANGE"},
-    {Missing::RegSelect, "REGISTER SELECT"},
     {Missing::TouchTestDlg, "TOUCH TEST"},
     {Missing::IrcTestDlg, "NETWORK TEST"},
 };

@@ -68,8 +68,6 @@ enum class Missing {
   FingerEnrolDlg,      // fingerprint reading
   SearchDescDlg,       // PLU search by name
   CTranDlg,            // check transfer range
-  XzRptRangeInput,     // report range
-  RegSelect,           // terminals of a consolidated report
   // Hardware tests.
   TouchTestDlg,
   IrcTestDlg,          // network line test
