@@ -93,6 +93,12 @@ class GuiBridge : public Bridge {
   int GetRangeInput(uint8_t scan, int lower, int upper, int length, char* from, char* to) override;
   int GetRegSelect(uint8_t ticked[32]) override;
 
+  // The report display (gui/reports/report_display.cpp): lines, page
+  // buttons and the modal run of the registered display.
+  void AddReportLine(const char* text) override;
+  void XzRptSetEnable(int flag) override;
+  void ShowRpt() override;
+
   // Openers of other subsystems' screens (bridge_openers.cpp); each not
   // built yet says so and answers as closed without a choice.
   int ShowListCheck(const char* heading, const char* const lines[7]) override;

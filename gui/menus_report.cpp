@@ -8,6 +8,7 @@
 #include "gui/entry/not_available.h"
 #include "gui/main_window.h"
 #include "gui/menus.h"
+#include "gui/reports/cash_declaration_dlg.h"
 #include "store/bridge.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
@@ -50,7 +51,7 @@ void zoq9000Dialog::Rp_Main_Button_clicked(int n) {
           return;
         }
       }
-      ShowNotAvailable(Missing::XzCashDecWXN);
+      RunCashDeclaration(ctx);
       break;
     case 12: TimeClockEdit(); break;
     case 13: EditInventoryItem(); break;

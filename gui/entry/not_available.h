@@ -52,7 +52,6 @@ enum class Missing {
   P_PgmScanDlg,
   // Report page.
   XzRptSel,
-  XzCashDecWXN,
   X_TMClkEditXZ1Dlg,
   X_TMClkEditXZ25Dlg,
   X_EditInvenDlg,
