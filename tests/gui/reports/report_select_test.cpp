@@ -158,7 +158,8 @@ TEST_F(ReportSelectTest, ButtonsFollowTheLevelNetworkAndXzRules) {
       label = Child<QLabel>(&d, "XZRptXZGroup_Lbl")->text().toStdString();
       close = !Child<QPushButton>(&d, "XZRptGroupClose")->isHidden();
       pluChange = !d.findChild<QWidget*>("XZRptPluChg")->isHidden();
-      ClickAll(d, {"XZRptGroupClose"});
+      if (c.group == 0) Key(&d, 1037);  // DONE closes as CLOSE does
+      else ClickAll(d, {"XZRptGroupClose"});
     }});
     RunReportSelection(c.group);
     EXPECT_EQ(seen, c.buttons);
@@ -197,23 +198,19 @@ TEST_F(ReportSelectTest, PasswordGuardsTheRun) {
     };
   };
   mode_.mode = kModeZ;
-  ModalDriver z({Touch(0), password("5555"), Touch(0), Click("Input_Num_Close"),
-                 Click("XZRptGroupClose")});
-  RunReportSelection(0);
-  ASSERT_EQ(z.boxes.size(), 1u) << "the cancelled entry shows nothing";
-  EXPECT_NE(z.boxes[0].find("PASSWORD ERROR"), std::string::npos) << z.boxes[0];
-
+  {
+    ModalDriver z({Touch(0), password("5555"), Touch(0), Click("Input_Num_Close"), Click("XZRptGroupClose")});
+    RunReportSelection(0);
+    ASSERT_EQ(z.boxes.size(), 1u) << "the cancelled entry shows nothing";
+    EXPECT_NE(z.boxes[0].find("PASSWORD ERROR"), std::string::npos) << z.boxes[0];
+    EXPECT_FALSE(z.hung);
+  }
   mode_.mode = kModeX;
-  std::vector<std::string> rows;
-  ModalDriver x({Touch(0), password("4444"),
-                 [&](QDialog& d) {
-                   rows = Rows(Child<QListWidget>(&d, "XzRptDspBox"));
-                   ClickAll(d, {"XzRptDspClose"});
-                 },
-                 Click("XZRptGroupClose")});
+  ReportFlow x(0, password("4444"));
   RunReportSelection(0);
   EXPECT_TRUE(x.boxes.empty());
-  EXPECT_FALSE(rows.empty()) << "the report ran onto its display";
+  EXPECT_TRUE(x.printed) << "the report ran onto its display";
+  EXPECT_FALSE(x.hung);
   EXPECT_EQ(pxRptDsp, nullptr);
 }
 
