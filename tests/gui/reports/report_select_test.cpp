@@ -18,11 +18,15 @@
 #include <vector>
 
 #include "gui/reports/report_dialog_fixture.h"
+#include "net/fake_terminal.h"
 #include "gui/reports/report_display.h"
 #include "reports/report_bodies.h"
+#include "reports/report_consol.h"
 #include "reports/report_key.h"
 #include "store/context.h"
 #include "store/key_event.h"
+#include "store/mem_alloc.h"
+#include "store/record_files.h"
 
 namespace {
 
@@ -39,12 +43,15 @@ class ModeBridge : public GuiBridge {
 // the report runs is left alone.
 class ReportFlow {
  public:
-  ReportFlow(int entry, std::function<void(QDialog&)> prompt) : entry_(entry), prompt_(std::move(prompt)) {
+  // `choose` sets the selection's choices (level, IRC) before the touch.
+  ReportFlow(int entry, std::function<void(QDialog&)> prompt, std::function<void(QDialog&)> choose = {})
+      : entry_(entry), prompt_(std::move(prompt)), choose_(std::move(choose)) {
     QObject::connect(&poll_, &QTimer::timeout, [this] { Poll(); });
     poll_.start(2);
     clock_.start();
   }
   std::vector<std::string> boxes;
+  std::vector<std::string> rows;  // the display's lines
   bool printed = false, hung = false;
 
  private:
@@ -67,6 +74,7 @@ class ReportFlow {
       if (!touched_) {
         touched_ = true;
         Later(d, [this, d] {
+          if (choose_) choose_(*d);
           QTest::mouseClick(d->findChild<QPushButton*>(("XZRptGroup" + std::to_string(entry_ + 1)).c_str()),
                             Qt::LeftButton);
         });
@@ -75,6 +83,8 @@ class ReportFlow {
       }
     } else if (qobject_cast<XzRptDsp*>(d)) {
       Later(d, [this, d] {
+        if (auto* box = d->findChild<QListWidget*>("XzRptDspBox"))
+          for (int i = 0; i < box->count(); ++i) rows.push_back(box->item(i)->text().toStdString());
         printed = true;
         ClickAll(*d, {"XzRptDspPrint", "XzRptDspClose"});
       });
@@ -83,7 +93,7 @@ class ReportFlow {
     }
   }
   int entry_;
-  std::function<void(QDialog&)> prompt_;
+  std::function<void(QDialog&)> prompt_, choose_;
   bool touched_ = false;
   QTimer poll_;
   QPointer<QDialog> current_;
@@ -265,6 +275,53 @@ TEST_F(ReportSelectTest, PrintedFromTheDisplayAsTheReportKeyPrints) {
     EXPECT_FALSE(flow.hung);
     EXPECT_EQ(Paper(), key_paper);
   }
+}
+
+// With IRC the terminals are asked for; only those ticked are collected,
+// each from its own address, and the report shows them as consolidated.
+TEST_F(ReportSelectTest, NetworkReportCollectsTheTerminalsTicked) {
+  SetSetting("net.answer_wait_s", "1");
+  SetSetting("net.retries", "0");
+  ASSERT_EQ(SetOptBcd(smode::kIrcFromRegister, 1), 0);
+  ASSERT_EQ(SetOptBcd(smode::kIrcToRegister, 4), 0);
+  InstallReportConsolidation();
+  // Each record of a totals file collected holds count 1.
+  auto answer = [](const ni_packet& r) {
+    std::vector<uint8_t> p(r.data, r.data + 9);
+    const int file = r.data[1] | r.data[2] << 8, count = r.data[7] | r.data[8] << 8;
+    const alloc_para* a = MemAllocRec();
+    for (int i = 0; i < count; ++i) {
+      std::vector<uint8_t> rec(paxFileTab[file].size, 0);
+      const int32_t one = 1;
+      BcdChg(LF, &one, 4, rec.data(), uint16_t(a->uwCntDigits / 2 + 1));
+      p.insert(p.end(), rec.begin(), rec.end());
+    }
+    return NiReply(r, p);
+  };
+  FakeTerminal t2(2, answer);
+  FakeTerminal t3(3, answer, t2.port());
+  FakeTerminal t4(4, answer, t2.port());
+  ReportFlow flow(
+      0,
+      [](QDialog& d) {
+        for (int r : {2, 4}) {
+          auto* box = Child<QCheckBox>(&d, ("RegSel" + std::to_string(r)).c_str());
+          QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+        }
+        ClickAll(d, {"RegSelectOK"});
+      },
+      [](QDialog& d) { Irc(d); });
+  RunReportSelection(0);
+  EXPECT_TRUE(flow.boxes.empty()) << (flow.boxes.empty() ? "" : flow.boxes[0]);
+  EXPECT_FALSE(flow.hung);
+  EXPECT_FALSE(t2.requests().empty());
+  EXPECT_TRUE(t3.requests().empty()) << "not ticked";
+  EXPECT_FALSE(t4.requests().empty());
+  std::string head;
+  for (const std::string& r : flow.rows) head += r + "\n";
+  EXPECT_NE(head.find("CONSOLIDATED"), std::string::npos) << head;
+  EXPECT_NE(head.find("(02) (04)"), std::string::npos) << head;
+  EXPECT_EQ(ModeNetwork(axRepOpt[0].x.ubMode), 0) << "the run options are cleared after the run";
 }
 
 }  // namespace
