@@ -254,6 +254,7 @@ TEST_F(ReportSelectTest, PrintedFromTheDisplayAsTheReportKeyPrints) {
       {"180100306", 3, 2, range("3", "6")},          // groups 3 to 6
       {"040101.999", 1, 1, range("1", "999")},       // a PLU range
       {"140105", 2, 1, employee(4)},                 // employee 5
+      {"520103", 9, 3, [](QDialog& d) { Key(&d, 1003); Key(&d, 1090); }},  // shift 3
   };
   std::vector<uint8_t> day(pubSram, pubSram + kSramSize);
   for (const Case& c : cases) {
