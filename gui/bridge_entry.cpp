@@ -149,16 +149,6 @@ int GuiBridge::GetChkTransRange() {
   return dlg.exec() < 0 ? kCancelled : 0;
 }
 
-int GuiBridge::GetRangeInput(uint8_t, int, int, int, char*, char*) {
-  ShowNotAvailable(Missing::XzRptRangeInput);
-  return -1;
-}
-
-int GuiBridge::GetRegSelect(uint8_t*) {
-  ShowNotAvailable(Missing::RegSelect);
-  return kCancelled;
-}
-
 int GuiBridge::DspPopupMenu(uint16_t count, const char* title, const char* const* entries, uint8_t page_style,
                             uint8_t no_close, uint8_t close_caption, uint16_t width, uint16_t x, uint16_t y) {
   return ShowPopupMenu(count, title, entries, page_style, no_close, close_caption, width, x, y);

@@ -99,6 +99,8 @@ class GuiBridge : public Bridge {
   void AddReportLine(const char* text) override;
   void XzRptSetEnable(int flag) override;
   void ShowRpt() override;
+  // The X/Z of the open report selection (gui/reports/report_select.cpp).
+  int GetRptXz() override;
 
   // Openers of other subsystems' screens (bridge_openers.cpp); each not
   // built yet says so and answers as closed without a choice.

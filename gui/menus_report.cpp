@@ -9,6 +9,7 @@
 #include "gui/main_window.h"
 #include "gui/menus.h"
 #include "gui/reports/cash_declaration_dlg.h"
+#include "gui/reports/report_select.h"
 #include "store/bridge.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
@@ -30,11 +31,12 @@ int Digits(unsigned n) {
 
 void zoq9000Dialog::Rp_Main_Button_clicked(int n) {
   if (n < 1 || n > 15) return;
+  // An order signal holds the report groups off.
+  if (n <= kReportGroups && uwOrderDlgIdx != 0) return;
   doTouchBuzzer();
   remote_global* ctx = GetECRpxgp();
   if (n <= kReportGroups) {
-    func_idx = uint16_t(n - 1);
-    ShowNotAvailable(Missing::XzRptSel, apubXModeLists[n - 1]);
+    RunReportSelection(n - 1);
     return;
   }
   switch (n) {

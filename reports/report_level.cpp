@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "engine/keys/employee.h"
 #include "store/mem_alloc.h"
 
 namespace {
@@ -45,4 +46,14 @@ int CheckRptLevel(int report, int level, int network) {
   if (a == nullptr) return 0;
   const uint8_t* enable = EnableByte(*a, report);
   return enable != nullptr && (*enable & kLevelBits[level]) ? 1 : 0;
+}
+
+int IsXzPassOk(int xz, int level, long value) {
+  constexpr int kCandidates = 6;
+  if (xz != 0 && (level < 0 || level > 4)) return 0;
+  for (int c = xz == 0 ? 0 : level + 1; c < kCandidates; ++c) {
+    const long pass = c == 0 ? GetXzPass(0, 0) : GetXzPass(1, c - 1);
+    if (pass == value) return c + 1;
+  }
+  return 0;
 }

@@ -446,10 +446,11 @@ int XZReportRun(int report, int level, int network, int xz) {
       // A selection that names no register is no selection; either way the
       // next run asks again instead of running over an empty set.
       static constexpr uint8_t kEmpty[6] = {};
-      if (GetRegSelect(RptContext(), half->aubRegs, uint8_t(network)) < 0 ||
-          std::memcmp(half->aubRegs, kEmpty, 6) == 0) {
+      const int chosen = GetRegSelect(RptContext(), half->aubRegs, uint8_t(network));
+      if (chosen < 0 || std::memcmp(half->aubRegs, kEmpty, 6) == 0) {
         *half = before;
-        return kRptCancelled;
+        // A polling range that names no terminal is the installer's to mend: said, not cancelled.
+        return chosen == kErrSystemRegRequired ? chosen : kRptCancelled;
       }
     }
     if (ubFtpIRC == 1) {

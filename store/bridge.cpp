@@ -542,9 +542,12 @@ int GetRegSelect(remote_global* ctx, uint8_t mask[6], uint8_t how) {
     mask[(t - 1) / 6] |= kBits[(t - 1) % 6];
   };
   if (how == 2) {
+    // A consolidation over no terminal is no report: the polling range
+    // must name at least one.
+    constexpr int kSystemRegRequired = -143;
     const long first = OptBcdValue(smode::kIrcFromRegister), last = OptBcdValue(smode::kIrcToRegister);
-    if (first == 0 || last == 0) return 0;
-    for (long t = std::max(1L, first); t <= std::min<long>(last, kTerminals); ++t) add(int(t));
+    if (first == 0 || last == 0 || first > last || first > kTerminals) return kSystemRegRequired;
+    for (long t = first; t <= std::min<long>(last, kTerminals); ++t) add(int(t));
     return 0;
   }
   if (IsOrdContext(ctx)) return kNoneChosen;

@@ -314,9 +314,9 @@ int GraphicSplit(remote_global* ctx, int count);
 int GetRangeInput(uint8_t scan, int lower, int upper, int length, char* from, char* to);
 // The 6-byte set of terminals of a consolidated report (six a byte, bits
 // 0x02 0x04 0x08 0x20 0x40 0x80). `how` 2: the programmed consolidation
-// range, empty when either end is 0; otherwise the selection dialog. 0, or
-// -67 when nothing was chosen (shown in a box when the dialog was accepted
-// empty).
+// range, -143 (not shown) when either end is 0 or the range is inverted;
+// otherwise the selection dialog. 0, or -67 when nothing was chosen (shown
+// in a box when the dialog was accepted empty).
 int GetRegSelect(remote_global* ctx, uint8_t mask[6], uint8_t how);
 // Asks which kinds of journal lines the journal report lists: 0 with
 // xEjPrint set, -1 when cancelled (xEjPrint is kept then).

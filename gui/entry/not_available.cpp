@@ -54,7 +54,6 @@ constexpr MissingEntry kMissing[] = {
     {Missing::P_CopyPgmDlg, "COPY PLU"},
     {Missing::PgmDownDlg, "PROGRAM DOWNLOAD"},
     {Missing::P_PgmScanDlg, "P-MODE PGM SCAN"},
-    {Missing::XzRptSel, "REPORTS"},
     {Missing::X_TMClkEditXZ1Dlg, "X/Z1(DAILY) EDIT"},
     {Missing::X_TMClkEditXZ25Dlg, "X/Z2 EDIT"},
     {Missing::X_EditInvenDlg, "EDIT INVENTORY ITEM"},

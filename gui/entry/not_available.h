@@ -47,7 +47,6 @@ enum class Missing {
   PgmDownDlg,
   P_PgmScanDlg,
   // Report page.
-  XzRptSel,
   X_TMClkEditXZ1Dlg,
   X_TMClkEditXZ25Dlg,
   X_EditInvenDlg,

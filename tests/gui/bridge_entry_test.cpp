@@ -104,18 +104,23 @@ TEST_F(BridgeEntryTest, ManagerPasswordTypedReturnsItAndMarksItTyped) {
 }
 
 // The consolidation range is the programmed first and last terminal; six
-// terminals a byte on the bits 0x02 0x04 0x08 0x20 0x40 0x80.
+// terminals a byte on the bits 0x02 0x04 0x08 0x20 0x40 0x80. A range that
+// names no terminal (an end at 0, or inverted) is an error, never a
+// consolidation over nobody.
 TEST_F(BridgeEntryTest, ConsolidationRangeSetsTheBitsOfItsTerminals) {
   struct Case {
     int first, last;
+    int result;
     uint8_t mask[6];
   };
   const Case cases[] = {
-      {3, 8, {0x08 | 0x20 | 0x40 | 0x80, 0x02 | 0x04, 0, 0, 0, 0}},
-      {0, 8, {}},
-      {3, 0, {}},
-      {7, 7, {0, 0x02, 0, 0, 0, 0}},
-      {1, 32, {0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0x06}},
+      {3, 8, 0, {0x08 | 0x20 | 0x40 | 0x80, 0x02 | 0x04, 0, 0, 0, 0}},
+      {0, 8, -143, {}},
+      {3, 0, -143, {}},
+      {6, 2, -143, {}},
+      {0, 0, -143, {}},
+      {7, 7, 0, {0, 0x02, 0, 0, 0, 0}},
+      {1, 32, 0, {0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0x06}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.first) + ".." + std::to_string(c.last));
@@ -123,7 +128,7 @@ TEST_F(BridgeEntryTest, ConsolidationRangeSetsTheBitsOfItsTerminals) {
     ASSERT_EQ(SetOptBcd(smode::kIrcToRegister, c.last), 0);
     uint8_t mask[6];
     std::memset(mask, 0xFF, sizeof mask);
-    EXPECT_EQ(GetRegSelect(ctx_, mask, 2), 0);
+    EXPECT_EQ(GetRegSelect(ctx_, mask, 2), c.result);
     EXPECT_EQ(std::memcmp(mask, c.mask, 6), 0)
         << int(mask[0]) << " " << int(mask[1]) << " " << int(mask[5]);
   }

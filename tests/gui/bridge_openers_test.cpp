@@ -48,8 +48,6 @@ class BridgeOpenersTest : public DialogTest {
 // what that screen gives when it is closed without a choice.
 TEST_F(BridgeOpenersTest, ScreensNotBuiltSaySoAndAnswerAsClosed) {
   uint8_t plu[9] = {};
-  char from[4] = {}, to[4] = {};
-  uint8_t mask[6];
   struct Case {
     const char* what;
     std::function<int()> open;
@@ -58,8 +56,6 @@ TEST_F(BridgeOpenersTest, ScreensNotBuiltSaySoAndAnswerAsClosed) {
   const Case cases[] = {
       {"FINGERPRINT", [] { return ReadFingerprint(0); }, 0},
       {"PLU SEARCH", [&] { return Search_Plu_Desc(plu); }, -302},
-      {"REPORT RANGE", [&] { return GetRangeInput(1, 1, 99, 2, from, to); }, -1},
-      {"REGISTER SELECT", [&] { return GetRegSelect(ctx_, mask, 0); }, -67},
       {"TOUCH TEST", [] { DspTouchTest(); return 0; }, 0},
       {"NETWORK TEST", [] { DspIrcSysTest(); return 0; }, 0},
   };

@@ -241,8 +241,8 @@ TEST_F(MenusTest, EachEntryOpensItsDialogOrTheNotAvailableBox) {
       {'P', 9, {3, 1}, "EMPLOYEE REPORT"},
       {'P', 10, {4}, "DETAIL PRINTER ROUTING"},
       {'P', 12, {3}, "PROGRAM DOWNLOAD"},
-      {'R', 1, {}, "FINANCIAL\nREPORT"},
-      {'R', 10, {}, "OTHER REPORTS"},
+      {'R', 1, {}, "=XzRptSel"},
+      {'R', 10, {}, "=XzRptSel"},
   };
   for (const EntryCase& c : cases) {
     SCOPED_TRACE(std::string(1, c.page) + " " + std::to_string(c.button));

@@ -183,6 +183,19 @@ TEST_F(ReportEngineTest, RunRefusalsAndSpecialReports) {
   EXPECT_EQ(axRepOpt[0].x.aubRegs[0], 0x0C);
 }
 
+// A consolidated run over a polling range that names no terminal says so
+// (-143), and keeps no half-made selection; it never runs over nobody.
+TEST_F(ReportEngineTest, ConsolidationOverAnEmptyPollingRangeIsRefused) {
+  xOptXz.ubJobMode = kJobModeDisplay;
+  for (const auto& [first, last] : {std::pair{0, 4}, std::pair{3, 0}, std::pair{6, 2}}) {
+    SCOPED_TRACE(std::to_string(first) + ".." + std::to_string(last));
+    ASSERT_EQ(SetOptBcd(smode::kIrcFromRegister, first), 0);
+    ASSERT_EQ(SetOptBcd(smode::kIrcToRegister, last), 0);
+    EXPECT_EQ(XZReportRun(kFinancial, 0, 2, 0), -143);
+    EXPECT_EQ(ModeNetwork(axRepOpt[0].x.ubMode), 0);
+  }
+}
+
 TEST_F(ReportEngineTest, TimeKeepingZ1IsRefusedWhileAnEmployeeIsClockedIn) {
   EXPECT_EQ(XZReportRun(51, 0, 0, 0), kErrTimeKeepReg) << "an X clocks nobody out without the register";
   xOptXz.ubXZ = 1;

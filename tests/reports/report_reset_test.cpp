@@ -534,6 +534,24 @@ TEST_F(ZResetTest, LevelsAndNetworkScopesAReportMayRunAt) {
         << "report " << c.report << " level " << c.level << " network " << c.network;
 }
 
+// X: any mode password opens every level; Z: that of the chosen level or
+// of a higher one. The answer is the password's number + 1.
+TEST_F(ZResetTest, ModePasswordsOpenTheirLevels) {
+  ASSERT_EQ(SetOptBcd(smode::kXPassword, 1111), 0);
+  for (int l = 0; l < 5; ++l) ASSERT_EQ(SetOptBcd(smode::kZPassword[l], 2000 + l), 0);
+  struct Case {
+    int xz, level;
+    long value;
+    int ok;
+  } cases[] = {
+      {0, 4, 1111, 1}, {0, 0, 2002, 4}, {0, 3, 2004, 6},   // X: any of the six
+      {1, 2, 2002, 4}, {1, 0, 2002, 4}, {1, 1, 2002, 4},   // Z3's opens Z levels 1 to 3
+      {1, 3, 2002, 0}, {1, 0, 1111, 0}, {0, 0, 4321, 0},   // but not 4; X's opens no Z
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(IsXzPassOk(c.xz, c.level, c.value), c.ok) << c.xz << " " << c.level << " " << c.value;
+}
+
 TEST_F(ZResetTest, TheReportKeyRefusesWhatItMayNotRun) {
   AddPlu(100, 100);
   struct Case {
