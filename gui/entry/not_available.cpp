@@ -60,11 +60,8 @@ constexpr MissingEntry kMissing[] = {
     {Missing::RtcSetDlg, "SET DATE AND TIME"},
     {Missing::P_FuncOptDlg, "FUNCTION KEY PROGRAMMING"},
     {Missing::P_FuncMacroDlg, "MACRO KEY PROGRAMMING"},
-    {Missing::XTimeDsp, "X/TIME"},
     {Missing::FingerEnrolDlg, "FINGERPRINT"},
     {Missing::SearchDescDlg, "PLU SEARCH"},
-    {Missing::XzRptRangeInput, "REPORT RANGE"},
-    {Missing::RegSelect, "REGISTER SELECT"},
     {Missing::TouchTestDlg, "TOUCH TEST"},
     {Missing::IrcTestDlg, "NETWORK TEST"},
 };

@@ -55,11 +55,8 @@ enum class Missing {
   P_FuncOptDlg,        // function key and key link options
   P_FuncMacroDlg,      // macro keys
   // Screens the engine opens through the bridge.
-  XTimeDsp,            // X/TIME information
   FingerEnrolDlg,      // fingerprint reading
   SearchDescDlg,       // PLU search by name
-  XzRptRangeInput,     // report range
-  RegSelect,           // terminals of a consolidated report
   // Hardware tests.
   TouchTestDlg,
   IrcTestDlg,          // network line test
