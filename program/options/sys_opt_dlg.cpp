@@ -114,6 +114,7 @@ P_SysOptDlg::P_SysOptDlg(QWidget* parent, uint16_t menu_index)
       menu_index_(menu_index),
       group_code_(SysOptGroupCode(menu_index)),
       desc_(SysOptDesc(menu_index)) {
+  setObjectName("P_SysOptDlg");
   setModal(true);
   setGeometry(0, 0, 800, 480);
   auto* frame = new QFrame(this);
