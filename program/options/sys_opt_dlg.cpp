@@ -162,6 +162,7 @@ P_SysOptDlg::P_SysOptDlg(QWidget* parent, uint16_t menu_index)
     const int p = pages > 1 ? (i - 1) / kRowsPerPage : 0;
     const int r = pages > 1 ? (i - 1) % kRowsPerPage : i - 1;
     if (p >= int(page_widgets.size())) break;
+    if (!SysOptRowShown(menu_index_, i)) continue;
     QWidget* page = page_widgets[size_t(p)];
     const QString tag = QString("%1%2").arg(p + 1).arg(QChar('a' + r));
     auto* label = new QLabel(page);

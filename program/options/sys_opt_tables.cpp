@@ -414,6 +414,67 @@ const PgmItem axItemEmpCard[] = {
     Number(empcard::kNumberDigits, 0, 99),
 };
 
+// ---- Electronic journal and detail printing options (file 38) ----
+
+const char* const apubJournalOptStr[] = {"E.J. & DETAIL PRINTING OPTIONS",
+                                         "1.  ACTIVATE ELECTRONIC JOURNAL?",
+                                         "2.  DISPLAY E.J. BUFFER FULL WARNING?",
+                                         "3.  E.J. OVERRIDE WHEN BUFFER FULL?",
+                                         "4.  SEND TO ELECTRONIC JOURNAL:",
+                                         "      CASH TRANSACTIONS",
+                                         "      CHEQUE TRANSACTIONS",
+                                         "      MISC TENDER TRANSACTIONS",
+                                         "      TRANSACTIONS WITH %",
+                                         "      RECD ACCT & PAID OUT",
+                                         "      RETURN TRANSACTIONS",
+                                         "4.  SEND TO ELECTRONIC JOURNAL:",
+                                         "      TRANSACTIONS WITH ERR.CORR&VOID",
+                                         "      NO SALES",
+                                         "      CANCEL TRANSACTIONS",
+                                         "      TRANSACTIONS WITH NEGATIVE ITEMS",
+                                         "      REPORTS",
+                                         "      PROGRAM SCANS",
+                                         "      CHECK TRACKING",
+                                         "      CLERK INTERRUPT",
+                                         "      POINTS PAYMENT",
+                                         "5.  SEND TO DETAIL:",
+                                         "      TRANSACTIONS WITH NEGATIVE ITEMS",
+                                         "      REPORTS",
+                                         "      PROGRAM SCANS",
+                                         "      TRANSACTIONS WITHOUT NEGATIVE ITEMS",
+                                         "6.  SEND TO ELECTRONIC JOURNAL:PLU CODE"};
+const PgmItem axItemJournalOpt[] = {
+    Title(),
+    YesNo(journal::kActivateEj),
+    YesNo(journal::kEjFullWarning),
+    YesNo(journal::kEjOverrideWhenFull),
+    Heading(),
+    YesNo(journal::kEjCash),
+    YesNo(journal::kEjCheque),
+    YesNo(journal::kEjMiscTender),
+    YesNo(journal::kEjWithPercent),
+    YesNo(journal::kEjRecdAcctPaidOut),
+    YesNo(journal::kEjReturn),
+    Heading(),
+    YesNo(journal::kEjErrorCorrectVoid),
+    YesNo(journal::kEjNoSale),
+    YesNo(journal::kEjCancel),
+    YesNo(journal::kEjNegativeItems),
+    YesNo(journal::kEjReports),
+    YesNo(journal::kEjProgramScans),
+    YesNo(journal::kEjCheckTracking),
+    YesNo(journal::kEjClerkInterrupt),
+    Heading(),  // "POINTS PAYMENT": no row shows it
+    Heading(),
+    YesNo(journal::kDetailNegativeItems),
+    YesNo(journal::kDetailReports),
+    YesNo(journal::kDetailProgramScans),
+    YesNo(journal::kDetailWithoutNegative),
+    YesNo(journal::kEjPluCode),
+};
+// Item of the journal options that stands on no row.
+constexpr int kJournalPointsPayment = 20;
+
 const char* const kNotBuilt[] = {""};
 
 }  // namespace
@@ -432,7 +493,7 @@ const PgmDesc axOptPgm[kOptPgmCount] = {
     PgmDesc{12, 0, 1, kNotBuilt, nullptr},
     PgmDesc{13, 0, 1, kNotBuilt, nullptr},
     Desc(14, 1, apubTimeKeepOptStr, axItemTimeKeepOpt),
-    PgmDesc{38, 0, 1, kNotBuilt, nullptr},
+    Desc(38, 3, apubJournalOptStr, axItemJournalOpt),
 };
 const PgmDesc axGenHashPgm[1] = {Desc(3, 2, apubHashOptStr, axItemHashOpt)};
 const PgmDesc axEmpCardPgm[1] = {Desc(57, 1, apubEmpCardStr, axItemEmpCard)};
@@ -453,3 +514,7 @@ const PgmDesc* SysOptDesc(uint16_t menu_index) {
 }
 
 int SysOptRecordFile(uint16_t group_code) { return group_code == kCodeHash ? 3 : group_code; }
+
+bool SysOptRowShown(uint16_t menu_index, int item) {
+  return !(SysOptGroupCode(menu_index) == 38 && item == kJournalPointsPayment);
+}

@@ -102,6 +102,16 @@ const std::vector<Case>& Cases() {
       {12, 1, timekeep::kOvertimePerWeek}, {12, 2, timekeep::kOvertimeHours}, {12, 3, timekeep::kOvertimeFactor},
       {12, 4, timekeep::kEnforceOutForBreak}, {12, 5, timekeep::kTipReportingPercent},
       {12, 6, timekeep::kEmployeeTimeInOut},
+      // Electronic journal and detail printing options.
+      {13, 1, journal::kActivateEj}, {13, 2, journal::kEjFullWarning}, {13, 3, journal::kEjOverrideWhenFull},
+      {13, 5, journal::kEjCash}, {13, 6, journal::kEjCheque}, {13, 7, journal::kEjMiscTender},
+      {13, 8, journal::kEjWithPercent}, {13, 9, journal::kEjRecdAcctPaidOut}, {13, 10, journal::kEjReturn},
+      {13, 12, journal::kEjErrorCorrectVoid}, {13, 13, journal::kEjNoSale}, {13, 14, journal::kEjCancel},
+      {13, 15, journal::kEjNegativeItems}, {13, 16, journal::kEjReports}, {13, 17, journal::kEjProgramScans},
+      {13, 18, journal::kEjCheckTracking}, {13, 19, journal::kEjClerkInterrupt},
+      {13, 22, journal::kDetailNegativeItems}, {13, 23, journal::kDetailReports},
+      {13, 24, journal::kDetailProgramScans}, {13, 25, journal::kDetailWithoutNegative},
+      {13, 26, journal::kEjPluCode},
       // Employee card read format.
       {kMenuEmpCard, 1, empcard::kReadTrack2}, {kMenuEmpCard, 2, empcard::kCardId},
       {kMenuEmpCard, 3, empcard::kCheckCardId}, {kMenuEmpCard, 5, empcard::kCardIdStart},
@@ -418,6 +428,19 @@ TEST_F(SysOptTest, LeavingTheLevelOptionsSetsTheDefaultPriceLevelAndScreen) {
     Click(Button(d, 1, false));
   });
   EXPECT_EQ(ctx_->ubPriceLevel, 4);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SysOptTest, JournalOptionsRepeatTheirHeadingAndHidePointsPayment) {
+  P_SysOptDlg dlg(nullptr, 13);
+  dlg.SysOpt_win_create();
+  EXPECT_EQ(dlg.findChild<QLabel*>("SysOpt_Lbl_1d")->text(), "4.  SEND TO ELECTRONIC JOURNAL:");
+  EXPECT_EQ(dlg.findChild<QLabel*>("SysOpt_Lbl_2a")->text(), "4.  SEND TO ELECTRONIC JOURNAL:");
+  EXPECT_EQ(dlg.findChild<QLabel*>("SysOpt_Lbl_2j"), nullptr);
+  EXPECT_EQ(dlg.findChild<QLabel*>("SysOpt_Lbl_3a")->text(), "5.  SEND TO DETAIL:");
 }
 
 }  // namespace
