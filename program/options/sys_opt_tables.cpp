@@ -475,6 +475,96 @@ const PgmItem axItemJournalOpt[] = {
 // Item of the journal options that stands on no row.
 constexpr int kJournalPointsPayment = 20;
 
+// ---- Tracking file options (file 8) ----
+
+const char* const xPgmResetCheck[] = {"Z1 FINANCIAL", "Z1 OPEN CHECK", "NEVER"};
+const char* const xPgm_Track[] = {"TRACK#2", "TRACK#3"};
+const char* const xPgm_Deposit[] = {"DEPOSIT", "NORMAL"};
+const char* const apubTrackOptStr[] = {"TRACKING FILE OPTIONS",
+                                       "1.  AUTOMATIC TRANSFER CHECK",
+                                       "2.  CHECKS PAID SLIP IS STUB",
+                                       "3.  PRINT GUEST CHECK",
+                                       "4.  SELECT HELD ITEMS ON RECALL",
+                                       "5.  WARN IF HELD ITEMS AT FINALIZE",
+                                       "6.  TRACK 2 HOLDS CLOSED CHKS FM TRK 1",
+                                       "7.  TRACK 4 HOLDS CLOSED CHKS FM TRK 3",
+                                       "",
+                                       "",
+                                       "",
+                                       "8.  STARTING CHECK#",
+                                       "      CHECK#1",
+                                       "      CHECK#2",
+                                       "      CHECK#3",
+                                       "      CHECK#4",
+                                       "9.  CHECK# LIMIT (0=NO LIMIT)",
+                                       "      CHECK#1",
+                                       "      CHECK#2",
+                                       "      CHECK#3",
+                                       "      CHECK#4",
+                                       "10. RESET CHECK #1 AT",
+                                       "11. RESET CHECK #2 AT",
+                                       "12. RESET CHECK #3 AT",
+                                       "13. RESET CHECK #4 AT",
+                                       "14. SHOW BACKUP MASTER DOWN INDICATOR",
+                                       "15. CHECK OPEN WITH MCR",
+                                       "16. CHECK OPEN WITH SCANNER",
+                                       "17. MCR STARTING OFFSET",
+                                       "18. MCR DATA LENGTH",
+                                       "19. CHECK OPEN WITH MCR",
+                                       "20. CHECK TRACKING TYPE FOR TRACK#1",
+                                       "21. CHECK TRACKING TYPE FOR TRACK#2",
+                                       "22. CHECK TRACKING TYPE FOR TRACK#3",
+                                       "23. CHECK TRACKING TYPE FOR TRACK#4",
+                                       "24. SEPARATE CHECK DETAILS BY DATE",
+                                       "25. PRINT CHECK BEFORE TENDER COMPULSORY",
+                                       "26. PRINT DELIVERY INFO. ON GUEST CHECK",
+                                       "27. PREVENT SALE OVER DEPOSIT AMOUNT",
+                                       "28. PRINT BALANCE ON CHECK TABLES",
+                                       "29. WAITING TIME FOR ORDER"};
+const PgmItem axItemTrackOpt[] = {
+    Title(),
+    YesNo(track::kAutoTransferCheck),
+    YesNo(track::kChecksPaidSlipIsStub),
+    YesNo(track::kPrintGuestCheck),
+    YesNo(track::kSelectHeldItemsOnRecall),
+    YesNo(track::kWarnHeldItemsAtFinalize),
+    YesNo(track::kTrack2HoldsClosedOfTrack1),
+    YesNo(track::kTrack4HoldsClosedOfTrack3),
+    Heading(),  // items 8 to 10: no row shows them
+    Heading(),
+    Heading(),
+    Heading(),
+    Number(track::kStartingCheck[0]),
+    Number(track::kStartingCheck[1]),
+    Number(track::kStartingCheck[2]),
+    Number(track::kStartingCheck[3]),
+    Heading(),
+    Number(track::kCheckLimit[0]),
+    Number(track::kCheckLimit[1]),
+    Number(track::kCheckLimit[2]),
+    Number(track::kCheckLimit[3]),
+    Choice(track::kResetCheck[0], xPgmResetCheck, 3, 3),
+    Choice(track::kResetCheck[1], xPgmResetCheck, 3, 3),
+    Choice(track::kResetCheck[2], xPgmResetCheck, 3, 3),
+    Choice(track::kResetCheck[3], xPgmResetCheck, 3, 3),
+    YesNo(track::kShowBackupMasterDown),
+    YesNo(track::kCheckOpenWithMcr),
+    YesNo(track::kCheckOpenWithScanner),
+    Number(track::kMcrStartingOffset, 0, 99),
+    Number(track::kMcrDataLength, 0, 99),
+    Choice(track::kMcrTrack, xPgm_Track, 2, 2),
+    YesNo(track::kDepositTracking[0], xPgm_Deposit),
+    YesNo(track::kDepositTracking[1], xPgm_Deposit),
+    YesNo(track::kDepositTracking[2], xPgm_Deposit),
+    YesNo(track::kDepositTracking[3], xPgm_Deposit),
+    YesNo(track::kSeparateDetailsByDate),
+    YesNo(track::kPrintCheckBeforeTender),
+    YesNo(track::kPrintDeliveryInfo),
+    YesNo(track::kPreventSaleOverDeposit),
+    YesNo(track::kPrintBalanceOnTables),
+    Number(track::kWaitingTimeForOrder, 0, 99),
+};
+
 const char* const kNotBuilt[] = {""};
 
 }  // namespace
@@ -486,7 +576,7 @@ const PgmDesc axOptPgm[kOptPgmCount] = {
     Desc(5, 1, apubCashOptStr, axItemCashOpt),
     Desc(6, 1, apubTrainOptStr, axItemTrainOpt),
     Desc(7, 2, apubLevelOptStr, axItemLevelOpt),
-    PgmDesc{8, 0, 1, kNotBuilt, nullptr},
+    Desc(8, 4, apubTrackOptStr, axItemTrackOpt),
     PgmDesc{9, 0, 1, kNotBuilt, nullptr},
     PgmDesc{10, 0, 1, kNotBuilt, nullptr},
     PgmDesc{11, 0, 1, kNotBuilt, nullptr},
@@ -516,5 +606,8 @@ const PgmDesc* SysOptDesc(uint16_t menu_index) {
 int SysOptRecordFile(uint16_t group_code) { return group_code == kCodeHash ? 3 : group_code; }
 
 bool SysOptRowShown(uint16_t menu_index, int item) {
-  return !(SysOptGroupCode(menu_index) == 38 && item == kJournalPointsPayment);
+  const uint16_t code = SysOptGroupCode(menu_index);
+  if (code == 38) return item != kJournalPointsPayment;
+  if (code == 8) return item < 8 || item > 10;
+  return true;
 }

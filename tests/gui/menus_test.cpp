@@ -234,7 +234,7 @@ TEST_F(MenusTest, EachEntryOpensItsDialogOrTheNotAvailableBox) {
       {'S', 12, {2}, "SRAM BACKUP FTP"},
       {'P', 1, {}, "GROUP"},
       {'P', 3, {0}, "=P_SysOptDlg"},
-      {'P', 3, {5}, "TRACKING FILE OPTIONS"},
+      {'P', 3, {6}, "KITCHEN PRINTING / VIDEO OPTIONS"},
       {'P', 4, {3}, "=P_SysOptDlg"},
       {'P', 0, {8}, "SELF-PRINT BARCODE FORMAT"},
       {'P', 9, {3, 1}, "EMPLOYEE REPORT"},
