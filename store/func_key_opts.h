@@ -63,6 +63,15 @@ inline constexpr FkBit kManagerForUnderTender{21, 0x40};  // "MANAGER REQ. FOR U
 namespace cheque {
 inline constexpr FkBit kHaloOnChange{22, 0x02};  // "HALO : CHANGE / TENDER"
 }  // namespace cheque
+// SCALE, key type 21.
+namespace scale {
+inline constexpr FkBit kManualWeight{20, 0x04};    // "ALLOW MANUAL ENTRY OF WEIGHT?"
+inline constexpr FkBit kInhibitTare{20, 0x08};     // "INHIBIT TARE WEIGHT ENTRY?"
+inline constexpr FkBit kManagerForTare{20, 0x20};  // "MANAGER REQ. FOR TARE ENTRY"
+inline constexpr FkBit kTareCompulsory{20, 0x40};  // "TARE ENTRY IS COMPULSORY?"
+// Set: kg, clear: lb.
+inline constexpr FkBit kKg{20, 0x80};  // "WEIGHT SYMBOL : kg / lb"
+}  // namespace scale
 // #/NOSALE, key type 16.
 namespace nosale {
 inline constexpr FkBit kAllowNoSale{20, 0x02};          // "ALLOW NOSALE FUNCTION?"
