@@ -4,12 +4,15 @@
 
 #include "devices/device_layer.h"
 #include "engine/tender/report_post.h"
+#include "gui/entry/dialog_services.h"
 #include "gui/entry/not_available.h"
 #include "gui/main_window.h"
 #include "gui/menus.h"
 #include "gui/reports/custom_rep_dlg.h"
 #include "gui/reports/edit_rep_dlg.h"
 #include "gui/reports/string_rep_dlg.h"
+#include "program/options/sys_opt_dlg.h"
+#include "program/options/sys_opt_tables.h"
 #include "store/bridge.h"
 #include "store/default_texts.h"
 #include "store/mem_alloc.h"
@@ -142,8 +145,20 @@ void FunctionKeyMenu() {
   }
 }
 
+// The system option editor of a menu index, or the notice while its
+// group's options are not built yet.
+void OpenSysOptEditor(uint16_t menu_index, const char* caption) {
+  const PgmDesc* desc = SysOptDesc(menu_index);
+  if (desc != nullptr && desc->items > 0) RunSysOptEditor(MainWidget(), menu_index);
+  else ShowNotAvailable(Missing::P_SysOptDlg, caption);
+}
+
 void SystemOptionMenu() {
-  while (Popup(xSysOptMenu[0], xSysOptMenu + 1, 13) >= 0) ShowNotAvailable(Missing::P_SysOptDlg);
+  for (;;) {
+    const int choice = Popup(xSysOptMenu[0], xSysOptMenu + 1, 13);
+    if (choice < 0) return;
+    OpenSysOptEditor(uint16_t(choice + 1), xSysOptMenu[choice + 1]);
+  }
 }
 
 void EmployeeMenu(remote_global* ctx) {
@@ -160,7 +175,7 @@ void EmployeeMenu(remote_global* ctx) {
       case 2:
         if (Allocated(ctx, Alloc().ubFlags1 & kAllocGrpByEmp)) ShowNotAvailable(Missing::P_GrpByEmpDlg);
         break;
-      case 3: ShowNotAvailable(Missing::P_SysOptDlg, xPgm_Employee[3]); break;
+      case 3: OpenSysOptEditor(kMenuEmpCard, xPgm_Employee[3]); break;
       default: return;
     }
   }

@@ -12,6 +12,7 @@
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/func_key.h"
+#include "store/func_key_opts.h"
 #include "store/itemz.h"
 #include "store/key_event.h"
 #include "store/record_files.h"
@@ -28,9 +29,6 @@ constexpr int16_t kSubCodeAutoScale = -7778;
 constexpr int kRealLen = 16, kIntLen = 8;
 constexpr int kHandTare = 20;
 
-// Status byte of the SCALE key.
-constexpr uint8_t kSclManualWeight = 0x04, kSclNoTare = 0x08, kSclTareManager = 0x20, kSclTareRequired = 0x40,
-                  kSclKg = 0x80;
 // Weight display byte of the pending record: the decimals, and keyed by hand.
 constexpr uint8_t kWeightDecMask = 0x03, kWeightKeyed = 0x80;
 
@@ -126,8 +124,8 @@ int RegFuncScaleSub(remote_global* ctx, key_event* ev) {
   const bool made_up = ev->swSubCode == kSubCodeAutoScale;
   uint32_t amount = 0;
   if (int rc = ChkFuncStatus(ctx, kFuncScale, &amount, 2); rc < 0) return rc;
-  const uint8_t status = ReadFuncKey(kFuncScale).ubStatus1;
-  const bool key_kg = status & kSclKg;
+  const func_key scale = ReadFuncKey(kFuncScale);
+  const bool key_kg = FkOn(scale, fk::scale::kKg);
 
   key_event copy = *ev;
   uint8_t sizes[2] = {};
@@ -141,8 +139,8 @@ int RegFuncScaleSub(remote_global* ctx, key_event* ev) {
   uint8_t tare[kRealLen] = {};
   const bool hand = pend.ubFlags2 & kPend2TareByHand;
   if (hand || (keyed && d == 0 && v >= 1 && v <= kHandTare)) {
-    if (status & kSclNoTare) return -130;
-    if ((status & kSclTareManager) && !IsManager(ctx, 1)) return -32;
+    if (FkOn(scale, fk::scale::kInhibitTare)) return -130;
+    if (FkOn(scale, fk::scale::kManagerForTare) && !IsManager(ctx, 1)) return -32;
     if (hand && d == 0) return -39;
     if (!hand && v == kHandTare) {
       pend.ubFlags2 |= kPend2TareByHand;
@@ -166,12 +164,12 @@ int RegFuncScaleSub(remote_global* ctx, key_event* ev) {
     if (int rc = BcdCal(DLLR, &t, 4, &thousand, 4, tare, kRealLen); rc < 0) return rc;
     tared = true;
   }
-  if ((status & kSclTareRequired) && !tared) return -58;
+  if (FkOn(scale, fk::scale::kTareCompulsory) && !tared) return -58;
 
   if (keyed) {
     if (d > (key_kg ? 3 : 2)) return -51;
     if (d == 0) return -142;
-    if (!(status & kSclManualWeight)) return -39;
+    if (!FkOn(scale, fk::scale::kManualWeight)) return -39;
     // RegScale ends a keyed weight with -157 whatever it held: a zero
     // weight must be refused here.
     if (v == 0) return -157;

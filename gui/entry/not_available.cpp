@@ -59,6 +59,7 @@ constexpr MissingEntry kMissing[] = {
     {Missing::X_EditInvenDlg, "EDIT INVENTORY ITEM"},
     {Missing::RtcSetDlg, "SET DATE AND TIME"},
     {Missing::P_FuncOptDlg, "FUNCTION KEY PROGRAMMING"},
+    {Missing::P_GenRndDlg, "ROUNDING SYSTEM"},
     {Missing::P_FuncMacroDlg, "MACRO KEY PROGRAMMING"},
     {Missing::FingerEnrolDlg, "FINGERPRINT"},
     {Missing::SearchDescDlg, "PLU SEARCH"},

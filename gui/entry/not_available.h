@@ -53,6 +53,7 @@ enum class Missing {
   RtcSetDlg,
   // Editors opened from the program-mode key lists.
   P_FuncOptDlg,        // function key and key link options
+  P_GenRndDlg,         // the cash rounding ranges of the general options
   P_FuncMacroDlg,      // macro keys
   // Screens the engine opens through the bridge.
   FingerEnrolDlg,      // fingerprint reading

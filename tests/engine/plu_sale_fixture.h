@@ -37,6 +37,20 @@ class PluSaleTest : public ItemzTest {
     EXPECT_EQ(BinSrh(p.aubPluCode, &position, &record), 1);
     return uint16_t(record);
   }
+  // A PLU at 1.00 on price level 1 and 2.50 on level 2.
+  static void TwoLevelPlu(uint64_t code) {
+    price_plu_main p{};
+    PutBcd(code, p.aubPluCode, 9);
+    std::memset(p.acDesc, ' ', sizeof p.acDesc);
+    p.ubFlags = kPluPreset;
+    p.ubGroup = 0x01;
+    PutBcd(kPlain, p.aubStatus, 2);
+    PutBcd(100, p.axLevel[0].aubPrice, 4);
+    p.axLevel[0].ubLevel = 1;
+    PutBcd(250, p.axLevel[1].aubPrice, 4);
+    p.axLevel[1].ubLevel = 2;
+    ASSERT_EQ(SramMngPLU(kPluOpAdd, &p), 0);
+  }
   // The programmed price of level 1 of PLU `code`; -1 when it is not found.
   static int32_t ProgrammedPrice(uint64_t code) {
     uint8_t bcd[9] = {};

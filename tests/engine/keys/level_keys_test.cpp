@@ -36,20 +36,6 @@ class LevelKeysTest : public PluSaleTest {
     ASSERT_EQ(SetOptBcd(level::kDefaultPriceLevel, 1), 0);
   }
 
-  // A PLU at 1.00 on price level 1 and 2.50 on level 2.
-  static void TwoLevelPlu(uint64_t code) {
-    price_plu_main p{};
-    PutBcd(code, p.aubPluCode, 9);
-    std::memset(p.acDesc, ' ', sizeof p.acDesc);
-    p.ubFlags = kPluPreset;
-    p.ubGroup = 0x01;
-    PutBcd(kPlain, p.aubStatus, 2);
-    PutBcd(100, p.axLevel[0].aubPrice, 4);
-    p.axLevel[0].ubLevel = 1;
-    PutBcd(250, p.axLevel[1].aubPrice, 4);
-    p.axLevel[1].ubLevel = 2;
-    ASSERT_EQ(SramMngPLU(kPluOpAdd, &p), 0);
-  }
   static void Name(int code, const char* name) {
     func_key k{};
     ASSERT_EQ(GetFileRec(F_FUNCKEY, uint16_t(code - 1), 1, &k), 1);
