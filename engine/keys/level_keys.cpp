@@ -28,6 +28,7 @@
 #include "store/context.h"
 #include "store/employee_rec.h"
 #include "store/func_key.h"
+#include "store/func_key_opts.h"
 #include "store/itemz.h"
 #include "store/key_event.h"
 #include "store/options.h"
@@ -41,12 +42,6 @@ constexpr int kFcKbdLevel1 = 59, kFcShiftChange = 80, kFcReturn = 118, kFcModifi
               kFcPcnt10 = 166, kFcPriLevel1 = 170, kFcBogo = 193, kFcWaste = 242, kFcKpRouting = 248;
 constexpr int kPriceLevels = 20, kKbdLevels = 5, kModifiers = 10, kShifts = 4;
 
-// Function key status bits.
-constexpr uint8_t kStManagerReq = 0x02;       // byte 20 (BUY1 GET1 FREE: byte 21)
-constexpr uint8_t kKpRoutingTransPop = 0x02;  // KP ROUTING "ROUTING PERIOD IS": TRANS.POP UP
-// % keys, byte 21: "FUNCTION : SALE / ITEM", "AMOUNT / PERCENT", "PLUS / MINUS"
-// (set = the first choice).
-constexpr uint8_t kPcntSale = 0x08, kPcntAmount = 0x20, kPcntPlus = 0x40;
 // Authority permission byte 3: price level keys allowed.
 constexpr int kAuthPriceLevelByte = kAuthPermBase + 3;
 constexpr uint8_t kAuthPriceLevel = 0x20;
@@ -155,7 +150,7 @@ int WasteOn(remote_global* ctx, key_event* ev) {
 // Closes the waste transaction: its lines are posted as waste (no sale, no
 // media), numbered and printed.
 int WasteOff(remote_global* ctx, key_event* ev) {
-  if ((ReadFuncKey(kFcWaste).ubStatus1 & kStManagerReq) && !IsManager(ctx, 1)) return -32;
+  if (FkOn(ReadFuncKey(kFcWaste), fk::waste::kManagerRequired) && !IsManager(ctx, 1)) return -32;
   // A refusal gives the tax block and the exemptions back as they were.
   uint8_t taxes_before[kTaxBlkSize];
   std::memcpy(taxes_before, ctx->aubTaxBlk, kTaxBlkSize);
@@ -209,7 +204,7 @@ int RegFuncPriLevel(remote_global* ctx, key_event* ev) {
   const int n = ev->swCode - (kFcPriLevel1 - 1);
   if (n < 1 || n > kPriceLevels) return -51;
   if (!(ctx->aubAuth[kAuthPriceLevelByte] & kAuthPriceLevel)) return -83;
-  if ((ReadFuncKey(ev->swCode).ubStatus1 & kStManagerReq) && !IsManager(ctx, 1)) return -32;
+  if (FkOn(ReadFuncKey(ev->swCode), fk::prilevel::kManagerRequired) && !IsManager(ctx, 1)) return -32;
   ctx->ubPriceLevel = uint8_t(n);
   DspNotification(ctx, KeyName(ev->swCode).c_str());
   if (Opt(level::kPriceLevel) == kStayDown) SetOptBcd(level::kDefaultPriceLevel, n);
@@ -277,7 +272,7 @@ int RegFuncWaste(remote_global* ctx, key_event* ev) {
 int RegFuncPromo(remote_global* ctx, key_event* ev) {
   itemz_tbl* t = ctx->pxItemzTbl;
   if (t == nullptr || t->count == 0) return -67;
-  if ((ReadFuncKey(kFcBogo).ubStatus2 & kStManagerReq) && !IsManager(ctx, 1)) return -32;
+  if (FkOn(ReadFuncKey(kFcBogo), fk::bogo::kManagerRequired) && !IsManager(ctx, 1)) return -32;
   if (ctx->xPendReg.ubFlags & kPendPromo) return -67;
   itemz_rec rec{};
   rec.ubType = ITM_PROMO;
@@ -306,8 +301,9 @@ int IsValidLevel(int code, int kind) {
   if (code == kFcReturn || code == kFcBogo) return 0;
   if (code >= kFcModifier1 && code < kFcModifier1 + kModifiers) return kind == kLevelModifier ? 1 : 0;
   if (code >= kFcPcnt1 && code <= kFcPcnt10) {
-    const uint8_t s = ReadFuncKey(code).ubStatus2;
-    const bool item_amount_discount = !(s & kPcntSale) && (s & kPcntAmount) && !(s & kPcntPlus);
+    const func_key k = ReadFuncKey(code);
+    const bool item_amount_discount =
+        !FkOn(k, fk::pcnt::kSale) && FkOn(k, fk::pcnt::kAmount) && !FkOn(k, fk::pcnt::kPlus);
     if (item_amount_discount) return 0;
   }
   return 1;
@@ -334,7 +330,7 @@ int CheckLevels(remote_global* ctx, int end, int full, int code) {
     if (pop < 0) return -1;
     if (pop) ctx->ulModiFlags = 0;
   }
-  if (end && IsValidLevel(code, kLevelKpPeriod) && (ReadFuncKey(kFcKpRouting).ubStatus1 & kKpRoutingTransPop)) {
+  if (end && IsValidLevel(code, kLevelKpPeriod) && FkOn(ReadFuncKey(kFcKpRouting), fk::kprouting::kTransPopUp)) {
     ctx->ubKpPeriod = 0;
     SetETDKpPeriod(ctx);
   }

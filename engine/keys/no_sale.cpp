@@ -22,6 +22,7 @@
 #include "store/context.h"
 #include "store/employee_rec.h"
 #include "store/func_key.h"
+#include "store/func_key_opts.h"
 #include "store/itemz.h"
 #include "store/key_event.h"
 #include "store/record_files.h"
@@ -39,17 +40,13 @@ constexpr uint32_t kKindNoSale = 0x80;
 constexpr int kDispNotification = 208;                 // display text "NOTIFICATION"
 constexpr int kPermNoSale = kAuthPermBase + 5;         // no-sale permission, bit 0x08
 constexpr uint8_t kPermNoSaleBit = 0x08;
-// Byte 20.
-constexpr uint8_t kAllowNoSale = 0x02, kAllowNonAdd = 0x04, kManagerForNoSale = 0x08, kNoSaleAfterNonAdd = 0x20;
-// Byte 21.
-constexpr uint8_t kNonAddMatchHalo = 0x02, kNoSaleReceipt = 0x04;
 
 int NonAdd(remote_global* ctx, const key_event* ev, const func_key& key, int32_t amount) {
   const int digits = int(strnlen(ev->acDigits, sizeof ev->acDigits));
   if (digits > kMaxNonAddDigits) return -51;
-  if (!(key.ubStatus1 & kAllowNonAdd)) return -79;
-  if (const int halo = BcdByte(key.ubStatus3); halo != 0)
-    if (digits > halo || (digits < halo && (key.ubStatus2 & kNonAddMatchHalo))) return -26;
+  if (!FkOn(key, fk::nosale::kAllowNonAdd)) return -79;
+  if (const int halo = BcdByte(FkByte(key, fk::nosale::kNonAddHaloDigitsByte)); halo != 0)
+    if (digits > halo || (digits < halo && FkOn(key, fk::nosale::kNonAddMatchesHalo))) return -26;
 
   itemz_rec line{};
   uint8_t* bytes = reinterpret_cast<uint8_t*>(&line);
@@ -87,12 +84,12 @@ bool OnlyNonAdd(remote_global* ctx) {
 int NoSale(remote_global* ctx, key_event* ev, const func_key& key) {
   if (!(ctx->aubAuth[kPermNoSale] & kPermNoSaleBit)) return -83;
   if (ctx->ubSaleMode & kSaleModeWaste) return -67;
-  if (!(key.ubStatus1 & kAllowNoSale)) return -79;
+  if (!FkOn(key, fk::nosale::kAllowNoSale)) return -79;
   if (ctx->ubState != ST_READY && ctx->ubState != ST_XREADY) {
     if (!(ctx->xTransOpt.ubFlags & kTransOptNonAdd) || !OnlyNonAdd(ctx)) return -67;
-    if (key.ubStatus1 & kNoSaleAfterNonAdd) return -83;
+    if (FkOn(key, fk::nosale::kInactiveAfterNonAdd)) return -83;
   }
-  if ((key.ubStatus1 & kManagerForNoSale) && !IsManager(ctx, 1)) return -32;
+  if (FkOn(key, fk::nosale::kManagerForNoSale) && !IsManager(ctx, 1)) return -32;
   if (int rc = ChkClerkDrw(ctx); rc < 0) return rc;
 
   char desc[kFuncNameLen + 1] = {};
@@ -122,7 +119,7 @@ int NoSale(remote_global* ctx, key_event* ev, const func_key& key) {
   } else {
     OpenDrawer(ctx, kNoSaleKey, EmployeeDrawer(ctx));
   }
-  if (key.ubStatus2 & kNoSaleReceipt) {
+  if (FkOn(key, fk::nosale::kPrintOnReceipt)) {
     ctx->ulTendFlags |= kTfReceiptDue;
     IssueRcpt(ctx, reinterpret_cast<uint8_t*>(desc), ev, kRcptFuncOnly);
     ctx->ulTendFlags &= ~kTfReceiptDue;

@@ -13,17 +13,13 @@
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/func_key.h"
+#include "store/func_key_opts.h"
 #include "store/itemz.h"
 #include "store/options.h"
 
 int32_t slBackDcntAmt = 0;
 
 namespace {
-
-// Percent key options: byte 21, 22, 23 of the key record.
-constexpr uint8_t kKeySale = 0x08, kKeyAmount = 0x20, kKeyPlus = 0x40;
-constexpr uint8_t kKeyAutoSeat = 0x10, kKeyNets = 0x20, kKeyFoodStamp = 0x40;
-constexpr uint8_t kKeyDoIt = 0x04, kKeySelective = 0x10;
 
 constexpr uint8_t kAllowSurcharge = 0x40;  // status group byte 15
 constexpr int kPcntCode1 = 157;            // "% 1"
@@ -199,7 +195,7 @@ struct Computation {
       itemz_rec* r = ItemRec(t, i);
       if (r->ubType != ITM_PCNT || PvVoid(r)) continue;
       const func_key k = ReadFuncKey(Pcnt(r)->uwCode);
-      const bool sale = k.ubStatus2 & kKeySale, amount = k.ubStatus2 & kKeyAmount;
+      const bool sale = FkOn(k, fk::pcnt::kSale), amount = FkOn(k, fk::pcnt::kAmount);
       if (sale_backups && sale) sum += ItemAux(t, i)->slBackupAmt;
       else if (!sale_backups && !sale && !amount) sum += Pcnt(r)->slDiscount;
     }
@@ -368,10 +364,10 @@ int Computation::SaleRate(int32_t rate) {
 
 int Computation::Amounts(int32_t value) {
   const int start = p->uwStart, end = std::min<int>(p->uwEnd, t->count);
-  const bool sale = key.ubStatus2 & kKeySale;
-  const bool doit = key.ubStatus4 & kKeyDoIt;
+  const bool sale = FkOn(key, fk::pcnt::kSale);
+  const bool doit = FkOn(key, fk::pcnt::kDoItDiscount);
   const bool selective = p->ubFlags46 & kPcnt46Selective;
-  const bool food = key.ubStatus3 & kKeyFoodStamp;
+  const bool food = FkOn(key, fk::pcnt::kFoodStampEligible);
   const bool reentry = Reentry(ctx);
   result = value;
 
@@ -440,7 +436,8 @@ int Computation::Amounts(int32_t value) {
 void Computation::Counters() {
   if (hash && !Opt(gen::hash::kAddsToGrossSaleTotal) && !Opt(gen::hash::kUpdatesEmployeeReport)) return;
   const bool void_mode = rec->ubFlag3 & kItm3VoidMode;
-  const bool sale = key.ubStatus2 & kKeySale, plus = key.ubStatus2 & kKeyPlus, amount = key.ubStatus2 & kKeyAmount;
+  const bool sale = FkOn(key, fk::pcnt::kSale), plus = FkOn(key, fk::pcnt::kPlus),
+             amount = FkOn(key, fk::pcnt::kAmount);
   const int32_t count = void_mode ? -1 : 1;
   const int32_t net = result - hash_part;
   const uint8_t neg = uint8_t(pass & 1);
@@ -449,7 +446,7 @@ void Computation::Counters() {
   // surcharge and take a voided discount off the gross sales).
   if (plus && !(!sale && has_return)) UpGrossFinClk(ctx, hash, 0, net, pass, 0);
   if (sale && amount) AdCntl1(ctx, count, net, kFinCouponSales, kCntlFin, neg);
-  if (key.ubStatus4 & kKeySelective) AdCntl2(ctx, count, net, kFinMnm, kCntlFin, kEmpMnm, kCntlEmp, neg);
+  if (FkOn(key, fk::pcnt::kSelective)) AdCntl2(ctx, count, net, kFinMnm, kCntlFin, kEmpMnm, kCntlEmp, neg);
   const int n = code - kPcntCode1;
   if (n >= 0 && n < 10)
     AdCntl2(ctx, count, net, uint16_t(kFinPcnt1 + n), kCntlFin, uint16_t(kEmpPcnt1 + n), kCntlEmp, neg);
@@ -525,7 +522,7 @@ int CalSalePerDisc(remote_global* ctx, const tax_blk* source, tax_blk* taxes, in
   const itm_pcnt* p = Pcnt(pr);
   const func_key k = ReadFuncKey(p->uwCode);
   // With a seat's own source only that seat's lines count.
-  const bool seat_only = (p->ubFlags & kPcnt44Seat) && (k.ubStatus3 & kKeyAutoSeat);
+  const bool seat_only = (p->ubFlags & kPcnt44Seat) && FkOn(k, fk::pcnt::kAutoCheckSeat);
   if (mode == 0 || mode == 4) {
     uint8_t status = 0;
     bool discountable = false;
@@ -598,7 +595,7 @@ int IsPcntable(const itemz_rec* record) {
 }
 
 int IsPcntPLU(const func_key& key, const uint8_t* group) {
-  const uint8_t need = (key.ubStatus2 & kKeyPlus) ? kAllowSurcharge : stgrp::kAllowDiscount;
+  const uint8_t need = FkOn(key, fk::pcnt::kPlus) ? kAllowSurcharge : stgrp::kAllowDiscount;
   return (group[15] & need) ? 0 : -1;
 }
 
@@ -621,21 +618,21 @@ int PcntItemz(remote_global* ctx, itemz_tbl* items, int index, tax_blk* source, 
 
   Computation c{ctx, items, index, rec, p, ReadFuncKey(p->uwCode), p->uwCode, pass, rec->ubSeat, source, taxes,
                 PvVoid(rec), bool(rec->ubFlag3 & kItm3InCheck), false};
-  c.nets = c.key.ubStatus3 & kKeyNets;
+  c.nets = FkOn(c.key, fk::pcnt::kNetsItemTotal);
   // A seat entered for the line with "AUTO CHECK SEAT#": the seat's own
   // unpaid discountable lines are the source.
   tax_blk seat_src{};
-  if ((p->ubFlags & kPcnt44Seat) && (c.key.ubStatus3 & kKeyAutoSeat)) {
+  if ((p->ubFlags & kPcnt44Seat) && FkOn(c.key, fk::pcnt::kAutoCheckSeat)) {
     GetSeatTtl(ctx, &seat_src, c.seat, p->uwStart, p->uwEnd, 1, 0);
     c.src = &seat_src;
   }
 
-  const bool sale = c.key.ubStatus2 & kKeySale;
-  const bool amount_key = c.key.ubStatus2 & kKeyAmount;
-  const bool doit = c.key.ubStatus4 & kKeyDoIt;
+  const bool sale = FkOn(c.key, fk::pcnt::kSale);
+  const bool amount_key = FkOn(c.key, fk::pcnt::kAmount);
+  const bool doit = FkOn(c.key, fk::pcnt::kDoItDiscount);
   const bool selective = p->ubFlags46 & kPcnt46Selective;
   int32_t value = p->slValue;
-  if (!(c.key.ubStatus2 & kKeyPlus) && !doit && !selective) value = -value;
+  if (!FkOn(c.key, fk::pcnt::kPlus) && !doit && !selective) value = -value;
 
   int rc = 0;
   if (!amount_key && !doit && !selective) rc = sale ? c.SaleRate(value) : c.ItemRate(value);

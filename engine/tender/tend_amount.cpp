@@ -35,6 +35,7 @@
 #include "store/context.h"
 #include "store/employee_rec.h"
 #include "store/func_key.h"
+#include "store/func_key_opts.h"
 #include "store/key_event.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
@@ -95,10 +96,6 @@ int32_t TendRoundAmt(int32_t amount) {
 
 namespace {
 
-// Function-key option bits read around a tender.
-constexpr uint8_t kSt2AmountCompulsory = 0x08, kSt2NoUnderTender = 0x20, kSt2MgrUnderTender = 0x40;
-constexpr uint8_t kSt3ChequeHaloOnChange = 0x02;
-
 bool IsTenderKey(int key) {
   return key == kFcCash || key == kFcCheque || (key >= kFcMiscTend1 && key <= kFcMiscTendNum);
 }
@@ -106,7 +103,6 @@ bool IsTenderKey(int key) {
 constexpr int kFcEmployee = 40, kFcEmployee10 = 50, kFcTaxExempt = 224, kFcDestination1 = 101,
               kFcDestination10 = 110, kFcAddCheck = 13;
 constexpr int kFcSlip = 20, kFcPrintCheck = 191;
-constexpr uint8_t kSt2OpenDrawer = 0x02;
 // Display block: the reset bit survives the clearing.
 constexpr int kDispResetByte = 4;
 constexpr uint8_t kDispResetMask = 0x10;
@@ -116,8 +112,6 @@ constexpr int kChkDelete = 4;
 constexpr int kEmpRecDrawer = 47;  // open drawer number in the employee record
 // Counters "CASH-IN-DRAWER" and "DRAWER d TOTAL" (financial / employee).
 constexpr uint16_t kFinCashInDrawer = 102, kEmpCashInDrawer = 61, kFinDrawerTotal0 = 135, kEmpDrawerTotal0 = 94;
-// "EXEMPT TAX" byte: taxes 1..6.
-constexpr uint8_t kTaxMember[6] = {0x02, 0x04, 0x08, 0x20, 0x40, 0x80};
 
 bool IsStoreKey(int key) { return key >= kFcStoreChk1 && key <= kFcStoreChk4; }
 bool IsEmployeeKey(int key) { return key >= kFcEmployee && key <= kFcEmployee10; }
@@ -128,10 +122,7 @@ bool ReadKey(int key, func_key* rec) { return key >= 1 && GetFileRec(F_FUNCKEY, 
 uint8_t ExemptBits(int key) {
   func_key rec{};
   if (!ReadKey(key, &rec)) return 0;
-  uint8_t mask = 0;
-  for (int t = 0; t < 6; ++t)
-    if (rec.ubStatus1 & kTaxMember[t]) mask |= uint8_t(1u << t);
-  return mask;
+  return FkSixFlags(FkByte(rec, fk::tender::kExemptTaxByte));
 }
 
 }  // namespace
@@ -142,13 +133,13 @@ int CheckTendAmt(remote_global* ctx, int key, int32_t amount, int mode, const ui
   if (int rc = GetFileRec(F_FUNCKEY, uint16_t(key - 1), 1, &rec); rc < 0) return rc;
   switch (mode) {
     case 0:
-      return (amount == 0 && (rec.ubStatus2 & kSt2AmountCompulsory)) ? -3 : 0;
+      return (amount == 0 && FkOn(rec, fk::tender::kAmountCompulsory)) ? -3 : 0;
     case 1:
-      if (rec.ubStatus2 & kSt2NoUnderTender) return -71;
-      if ((rec.ubStatus2 & kSt2MgrUnderTender) && !IsManager(ctx, 1)) return -32;
+      if (FkOn(rec, fk::tender::kDisableUnderTender)) return -71;
+      if (FkOn(rec, fk::tender::kManagerForUnderTender) && !IsManager(ctx, 1)) return -32;
       return 0;
     case 2: {
-      if (key == kFcCheque && ((rec.ubStatus3 & kSt3ChequeHaloOnChange) ? 1 : 0) != halo_kind) return 0;
+      if (key == kFcCheque && int(FkOn(rec, fk::cheque::kHaloOnChange)) != halo_kind) return 0;
       // Seven digits: the first nibble of the field is not part of the HALO.
       uint8_t bcd[4];
       std::memcpy(bcd, rec.aubAmount, sizeof bcd);
@@ -214,7 +205,7 @@ void OpenDrawer(remote_global* ctx, int key, int drawer) {
     if (IsEmployeeKey(key) || IsStoreKey(key)) return;
     if (IsTenderKey(key) && key != kFcMiscTendNum) {
       func_key rec{};
-      if (!ReadKey(key, &rec) || !(rec.ubStatus2 & kSt2OpenDrawer)) return;
+      if (!ReadKey(key, &rec) || !FkOn(rec, fk::tender::kOpenDrawer)) return;
     }
   }
   if (ctx->ubTrainMode && !Opt(train::kOpenDrawer)) return;

@@ -20,7 +20,7 @@ class FuncKeyEdit {
 
   int code() const { return code_; }
   const PgmDesc& desc() const { return desc_; }
-  int items() const { return desc_.uwItems; }
+  int items() const { return desc_.items; }
   const func_key& record() const { return rec_; }
   // Reads the record again from the programmed data.
   void Reload();

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+#include "program/options/option_layout.h"
+
 namespace {
 
 // Places in the func_key record.
@@ -54,7 +56,7 @@ constexpr PgmItem SubEditor(uint8_t code, const char* const* captions) {
 template <size_t N, size_t M>
 constexpr PgmDesc Desc(uint8_t pages, const char* const (&captions)[M], const PgmItem (&items)[N]) {
   static_assert(M >= N);
-  return PgmDesc{2, uint16_t(N), pages, captions, 17, items, nullptr, 1};
+  return PgmDesc{2, uint16_t(N), pages, captions, items};
 }
 
 #define TITLE1 "FUNCTION KEY #%3d PROGRAMMING"
@@ -681,11 +683,11 @@ constexpr const char* kCap47[] = {TITLE1, "DEFAULT DESC", "DESCRIPTOR", "VALUE O
 constexpr PgmItem kItem47[] = {Title(), DefDesc(), Name(), Amount(kStatus2, 6)};
 
 // Key types 35 (macro keys) and 36 (unused): no items, no captions.
-constexpr PgmDesc Empty() { return PgmDesc{2, 0, 0, nullptr, 17, nullptr, nullptr, 1}; }
+constexpr PgmDesc Empty() { return PgmDesc{2, 0, 0, nullptr, nullptr}; }
 
 }  // namespace
 
-PgmDesc axFuncPgm[kFuncKeyTypes] = {
+const PgmDesc axFuncPgm[kFuncKeyTypes] = {
     Desc(1, kCap1, kItem1),   Desc(1, kCap2, kItem2),   Desc(1, kCap3, kItem3),   Desc(1, kCap4, kItem4),
     Desc(1, kCap5, kItem5),   Desc(1, kCap6, kItem6),   Desc(2, kCap7, kItem7),   Desc(2, kCap8, kItem8),
     Desc(2, kCap9, kItem9),   Desc(1, kCap10, kItem10), Desc(1, kCap11, kItem11), Desc(3, kCap12, kItem12),
@@ -700,39 +702,6 @@ PgmDesc axFuncPgm[kFuncKeyTypes] = {
     Desc(1, kCap45, kItem45), Desc(1, kCap46, kItem46), Desc(1, kCap47, kItem47),
 };
 
-namespace {
+int FuncKeyTypeOf(int code) { return code >= 1 && code <= kFuncOptRows ? aubFuncPgmInfo[size_t(code - 1)] : 0; }
 
-struct TypeRange {
-  uint16_t first, last;
-  uint8_t type;
-};
-// Function codes by key type; codes not listed have none.
-constexpr TypeRange kTypeRanges[] = {
-    {1, 11, 1},    {12, 12, 1},   {13, 13, 4},   {16, 16, 31},  {18, 18, 7},   {19, 19, 28},  {20, 20, 26},
-    {21, 21, 8},   {22, 22, 19},  {23, 23, 30},  {24, 25, 1},   {26, 30, 11},  {31, 31, 1},   {32, 32, 42},
-    {33, 51, 1},   {52, 52, 2},   {53, 54, 1},   {55, 55, 10},  {56, 56, 25},  {57, 57, 4},   {58, 58, 1},
-    {59, 67, 4},   {68, 68, 2},   {69, 100, 1},  {101, 110, 3}, {111, 117, 1}, {118, 118, 13}, {119, 134, 9},
-    {135, 135, 1}, {136, 145, 17}, {146, 146, 1}, {147, 147, 16}, {148, 148, 22}, {149, 150, 1}, {151, 155, 2},
-    {156, 156, 46}, {157, 166, 12}, {167, 168, 1}, {169, 169, 32}, {170, 189, 44}, {190, 190, 15}, {191, 191, 26},
-    {192, 192, 4}, {193, 193, 18}, {194, 196, 1}, {197, 200, 23}, {201, 205, 2}, {206, 206, 34}, {207, 207, 4},
-    {208, 208, 21}, {209, 209, 32}, {210, 210, 1}, {211, 212, 4}, {213, 213, 32}, {214, 217, 24}, {218, 223, 1},
-    {224, 224, 14}, {225, 230, 1}, {231, 231, 5}, {232, 234, 27}, {235, 238, 4}, {239, 239, 20}, {240, 240, 1},
-    {241, 241, 2}, {242, 242, 29}, {243, 243, 1}, {244, 244, 6}, {245, 245, 1}, {246, 247, 4}, {248, 248, 33},
-    {249, 249, 4}, {250, 250, 45}, {251, 255, 1}, {256, 256, 43}, {257, 257, 2}, {258, 258, 37}, {259, 259, 38},
-    {260, 261, 40}, {262, 263, 41}, {264, 264, 39}, {265, 266, 40}, {267, 271, 1}, {272, 280, 47}, {281, 400, 1},
-    {401, 450, 35}, {451, 460, 1}, {461, 499, 35}, {601, 800, 1}};
-
-}  // namespace
-
-int FuncKeyTypeOf(int code) {
-  for (const TypeRange& r : kTypeRanges)
-    if (code >= r.first && code <= r.last) return r.type;
-  return 0;
-}
-
-int FuncKeyPageMode(int code) {
-  const int type = FuncKeyTypeOf(code);
-  if (type == 0 || code == 12 || code == 68 || code == 76 || (code >= 258 && code <= 266)) return 0;
-  if (code >= 401 && code <= 499) return 3;
-  return axFuncPgm[type - 1].ubPages > 1 ? 2 : 1;
-}
+int FuncKeyPageMode(int code) { return FuncPageMode(code); }

@@ -19,6 +19,7 @@
 #include "devices/device_layer.h"
 #include "program/options/func_key_paging.h"
 #include "program/options/func_key_types.h"
+#include "program/options/option_layout.h"
 #include "store/bridge.h"
 #include "store/func_key.h"
 #include "store/input_rings.h"
@@ -36,8 +37,6 @@ namespace {
 
 const char* const xPgm_FuncStr[] = {"FUNCTION KEY #%3d PROGRAMMING", "FUNCTION KEY #", "DEFAULT DESC",
                                     "KEY LINK #%3d PROGRAMMING", "KEY LINK #"};
-const char* const xPgmPageNo[] = {"OPTION#1", "OPTION#2", "OPTION#3", "OPTION#4",
-                                  "OPTION#5", "OPTION#6", "OPTION#7", "OPTION#8"};
 constexpr const char* kSelectKeyTitle = "SELECT FUNCTION KEY";
 constexpr const char* kClose = "CLOSE";
 constexpr int kNoProgrammableKey = -81;
@@ -335,7 +334,7 @@ void P_FuncOptSubDlg::Build() {
     connect(tabs_, &QTabWidget::currentChanged, this,
             [this](int i) { FuncOptSub_TabMain_currentChanged(tabs_->widget(i)); });
   }
-  const int pages = tabbed ? d.ubPages : 1;
+  const int pages = tabbed ? d.pages : 1;
   for (int p = 0; p < pages; ++p) {
     QWidget* page = frame_;
     QVBoxLayout* rows = outer;
@@ -346,23 +345,23 @@ void P_FuncOptSubDlg::Build() {
       tabs_->addTab(page, QString());
     }
     const int first = tabbed ? 2 + kRowsPerTab * p : 2;
-    const int last = tabbed ? std::min<int>(first + kRowsPerTab, d.uwItems) : d.uwItems;
+    const int last = tabbed ? std::min<int>(first + kRowsPerTab, d.items) : d.items;
     for (int item = first; item < last; ++item) {
       const QString suffix = QString("_%1%2").arg(p + 1).arg(QChar('a' + (item - first)));
-      const PgmItem& it = d.pxItem[item];
+      const PgmItem& it = d.item[item];
       auto* line = new QHBoxLayout;
       auto* label = new QLabel(page);
       label->setObjectName("FuncOptSub_Lbl" + suffix);
       line->addWidget(label, 1);
       const int id = item - 2;
-      if (it.ubKind == item_kind::kYesNo && it.ubSize == 6) {
+      if (it.kind == item_kind::kYesNo && it.size == 6) {
         for (int b = 0; b < 6; ++b) {
           auto* c = new QCheckBox(page);
           c->setObjectName(QString("FuncOptSub_CBtn%1").arg(b + 1) + suffix);
           cbGroup_[b]->addButton(c, id);
           line->addWidget(c);
         }
-      } else if (it.ubKind == item_kind::kYesNo) {
+      } else if (it.kind == item_kind::kYesNo) {
         auto* t = new QPushButton(page);
         t->setObjectName("FuncOptSub_YN" + suffix);
         t->setCheckable(true);
@@ -391,20 +390,20 @@ void P_FuncOptSubDlg::FuncOptSub_win_create() {
       tabs_->setTabText(p, xPgmPageNo[p]);
     }
   }
-  for (int item = 2; item < d.uwItems; ++item) {
+  for (int item = 2; item < d.items; ++item) {
     const int id = item - 2;
     const int page = tabs_ ? id / kRowsPerTab : 0;
     const int row = tabs_ ? id % kRowsPerTab : id;
     const QString suffix = QString("_%1%2").arg(page + 1).arg(QChar('a' + row));
     if (auto* l = findChild<QLabel*>("FuncOptSub_Lbl" + suffix)) l->setText(QString::fromStdString(edit_->Caption(item)));
-    const PgmItem& it = d.pxItem[item];
-    if (it.ubKind == item_kind::kYesNo && it.ubSize == 6) {
+    const PgmItem& it = d.item[item];
+    if (it.kind == item_kind::kYesNo && it.size == 6) {
       for (int b = 0; b < 6; ++b)
         if (auto* c = qobject_cast<QCheckBox*>(cbGroup_[b]->button(id))) {
           c->setText(QString::asprintf("%2d", b + 1));
           c->setChecked(edit_->Flag(item, b));
         }
-    } else if (it.ubKind == item_kind::kYesNo) {
+    } else if (it.kind == item_kind::kYesNo) {
       ShowToggle(item);
     } else {
       ShowValue(item);

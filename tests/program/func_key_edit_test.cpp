@@ -12,6 +12,7 @@
 
 #include "program/options/func_key_edit.h"
 #include "program/options/func_key_types.h"
+#include "program/options/option_layout.h"
 #include "store/bridge.h"
 #include "store/options.h"
 #include "store/recording_bridge.h"
@@ -35,29 +36,29 @@ Bytes Raw(const func_key& k) {
 
 // The bits of the record an item owns.
 Bytes Owned(const FuncKeyEdit& e, int item) {
-  const PgmItem& it = e.desc().pxItem[item];
+  const PgmItem& it = e.desc().item[item];
   Bytes m{};
-  const auto field = [&](int bits) { m[it.uwOffset] = uint8_t(((1u << bits) - 1) << std::countr_zero(unsigned(it.ubMask))); };
-  switch (it.ubKind) {
+  const auto field = [&](int bits) { m[it.offset] = uint8_t(((1u << bits) - 1) << std::countr_zero(unsigned(it.mask))); };
+  switch (it.kind) {
     case item_kind::kYesNo:
-      if (it.ubSize == 6) {
-        for (int box = 0; box < 6; ++box) m[size_t(it.uwOffset + e.FlagPlace(box).byte)] |= e.FlagPlace(box).mask;
+      if (it.size == 6) {
+        for (int box = 0; box < 6; ++box) m[size_t(it.offset + e.FlagPlace(box).byte)] |= e.FlagPlace(box).mask;
       } else {
-        m[it.uwOffset] = it.ubMask;
+        m[it.offset] = it.mask;
       }
       break;
     case item_kind::kChoice:
-      if (it.ubMask == 0) m[it.uwOffset] = 0xFF;
-      else field(it.ubWidth);
+      if (it.mask == 0) m[it.offset] = 0xFF;
+      else field(it.width);
       break;
     case item_kind::kNumber:
     case item_kind::kAmount:
     case item_kind::kText:
-      for (int i = 0; i < (it.ubKind == item_kind::kText ? it.ubSize : (it.ubSize + 1) / 2); ++i)
-        m[size_t(it.uwOffset + i)] = 0xFF;
+      for (int i = 0; i < (it.kind == item_kind::kText ? it.size : (it.size + 1) / 2); ++i)
+        m[size_t(it.offset + i)] = 0xFF;
       break;
     default:
-      field(it.ubKind - 3);
+      field(it.kind - 3);
   }
   return m;
 }
@@ -91,12 +92,12 @@ class FuncKeyEditTest : public StoreTest {
 // checks the value read back; returns false where the kind holds no value.
 void SetAndCheck(FuncKeyEditTest* t, FuncKeyEdit& e, int item, uint8_t fill,
                  const std::function<bool(FuncKeyEdit&, int, const std::string&)>& edit) {
-  const PgmItem& it = e.desc().pxItem[item];
+  const PgmItem& it = e.desc().item[item];
   SCOPED_TRACE("code " + std::to_string(e.code()) + " item " + std::to_string(item) + " " + e.Caption(item));
   (void)t;
-  switch (it.ubKind) {
+  switch (it.kind) {
     case item_kind::kYesNo:
-      if (it.ubSize == 6) {
+      if (it.size == 6) {
         for (int box = 0; box < 6; ++box) {
           ASSERT_TRUE(e.SetFlag(item, box, box % 2 == 0 ? fill == 0 : fill != 0));
           EXPECT_EQ(e.Flag(item, box), box % 2 == 0 ? fill == 0 : fill != 0);
@@ -104,14 +105,14 @@ void SetAndCheck(FuncKeyEditTest* t, FuncKeyEdit& e, int item, uint8_t fill,
       } else {
         ASSERT_TRUE(e.SetBit(item, fill == 0));
         EXPECT_EQ(e.Bit(item), fill == 0);
-        EXPECT_EQ(e.BitText(item), it.ppChoice[fill == 0 ? 0 : 1]);
+        EXPECT_EQ(e.BitText(item), it.choices[fill == 0 ? 0 : 1]);
       }
       break;
     case item_kind::kChoice: {
-      const int last = it.ubSize - 1;
+      const int last = it.size - 1;
       ASSERT_TRUE(edit(e, item, std::to_string(last)));
       EXPECT_EQ(e.Value(item), last);
-      EXPECT_EQ(e.ValueText(item), it.ppChoice[last]);
+      EXPECT_EQ(e.ValueText(item), it.choices[last]);
       break;
     }
     case item_kind::kNumber:
@@ -134,8 +135,8 @@ void SetAndCheck(FuncKeyEditTest* t, FuncKeyEdit& e, int item, uint8_t fill,
       EXPECT_EQ(e.ValueText(item), e.Caption(item));
       break;
     default: {
-      const bool port = it.ulMax == kPortFieldMax;
-      const unsigned v = port ? 9u : unsigned(it.ulMax);
+      const bool port = it.maximum == kPortFieldMax;
+      const unsigned v = port ? 9u : unsigned(it.maximum);
       ASSERT_TRUE(edit(e, item, port ? "" : std::to_string(v)));
       EXPECT_EQ(e.Value(item), long(v));
       EXPECT_EQ(e.ValueText(item), std::to_string(v));
@@ -148,11 +149,11 @@ TEST_F(FuncKeyEditTest, EveryItemChangesItsOwnBitsOnly) {
   for (int type = 1; type <= kFuncKeyTypes; ++type) {
     const int code = kCodeOfType[size_t(type - 1)];
     if (code == 0) {
-      EXPECT_EQ(axFuncPgm[type - 1].uwItems, 0) << type;
+      EXPECT_EQ(axFuncPgm[type - 1].items, 0) << type;
       continue;
     }
     for (const uint8_t fill : {uint8_t(0x00), uint8_t(0xFF)}) {
-      for (int item = 2; item < axFuncPgm[type - 1].uwItems; ++item) {
+      for (int item = 2; item < axFuncPgm[type - 1].items; ++item) {
         FuncKeyEdit e = Open(code, fill);
         // A zero-filled record holds digits; 0xFF bytes are no BCD, so the
         // numbers start from zero digits there too.
@@ -168,6 +169,10 @@ TEST_F(FuncKeyEditTest, EveryItemChangesItsOwnBitsOnly) {
     }
   }
   EXPECT_EQ(rec_.PendingAnswers(), 0u);
+}
+
+TEST(FuncKeyTypes, ItemCountsAreThoseTheLayoutsAreLaidOutFor) {
+  for (int type = 1; type <= kFuncKeyTypes; ++type) EXPECT_EQ(axFuncPgm[type - 1].items, FuncTypeItems(type)) << type;
 }
 
 TEST_F(FuncKeyEditTest, CancelledEntriesChangeNothing) {

@@ -18,6 +18,7 @@
 #include "program/options/func_opt_dlg.h"
 #include "store/bridge.h"
 #include "store/func_key.h"
+#include "store/func_key_opts.h"
 #include "store/recording_bridge.h"
 #include "store/store_fixture.h"
 
@@ -164,7 +165,7 @@ TEST_F(FuncOptDlgTest, DisableUnderTenderingSetHereRefusesTheUnderTender) {
         EXPECT_EQ(toggle->text().toStdString(), "YES");
         Click("FuncOpt_Close");
       }});
-  EXPECT_EQ(ReadFuncKey(18).ubStatus2 & 0x20, 0x20);
+  EXPECT_TRUE(FkOn(ReadFuncKey(18), fk::tender::kDisableUnderTender));
   const std::string shown = SaleOnRoot(root_.path());
   EXPECT_NE(shown.find("err -71"), std::string::npos) << shown;
 }
