@@ -15,6 +15,7 @@
 #include "gui/entry/message_box.h"
 #include "gui/entry/yes_no_dialog.h"
 #include "gui/gui_bridge.h"
+#include "gui/program_editors.h"
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/input_rings.h"
@@ -73,7 +74,10 @@ std::atomic<GuiBridge*> g_guiBridge{nullptr};
 
 GuiBridge* TheGuiBridge() { return g_guiBridge.load(); }
 
-GuiBridge::GuiBridge() : anchor_(std::make_unique<QObject>()) { g_guiBridge = this; }
+GuiBridge::GuiBridge() : anchor_(std::make_unique<QObject>()) {
+  g_guiBridge = this;
+  InstallProgramEditors();
+}
 
 GuiBridge::~GuiBridge() {
   GuiBridge* self = this;

@@ -1,0 +1,173 @@
+// The function key programming dialog driven by clicks and keys, and a sale
+// on the same data root that meets the option set in it.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "program/options/func_opt_dlg.h"
+#include "store/bridge.h"
+#include "store/func_key.h"
+#include "store/func_key_opts.h"
+#include "store/recording_bridge.h"
+#include "store/store_fixture.h"
+
+namespace {
+
+class FuncOptDlgTest : public StoreTest {
+ protected:
+  void SetUp() override {
+    StoreTest::SetUp();
+    SetBridge(&rec_);
+  }
+  void TearDown() override {
+    SetBridge(nullptr);
+    StoreTest::TearDown();
+  }
+
+  // Opens the dialog at a code as the function key list does; each step
+  // runs on the key editor of the key then shown.
+  using Step = std::function<void(QDialog&)>;
+  int Run(int code, std::vector<Step> steps, bool keyLink = false) {
+    QTimer poll;
+    QPointer<P_FuncOptSubDlg> handled;
+    size_t next = 0;
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (clock.elapsed() > 30000 && subFuncOpt) {  // hung, not slow
+        ADD_FAILURE() << "dialog still open";
+        subFuncOpt->FuncOpt_Close_clicked();
+      }
+      P_FuncOptSubDlg* e = subFunc;
+      if (!e || e == handled || !e->isVisible() || QApplication::activeModalWidget() != e) return;
+      handled = e;
+      if (next < steps.size()) QTimer::singleShot(0, e, [&, e, i = next++] { steps[i](*e); });
+    });
+    poll.start(2);
+    int ended = -1;
+    EXPECT_TRUE(RunFuncOptDlg(nullptr, code - 1, 0, 0, keyLink, &ended));
+    EXPECT_EQ(next, steps.size());
+    return ended;
+  }
+  static std::string Title() {
+    auto* l = subFuncOpt ? subFuncOpt->findChild<QLabel*>("FuncOpt_Label") : nullptr;
+    return l ? l->text().toStdString() : std::string();
+  }
+  static void Click(const char* name) {
+    auto* b = subFuncOpt->findChild<QPushButton*>(name);
+    ASSERT_NE(b, nullptr) << name;
+    QTest::mouseClick(b, Qt::LeftButton);
+  }
+  static void Press(QDialog& editor, int key) {
+    QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(&editor, &e);
+  }
+
+  RecordingBridge rec_;
+};
+
+TEST_F(FuncOptDlgTest, PagesInKeyListOrderAndEndsOnTheLastKey) {
+  std::vector<std::string> titles;
+  const auto note = [&](QDialog&) { titles.push_back(Title()); };
+  const int ended = Run(11, {[&](QDialog& d) { note(d); Click("FuncOpt_PageDn"); },
+                             [&](QDialog& d) { note(d); Press(d, 1000 + 96); },   // hardware PAGE UP
+                             [&](QDialog& d) { note(d); Press(d, Qt::Key_PageUp); },
+                             [&](QDialog& d) { note(d); Press(d, Qt::Key_Escape); }});
+  EXPECT_EQ(titles, (std::vector<std::string>{"FUNCTION KEY # 11 PROGRAMMING", "FUNCTION KEY # 13 PROGRAMMING",
+                                              "FUNCTION KEY # 11 PROGRAMMING", "FUNCTION KEY # 10 PROGRAMMING"}));
+  EXPECT_EQ(ended, 9);
+}
+
+TEST_F(FuncOptDlgTest, PagingWrapsBetweenTheFirstAndLastKey) {
+  std::vector<std::string> titles;
+  Run(280, {[&](QDialog&) { titles.push_back(Title()); Click("FuncOpt_PageDn"); },
+            [&](QDialog&) { titles.push_back(Title()); Click("FuncOpt_PageUp"); },
+            [&](QDialog& d) { titles.push_back(Title()); Press(d, 1000 + 37); }});  // DONE
+  EXPECT_EQ(titles, (std::vector<std::string>{"FUNCTION KEY #280 PROGRAMMING", "FUNCTION KEY #  1 PROGRAMMING",
+                                              "FUNCTION KEY #280 PROGRAMMING"}));
+}
+
+TEST_F(FuncOptDlgTest, KeyLinksWrapAndKeepTheirHeader) {
+  std::vector<std::string> titles;
+  const int ended = Run(800, {[&](QDialog&) { titles.push_back(Title()); Click("FuncOpt_PageDn"); },
+                              [&](QDialog&) {
+                                titles.push_back(Title());
+                                auto* l = subFuncOpt->findChild<QLabel*>("FuncOpt_LvlNo_Lbl");
+                                EXPECT_EQ(l->text().toStdString(), "KEY LINK #");
+                                Click("FuncOpt_Close");
+                              }},
+                        true);
+  EXPECT_EQ(titles, (std::vector<std::string>{"KEY LINK #200 PROGRAMMING", "KEY LINK #  1 PROGRAMMING"}));
+  EXPECT_EQ(ended, 600);
+}
+
+TEST_F(FuncOptDlgTest, KeyedNumberNotProgrammableIsRefused) {
+  std::vector<std::string> titles;
+  rec_.QueueAnswer("12");
+  rec_.QueueAnswer("13");
+  Run(1, {[&](QDialog&) {
+            Click("FuncOpt_LvlNo_Btn");  // 12: refused, the editor stays
+            titles.push_back(Title());
+            Click("FuncOpt_LvlNo_Btn");  // 13: ADD CHECK
+          },
+          [&](QDialog&) {
+            titles.push_back(Title());
+            Click("FuncOpt_Close");
+          }});
+  EXPECT_EQ(titles, (std::vector<std::string>{"FUNCTION KEY #  1 PROGRAMMING", "FUNCTION KEY # 13 PROGRAMMING"}));
+  bool refused = false;
+  for (const std::string& l : rec_.TakeLines()) refused |= l.rfind("errbox -81", 0) == 0;
+  EXPECT_TRUE(refused);
+}
+
+// The sale of keyscript on this data root: PLU 1 (1.00) paid with 0.50 CASH,
+// then the rest. Returns what the terminal showed. The memory is let go
+// while the other process has it, and taken up again after.
+std::string SaleOnRoot(const std::string& root) {
+  SramUnmap();
+  pxData = nullptr;
+  paxFileTab = nullptr;
+  struct Remap {
+    std::string root;
+    ~Remap() {
+      bool first = false;
+      EXPECT_EQ(StartMemory(root.c_str(), &first), 0);
+      LoadProgrammedData(first ? 1 : 0);
+    }
+  } remap{root};
+  const std::string script = root + "/undertender.ks";
+  std::ofstream(script) << "clock 2026-12-13 10:30\ndigits 1\nkey 40\nplu 1\ndigits 50\nkey 18\ndigits 100\nkey 18\n";
+  QProcess p;
+  p.start(ZOQ_KEYSCRIPT, {"--root", QString::fromStdString(root), QString::fromStdString(script)});
+  EXPECT_TRUE(p.waitForFinished(60000));
+  EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+  return p.readAllStandardOutput().toStdString();
+}
+
+TEST_F(FuncOptDlgTest, DisableUnderTenderingSetHereRefusesTheUnderTender) {
+  ASSERT_EQ(SaleOnRoot(root_.path()).find("err -71"), std::string::npos);
+  Run(18, {[&](QDialog& editor) {
+        auto* toggle = editor.findChild<QPushButton*>("FuncOptSub_YN_1g");
+        ASSERT_NE(toggle, nullptr);
+        EXPECT_EQ(toggle->text().toStdString(), "NO");
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        EXPECT_EQ(toggle->text().toStdString(), "YES");
+        Click("FuncOpt_Close");
+      }});
+  EXPECT_TRUE(FkOn(ReadFuncKey(18), fk::tender::kDisableUnderTender));
+  const std::string shown = SaleOnRoot(root_.path());
+  EXPECT_NE(shown.find("err -71"), std::string::npos) << shown;
+}
+
+}  // namespace
