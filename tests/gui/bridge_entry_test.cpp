@@ -205,14 +205,23 @@ TEST_F(BridgeEntryTest, ReportListReturnsTheReportTouchedOrTyped) {
 
 // The function key browser handles a choice itself (here: its editor is
 // not built) and stays open until CLOSE; the caller learns no key.
-TEST_F(BridgeEntryTest, FunctionKeyBrowserGivesNoChoiceBack) {
+// A key of the browser opens its option editor; the browser itself gives
+// no choice back.
+TEST_F(BridgeEntryTest, FunctionKeyBrowserOpensTheEditorAndGivesNoChoiceBack) {
+  std::string opened;
   ModalDriver drive({
       [](QDialog& d) { ClickAll(d, {"SelectFunc_Item_a"}); },
+      [&](QDialog& d) {
+        opened = d.objectName().toStdString();
+        ClickAll(d, {"FuncOpt_Close"});
+      },
       [](QDialog& d) { ClickAll(d, {"SelectFunc_Close"}); },
   });
   EXPECT_EQ(GetItemList(40, 0, 0, 0), -302);
-  EXPECT_EQ(drive.boxes.size(), 1u);
-  EXPECT_EQ(drive.stepsRun(), 2u);
+  EXPECT_EQ(opened, "P_FuncOptDlg");
+  EXPECT_TRUE(drive.boxes.empty());
+  EXPECT_EQ(drive.stepsRun(), 3u);
+  EXPECT_FALSE(drive.hung);
 }
 
 TEST_F(BridgeEntryTest, FixedAlphaTextMenuGivesTheEntryOrMinusOneWhenClosed) {
