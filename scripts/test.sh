@@ -11,4 +11,6 @@ cmake --build "$BUILD"
 cd "$BUILD"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-ctest --output-on-failure -j"$(nproc)"
+# A test that hangs (a dialog nobody closes) fails after five minutes
+# instead of holding the run; tests that need longer set their own limit.
+ctest --output-on-failure -j"$(nproc)" --timeout 300
