@@ -39,7 +39,7 @@ int FieldBits(const PgmItem& it) {
 }
 
 unsigned GetField(uint8_t byte, uint8_t mask, int bits) {
-  const int shift = std::countr_zero(unsigned(mask));
+  const int shift = mask ? std::countr_zero(unsigned(mask)) : 0;
   return (unsigned(byte) >> shift) & ((1u << bits) - 1);
 }
 
@@ -210,7 +210,7 @@ bool FuncKeyEdit::SetField(int item, unsigned value) {
   const bool bits = it.kind >= item_kind::kBits1 && it.kind <= item_kind::kBits5;
   if (!bits && it.kind != item_kind::kChoice) return false;
   const int n = FieldBits(it);
-  const int shift = std::countr_zero(unsigned(it.mask));
+  const int shift = it.mask ? std::countr_zero(unsigned(it.mask)) : 0;
   const unsigned field = ((1u << n) - 1) << shift;
   // A value wider than the field is refused rather than spilt into the bits above.
   if (value > (1u << n) - 1) return false;

@@ -17,7 +17,7 @@ const char* const kYesNo[] = {"YES", "NO"};
 // no field of one byte.
 unsigned FieldBits(uint8_t mask, int count) {
   if (count < 1 || count > 8 || !std::has_single_bit(unsigned(mask))) return 0;
-  const unsigned bits = ((1u << count) - 1) << std::countr_zero(unsigned(mask));
+  const unsigned bits = ((1u << count) - 1) << (mask ? std::countr_zero(unsigned(mask)) : 0);
   return bits > 0xFF ? 0 : bits;
 }
 
@@ -69,7 +69,7 @@ bool BcdDigits(const uint8_t* p, int bytes, int digits, std::string* out) {
 
 int GetBitValue(uint8_t byte, uint8_t mask, int count) {
   const unsigned bits = FieldBits(mask, count);
-  return bits ? int((byte & bits) >> std::countr_zero(unsigned(mask))) : 0;
+  return bits ? int((byte & bits) >> (mask ? std::countr_zero(unsigned(mask)) : 0)) : 0;
 }
 
 int PgmChoiceCount(const PgmItem& item) {
@@ -254,7 +254,7 @@ int PgmStoreField(PgmCoding coding, long value) {
   uint8_t* p = ItemBytes(c, 1);
   if (p == nullptr) return kPgmErrNoItem;
   const unsigned bits = FieldBits(c.ub_mask, BitCount(*item));
-  const int shift = std::countr_zero(unsigned(c.ub_mask));
+  const int shift = c.ub_mask ? std::countr_zero(unsigned(c.ub_mask)) : 0;
   if (bits == 0 || value > long(bits >> shift)) return kPgmErrRange;
   const uint8_t b = uint8_t((*p & ~bits) | ((unsigned(value) << shift) & bits));
   WriteWhole(p, &b, 1);

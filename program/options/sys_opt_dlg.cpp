@@ -238,7 +238,7 @@ QString P_SysOptDlg::ValueText() const {
     case kPgmBits4:
     case kPgmBits5: {
       const int n = PgmBitCount(it->kind);
-      const int shift = std::countr_zero(unsigned(it->mask));
+      const int shift = it->mask ? std::countr_zero(unsigned(it->mask)) : 0;
       return QString::number((*at >> shift) & ((1 << n) - 1));
     }
     case kPgmChoice: {
@@ -321,7 +321,7 @@ void P_SysOptDlg::EditBits(int item) {
   const PgmItem& it = desc_->item[item];
   uint8_t* at = Record() + it.offset;
   const int n = PgmBitCount(it.kind);
-  const int shift = std::countr_zero(unsigned(it.mask));
+  const int shift = it.mask ? std::countr_zero(unsigned(it.mask)) : 0;
   const int field = (1 << n) - 1;
   char text[16], result[16] = {};
   std::snprintf(text, sizeof text, "%d", (*at >> shift) & field);
@@ -346,7 +346,7 @@ void P_SysOptDlg::EditChoice(int item) {
     WriteByte(at, uint8_t(pos));
     return;
   }
-  const int shift = std::countr_zero(unsigned(it.mask));
+  const int shift = it.mask ? std::countr_zero(unsigned(it.mask)) : 0;
   const int field = (1 << it.width) - 1;
   WriteByte(at, uint8_t((*at & ~(field << shift)) | (pos << shift)));
 }

@@ -38,7 +38,9 @@ Bytes Raw(const func_key& k) {
 Bytes Owned(const FuncKeyEdit& e, int item) {
   const PgmItem& it = e.desc().item[item];
   Bytes m{};
-  const auto field = [&](int bits) { m[it.offset] = uint8_t(((1u << bits) - 1) << std::countr_zero(unsigned(it.mask))); };
+  // A field without a mask starts at bit 0 of its byte.
+  const int low = it.mask != 0 ? std::countr_zero(unsigned(it.mask)) : 0;
+  const auto field = [&](int bits) { m[it.offset] = uint8_t(((1u << bits) - 1) << low); };
   switch (it.kind) {
     case item_kind::kYesNo:
       if (it.size == 6) {
