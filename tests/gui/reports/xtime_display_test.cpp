@@ -63,7 +63,7 @@ TEST_F(XTimeTest, TheLinesShowTheTerminalAndAreCutToTheirField) {
 
   // The one line that can outgrow its field: a programmed 25-character
   // address text with a 15-character address.
-  const std::string ip = std::string(25, 'A') + " : " + "192.168.100.200";
+  const std::string ip = std::string(25, 'A') + " : " + "127.100.100.200";
   EXPECT_EQ(XTimeField(ip.c_str()), "    " + ip.substr(0, 39));
 }
 
