@@ -76,12 +76,6 @@ void PutAtCol(int col, const char* text) {
     if (col - 1 + i >= 0) aubPrtMsg[col - 1 + i] = text[i];
 }
 
-int EmitLine(int report) {
-  char copy[kRptLineSize];
-  std::memcpy(copy, aubPrtMsg, sizeof copy);
-  return PrintMsg(report, 0, copy, 0);
-}
-
 int EmitText(int report, const char* text) {
   InitPrnBuffer();
   if (text[0] == 0) return EmitLine(report);  // 40 blanks: the print path drops an empty line
@@ -99,7 +93,7 @@ void PutAt(char* line, int col, const char* text) {
     if (col - 1 + i >= 0) line[col - 1 + i] = text[i];
 }
 
-int PrintShared(int report) {
+int EmitLine(int report) {
   char copy[kRptLineSize];
   std::memcpy(copy, aubPrtMsg, sizeof copy);
   return PrintMsg(report, 0, copy, 0);

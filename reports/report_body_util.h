@@ -50,8 +50,6 @@ CounterWidths TotalsWidths();
 
 // Places text into the line from column `col` (1-based), within 40 columns.
 void PutAt(char* line, int col, const char* text);
-// Prints the shared line aubPrtMsg (blank again after it): 0 or the error.
-int PrintShared(int report);
 // Prints a text as a line: 0 or the error. An empty text is an empty line,
 // which the printers leave out; a blank line is 40 blanks.
 int PrintText(int report, const char* text);

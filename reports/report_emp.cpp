@@ -98,7 +98,7 @@ int EmployeeHeading(int report, int emp) {
   std::snprintf(text, sizeof text, "EMPLOYEE #%d", emp);
   PutAt(aubPrtMsg, 1, text);
   PutAt(aubPrtMsg, 15, EmployeeName(emp).c_str());
-  if (int rc = PrintShared(report); rc < 0) return rc;
+  if (int rc = EmitLine(report); rc < 0) return rc;
   if (int rc = PrintBlank(report); rc < 0) return rc;
   if (int rc = PrintText(report, kColumnTitle); rc < 0) return rc;
   return PrintText(report, kRule.c_str());
@@ -138,7 +138,7 @@ int PrintTotalLine(int report, int t, const uint8_t* counter, const CounterWidth
     Str2PrtMsg(kAmountEnd, aubPrtMsg, text, SymbolOf(t));
   }
   if (edit & kEditRed) xOptXz.ubJobFlagC |= kJobCRed;
-  return PrintShared(report);
+  return EmitLine(report);
 }
 
 // The open check lines of one employee; *cut_done: the cut line before the
@@ -159,7 +159,7 @@ int PrintOpenChecks(int report, int emp, bool* cut_done) {
     std::snprintf(label, sizeof label, "OPEN CHECK%d TOTAL", n);
     PutAt(aubPrtMsg, 1, label);
     Str2PrtMsg(kAmountEnd, aubPrtMsg, AmountText(h->slTotal).c_str(), 1);
-    if (int rc = PrintShared(report); rc < 0) return rc;
+    if (int rc = EmitLine(report); rc < 0) return rc;
   }
   return 0;
 }
@@ -267,7 +267,7 @@ int XzRptGrpByEmp(int report) {
       Str2PrtMsg(kCountEnd, aubPrtMsg, text, 0);
       if (int rc = MkBcdToStr(1, counter(s), text); rc < 0) return rc;
       Str2PrtMsg(kAmountEnd, aubPrtMsg, text, 1);
-      if (int rc = PrintShared(report); rc < 0) return rc;
+      if (int rc = EmitLine(report); rc < 0) return rc;
     }
     InitPrnBuffer();
     PutAt(aubPrtMsg, 2, "TOTAL");
@@ -278,7 +278,7 @@ int XzRptGrpByEmp(int report) {
     if (int rc = BcdChg(FA, amount_sum, sizeof amount_sum, digits, sizeof digits - 1); rc < 0) return rc;
     PutDecimal(digits, text, sizeof text, kDecSystem);
     Str2PrtMsg(kAmountEnd, aubPrtMsg, text, 1);
-    if (int rc = PrintShared(report); rc < 0) return rc;
+    if (int rc = EmitLine(report); rc < 0) return rc;
     for (int i = 0; i < 2; ++i)
       if (int rc = PrintBlank(report); rc < 0) return rc;
   }

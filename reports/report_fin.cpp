@@ -52,15 +52,7 @@ bool In(int c, std::initializer_list<int> list) {
   return false;
 }
 
-int CountBytes() {
-  const alloc_para* a = MemAllocRec();
-  return a ? a->uwCntDigits / 2 + 1 : 0;
-}
-int AmountBytes() {
-  const alloc_para* a = MemAllocRec();
-  return a ? a->uwAmtDigits / 2 + 1 : 0;
-}
-int CounterBytes() { return CountBytes() + AmountBytes(); }
+int CounterBytes() { return RptCountBytes() + RptAmountBytes(); }
 
 bool AllZero(const uint8_t* rec) {
   for (int i = 0; i < CounterBytes(); ++i)
@@ -138,17 +130,9 @@ int Separator(int report, int c) {
   return 0;
 }
 
-// Digits and decimal point of an amount in the smallest unit.
-std::string AmountText(long long amount) {
-  char digits[32], out[40] = {};
-  std::snprintf(digits, sizeof digits, "%lld", amount);
-  PutDecimal(digits, out, sizeof out, kDecSystem);
-  return out;
-}
-
 long long CounterValue(const uint8_t* rec, bool amount) {
   char digits[32] = {};
-  const int at = amount ? CountBytes() : 0, bytes = amount ? AmountBytes() : CountBytes();
+  const int at = amount ? RptCountBytes() : 0, bytes = amount ? RptAmountBytes() : RptCountBytes();
   if (BcdChg(FA, rec + at, uint16_t(bytes), digits, sizeof digits - 1) < 0) return 0;
   return std::strtoll(digits, nullptr, 10);
 }
@@ -166,7 +150,7 @@ int PutCountAndAmount(int c, const uint8_t* rec, int symbol) {
   if (c == kGuests) return 0;
   if (c == kNoSale) {
     char digits[32] = {};
-    if (int rc = BcdChg(FA, rec + CountBytes(), uint16_t(AmountBytes()), digits, sizeof digits - 1); rc < 0)
+    if (int rc = BcdChg(FA, rec + RptCountBytes(), uint16_t(RptAmountBytes()), digits, sizeof digits - 1); rc < 0)
       return rc;
     Str2PrtMsg(kAmountEnd, aubPrtMsg, digits, 0);
     return 0;

@@ -63,7 +63,7 @@ int Out(const TrackRun& run, const char* text) {
   return rc == 1 && !run.compact ? 0 : rc;
 }
 int OutShared(const TrackRun& run) {
-  const int rc = PrintShared(run.report);
+  const int rc = EmitLine(run.report);
   return rc == 1 && !run.compact ? 0 : rc;
 }
 int Blank(const TrackRun& run) {

@@ -36,7 +36,7 @@ int AmountLine(int report, const char* label, const uint8_t* counter, const char
   char text[40] = {};
   if (int rc = MkBcdToStr(1, counter, text); rc < 0) return rc;
   Str2PrtMsg(kAmountEnd, aubPrtMsg, text, 1);
-  return PrintShared(report);
+  return EmitLine(report);
 }
 
 }  // namespace
@@ -49,7 +49,7 @@ int XzStaTotSub(int report) {
   char text[40];
   std::snprintf(text, sizeof text, "IRC REG#%02d", xOptXz.uwRegNo % 100);
   Str2PrtMsg(kAmountEnd, aubPrtMsg, text, 0);
-  if (int rc = PrintShared(report); rc < 0) return rc;
+  if (int rc = EmitLine(report); rc < 0) return rc;
 
   std::vector<uint8_t> net(size_t(w.size())), gross(net), drawer1(net), drawer2(net), both(net);
   for (auto [record, counter] : {std::pair{0, &net}, std::pair{1, &gross}, std::pair{3, &drawer1},
@@ -71,7 +71,7 @@ int XzStaTotSub(int report) {
   InitPrnBuffer();
   PutAt(aubPrtMsg, 1, paubStaTot[4]);
   Str2PrtMsg(kAmountEnd, aubPrtMsg, amount, 1);
-  if (int rc = PrintShared(report); rc < 0) return rc;
+  if (int rc = EmitLine(report); rc < 0) return rc;
   return PrintBlank(report);
 }
 
@@ -144,5 +144,5 @@ int XzRptDaiSal(int report) {
   if (int rc = TotToPrtMsg(aubPrtMsg, 0, count_total, sizeof count_total, amount_total, sizeof amount_total, 1);
       rc < 0)
     return rc;
-  return PrintShared(report);
+  return EmitLine(report);
 }
