@@ -1,0 +1,17 @@
+#include "program/item_links.h"
+
+#include "gui/entry/not_available.h"
+
+namespace links {
+
+void RunGroupEditor(QWidget* /*parent*/, int /*group*/) { ShowNotAvailable(Missing::P_GrpPgmDlg); }
+
+void RunStatusGroupEditor(QWidget* /*parent*/, int /*group*/) { ShowNotAvailable(Missing::P_PluGrpDlg); }
+
+void RunMixMatchEditor(QWidget* /*parent*/, int /*mode*/, int /*table*/) { ShowNotAvailable(Missing::P_MnMDlg); }
+
+void RunRecipeEditor(QWidget* /*parent*/, int /*recipe*/) { ShowNotAvailable(Missing::P_RcpTableDlg); }
+
+void RunKeyDesigner(QWidget* /*parent*/, int /*screen*/) { ShowNotAvailable(Missing::S_KeyRelocationDlg); }
+
+}  // namespace links
