@@ -5,6 +5,7 @@
 #pragma once
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -97,8 +98,12 @@ W* Child(QWidget* parent, const QString& name) {
   return w;
 }
 
+// A check box takes a click on its box, not anywhere across its width.
 inline void Click(QWidget* parent, const QString& name) {
-  if (auto* b = Child<QAbstractButton>(parent, name)) QTest::mouseClick(b, Qt::LeftButton);
+  auto* b = Child<QAbstractButton>(parent, name);
+  if (b == nullptr) return;
+  if (qobject_cast<QCheckBox*>(b)) QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
+  else QTest::mouseClick(b, Qt::LeftButton);
 }
 
 inline void Press(QWidget* dialog, int key) {
@@ -118,6 +123,8 @@ class Driver {
 
   void Run(std::vector<Step> steps, const std::function<void()>& open) {
     steps_ = std::move(steps);
+    next_ = 0;
+    current_ = nullptr;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [this] { Poll(); });
     poll.start(2);
