@@ -12,6 +12,8 @@
 #include "gui/reports/edit_rep_dlg.h"
 #include "gui/reports/string_rep_dlg.h"
 #include "program/options/sys_opt_dlg.h"
+#include "program/plu/p_copypgmdlg.h"
+#include "program/plu/p_pluquickdlg.h"
 #include "program/options/sys_opt_tables.h"
 #include "store/bridge.h"
 #include "store/default_texts.h"
@@ -111,10 +113,7 @@ void PluMenu(remote_global* ctx) {
   for (;;) {
     const int choice = Popup(xPgmMenu[0], xPgm_PluGroup, 9);
     switch (choice) {
-      case 0:
-        if (menus::Forbidden(ctx, menus::kNoPluQuick, true)) menus::ShowErr(ctx, menus::kErrAuthority);
-        else ShowNotAvailable(Missing::P_PluQuickDlg);
-        break;
+      case 0: RunPluQuick(MainWidget()); break;  // refuses a level with "43." itself
       case 1: ShowNotAvailable(Missing::SelectPluDlg, xPgm_PluGroup[1]); break;
       case 2: PluDeleteMenu(ctx); break;
       case 3:
@@ -279,7 +278,7 @@ void FileMenu() {
     const int choice = Popup(xPgmMenu[12], xPgm_Copy, 4);
     if (choice < 0) return;
     if (choice == 3) ShowNotAvailable(Missing::PgmDownDlg);
-    else ShowNotAvailable(Missing::P_CopyPgmDlg, xPgm_Copy[choice]);
+    else RunCopyPgm(MainWidget(), choice);
   }
 }
 

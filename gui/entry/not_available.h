@@ -18,7 +18,6 @@ enum class Missing {
   SramBackupMedia,     // store folder choice and SRAM backup/restore on SD or USB
   S_FtpClientDlg,      // SRAM backup over FTP
   // Program menu.
-  P_PluQuickDlg,
   SelectPluDlg,        // PLU add/change, delete one by one, stock, minimum stock
   P_PluDeleteDlg,
   P_PluGrpDlg,
@@ -43,7 +42,6 @@ enum class Missing {
   P_KVRoutDlg,
   P_KPRoutDlg,
   P_PrtRoutDlg,
-  P_CopyPgmDlg,
   PgmDownDlg,
   P_PgmScanDlg,
   // Report page.

@@ -244,6 +244,9 @@ TEST_F(MenusTest, EachEntryOpensItsDialogOrTheNotAvailableBox) {
       {'P', 9, {3, 1}, "EMPLOYEE REPORT"},
       {'P', 10, {4}, "DETAIL PRINTER ROUTING"},
       {'P', 12, {3}, "PROGRAM DOWNLOAD"},
+      {'P', 12, {0}, "=P_CopyPgmDlg"},
+      {'P', 12, {2}, "=P_CopyPgmDlg"},
+      {'P', 0, {0}, "=P_PluQuickDlg"},
       {'R', 1, {}, "=XzRptSel"},
       {'R', 10, {}, "=XzRptSel"},
   };
@@ -309,7 +312,7 @@ TEST_F(MenusTest, AuthorityGuardsRefuseOrPass) {
       {"employee file", 4, {0}, menus::kEmployeeEdit, false, "AUTHORITY LEVEL", "EMPLOYEE"},
       {"authority level", 4, {1}, menus::kAuthorityEdit, false, "AUTHORITY LEVEL", "AUTHORITY LEVEL"},
       {"stock subtract", 0, {4, 2}, menus::kNoStockSubtract, true, "ERROR", "PLU STOCK"},
-      {"quick registration", 0, {0}, menus::kNoPluQuick, true, "ERROR", "PLU QUICK REGISTRATION"},
+      {"quick registration", 0, {0}, menus::kNoPluQuick, true, "ERROR", "=P_PluQuickDlg"},
   };
   enum Setup { kRefused, kAllowed, kSystemPassword };
   for (const Case& c : cases) {
@@ -325,6 +328,8 @@ TEST_F(MenusTest, AuthorityGuardsRefuseOrPass) {
       if (setup == kRefused) {
         EXPECT_EQ(seen[0].title, c.title);
         EXPECT_EQ(seen[0].text, "INVALID AUTHORITY LEVEL");
+      } else if (c.opens[0] == '=') {
+        EXPECT_EQ(seen[0].title, c.opens + 1);
       } else {
         EXPECT_EQ(seen[0].text, NotAvailable(c.opens));
       }
