@@ -107,19 +107,12 @@ void P_IngredDlg::Ingred_win_create(int page) {
   close_->setText(apubYesNo[2]);
 }
 
+bool P_IngredDlg::Write(int record) { return WriteRecords(F_INGRED, record, 1, ingred_, sizeof ingred_); }
+
 void P_IngredDlg::Ingred_Dsc_Btn_clicked(int row) {
   doTouchBuzzer();
   const int record = page_ * 10 + row;
-  if (!Read(record)) return;
-  char now[kDescLen + 1] = {}, result[kDescLen + 1] = {};
-  std::memcpy(now, ingred_, kDescLen);
-  if (GetStrInput(xPgmIngred[2], now, result, sizeof result, kDescLen, 0, 1, 0) < 0) return;
-  std::memset(ingred_, 0, kDescLen);
-  std::memcpy(ingred_, result, strnlen(result, kDescLen));
-  if (const int rc = PutFileRec(F_INGRED, uint16_t(record), 1, ingred_, sizeof ingred_); rc < 0) {
-    ShowItemError(rc);
-    return;
-  }
+  if (!Read(record) || !AskText(xPgmIngred[2], ingred_, kDescLen) || !Write(record)) return;
   dsc_[row]->setText(FieldCaption(ingred_, kDescLen));
 }
 
@@ -127,22 +120,13 @@ void P_IngredDlg::Ingred_Cost_Btn_clicked(int row) {
   doTouchBuzzer();
   const int record = page_ * 10 + row;
   if (!Read(record)) return;
-  char text[16] = {}, result[16] = {};
-  std::snprintf(text, sizeof text, "%s",
-                DisplayInputNum(BcdText(ingred_ + kCostAt, kCostDigits), kCostDigits, kCostDecimals).c_str());
-  if (GetNumInput(xPgmIngred[3], result, sizeof result, text, 0, 0, kCostDigits, 0, kCostDecimals, 0, 0) < 0) return;
-  // A cost of more than three places before the point does not fit the field.
+  // Refused: a cost of more than three places before the point.
+  const std::string now = DisplayInputNum(BcdText(ingred_ + kCostAt, kCostDigits), kCostDigits, kCostDecimals);
   uint64_t cost = 0;
-  if (!ParseEntry(result, kCostDecimals, kCostDigits, &cost)) {
-    ShowItemError(kItemErrRange);
+  if (!AskNumber({.title = xPgmIngred[3], .initial = now, .digits = kCostDigits, .decimals = kCostDecimals}, &cost))
     return;
-  }
   PutBcd(cost, ingred_ + kCostAt, 3);
-  if (const int rc = PutFileRec(F_INGRED, uint16_t(record), 1, ingred_, sizeof ingred_); rc < 0) {
-    ShowItemError(rc);
-    return;
-  }
-  cost_[row]->setText(NumberCaption(ingred_ + kCostAt, kCostDigits, kCostDecimals));
+  if (Write(record)) cost_[row]->setText(NumberCaption(ingred_ + kCostAt, kCostDigits, kCostDecimals));
 }
 
 void P_IngredDlg::Ingred_PageUp_clicked() {

@@ -35,6 +35,7 @@ class P_IngredDlg : public QDialog {
   int Count() const;
   // Reads record `record` into ingred_; false when it is not allocated.
   bool Read(int record);
+  bool Write(int record);
 
   int page_ = 0;
   bool closed_ = false;

@@ -258,25 +258,16 @@ void P_MnMDlg::DrawPmix() {
 }
 
 bool P_MnMDlg::WriteTable() {
-  const int rc = PutFileRec(F_MNM_TBL, uint16_t(table_), 1, table_rec_.data(), table_rec_.size());
-  if (rc < 0) ShowItemError(rc);
-  return rc >= 0;
+  return WriteRecords(F_MNM_TBL, table_, 1, table_rec_.data(), table_rec_.size());
 }
+
+bool P_MnMDlg::WritePmix(int index) { return WriteRecords(F_PMIX_GRP, index, 1, pmix_, sizeof pmix_); }
 
 void P_MnMDlg::MnM_Dsc_Btn_clicked(int row) {
   if (mode_ == kMnMModePromotion) return;
   doTouchBuzzer();
   const int index = Index(row);
-  if (!ReadPmix(index)) return;
-  char now[kPmixDescLen + 1] = {}, result[kPmixDescLen + 1] = {};
-  std::memcpy(now, pmix_, kPmixDescLen);
-  if (GetStrInput(xPgmPMixItem[2], now, result, sizeof result, kPmixDescLen, 0, 1, 0) < 0) return;
-  std::memset(pmix_, 0, kPmixDescLen);
-  std::memcpy(pmix_, result, strnlen(result, kPmixDescLen));
-  if (const int rc = PutFileRec(F_PMIX_GRP, uint16_t(index), 1, pmix_, sizeof pmix_); rc < 0) {
-    ShowItemError(rc);
-    return;
-  }
+  if (!ReadPmix(index) || !AskText(xPgmPMixItem[2], pmix_, kPmixDescLen) || !WritePmix(index)) return;
   dsc_[row]->setText(FieldCaption(pmix_, kPmixDescLen));
 }
 
@@ -286,14 +277,9 @@ void P_MnMDlg::MnM_Lvl_Btn_clicked(int row) {
   if (mode_ == kMnMModePromotion) {
     if (!table_read_ || index >= rows_) return;
     uint8_t* item = table_rec_.data() + kItemsAt + kItemLen * index;
-    char text[24] = {}, result[24] = {};
-    std::snprintf(text, sizeof text, "%s", BcdValueText(item, 18).c_str());
-    if (GetNumInput(xPgmMnMMenu[3], result, sizeof result, text, 0, 0, 18, 0, 0, 1, 0) < 0) return;
     uint64_t code = 0;
-    if (!ParseEntry(result, 0, 18, &code)) {
-      ShowItemError(kItemErrRange);
+    if (!AskNumber({.title = xPgmMnMMenu[3], .initial = BcdValueText(item, 18), .digits = 18, .scan = true}, &code))
       return;
-    }
     PutBcd(code, item, kPluCodeLen);
     if (!WriteTable()) return;
     DrawPromotionRow(row);
@@ -303,21 +289,13 @@ void P_MnMDlg::MnM_Lvl_Btn_clicked(int row) {
     if (code != 0 && SrhPLU(&plu, item, &position) < 0) ShowItemError(kErrNoData);
     return;
   }
-  if (!ReadPmix(index)) return;
-  char text[8] = {}, result[8] = {};
-  std::snprintf(text, sizeof text, "%s", BcdValueText(pmix_ + kPmixPiecesAt, 4).c_str());
-  if (GetNumInput(xPgmPMixItem[3], result, sizeof result, text, 0, 0, 3, 0, 0, 0, 0) < 0) return;
   uint64_t pieces = 0;
-  if (!ParseEntry(result, 0, 3, &pieces)) {
-    ShowItemError(kItemErrRange);
+  if (!ReadPmix(index) ||
+      !AskNumber({.title = xPgmPMixItem[3], .initial = BcdValueText(pmix_ + kPmixPiecesAt, 4), .digits = 3},
+                 &pieces))
     return;
-  }
   PutBcd(pieces, pmix_ + kPmixPiecesAt, 2);
-  if (const int rc = PutFileRec(F_PMIX_GRP, uint16_t(index), 1, pmix_, sizeof pmix_); rc < 0) {
-    ShowItemError(rc);
-    return;
-  }
-  lvl_[row]->setText(QString::fromStdString(BcdText(pmix_ + kPmixPiecesAt, 3)));
+  if (WritePmix(index)) lvl_[row]->setText(QString::fromStdString(BcdText(pmix_ + kPmixPiecesAt, 3)));
 }
 
 void P_MnMDlg::MnM_Prc_Btn_clicked(int row) {
@@ -326,28 +304,13 @@ void P_MnMDlg::MnM_Prc_Btn_clicked(int row) {
   if (mode_ == kMnMModePromotion) {
     if (!table_read_ || index >= rows_) return;
     uint8_t* qty = table_rec_.data() + kItemsAt + kItemLen * index + kItemQtyAt;
-    char text[8] = {}, result[8] = {};
-    std::snprintf(text, sizeof text, "%s", BcdValueText(qty, 4).c_str());
-    if (GetNumInput(xPgmMnMMenu[4], result, sizeof result, text, 0, 0, 4, 0, 0, 0, 0) < 0) return;
     uint64_t v = 0;
-    if (!ParseEntry(result, 0, 4, &v)) {
-      ShowItemError(kItemErrRange);
-      return;
-    }
+    if (!AskNumber({.title = xPgmMnMMenu[4], .initial = BcdValueText(qty, 4), .digits = 4}, &v)) return;
     PutBcd(v, qty, 2);
     if (WriteTable()) prc_[row]->setText(QString::fromStdString(BcdValueText(qty, 4)));
     return;
   }
-  if (!ReadPmix(index)) return;
-  char now[kPmixUnitLen + 1] = {}, result[kPmixUnitLen + 1] = {};
-  std::memcpy(now, pmix_ + kPmixUnitAt, kPmixUnitLen);
-  if (GetStrInput(xPgmPMixItem[4], now, result, sizeof result, kPmixUnitLen, 0, 1, 0) < 0) return;
-  std::memset(pmix_ + kPmixUnitAt, 0, kPmixUnitLen);
-  std::memcpy(pmix_ + kPmixUnitAt, result, strnlen(result, kPmixUnitLen));
-  if (const int rc = PutFileRec(F_PMIX_GRP, uint16_t(index), 1, pmix_, sizeof pmix_); rc < 0) {
-    ShowItemError(rc);
-    return;
-  }
+  if (!ReadPmix(index) || !AskText(xPgmPMixItem[4], pmix_ + kPmixUnitAt, kPmixUnitLen) || !WritePmix(index)) return;
   prc_[row]->setText(FieldCaption(pmix_ + kPmixUnitAt, kPmixUnitLen));
 }
 
@@ -369,60 +332,40 @@ void P_MnMDlg::PromotionNumBtn_clicked() {
     return;
   }
   const std::string title = Descriptor(kTxtTableNo);
-  char text[8] = "0", result[8] = {};
-  if (GetNumInput(title.c_str(), result, sizeof result, text, 1, tables, CountDigits(tables), 0, 0, 0, 0) < 0) return;
   uint64_t n = 0;
-  if (!ParseEntry(result, 0, 5, &n) || n < 1 || n > tables) {
-    ShowItemError(kItemErrRange);
-    return;
-  }
-  MnM_win_create(kMnMModePromotion, 0, int(n - 1));
+  if (AskNumber({.title = title.c_str(), .initial = "0", .min = 1, .max = tables, .digits = CountDigits(tables)}, &n))
+    MnM_win_create(kMnMModePromotion, 0, int(n - 1));
+}
+
+// A header field changed: the table is written and drawn again from its first page.
+void P_MnMDlg::HeaderChanged() {
+  WriteTable();
+  MnM_win_create(kMnMModePromotion, 0, table_);
 }
 
 void P_MnMDlg::PromotionDescBtn_clicked() {
   doTouchBuzzer();
-  if (!table_read_) return;
   const std::string title = Descriptor(kTxtDesc);
-  char now[kDescLen + 1] = {}, result[kDescLen + 1] = {};
-  std::memcpy(now, table_rec_.data(), kDescLen);
-  if (GetStrInput(title.c_str(), now, result, sizeof result, kDescLen, 0, 1, 0) < 0) return;
-  std::memset(table_rec_.data(), 0, kDescLen);
-  std::memcpy(table_rec_.data(), result, strnlen(result, kDescLen));
-  WriteTable();
-  MnM_win_create(kMnMModePromotion, 0, table_);
+  if (table_read_ && AskText(title.c_str(), table_rec_.data(), kDescLen)) HeaderChanged();
 }
 
 void P_MnMDlg::PromotionDiscBtn_clicked() {
   doTouchBuzzer();
-  if (!table_read_) return;
   const std::string title = Descriptor(kTxtDisc);
-  char text[16] = "0", result[16] = {};
-  if (GetNumInput(title.c_str(), result, sizeof result, text, 0, 0, 8, 0, 2, 0, 0) < 0) return;
-  // More than two decimals, or more than six places before the point.
+  // Refused: more than two decimals, or more than six places before the point.
   uint64_t price = 0;
-  if (!ParseEntry(result, 2, 8, &price)) {
-    ShowItemError(kItemErrRange);
-    return;
-  }
+  if (!table_read_ || !AskNumber({.title = title.c_str(), .initial = "0", .digits = 8, .decimals = 2}, &price)) return;
   PutBcd(price, table_rec_.data() + kPriceAt, 4);
-  WriteTable();
-  MnM_win_create(kMnMModePromotion, 0, table_);
+  HeaderChanged();
 }
 
 void P_MnMDlg::PromotionQtyBtn_clicked() {
   doTouchBuzzer();
-  if (!table_read_) return;
   const std::string title = Descriptor(kTxtQty);
-  char text[8] = "0", result[8] = {};
-  if (GetNumInput(title.c_str(), result, sizeof result, text, 0, 999, 3, 0, 0, 0, 0) < 0) return;
   uint64_t qty = 0;
-  if (!ParseEntry(result, 0, 3, &qty)) {
-    ShowItemError(kItemErrRange);
-    return;
-  }
+  if (!table_read_ || !AskNumber({.title = title.c_str(), .initial = "0", .max = 999, .digits = 3}, &qty)) return;
   PutBcd(qty, table_rec_.data() + kQtyAt, 2);
-  WriteTable();
-  MnM_win_create(kMnMModePromotion, 0, table_);
+  HeaderChanged();
 }
 
 void P_MnMDlg::PromotionTypeCombo_activated(int index) {

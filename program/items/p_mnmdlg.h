@@ -59,6 +59,8 @@ class P_MnMDlg : public QDialog {
   void ShowList(bool shown);
   void CaptionPageButtons();
   bool WriteTable();
+  bool WritePmix(int index);
+  void HeaderChanged();
   // The record of product mix item `index` into pmix_; false when there is none.
   bool ReadPmix(int index);
   int Index(int row) const { return page_ * 10 + row; }

@@ -171,36 +171,25 @@ void PrnBcode::Change(const std::function<void(unsigned char*)>& change) {
   uint8_t rec[kRecLen] = {};
   if (!ReadFormat(format_, rec)) return;
   change(rec);
-  if (const int rc = PutFileRec(F_BAR_PRN, uint16_t(format_), 1, rec, sizeof rec); rc < 0) ShowItemError(rc);
+  WriteRecords(F_BAR_PRN, format_, 1, rec, sizeof rec);
   Redraw();
 }
 
 void PrnBcode::EditByte(const char* title, int at, unsigned max, int digits) {
   uint8_t rec[kRecLen] = {};
-  if (!ReadFormat(format_, rec)) return;
-  char text[8], result[8] = {};
-  std::snprintf(text, sizeof text, "%d", rec[at]);
-  if (GetNumInput(title, result, sizeof result, text, 0, max, digits, 0, 0, 0, 0) < 0) return;
   uint64_t v = 0;
-  if (!ParseEntry(result, 0, digits, &v) || v > max) {
-    ShowItemError(kItemErrRange);
+  if (!ReadFormat(format_, rec) ||
+      !AskNumber({.title = title, .initial = std::to_string(rec[at]), .max = max, .digits = digits}, &v))
     return;
-  }
   Change([&](unsigned char* r) { r[at] = uint8_t(v); });
 }
 
 void PrnBcode::PrnBcodeDescBtn_clicked() {
   doTouchBuzzer();
   uint8_t rec[kRecLen] = {};
-  if (!ReadFormat(format_, rec)) return;
   const std::string title = DescriptorCaption();
-  char now[kNameLen + 1] = {}, result[kNameLen + 1] = {};
-  std::memcpy(now, rec, kNameLen);
-  if (GetStrInput(title.c_str(), now, result, sizeof result, kNameLen, 0, 1, 0) < 0) return;
-  Change([&](unsigned char* r) {
-    std::memset(r, 0, kNameLen);
-    std::memcpy(r, result, strnlen(result, kNameLen));
-  });
+  if (!ReadFormat(format_, rec) || !AskText(title.c_str(), rec, kNameLen)) return;
+  Change([&](unsigned char* r) { std::memcpy(r, rec, kNameLen); });
 }
 
 void PrnBcode::PrnBcodeHTBtn_clicked() {
@@ -246,7 +235,7 @@ void PrnBcode::PrnBcodeDefaultCombo_activated(int index) {
   uint8_t first[kRecLen] = {};
   if (index < 0 || index > kLabelFormats || !ReadFormat(0, first)) return;
   first[kDefaultAt] = uint8_t(index);
-  if (const int rc = PutFileRec(F_BAR_PRN, 0, 1, first, sizeof first); rc < 0) ShowItemError(rc);
+  WriteRecords(F_BAR_PRN, 0, 1, first, sizeof first);
   defaultCombo_->setCurrentIndex(index);
 }
 

@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <cstdio>
 #include <cstring>
 
 #include "gui/entry/fonts.h"
@@ -13,6 +14,7 @@
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/func_key.h"
+#include "store/record_files.h"
 
 QFrame* MakeItemForm(QDialog* dialog, const char* name) {
   dialog->setObjectName(name);
@@ -107,6 +109,38 @@ bool ParseEntry(const char* text, int decimals, int digits, uint64_t* value) {
   }
   *value = v;
   return true;
+}
+
+bool AskNumber(const NumberAsk& ask, uint64_t* value) {
+  char text[32] = {}, result[32] = {};
+  std::snprintf(text, sizeof text, "%s", ask.initial.c_str());
+  if (GetNumInput(ask.title, result, sizeof result, text, ask.min, ask.max, ask.digits, 0, uint8_t(ask.decimals),
+                  ask.scan ? 1 : 0, 0) < 0)
+    return false;
+  uint64_t v = 0;
+  if (!ParseEntry(result, ask.decimals, ask.digits, &v) || (ask.min != 0 && v < ask.min) ||
+      (ask.max != 0 && v > ask.max)) {
+    ShowItemError(kItemErrRange);
+    return false;
+  }
+  *value = v;
+  return true;
+}
+
+bool AskText(const char* title, uint8_t* field, int length) {
+  char now[64] = {}, result[64] = {};
+  if (length <= 0 || length >= int(sizeof now)) return false;
+  std::memcpy(now, field, size_t(length));
+  if (GetStrInput(title, now, result, sizeof result, length, 0, 1, 0) < 0) return false;
+  std::memset(field, 0, size_t(length));
+  std::memcpy(field, result, strnlen(result, size_t(length)));
+  return true;
+}
+
+bool WriteRecords(int file, int first, int count, const void* data, size_t bytes) {
+  const int rc = PutFileRec(file, uint16_t(first), uint16_t(count), data, bytes);
+  if (rc < 0) ShowItemError(rc);
+  return rc >= 0;
 }
 
 void PutBcd(uint64_t value, uint8_t* field, int bytes) {

@@ -48,6 +48,27 @@ std::string BcdValueText(const uint8_t* field, int digits);
 bool ParseEntry(const char* text, int decimals, int digits, uint64_t* value);
 // Writes `value` as packed BCD into `bytes` bytes, right-aligned.
 void PutBcd(uint64_t value, uint8_t* field, int bytes);
+// A number entry and its value: the title, the text shown first, the
+// limits (0: none), the digits and decimals it takes, a scanned code taken.
+struct NumberAsk {
+  const char* title;
+  std::string initial;
+  uint32_t min = 0, max = 0;
+  int digits = 0;
+  int decimals = 0;
+  bool scan = false;
+};
+// True with the value when the entry is confirmed with a value that fits;
+// one that does not (more decimals or digits, outside the limits) is shown
+// as -51 and, like a cancel, answers false.
+bool AskNumber(const NumberAsk& ask, uint64_t* value);
+// A text entry of `length` characters over the field of that many bytes,
+// which shows first; the confirmed text replaces it, NUL-padded. False
+// when cancelled.
+bool AskText(const char* title, uint8_t* field, int length);
+// Writes records from `data` (`bytes` bytes); a failure is shown. True when stored.
+bool WriteRecords(int file, int first, int count, const void* data, size_t bytes);
+
 // A value of `digits` digits with `decimals` decimals as a button shows it.
 QString NumberCaption(const uint8_t* field, int digits, int decimals);
 // Engine text of at most `width` bytes, cut at its first NUL, as a caption.

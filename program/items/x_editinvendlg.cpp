@@ -123,43 +123,31 @@ void X_EditInvenDlg::EditInven_win_create(int index) {
 void X_EditInvenDlg::EditInven_ItemNo_Btn_clicked() {
   doTouchBuzzer();
   const unsigned count = unsigned(Count());
-  if (count == 0) return;
-  char text[16], result[16] = {};
-  std::snprintf(text, sizeof text, "%d", index_ + 1);
-  if (GetNumInput(apubXInvenStr[1], result, sizeof result, text, 1, count, CountDigits(count), 0, 0, 0, 0) < 0)
-    return;
   uint64_t n = 0;
-  if (!ParseEntry(result, 0, 5, &n) || n < 1 || n > count) {
-    ShowItemError(kItemErrRange);
-    return;
-  }
-  EditInven_win_create(int(n - 1));
+  if (count != 0 && AskNumber({.title = apubXInvenStr[1],
+                               .initial = std::to_string(index_ + 1),
+                               .min = 1,
+                               .max = count,
+                               .digits = CountDigits(count)},
+                              &n))
+    EditInven_win_create(int(n - 1));
 }
 
 void X_EditInvenDlg::EditValue(int row) {
   doTouchBuzzer();
   if (index_ >= Count() || GetFileRec(F_INV1, uint16_t(index_), 1, x_Inv_Ingred, sizeof x_Inv_Ingred) < 1) return;
   const int at = kRowField[row];
-  char text[16] = {}, result[16] = {};
-  std::snprintf(text, sizeof text, "%s",
-                DisplayInputNum(BcdText(x_Inv_Ingred + at, kValueDigits), kValueDigits, kValueDecimals).c_str());
-  if (GetNumInput(apubXInvenStr[row + 2], result, sizeof result, text, 0, 0, kValueDigits, 0, kValueDecimals, 0,
-                  0) < 0)
-    return;
+  const std::string now = DisplayInputNum(BcdText(x_Inv_Ingred + at, kValueDigits), kValueDigits, kValueDecimals);
   uint64_t value = 0;
-  if (!ParseEntry(result, kValueDecimals, kValueDigits, &value)) {
-    ShowItemError(kItemErrRange);
+  if (!AskNumber({.title = apubXInvenStr[row + 2], .initial = now, .digits = kValueDigits, .decimals = kValueDecimals},
+                 &value))
     return;
-  }
   // Read again after the entry: what sales posted to the record while the
   // entry stood (the theoretical usage) is kept, only this field changes.
   if (GetFileRec(F_INV1, uint16_t(index_), 1, x_Inv_Ingred, sizeof x_Inv_Ingred) < 1) return;
   PutBcd(value, x_Inv_Ingred + at, 4);
-  if (const int rc = PutFileRec(F_INV1, uint16_t(index_), 1, x_Inv_Ingred, sizeof x_Inv_Ingred); rc < 0) {
-    ShowItemError(rc);
-    return;
-  }
-  values_[row]->setText(NumberCaption(x_Inv_Ingred + at, kValueDigits, kValueDecimals));
+  if (WriteRecords(F_INV1, index_, 1, x_Inv_Ingred, sizeof x_Inv_Ingred))
+    values_[row]->setText(NumberCaption(x_Inv_Ingred + at, kValueDigits, kValueDecimals));
 }
 
 void X_EditInvenDlg::EditInven_ActualInven_Btn_clicked() { EditValue(0); }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/sram.h"
+#include "reports/report_table.h"
 #include "store/bridge.h"
 #include "store/input_rings.h"
 #include "store/mem_alloc.h"
@@ -73,6 +74,13 @@ class ItemDlgTest : public StoreTest {
     EXPECT_NE(w, nullptr) << name;
     return w != nullptr && !w->isHidden() && (w->parentWidget() == nullptr || !w->parentWidget()->isHidden());
   }
+  // The texts of the rows `prefix`0 .. `prefix`9 that are shown.
+  static std::vector<std::string> ShownRows(QWidget* dialog, const std::string& prefix) {
+    std::vector<std::string> out;
+    for (int r = 0; r < 10; ++r)
+      if (Shown(dialog, prefix + std::to_string(r))) out.push_back(Text(dialog, prefix + std::to_string(r)));
+    return out;
+  }
   // A choice of a list box as a touch makes it.
   static void Choose(QWidget* dialog, const std::string& name, int index) {
     if (auto* c = Find<QComboBox>(dialog, name)) {
@@ -87,10 +95,32 @@ class ItemDlgTest : public StoreTest {
       if (l.rfind("errbox", 0) == 0) out.push_back(l);
     return out;
   }
+  static std::string Hex(const uint8_t* p, size_t n) {
+    std::string s;
+    char b[3];
+    for (size_t i = 0; i < n; ++i) {
+      std::snprintf(b, sizeof b, "%02X", p[i]);
+      s += b;
+    }
+    return s;
+  }
+  static std::string Hex(const std::vector<uint8_t>& bytes) { return Hex(bytes.data(), bytes.size()); }
   std::vector<uint8_t> Record(int file, int record) {
     std::vector<uint8_t> rec(paxFileTab[file].size);
     EXPECT_GE(GetFileRec(file, uint16_t(record), 1, rec.data(), rec.size()), 1);
     return rec;
+  }
+
+  // The lines of the inventory report (X1 of this terminal) on the screen list.
+  std::vector<std::string> InventoryReport() {
+    rec_.TakeLines();
+    xOptXz.ubJobMode = kJobModeDisplay;
+    xOptXz.ubDest = kDestScreen;
+    EXPECT_EQ(XZReportRun(53, 0, 0, 0), 0);
+    std::vector<std::string> lines;
+    for (const std::string& l : rec_.TakeLines())
+      if (l.rfind("rpt", 0) == 0) lines.push_back(l.size() > 4 ? l.substr(4) : "");
+    return lines;
   }
 
   // The data root laid out anew by a first start of the keyscript tool,

@@ -9,7 +9,6 @@
 #include <memory>
 
 #include "item_dlg_fixture.h"
-#include "reports/report_table.h"
 
 namespace {
 
@@ -19,12 +18,6 @@ class IngredDlgTest : public ItemDlgTest {
     auto d = std::make_unique<P_IngredDlg>(nullptr);
     d->show();
     return d;
-  }
-  static std::vector<std::string> Numbers(QWidget* d) {
-    std::vector<std::string> out;
-    for (int r = 0; r < 10; ++r)
-      if (Shown(d, "Ingred_No_" + std::to_string(r))) out.push_back(Text(d, "Ingred_No_" + std::to_string(r)));
-    return out;
   }
 };
 
@@ -36,7 +29,7 @@ TEST_F(IngredDlgTest, PagesOfTenWrapAtBothEnds) {
   EXPECT_EQ(Text(d.get(), "Ingred_Cost_Lbl"), "COST");
   EXPECT_EQ(Text(d.get(), "Ingred_PageDn"), "PAGE DOWN");
   Click(d.get(), "Ingred_PageUp");
-  EXPECT_EQ(Numbers(d.get()), (std::vector<std::string>{"021", "022", "023", "024", "025"}));
+  EXPECT_EQ(ShownRows(d.get(), "Ingred_No_"), (std::vector<std::string>{"021", "022", "023", "024", "025"}));
   EXPECT_FALSE(Shown(d.get(), "Ingred_Cost_5"));
   Click(d.get(), "Ingred_PageDn");
   EXPECT_EQ(Text(d.get(), "Ingred_No_0"), "001");
@@ -50,7 +43,7 @@ TEST_F(IngredDlgTest, PagesOfTenWrapAtBothEnds) {
   Click(small.get(), "Ingred_PageDn");
   Click(small.get(), "Ingred_PageUp");
   EXPECT_EQ(small->page(), 0);
-  EXPECT_EQ(Numbers(small.get()).size(), 7u);
+  EXPECT_EQ(ShownRows(small.get(), "Ingred_No_").size(), 7u);
 }
 
 TEST_F(IngredDlgTest, EachEntryWritesItsFieldAndKeepsTheRest) {
@@ -127,13 +120,7 @@ TEST_F(IngredDlgTest, NamedAndCostedIngredientShowsInTheInventoryReport) {
   inv[2] = 0x40;   // a beginning inventory of 4.000
   inv[26] = 0x30;  // 3.000 counted
   ASSERT_EQ(PutFileRec(F_INV1, 0, 1, inv, sizeof inv), 0);
-  rec_.TakeLines();
-  xOptXz.ubJobMode = kJobModeDisplay;
-  xOptXz.ubDest = kDestScreen;
-  ASSERT_EQ(XZReportRun(53, 0, 0, 0), 0);
-  std::vector<std::string> lines;
-  for (const std::string& l : rec_.TakeLines())
-    if (l.rfind("rpt", 0) == 0) lines.push_back(l.size() > 4 ? l.substr(4) : "");
+  const std::vector<std::string> lines = InventoryReport();
   const auto at = std::find(lines.begin(), lines.end(), "INV #001  BEEF");
   ASSERT_NE(at, lines.end());
   // 1.000 used at 2.500, the 3.000 left worth 7.500.

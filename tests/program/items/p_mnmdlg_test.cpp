@@ -34,21 +34,6 @@ class MnMDlgTest : public ItemDlgTest {
       a.uwMnmItems = uint16_t(items);
     });
   }
-  static std::vector<std::string> Numbers(QWidget* d) {
-    std::vector<std::string> out;
-    for (int r = 0; r < 10; ++r)
-      if (Shown(d, "MnM_No_" + std::to_string(r))) out.push_back(Text(d, "MnM_No_" + std::to_string(r)));
-    return out;
-  }
-  static std::string Hex(const uint8_t* p, int n) {
-    std::string s;
-    char b[4];
-    for (int i = 0; i < n; ++i) {
-      std::snprintf(b, sizeof b, "%02X", p[i]);
-      s += b;
-    }
-    return s;
-  }
 };
 
 TEST_F(MnMDlgTest, ProductMixItemsPageTenAtATimeAndWrap) {
@@ -63,7 +48,7 @@ TEST_F(MnMDlgTest, ProductMixItemsPageTenAtATimeAndWrap) {
   EXPECT_EQ(Text(d.get(), "MnM_Close"), "CLOSE");
   Click(d.get(), "MnM_PageDn");
   Click(d.get(), "MnM_PageDn");
-  EXPECT_EQ(Numbers(d.get()), (std::vector<std::string>{"021", "022", "023", "024", "025"}));
+  EXPECT_EQ(ShownRows(d.get(), "MnM_No_"), (std::vector<std::string>{"021", "022", "023", "024", "025"}));
   EXPECT_FALSE(Shown(d.get(), "MnM_Dsc_5"));
   Click(d.get(), "MnM_PageDn");
   EXPECT_EQ(Text(d.get(), "MnM_No_0"), "001") << "past the last page: the first";
@@ -81,7 +66,7 @@ TEST_F(MnMDlgTest, ProductMixItemsPageTenAtATimeAndWrap) {
   Key(small.get(), Qt::Key_PageDown);  // one page: the PC key does nothing
   Key(small.get(), 1095);              // the keyboard's PAGE DOWN draws it again
   EXPECT_EQ(small->page(), 0);
-  EXPECT_EQ(Numbers(small.get()).size(), 10u);
+  EXPECT_EQ(ShownRows(small.get(), "MnM_No_").size(), 10u);
 }
 
 TEST_F(MnMDlgTest, ProductMixEntriesWriteTheirFieldsAndKeepTheReservedBytes) {
@@ -128,7 +113,7 @@ TEST_F(MnMDlgTest, PromotionHeaderEntriesAreStoredAndDrawnAgainFromPageOne) {
   EXPECT_TRUE(Shown(d.get(), "MnM_List"));
   EXPECT_TRUE(Shown(d.get(), "MnM_PageDn"));
   Click(d.get(), "MnM_PageUp");
-  EXPECT_EQ(Numbers(d.get()), (std::vector<std::string>{"091", "092", "093", "094", "095", "096", "097", "098", "099"}));
+  EXPECT_EQ(ShownRows(d.get(), "MnM_No_"), (std::vector<std::string>{"091", "092", "093", "094", "095", "096", "097", "098", "099"}));
 
   struct Case {
     const char* entry;
@@ -212,7 +197,7 @@ TEST_F(MnMDlgTest, PromotionItemsShowTheirPluAndQuantity) {
   // Drawn again, the PLU missing from the file leaves the rest of the page drawn.
   d->MnM_win_create(kMnMModePromotion, 0, 0);
   EXPECT_EQ(Text(d.get(), "MnM_Lvl_1"), "000000000000123456");
-  EXPECT_EQ(Numbers(d.get()).size(), 10u);
+  EXPECT_EQ(ShownRows(d.get(), "MnM_No_").size(), 10u);
   EXPECT_TRUE(Shown(d.get(), "MnM_List"));
 }
 

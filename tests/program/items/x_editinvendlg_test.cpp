@@ -10,7 +10,6 @@
 #include <memory>
 
 #include "item_dlg_fixture.h"
-#include "reports/report_table.h"
 #include "store/options.h"
 
 namespace {
@@ -25,15 +24,6 @@ class EditInvenTest : public ItemDlgTest {
     auto d = std::make_unique<X_EditInvenDlg>(nullptr);
     d->show();
     return d;
-  }
-  static std::string Hex(const std::vector<uint8_t>& r) {
-    std::string s;
-    char b[4];
-    for (uint8_t v : r) {
-      std::snprintf(b, sizeof b, "%02X", v);
-      s += b;
-    }
-    return s;
   }
 };
 
@@ -147,13 +137,7 @@ TEST_F(EditInvenTest, CorrectionShowsInTheInventoryTotals) {
   Click(d.get(), "EditInven_Receipt_Btn");
   Click(d.get(), "EditInven_ActualInven_Btn");
   Click(d.get(), "EditInven_Close");
-  rec_.TakeLines();
-  xOptXz.ubJobMode = kJobModeDisplay;
-  xOptXz.ubDest = kDestScreen;
-  ASSERT_EQ(XZReportRun(53, 0, 0, 0), 0);
-  std::vector<std::string> lines;
-  for (const std::string& l : rec_.TakeLines())
-    if (l.rfind("rpt", 0) == 0) lines.push_back(l.size() > 4 ? l.substr(4) : "");
+  const std::vector<std::string> lines = InventoryReport();
   const auto at = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("INV #001", 0) == 0; });
   ASSERT_NE(at, lines.end());
   EXPECT_NE(std::find(at, lines.end(), " RECEIPTS                         10.000"), lines.end());
