@@ -2,6 +2,7 @@
 // clicked as an operator does, the popups answered from a script, and the
 // boxes and dialogs that open closed with their own buttons.
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -391,6 +392,43 @@ TEST_F(MenusTest, ItemTableEditorsOpenBehindTheirGuards) {
     EXPECT_EQ(ubMacroStop, 0) << "the editor left the macro hold-off released";
   }
   *a = saved;
+}
+
+TEST_F(MenusTest, IngredientCostKeyedOnTheScreensKeypadIsStored) {
+  SetBridge(guiBridge_);  // the screen's own popups and entries
+  Grant(menus::kInventoryEditP);
+  int editorShown = 0, popups = 0;
+  const std::vector<Seen> seen = Press(Button('P', 7), [&](QDialog* d) {
+    const std::string name = d->objectName().toStdString();
+    if (name == "popupmenuDlg") {
+      const char* button = ++popups == 1 ? "PopupMenu_Btn[0]" : "PopupMenu_Close";  // EDIT INGREDIENT
+      QTest::mouseClick(Child<QPushButton>(d, button), Qt::LeftButton);
+    } else if (name == "P_IngredDlg") {
+      if (++editorShown == 1) {
+        auto* cost = Child<QPushButton>(d, "Ingred_Cost_0");
+        QTimer::singleShot(0, cost, [cost] { QTest::mouseClick(cost, Qt::LeftButton); });
+      } else {
+        QKeyEvent done(QEvent::KeyPress, 1037, Qt::NoModifier);
+        QCoreApplication::sendEvent(d, &done);
+      }
+    } else if (name == "Input_Num_Dlg") {
+      for (const char* key : {"Input_Num_Clear", "Input_Num_2", "Input_Num_Dot", "Input_Num_5", "Input_Num_OK"})
+        QTest::mouseClick(Child<QPushButton>(d, key), Qt::LeftButton);
+    } else {
+      return false;
+    }
+    return true;
+  });
+  EXPECT_EQ(editorShown, 2);
+  EXPECT_EQ(popups, 2) << "the menu shown again after the editor";
+  uint8_t rec[16] = {};
+  ASSERT_EQ(GetFileRec(F_INGRED, 0, 1, rec, sizeof rec), 1);
+  EXPECT_EQ(rec[12], 0x00);
+  EXPECT_EQ(rec[13], 0x25);
+  EXPECT_EQ(rec[14], 0x00) << "2.5 stored as 2.500";
+  EXPECT_EQ(ubMacroStop, 0);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_EQ(seen.size(), 5u);
 }
 
 TEST_F(MenusTest, ProgramPathIsPushedAroundEachEditorAndPopped) {
