@@ -11,6 +11,9 @@
 #include "gui/reports/custom_rep_dlg.h"
 #include "gui/reports/edit_rep_dlg.h"
 #include "gui/reports/string_rep_dlg.h"
+#include "program/items/p_ingreddlg.h"
+#include "program/items/p_mnmdlg.h"
+#include "program/items/prnbcode.h"
 #include "program/options/sys_opt_dlg.h"
 #include "program/plu/p_copypgmdlg.h"
 #include "program/plu/p_pluquickdlg.h"
@@ -130,7 +133,7 @@ void PluMenu(remote_global* ctx) {
         while (Popup(xNonPluMenu[0], xNonPluMenu + 1, 11) >= 0) ShowNotAvailable(Missing::P_NonPluDlg);
         break;
       case 7: ShowNotAvailable(Missing::PluIntegrityCheck); break;
-      case 8: ShowNotAvailable(Missing::PrnBcode); break;
+      case 8: RunPrnBcodeEditor(MainWidget()); break;
       default: return;
     }
   }
@@ -216,14 +219,14 @@ void ProductMenu(remote_global* ctx) {
     switch (Popup(xPgmMenu[7], xPgm_Prd_Igd, 4)) {
       case 0:
         if (!Allocated(ctx, Alloc().uwIngredients != 0)) break;
-        if (menus::HasPerm(ctx, menus::kInventoryEditP, true)) ShowNotAvailable(Missing::P_IngredDlg);
+        if (menus::HasPerm(ctx, menus::kInventoryEditP, true)) RunIngredEditor(MainWidget());
         else menus::ShowErr(ctx, menus::kErrAuthority);
         break;
       case 1:
         if (Allocated(ctx, Alloc().uwRecipes != 0)) ShowNotAvailable(Missing::P_RcpTableDlg);
         break;
       case 2:
-        if (Allocated(ctx, Alloc().uwPmixGroups != 0)) ShowNotAvailable(Missing::P_MnMDlg, xPgm_Prd_Igd[2]);
+        if (Allocated(ctx, Alloc().uwPmixGroups != 0)) RunMnMEditor(MainWidget(), kMnMModePmix, 0);
         break;
       case 3: ShowNotAvailable(Missing::P_TimePrdDlg, xPgm_Prd_Igd[3]); break;
       default: return;
@@ -301,7 +304,7 @@ void zoq9000Dialog::P_Main_ButtonGroup_clicked(int id) {
     case 8: ShowNotAvailable(Missing::P_TaxPgmDlg); break;
     case 9: MessagesMenu(); break;
     case 10: RoutingMenu(); break;
-    case 11: ShowNotAvailable(Missing::P_MnMDlg); break;
+    case 11: RunMnMEditor(this, kMnMModePromotion, 0); break;
     case 12: FileMenu(); break;
     case 13: ShowNotAvailable(Missing::P_PgmScanDlg); break;
     case 14: break;  // ETC: hidden, the key click only

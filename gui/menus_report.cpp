@@ -10,6 +10,7 @@
 #include "gui/menus.h"
 #include "gui/reports/cash_declaration_dlg.h"
 #include "gui/reports/report_select.h"
+#include "program/items/x_editinvendlg.h"
 #include "store/bridge.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
@@ -94,6 +95,6 @@ void zoq9000Dialog::TimeClockEdit() {
 
 void zoq9000Dialog::EditInventoryItem() {
   remote_global* ctx = GetECRpxgp();
-  if (menus::HasPerm(ctx, menus::kInventoryEditX, true)) ShowNotAvailable(Missing::X_EditInvenDlg);
+  if (menus::HasPerm(ctx, menus::kInventoryEditX, true)) RunEditInvenDlg(this);
   else menus::ShowErr(ctx, menus::kErrAuthority);
 }

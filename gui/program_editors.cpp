@@ -1,10 +1,12 @@
 #include "gui/program_editors.h"
 
 #include "gui/entry/select_func_dlg.h"
+#include "program/items/prnbcode.h"
 #include "program/options/func_opt_dlg.h"
 #include "system/port_sel_dlg.h"
 
 void InstallProgramEditors() {
   SetSelectFuncEditors({.funcOpt = RunFuncOptDlg, .funcMacro = {}});
   SetFuncOptHooks({.ports = [] { return GetPortNum(0); }, .tare = {}});
+  SetPrnBcodePortChooser([] { return GetPortNum(0); });
 }

@@ -1,6 +1,7 @@
 #include "program/item_links.h"
 
 #include "gui/entry/not_available.h"
+#include "program/items/p_mnmdlg.h"
 
 namespace links {
 
@@ -8,7 +9,7 @@ void RunGroupEditor(QWidget* /*parent*/, int /*group*/) { ShowNotAvailable(Missi
 
 void RunStatusGroupEditor(QWidget* /*parent*/, int /*group*/) { ShowNotAvailable(Missing::P_PluGrpDlg); }
 
-void RunMixMatchEditor(QWidget* /*parent*/, int /*mode*/, int /*table*/) { ShowNotAvailable(Missing::P_MnMDlg); }
+void RunMixMatchEditor(QWidget* parent, int mode, int table) { RunMnMEditor(parent, mode, table); }
 
 void RunRecipeEditor(QWidget* /*parent*/, int /*recipe*/) { ShowNotAvailable(Missing::P_RcpTableDlg); }
 

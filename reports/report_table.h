@@ -52,6 +52,8 @@ inline constexpr uint8_t kJobAChangedPlus = 0x01, kJobAPluColumns = 0x02, kJobAC
 inline constexpr uint8_t kJobBNoTitles = 0x02, kJobBAfter14 = 0x04, kJobBAfter15 = 0x08;
 inline constexpr uint8_t kJobCRed = 0x20, kJobCUpload = 0x40;
 inline constexpr uint8_t kCollectKind = 0x06, kCollectNoRegLine = 0x08, kCollectAll = 0x20;
+// The inventory edit closed while actual inventory entries are enforced before Z1.
+inline constexpr uint8_t kCollectInvEdited = 0x40;
 inline constexpr uint8_t kJobModeDisplay = 0x80;
 inline constexpr uint8_t kJobStateEjWarn = 0x02, kJobStateLastPage = 0x20, kJobStateDrawer = 0x40;
 inline constexpr uint8_t kDestScreen = 0, kDestPrinter = 1, kDestEj = 5;

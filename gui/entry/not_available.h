@@ -23,7 +23,6 @@ enum class Missing {
   P_PluGrpDlg,
   P_NonPluDlg,
   PluIntegrityCheck,   // the PLU integrity report
-  PrnBcode,            // self-print barcode formats
   P_GrpPgmDlg,
   P_SysOptDlg,         // option groups and the employee card format
   P_EmployeeDlg,
@@ -32,9 +31,7 @@ enum class Missing {
   P_TimePrdDlg,        // time periods and product-mix time periods
   P_TimeActDlg,
   P_TimeSubDlg,        // shifts and kitchen printer time periods
-  P_IngredDlg,
   P_RcpTableDlg,
-  P_MnMDlg,            // product-mix items and promotion tables
   P_TaxPgmDlg,
   P_MsgLogoDlg,
   P_MsgRptDlg,
@@ -47,7 +44,6 @@ enum class Missing {
   // Report page.
   X_TMClkEditXZ1Dlg,
   X_TMClkEditXZ25Dlg,
-  X_EditInvenDlg,
   RtcSetDlg,
   // Editors opened from the program-mode key lists.
   P_FuncOptDlg,        // function key and key link options

@@ -2,6 +2,7 @@
 // clicked as an operator does, the popups answered from a script, and the
 // boxes and dialogs that open closed with their own buttons.
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -19,10 +20,12 @@
 #include "gui/entry/message_box.h"
 #include "gui/entry/not_available.h"
 #include "gui/menus.h"
+#include "program/items/p_mnmdlg.h"
 #include "main_window_fixture.h"
 #include "store/default_texts.h"
 #include "store/employee_rec.h"
 #include "store/mem_alloc.h"
+#include "store/input_rings.h"
 #include "store/options.h"
 #include "system/port_dlg.h"
 
@@ -240,7 +243,8 @@ TEST_F(MenusTest, EachEntryOpensItsDialogOrTheNotAvailableBox) {
       {'P', 3, {0}, "=P_SysOptDlg"},
       {'P', 3, {6}, "KITCHEN PRINTING / VIDEO OPTIONS"},
       {'P', 4, {3}, "=P_SysOptDlg"},
-      {'P', 0, {8}, "SELF-PRINT BARCODE FORMAT"},
+      {'P', 0, {8}, "=PrnBcode"},
+      {'P', 11, {}, "=P_MnMDlg"},
       {'P', 9, {3, 1}, "EMPLOYEE REPORT"},
       {'P', 10, {4}, "DETAIL PRINTER ROUTING"},
       {'P', 12, {3}, "PROGRAM DOWNLOAD"},
@@ -344,6 +348,92 @@ TEST_F(MenusTest, AllocationGuardShowsItsErrorAndTheMenuAgain) {
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].text, "MEMORY NOT ALLOCATED");
   EXPECT_EQ(menu_->PopupTitles(), (std::vector<std::string>{"EMPLOYEE", "EMPLOYEE"}));
+}
+
+TEST_F(MenusTest, ItemTableEditorsOpenBehindTheirGuards) {
+  alloc_para* a = MemAllocRec();
+  const alloc_para saved = *a;
+  enum Setup { kAsIs, kNoIngredient, kNoPmixItem, kGrantP, kGrantX, kSystemPassword };
+  struct Case {
+    const char* name;
+    char page;
+    int button;
+    std::vector<int> answers;
+    Setup setup;
+    std::string expected;  // a box's text or "=ObjectName"
+    int mode;              // the mix and match editor's mode, 0 for another
+  };
+  const Case cases[] = {
+      {"no ingredient", 'P', 7, {0}, kNoIngredient, "MEMORY NOT ALLOCATED", 0},
+      {"ingredients, no permission", 'P', 7, {0}, kAsIs, "INVALID AUTHORITY LEVEL", 0},
+      {"ingredients", 'P', 7, {0}, kGrantP, "=P_IngredDlg", 0},
+      {"ingredients, system password", 'P', 7, {0}, kSystemPassword, "=P_IngredDlg", 0},
+      {"no product mix item", 'P', 7, {2}, kNoPmixItem, "MEMORY NOT ALLOCATED", 0},
+      {"product mix items", 'P', 7, {2}, kAsIs, "=P_MnMDlg", 70},
+      {"promotion tables", 'P', 11, {}, kAsIs, "=P_MnMDlg", 87},
+      {"inventory, no permission", 'R', 13, {}, kAsIs, "INVALID AUTHORITY LEVEL", 0},
+      {"inventory", 'R', 13, {}, kGrantX, "=X_EditInvenDlg", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    *a = saved;
+    NoPermissions();
+    ctx_->ubSysPass = c.setup == kSystemPassword;
+    if (c.setup == kNoIngredient) a->uwIngredients = 0;
+    if (c.setup == kNoPmixItem) a->uwPmixGroups = 0;
+    if (c.setup == kGrantP) Grant(menus::kInventoryEditP);
+    if (c.setup == kGrantX) Grant(menus::kInventoryEditX);
+    menu_->popupAnswers.assign(c.answers.begin(), c.answers.end());
+    int mode = 0;
+    const std::vector<Seen> seen = Press(Button(c.page, c.button), [&](QDialog* d) {
+      if (auto* m = qobject_cast<P_MnMDlg*>(d)) mode = m->mode();
+      d->reject();
+      return true;
+    });
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(c.expected[0] == '=' ? seen[0].title : seen[0].text,
+              c.expected[0] == '=' ? c.expected.substr(1) : c.expected);
+    EXPECT_EQ(mode, c.mode);
+    EXPECT_EQ(ubMacroStop, 0) << "the editor left the macro hold-off released";
+  }
+  *a = saved;
+}
+
+TEST_F(MenusTest, IngredientCostKeyedOnTheScreensKeypadIsStored) {
+  SetBridge(guiBridge_);  // the screen's own popups and entries
+  Grant(menus::kInventoryEditP);
+  int editorShown = 0, popups = 0;
+  const std::vector<Seen> seen = Press(Button('P', 7), [&](QDialog* d) {
+    const std::string name = d->objectName().toStdString();
+    if (name == "popupmenuDlg") {
+      const char* button = ++popups == 1 ? "PopupMenu_Btn[0]" : "PopupMenu_Close";  // EDIT INGREDIENT
+      QTest::mouseClick(Child<QPushButton>(d, button), Qt::LeftButton);
+    } else if (name == "P_IngredDlg") {
+      if (++editorShown == 1) {
+        auto* cost = Child<QPushButton>(d, "Ingred_Cost_0");
+        QTimer::singleShot(0, cost, [cost] { QTest::mouseClick(cost, Qt::LeftButton); });
+      } else {
+        QKeyEvent done(QEvent::KeyPress, 1037, Qt::NoModifier);
+        QCoreApplication::sendEvent(d, &done);
+      }
+    } else if (name == "Input_Num_Dlg") {
+      for (const char* key : {"Input_Num_Clear", "Input_Num_2", "Input_Num_Dot", "Input_Num_5", "Input_Num_OK"})
+        QTest::mouseClick(Child<QPushButton>(d, key), Qt::LeftButton);
+    } else {
+      return false;
+    }
+    return true;
+  });
+  EXPECT_EQ(editorShown, 2);
+  EXPECT_EQ(popups, 2) << "the menu shown again after the editor";
+  uint8_t rec[16] = {};
+  ASSERT_EQ(GetFileRec(F_INGRED, 0, 1, rec, sizeof rec), 1);
+  EXPECT_EQ(rec[12], 0x00);
+  EXPECT_EQ(rec[13], 0x25);
+  EXPECT_EQ(rec[14], 0x00) << "2.5 stored as 2.500";
+  EXPECT_EQ(ubMacroStop, 0);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_EQ(seen.size(), 5u);
 }
 
 TEST_F(MenusTest, ProgramPathIsPushedAroundEachEditorAndPopped) {
