@@ -20,8 +20,12 @@
 #include "gui/entry/not_available.h"
 #include "gui/menus.h"
 #include "main_window_fixture.h"
+#include "program/items/p_grppgmdlg.h"
+#include "program/items/p_nonpludlg.h"
+#include "program/items/p_plugrpdlg.h"
 #include "store/default_texts.h"
 #include "store/employee_rec.h"
+#include "store/input_rings.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
 #include "system/port_dlg.h"
@@ -403,6 +407,39 @@ TEST_F(MenusTest, ManagerPasswordIsShownAndStoredAsFourDigits) {
   EXPECT_EQ(menu_->entries[0].length, 4);
   EXPECT_EQ(menu_->entries[1].text, "0042") << "the cancelled entry changed nothing";
   EXPECT_EQ(OptBcdValue(smode::kManagerPassword), 1234);
+}
+
+// The item table editors open on their first record (the in-store format
+// chosen in its popup) and are left by the terminal's DONE and Escape; the
+// format popup is offered again after its editor.
+TEST_F(MenusTest, ItemTableEditorsOpenOnTheirRecordAndLeaveByTheirKeys) {
+  auto key = [](QDialog* d, int code) {
+    QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier);
+    QCoreApplication::sendEvent(d, &press);
+  };
+  std::vector<int> records;
+  const auto drive = [&](QDialog* d) {
+    if (auto* g = qobject_cast<P_GrpPgmDlg*>(d)) {
+      key(d, Qt::Key_PageDown);
+      records.push_back(g->group());
+      key(d, 1037);
+    } else if (auto* s = qobject_cast<P_PluGrpDlg*>(d)) {
+      records.push_back(s->record());
+      key(d, Qt::Key_Escape);
+    } else if (auto* n = qobject_cast<P_NonPluDlg*>(d)) {
+      records.push_back(n->format());
+      key(d, 1037);
+    } else {
+      return false;
+    }
+    EXPECT_EQ(ubMacroStop.load(), 0) << d->objectName().toStdString();
+    return !d->isVisible();
+  };
+  EXPECT_EQ(Press(Button('P', 1), drive).size(), 1u);
+  menu_->popupAnswers = {3, 6, 3};
+  EXPECT_EQ(Press(Button('P', 0), drive).size(), 2u);
+  EXPECT_EQ(records, (std::vector<int>{1, 0, 3}));
+  EXPECT_EQ(menu_->PopupTitles(), (std::vector<std::string>{"PLU", "PLU", "NON-PLU CODE", "NON-PLU CODE", "PLU"}));
 }
 
 TEST_F(MenusTest, CheckUnlockAsksTrackAndNumberAndShowsARefusal) {
