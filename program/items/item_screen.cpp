@@ -11,6 +11,18 @@
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/func_key.h"
+#include "store/input_rings.h"
+
+ItemEditor::ItemEditor(QWidget* parent) : QDialog(parent) { ubMacroStop = 1; }
+
+void ItemEditor::reject() { Leave(); }
+
+void ItemEditor::Leave() {
+  if (closed_) return;
+  closed_ = true;
+  ubMacroStop = 0;
+  QDialog::reject();
+}
 
 namespace itemscreen {
 

@@ -1,17 +1,35 @@
-// What the item table editors share: the frameless 800 x 480 form with its
-// background and title bar, the fonts, the captions of the page keys, the
-// packed-BCD digit fields of their records and the error box under a title
-// of their own.
+// What the item table editors share: their base, the frameless 800 x 480
+// form with its background and title bar, the fonts, the captions of the
+// page keys, the packed-BCD digit fields of their records and the error box
+// under a title of their own.
 #pragma once
+#include <QDialog>
 #include <QFont>
 #include <QString>
 #include <cstdint>
 #include <string>
 
-class QDialog;
 class QLabel;
 class QPushButton;
 class QWidget;
+
+// The base of the item table editors: macro playback is held off from its
+// making until it is left, whichever way that is (its CLOSE, DONE, Escape
+// or the window system closing it).
+class ItemEditor : public QDialog {
+ public:
+  explicit ItemEditor(QWidget* parent);
+  // Closed by the window system: left without anything more stored.
+  void reject() override;
+
+ protected:
+  bool closed() const { return closed_; }
+  // Releases the hold-off and closes the editor (once).
+  void Leave();
+
+ private:
+  bool closed_ = false;
+};
 
 namespace itemscreen {
 

@@ -14,7 +14,6 @@
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
-#include "store/input_rings.h"
 #include "store/record_files.h"
 
 using namespace itemscreen;
@@ -70,7 +69,7 @@ int CheckRoundingTable(const uint8_t ranges[P_GenRndDlg::kBytes]) {
   return 0;
 }
 
-P_GenRndDlg::P_GenRndDlg(QWidget* parent) : QDialog(parent) {
+P_GenRndDlg::P_GenRndDlg(QWidget* parent) : ItemEditor(parent) {
   title_ = MakeScreen(this, "P_GenRndDlg", "Rounding System Programming");
   title_->setObjectName("GenRnd_Title");
   constexpr int kColumnX[4] = {60, 220, 420, 620};
@@ -106,7 +105,6 @@ P_GenRndDlg::P_GenRndDlg(QWidget* parent) : QDialog(parent) {
   connect(values, &QButtonGroup::idClicked, this, &P_GenRndDlg::GenRnd_Value_Btn_clicked);
   close_ = MakeButton(this, "GenRnd_Close", 625, 430, 170, 45);
   connect(close_, &QPushButton::clicked, this, &P_GenRndDlg::GenRnd_Close_clicked);
-  ubMacroStop = 1;
   GenRnd_win_create();
 }
 
@@ -151,7 +149,7 @@ void P_GenRndDlg::GenRnd_End_Btn_clicked(int index) {
 void P_GenRndDlg::GenRnd_Value_Btn_clicked(int index) { Ask(apubRndOptStr[4], index, kValue, 3); }
 
 void P_GenRndDlg::GenRnd_Close_clicked() {
-  if (closed_) return;
+  if (closed()) return;
   doTouchBuzzer();
   if (const int rc = CheckRoundingTable(ranges_); rc < 0) {
     ShowErrorTitled(apubRndOptStr[3], rc);
@@ -171,17 +169,6 @@ void P_GenRndDlg::GenRnd_Close_clicked() {
     return;
   }
   Leave();
-}
-
-void P_GenRndDlg::Leave() {
-  closed_ = true;
-  ubMacroStop = 0;
-  QDialog::reject();
-}
-
-// Closed by the window system: nothing of the working copy is stored.
-void P_GenRndDlg::reject() {
-  if (!closed_) Leave();
 }
 
 void P_GenRndDlg::keyPressEvent(QKeyEvent* e) {

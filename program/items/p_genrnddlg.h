@@ -5,13 +5,14 @@
 // the table's checks, so tendering never rounds with a table that fails
 // them. Left any other way, the stored table stays as it was.
 #pragma once
-#include <QDialog>
 #include <cstdint>
+
+#include "program/items/item_screen.h"
 
 class QLabel;
 class QPushButton;
 
-class P_GenRndDlg : public QDialog {
+class P_GenRndDlg : public ItemEditor {
   Q_OBJECT
 
  public:
@@ -31,7 +32,6 @@ class P_GenRndDlg : public QDialog {
   void GenRnd_End_Btn_clicked(int index);
   void GenRnd_Value_Btn_clicked(int index);
   void GenRnd_Close_clicked();
-  void reject() override;
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
@@ -39,10 +39,8 @@ class P_GenRndDlg : public QDialog {
  private:
   bool Ask(const char* title, int index, int offset, int digits);
   void Draw();
-  void Leave();
 
   uint8_t ranges_[kBytes] = {};
-  bool closed_ = false;
   QLabel* title_ = nullptr;
   QLabel* headings_[4] = {};
   QLabel* numbers_[kRanges] = {};

@@ -14,7 +14,6 @@
 #include "program/items/item_screen.h"
 #include "store/bridge.h"
 #include "store/func_key.h"
-#include "store/input_rings.h"
 #include "store/record_files.h"
 
 using namespace itemscreen;
@@ -47,7 +46,7 @@ std::string Text(const void* field, int width) {
 
 }  // namespace
 
-P_GrpPgmDlg::P_GrpPgmDlg(QWidget* parent) : QDialog(parent) {
+P_GrpPgmDlg::P_GrpPgmDlg(QWidget* parent) : ItemEditor(parent) {
   title_ = MakeScreen(this, "P_GrpPgmDlg", "Group Programming");
   title_->setObjectName("GrpPgm_Title");
   for (int r = 0; r < 5; ++r) {
@@ -82,7 +81,6 @@ P_GrpPgmDlg::P_GrpPgmDlg(QWidget* parent) : QDialog(parent) {
   connect(pageDown_, &QPushButton::clicked, this, &P_GrpPgmDlg::GrpPgm_PageDn_clicked);
   connect(close_, &QPushButton::clicked, this, &P_GrpPgmDlg::GrpPgm_Close_clicked);
 
-  ubMacroStop = 1;
   GrpPgm_win_create(0);
 }
 
@@ -197,14 +195,10 @@ void P_GrpPgmDlg::GrpPgm_PageDn_clicked() {
 }
 
 void P_GrpPgmDlg::GrpPgm_Close_clicked() {
-  if (closed_) return;
-  closed_ = true;
+  if (closed()) return;
   doTouchBuzzer();
-  ubMacroStop = 0;
-  QDialog::reject();
+  Leave();
 }
-
-void P_GrpPgmDlg::reject() { GrpPgm_Close_clicked(); }
 
 void P_GrpPgmDlg::keyPressEvent(QKeyEvent* e) {
   switch (KeyAction(e->key())) {

@@ -5,15 +5,16 @@
 // that the quick set-up made for the group while they still carry the old
 // one.
 #pragma once
-#include <QDialog>
 #include <cstdint>
+
+#include "program/items/item_screen.h"
 
 class QButtonGroup;
 class QCheckBox;
 class QLabel;
 class QPushButton;
 
-class P_GrpPgmDlg : public QDialog {
+class P_GrpPgmDlg : public ItemEditor {
   Q_OBJECT
 
  public:
@@ -37,8 +38,6 @@ class P_GrpPgmDlg : public QDialog {
   void GrpPgm_PageUp_clicked();
   void GrpPgm_PageDn_clicked();
   void GrpPgm_Close_clicked();
-  // Every other way out leaves as CLOSE does.
-  void reject() override;
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
@@ -48,7 +47,6 @@ class P_GrpPgmDlg : public QDialog {
   void Write(const uint8_t rec[kRecLen]) const;
 
   uint16_t group_ = 0;
-  bool closed_ = false;
   QLabel* title_ = nullptr;
   QLabel* captions_[5] = {};
   QPushButton* number_ = nullptr;

@@ -13,7 +13,6 @@
 #include "program/items/item_screen.h"
 #include "store/bridge.h"
 #include "store/context.h"
-#include "store/input_rings.h"
 #include "store/non_plu.h"
 #include "store/record_files.h"
 
@@ -45,7 +44,7 @@ int CheckNonPluFormat(const uint8_t rec[P_NonPluDlg::kRecLen]) {
   return digits > kMaxCodeDigits ? kErrRangeOver : 0;
 }
 
-P_NonPluDlg::P_NonPluDlg(QWidget* parent) : QDialog(parent) {
+P_NonPluDlg::P_NonPluDlg(QWidget* parent) : ItemEditor(parent) {
   title_ = MakeScreen(this, "P_NonPluDlg", "Non-PLU Programming");
   title_->setObjectName("NonPlu_Title");
   const char* names[6] = {"NonPlu_LField1_Btn", "NonPlu_LField2_Btn", "NonPlu_CField2_Btn",
@@ -71,7 +70,6 @@ P_NonPluDlg::P_NonPluDlg(QWidget* parent) : QDialog(parent) {
   connect(checkDigit_, &QPushButton::clicked, this, &P_NonPluDlg::NonPlu_PrcCheck_Btn_clicked);
   connect(decimals_, &QPushButton::clicked, this, &P_NonPluDlg::NonPlu_TDFiled2_Btn_clicked);
   connect(close_, &QPushButton::clicked, this, &P_NonPluDlg::NonPlu_Close_clicked);
-  ubMacroStop = 1;
 }
 
 bool P_NonPluDlg::NonPlu_win_create(int index) {
@@ -135,7 +133,7 @@ void P_NonPluDlg::NonPlu_PrcCheck_Btn_clicked() {
 }
 
 void P_NonPluDlg::NonPlu_Close_clicked() {
-  if (closed_) return;
+  if (closed()) return;
   doTouchBuzzer();
   if (const int rc = CheckNonPluFormat(rec_); rc < 0) {
     DispErr(GetECRpxgp(), rc);
@@ -152,17 +150,6 @@ void P_NonPluDlg::NonPlu_Close_clicked() {
     return;
   }
   Leave();
-}
-
-void P_NonPluDlg::Leave() {
-  closed_ = true;
-  ubMacroStop = 0;
-  QDialog::reject();
-}
-
-// Closed by the window system: nothing of the working copy is stored.
-void P_NonPluDlg::reject() {
-  if (!closed_) Leave();
 }
 
 void P_NonPluDlg::keyPressEvent(QKeyEvent* e) {

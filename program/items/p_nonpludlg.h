@@ -6,13 +6,14 @@
 // never reads a format that fails the check. Left any other way, the stored
 // format stays as it was.
 #pragma once
-#include <QDialog>
 #include <cstdint>
+
+#include "program/items/item_screen.h"
 
 class QLabel;
 class QPushButton;
 
-class P_NonPluDlg : public QDialog {
+class P_NonPluDlg : public ItemEditor {
   Q_OBJECT
 
  public:
@@ -33,7 +34,6 @@ class P_NonPluDlg : public QDialog {
   void NonPlu_PrcCheck_Btn_clicked();
   void NonPlu_TDFiled2_Btn_clicked();
   void NonPlu_Close_clicked();
-  void reject() override;
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
@@ -41,11 +41,9 @@ class P_NonPluDlg : public QDialog {
  private:
   void Draw();
   void AskDigit(int row, int byte, int maximum);
-  void Leave();
 
   uint16_t format_ = 0;
   uint8_t rec_[kRecLen] = {};
-  bool closed_ = false;
   QLabel* title_ = nullptr;
   QLabel* captions_[6] = {};
   QPushButton* field1_ = nullptr;

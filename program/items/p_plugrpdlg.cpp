@@ -15,7 +15,6 @@
 #include "gui/entry/dialog_services.h"
 #include "program/items/item_screen.h"
 #include "store/bridge.h"
-#include "store/input_rings.h"
 #include "store/mem_alloc.h"
 #include "store/record_files.h"
 
@@ -110,7 +109,7 @@ int DecimalDigits(unsigned n) {
 
 }  // namespace
 
-P_PluGrpDlg::P_PluGrpDlg(QWidget* parent) : QDialog(parent) {
+P_PluGrpDlg::P_PluGrpDlg(QWidget* parent) : ItemEditor(parent) {
   title_ = MakeScreen(this, "P_PluGrpDlg", "PLU Status Group#");
   title_->setObjectName("PluGrp_Title");
   numberLabel_ = new QLabel(this);
@@ -183,7 +182,6 @@ P_PluGrpDlg::P_PluGrpDlg(QWidget* parent) : QDialog(parent) {
   connect(pageDown_, &QPushButton::clicked, this, &P_PluGrpDlg::PluGrp_PageDn_clicked);
   connect(close_, &QPushButton::clicked, this, &P_PluGrpDlg::PluGrp_Close_clicked);
 
-  ubMacroStop = 1;
   PluGrp_win_create(0);
 }
 
@@ -315,14 +313,10 @@ void P_PluGrpDlg::PluGrp_PageDn_clicked() {
 }
 
 void P_PluGrpDlg::PluGrp_Close_clicked() {
-  if (closed_) return;
-  closed_ = true;
+  if (closed()) return;
   doTouchBuzzer();
-  ubMacroStop = 0;
-  QDialog::reject();
+  Leave();
 }
-
-void P_PluGrpDlg::reject() { PluGrp_Close_clicked(); }
 
 // Connected once the tabs are built, so only the operator's changes click.
 void P_PluGrpDlg::PluGrp_TabMain_currentChanged(int) { doTouchBuzzer(); }

@@ -3,8 +3,9 @@
 // confirmed change is written into the record at once; nothing is sent to
 // other terminals.
 #pragma once
-#include <QDialog>
 #include <cstdint>
+
+#include "program/items/item_screen.h"
 #include <vector>
 
 class QAbstractButton;
@@ -13,7 +14,7 @@ class QLabel;
 class QPushButton;
 class QTabWidget;
 
-class P_PluGrpDlg : public QDialog {
+class P_PluGrpDlg : public ItemEditor {
   Q_OBJECT
 
  public:
@@ -40,8 +41,6 @@ class P_PluGrpDlg : public QDialog {
   void PluGrp_PageDn_clicked();
   void PluGrp_Close_clicked();
   void PluGrp_TabMain_currentChanged(int index);
-  // Every other way out leaves as CLOSE does.
-  void reject() override;
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
@@ -53,7 +52,6 @@ class P_PluGrpDlg : public QDialog {
   void ClickSet(const uint8_t* bytes, const uint8_t* bits, QCheckBox* const* boxes, int index);
 
   uint16_t record_ = 0;
-  bool closed_ = false;
   QLabel* title_ = nullptr;
   QLabel* numberLabel_ = nullptr;
   QLabel* descLabel_ = nullptr;
