@@ -11,13 +11,16 @@
 #include "gui/reports/custom_rep_dlg.h"
 #include "gui/reports/edit_rep_dlg.h"
 #include "gui/reports/string_rep_dlg.h"
+#include "program/items/p_grppgmdlg.h"
 #include "program/items/p_ingreddlg.h"
 #include "program/items/p_mnmdlg.h"
+#include "program/items/p_nonpludlg.h"
+#include "program/items/p_plugrpdlg.h"
 #include "program/items/prnbcode.h"
 #include "program/options/sys_opt_dlg.h"
+#include "program/options/sys_opt_tables.h"
 #include "program/plu/p_copypgmdlg.h"
 #include "program/plu/p_pluquickdlg.h"
-#include "program/options/sys_opt_tables.h"
 #include "store/bridge.h"
 #include "store/default_texts.h"
 #include "store/mem_alloc.h"
@@ -121,7 +124,7 @@ void PluMenu(remote_global* ctx) {
       case 2: PluDeleteMenu(ctx); break;
       case 3:
         if (Alloc().uwPluStatus == 0) menus::ShowErr(ctx, menus::kErrWrongFile);
-        else ShowNotAvailable(Missing::P_PluGrpDlg);
+        else RunPluGrpEditor(MainWidget(), 0);
         break;
       case 4: PluStockMenu(ctx); break;
       case 5: {
@@ -130,7 +133,8 @@ void PluMenu(remote_global* ctx) {
         break;
       }
       case 6:
-        while (Popup(xNonPluMenu[0], xNonPluMenu + 1, 11) >= 0) ShowNotAvailable(Missing::P_NonPluDlg);
+        for (int format; (format = Popup(xNonPluMenu[0], xNonPluMenu + 1, 11)) >= 0;)
+          RunNonPluEditor(MainWidget(), format);
         break;
       case 7: ShowNotAvailable(Missing::PluIntegrityCheck); break;
       case 8: RunPrnBcodeEditor(MainWidget()); break;
@@ -294,7 +298,7 @@ void zoq9000Dialog::P_Main_ButtonGroup_clicked(int id) {
   ctx->uwPgmDepth = 0;
   switch (id) {
     case 0: PluMenu(ctx); break;
-    case 1: ShowNotAvailable(Missing::P_GrpPgmDlg); break;
+    case 1: RunGrpPgmEditor(this, 0); break;
     case 2: FunctionKeyMenu(); break;
     case 3: SystemOptionMenu(); break;
     case 4: EmployeeMenu(ctx); break;

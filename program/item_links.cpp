@@ -1,13 +1,15 @@
 #include "program/item_links.h"
 
 #include "gui/entry/not_available.h"
+#include "program/items/p_grppgmdlg.h"
 #include "program/items/p_mnmdlg.h"
+#include "program/items/p_plugrpdlg.h"
 
 namespace links {
 
-void RunGroupEditor(QWidget* /*parent*/, int /*group*/) { ShowNotAvailable(Missing::P_GrpPgmDlg); }
+void RunGroupEditor(QWidget* parent, int group) { RunGrpPgmEditor(parent, group); }
 
-void RunStatusGroupEditor(QWidget* /*parent*/, int /*group*/) { ShowNotAvailable(Missing::P_PluGrpDlg); }
+void RunStatusGroupEditor(QWidget* parent, int group) { RunPluGrpEditor(parent, group); }
 
 void RunMixMatchEditor(QWidget* parent, int mode, int table) { RunMnMEditor(parent, mode, table); }
 

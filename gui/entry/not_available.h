@@ -20,10 +20,7 @@ enum class Missing {
   // Program menu.
   SelectPluDlg,        // PLU add/change, delete one by one, stock, minimum stock
   P_PluDeleteDlg,
-  P_PluGrpDlg,
-  P_NonPluDlg,
   PluIntegrityCheck,   // the PLU integrity report
-  P_GrpPgmDlg,
   P_SysOptDlg,         // option groups and the employee card format
   P_EmployeeDlg,
   P_AuthorityDlg,
@@ -47,7 +44,6 @@ enum class Missing {
   RtcSetDlg,
   // Editors opened from the program-mode key lists.
   P_FuncOptDlg,        // function key and key link options
-  P_GenRndDlg,         // the cash rounding ranges of the general options
   P_FuncMacroDlg,      // macro keys
   // Screens the engine opens through the bridge.
   FingerEnrolDlg,      // fingerprint reading

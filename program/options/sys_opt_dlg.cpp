@@ -15,8 +15,8 @@
 
 #include "devices/device_layer.h"
 #include "engine/core/engine_init.h"
-#include "gui/entry/not_available.h"
 #include "platform/pwfail.h"
+#include "program/items/p_genrnddlg.h"
 #include "program/options/sys_opt_tables.h"
 #include "store/bridge.h"
 #include "store/context.h"
@@ -421,7 +421,7 @@ void P_SysOptDlg::EditText(int item) {
 void P_SysOptDlg::OpenSubEditor(int item) {
   switch (desc_->item[item].width) {
     case kSubEditHash: RunSysOptEditor(this, kMenuHash); break;
-    case kSubEditRounding: ShowNotAvailable(Missing::P_GenRndDlg); break;
+    case kSubEditRounding: RunGenRndEditor(this); break;
     default: break;
   }
 }

@@ -22,8 +22,12 @@
 #include "gui/menus.h"
 #include "program/items/p_mnmdlg.h"
 #include "main_window_fixture.h"
+#include "program/items/p_grppgmdlg.h"
+#include "program/items/p_nonpludlg.h"
+#include "program/items/p_plugrpdlg.h"
 #include "store/default_texts.h"
 #include "store/employee_rec.h"
+#include "store/input_rings.h"
 #include "store/mem_alloc.h"
 #include "store/input_rings.h"
 #include "store/options.h"
@@ -235,7 +239,9 @@ TEST_F(MenusTest, EachEntryOpensItsDialogOrTheNotAvailableBox) {
       {'S', 7, {9, 2}, "REAL KEYBOARD"},
       {'S', 12, {0}, "SRAM BACKUP (SD)"},
       {'S', 12, {2}, "SRAM BACKUP FTP"},
-      {'P', 1, {}, "GROUP"},
+      {'P', 1, {}, "=P_GrpPgmDlg"},
+      {'P', 0, {3}, "=P_PluGrpDlg"},
+      {'P', 0, {6, 3}, "=P_NonPluDlg"},
       {'P', 5, {0}, "=P_CustomRepDlg"},
       {'P', 5, {1}, "=P_EditRepDlg"},
       {'P', 5, {2}, "=P_EditRepDlg"},
@@ -496,6 +502,39 @@ TEST_F(MenusTest, ManagerPasswordIsShownAndStoredAsFourDigits) {
   EXPECT_EQ(menu_->entries[0].length, 4);
   EXPECT_EQ(menu_->entries[1].text, "0042") << "the cancelled entry changed nothing";
   EXPECT_EQ(OptBcdValue(smode::kManagerPassword), 1234);
+}
+
+// The item table editors open on their first record (the in-store format
+// chosen in its popup) and are left by the terminal's DONE and Escape; the
+// format popup is offered again after its editor.
+TEST_F(MenusTest, ItemTableEditorsOpenOnTheirRecordAndLeaveByTheirKeys) {
+  auto key = [](QDialog* d, int code) {
+    QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier);
+    QCoreApplication::sendEvent(d, &press);
+  };
+  std::vector<int> records;
+  const auto drive = [&](QDialog* d) {
+    if (auto* g = qobject_cast<P_GrpPgmDlg*>(d)) {
+      key(d, Qt::Key_PageDown);
+      records.push_back(g->group());
+      key(d, 1037);
+    } else if (auto* s = qobject_cast<P_PluGrpDlg*>(d)) {
+      records.push_back(s->record());
+      key(d, Qt::Key_Escape);
+    } else if (auto* n = qobject_cast<P_NonPluDlg*>(d)) {
+      records.push_back(n->format());
+      key(d, 1037);
+    } else {
+      return false;
+    }
+    EXPECT_EQ(ubMacroStop.load(), 0) << d->objectName().toStdString();
+    return !d->isVisible();
+  };
+  EXPECT_EQ(Press(Button('P', 1), drive).size(), 1u);
+  menu_->popupAnswers = {3, 6, 3};
+  EXPECT_EQ(Press(Button('P', 0), drive).size(), 2u);
+  EXPECT_EQ(records, (std::vector<int>{1, 0, 3}));
+  EXPECT_EQ(menu_->PopupTitles(), (std::vector<std::string>{"PLU", "PLU", "NON-PLU CODE", "NON-PLU CODE", "PLU"}));
 }
 
 TEST_F(MenusTest, CheckUnlockAsksTrackAndNumberAndShowsARefusal) {

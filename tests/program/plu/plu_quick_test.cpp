@@ -205,10 +205,12 @@ TEST_F(PluQuickTest, StatusGroupStockAndMakeMenuOpenTheirScreens) {
     Click(&d, Row("Stock", 0));
     Click(&d, "PluQuick_Opt_Btn_3");  // STOCK
     Click(&d, "PluQuick_MakeMenu");
+  }, [](QDialog& g) {  // the status group editor, on the PLU's status group
+    EXPECT_STREQ(g.metaObject()->className(), "P_PluGrpDlg");
+    Press(&g, Qt::Key_Escape);
   }});
   EXPECT_EQ(Shown("errbox"), std::vector<std::string>{"errbox -110 NO STOCK PLU"});
-  EXPECT_EQ(drive_.boxes, (std::vector<std::string>{"PLU STATUS GROUP\nNOT AVAILABLE YET", "PLU STOCK\nNOT AVAILABLE YET",
-                                                    "MAKE MENU\nNOT AVAILABLE YET"}));
+  EXPECT_EQ(drive_.boxes, (std::vector<std::string>{"PLU STOCK\nNOT AVAILABLE YET", "MAKE MENU\nNOT AVAILABLE YET"}));
 }
 
 TEST_F(PluQuickTest, PermissionFortyThreeRefusesWithoutShowingTheForm) {
