@@ -11,8 +11,8 @@
 
 #include "devices/device_layer.h"
 #include "devices/label.h"
-#include "gui/entry/fonts.h"
 #include "program/items/record_list_form.h"
+#include "program/program_form.h"
 #include "store/bridge.h"
 #include "store/record_files.h"
 #include "store/text_fmt.h"
@@ -58,18 +58,9 @@ void SetPrnBcodePortChooser(std::function<int()> chooser) { g_portChooser = std:
 PrnBcode::PrnBcode(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags) : QDialog(parent, flags) {
   setObjectName(name ? name : "PrnBcode");
   setModal(modal);
-  form_ = new QFrame(this);
-  form_->setObjectName("PrnBcode_Frame");
-  form_->setGeometry(0, 0, 585, 384);
+  form_ = MakeProgramForm(this, "PrnBcode_Frame", QRect(0, 0, 585, 384));
   form_->setFrameShape(QFrame::Box);
-  form_->setStyleSheet("#PrnBcode_Frame { background-color: rgb(116, 181, 255); }");
-  title_ = new QLabel(form_);
-  title_->setObjectName("PrnBcode_Title");
-  title_->setGeometry(0, 0, 585, 35);
-  title_->setAlignment(Qt::AlignCenter);
-  title_->setFrameShape(QFrame::Box);
-  title_->setAutoFillBackground(true);
-  title_->setStyleSheet("background-color: rgb(170, 170, 255);");
+  title_ = MakeProgramTitle(form_, "PrnBcode_Title", 585);
 
   // Captions, in the rows of the form.
   static constexpr struct {
@@ -127,8 +118,6 @@ void PrnBcode::languageChange() {
 void PrnBcode::init() {
   setGeometry(107, 48, 585, 384);
   setCursor(Qt::BlankCursor);
-  form_->setFont(VeraMono(14));
-  title_->setFont(VeraMono(18));
   format_ = 0;
   title_->setText(apubPrnBarcode[11]);
   for (int i = 0; i < 10; ++i) labels_[i]->setText(apubPrnBarcode[i]);

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "gui/entry/fonts.h"
 #include "gui/entry/text_conv.h"
 #include "program/options/option_value.h"
+#include "program/program_form.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
@@ -20,25 +20,10 @@ QFrame* MakeItemForm(QDialog* dialog, const char* name) {
   dialog->setObjectName(name);
   dialog->setModal(true);
   dialog->setGeometry(0, 0, 800, 480);
-  auto* form = new QFrame(dialog);
-  form->setObjectName(QString(name) + "_Frame");
-  form->setGeometry(0, 0, 800, 480);
-  form->setStyleSheet(QString("#%1 { background-color: rgb(116, 181, 255); }").arg(form->objectName()));
-  form->setFont(VeraMono(14));
-  return form;
+  return MakeProgramForm(dialog, QString(name) + "_Frame");
 }
 
-QLabel* MakeItemTitle(QFrame* form, const char* name) {
-  auto* title = new QLabel(form);
-  title->setObjectName(name);
-  title->setGeometry(0, 0, 800, 35);
-  title->setAlignment(Qt::AlignCenter);
-  title->setFrameShape(QFrame::Box);
-  title->setAutoFillBackground(true);
-  title->setStyleSheet("background-color: rgb(170, 170, 255);");
-  title->setFont(VeraMono(18));
-  return title;
-}
+QLabel* MakeItemTitle(QFrame* form, const char* name) { return MakeProgramTitle(form, name); }
 
 QPushButton* MakeTouchButton(QWidget* parent, const char* name, int x, int y, int w, int h) {
   auto* b = new QPushButton(parent);

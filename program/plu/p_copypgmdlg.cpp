@@ -17,6 +17,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "devices/clock_date.h"
+#include "program/program_form.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
@@ -249,19 +250,8 @@ P_CopyPgmDlg::P_CopyPgmDlg(QWidget* parent, const char* name, bool modal, Qt::Wi
     : QDialog(parent, flags) {
   setObjectName(name ? name : "P_CopyPgmDlg");
   setModal(modal);
-  main_ = new QFrame(this);
-  main_->setObjectName("CopyPgm_Frame_Main");
-  main_->setGeometry(0, 0, 800, 480);
-  main_->setStyleSheet("#CopyPgm_Frame_Main { background-color: rgb(116, 181, 255); }");
-  main_->setFont(Mono(14));
-  title_ = new QLabel(main_);
-  title_->setObjectName("CopyPgm_Title");
-  title_->setGeometry(0, 0, 800, 35);
-  title_->setAlignment(Qt::AlignCenter);
-  title_->setFrameShape(QFrame::Box);
-  title_->setAutoFillBackground(true);
-  title_->setStyleSheet("background-color: rgb(170, 170, 255);");
-  title_->setFont(Mono(18));
+  main_ = MakeProgramForm(this, "CopyPgm_Frame_Main");
+  title_ = MakeProgramTitle(main_, "CopyPgm_Title");
 
   auto* box = new QFrame(main_);
   box->setObjectName("CopyPgm_Frame_Box");

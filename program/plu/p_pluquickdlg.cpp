@@ -20,6 +20,7 @@
 #include "program/item_links.h"
 #include "program/options/option_value.h"
 #include "program/plu/quick_openers.h"
+#include "program/program_form.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
@@ -154,19 +155,8 @@ P_PluQuickDlg::P_PluQuickDlg(QWidget* parent, const char* name, bool modal, Qt::
 P_PluQuickDlg::~P_PluQuickDlg() { ubMacroStop = 0; }
 
 void P_PluQuickDlg::Build() {
-  main_ = new QFrame(this);
-  main_->setObjectName("PluQuick_Frame_Main");
-  main_->setGeometry(0, 0, 800, 480);
-  main_->setStyleSheet("#PluQuick_Frame_Main { background-color: rgb(116, 181, 255); }");
-  main_->setFont(Mono(12));
-  title_ = new QLabel(main_);
-  title_->setObjectName("PluQuick_Title");
-  title_->setGeometry(0, 0, 800, 35);
-  title_->setAlignment(Qt::AlignCenter);
-  title_->setFrameShape(QFrame::Box);
-  title_->setAutoFillBackground(true);
-  title_->setStyleSheet("background-color: rgb(170, 170, 255);");
-  title_->setFont(Mono(18));
+  main_ = MakeProgramForm(this, "PluQuick_Frame_Main", QRect(0, 0, 800, 480), 12);
+  title_ = MakeProgramTitle(main_, "PluQuick_Title");
 
   auto button = [this](QWidget* parentWidget, const QString& name, int x, int y, int w, int h) {
     auto* b = new QPushButton(parentWidget);
