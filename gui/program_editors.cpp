@@ -2,9 +2,11 @@
 
 #include "gui/entry/select_func_dlg.h"
 #include "program/options/func_opt_dlg.h"
+#include "program/options/sys_opt_dlg.h"
 #include "system/port_sel_dlg.h"
 
 void InstallProgramEditors() {
   SetSelectFuncEditors({.funcOpt = RunFuncOptDlg, .funcMacro = {}});
   SetFuncOptHooks({.ports = [] { return GetPortNum(0); }, .tare = {}});
+  SetSysOptPortList([] { return GetPortNum(0); });
 }

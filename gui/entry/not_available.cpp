@@ -34,7 +34,6 @@ constexpr MissingEntry kMissing[] = {
     {Missing::PluIntegrityCheck, "PLU INTEGRITY CHECK"},
     {Missing::PrnBcode, "SELF-PRINT BARCODE FORMAT"},
     {Missing::P_GrpPgmDlg, "GROUP"},
-    {Missing::P_SysOptDlg, "SYSTEM OPTION PROGRAMMING"},
     {Missing::P_EmployeeDlg, "EMPLOYEE"},
     {Missing::P_AuthorityDlg, "AUTHORITY LEVEL"},
     {Missing::P_GrpByEmpDlg, "GROUPS BY EMPLOYEE"},

@@ -26,7 +26,6 @@ enum class Missing {
   PluIntegrityCheck,   // the PLU integrity report
   PrnBcode,            // self-print barcode formats
   P_GrpPgmDlg,
-  P_SysOptDlg,         // option groups and the employee card format
   P_EmployeeDlg,
   P_AuthorityDlg,
   P_GrpByEmpDlg,

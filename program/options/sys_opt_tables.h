@@ -10,7 +10,7 @@
 #include "program/options/option_desc.h"
 
 // The groups in the order of the system option menu (entry n: menu index
-// n + 1). A group whose descriptor is not built yet has no items.
+// n + 1).
 extern const PgmDesc axOptPgm[kOptPgmCount];
 extern const PgmDesc axGenHashPgm[1];
 extern const PgmDesc axEmpCardPgm[1];

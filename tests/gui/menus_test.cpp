@@ -238,7 +238,7 @@ TEST_F(MenusTest, EachEntryOpensItsDialogOrTheNotAvailableBox) {
       {'P', 5, {2}, "=P_EditRepDlg"},
       {'P', 5, {3}, "=P_StringRepDlg"},
       {'P', 3, {0}, "=P_SysOptDlg"},
-      {'P', 3, {6}, "KITCHEN PRINTING / VIDEO OPTIONS"},
+      {'P', 3, {6}, "=P_SysOptDlg"},
       {'P', 4, {3}, "=P_SysOptDlg"},
       {'P', 0, {8}, "SELF-PRINT BARCODE FORMAT"},
       {'P', 9, {3, 1}, "EMPLOYEE REPORT"},
