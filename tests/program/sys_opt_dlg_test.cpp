@@ -372,6 +372,23 @@ TEST_F(SysOptTest, EveryOptionLandsInItsOwnBitsAndReadsBackByName) {
   }
 }
 
+// The round trip names the place of every item that holds a value, in
+// every group: none is left out of it, none written twice.
+TEST_F(SysOptTest, EveryItemWithAValueHasItsNamedPlace) {
+  std::vector<uint16_t> menus = {kMenuHash, kMenuEmpCard};
+  for (uint16_t m = 1; m <= kOptPgmCount; ++m) menus.push_back(m);
+  for (uint16_t menu : menus) {
+    const PgmDesc* d = SysOptDesc(menu);
+    for (int i = 1; i < d->items; ++i) {
+      const uint8_t kind = d->item[i].kind;
+      if (kind == kPgmHeading || kind == kPgmSubEditor) continue;
+      int cases = 0;
+      for (const Case& c : Cases()) cases += c.menu == menu && c.item == i;
+      EXPECT_EQ(cases, 1) << "menu " << menu << " item " << i;
+    }
+  }
+}
+
 TEST_F(SysOptTest, OptionsReadNowhereAreItemsOfTheEditor) {
   for (const Place& p : kReadNowhere) {
     bool found = false;
