@@ -474,8 +474,6 @@ const PgmItem axItemJournalOpt[] = {
     YesNo(journal::kDetailWithoutNegative),
     YesNo(journal::kEjPluCode),
 };
-// Item of the journal options that stands on no row.
-constexpr int kJournalPointsPayment = 20;
 
 // ---- Tracking file options (file 8) ----
 
@@ -919,8 +917,6 @@ const PgmItem axItemReportOpt[] = {
     YesNo(report::kUseManualShiftChange),
     Number(report::kDefaultShiftLevel, 1, 4),
 };
-// Item of the report options that stands on no row.
-constexpr int kReportUnnamed = 20;
 
 }  // namespace
 
@@ -958,11 +954,3 @@ const PgmDesc* SysOptDesc(uint16_t menu_index) {
 }
 
 int SysOptRecordFile(uint16_t group_code) { return group_code == kCodeHash ? 3 : group_code; }
-
-bool SysOptRowShown(uint16_t menu_index, int item) {
-  const uint16_t code = SysOptGroupCode(menu_index);
-  if (code == 38) return item != kJournalPointsPayment;
-  if (code == 8) return item < 8 || item > 10;
-  if (code == 13) return item != kReportUnnamed;
-  return true;
-}

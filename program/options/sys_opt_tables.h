@@ -27,5 +27,3 @@ uint16_t SysOptGroupCode(uint16_t menu_index);
 const PgmDesc* SysOptDesc(uint16_t menu_index);
 // The record file whose single record a group code edits (2 -> 3).
 int SysOptRecordFile(uint16_t group_code);
-// Whether item `item` of a menu index stands on a row of its form.
-bool SysOptRowShown(uint16_t menu_index, int item);
