@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "devices/device_layer.h"
 #include "engine/core/engine_init.h"
