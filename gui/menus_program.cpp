@@ -151,19 +151,11 @@ void FunctionKeyMenu() {
   }
 }
 
-// The system option editor of a menu index, or the notice while its
-// group's options are not built yet.
-void OpenSysOptEditor(uint16_t menu_index, const char* caption) {
-  const PgmDesc* desc = SysOptDesc(menu_index);
-  if (desc != nullptr && desc->items > 0) RunSysOptEditor(MainWidget(), menu_index);
-  else ShowNotAvailable(Missing::P_SysOptDlg, caption);
-}
-
 void SystemOptionMenu() {
   for (;;) {
     const int choice = Popup(xSysOptMenu[0], xSysOptMenu + 1, 13);
     if (choice < 0) return;
-    OpenSysOptEditor(uint16_t(choice + 1), xSysOptMenu[choice + 1]);
+    RunSysOptEditor(MainWidget(), uint16_t(choice + 1));
   }
 }
 
@@ -181,7 +173,7 @@ void EmployeeMenu(remote_global* ctx) {
       case 2:
         if (Allocated(ctx, Alloc().ubFlags1 & kAllocGrpByEmp)) ShowNotAvailable(Missing::P_GrpByEmpDlg);
         break;
-      case 3: OpenSysOptEditor(kMenuEmpCard, xPgm_Employee[3]); break;
+      case 3: RunSysOptEditor(MainWidget(), kMenuEmpCard); break;
       default: return;
     }
   }

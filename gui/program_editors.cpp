@@ -3,10 +3,12 @@
 #include "gui/entry/select_func_dlg.h"
 #include "program/items/prnbcode.h"
 #include "program/options/func_opt_dlg.h"
+#include "program/options/sys_opt_dlg.h"
 #include "system/port_sel_dlg.h"
 
 void InstallProgramEditors() {
   SetSelectFuncEditors({.funcOpt = RunFuncOptDlg, .funcMacro = {}});
   SetFuncOptHooks({.ports = [] { return GetPortNum(0); }, .tare = {}});
   SetPrnBcodePortChooser([] { return GetPortNum(0); });
+  SetSysOptPortList([] { return GetPortNum(0); });
 }

@@ -8,6 +8,7 @@
 #include "store/default_texts.h"
 #include "store/employee_rec.h"
 #include "store/func_key.h"
+#include "store/options.h"
 #include "store/record_files.h"
 #include "store/sysvars.h"
 
@@ -55,10 +56,7 @@ int SystemDecimals() {
 }
 
 // "DATE PRINT": 0 MMDDYY, 1 DDMMYY, 2 (and 3) YYMMDD.
-int DatePrint() {
-  const uint8_t* prt = FileAddr(F_PRINT_OPT);
-  return prt ? (prt[3] & 0x0C) >> 2 : 0;
-}
+int DatePrint() { return Opt(print::kDatePrint); }
 
 // Appends one combo row: `text` cut to row - 1 characters, NUL-padded.
 bool PutRow(std::span<char> dst, int row, int index, const std::string& text) {

@@ -1005,8 +1005,7 @@ void OrdermanDlg::Print(uint8_t dest) {
   }
   line(cut);
   PrnPostamble(ctx, dest, &counter, 0);
-  uint8_t printOpt[128] = {};
-  const int feeds = GetFileRec(F_PRINT_OPT, 0, 1, printOpt, sizeof printOpt) >= 0 ? BcdByte(printOpt[5]) : 0;
+  const int feeds = int(std::max(0L, OptBcdValue(print::kReceiptFeedLines)));
   PrnLfeed(ctx, feeds, dest, &counter);
   MakePrtline(ctx, dest, "", &counter, kLineClose);
 }

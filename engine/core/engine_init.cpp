@@ -245,11 +245,10 @@ void SetDrawerAlarm(int on) {
 }
 
 void ReloadEtherIP() {
-  uint8_t* print = FileAddr(F_PRINT_OPT);
   for (int p = 0; p < 7; ++p) {
-    const uint8_t* a = print ? print + 60 + 4 * p : nullptr;
-    std::snprintf(aubEtherPrtIP[p], sizeof aubEtherPrtIP[p], "%d.%d.%d.%d", a ? a[0] : 0, a ? a[1] : 0,
-                  a ? a[2] : 0, a ? a[3] : 0);
+    uint8_t a[4] = {};
+    OptBytes(print::kNetPrinterAddress[p], a);
+    std::snprintf(aubEtherPrtIP[p], sizeof aubEtherPrtIP[p], "%d.%d.%d.%d", a[0], a[1], a[2], a[3]);
   }
 }
 

@@ -155,7 +155,7 @@ void MakeAmtSym(int32_t amount, char* text, int size, int currency, int decimals
   if (size <= 0) return;
   char symbol[4] = {};
   if (amount > 0 && currency != kNoSymbol && currency >= 0 && currency <= 5)
-    if (uint8_t* print = FileAddr(F_PRINT_OPT)) std::memcpy(symbol, print + 6 + 3 * currency, 3);
+    OptBytes(currency == 0 ? print::kHomeCurrencySymbol : print::kConvCurrencySymbol[currency - 1], symbol);
   char digits[16];
   std::snprintf(digits, sizeof digits, "%d", amount);
   char number[40] = {};
@@ -175,8 +175,7 @@ int PowerN(int base, int n) {
 
 int IsDeposit(remote_global* ctx) {
   if (!ctx->ubChkOpen1 || ctx->ubCheckTrack > 3) return 0;
-  uint8_t* track = FileAddr(F_TRACK_OPT);
-  return (track && (track[48] & (0x01 << ctx->ubCheckTrack))) ? 1 : 0;
+  return Opt(track::kDepositTracking[ctx->ubCheckTrack]);
 }
 
 int GetRealPluCnt(remote_global* ctx) {

@@ -20,6 +20,7 @@
 #include "store/key_event.h"
 #include "store/mem_clear_menu.h"
 #include "store/nlu.h"
+#include "store/options.h"
 #include "store/plu.h"
 #include "store/record_files.h"
 #include "store/sysvars.h"
@@ -203,9 +204,7 @@ std::string StampText(uint16_t date, uint16_t time) {
     month = 12;
     --year;
   }
-  uint8_t opt[128] = {};
-  GetFileRec(F_PRINT_OPT, 0, 1, opt);
-  const int format = (opt[3] >> 2) & 0x03;
+  const int format = Opt(print::kDatePrint);
   const int hour = time / 60, minute = time % 60;
   char text[kTraceTextSize];
   if (format == 1) std::snprintf(text, sizeof text, "%02d/%02d/%04d %02d:%02d", day, month, year, hour, minute);

@@ -29,7 +29,6 @@ constexpr MissingEntry kMissing[] = {
     {Missing::SelectPluDlg, "PLU ADD & CHANGE"},
     {Missing::P_PluDeleteDlg, "PLU DELETE BY RANGE"},
     {Missing::PluIntegrityCheck, "PLU INTEGRITY CHECK"},
-    {Missing::P_SysOptDlg, "SYSTEM OPTION PROGRAMMING"},
     {Missing::P_EmployeeDlg, "EMPLOYEE"},
     {Missing::P_AuthorityDlg, "AUTHORITY LEVEL"},
     {Missing::P_GrpByEmpDlg, "GROUPS BY EMPLOYEE"},

@@ -21,7 +21,6 @@ enum class Missing {
   SelectPluDlg,        // PLU add/change, delete one by one, stock, minimum stock
   P_PluDeleteDlg,
   PluIntegrityCheck,   // the PLU integrity report
-  P_SysOptDlg,         // option groups and the employee card format
   P_EmployeeDlg,
   P_AuthorityDlg,
   P_GrpByEmpDlg,

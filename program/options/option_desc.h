@@ -50,6 +50,9 @@ inline constexpr uint32_t kPgmChoiceBytes = 4;
 inline constexpr int kPgmMaxChoices = 20;
 // A number's `size` marking a record number whose digits follow a record count.
 inline constexpr uint8_t kPgmRecordNumber = 255;
+// A bit field's `maximum` marking a port number (1..14, 0 none) chosen in
+// the port list rather than typed; the field's bits bound it.
+inline constexpr uint32_t kPgmPortFieldMax = 12;
 
 // The item descriptor.
 struct PgmItem {

@@ -248,7 +248,8 @@ int PgmStoreField(PgmCoding coding, long value) {
     }
   } else if (PgmBitCount(item->kind) == 0) {
     return kPgmErrRange;
-  } else if (item->maximum != 0 && static_cast<unsigned long>(value) > item->maximum) {
+  } else if (item->maximum != 0 && item->maximum != kPgmPortFieldMax &&
+             static_cast<unsigned long>(value) > item->maximum) {
     return kPgmErrRange;
   }
   uint8_t* p = ItemBytes(c, 1);
@@ -295,6 +296,59 @@ int PgmStoreText(const std::string& text) {
   uint8_t buf[256] = {};
   std::memcpy(buf, text.data(), text.size());
   WriteWhole(p, buf, item->size);
+  c.Read();
+  return 0;
+}
+
+bool PgmEntryDigits(const std::string& entry, int decimals, std::string* digits) {
+  digits->clear();
+  const size_t point = entry.find('.');
+  std::string whole = entry.substr(0, point);
+  std::string frac = point == std::string::npos ? std::string() : entry.substr(point + 1);
+  if (decimals < 0 || int(frac.size()) > decimals) return false;
+  if ((whole + frac).find_first_not_of("0123456789") != std::string::npos) return false;
+  frac.append(size_t(decimals - int(frac.size())), '0');
+  *digits = whole + frac;
+  if (digits->empty()) *digits = "0";
+  return true;
+}
+
+namespace {
+
+int DecimalDigits(unsigned n) {
+  int d = 0;
+  for (; n != 0; n /= 10) ++d;
+  return d;
+}
+
+}  // namespace
+
+int PgmRecordNumberDigits(unsigned count) { return DecimalDigits(count); }
+
+std::string PgmRecordNumberText(unsigned count) {
+  PgmCursor& c = PgmCursorNow();
+  const uint8_t* p = ItemBytes(c, 2);
+  if (p == nullptr || c.pxPitem->size != kPgmRecordNumber) return {};
+  c.Read();
+  const int k = DecimalDigits(count);
+  std::string d;
+  if (k == 0 || !BcdDigits(k > 2 ? p : p + 1, k > 2 ? 2 : 1, k > 2 ? 4 : 2, &d)) return "0";
+  const size_t first = d.find_first_not_of('0');
+  return first == std::string::npos ? "0" : d.substr(first);
+}
+
+int PgmStoreRecordNumber(unsigned count, const std::string& digits) {
+  PgmCursor& c = PgmCursorNow();
+  uint8_t* p = ItemBytes(c, 2);
+  if (p == nullptr || c.pxPitem->size != kPgmRecordNumber) return kPgmErrNoItem;
+  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) return kPgmErrRange;
+  const std::string d = digits.substr(std::min(digits.size() - 1, digits.find_first_not_of('0')));
+  if (count == 0 || d.size() > 4 || std::stoul(d) > count) return kPgmErrRange;
+  const unsigned v = unsigned(std::stoul(d));
+  // Both bytes, also while the count needs only the second: no digit of an
+  // earlier, larger allocation stays behind in the first.
+  const uint8_t bcd[2] = {ToBcdByte(int(v / 100)), ToBcdByte(int(v % 100))};
+  WriteWhole(p, bcd, 2);
   c.Read();
   return 0;
 }

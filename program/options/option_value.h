@@ -65,10 +65,27 @@ std::string PgmValueText(PgmCoding coding);
 // does not fit (nothing is written), kPgmErrNoItem when no item is open.
 int PgmStoreYesNo(bool on);
 // A bit field, or a choice list's position (which must also name one of the
-// choices offered).
+// choices offered). A port field (maximum kPgmPortFieldMax) takes any port
+// its bits hold.
 int PgmStoreField(PgmCoding coding, long value);
 // A number or amount from the digits of a number entry (no point; the
 // decimals implied): at most size digits, at most the item's maximum.
 int PgmStoreNumber(const std::string& digits);
 // A text of at most size characters; the rest of the field is cleared.
 int PgmStoreText(const std::string& text);
+
+// The digits of a number entry's text with `decimals` implied decimals: a
+// typed point is taken out and the fraction padded with zeros ("1.5" with 2
+// decimals is "150"). False for a text that is no such number.
+bool PgmEntryDigits(const std::string& entry, int decimals, std::string* digits);
+
+// A record number (a number of size kPgmRecordNumber: two packed-BCD bytes)
+// whose digits follow the count of records allocated: both bytes while the
+// count has more than two digits, the second alone otherwise.
+// The digits the count has (0 for no records).
+int PgmRecordNumberDigits(unsigned count);
+// The number under the cursor as shown; "0" when nothing can be read.
+std::string PgmRecordNumberText(unsigned count);
+// Stores the number (at most `count`; both bytes are written). 0,
+// kPgmErrRange, kPgmErrNoItem.
+int PgmStoreRecordNumber(unsigned count, const std::string& digits);

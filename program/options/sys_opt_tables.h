@@ -10,7 +10,7 @@
 #include "program/options/option_desc.h"
 
 // The groups in the order of the system option menu (entry n: menu index
-// n + 1). A group whose descriptor is not built yet has no items.
+// n + 1).
 extern const PgmDesc axOptPgm[kOptPgmCount];
 extern const PgmDesc axGenHashPgm[1];
 extern const PgmDesc axEmpCardPgm[1];
@@ -27,5 +27,3 @@ uint16_t SysOptGroupCode(uint16_t menu_index);
 const PgmDesc* SysOptDesc(uint16_t menu_index);
 // The record file whose single record a group code edits (2 -> 3).
 int SysOptRecordFile(uint16_t group_code);
-// Whether item `item` of a menu index stands on a row of its form.
-bool SysOptRowShown(uint16_t menu_index, int item);

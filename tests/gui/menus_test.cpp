@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
@@ -247,7 +248,7 @@ TEST_F(MenusTest, EachEntryOpensItsDialogOrTheNotAvailableBox) {
       {'P', 5, {2}, "=P_EditRepDlg"},
       {'P', 5, {3}, "=P_StringRepDlg"},
       {'P', 3, {0}, "=P_SysOptDlg"},
-      {'P', 3, {6}, "KITCHEN PRINTING / VIDEO OPTIONS"},
+      {'P', 3, {6}, "=P_SysOptDlg"},
       {'P', 4, {3}, "=P_SysOptDlg"},
       {'P', 0, {8}, "=PrnBcode"},
       {'P', 11, {}, "=P_MnMDlg"},
@@ -275,6 +276,32 @@ TEST_F(MenusTest, EachEntryOpensItsDialogOrTheNotAvailableBox) {
     EXPECT_TRUE(menu_->popupAnswers.empty()) << "every scripted choice was offered";
   }
   EXPECT_EQ(func_idx, 9) << "report button 10 hands report group 9";
+}
+
+// "7.  VALIDATION PORT#" of the system options opens the terminal's port
+// list; its last port lies above the item's maximum of 12.
+TEST_F(MenusTest, ValidationPortIsChosenInThePortList) {
+  ASSERT_EQ(SetOpt(valid::kValidationPort, 0), 0);
+  menu_->popupAnswers = {7};  // "VALIDATION / SUBTOTAL PRT OPTIONS"
+  const std::vector<Seen> seen = Press(Button('P', 3), [&](QDialog* d) {
+    if (d->objectName() == "PortSelDlg") {
+      QTest::mouseClick(d->findChild<QPushButton*>("Port_Sel_Grp1_Btn6"), Qt::LeftButton);  // port 14
+      return true;
+    }
+    // The port list is modal too: it stands while the click runs.
+    QTimer::singleShot(0, d, [d] {
+      auto* b = d->findChild<QPushButton*>("SysOpt_Btn_1g");
+      ASSERT_NE(b, nullptr);
+      QTest::mouseClick(b, Qt::LeftButton);
+      EXPECT_EQ(b->text().trimmed().toStdString(), "14");
+      d->reject();
+    });
+    return true;
+  });
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].title, "P_SysOptDlg");
+  EXPECT_EQ(seen[1].title, "PortSelDlg");
+  EXPECT_EQ(Opt(valid::kValidationPort), 14);
 }
 
 TEST_F(MenusTest, PopupsAreCentredWithACloseButtonAndClosedSubmenusShowTheirParent) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "keyscript_on_root.h"
 #include "program/options/func_opt_dlg.h"
 #include "store/bridge.h"
 #include "store/func_key.h"
@@ -135,24 +136,8 @@ TEST_F(FuncOptDlgTest, KeyedNumberNotProgrammableIsRefused) {
 // then the rest. Returns what the terminal showed. The memory is let go
 // while the other process has it, and taken up again after.
 std::string SaleOnRoot(const std::string& root) {
-  SramUnmap();
-  pxData = nullptr;
-  paxFileTab = nullptr;
-  struct Remap {
-    std::string root;
-    ~Remap() {
-      bool first = false;
-      EXPECT_EQ(StartMemory(root.c_str(), &first), 0);
-      LoadProgrammedData(first ? 1 : 0);
-    }
-  } remap{root};
-  const std::string script = root + "/undertender.ks";
-  std::ofstream(script) << "clock 2026-12-13 10:30\ndigits 1\nkey 40\nplu 1\ndigits 50\nkey 18\ndigits 100\nkey 18\n";
-  QProcess p;
-  p.start(ZOQ_KEYSCRIPT, {"--root", QString::fromStdString(root), QString::fromStdString(script)});
-  EXPECT_TRUE(p.waitForFinished(60000));
-  EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-  return p.readAllStandardOutput().toStdString();
+  return KeyscriptOnRoot(root, "clock 2026-12-13 10:30\ndigits 1\nkey 40\nplu 1\ndigits 50\nkey 18\ndigits 100\nkey 18\n")
+      .shown;
 }
 
 TEST_F(FuncOptDlgTest, DisableUnderTenderingSetHereRefusesTheUnderTender) {

@@ -70,11 +70,13 @@ TEST_F(ValueTest, ABitFieldIsMaskedToItsBitsAndWhatDoesNotFitIsRefused) {
   At(3);
   EXPECT_EQ(PgmStoreField(PgmCoding::kSysOpt, 1), kPgmErrRange);
   EXPECT_EQ(rec_[3], 0);
-  // A port number: up to the item's maximum of 12.
+  // A port number (maximum 12 marks it): any of the 14 ports of the port
+  // list, bounded by the field's bits alone.
   At(11);
-  EXPECT_EQ(PgmStoreField(PgmCoding::kSysOpt, 13), kPgmErrRange);
-  ASSERT_EQ(PgmStoreField(PgmCoding::kSysOpt, 12), 0);
-  EXPECT_EQ(rec_[3], 12);
+  ASSERT_EQ(PgmStoreField(PgmCoding::kSysOpt, 14), 0);
+  EXPECT_EQ(rec_[3], 14);
+  EXPECT_EQ(PgmStoreField(PgmCoding::kSysOpt, 16), kPgmErrRange);
+  EXPECT_EQ(rec_[3], 14);
 }
 
 TEST_F(ValueTest, AChoiceOffersSizeTextsAndAPositionPastTheTextsShowsNothing) {

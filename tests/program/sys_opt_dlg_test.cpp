@@ -1,12 +1,14 @@
-// The system option editor: every option of the built groups and of the
-// hash options set through the dialog lands in its own bits of the record
-// and nowhere else, and reads back through its named place; the entries'
-// limits, the masked password, the employee numbers and the side effects
+// The system option editor: every option of every group, of the hash
+// options and of the employee card format set through the dialog lands in
+// its own bits of the record and nowhere else, and reads back through its
+// named place; the rows and texts of the forms, the entries' limits, the
+// port list, the masked password, the employee numbers and the side effects
 // of leaving the editor.
 #include "program/options/sys_opt_dlg.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <cstring>
 #include <string>
@@ -16,6 +18,7 @@
 #include "engine/core/engine_init.h"
 #include "engine/core/timer_task.h"
 #include "gui/entry/dialog_fixture.h"
+#include "program/options/option_layout.h"
 #include "program/options/sys_opt_tables.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
@@ -27,7 +30,7 @@ namespace {
 struct EmpNo {
   OptBcd place;
 };
-using Place = std::variant<OptBit, OptBcd, EmpNo>;
+using Place = std::variant<OptBit, OptBcd, EmpNo, OptChars>;
 
 // Item n of a menu index and the named place it must write.
 struct Case {
@@ -132,6 +135,67 @@ const std::vector<Case>& Cases() {
       {kMenuEmpCard, 3, empcard::kCheckCardId}, {kMenuEmpCard, 5, empcard::kCardIdStart},
       {kMenuEmpCard, 6, empcard::kCardIdDigits}, {kMenuEmpCard, 8, empcard::kNumberStart},
       {kMenuEmpCard, 9, empcard::kNumberDigits},
+      // Kitchen printing and kitchen video options.
+      {7, 2, kpkv::kPrintTotalAmountLine}, {7, 3, kpkv::kPrintSeatNo}, {7, 4, kpkv::kPrintOrderNo},
+      {7, 5, kpkv::kPrintTransVoidItems}, {7, 6, kpkv::kPrintPluCode}, {7, 7, kpkv::kPrintPluPrice},
+      {7, 8, kpkv::kPrintBitmap}, {7, 9, kpkv::kPrintNumberOfItems}, {7, 10, kpkv::kPrintLogoMessage},
+      {7, 12, kpkv::kPrintNumberOfTotalItems}, {7, 13, kpkv::kSortByKpGroup}, {7, 14, kpkv::kLineFeedsAtBegin},
+      {7, 15, kpkv::kLineFeedsAtEnd}, {7, 16, kpkv::kCombineLikeItems}, {7, 17, kpkv::kSendToKpAtSubtotal},
+      {7, 18, kpkv::kSendToKvsAtSubtotal}, {7, 19, kpkv::kPrintVoidedOrders}, {7, 20, kpkv::kKpRealTime},
+      {7, 21, kpkv::kKvsRealTime}, {7, 22, kpkv::kKpRouterPerRegister}, {7, 23, kpkv::kGlobalOrderNo},
+      {7, 24, kpkv::kDisplayKpTimePeriod}, {7, 25, kpkv::kDisplayKpOrderNo}, {7, 26, kpkv::kSeparateByKpGroup},
+      {7, 27, kpkv::kSeparateByKpItem}, {7, 28, kpkv::kSpecialKpOrderForm}, {7, 29, kpkv::kSendAlphaTextToKp},
+      {7, 30, kpkv::kPrintDeliveryInfo},
+      // Validation and subtotal printing options.
+      {8, 1, valid::kValidationAmtTotal}, {8, 2, valid::kCheckValidAmtTotal}, {8, 3, valid::kValidationSensor},
+      {8, 4, valid::kAllowMultipleValidations}, {8, 5, valid::kPrintValidationMessage},
+      {8, 6, valid::kPrintSubtotalOnKey}, {8, 7, valid::kValidationPort},
+      // General printing options.
+      {9, 2, print::kRcptEmployeeName}, {9, 3, print::kRcptConsecutiveNo}, {9, 4, print::kRcptItemsByGroup},
+      {9, 5, print::kRcptDate}, {9, 6, print::kRcptTime}, {9, 7, print::kRcptPreamble}, {9, 8, print::kRcptOrderNo},
+      {9, 9, print::kRcptSeatNo}, {9, 10, print::kReceiptFeedLines}, {9, 11, print::kLinesAfterPreamble},
+      {9, 12, print::kLinesBeforePostamble}, {9, 13, print::kBufferedReceiptStub}, {9, 14, print::kRcptOnSignOnOff},
+      {9, 15, print::kRcptOnClockInOut}, {9, 16, print::kCondenseTraySubtotal}, {9, 17, print::kJournalRealTime},
+      {9, 18, print::kPrintPluCode}, {9, 19, print::kRandomTransNo}, {9, 20, print::kHomeCurrencySymbol},
+      {9, 21, print::kConvCurrencySymbol[0]}, {9, 22, print::kConvCurrencySymbol[1]},
+      {9, 23, print::kConvCurrencySymbol[2]}, {9, 24, print::kConvCurrencySymbol[3]},
+      {9, 25, print::kConvCurrencySymbol[4]}, {9, 26, print::kPrintTender}, {9, 27, print::kDisableSlipLineFind},
+      {9, 28, print::kDatePrint}, {9, 29, print::kGuestCheckPreamble}, {9, 30, print::kRcptAutomatically},
+      {9, 31, print::kRcptAfterClockEdit}, {9, 33, print::kDoubleTotal}, {9, 34, print::kDoubleTender},
+      {9, 35, print::kDoubleChange}, {9, 36, print::kDoubleOrderNo}, {9, 38, print::kForeign1Total},
+      {9, 39, print::kForeign1Tender}, {9, 40, print::kForeign1Change}, {9, 41, print::kPrintGcPrintCount},
+      {9, 42, print::kPrintNumberOfItems}, {9, 44, print::kNoConvChangeRate}, {9, 45, print::kNoConvForeignAmount},
+      {9, 46, print::kNoConvHomeAmount}, {9, 48, print::kAllCurrencyTotal}, {9, 49, print::kAllCurrencyTender},
+      {9, 50, print::kAllCurrencyChange}, {9, 51, print::kPrintGroupName}, {9, 52, print::kAllowMultipleReceipts},
+      {9, 53, print::kPrintGroupTotals}, {9, 54, print::kNoPluForItemByGroup}, {9, 55, print::kPreLogoReceipt},
+      {9, 56, print::kPostLogoReceipt}, {9, 57, print::kPreLogoGuestCheck}, {9, 58, print::kPostLogoGuestCheck},
+      {9, 59, print::kPrintRoundingAmount}, {9, 60, print::kPrintErrorCorrectVoid},
+      {9, 61, print::kPrintDeliveryInfo}, {9, 62, print::kResetPrevItemCounter},
+      {9, 63, print::kPrintPromotionAfterTrigger}, {9, 64, print::kEnableBarcodePrinting},
+      // Report printing options.
+      {10, 2, rptprt::kZeroSkipFinancial}, {10, 3, rptprt::kZeroSkipPlu}, {10, 4, rptprt::kZeroSkipEmployee},
+      {10, 5, rptprt::kZeroSkipGroup}, {10, 6, rptprt::kZeroSkipTimePeriod}, {10, 7, rptprt::kZeroSkipAllOther},
+      {10, 8, rptprt::kPrintPercentOfSales}, {10, 9, rptprt::kPrintLinkedGroups}, {10, 10, rptprt::kPromoWasteTotals},
+      {10, 11, rptprt::kIndivItemUsageQty}, {10, 12, rptprt::kTimeReportCountsGuests},
+      {10, 13, rptprt::kUseFuncKeyDescriptor}, {10, 14, rptprt::kMinStockAfterFinancial},
+      {10, 15, rptprt::kPrintGrandTotal}, {10, 16, rptprt::kGroupsByEmployeeAfterEmployee},
+      {10, 17, rptprt::kPrintPluProfit}, {10, 18, rptprt::kPrintHashSymbol}, {10, 19, rptprt::kPrintTimeOnReports},
+      {10, 20, rptprt::kPrintOpenCheckTotal}, {10, 21, rptprt::kPrintNegativeItem},
+      // Report options.
+      {11, 1, report::kOnlyTotalOnPmixGroup}, {11, 2, report::kOnlyItemsWithActualInv},
+      {11, 3, report::kCashDeclCompulsory}, {11, 4, report::kEnforceActualInvBeforeZ1},
+      {11, 5, report::kRetainActualInvInX1}, {11, 6, report::kResetPluAtInventoryZ1},
+      {11, 7, report::kResetInventoryAtPluZ1}, {11, 8, report::kTimeKeepingMinutes},
+      {11, 9, report::kOmitTaxFromNetSalesGt}, {11, 10, report::kAllowZOfOpenCheck},
+      {11, 11, report::kConfirmBeforeReset}, {11, 13, report::kResetGrossSaleGt}, {11, 14, report::kResetNetSalesGt},
+      {11, 15, report::kResetNegativeSalesGt}, {11, 16, report::kResetZCounter},
+      {11, 17, report::kResetConsecutiveNo}, {11, 18, report::kResetGlobalOrderNo},
+      {11, 19, report::kVoidModeAddsToGrand}, {11, 22, report::kAllowZWithOpenChecks[0]},
+      {11, 23, report::kAllowZWithOpenChecks[1]}, {11, 24, report::kAllowZWithOpenChecks[2]},
+      {11, 25, report::kAllowZWithOpenChecks[3]}, {11, 26, report::kOnlyItemsWithCurrentInv},
+      {11, 27, report::kAllowZWithOpenClerks}, {11, 28, report::kPluCostPriceLevel},
+      {11, 29, report::kInventoryWithoutActual}, {11, 30, report::kUseManualShiftChange},
+      {11, 31, report::kDefaultShiftLevel},
   };
   return cases;
 }
@@ -144,6 +208,8 @@ const Place kReadNowhere[] = {
     gen::kGeldkartePassword,        gen::kOnlyScreensWithPlu,           gen::kPluStatusForQuveloxCondiment,
     gen::kPluStatusForQuveloxCookLink, gen::kUseSmartCardGroups,        tax::kNoFoodStampIndicator,
     timekeep::kEmployeeTimeInOut,   timekeep::kEnforceOutForBreak,      train::kAllowRearDisplay,
+    track::kShowBackupMasterDown,   track::kCheckOpenWithScanner,       journal::kDetailProgramScans,
+    print::kRcptOnClockInOut,       print::kRcptAfterClockEdit,         report::kEnforceActualInvBeforeZ1,
 };
 
 bool SamePlace(const Place& a, const Place& b) {
@@ -151,6 +217,10 @@ bool SamePlace(const Place& a, const Place& b) {
   if (auto* x = std::get_if<OptBit>(&a)) {
     const OptBit& y = std::get<OptBit>(b);
     return x->file == y.file && x->byte == y.byte && x->mask == y.mask;
+  }
+  if (auto* x = std::get_if<OptChars>(&a)) {
+    const OptChars& y = std::get<OptChars>(b);
+    return x->file == y.file && x->byte == y.byte;
   }
   const OptBcd& x = std::holds_alternative<OptBcd>(a) ? std::get<OptBcd>(a) : std::get<EmpNo>(a).place;
   const OptBcd& y = std::holds_alternative<OptBcd>(b) ? std::get<OptBcd>(b) : std::get<EmpNo>(b).place;
@@ -172,8 +242,10 @@ class SysOptTest : public DialogTest {
     saved_employees_ = a->uwEmployees;
     SetEmployees(150);
     bridge_.TakeLines();
+    SetSysOptPortList([this] { return port_answer_; });
   }
   void TearDown() override {
+    SetSysOptPortList({});
     SetEmployees(saved_employees_);
     DialogTest::TearDown();
   }
@@ -194,9 +266,10 @@ class SysOptTest : public DialogTest {
       Key(&dlg, 1037);
     });
   }
-  static QPushButton* Button(P_SysOptDlg& d, int item, bool toggle) {
+  // The button of an item's row: a value button or a toggle.
+  static QPushButton* Button(P_SysOptDlg& d, int item) {
     const PgmDesc* desc = SysOptDesc(d.menuIndex());
-    const std::string name = std::string(toggle ? "SysOpt_YN_" : "SysOpt_Btn_") + Tag(item, desc->pages);
+    const std::string name = "SysOpt_Btn_" + Tag(item, desc->pages);
     return d.findChild<QPushButton*>(QString::fromStdString(name));
   }
   static void Click(QPushButton* b) {
@@ -205,6 +278,7 @@ class SysOptTest : public DialogTest {
   }
 
   uint16_t saved_employees_ = 0;
+  int port_answer_ = 0;
 };
 
 // The bytes of a place, and the bits of them it owns.
@@ -214,6 +288,7 @@ struct Span {
 };
 Span SpanOf(const Place& p) {
   if (auto* b = std::get_if<OptBit>(&p)) return {b->byte, 1, uint8_t(b->Max() << b->Shift())};
+  if (auto* t = std::get_if<OptChars>(&p)) return {t->byte, t->size, 0xFF};
   const OptBcd& n = std::holds_alternative<OptBcd>(p) ? std::get<OptBcd>(p) : std::get<EmpNo>(p).place;
   return {n.byte, n.Bytes(), 0xFF};
 }
@@ -244,6 +319,19 @@ TEST_F(SysOptTest, EveryOptionLandsInItsOwnBitsAndReadsBackByName) {
     for (int i = 0; i < size; ++i) rec[i] = uint8_t(0x52 + 3 * i) & 0x77;
     const Span span = SpanOf(c.place);
     ASSERT_EQ(span.byte, it.offset);
+    if (auto* t = std::get_if<OptChars>(&c.place)) {
+      // A text: its bytes hold what was typed, NUL-padded.
+      const std::string want = OptString(*t) == "AB" ? "XYZ" : "AB";
+      bridge_.QueueAnswer(want);
+      std::vector<uint8_t> was(rec, rec + size);
+      Edit(c.menu, [&](P_SysOptDlg& d) { Click(Button(d, c.item)); });
+      EXPECT_EQ(OptString(*t), want);
+      for (int i = 0; i < size; ++i) {
+        if (i >= span.byte && i < span.byte + span.bytes) continue;
+        EXPECT_EQ(rec[i], was[size_t(i)]) << "byte " << i;
+      }
+      continue;
+    }
     const long before = ReadPlace(c.place);
     long want = 0;
     const bool toggle = it.kind == kPgmYesNo;
@@ -252,6 +340,10 @@ TEST_F(SysOptTest, EveryOptionLandsInItsOwnBitsAndReadsBackByName) {
     } else if (it.kind == kPgmChoice) {
       want = before == it.size - 1 ? 0 : it.size - 1;
       bridge_.QueueAnswer(std::to_string(want));
+    } else if (it.kind >= kPgmBits1 && it.kind <= kPgmBits5 && it.maximum == kPgmPortFieldMax) {
+      // A port of the port list; the last ports lie above the maximum.
+      want = before == 14 ? 13 : 14;
+      port_answer_ = int(want);
     } else if (it.kind >= kPgmBits1 && it.kind <= kPgmBits5) {
       want = before == long(it.maximum) ? 1 : long(it.maximum);
       bridge_.QueueAnswer(std::to_string(want));
@@ -270,12 +362,29 @@ TEST_F(SysOptTest, EveryOptionLandsInItsOwnBitsAndReadsBackByName) {
       bridge_.QueueAnswer(WithDecimals(want, decimals));
     }
     std::vector<uint8_t> was(rec, rec + size);
-    Edit(c.menu, [&](P_SysOptDlg& d) { Click(Button(d, c.item, toggle)); });
+    Edit(c.menu, [&](P_SysOptDlg& d) { Click(Button(d, c.item)); });
     EXPECT_EQ(ReadPlace(c.place), want);
     for (int i = 0; i < size; ++i) {
       const bool in = i >= span.byte && i < span.byte + span.bytes;
       const uint8_t keep = in ? uint8_t(~span.mask) : 0xFF;
       EXPECT_EQ(rec[i] & keep, was[size_t(i)] & keep) << "byte " << i;
+    }
+  }
+}
+
+// The round trip names the place of every item that holds a value, in
+// every group: none is left out of it, none written twice.
+TEST_F(SysOptTest, EveryItemWithAValueHasItsNamedPlace) {
+  std::vector<uint16_t> menus = {kMenuHash, kMenuEmpCard};
+  for (uint16_t m = 1; m <= kOptPgmCount; ++m) menus.push_back(m);
+  for (uint16_t menu : menus) {
+    const PgmDesc* d = SysOptDesc(menu);
+    for (int i = 1; i < d->items; ++i) {
+      const uint8_t kind = d->item[i].kind;
+      if (kind == kPgmHeading || kind == kPgmSubEditor) continue;
+      int cases = 0;
+      for (const Case& c : Cases()) cases += c.menu == menu && c.item == i;
+      EXPECT_EQ(cases, 1) << "menu " << menu << " item " << i;
     }
   }
 }
@@ -297,7 +406,7 @@ TEST_F(SysOptTest, HashOptionsOpenOverTheGeneralOptionsAndHandTheCursorBack) {
   bool hash_seen = false;
   Run(dlg, [&] {
     // Item 12, "7.  HASH OPTIONS", on page 2 row b.
-    QPushButton* hash = Button(dlg, 12, false);
+    QPushButton* hash = Button(dlg, 12);
     ASSERT_NE(hash, nullptr);
     EXPECT_EQ(hash->text(), "HASH OPTIONS");
     QTimer::singleShot(0, [&] {
@@ -305,12 +414,12 @@ TEST_F(SysOptTest, HashOptionsOpenOverTheGeneralOptionsAndHandTheCursorBack) {
       ASSERT_NE(inner, nullptr);
       hash_seen = inner != &dlg && inner->menuIndex() == kMenuHash;
       EXPECT_EQ(inner->findChild<QLabel*>("SysOpt_Label")->text(), "HASH OPTIONS");
-      Click(Button(*inner, 11, true));  // "ADJUSTS INVENTORY"
+      Click(Button(*inner, 11));  // "ADJUSTS INVENTORY"
       Key(inner, Qt::Key_Escape);
     });
     Click(hash);
     // Back in the general options: a toggle there writes the general record.
-    Click(Button(dlg, 2, true));  // "      NEGATIVE SALES"
+    Click(Button(dlg, 2));  // "      NEGATIVE SALES"
     Key(&dlg, 1037);
   });
   EXPECT_TRUE(hash_seen);
@@ -328,22 +437,22 @@ TEST_F(SysOptTest, EntriesRefuseValuesOutsideTheirLimits) {
   bridge_.QueueAnswer("0");
   bridge_.QueueAnswer("100");
   bridge_.QueueAnswer("15");
-  Edit(1, [&](P_SysOptDlg& d) { Click(Button(d, 45, false)); });
+  Edit(1, [&](P_SysOptDlg& d) { Click(Button(d, 45)); });
   EXPECT_EQ(rec[59], 0x15);
   // "11. GLOBAL ENTRY LIMIT" takes 0..7: 5 sets 0x02 and 0x08 of byte 4.
   rec[4] = 0xF1;
   bridge_.QueueAnswer("8");
   bridge_.QueueAnswer("5");
-  Edit(1, [&](P_SysOptDlg& d) { Click(Button(d, 16, false)); });
+  Edit(1, [&](P_SysOptDlg& d) { Click(Button(d, 16)); });
   EXPECT_EQ(rec[4], (0xF1 & ~0x0E) | 0x0A);
   // "3.  DEFAULT DESTINATION": DESTINATION10 is the plain number 10.
   bridge_.QueueAnswer("DESTINATION10");
-  Edit(1, [&](P_SysOptDlg& d) { Click(Button(d, 8, false)); });
+  Edit(1, [&](P_SysOptDlg& d) { Click(Button(d, 8)); });
   EXPECT_EQ(rec[111], 10);
   // A cancelled entry changes nothing.
   const std::vector<uint8_t> was(rec, rec + RecSize(1));
   bridge_.QueueAnswer("cancel");
-  Edit(1, [&](P_SysOptDlg& d) { Click(Button(d, 45, false)); });
+  Edit(1, [&](P_SysOptDlg& d) { Click(Button(d, 45)); });
   EXPECT_EQ(std::vector<uint8_t>(rec, rec + RecSize(1)), was);
 }
 
@@ -353,8 +462,8 @@ TEST_F(SysOptTest, PasswordIsMaskedAndKeptApartFromTheStockOptions) {
   bridge_.QueueAnswer("987654");
   std::string shown;
   Edit(1, [&](P_SysOptDlg& d) {
-    Click(Button(d, 54, false));
-    shown = Button(d, 54, false)->text().toStdString();
+    Click(Button(d, 54));
+    shown = Button(d, 54)->text().toStdString();
   });
   EXPECT_EQ(OptBcdValue(gen::kGeldkartePassword), 987654);
   EXPECT_EQ(rec[63], 0x03);
@@ -375,14 +484,14 @@ TEST_F(SysOptTest, EmployeeNumbersFollowTheEmployeesAllocated) {
   rec[14] = 0x23;
   bridge_.QueueAnswer("51");
   bridge_.QueueAnswer("42");
-  Edit(1, [&](P_SysOptDlg& d) { Click(Button(d, 31, false)); });
+  Edit(1, [&](P_SysOptDlg& d) { Click(Button(d, 31)); });
   EXPECT_EQ(rec[13], 0x00);
   EXPECT_EQ(rec[14], 0x42);
   EXPECT_EQ(OptEmployeeNo(gen::kEmployeeKey[0]), 42);
   // No employees: the entry is refused with a box and nothing changes.
   SetEmployees(0);
   bridge_.TakeLines();
-  Edit(1, [&](P_SysOptDlg& d) { Click(Button(d, 31, false)); });
+  Edit(1, [&](P_SysOptDlg& d) { Click(Button(d, 31)); });
   EXPECT_EQ(rec[14], 0x42);
   bool refused = false;
   for (const std::string& l : bridge_.TakeLines()) {
@@ -406,7 +515,7 @@ TEST_F(SysOptTest, LeavingTheDrawerOptionsArmsTheAlarmHoweverTheEditorIsLeft) {
     P_SysOptDlg dlg(nullptr, 3);
     dlg.SysOpt_win_create();
     Run(dlg, [&] {
-      Click(Button(dlg, 5, true));  // "5.  ACTIVATE OPEN DRAWER ALARM" on
+      Click(Button(dlg, 5));  // "5.  ACTIVATE OPEN DRAWER ALARM" on
       how(dlg);
     });
     EXPECT_TRUE(ubTimerJob & 0x08);
@@ -427,8 +536,8 @@ TEST_F(SysOptTest, LeavingTheLevelOptionsSetsTheDefaultPriceLevelAndScreen) {
   bridge_.QueueAnswer("3");
   bridge_.QueueAnswer("200");
   Edit(5, [&](P_SysOptDlg& d) {
-    Click(Button(d, 1, false));
-    Click(Button(d, 9, false));
+    Click(Button(d, 1));
+    Click(Button(d, 9));
   });
   EXPECT_EQ(ctx_->ubPriceLevel, 3);
   EXPECT_EQ(ctx_->aswFuncList[0], 200);
@@ -439,8 +548,8 @@ TEST_F(SysOptTest, LeavingTheLevelOptionsSetsTheDefaultPriceLevelAndScreen) {
   bridge_.QueueAnswer("5");
   bridge_.QueueAnswer("3");
   Edit(5, [&](P_SysOptDlg& d) {
-    Click(Button(d, 1, false));
-    Click(Button(d, 1, false));
+    Click(Button(d, 1));
+    Click(Button(d, 1));
   });
   EXPECT_EQ(ctx_->ubPriceLevel, 4);
 }
@@ -456,6 +565,136 @@ TEST_F(SysOptTest, JournalOptionsRepeatTheirHeadingAndHidePointsPayment) {
   EXPECT_EQ(dlg.findChild<QLabel*>("SysOpt_Lbl_2a")->text(), "4.  SEND TO ELECTRONIC JOURNAL:");
   EXPECT_EQ(dlg.findChild<QLabel*>("SysOpt_Lbl_2j"), nullptr);
   EXPECT_EQ(dlg.findChild<QLabel*>("SysOpt_Lbl_3a")->text(), "5.  SEND TO DETAIL:");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SysOptTest, EveryGroupIsBuiltOnItsOwnLayoutRowAndRecord) {
+  std::vector<uint16_t> menus = {kMenuHash, kMenuEmpCard};
+  for (uint16_t m = 1; m <= kOptPgmCount; ++m) menus.push_back(m);
+  for (uint16_t menu : menus) {
+    SCOPED_TRACE("menu " + std::to_string(menu));
+    const PgmDesc* d = SysOptDesc(menu);
+    ASSERT_NE(d, nullptr);
+    ASSERT_NE(d->item, nullptr);
+    const uint16_t code = SysOptGroupCode(menu);
+    EXPECT_EQ(OptLayoutFor(*d, code), PgmOpt_data[code]);
+    EXPECT_EQ(d->code, SysOptRecordFile(code));
+  }
+  EXPECT_EQ(SysOptDesc(7)->items, 31);
+  EXPECT_EQ(SysOptDesc(8)->items, 8);
+  EXPECT_EQ(SysOptDesc(9)->items, 65);
+  EXPECT_EQ(SysOptDesc(10)->items, 22);
+  EXPECT_EQ(SysOptDesc(11)->items, 32);
+}
+
+QString LabelText(P_SysOptDlg& d, const char* name) {
+  auto* l = d.findChild<QLabel*>(name);
+  return l ? l->text() : QString("(none)");
+}
+
+TEST_F(SysOptTest, PrintingAndReportGroupsShowTheirRowsAndTexts) {
+  {
+    P_SysOptDlg kitchen(nullptr, 7);
+    kitchen.SysOpt_win_create();
+    EXPECT_EQ(LabelText(kitchen, "SysOpt_Lbl_1a"), "1.  PRINT AT KP:");
+    EXPECT_EQ(LabelText(kitchen, "SysOpt_Lbl_2a"), "1.  PRINT AT KP:");
+    EXPECT_EQ(kitchen.findChild<QPushButton*>("SysOpt_Btn_1a"), nullptr);
+    EXPECT_EQ(kitchen.tabWidget()->count(), 3);
+    EXPECT_EQ(kitchen.tabWidget()->tabText(2), "OPTION#3");
+  }
+  SetOpt(kpkv::kKpRealTime, 1);
+  SetOpt(kpkv::kKvsRealTime, 0);
+  {
+    P_SysOptDlg kitchen(nullptr, 7);
+    kitchen.SysOpt_win_create();
+    EXPECT_EQ(Button(kitchen, 20)->text(), "REAL TIME");
+    EXPECT_EQ(Button(kitchen, 21)->text(), "BATCH");
+  }
+  {
+    // One page without tabs: seven rows, h to j empty.
+    P_SysOptDlg valid(nullptr, 8);
+    valid.SysOpt_win_create();
+    EXPECT_EQ(valid.tabWidget(), nullptr);
+    EXPECT_EQ(LabelText(valid, "SysOpt_Lbl_1g"), "7.  VALIDATION PORT#");
+    for (const char* empty : {"SysOpt_Lbl_1h", "SysOpt_Lbl_1i", "SysOpt_Lbl_1j"})
+      EXPECT_EQ(valid.findChild<QLabel*>(empty), nullptr) << empty;
+  }
+  {
+    P_SysOptDlg print(nullptr, 9);
+    print.SysOpt_win_create();
+    EXPECT_EQ(LabelText(print, "SysOpt_Lbl_6a"), "30. PRINT GROUP NAME\n    WHEN PRINTING ITEMS BY GROUP");
+    EXPECT_EQ(LabelText(print, "SysOpt_Lbl_5c"), "28. DISABLE PRINTING IN CURRENCY CONV.");
+    EXPECT_EQ(print.findChild<QPushButton*>("SysOpt_Btn_5c"), nullptr);
+    EXPECT_EQ(LabelText(print, "SysOpt_Lbl_7d"), "43. ENABLE BARCODE PRINTING");
+    EXPECT_EQ(print.findChild<QLabel*>("SysOpt_Lbl_7e"), nullptr);
+    EXPECT_EQ(print.tabWidget()->tabText(6), "OPTION#7");
+  }
+  {
+    // The unnamed item 20 stands on no row: page 2 ends at row i.
+    P_SysOptDlg report(nullptr, 11);
+    report.SysOpt_win_create();
+    EXPECT_EQ(LabelText(report, "SysOpt_Lbl_2i"), "13. VOID MODE TOTALS ADD TO GRAND TTLS");
+    EXPECT_EQ(report.findChild<QLabel*>("SysOpt_Lbl_2j"), nullptr);
+    EXPECT_EQ(LabelText(report, "SysOpt_Lbl_3i"),
+              "18. ENABLE INVENTORY REPORTING\n    WITHOUT ACTUAL INVENTORY INPUT");
+  }
+  // "8.  TIME KEEPING: MINUTES / 100UNITS" pressed with the bit clear.
+  SetOpt(report::kTimeKeepingMinutes, 0);
+  std::string shown;
+  Edit(11, [&](P_SysOptDlg& d) {
+    EXPECT_EQ(Button(d, 8)->text(), "100UNITS");
+    Click(Button(d, 8));
+    shown = Button(d, 8)->text().toStdString();
+  });
+  EXPECT_EQ(shown, "MINUTES");
+  EXPECT_EQ(Opt(report::kTimeKeepingMinutes), 1);
+}
+
+TEST_F(SysOptTest, PrintingAndReportEntriesKeepTheirLimitsAndNeighbours) {
+  // "17. PLU COST PRICE LEVEL (0 - 20)": 21 refused, 20 taken.
+  bridge_.QueueAnswer("21");
+  bridge_.QueueAnswer("20");
+  // "20. DEFAULT SHIFT LEVEL : 1 - 4": 0 and 5 refused, 4 taken.
+  bridge_.QueueAnswer("0");
+  bridge_.QueueAnswer("5");
+  bridge_.QueueAnswer("4");
+  Edit(11, [&](P_SysOptDlg& d) {
+    Click(Button(d, 28));
+    Click(Button(d, 31));
+  });
+  EXPECT_EQ(Rec(11)[5], 0x20);
+  EXPECT_EQ(Rec(11)[7], 0x04);
+  // "3.  # LINE FEED AT BEGIN OF KP PRINT": 12 is the byte 0x12.
+  bridge_.QueueAnswer("12");
+  Edit(7, [&](P_SysOptDlg& d) { Click(Button(d, 14)); });
+  EXPECT_EQ(Rec(7)[3], 0x12);
+  // "11. USE KP ROUTER:" is bit 0x08 of byte 2 alone.
+  Rec(7)[2] = 0xF6;
+  bridge_.QueueAnswer("REGISTER SEPARATELY");
+  Edit(7, [&](P_SysOptDlg& d) { Click(Button(d, 22)); });
+  EXPECT_EQ(Rec(7)[2], 0xFE);
+  bridge_.QueueAnswer("THE SAME FOR ALL REG");
+  Edit(7, [&](P_SysOptDlg& d) { Click(Button(d, 22)); });
+  EXPECT_EQ(Rec(7)[2], 0xF6);
+  // "20. DATE PRINT" YYMMDD: bit 0x08 set, 0x04 clear, the rest of byte 3 kept.
+  Rec(9)[3] = 0xE7;
+  bridge_.QueueAnswer("YYMMDD");
+  Edit(9, [&](P_SysOptDlg& d) { Click(Button(d, 28)); });
+  EXPECT_EQ(Rec(9)[3], 0xEB);
+  EXPECT_EQ(Opt(print::kDatePrint), 2);
+  // "7.  VALIDATION PORT#" left without a port: 0 in the low four bits.
+  Rec(8)[1] = 0xA5;
+  port_answer_ = 0;
+  Edit(8, [&](P_SysOptDlg& d) { Click(Button(d, 7)); });
+  EXPECT_EQ(Rec(8)[1], 0xA0);
+  // A currency symbol takes three characters at most.
+  bridge_.QueueAnswer("EURO");
+  bridge_.QueueAnswer("EUR");
+  Edit(9, [&](P_SysOptDlg& d) { Click(Button(d, 21)); });
+  EXPECT_EQ(OptString(print::kConvCurrencySymbol[0]), "EUR");
 }
 
 }  // namespace
