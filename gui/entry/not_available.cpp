@@ -27,8 +27,6 @@ constexpr MissingEntry kMissing[] = {
     {Missing::SramBackupMedia, "SRAM BACKUP"},
     {Missing::S_FtpClientDlg, "SRAM BACKUP FTP"},
     {Missing::P_PluQuickDlg, "PLU QUICK REGISTRATION"},
-    {Missing::SelectPluDlg, "PLU ADD & CHANGE"},
-    {Missing::P_PluDeleteDlg, "PLU DELETE BY RANGE"},
     {Missing::P_PluGrpDlg, "PLU STATUS GROUP"},
     {Missing::P_NonPluDlg, "NON-PLU CODE"},
     {Missing::PluIntegrityCheck, "PLU INTEGRITY CHECK"},

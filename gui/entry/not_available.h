@@ -19,8 +19,6 @@ enum class Missing {
   S_FtpClientDlg,      // SRAM backup over FTP
   // Program menu.
   P_PluQuickDlg,
-  SelectPluDlg,        // PLU add/change, delete one by one, stock, minimum stock
-  P_PluDeleteDlg,
   P_PluGrpDlg,
   P_NonPluDlg,
   PluIntegrityCheck,   // the PLU integrity report
