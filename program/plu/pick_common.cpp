@@ -44,9 +44,9 @@ QString FuncKeyName(int code) {
 void ShowErrTitled(const char* title, int code) {
   if (code >= 0 || !ErrorShown(code)) return;
   remote_global* ctx = GetECRpxgp();
-  char text[kErrTextLen + 1] = {};
-  ErrorText(ctx, code, text, sizeof text);
-  ScreenBridge().DispErr(ctx, code, title, text);
+  // The text names the terminal or port of a network or printer failure.
+  const std::string text = ErrorBoxText(ctx, code);
+  ScreenBridge().DispErr(ctx, code, title, text.c_str());
 }
 
 std::string CodeDigits(const uint8_t code[9]) {

@@ -6,7 +6,8 @@ Terminal 2 is `zoq900 --headless` on 127.0.0.12 (range 1 to 2, status group 1
 keeping stock, 4.00 of PLU 3 in its stock part). Terminal 1 is the PLU test
 program (Qt, offscreen) on 127.0.0.11: its stock dialog shows the sum of
 both parts and, set, leaves terminal 2's part at 0; PLU 40 deleted there is
-refused as not found when terminal 2 rings it afterwards.
+refused as not found when terminal 2 rings it afterwards. With terminal 2
+stopped, terminal 1 names it, sets no stock, and asks before it deletes.
 """
 
 import os
@@ -48,6 +49,16 @@ class PluPickTest(unittest.TestCase):
         t.wait_for(r"^total 114 0: ", timeout=30, start=start, stream="out")
         return t.lines_since(start, "out")
 
+    def terminal_1(self, terminal_2, tests):
+        """Runs terminal 1's tests (two of them) while terminal 2 is `terminal_2`."""
+        with tempfile.TemporaryDirectory(prefix="zoqplu1") as tmp:
+            env = dict(os.environ, ZOQ_PLU_REMOTE=terminal_2, QT_QPA_PLATFORM="offscreen", ZOQ_TEST_TMP=tmp)
+            run = subprocess.run([PLU_TESTS, "--gtest_filter=" + tests], env=env, timeout=120,
+                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        output = run.stdout.decode("latin-1")
+        self.assertEqual(run.returncode, 0, output)
+        self.assertIn("[  PASSED  ] 2 tests.", output)
+
     def test_stock_is_summed_over_both_and_a_deleted_plu_is_gone_on_2(self):
         workdir = tempfile.mkdtemp(prefix="zoqplu")
         t = None
@@ -58,17 +69,15 @@ class PluPickTest(unittest.TestCase):
             # PLU with totals is not deleted).
             self.assertIn("PLU41", "\n".join(self.ring(t, 41, sign_on=True)))
 
-            with tempfile.TemporaryDirectory(prefix="zoqplu1") as tmp:
-                env = dict(os.environ, ZOQ_PLU_REMOTE="1", QT_QPA_PLATFORM="offscreen", ZOQ_TEST_TMP=tmp)
-                run = subprocess.run([PLU_TESTS, "--gtest_filter=RemotePluPickTest.*"], env=env, timeout=120,
-                                     stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-            output = run.stdout.decode("latin-1")
-            self.assertEqual(run.returncode, 0, output)
-            self.assertIn("[  PASSED  ] 2 tests.", output)
+            self.terminal_1("up", "RemotePluPickTest.*")
 
             after = "\n".join(self.ring(t, 40))
             self.assertIn("err -37", after)
             self.assertNotIn("PLU40", after)
+
+            # Terminal 2 stopped: terminal 1 names it and changes no stock.
+            t.stop()
+            self.terminal_1("stopped", "RemotePluPickStoppedTest.*")
         finally:
             if t is not None:
                 t.stop()

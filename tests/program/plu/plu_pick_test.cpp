@@ -13,6 +13,7 @@
 
 #include "devices/serial_port.h"
 #include "devices/serial_rx.h"
+#include "engine/core/key_input.h"
 #include "platform/pty_fixture.h"
 #include "plu_pick_fixture.h"
 #include "program/plu/pick_common.h"
@@ -289,6 +290,70 @@ TEST_F(PluPickTest, ScreensPageRoundAndTheListPicksOne) {
                    }}));
   EXPECT_EQ(lists, (std::vector<std::string>{"MAIN SCREEN", "SCREEN 200", "MAIN SCREEN", "SCREEN 1", "MAIN SCREEN",
                                              "SCREEN 17"}));
+}
+
+// A PLU key of the physical keyboard (its position kept by the keyboard
+// layer) at keyboard levels 1 and 2, and a PLU chosen by the descriptor search.
+TEST_F(PluPickTest, KeyboardPluKeysAndTheSearchChooseAPlu) {
+  uint8_t code[9];
+  Code(9, code);
+  ASSERT_EQ(PutFileRec(F_RKBDNLU, 4, 1, code, sizeof code), 0);  // level 1, position 5
+  Code(12, code);
+  ASSERT_EQ(PutFileRec(F_RKBDNLU, kKbdSlots + 4, 1, code, sizeof code), 0);  // level 2, position 5
+  ctx_->ubKbdLevel = 1;
+  xAlphaOverlay = 5;
+  std::vector<std::string> shown;
+  const auto show = [&](QDialog& d) {
+    shown.push_back(Shown(d, "PluDelete_Desc_Btn"));
+    Click(d, "PluDelete_Cancel");
+  };
+  ASSERT_TRUE(Pick(SelectPluDlg::kMenuDelete, 3, {[&](QDialog& d) { Key(d, 1000 + keycode::kKbdPlu); }, show,
+                                                  [&](QDialog& d) {
+                                                    Key(d, 1000 + 60);  // KEYBD LVL2
+                                                    Key(d, 1000 + keycode::kKbdPlu);
+                                                  },
+                                                  show,
+                                                  [&](QDialog& d) {
+                                                    rec_.QueueAnswer("8");
+                                                    Click(d, "SelectPlu_Srch_Btn");
+                                                  },
+                                                  show, [&](QDialog& d) { Key(d, Qt::Key_Escape); }}));
+  EXPECT_EQ(shown, (std::vector<std::string>{"PLU9", "PLU12", "PLU8"}));
+  EXPECT_EQ(ctx_->ubKbdLevel, 1);
+}
+
+// The title names the modifiers pressed as the level options say, and a
+// digit keyed after them drops them unless they apply to the code entry.
+TEST_F(PluPickTest, ModifierKeysNameThemselvesInTheTitle) {
+  const std::string m1 = pluprog::FuncKeyName(136).toStdString(), m2 = pluprog::FuncKeyName(137).toStdString();
+  const struct {
+    bool overwrite, history;
+    std::string title;
+  } cases[] = {
+      {false, true, "SELECT PLU (" + m1 + " " + m2 + " )"},
+      {true, true, "SELECT PLU (" + m2 + " )"},
+      {false, false, "SELECT PLU (" + m2 + ")"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    uint8_t level[64] = {};
+    ASSERT_EQ(GetFileRec(F_LEVEL_OPT, 0, 1, level, sizeof level), 1);
+    level[1] = uint8_t((level[1] & ~0x60) | (c.overwrite ? 0x40 : 0));
+    level[4] = uint8_t((level[4] & ~0x04) | (c.history ? 0x04 : 0));
+    ASSERT_EQ(PutFileRec(F_LEVEL_OPT, 0, 1, level, paxFileTab[F_LEVEL_OPT].size), 0);
+    std::string title, afterDigit;
+    ASSERT_TRUE(Pick(SelectPluDlg::kMenuAddChange, 1, {[&](QDialog& d) {
+                       Key(d, 1000 + 136);
+                       Key(d, 1000 + 137);
+                       title = Shown(d, "SelectPlu_Label");
+                       Type(d, "1");
+                       afterDigit = Shown(d, "SelectPlu_Label");
+                       Key(d, Qt::Key_Escape);
+                     }}));
+    EXPECT_EQ(title, c.title);
+    EXPECT_EQ(afterDigit, "SELECT PLU");
+    ctx_->ulModiFlags = 0;
+  }
 }
 
 // 65000 PLUs, the most a record number allows: the first, a middle and the
