@@ -641,13 +641,13 @@ bool P_PluPgmDlg::AskNumber(const char* title, const std::string& initial, int d
       0)
     return false;
   // An entry with a point: the fraction padded to the decimals, the point dropped.
-  std::string digits = result;
-  if (const size_t point = digits.find('.'); point != std::string::npos) {
-    std::string fraction = digits.substr(point + 1);
+  std::string entry = result;
+  if (const size_t point = entry.find('.'); point != std::string::npos) {
+    std::string fraction = entry.substr(point + 1);
     fraction.resize(size_t(decimals), '0');
-    digits = digits.substr(0, point) + fraction;
+    entry = entry.substr(0, point) + fraction;
   }
-  *out = digits;
+  *out = entry;
   return true;
 }
 
