@@ -27,6 +27,7 @@
 #include "store/context.h"
 #include "store/input_rings.h"
 #include "store/plu.h"
+#include "store/record_files.h"
 #include "store/recording_bridge.h"
 #include "store/startup.h"
 #include "store/store_fixture.h"
@@ -73,6 +74,14 @@ class PeditTest : public StoreTest {
     std::memcpy(p.aubPluCode, c.data(), 9);
     NewPluDftSet(&p);
     ASSERT_EQ(MngPLU(kPluOpAdd, &p), 0);
+  }
+  // Only the PLUs a test makes: the default programming's go.
+  static void NoPlus() {
+    while (PluCount() > 0) {
+      price_plu_main p{};
+      ASSERT_EQ(GetFileRec(F_PLU, uint16_t(Inx2Rec(0)), 1, &p), 1);
+      ASSERT_EQ(SramMngPLU(kPluOpDelete, &p), 0);
+    }
   }
   static price_plu_main Read(uint64_t n) {
     price_plu_main p{};

@@ -13,14 +13,7 @@ namespace {
 
 class PluPgmDlgTest : public PeditTest {
  protected:
-  // Only the PLUs a test makes: the default programming's go.
-  static void NoPlus() {
-    while (PluCount() > 0) {
-      price_plu_main p{};
-      ASSERT_EQ(GetFileRec(F_PLU, uint16_t(Inx2Rec(0)), 1, &p), 1);
-      ASSERT_EQ(SramMngPLU(kPluOpDelete, &p), 0);
-    }
-  }
+
   // The status group `group` wants a manager, and the manager password is set.
   static void ManagerStatusGroup(int group) {
     std::vector<uint8_t> st(size_t(paxFileTab[F_PLU_ST].size));
