@@ -49,6 +49,7 @@ class PeditTest : public StoreTest {
     StoreTest::TearDown();
   }
 
+ public:
   static std::array<uint8_t, 9> Code(uint64_t n) {
     std::array<uint8_t, 9> c{};
     for (int i = 8; i >= 0; --i) {
@@ -143,6 +144,7 @@ class PeditTest : public StoreTest {
     QCoreApplication::sendEvent(&d, &press);
   }
 
+ protected:
   std::vector<std::string> Lines() { return rec_.TakeLines(); }
   static std::vector<std::string> Tagged(const std::vector<std::string>& lines, const std::string& tag) {
     std::vector<std::string> out;
