@@ -60,7 +60,6 @@ constexpr MissingEntry kMissing[] = {
     {Missing::P_GenRndDlg, "ROUNDING SYSTEM"},
     {Missing::P_FuncMacroDlg, "MACRO KEY PROGRAMMING"},
     {Missing::FingerEnrolDlg, "FINGERPRINT"},
-    {Missing::SearchDescDlg, "PLU SEARCH"},
     {Missing::TouchTestDlg, "TOUCH TEST"},
     {Missing::IrcTestDlg, "NETWORK TEST"},
 };

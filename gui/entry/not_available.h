@@ -55,7 +55,6 @@ enum class Missing {
   P_FuncMacroDlg,      // macro keys
   // Screens the engine opens through the bridge.
   FingerEnrolDlg,      // fingerprint reading
-  SearchDescDlg,       // PLU search by name
   // Hardware tests.
   TouchTestDlg,
   IrcTestDlg,          // network line test
