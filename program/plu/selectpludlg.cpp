@@ -22,6 +22,7 @@
 #include "gui/entry/obr_manager.h"
 #include "platform/data_root.h"
 #include "program/plu/p_pludeletedlg.h"
+#include "program/plu/p_plupgmdlg.h"
 #include "program/plu/p_plustockdlg.h"
 #include "program/plu/pick_common.h"
 #include "store/bcd.h"
@@ -31,7 +32,6 @@
 #include "store/non_plu.h"
 #include "store/record_files.h"
 
-uint8_t* PluCode = nullptr;
 price_plu_main p_SubPlu{};
 nlu_rec p_Nlu{};
 
@@ -102,10 +102,6 @@ QPixmap KeyPicture(const std::string& name) {
 }
 
 }  // namespace
-
-void RunPluRecordEditor(QWidget* /*parent*/) {
-  DspMessageBox(GetECRpxgp(), "NOTIFICATION", "PLU ADD & CHANGE\nNOT AVAILABLE YET", 0);
-}
 
 SelectPluDlg::SelectPluDlg(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
     : QDialog(parent, flags) {
@@ -405,10 +401,12 @@ void SelectPluDlg::OpenFunctionDialog() {
   const uint16_t menu = MenuCode();
   bool ran = false;
   switch (menu) {
-    case kMenuAddChange:
-      RunPluRecordEditor(this);
+    case kMenuAddChange: {
+      P_PluPgmDlg dlg(this, nullptr, true, Qt::Dialog | Qt::FramelessWindowHint);
+      dlg.exec();
       ran = true;
       break;
+    }
     case kMenuDelete: {
       P_PluDeleteDlg dlg(this, nullptr, true, Qt::Dialog | Qt::FramelessWindowHint);
       dlg.mode = P_PluDeleteDlg::kModeOne;

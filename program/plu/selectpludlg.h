@@ -111,7 +111,3 @@ class SelectPluDlg : public QDialog {
   QButtonGroup* items_ = nullptr;
   QButtonGroup* numbers_ = nullptr;
 };
-
-// The dialog of PLU ADD & CHANGE for the PLU at PluCode, run modally over
-// `parent`.
-void RunPluRecordEditor(QWidget* parent);

@@ -56,13 +56,23 @@ TEST_F(PluPickTest, EntryPadKeepsAFreshZeroAndAtMostEighteenDigits) {
 TEST_F(PluPickTest, NewCodeUnderAddAndChangeIsCreatedFromTheDefaults) {
   const int before = PluCount();
   ASSERT_FALSE(Exists(4711));
+  std::string editor, title;
   ASSERT_TRUE(Pick(SelectPluDlg::kMenuAddChange, 1, {[&](QDialog& d) {
-                     Click(d, "SelectPlu_OK");  // the fresh "0": BAD VALUE, nothing created
-                     Type(d, "4711");
-                     Click(d, "SelectPlu_OK");
-                     EXPECT_EQ(Shown(d, "SelectPlu_Num_Disp"), "0");
-                     Key(d, Qt::Key_Escape);
-                   }}));
+                                                       Click(d, "SelectPlu_OK");  // the fresh "0": BAD VALUE
+                                                       Type(d, "4711");
+                                                       Click(d, "SelectPlu_OK");
+                                                     },
+                                                     [&](QDialog& d) {
+                                                       editor = d.objectName().toStdString();
+                                                       title = Shown(d, "PluPgm_Title");
+                                                       Key(d, 1000 + 37);
+                                                     },
+                                                     [&](QDialog& d) {
+                                                       EXPECT_EQ(Shown(d, "SelectPlu_Num_Disp"), "0");
+                                                       Key(d, Qt::Key_Escape);
+                                                     }}));
+  EXPECT_EQ(editor, "P_PluPgmDlg");
+  EXPECT_NE(title.find("4711"), std::string::npos) << title;
   const std::vector<std::string> lines = rec_.TakeLines();
   EXPECT_NE(std::find(lines.begin(), lines.end(), "errbox -4 BAD VALUE"), lines.end());
   EXPECT_EQ(PluCount(), before + 1) << "PLU 4711 and no PLU 0";
@@ -147,10 +157,15 @@ TEST_F(PluPickTest, TouchedPluKeyWithoutRecordIsCreatedOnlyUnderAddAndChange) {
                    }}));
   EXPECT_EQ(Tagged("errbox"), std::vector<std::string>{"errbox -37 NO DATA"});
   EXPECT_FALSE(Exists(7));
-  ASSERT_TRUE(Pick(SelectPluDlg::kMenuAddChange, 1, {[&](QDialog& d) {
-                     Click(d, "SelectPlu_Item_1a");
-                     Key(d, Qt::Key_Escape);
-                   }}));
+  std::string editor;
+  ASSERT_TRUE(Pick(SelectPluDlg::kMenuAddChange, 1,
+                   {[&](QDialog& d) { Click(d, "SelectPlu_Item_1a"); },
+                    [&](QDialog& d) {
+                      editor = d.objectName().toStdString();
+                      Key(d, 1000 + 37);
+                    },
+                    [&](QDialog& d) { Key(d, Qt::Key_Escape); }}));
+  EXPECT_EQ(editor, "P_PluPgmDlg");
   EXPECT_TRUE(Exists(7));
 }
 
