@@ -241,6 +241,8 @@ TEST_F(MenusTest, EachEntryOpensItsDialogOrTheNotAvailableBox) {
       {'P', 3, {6}, "KITCHEN PRINTING / VIDEO OPTIONS"},
       {'P', 4, {3}, "=P_SysOptDlg"},
       {'P', 0, {8}, "SELF-PRINT BARCODE FORMAT"},
+      {'P', 0, {1}, "=SelectPluDlg"},
+      {'P', 0, {2, 1}, "=P_PluDeleteDlg"},
       {'P', 9, {3, 1}, "EMPLOYEE REPORT"},
       {'P', 10, {4}, "DETAIL PRINTER ROUTING"},
       {'P', 12, {3}, "PROGRAM DOWNLOAD"},

@@ -371,6 +371,58 @@ TEST_F(PluPickTest, ModifierKeysNameThemselvesInTheTitle) {
   }
 }
 
+// Option 57: only screens with a programmed PLU key are shown, a key that
+// the picker does not draw (row 8, column e) counting too.
+TEST_F(PluPickTest, OnlyScreensWithPluKeysArePagedUnderOption57) {
+  uint8_t general[256] = {};
+  ASSERT_EQ(GetFileRec(F_GENERAL_OPT, 0, 1, general, sizeof general), 1);
+  general[102] |= 0x08;
+  ASSERT_EQ(PutFileRec(F_GENERAL_OPT, 0, 1, general, paxFileTab[F_GENERAL_OPT].size), 0);
+  ASSERT_GE(ZeroRec(F_NLU, 0, paxFileTab[F_NLU].max), 0);
+  const auto plu = [](int screen, int key) {
+    func_list list{};
+    ASSERT_EQ(GetFileRec(F_KEYLNK, uint16_t(screen), 1, &list, sizeof list), 1);
+    list.uwKeyCode[key] = keycode::kPlu;
+    list.ubFlag[key] = kKeyPlain;
+    ASSERT_EQ(PutFileRec(F_KEYLNK, uint16_t(screen), 1, &list, sizeof list), 0);
+    nlu_rec nlu{};
+    nlu.aubPluCode[8] = 0x01;
+    ASSERT_EQ(PutFileRec(F_NLU, uint16_t(kFuncListKeys * screen + key), 1, &nlu, paxFileTab[F_NLU].size), 0);
+  };
+  plu(0, 0);
+  std::vector<std::string> lists;
+  const auto walk = [&](QDialog& d) {
+    lists.push_back(Shown(d, "SelectPlu_Btn_List"));
+    Click(d, "SelectPlu_PageDn");
+    lists.push_back(Shown(d, "SelectPlu_Btn_List"));
+    Click(d, "SelectPlu_PageUp");
+    lists.push_back(Shown(d, "SelectPlu_Btn_List"));
+    Key(d, Qt::Key_Escape);
+  };
+  ASSERT_TRUE(Pick(SelectPluDlg::kMenuAddChange, 1, {walk}));  // PLU keys on MAIN only: MAIN stays
+  plu(5, 39);
+  ASSERT_TRUE(Pick(SelectPluDlg::kMenuAddChange, 1, {walk}));
+  EXPECT_EQ(lists, (std::vector<std::string>{"MAIN SCREEN", "MAIN SCREEN", "MAIN SCREEN", "MAIN SCREEN", "SCREEN 5",
+                                             "MAIN SCREEN"}));
+}
+
+// A scan while the screen saver is shown wakes the display first and is
+// looked up about a second later.
+TEST_F(PluPickTest, ScanUnderTheScreenSaverIsLookedUpAfterWaking) {
+  bool waiting = false;
+  ASSERT_TRUE(Pick(SelectPluDlg::kMenuDelete, 3, {[&](QDialog& d) {
+                                                    rec_.SetSaverShown(true);
+                                                    std::strcpy(ctx_->acEntry, "7");
+                                                    EmitObrActive();
+                                                    QTest::qWait(300);
+                                                    waiting = QApplication::activeModalWidget() == &d;
+                                                    rec_.SetSaverShown(false);
+                                                  },
+                                                  [&](QDialog& d) { Click(d, "PluDelete_Cancel"); },
+                                                  [&](QDialog& d) { Key(d, Qt::Key_Escape); }}));
+  EXPECT_TRUE(waiting) << "looked up while the display was still waking";
+}
+
 // 65000 PLUs, the most a record number allows: the first, a middle and the
 // last are found by their codes.
 TEST_F(PluPickTest, AnyOf65000PlusIsFoundByItsCode) {
