@@ -160,6 +160,7 @@ void P_PluStockDlg::ShowValue(int32_t value) {
 
 int P_PluStockDlg::PluStock_win_create(unsigned short menu_code) {
   menuCode = menu_code;
+  if (PluCode == nullptr) return kErrNoData;
   int position = 0;
   const int record = SrhPLU(&p_stock_plu, PluCode, &position);
   if (record < 0) return record;

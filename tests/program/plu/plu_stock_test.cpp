@@ -53,7 +53,10 @@ class PluStockTest : public PluPickFixture {
                                    seen.after = Shown(d, "PluStock_StkLink_Btn");
                                    Key(d, Qt::Key_Escape);
                                  },
-                                 [&](QDialog& d) { Key(d, 1000 + 37); }}));
+                                 [&](QDialog& d) {
+                                   EXPECT_EQ(ubMacroStop, 0) << "Escape on the stock dialog gives it back";
+                                   Key(d, 1000 + 37);
+                                 }}));
     return seen;
   }
 };
