@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "engine/keys/stock_lookup.h"
+#include "net/fake_terminal.h"
+#include "store/options.h"
 #include "plu_pick_fixture.h"
 #include "program/plu/p_plustockdlg.h"
 #include "store/mem_alloc.h"
@@ -163,6 +165,30 @@ TEST_F(PluStockTest, PagingShowsStockPlusOnlyAndWraps) {
   EXPECT_EQ(codes, (std::vector<std::string>{"000000000000000050", lastCode, "000000000000000001",
                                              "000000000000000003", "000000000000000003"}));
   EXPECT_EQ(Tagged("errbox"), std::vector<std::string>{"errbox -37 NO DATA"});
+}
+
+// Terminal 2 holds 4.00 and answers its stock, but refuses to reset it.
+// OVERRIDE 25.00 names terminal 2 and keeps the total at 25.00: this
+// terminal takes 21.00, not 25.00 on top of the part left on 2.
+TEST_F(PluStockTest, TerminalThatCannotResetIsNamedAndTheTotalStaysRight) {
+  FakeTerminal t2(2, [](const ni_packet& r) {
+    if (r.command == 0x3807) {
+      std::vector<uint8_t> p(r.data, r.data + 4);
+      p.insert(p.end(), {0x00, 0x00, 0x40, 0x0C, 0x00});
+      return NiReply(r, p);
+    }
+    return NiResult(r, -57);
+  });
+  ASSERT_EQ(SetOptBcd(smode::kIrcFromRegister, 1), 0);
+  ASSERT_EQ(SetOptBcd(smode::kIrcToRegister, 2), 0);
+  Store(F_PLU_STK, 3, 600);
+  const Seen seen = Set(35, 2, 3, "2500");
+  EXPECT_EQ(seen.before, "10");
+  EXPECT_EQ(seen.after, "25");
+  EXPECT_EQ(Stored(F_PLU_STK, 3), 2100);
+  const std::vector<std::string> boxes = Tagged("box");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("REG:2"), std::string::npos) << boxes[0];
 }
 
 }  // namespace
