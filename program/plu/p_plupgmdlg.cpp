@@ -122,13 +122,23 @@ int Width(int count) {
   return 4;
 }
 
-int Allocated(uint16_t alloc_para::*field) {
+// Counts of the memory allocation (the record is packed: each field read by name).
+enum class Count { kPriceLevels, kStatusGroups, kPmixItems, kRecipes, kMnmTables };
+int Allocated(Count what) {
   const alloc_para* a = MemAllocRec();
-  return a ? int(a->*field) : 0;
+  if (a == nullptr) return 0;
+  switch (what) {
+    case Count::kPriceLevels: return a->uwPriceLevels;
+    case Count::kStatusGroups: return a->uwPluStatus;
+    case Count::kPmixItems: return a->uwPmixGroups;
+    case Count::kRecipes: return a->uwRecipes;
+    case Count::kMnmTables: return a->uwMnmTables;
+  }
+  return 0;
 }
 
 int PriceLevels() {
-  const int n = Allocated(&alloc_para::uwPriceLevels);
+  const int n = Allocated(Count::kPriceLevels);
   return n < 1 ? 1 : (n > 5 ? 5 : n);
 }
 
@@ -160,7 +170,7 @@ void ShowErrWithTitle(const char* title, int code) {
 // The status group of a PLU, when it has one that wants a manager.
 bool NeedsManager(const price_plu_main& rec) {
   const long link = BcdValue(rec.aubStatus, 2);
-  if (link < 1 || link > Allocated(&alloc_para::uwPluStatus)) return false;
+  if (link < 1 || link > Allocated(Count::kStatusGroups)) return false;
   if (paxFileTab == nullptr || paxFileTab[F_PLU_ST].size > kMaxRecBytes) return false;
   uint8_t st[kMaxRecBytes] = {};
   if (GetFileRec(F_PLU_ST, uint16_t(link - 1), 1, st) != 1) return false;
@@ -504,7 +514,7 @@ void P_PluPgmDlg::ShowOptField(int row) {
   Impl& w = *d_;
   QPushButton* b = w.optBtn[row];
   QPushButton* go = w.optGoto[row];
-  auto linkField = [&](const uint8_t* field, uint16_t alloc_para::*count) {
+  auto linkField = [&](const uint8_t* field, Count count) {
     const int n = Allocated(count);
     const int width = Width(n);
     if (n == 0) {
@@ -535,7 +545,7 @@ void P_PluPgmDlg::ShowOptField(int row) {
       break;
     }
     case kRowStsLink: {
-      const int n = Allocated(&alloc_para::uwPluStatus);
+      const int n = Allocated(Count::kStatusGroups);
       const long link = BcdValue(p_plu.aubStatus, 2);
       if (n == 0) {
         b->setEnabled(false);
@@ -555,9 +565,9 @@ void P_PluPgmDlg::ShowOptField(int row) {
     case kRowPicCnt:
       b->setText(QString::fromLatin1(LastDigits(p_plu.aubPieces, 2, 3).c_str()));
       break;
-    case kRowPrdMix: linkField(p_plu.aubPmix, &alloc_para::uwPmixGroups); break;
-    case kRowRcpNo: linkField(p_plu.aubRecipe, &alloc_para::uwRecipes); break;
-    case kRowMnmTbl: linkField(p_plu.aubMnmTable, &alloc_para::uwMnmTables); break;
+    case kRowPrdMix: linkField(p_plu.aubPmix, Count::kPmixItems); break;
+    case kRowRcpNo: linkField(p_plu.aubRecipe, Count::kRecipes); break;
+    case kRowMnmTbl: linkField(p_plu.aubMnmTable, Count::kMnmTables); break;
     default: break;
   }
 }
@@ -694,19 +704,19 @@ void P_PluPgmDlg::PluPgm_PicCnt_Btn_clicked() {
 }
 
 void P_PluPgmDlg::PluPgm_RcpNo_Btn_clicked() {
-  const int n = Allocated(&alloc_para::uwRecipes);
+  const int n = Allocated(Count::kRecipes);
   if (n == 0) return;
   EditDigits(kRowRcpNo, apubPluStr[kRcpNo], p_plu.aubRecipe, 2, Width(n), 0, uint32_t(n), false);
 }
 
 void P_PluPgmDlg::PluPgm_PrdMix_Btn_clicked() {
-  const int n = Allocated(&alloc_para::uwPmixGroups);
+  const int n = Allocated(Count::kPmixItems);
   if (n == 0) return;
   EditDigits(kRowPrdMix, apubPluStr[kPrdMix], p_plu.aubPmix, 2, Width(n), 0, uint32_t(n), false);
 }
 
 void P_PluPgmDlg::PluPgm_MnMTbl_Btn_clicked() {
-  const int n = Allocated(&alloc_para::uwMnmTables);
+  const int n = Allocated(Count::kMnmTables);
   if (n == 0) return;
   EditDigits(kRowMnmTbl, apubPluStr[kMnmTbl], p_plu.aubMnmTable, 2, Width(n), 0, uint32_t(n), false);
 }
@@ -729,7 +739,7 @@ void P_PluPgmDlg::PluPgm_GrpLink_Btn_clicked() {
 void P_PluPgmDlg::PluPgm_StsLink_Btn_clicked() {
   doTouchBuzzer();
   if (PluPgm_Chk_Athority()) return;
-  const int n = Allocated(&alloc_para::uwPluStatus);
+  const int n = Allocated(Count::kStatusGroups);
   if (n == 0) return;
   const int s = GetItemList(33, 0, uint16_t(n), 0);
   if (s < 1 || s > n) return;
