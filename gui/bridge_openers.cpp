@@ -20,6 +20,7 @@
 #include "gui/tables/last_order.h"
 #include "gui/tables/list_check.h"
 #include "gui/tables/table_payment_dlg.h"
+#include "program/plu/searchdescdlg.h"
 #include "store/input_rings.h"
 #include "store/reg_num.h"
 #include "system/plu_list_dlg.h"
@@ -92,10 +93,7 @@ int GuiBridge::ShowLastOrder() {
   return dlg.exec() == 0 ? 0 : kLastOrderCancelled;
 }
 
-int GuiBridge::Search_Plu_Desc(uint8_t*) {
-  ShowNotAvailable(Missing::SearchDescDlg);
-  return kCancelled;
-}
+int GuiBridge::Search_Plu_Desc(uint8_t* plu) { return SearchDescDlg::Search_Plu_Desc(plu); }
 
 int GuiBridge::GetSideGrpPluCode(uint8_t* plu) {
   PluList dlg;

@@ -20,7 +20,9 @@
 #include "program/options/sys_opt_dlg.h"
 #include "program/options/sys_opt_tables.h"
 #include "program/plu/p_copypgmdlg.h"
+#include "program/plu/p_pludeletedlg.h"
 #include "program/plu/p_pluquickdlg.h"
+#include "program/plu/selectpludlg.h"
 #include "store/bridge.h"
 #include "store/default_texts.h"
 #include "store/mem_alloc.h"
@@ -92,13 +94,31 @@ bool Allocated(remote_global* ctx, bool allocated) {
   return allocated;
 }
 
+// The PLU picker under menu code `code`. A code above the bottom one is
+// pushed here; the picker pops it when it closes.
+void RunPluPicker(remote_global* ctx, uint16_t code, uint16_t caller) {
+  if (code != menus::kPathPlu) {
+    if (ctx->uwPgmDepth + 1 >= kPgmPathLen) return;
+    ctx->auwPgmPath[++ctx->uwPgmDepth] = code;
+  }
+  SelectPluDlg dlg(MainWidget(), nullptr, true, Qt::Dialog | Qt::FramelessWindowHint);
+  dlg.callerValue = caller;
+  dlg.exec();
+}
+
 void PluDeleteMenu(remote_global* ctx) {
   for (;;) {
     const int choice = Popup(xPgm_PluGroup[2], xPgm_PluDelete, 2);
     if (choice < 0) return;
+    if (choice == 0) {
+      RunPluPicker(ctx, menus::kPathPluDelete, 3);
+      continue;
+    }
     menus::PathPush path(ctx, menus::kPathPluDelete);
-    if (choice == 0) ShowNotAvailable(Missing::SelectPluDlg, xPgm_PluDelete[0]);
-    else ShowNotAvailable(Missing::P_PluDeleteDlg);
+    P_PluDeleteDlg dlg(MainWidget(), nullptr, true, Qt::Dialog | Qt::FramelessWindowHint);
+    dlg.mode = P_PluDeleteDlg::kModeRange;
+    dlg.PluDelete_win_create();
+    dlg.exec();
   }
 }
 
@@ -107,9 +127,8 @@ void PluStockMenu(remote_global* ctx) {
   for (;;) {
     const int choice = Popup(xPgm_PluGroup[4], xPluStockMenu, 3);
     if (choice < 0) break;
-    menus::PathPush path(ctx, menus::kPathPluStock);
     if (menus::Forbidden(ctx, kForbids[choice], true)) menus::ShowErr(ctx, menus::kErrAuthority);
-    else ShowNotAvailable(Missing::SelectPluDlg, xPgm_PluGroup[4]);
+    else RunPluPicker(ctx, menus::kPathPluStock, uint16_t(choice + 1));
   }
   CopyStocks(ctx);
 }
@@ -120,18 +139,14 @@ void PluMenu(remote_global* ctx) {
     const int choice = Popup(xPgmMenu[0], xPgm_PluGroup, 9);
     switch (choice) {
       case 0: RunPluQuick(MainWidget()); break;  // refuses a level with "43." itself
-      case 1: ShowNotAvailable(Missing::SelectPluDlg, xPgm_PluGroup[1]); break;
+      case 1: RunPluPicker(ctx, menus::kPathPlu, 1); break;
       case 2: PluDeleteMenu(ctx); break;
       case 3:
         if (Alloc().uwPluStatus == 0) menus::ShowErr(ctx, menus::kErrWrongFile);
         else RunPluGrpEditor(MainWidget(), 0);
         break;
       case 4: PluStockMenu(ctx); break;
-      case 5: {
-        menus::PathPush path(ctx, menus::kPathPluMinStock);
-        ShowNotAvailable(Missing::SelectPluDlg, xPgm_PluGroup[5]);
-        break;
-      }
+      case 5: RunPluPicker(ctx, menus::kPathPluMinStock, 0); break;
       case 6:
         for (int format; (format = Popup(xNonPluMenu[0], xNonPluMenu + 1, 11)) >= 0;)
           RunNonPluEditor(MainWidget(), format);

@@ -26,8 +26,6 @@ constexpr MissingEntry kMissing[] = {
     {Missing::S_ClerkUnlockDlg, "CLERK UNLOCK"},
     {Missing::SramBackupMedia, "SRAM BACKUP"},
     {Missing::S_FtpClientDlg, "SRAM BACKUP FTP"},
-    {Missing::SelectPluDlg, "PLU ADD & CHANGE"},
-    {Missing::P_PluDeleteDlg, "PLU DELETE BY RANGE"},
     {Missing::PluIntegrityCheck, "PLU INTEGRITY CHECK"},
     {Missing::P_EmployeeDlg, "EMPLOYEE"},
     {Missing::P_AuthorityDlg, "AUTHORITY LEVEL"},
@@ -51,7 +49,6 @@ constexpr MissingEntry kMissing[] = {
     {Missing::P_FuncOptDlg, "FUNCTION KEY PROGRAMMING"},
     {Missing::P_FuncMacroDlg, "MACRO KEY PROGRAMMING"},
     {Missing::FingerEnrolDlg, "FINGERPRINT"},
-    {Missing::SearchDescDlg, "PLU SEARCH"},
     {Missing::TouchTestDlg, "TOUCH TEST"},
     {Missing::IrcTestDlg, "NETWORK TEST"},
 };

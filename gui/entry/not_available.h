@@ -18,8 +18,6 @@ enum class Missing {
   SramBackupMedia,     // store folder choice and SRAM backup/restore on SD or USB
   S_FtpClientDlg,      // SRAM backup over FTP
   // Program menu.
-  SelectPluDlg,        // PLU add/change, delete one by one, stock, minimum stock
-  P_PluDeleteDlg,
   PluIntegrityCheck,   // the PLU integrity report
   P_EmployeeDlg,
   P_AuthorityDlg,
@@ -46,7 +44,6 @@ enum class Missing {
   P_FuncMacroDlg,      // macro keys
   // Screens the engine opens through the bridge.
   FingerEnrolDlg,      // fingerprint reading
-  SearchDescDlg,       // PLU search by name
   // Hardware tests.
   TouchTestDlg,
   IrcTestDlg,          // network line test

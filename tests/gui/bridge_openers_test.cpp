@@ -47,7 +47,6 @@ class BridgeOpenersTest : public DialogTest {
 // A screen not built yet says so in one box naming it, and the caller gets
 // what that screen gives when it is closed without a choice.
 TEST_F(BridgeOpenersTest, ScreensNotBuiltSaySoAndAnswerAsClosed) {
-  uint8_t plu[9] = {};
   struct Case {
     const char* what;
     std::function<int()> open;
@@ -55,7 +54,6 @@ TEST_F(BridgeOpenersTest, ScreensNotBuiltSaySoAndAnswerAsClosed) {
   };
   const Case cases[] = {
       {"FINGERPRINT", [] { return ReadFingerprint(0); }, 0},
-      {"PLU SEARCH", [&] { return Search_Plu_Desc(plu); }, -302},
       {"TOUCH TEST", [] { DspTouchTest(); return 0; }, 0},
       {"NETWORK TEST", [] { DspIrcSysTest(); return 0; }, 0},
   };

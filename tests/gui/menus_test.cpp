@@ -252,6 +252,8 @@ TEST_F(MenusTest, EachEntryOpensItsDialogOrTheNotAvailableBox) {
       {'P', 4, {3}, "=P_SysOptDlg"},
       {'P', 0, {8}, "=PrnBcode"},
       {'P', 11, {}, "=P_MnMDlg"},
+      {'P', 0, {1}, "=SelectPluDlg"},
+      {'P', 0, {2, 1}, "=P_PluDeleteDlg"},
       {'P', 9, {3, 1}, "EMPLOYEE REPORT"},
       {'P', 10, {4}, "DETAIL PRINTER ROUTING"},
       {'P', 12, {3}, "PROGRAM DOWNLOAD"},
@@ -348,7 +350,9 @@ TEST_F(MenusTest, AuthorityGuardsRefuseOrPass) {
   const Case cases[] = {
       {"employee file", 4, {0}, menus::kEmployeeEdit, false, "AUTHORITY LEVEL", "EMPLOYEE"},
       {"authority level", 4, {1}, menus::kAuthorityEdit, false, "AUTHORITY LEVEL", "AUTHORITY LEVEL"},
-      {"stock subtract", 0, {4, 2}, menus::kNoStockSubtract, true, "ERROR", "PLU STOCK"},
+      {"stock add", 0, {4, 0}, menus::kNoStockAdd, true, "ERROR", "=SelectPluDlg"},
+      {"stock override", 0, {4, 1}, menus::kNoStockOverride, true, "ERROR", "=SelectPluDlg"},
+      {"stock subtract", 0, {4, 2}, menus::kNoStockSubtract, true, "ERROR", "=SelectPluDlg"},
       {"quick registration", 0, {0}, menus::kNoPluQuick, true, "ERROR", "=P_PluQuickDlg"},
   };
   enum Setup { kRefused, kAllowed, kSystemPassword };
@@ -473,13 +477,14 @@ TEST_F(MenusTest, ProgramPathIsPushedAroundEachEditorAndPopped) {
   // PLU DELETE ONE BY ONE three times, the delete menu closed, then MINIMUM STOCK.
   menu_->popupAnswers = {2, 0, 0, 0, -1, 5};
   ctx_->uwPgmDepth = 3;  // a press starts from depth 0 whatever was left
-  std::vector<std::pair<int, int>> during;  // depth and top while each editor's box stands
-  const std::vector<Seen> seen = Press(Button('P', 0), {}, [&] {
+  std::vector<std::pair<int, int>> during;  // depth and top while each editor stands
+  const std::vector<Seen> seen = Press(Button('P', 0), [&](QDialog*) {
     during.emplace_back(ctx_->uwPgmDepth, ctx_->auwPgmPath[ctx_->uwPgmDepth]);
+    return false;
   });
   ASSERT_EQ(seen.size(), 4u);
-  EXPECT_EQ(seen[0].text, NotAvailable("PLU DELETE ONE BY ONE"));
-  EXPECT_EQ(seen[3].text, NotAvailable("PLU MINIMUM STOCK"));
+  EXPECT_EQ(seen[0].title, "SelectPluDlg");
+  EXPECT_EQ(seen[3].title, "SelectPluDlg");
   EXPECT_EQ(during, (std::vector<std::pair<int, int>>{{1, 32}, {1, 32}, {1, 32}, {1, 36}}));
   EXPECT_EQ(ctx_->uwPgmDepth, 0);
   EXPECT_EQ(ctx_->auwPgmPath[0], 30) << "PLU at the bottom";

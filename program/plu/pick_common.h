@@ -1,0 +1,48 @@
+// What the PLU picker, the PLU stock dialog and the PLU delete dialog share:
+// the screen's fonts and captions, the error box under a title, the code as
+// 18 digits and the stock test of a PLU's status group.
+#pragma once
+#include <QFont>
+#include <QRect>
+#include <QString>
+#include <cstdint>
+#include <string>
+
+struct price_plu_main;
+class QFrame;
+class QLabel;
+class QWidget;
+
+namespace pluprog {
+
+inline constexpr int kHwKeyBase = 1000;  // a terminal key reaches a dialog as 1000 + function code
+inline constexpr int kFcDone = 37, kFcPageDown = 95, kFcPageUp = 96;
+inline constexpr int kErrNoData = -37;
+inline constexpr int kErrNoStockPlu = -110;
+inline constexpr int kErrNoStatusGroup = -112;
+inline constexpr int kCancelled = -302;
+
+QFont Mono(int points);
+// The form's 800 x 480 background frame `<prefix>_Frame_Main` and its title
+// bar `<prefix>_Label` at `title`.
+QFrame* FormBack(QWidget* dialog, const QString& prefix);
+QLabel* TitleBar(QWidget* back, const QString& prefix, const QRect& title);
+// The programmed name of function code `code` (16 characters at most).
+QString FuncKeyName(int code);
+// The error box of a negative `code` under `title`; nothing for a code of 0
+// or more, -302 or another code the boxes do not show.
+void ShowErrTitled(const char* title, int code);
+// The 18 digits of a 9-byte code, leading zeros kept.
+std::string CodeDigits(const uint8_t code[9]);
+// The 9-byte code of a text of up to 18 digits: 0, or -4 when the text is
+// empty, longer than 18 characters or holds a character that is no digit
+// (the code is then left as it was).
+int CodeFromDigits(const std::string& text, uint8_t code[9]);
+// 0 when the PLU's status group keeps stock; -112 without a status group,
+// -110 when the group keeps none, or the error of the read.
+int StockGroupOf(const price_plu_main& plu);
+// The PLU at index position `position` into `plu`: its record number, or
+// the error of the reads.
+int PluAtPosition(int position, price_plu_main* plu);
+
+}  // namespace pluprog
