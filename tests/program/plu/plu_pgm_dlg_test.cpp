@@ -252,6 +252,27 @@ TEST_F(PluPgmDlgTest, AWriteThatFailedIsShownAndNothingCountsAsStored) {
   });
   EXPECT_EQ(Tagged(Lines(), "errbox"), std::vector<std::string>{"errbox -34 MEMORY FULL"});
   EXPECT_EQ(PluCount(), 2);
+
+  // The changed mark that cannot be written when the record is left: shown,
+  // and the editor stays on the record.
+  rec_.QueueAnswer("CHANGED");
+  Open(2, [&](P_PluPgmDlg& d) {
+    Click(d, "PluPgm_Desc_Btn");
+    price_plu_main gone = Read(2);
+    ASSERT_EQ(SramMngPLU(kPluOpDelete, &gone), 0);
+    price_plu_main other{};
+    const auto c = Code(4);
+    std::memcpy(other.aubPluCode, c.data(), 9);
+    NewPluDftSet(&other);
+    ASSERT_EQ(SramMngPLU(kPluOpAdd, &other), 0);
+    Click(d, "PluPgm_PageDn");
+    EXPECT_EQ(Title(d), "PLU#000000000000000002 PROGRAMMING");
+    EXPECT_EQ(d.changeState, 1);
+    Click(d, "PluPgm_Close");
+  });
+  EXPECT_EQ(Tagged(Lines(), "errbox"),
+            (std::vector<std::string>{"errbox -34 MEMORY FULL", "errbox -34 MEMORY FULL"}));
+  EXPECT_EQ(ubMacroStop, 0);
 }
 
 // Leaving a record: a field changed and changed back leaves no changed
