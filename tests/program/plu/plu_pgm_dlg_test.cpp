@@ -273,6 +273,14 @@ TEST_F(PluPgmDlgTest, AWriteThatFailedIsShownAndNothingCountsAsStored) {
   EXPECT_EQ(Tagged(Lines(), "errbox"),
             (std::vector<std::string>{"errbox -34 MEMORY FULL", "errbox -34 MEMORY FULL"}));
   EXPECT_EQ(ubMacroStop, 0);
+
+  // Opened on a code that is neither there nor can be added: the error, and
+  // no form that could write a record.
+  bool shown = true;
+  EXPECT_EQ(Open(99, {}, &shown), int(QDialog::Rejected));
+  EXPECT_FALSE(shown);
+  EXPECT_EQ(Tagged(Lines(), "errbox"), std::vector<std::string>{"errbox -34 MEMORY FULL"});
+  EXPECT_EQ(ubMacroStop, 0);
 }
 
 // Leaving a record: a field changed and changed back leaves no changed
