@@ -428,7 +428,12 @@ void P_PluPgmDlg::done(int r) {
 
 void P_PluPgmDlg::PluPgm_win_create() {
   Impl& w = *d_;
-  if (PluCode == nullptr) return;
+  // With no record to show, an empty form would write whatever p_plu held
+  // last: exec() ends at once instead.
+  if (PluCode == nullptr) {
+    refused = true;
+    return;
+  }
   uint8_t code[kPluCodeLen];
   std::memcpy(code, PluCode, kPluCodeLen);
   int position = 0;
@@ -447,6 +452,7 @@ void P_PluPgmDlg::PluPgm_win_create() {
     if (rc >= 0) rc = SrhPLU(&rec, code, &position);
     if (rc < 0) {
       ShowErrWithTitle(kSelectPlu, rc);
+      refused = true;
       return;
     }
     added = true;

@@ -44,12 +44,12 @@ class P_PluPgmDlg : public QDialog {
   ~P_PluPgmDlg() override;
 
   // Rejected at once, without showing the form, after a refused manager
-  // check of the first PLU.
+  // check of the first PLU or when it could neither be found nor added.
   int exec() override;
 
   uint16_t indexPos = 0;    // position of the shown PLU in PLU_INX
   uint8_t changeState = 2;  // 1: a field was written since the record was shown
-  bool refused = false;     // the manager check of the first PLU was refused
+  bool refused = false;     // the first PLU is not shown: exec() ends at once
 
  public slots:
   virtual int PluPgm_Chk_Athority();

@@ -2,7 +2,10 @@
 // a PLU as the picker opens it; what it stores is rung in a sale.
 #include <QTabWidget>
 
+#include "devices/label.h"
+#include "devices/serial_port.h"
 #include "engine/keys/employee.h"
+#include "platform/pty_fixture.h"
 #include "store/employee_rec.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
@@ -249,6 +252,35 @@ TEST_F(PluPgmDlgTest, AWriteThatFailedIsShownAndNothingCountsAsStored) {
   });
   EXPECT_EQ(Tagged(Lines(), "errbox"), std::vector<std::string>{"errbox -34 MEMORY FULL"});
   EXPECT_EQ(PluCount(), 2);
+
+  // The changed mark that cannot be written when the record is left: shown,
+  // and the editor stays on the record.
+  rec_.QueueAnswer("CHANGED");
+  Open(2, [&](P_PluPgmDlg& d) {
+    Click(d, "PluPgm_Desc_Btn");
+    price_plu_main gone = Read(2);
+    ASSERT_EQ(SramMngPLU(kPluOpDelete, &gone), 0);
+    price_plu_main other{};
+    const auto c = Code(4);
+    std::memcpy(other.aubPluCode, c.data(), 9);
+    NewPluDftSet(&other);
+    ASSERT_EQ(SramMngPLU(kPluOpAdd, &other), 0);
+    Click(d, "PluPgm_PageDn");
+    EXPECT_EQ(Title(d), "PLU#000000000000000002 PROGRAMMING");
+    EXPECT_EQ(d.changeState, 1);
+    Click(d, "PluPgm_Close");
+  });
+  EXPECT_EQ(Tagged(Lines(), "errbox"),
+            (std::vector<std::string>{"errbox -34 MEMORY FULL", "errbox -34 MEMORY FULL"}));
+  EXPECT_EQ(ubMacroStop, 0);
+
+  // Opened on a code that is neither there nor can be added: the error, and
+  // no form that could write a record.
+  bool shown = true;
+  EXPECT_EQ(Open(99, {}, &shown), int(QDialog::Rejected));
+  EXPECT_FALSE(shown);
+  EXPECT_EQ(Tagged(Lines(), "errbox"), std::vector<std::string>{"errbox -34 MEMORY FULL"});
+  EXPECT_EQ(ubMacroStop, 0);
 }
 
 // Leaving a record: a field changed and changed back leaves no changed
@@ -272,6 +304,42 @@ TEST_F(PluPgmDlgTest, ToggledBackLeavesNoMarkAndLinksKeepTheirLimits) {
   bool refused = false;
   for (const std::string& l : lines) refused |= l.find("-> 201 refused") != std::string::npos;
   EXPECT_TRUE(refused);
+}
+
+// PRINT BARCODE is there only with "43. ENABLE BARCODE PRINTING"; it
+// prints the shown PLU's label on the default format's printer: the printer
+// gets the 13-digit barcode (GS k 67).
+TEST_F(PluPgmDlgTest, PrintBarcodeSendsTheShownPlusLabelToThePrinter) {
+  constexpr int kPort = 2;
+  Pty pty;
+  ASSERT_TRUE(pty.ok());
+  uint8_t port[kPortRecSize] = {};
+  ASSERT_GE(GetFileRec(F_PORT_TBL, kPort - 1, 1, port), 0);
+  port[kPortKind] = kDevPrinter;
+  port[kPortType] = 7;
+  ASSERT_EQ(PutFileRec(F_PORT_TBL, kPort - 1, 1, port), 0);
+  pty.UseFor(kPort);
+  InitSerialPorts();
+  label_prn format{};
+  format.ubPort = kPort;
+  format.ubDefault = 1;
+  ASSERT_EQ(PutFileRec(F_BAR_PRN, 0, 1, &format), 0);
+  NewPlu(4006381333931ull);
+
+  ASSERT_EQ(SetOpt(print::kEnableBarcodePrinting, 0), 0);
+  Open(4006381333931ull, [&](P_PluPgmDlg& d) {
+    EXPECT_TRUE(d.findChild<QPushButton*>("PluPgm_PrnBCode")->isHidden());
+    Click(d, "PluPgm_Close");
+  });
+  ASSERT_EQ(SetOpt(print::kEnableBarcodePrinting, 1), 0);
+  Open(4006381333931ull, [&](P_PluPgmDlg& d) {
+    EXPECT_EQ(Text(d, "PluPgm_PrnBCode"), "PRINT BARCODE");
+    Click(d, "PluPgm_PrnBCode");
+    Click(d, "PluPgm_Close");
+  });
+  EXPECT_NE(pty.Drain().find(std::string("\x1dk\x43\x0d") + "4006381333931"), std::string::npos);
+  EXPECT_EQ(Tagged(Lines(), "errbox"), std::vector<std::string>{});
+  CloseSerialPorts();
 }
 
 }  // namespace
