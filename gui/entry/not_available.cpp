@@ -27,6 +27,7 @@ constexpr MissingEntry kMissing[] = {
     {Missing::SramBackupMedia, "SRAM BACKUP"},
     {Missing::S_FtpClientDlg, "SRAM BACKUP FTP"},
     {Missing::PluIntegrityCheck, "PLU INTEGRITY CHECK"},
+    {Missing::MakeMenu, "MAKE MENU"},
     {Missing::P_EmployeeDlg, "EMPLOYEE"},
     {Missing::P_AuthorityDlg, "AUTHORITY LEVEL"},
     {Missing::P_GrpByEmpDlg, "GROUPS BY EMPLOYEE"},

@@ -19,6 +19,7 @@ enum class Missing {
   S_FtpClientDlg,      // SRAM backup over FTP
   // Program menu.
   PluIntegrityCheck,   // the PLU integrity report
+  MakeMenu,            // touch-key screens made from the PLU groups
   P_EmployeeDlg,
   P_AuthorityDlg,
   P_GrpByEmpDlg,

@@ -1,28 +1,27 @@
 #include "program/plu/quick_openers.h"
 
-#include <QString>
+#include <cstring>
 
-#include "gui/entry/dialog_services.h"
-#include "gui/entry/message_box.h"
+#include "gui/entry/not_available.h"
+#include "program/plu/p_plustockdlg.h"
 
 namespace quick {
 
-namespace {
-
-void NotAvailableYet(QWidget* parent, const char* caption) {
-  ConfirmDlg box(parent != nullptr ? parent : MainWidget());
-  box.setTitle(QStringLiteral("NOTIFICATION"));
-  box.setContent(QString::fromLatin1(caption) + QStringLiteral("\nNOT AVAILABLE YET"));
-  box.exec();
+int RunStockDialog(QWidget* parent, const uint8_t code[9]) {
+  uint8_t shown[9];
+  std::memcpy(shown, code, sizeof shown);
+  uint8_t* const before = PluCode;
+  PluCode = shown;
+  P_PluStockDlg dlg(parent);
+  dlg.menuCode = P_PluStockDlg::kMenuStock;
+  dlg.PluStock_cmd = P_PluStockDlg::kCmdOverride;
+  dlg.fileNo = 97;  // PLU_STK
+  const int rc = dlg.PluStock_win_create(P_PluStockDlg::kMenuStock);
+  if (rc >= 0) dlg.exec();
+  PluCode = before;
+  return rc < 0 ? rc : 0;
 }
 
-}  // namespace
-
-int RunStockDialog(QWidget* parent, const uint8_t* /*code*/) {
-  NotAvailableYet(parent, "PLU STOCK");
-  return 0;
-}
-
-void RunMakeMenu(QWidget* parent) { NotAvailableYet(parent, "MAKE MENU"); }
+void RunMakeMenu(QWidget* /*parent*/) { ShowNotAvailable(Missing::MakeMenu); }
 
 }  // namespace quick

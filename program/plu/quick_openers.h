@@ -1,6 +1,5 @@
 // What the quick registration opens of the screens built elsewhere: the PLU
-// stock dialog and the quick set-up of the touch-key screens. Until those
-// are built here, each shows its caption and "NOT AVAILABLE YET".
+// stock dialog and the quick set-up of the touch-key screens.
 #pragma once
 #include <cstdint>
 

@@ -9,6 +9,7 @@
 #include "engine/keys/employee.h"
 #include "plu_more_fixture.h"
 #include "program/plu/p_pluquickdlg.h"
+#include "program/plu/p_plustockdlg.h"
 #include "store/context.h"
 #include "store/func_key.h"
 #include "store/mem_alloc.h"
@@ -193,7 +194,7 @@ TEST_F(PluQuickTest, GroupModeRenamesTheGroupAndItsTouchKeyScreens) {
   EXPECT_TRUE(Shown("errbox").empty());
 }
 
-TEST_F(PluQuickTest, StatusGroupStockAndMakeMenuOpenTheirScreens) {
+TEST_F(PluQuickTest, StatusGroupAndMakeMenuOpenTheirScreens) {
   AddPlu(3001, "ONE", 100, 3);
   bridge_.QueueAnswer("yes");
   Open({[&](QDialog& d) {
@@ -201,16 +202,30 @@ TEST_F(PluQuickTest, StatusGroupStockAndMakeMenuOpenTheirScreens) {
     Press(&d, Qt::Key_1);
     Press(&d, Qt::Key_F8);  // STOCK: status group 1 is no stock PLU
     Press(&d, Qt::Key_F6);  // STS GRP
-    Press(&d, Qt::Key_1);
-    Click(&d, Row("Stock", 0));
-    Click(&d, "PluQuick_Opt_Btn_3");  // STOCK
     Click(&d, "PluQuick_MakeMenu");
   }, [](QDialog& g) {  // the status group editor, on the PLU's status group
     EXPECT_STREQ(g.metaObject()->className(), "P_PluGrpDlg");
     Press(&g, Qt::Key_Escape);
   }});
   EXPECT_EQ(Shown("errbox"), std::vector<std::string>{"errbox -110 NO STOCK PLU"});
-  EXPECT_EQ(drive_.boxes, (std::vector<std::string>{"PLU STOCK\nNOT AVAILABLE YET", "MAKE MENU\nNOT AVAILABLE YET"}));
+  EXPECT_EQ(drive_.boxes, (std::vector<std::string>{"MAKE MENU\nNOT AVAILABLE YET"}));
+}
+
+TEST_F(PluQuickTest, StockOpensTheStockDialogOnTheSelectedPlu) {
+  AddPlu(3001, "ONE", 100, 3);
+  Open({[&](QDialog& d) {
+    ChooseGroup(d, 2);
+    Press(&d, Qt::Key_1);
+    Click(&d, Row("Stock", 0));
+    Click(&d, "PluQuick_Opt_Btn_3");  // STOCK
+    Press(&d, Qt::Key_Escape);
+  }, [](QDialog& s) {  // overriding the stock of the selected PLU
+    EXPECT_STREQ(s.metaObject()->className(), "P_PluStockDlg");
+    EXPECT_EQ(static_cast<P_PluStockDlg&>(s).PluStock_cmd, P_PluStockDlg::kCmdOverride);
+    Press(&s, Qt::Key_Escape);
+  }});
+  EXPECT_TRUE(Shown("errbox").empty());
+  EXPECT_TRUE(drive_.boxes.empty());
 }
 
 TEST_F(PluQuickTest, PermissionFortyThreeRefusesWithoutShowingTheForm) {
