@@ -378,3 +378,26 @@ TEST_F(TimeClockTest, ASaveRepeatedWithTheSameOldCopyAddsTheDifferenceOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// Records written together: when a later write fails, what was written
+// before it is put back, so the master holds all of the batch or none.
+TEST_F(TimeClockTest, ABatchCutShortPutsBackWhatItHadWritten) {
+  ClkWrite batch[2] = {};
+  batch[0].file = kClkFile[1];
+  batch[0].size = kClkHead;
+  const std::vector<uint8_t> before = Rec(2, 1);
+  std::copy(before.begin(), before.end(), batch[0].before);
+  std::copy(before.begin(), before.end(), batch[0].data);
+  const std::vector<uint8_t> hours = Dur(7, 30);
+  std::copy(hours.begin(), hours.end(), batch[0].data + kClkRegular);
+  batch[1].file = 0;  // no such file: its write fails
+  batch[1].size = kClkHead;
+  EXPECT_LT(PutClkBatch(GetRegNum(), 1, batch, 2), 0);
+  EXPECT_EQ(Rec(2, 1), before);
+  ASSERT_EQ(PutClkBatch(GetRegNum(), 1, batch, 1), 0);
+  EXPECT_EQ(Field(Rec(2, 1), kClkRegular, 3), Dur(7, 30));
+}
+
+}  // namespace
