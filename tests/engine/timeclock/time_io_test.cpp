@@ -139,6 +139,12 @@ TEST_F(TimeIOTest, TheKeyRefusesWhatCannotBeClocked) {
       {"an unknown clock-in code",
        [] { ASSERT_EQ(SetOpt(timekeep::kEmployeeTimeInOut, 1), 0); }, "424242", -163},
       {"a code of zeros is no code", [] { ASSERT_EQ(SetOpt(timekeep::kEmployeeTimeInOut, 1), 0); }, "0", -163},
+      {"a manager required and none answers",
+       [] {
+         SetLevelBit(18, 0x20, true);
+         ASSERT_EQ(SetOptBcd(smode::kManagerPassword, 1234), 0);
+       },
+       "1", -32},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -151,6 +157,7 @@ TEST_F(TimeIOTest, TheKeyRefusesWhatCannotBeClocked) {
     ASSERT_EQ(SetOpt(timekeep::kEmployeeTimeInOut, 0), 0);
     EditEmp([](cashier_rec& e) { e.ubAuthLevel = 1; });
     SetLevelBit(13, 0x40, false);
+    SetLevelBit(18, 0x20, false);
   }
 }
 
@@ -160,6 +167,14 @@ TEST_F(TimeIOTest, TheClockInCodeFindsItsEmployee) {
   ASSERT_EQ(Clock("4711", {"1 JOB#1", "ok"}), 0);
   EXPECT_TRUE(Has(Lines(), "tmio title 0 CLK IN/OUT #001 ANNA"));
   EXPECT_EQ(GetTmioStatus(1), 1);
+  // By fingerprint the finger names the employee, whose clock-in code then
+  // finds him; no digits are needed.
+  ASSERT_EQ(SetOpt(timekeep::kEmployeeTimeInOut, 2), 0);
+  ASSERT_EQ(Clock("", {"1", "OUT", "ok"}), 0);
+  const std::vector<std::string> lines = Lines();
+  EXPECT_TRUE(Has(lines, "finger -> 1"));
+  EXPECT_EQ(GetTmioStatus(1), 0);
+  EXPECT_EQ(Clock("", {"0"}), -51) << "no finger matched";
 }
 
 TEST_F(TimeIOTest, OkWithoutAChoiceOrCancelRecordsNothing) {
