@@ -222,6 +222,53 @@ TEST_F(TimeIOTest, TipsAreAskedAtAnOutAndAddedOnEveryLevel) {
   for (int level = 1; level <= 5; ++level) EXPECT_EQ(Field(Rec(level), kClkTips, 5), B({0, 0, 0, 0x07, 0x50}));
 }
 
+// Per week the threshold is the week's (level 2's) regular time of the job.
+TEST_F(TimeIOTest, WeeklyOvertimeCountsFromTheWeekOnEveryLevel) {
+  ASSERT_EQ(SetOpt(timekeep::kOvertimePerWeek, 1), 0);
+  ASSERT_EQ(SetOptBcd(timekeep::kOvertimeHours, 40), 0);
+  std::vector<uint8_t> week = Rec(2);
+  week[kClkRegular] = 0x00, week[kClkRegular + 1] = 0x38;  // 38:00 on job 1
+  ASSERT_EQ(PutFileRec(kClkFile[1], 0, 1, week.data(), week.size()), 0);
+  ASSERT_EQ(Clock("1", {"1 JOB#1", "ok"}), 0);
+  Advance(180);
+  ASSERT_EQ(Clock("1", {"OUT", "ok"}), 0);
+  EXPECT_EQ(Field(Rec(2), kClkRegular, 3), B({0x00, 0x40, 0x00}));
+  for (int level : {1, 3, 4, 5}) EXPECT_EQ(Field(Rec(level), kClkRegular, 3), B({0x00, 0x02, 0x00})) << level;
+  for (int level = 1; level <= 5; ++level) EXPECT_EQ(Field(Rec(level), kClkOvertime, 3), B({0, 0x01, 0x00})) << level;
+
+  // Without level 2 there is no week to count from: no overtime.
+  alloc_para a = *MemAllocRec();
+  a.ubClkLvl = 0x02 | 0x08;
+  ASSERT_GE(SetMemAllocOnProc(&a), 0);
+  ctx_ = GetECRpxgp();
+  ASSERT_EQ(SetOptBcd(smode::kTimeInOutRegister, GetRegNum()), 0);
+  uint8_t emp[kEmpRecSize];
+  ASSERT_EQ(GetFileRec(F_CASHIER, 0, 1, emp), 1);  // a new layout gives the employees their defaults
+  emp[35] = 0x01, emp[41] = 0x01;
+  ASSERT_EQ(PutFileRec(F_CASHIER, 0, 1, emp), 0);
+  ASSERT_EQ(Clock("1", {"1 JOB#1", "ok"}), 0);
+  Advance(45 * 60);
+  ASSERT_EQ(Clock("1", {"OUT", "ok"}), 0);
+  EXPECT_EQ(Field(Rec(1), kClkOvertime, 3), B({0, 0, 0}));
+  EXPECT_EQ(Field(Rec(3), kClkRegular, 3), B({0x00, 0x45, 0x00}));
+}
+
+// A level with paid breaks is paid the gap after a break the day's edit
+// marked, on the job before it.
+TEST_F(TimeIOTest, APaidBreakCountsAtTheOutAfterIt) {
+  SetLevelBit(18, 0x02, true);
+  std::vector<uint8_t> day = Rec(1);
+  const uint8_t before_break[9] = {0x06, 0x00, 0x07, 0x30, uint8_t(kPunchBreak | 1 << 1), 0x12, 0x15, 0x12, 0x15};
+  std::copy(before_break, before_break + 9, day.begin() + kClkDayHead);
+  SetClkCount(day.data(), 2);
+  ASSERT_EQ(PutFileRec(F_CLKIO1, 0, 1, day.data(), day.size()), 0);
+  ASSERT_EQ(Clock("1", {"1 JOB#1", "ok"}), 0);  // 08:02: 32 minutes of break
+  Advance(60);
+  ASSERT_EQ(Clock("1", {"OUT", "ok"}), 0);
+  for (int level = 1; level <= 5; ++level)
+    EXPECT_EQ(Field(Rec(level), kClkRegular, 3), B({0x00, 0x01, 0x32})) << level;  // 1:00 + 0:32
+}
+
 TEST_F(TimeIOTest, WithTheMasterUnreachableNothingCountsAsClocked) {
   ASSERT_EQ(SetOptBcd(smode::kTimeInOutRegister, GetRegNum() == 2 ? 3 : 2), 0);
   ASSERT_EQ(Clock("1", {"1 JOB#1", "ok"}), 0);
