@@ -114,6 +114,11 @@ class GuiBridge : public Bridge {
   int OpenTableInfo(key_event* ev, int flag) override;
   void GraphicSplit(remote_global* ctx, int count) override;
   int XTimeDisplayMain() override;
+  // The clock in/out dialog (timeio.cpp).
+  void TimeInOut(remote_global* ctx) override;
+  void SetTmIOTitle(int line, const char* text) override;
+  void SetTmIOButton(int index, const char* text, uint8_t state) override;
+  void SetTmIOList(int line, const char* in, const char* out) override;
   int ShowLastOrder() override;
   int Search_Plu_Desc(uint8_t plu[9]) override;
   int GetSideGrpPluCode(uint8_t plu[9]) override;

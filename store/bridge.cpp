@@ -35,6 +35,7 @@ namespace {
 Bridge g_immediate;
 std::atomic<Bridge*> g_bridge{&g_immediate};
 NumPadInput g_numPad = nullptr;
+TmIOService g_tmio;
 ErrorTraceHook g_errorTrace = nullptr;
 // The printer-status error whose box is open: no box is stacked on it.
 std::atomic<int> g_printerBox{0};
@@ -166,6 +167,10 @@ int Bridge::DisplaySeatTtl(remote_global*, key_event*, const int32_t*, const int
 int Bridge::OpenTableInfo(key_event*, int) { return -302; }
 void Bridge::GraphicSplit(remote_global*, int) {}
 int Bridge::XTimeDisplayMain() { return 0; }
+void Bridge::TimeInOut(remote_global*) {}
+void Bridge::SetTmIOTitle(int, const char*) {}
+void Bridge::SetTmIOButton(int, const char*, uint8_t) {}
+void Bridge::SetTmIOList(int, const char*, const char*) {}
 int Bridge::GetRangeInput(uint8_t, int, int, int, char*, char*) { return -1; }
 int Bridge::GetRegSelect(uint8_t*) { return -302; }
 int Bridge::GetEJSelect() {
@@ -242,6 +247,8 @@ BridgeDialog::~BridgeDialog() {
 }
 
 void SetNumPadInput(NumPadInput input) { g_numPad = input; }
+void SetTmIOService(const TmIOService& service) { g_tmio = service; }
+const TmIOService& GetTmIOService() { return g_tmio; }
 void SetErrorTraceHook(ErrorTraceHook hook) { g_errorTrace = hook; }
 
 void SetBridge(Bridge* bridge) { g_bridge.store(bridge ? bridge : &g_immediate); }
@@ -498,6 +505,13 @@ int EditDelivery(remote_global* ctx, uint8_t account[5], const char* preset) {
 int ShowDelivery(remote_global* ctx) { return For(ctx).ShowDelivery(ctx); }
 
 int ReadFingerprint(int code) { return Screen().ReadFingerprint(code); }
+
+void TimeInOut(remote_global* ctx) { For(ctx).TimeInOut(ctx); }
+void SetTmIOTitle(int line, const char* text) { Screen().SetTmIOTitle(line, text ? text : ""); }
+void SetTmIOButton(int index, const char* text, uint8_t state) { Screen().SetTmIOButton(index, text, state); }
+void SetTmIOList(int line, const char* in, const char* out) {
+  Screen().SetTmIOList(line, in ? in : "", out ? out : "");
+}
 
 int ReadTrackData(const char* title, const char* text, char* track, size_t size, uint16_t which) {
   if (track == nullptr || size == 0) return -1;

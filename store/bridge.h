@@ -127,6 +127,16 @@ class Bridge {
   virtual void GraphicSplit(remote_global* ctx, int count);
   // The X/TIME information screen; its result.
   virtual int XTimeDisplayMain();
+  // The clock in/out dialog over the time clock's session (the
+  // TmIOService): filled by its init, a choice button at a time, OK or
+  // CANCEL. Without a screen nothing is shown.
+  virtual void TimeInOut(remote_global* ctx);
+  // Title line, choice button (state 0 shown with the text, 1 hidden, 2
+  // disabled; a null text keeps it) and punch list line of the open clock
+  // in/out dialog; nothing while none is open.
+  virtual void SetTmIOTitle(int line, const char* text);
+  virtual void SetTmIOButton(int index, const char* text, uint8_t state);
+  virtual void SetTmIOList(int line, const char* in, const char* out);
 
   // Entry dialogs and openers of other subsystems' screens (bridge_entry,
   // bridge_openers of the screen).
@@ -255,6 +265,19 @@ void SetNumPadInput(NumPadInput input);
 using ErrorTraceHook = void (*)(int code, int mark);
 void SetErrorTraceHook(ErrorTraceHook hook);
 
+// The time clock's engine side, which the clock in/out dialog calls: init
+// fills the open dialog (0 or the error that keeps it from showing), choose
+// applies a choice button (0, or an error already shown), save counts the
+// punch on OK. The engine's time clock installs it as soon as it is linked;
+// unset, init answers -302.
+struct TmIOService {
+  int (*init)() = nullptr;
+  int (*choose)(int choice) = nullptr;
+  int (*save)(remote_global* ctx, int choice) = nullptr;
+};
+void SetTmIOService(const TmIOService& service);
+const TmIOService& GetTmIOService();
+
 // Texts the implementations show.
 // Error text of `code` (-1..-299; -304 and -500 as the error functions
 // show them), at most 30 characters; "" for a code that has none.
@@ -296,6 +319,11 @@ int DspPopupMenu(uint16_t count, const char* title, const char* const* entries, 
 int GetAlphaText(remote_global* ctx, char* text, size_t size, int length);
 int UseFixedAlphaText(remote_global* ctx);
 int GetDeposit(int32_t amounts[3]);
+// The clock in/out dialog and its lines (the screen's, while it is open).
+void TimeInOut(remote_global* ctx);
+void SetTmIOTitle(int line, const char* text);
+void SetTmIOButton(int index, const char* text, uint8_t state);
+void SetTmIOList(int line, const char* in, const char* out);
 int GetChkTransRange();
 int ShowListCheck(const char* heading, const char* const lines[7]);
 int ShowDeliveryList();

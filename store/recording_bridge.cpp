@@ -1,11 +1,13 @@
 #include "store/recording_bridge.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <sstream>
 #include <utility>
 
 #include "store/context.h"
+#include "store/input_rings.h"
 #include "store/func_key.h"
 #include "store/key_event.h"
 #include "store/record_files.h"
@@ -344,6 +346,96 @@ int RecordingBridge::ShowDelivery(remote_global*) {
 int RecordingBridge::ReadFingerprint(int) {
   auto answer = Prompt("finger", [](const std::string& a) { return AllDigits(a) && a.size() <= 9; });
   return answer ? std::stoi(*answer) : 0;
+}
+
+void RecordingBridge::TimeInOut(remote_global* ctx) {
+  const TmIOService& service = GetTmIOService();
+  BridgeDialog open;
+  {
+    std::lock_guard lock(mu_);
+    tmio_open_ = true;
+    for (TmIOButton& b : tmio_buttons_) b = {};
+  }
+  auto close = [this] {
+    std::lock_guard lock(mu_);
+    tmio_open_ = false;
+  };
+  Emit("timeio");
+  const int rc = service.init ? service.init() : -302;
+  if (rc < 0) {
+    close();
+    ubMacroStop = 0;
+    ::DispRegErr(ctx, rc);
+    return;
+  }
+  bool valid = false;
+  int choice = 0;
+  for (;;) {
+    int pressed = -1;
+    auto answer = Prompt("timeio", [&](const std::string& a) {
+      if (a == "ok") return true;
+      std::lock_guard lock(mu_);
+      for (int i = 0; i < kTmIOButtons; ++i)
+        if (tmio_buttons_[i].shown && tmio_buttons_[i].enabled && tmio_buttons_[i].text == a) {
+          pressed = i;
+          return true;
+        }
+      return false;
+    });
+    if (!answer) break;
+    if (*answer == "ok") {
+      if (!valid) {
+        ::DispErr(ctx, -195);
+        continue;
+      }
+      if (service.save) service.save(ctx, choice);
+      break;
+    }
+    choice = pressed;
+    valid = service.choose && service.choose(pressed) >= 0;
+  }
+  ubMacroStop = 0;
+  close();
+}
+
+void RecordingBridge::SetTmIOTitle(int line, const char* text) {
+  {
+    std::lock_guard lock(mu_);
+    if (!tmio_open_) return;
+  }
+  Emit("tmio title " + std::to_string(std::min(line, 3)) + " " + OneLine(text));
+}
+
+void RecordingBridge::SetTmIOButton(int index, const char* text, uint8_t state) {
+  if (index < 0 || index >= kTmIOButtons) return;
+  std::string shown;
+  {
+    std::lock_guard lock(mu_);
+    if (!tmio_open_) return;
+    TmIOButton& b = tmio_buttons_[index];
+    if (state == 0) {
+      b.shown = b.enabled = true;
+      if (text != nullptr) b.text = OneLine(text);
+      shown = b.text;
+    } else if (state == 1) {
+      b.shown = false;
+      shown = "hidden";
+    } else {
+      b.enabled = false;
+      shown = "off";
+    }
+  }
+  Emit("tmio button " + std::to_string(index) + " " + shown);
+}
+
+void RecordingBridge::SetTmIOList(int line, const char* in, const char* out) {
+  {
+    std::lock_guard lock(mu_);
+    if (!tmio_open_) return;
+  }
+  char text[64];
+  std::snprintf(text, sizeof text, "%13s  --%13s", in, out);
+  Emit("tmio list " + std::to_string(line) + " " + TrimRight(text));
 }
 
 int RecordingBridge::ReadTrackData(const char* title, const char*, char* track, size_t size, uint16_t) {

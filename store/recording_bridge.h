@@ -62,6 +62,12 @@
 //   plusearch -> DIGITS            Search_Plu_Desc
 //   sideplu -> DIGITS              GetSideGrpPluCode
 //   memalloc -> yes|no             ResetMemAlloc (yes accepts the proposal)
+//   timeio -> TEXT|ok              the clock in/out dialog (TimeInOut): a choice
+//                                  button by its text, then ok (cancel closes it)
+// The clock in/out dialog shows "timeio" when it opens, then
+//   tmio title N TEXT              title line N (3 the heading over the buttons)
+//   tmio button N TEXT|hidden|off  choice button N (0..5) shown, hidden, disabled
+//   tmio list N IN  --  OUT        punch list line N
 // "cancel" closes any prompt. An answer the dialog would not take is shown
 // with " refused" and the next one is taken. With the queue empty a prompt
 // is closed: "-> cancel (no answer queued)", or "-> no (no answer queued)"
@@ -142,6 +148,10 @@ class RecordingBridge : public Bridge {
   int OpenTableInfo(key_event* ev, int flag) override;
   void GraphicSplit(remote_global* ctx, int count) override;
   int XTimeDisplayMain() override;
+  void TimeInOut(remote_global* ctx) override;
+  void SetTmIOTitle(int line, const char* text) override;
+  void SetTmIOButton(int index, const char* text, uint8_t state) override;
+  void SetTmIOList(int line, const char* in, const char* out) override;
   int GetRangeInput(uint8_t scan, int lower, int upper, int length, char* from, char* to) override;
   int GetRegSelect(uint8_t ticked[32]) override;
   void ShowDspInfo(const int* results, int count) override;
@@ -243,4 +253,13 @@ class RecordingBridge : public Bridge {
   int focused_ = -1;
   int keys_ = 0;
   bool timer_[3] = {};
+  // The clock in/out dialog while it is open.
+  static constexpr int kTmIOButtons = 6;
+  struct TmIOButton {
+    std::string text;
+    bool shown = false;
+    bool enabled = false;
+  };
+  bool tmio_open_ = false;
+  TmIOButton tmio_buttons_[kTmIOButtons];
 };

@@ -8,4 +8,3 @@ int RegNotBuilt([[maybe_unused]] const char* name) { return -302; }
 
 // The report key's backup (98) and key trace print (99).
 int RegFuncReportService(remote_global*, int, int) { return RegNotBuilt("RegFuncReport 98/99"); }
-int RegFuncTmIO(remote_global*, key_event*) { return RegNotBuilt("RegFuncTmIO"); }

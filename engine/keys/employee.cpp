@@ -117,7 +117,8 @@ bool KeyedNumber(const char* text, long* value) {
   return true;
 }
 
-// Up to ten digits, right-aligned in five packed-BCD bytes; false otherwise.
+}  // namespace
+
 bool PackCode(const char* text, uint8_t code[kOpCodeLen]) {
   const size_t n = strnlen(text, sizeof(key_event::acDigits));
   if (n == 0 || n > 2 * kOpCodeLen) return false;
@@ -130,6 +131,8 @@ bool PackCode(const char* text, uint8_t code[kOpCodeLen]) {
   }
   return true;
 }
+
+namespace {
 
 bool AllZero(const uint8_t* p, size_t n) {
   return std::all_of(p, p + n, [](uint8_t b) { return b == 0; });
@@ -334,6 +337,20 @@ int FindSecretClk(const uint8_t* code, uint8_t* rec, int clockInCode) {
     if (std::memcmp(clockInCode ? e.aubClockIn : e.aubOpCode, code, kOpCodeLen) == 0) return n;
   }
   return -163;
+}
+
+int CodeHeldBy(int kind, const uint8_t* code, int self) {
+  const int len = kind == kCodeKindDallas ? kDallasIdLen : kOpCodeLen;
+  if (AllZero(code, size_t(len))) return -163;
+  const int count = EmployeeCount();
+  for (int n = 1; n <= count; ++n) {
+    if (n == self) continue;
+    cashier_rec e{};
+    if (GetFileRec(F_CASHIER, uint16_t(n - 1), 1, &e) < 0) break;
+    const uint8_t* held = kind == kCodeKindDallas ? e.aubDallas : kind == kCodeKindClockIn ? e.aubClockIn : e.aubOpCode;
+    if (std::memcmp(held, code, size_t(len)) == 0) return n;
+  }
+  return 0;
 }
 
 int GetDallasClerk(remote_global* ctx, uint8_t* rec) {
@@ -906,18 +923,34 @@ int IsManager(remote_global* ctx, int ask) {
   return granted;
 }
 
+uint8_t xNowAuth[kAuthRecSize];
+
 int GetNowAuth(remote_global* ctx) {
-  if (ctx->swEmpNo <= 0) return 0;
+  std::memset(xNowAuth, 0, sizeof xNowAuth);
+  // Whatever the copy held grants nothing unless the level is read again now.
+  auto revoke = [ctx] { std::memset(ctx->aubAuth, 0, sizeof ctx->aubAuth); };
+  if (ctx->swEmpNo <= 0) {
+    revoke();
+    return 0;
+  }
   cashier_rec e{};
   const int read = GetFileRec(F_CASHIER, uint16_t(ctx->swEmpNo - 1), 1, &e);
-  if (read < 0) return read;
+  if (read < 0) {
+    revoke();
+    return read;
+  }
   const int level = BcdByte(e.ubAuthLevel);
-  if (level < 1 || level > 9) return read;
-  // Read whole before it replaces the copy: a failed read leaves the copy as it was.
-  uint8_t auth[kAuthRecSize] = {};
-  const int rc = GetFileRec(F_AUTH_OPT, uint16_t(level - 1), 1, auth);
-  if (rc < 0) return rc;
-  std::memcpy(ctx->aubAuth, auth, sizeof ctx->aubAuth);
+  if (level < 1 || level > 9) {
+    revoke();
+    return read;
+  }
+  const int rc = GetFileRec(F_AUTH_OPT, uint16_t(level - 1), 1, xNowAuth);
+  if (rc < 0) {
+    std::memset(xNowAuth, 0, sizeof xNowAuth);
+    revoke();
+    return rc;
+  }
+  std::memcpy(ctx->aubAuth, xNowAuth, sizeof ctx->aubAuth);
   return rc;
 }
 

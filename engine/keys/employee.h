@@ -47,6 +47,18 @@ int GetClkNum(remote_global* ctx, key_event* ev, uint8_t* rec, int noContinue);
 // all zeros never matches: it is no code.
 int FindSecretClk(const uint8_t* code, uint8_t* rec, int clockInCode);
 
+// Up to ten keyed digits, right-aligned in five packed-BCD bytes (an
+// operating or clock-in code); false for no digits, more than ten or another
+// character.
+bool PackCode(const char* text, uint8_t code[kOpCodeLen]);
+
+// Whether another employee holds a code before it is given to employee
+// `self`: kind kCodeKindOperating or kCodeKindClockIn (5 packed-BCD bytes),
+// kCodeKindDallas (the 7 id bytes). The first other employee holding it; 0
+// when none does; -163 for all zeros, which is no code and never given.
+inline constexpr int kCodeKindOperating = 0, kCodeKindClockIn = 1, kCodeKindDallas = 2;
+int CodeHeldBy(int kind, const uint8_t* code, int self);
+
 // The employee whose Dallas identifier equals aubDallas; 0 when no key was
 // read, -37 when no employee has it.
 int GetDallasClerk(remote_global* ctx, uint8_t* rec);
@@ -80,11 +92,15 @@ int IsManager(remote_global* ctx, int ask);
 int CheckManagerPass(remote_global* ctx, const char* text, int kind);
 // Mode access by authority: kind 1 X/Z, 2 program, 3 system mode. 1 or 0.
 int GetModeAccess(remote_global* ctx, int kind);
-// Reloads the signed-on employee's authority level into the context's copy,
-// so that a level changed since the sign-on applies at once. 0 nobody signed
-// on; 1 the employee has no level (the copy stays); the level's read (1) or
-// the failed read's error (the copy stays).
+// Reloads the signed-on employee's authority level into xNowAuth and the
+// context's copy, so that a level changed since the sign-on applies at once.
+// 0 nobody signed on; 1 the employee has no level; the level's read (1) or
+// the failed read's error. Without a level read now (nobody signed on, level
+// 0, a failed read) xNowAuth and the copy are all zero: no permission from
+// before survives.
 int GetNowAuth(remote_global* ctx);
+// The level record GetNowAuth read last (all zero without one).
+extern uint8_t xNowAuth[kAuthRecSize];
 // A mode password as a number: kind 0 the last of the six, else that of level.
 int GetXzPass(int kind, int level);
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "net/irc_requests.h"
+#include "platform/clock.h"
 #include "platform/pwfail.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
@@ -163,20 +164,59 @@ int BcdTimeCal(const uint8_t* a, const uint8_t* b, uint8_t* out, int len, int ad
   return 0;
 }
 
+namespace {
+
+// Days from a fixed origin to a date of the proleptic calendar.
+long DayNumber(int y, int m, int d) {
+  y -= m <= 2;
+  const long era = (y >= 0 ? y : y - 399) / 400;
+  const long yoe = y - era * 400;
+  const long doy = (153L * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe;
+}
+
+bool ValidDate(int m, int d) { return m >= 1 && m <= 12 && d >= 1 && d <= 31; }
+
+// Whether the dates of a punch let it count at all.
+bool DatesCount(const uint8_t* p) {
+  const uint8_t im = p[kPunchInMonth], id = p[kPunchInDay], om = p[kPunchOutMonth], od = p[kPunchOutDay];
+  if (im == om && id == od) return true;
+  if (im > om) return im == 0x12 && om == 0x01;  // the year end
+  if (id > od) return true;                      // a month end was crossed
+  return im == om;                               // same month, a later day
+}
+
+}  // namespace
+
 void GetTimeDiff(const uint8_t* p, uint8_t out[3]) {
   const uint8_t im = p[kPunchInMonth], id = p[kPunchInDay], om = p[kPunchOutMonth], od = p[kPunchOutDay];
-  bool counts;
-  if (im == om && id == od) counts = true;
-  else if (im > om) counts = im == 0x12 && om == 0x01;
-  else if (id > od) counts = true;  // a month end was crossed
-  else counts = im == om;           // same month, a later day
-  if (!counts) return;
+  if (!DatesCount(p)) return;
   const int in = BcdByte(p[kPunchInHour]) * 60 + BcdByte(p[kPunchInMin]);
   const int out_t = BcdByte(p[kPunchOutHour]) * 60 + BcdByte(p[kPunchOutMin]);
-  if (in == out_t) return;
-  const int t = out_t > in ? out_t - in : 24 * 60 - in + out_t;
-  PutBcd(t / 60, out, 2);
-  out[2] = ToBcdByte(t % 60);
+  long t;
+  if (im == om && id == od) {
+    // One day, or one midnight crossed when the out time is earlier.
+    if (in == out_t) return;
+    t = out_t > in ? out_t - in : 24 * 60 - in + out_t;
+  } else {
+    // Every midnight between the dates counts a whole day. The dates carry
+    // no year: the out date is the last one on or before today's date, the
+    // in date the last one on or before the out date.
+    const int in_m = BcdByte(im), in_d = BcdByte(id), out_m = BcdByte(om), out_d = BcdByte(od);
+    if (!ValidDate(in_m, in_d) || !ValidDate(out_m, out_d)) return;
+    date_time now{};
+    int year = ClockRead(&now) < 0 || now.year == 0 ? 2000 : now.year;
+    if (out_m > now.month || (out_m == now.month && out_d > now.day)) --year;
+    const int in_year = (in_m > out_m || (in_m == out_m && in_d > out_d)) ? year - 1 : year;
+    const long days = DayNumber(year, out_m, out_d) - DayNumber(in_year, in_m, in_d);
+    t = days * 24 * 60 + out_t - in;
+    if (t <= 0) return;
+  }
+  uint8_t tmp[3] = {};
+  if (!PutBcd(t / 60, tmp, 2)) return;
+  tmp[2] = ToBcdByte(int(t % 60));
+  std::memcpy(out, tmp, 3);
 }
 
 int BcdTime2Long(const uint8_t* t, int len, int32_t* value) {
@@ -249,6 +289,126 @@ int GetWorkTime(const uint8_t* rec, const uint8_t* emp, work_info info[2]) {
   return 0;
 }
 
+int PutClkBatch(int master, int employee, ClkWrite* batch, int n) {
+  if (employee < 1) return kErrRange;
+  std::lock_guard<std::recursive_mutex> lock(TimeClockLock());
+  // On the master itself the writes share one bracket: a power failure part
+  // way puts every record back as it was.
+  PowerFailGuard guard;
+  for (int k = 0; k < n; ++k) {
+    ClkWrite& w = batch[k];
+    int rc = IrcPutFileRec(master, w.file, employee - 1, 1, w.size, w.data, 0);
+    if (rc < 0) {
+      // The answer may be what was lost: a record that reads back as written
+      // was stored.
+      uint8_t back[kClkBufSize] = {};
+      if (IrcGetFileRec(master, w.file, employee - 1, 1, w.size, back, 0) >= 0 &&
+          std::memcmp(back, w.data, size_t(w.size)) == 0)
+        continue;
+      for (int u = k - 1; u >= 0; --u)
+        IrcPutFileRec(master, batch[u].file, employee - 1, 1, batch[u].size, batch[u].before, 0);
+      return rc;
+    }
+  }
+  return 0;
+}
+
+namespace {
+
+int ClkRecSize(int level) {
+  if (level != 1) return kClkHead;
+  const int size = paxFileTab ? paxFileTab[F_CLKIO1].size : 0;
+  return size >= kClkDayHead && size <= kClkBufSize ? size : 0;
+}
+
+// Reads the employee's record of `level` from the master into w (data and
+// before alike).
+int ReadClkWrite(int master, int employee, int level, ClkWrite* w) {
+  w->file = kClkFile[level - 1];
+  w->size = ClkRecSize(level);
+  if (w->size == 0) return kIrcErrBadFile;
+  std::memset(w->data, 0, sizeof w->data);
+  if (int rc = IrcGetFileRec(master, w->file, employee - 1, 1, w->size, w->data, 0); rc < 0) return rc;
+  std::memcpy(w->before, w->data, sizeof w->before);
+  return 0;
+}
+
+// The employee's records of the present levels above `level`, read from the
+// master and changed by the difference of the two heads, appended to batch.
+int CarryHigh(const uint8_t* new_head, const uint8_t* old_head, int master, int employee, int level,
+              ClkWrite* batch, int* n) {
+  if (employee < 1) return kErrRange;
+  // Magnitudes and decrease flags of the twelve times, the pay and the tips.
+  uint8_t diff[kClkHead] = {};
+  bool decrease[14] = {};
+  for (int f = 0; f < 2 * kJobSlots; ++f) {
+    const int at = 3 * f;
+    const uint8_t *nw = new_head + at, *o = old_head + at;
+    decrease[f] = std::memcmp(nw, o, 3) < 0;
+    const uint8_t *big = decrease[f] ? o : nw, *small = decrease[f] ? nw : o;
+    const int rc = f < kJobSlots ? BcdTimeCal(big, small, diff + at, 3, 0) : BcdAddSub(big, small, diff + at, 3, false);
+    if (rc < 0) return rc;
+  }
+  for (int k = 0; k < 2; ++k) {
+    const int at = k == 0 ? kClkPay : kClkTips;
+    decrease[12 + k] = std::memcmp(new_head + at, old_head + at, 5) < 0;
+    const uint8_t *big = decrease[12 + k] ? old_head + at : new_head + at;
+    const uint8_t *small = decrease[12 + k] ? new_head + at : old_head + at;
+    if (int rc = BcdAddSub(big, small, diff + at, 5, false); rc < 0) return rc;
+  }
+  uint8_t limit[3];
+  Threshold(limit);
+  const bool weekly = Opt(timekeep::kOvertimePerWeek) && !IsZero(limit, 3);
+
+  for (int l = std::max(2, level + 1); l <= 5; ++l) {
+    if (!ClkLevelPresent(l)) continue;
+    ClkWrite& w = batch[(*n)++];
+    if (int rc = ReadClkWrite(master, employee, l, &w); rc < 0) return rc;
+    uint8_t* rec = w.data;
+    for (int f = 0; f < 2 * kJobSlots; ++f) {
+      uint8_t* v = rec + 3 * f;
+      const uint8_t* d = diff + 3 * f;
+      int rc;
+      if (f < kJobSlots) rc = BcdTimeCal(v, d, v, 3, decrease[f] ? 0 : 1);
+      else rc = BcdAddSub(v, d, v, 3, !decrease[f]);
+      if (rc < 0) return rc;
+    }
+    if (level == 1 && l == 2 && weekly)
+      for (int s = 0; s < kJobSlots; ++s)
+        if (int rc = CutOvertime(rec, s, limit); rc < 0) return rc;
+    for (int k = 0; k < 2; ++k) {
+      const int at = k == 0 ? kClkPay : kClkTips;
+      if (int rc = BcdAddSub(rec + at, diff + at, rec + at, 5, !decrease[12 + k]); rc < 0) return rc;
+    }
+  }
+  return 0;
+}
+
+// The edited record and the levels above it, written together: the higher
+// levels change by the difference between the edit and the record as the
+// master holds it now, so a save repeated after a failure, or after it went
+// through, never adds the difference twice.
+int SaveWithHigh(int level, uint8_t* new_rec, int employee, int master, const uint8_t* stored_head) {
+  ClkWrite batch[5];
+  int n = 0;
+  if (int rc = CarryHigh(new_rec, stored_head, master, employee, level, batch, &n); rc < 0) return rc;
+  ClkWrite& own = batch[n++];
+  if (int rc = ReadClkWrite(master, employee, level, &own); rc < 0) return rc;
+  std::memcpy(own.data, new_rec, size_t(own.size));
+  return PutClkBatch(master, employee, batch, n);
+}
+
+// The head of the employee's record of `level` as the master holds it.
+int StoredHead(int master, int employee, int level, uint8_t head[kClkHead]) {
+  if (employee < 1) return kErrRange;
+  ClkWrite w;
+  if (int rc = ReadClkWrite(master, employee, level, &w); rc < 0) return rc;
+  std::memcpy(head, w.data, kClkHead);
+  return 0;
+}
+
+}  // namespace
+
 int SaveTimeClockEdit(int level, uint8_t* new_rec, const uint8_t* old_rec, int employee, int master) {
   std::lock_guard<std::recursive_mutex> lock(TimeClockLock());
   uint8_t emp[kEmpRecSize] = {};
@@ -257,9 +417,11 @@ int SaveTimeClockEdit(int level, uint8_t* new_rec, const uint8_t* old_rec, int e
     uint8_t head[kClkHead];
     std::memcpy(head, new_rec, kClkHead);
     if (int rc = CalcClkPay(head, emp); rc < 0) return rc;
+    uint8_t stored[kClkHead];
+    if (int rc = StoredHead(master, employee, level, stored); rc < 0) return rc;
     std::memcpy(new_rec, head, kClkHead);
-    if (level == 5) return 0;
-    return UpdateTmKeepHigh(new_rec, old_rec, master, employee, level);
+    (void)old_rec;
+    return SaveWithHigh(level, new_rec, employee, master, stored);
   }
   if (level != 1) return kErrRange;
   for (int i = 0; i < ClkTimeEntries(); ++i) {
@@ -272,7 +434,7 @@ int SaveTimeClockEdit(int level, uint8_t* new_rec, const uint8_t* old_rec, int e
   return RecomputeClkDay(new_rec, old_rec, employee, master);
 }
 
-int RecomputeClkDay(uint8_t* new_rec, const uint8_t* old_rec, int employee, int master) {
+int RecomputeClkDay(uint8_t* new_rec, const uint8_t*, int employee, int master) {
   std::lock_guard<std::recursive_mutex> lock(TimeClockLock());
   uint8_t emp[kEmpRecSize] = {};
   const int n = ClkTimeEntries();
@@ -303,13 +465,16 @@ int RecomputeClkDay(uint8_t* new_rec, const uint8_t* old_rec, int employee, int 
   if (PaidBreaks(emp)) {
     for (int i = 1; i <= j; ++i) {
       const uint8_t* prev = punches + kPunchSize * (i - 1);
-      if (!(prev[kPunchFlags] & kPunchBreak)) continue;
+      if (!(prev[kPunchFlags] & kPunchBreak) || !DatesCount(prev)) continue;
       uint8_t gap[kPunchSize];
       std::memcpy(gap, prev, kPunchSize);
       gap[kPunchInHour] = prev[kPunchOutHour];
       gap[kPunchInMin] = prev[kPunchOutMin];
       gap[kPunchOutHour] = punches[kPunchSize * i + kPunchInHour];
       gap[kPunchOutMin] = punches[kPunchSize * i + kPunchInMin];
+      // The gap is timed on the clock alone, on the day the break began.
+      gap[kPunchInMonth] = gap[kPunchOutMonth] = prev[kPunchInMonth];
+      gap[kPunchInDay] = gap[kPunchOutDay] = prev[kPunchInDay];
       uint8_t t[3] = {};
       GetTimeDiff(gap, t);
       uint8_t* reg = work + kClkRegular + 3 * SlotIndex(prev);
@@ -324,55 +489,16 @@ int RecomputeClkDay(uint8_t* new_rec, const uint8_t* old_rec, int employee, int 
   }
   if (j >= 0)
     if (int rc = CalcClkPay(work, emp); rc < 0) return rc;
+  uint8_t stored[kClkHead];
+  if (int rc = StoredHead(master, employee, 1, stored); rc < 0) return rc;
   std::memcpy(new_rec, work, kClkDayHead);
-  return UpdateTmKeepHigh(new_rec, old_rec, master, employee, 1);
+  return SaveWithHigh(1, new_rec, employee, master, stored);
 }
 
 int UpdateTmKeepHigh(const uint8_t* new_head, const uint8_t* old_head, int master, int employee, int level) {
-  if (employee < 1) return kErrRange;
   std::lock_guard<std::recursive_mutex> lock(TimeClockLock());
-  // Magnitudes and decrease flags of the twelve times, the pay and the tips.
-  uint8_t diff[kClkHead] = {};
-  bool decrease[14] = {};
-  for (int f = 0; f < 2 * kJobSlots; ++f) {
-    const int at = 3 * f;
-    const uint8_t *n = new_head + at, *o = old_head + at;
-    decrease[f] = std::memcmp(n, o, 3) < 0;
-    const uint8_t *big = decrease[f] ? o : n, *small = decrease[f] ? n : o;
-    const int rc = f < kJobSlots ? BcdTimeCal(big, small, diff + at, 3, 0) : BcdAddSub(big, small, diff + at, 3, false);
-    if (rc < 0) return rc;
-  }
-  for (int k = 0; k < 2; ++k) {
-    const int at = k == 0 ? kClkPay : kClkTips;
-    decrease[12 + k] = std::memcmp(new_head + at, old_head + at, 5) < 0;
-    const uint8_t *big = decrease[12 + k] ? old_head + at : new_head + at;
-    const uint8_t *small = decrease[12 + k] ? new_head + at : old_head + at;
-    if (int rc = BcdAddSub(big, small, diff + at, 5, false); rc < 0) return rc;
-  }
-  uint8_t limit[3];
-  Threshold(limit);
-  const bool weekly = Opt(timekeep::kOvertimePerWeek) && !IsZero(limit, 3);
-
-  for (int l = std::max(2, level + 1); l <= 5; ++l) {
-    if (!ClkLevelPresent(l)) continue;
-    uint8_t rec[kClkHead] = {};
-    if (int rc = IrcGetFileRec(master, kClkFile[l - 1], employee - 1, 1, kClkHead, rec, 0); rc < 0) return rc;
-    for (int f = 0; f < 2 * kJobSlots; ++f) {
-      uint8_t* v = rec + 3 * f;
-      const uint8_t* d = diff + 3 * f;
-      int rc;
-      if (f < kJobSlots) rc = BcdTimeCal(v, d, v, 3, decrease[f] ? 0 : 1);
-      else rc = BcdAddSub(v, d, v, 3, !decrease[f]);
-      if (rc < 0) return rc;
-    }
-    if (level == 1 && l == 2 && weekly)
-      for (int s = 0; s < kJobSlots; ++s)
-        if (int rc = CutOvertime(rec, s, limit); rc < 0) return rc;
-    for (int k = 0; k < 2; ++k) {
-      const int at = k == 0 ? kClkPay : kClkTips;
-      if (int rc = BcdAddSub(rec + at, diff + at, rec + at, 5, !decrease[12 + k]); rc < 0) return rc;
-    }
-    if (int rc = IrcPutFileRec(master, kClkFile[l - 1], employee - 1, 1, kClkHead, rec, 0); rc < 0) return rc;
-  }
-  return 0;
+  ClkWrite batch[4];
+  int n = 0;
+  if (int rc = CarryHigh(new_head, old_head, master, employee, level, batch, &n); rc < 0) return rc;
+  return PutClkBatch(master, employee, batch, n);
 }

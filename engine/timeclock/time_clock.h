@@ -106,10 +106,29 @@ void FillWorkInfo(const uint8_t* emp, const uint8_t* punch, work_info* info);
 // without an authority level.
 int GetWorkTime(const uint8_t* rec, const uint8_t* emp, work_info info[2]);
 
+// One employee record for the master, with the record as the master held it
+// before (put back when a later write of the same batch fails).
+struct ClkWrite {
+  int file = 0;
+  int size = 0;
+  uint8_t data[kClkBufSize];
+  uint8_t before[kClkBufSize];
+};
+// Writes a batch of the employee's records to the master, in order, whole
+// or not at all as far as the master answers: on the master itself one
+// power-fail bracket holds every write; otherwise a failed write (one that
+// does not read back as written) puts the records already written back,
+// last first. 0 or the first error.
+int PutClkBatch(int master, int employee, ClkWrite* batch, int n);
+
 // Brings an edited record of `level` into order (level 1: times, overtime,
 // punch count and pay from its punches; levels 2..5: the pay) and carries
 // the difference from `old_rec` into the employee's higher levels on the
-// master. The edited record itself is not written. 0 or a negative code.
+// master, then writes the edited record and those levels together. The
+// difference is taken from the record as the master holds it when the save
+// starts (old_rec is the dialog's copy of it), so that a save repeated after
+// a failure or after it went through never adds a difference twice. 0 or a
+// negative code.
 int SaveTimeClockEdit(int level, uint8_t* new_rec, const uint8_t* old_rec, int employee, int master);
 // The level-1 part of it without the job check: a punch without a job slot
 // counts on slot 1 (a report taking its own clock-out back).

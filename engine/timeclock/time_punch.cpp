@@ -1,5 +1,6 @@
 #include "engine/timeclock/time_punch.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 
@@ -23,53 +24,105 @@ int DayRecSize() {
   return size >= kClkDayHead && size <= kClkBufSize ? size : 0;
 }
 
-// Adds the closed pair's time to the employee's records of every allocated
-// level on the master: the overtime over the threshold is cut off at the
-// day's level (per day) or at level 2 (per week) and carried as overtime
-// into that level and the ones above. `day` is the level-1 record in hand.
-int AddPairToLevels(int master, int employee, uint8_t* day, int day_size, const uint8_t* emp,
-                    const work_info& info) {
-  uint8_t worked[3];
-  std::memcpy(worked, info.aubTime, 3);
-  const int slot = info.ubSlot >= 1 && info.ubSlot <= kJobSlots ? info.ubSlot - 1 : 0;
-  const int ot_level = Opt(timekeep::kOvertimePerWeek) ? 2 : 1;
+// reg(slot) of a record.
+uint8_t* Regular(uint8_t* rec, int slot) { return rec + kClkRegular + 3 * slot; }
+uint8_t* Overtime(uint8_t* rec, int slot) { return rec + kClkOvertime + 3 * slot; }
+
+// When reg > limit: the excess (HHHH:MM) into cut and true.
+bool Excess(const uint8_t* reg, const uint8_t limit[3], uint8_t cut[3]) {
+  if (std::memcmp(reg, limit, 3) <= 0) return false;
+  return BcdTimeCal(reg, limit, cut, 3, 0) == 0;
+}
+
+int SlotOf(const work_info& w) { return w.ubSlot >= 1 && w.ubSlot <= kJobSlots ? w.ubSlot - 1 : 0; }
+
+}  // namespace
+
+int CountOutOnLevels(int master, int employee, uint8_t* day, int day_size, const uint8_t* emp, const work_info info[2],
+                     const uint8_t tips[5]) {
+  uint8_t worked[3], brk[3];
+  std::memcpy(worked, info[0].aubTime, 3);
+  std::memcpy(brk, info[1].aubTime, 3);
+  const bool paid_break = info[1].ubSlot != 0;
+  const int a = SlotOf(info[0]), b = SlotOf(info[1]);
+  const bool weekly = Opt(timekeep::kOvertimePerWeek) != 0;
   uint8_t limit[3] = {};
   const long hours = OptBcdValue(timekeep::kOvertimeHours);
   limit[0] = ToBcdByte(int(hours / 100 % 100));
   limit[1] = ToBcdByte(int(hours % 100));
-  const bool has_limit = hours != 0;
-  uint8_t excess[3] = {};
-  bool over = false;
-  int result = 0;
+  const bool has_limit = hours > 0;
+  bool found_w = false, found_b = false;
+  uint8_t ot_w[3] = {}, ot_b[3] = {};
+
+  // Every level is read and computed before anything is written.
+  ClkWrite batch[5];
+  int n = 0;
   for (int level = 1; level <= 5; ++level) {
     if (!ClkLevelPresent(level)) continue;
-    uint8_t head[kClkHead] = {};
-    uint8_t* rec = level == 1 ? day : head;
-    const int size = level == 1 ? day_size : kClkHead;
-    if (level > 1)
-      if (int rc = IrcGetFileRec(master, kClkFile[level - 1], employee - 1, 1, size, rec, 0); rc < 0) return rc;
-    uint8_t* reg = rec + kClkRegular + 3 * slot;
-    if (int rc = BcdTimeCal(reg, worked, reg, 3, 1); rc < 0) return rc;
-    if (level == ot_level && has_limit && std::memcmp(reg, limit, 3) > 0) {
+    ClkWrite& w = batch[n++];
+    w.file = kClkFile[level - 1];
+    w.size = level == 1 ? day_size : kClkHead;
+    std::memset(w.data, 0, sizeof w.data);
+    if (level == 1) {
+      if (int rc = IrcGetFileRec(master, w.file, employee - 1, 1, w.size, w.before, 0); rc < 0) return rc;
+      std::memcpy(w.data, day, size_t(day_size));
+    } else {
+      if (int rc = IrcGetFileRec(master, w.file, employee - 1, 1, w.size, w.data, 0); rc < 0) return rc;
+      std::memcpy(w.before, w.data, sizeof w.before);
+    }
+    uint8_t* rec = w.data;
+    if (int rc = BcdTimeCal(Regular(rec, a), worked, Regular(rec, a), 3, 1); rc < 0) return rc;
+    if (paid_break)
+      if (int rc = BcdTimeCal(Regular(rec, b), brk, Regular(rec, b), 3, 1); rc < 0) return rc;
+    if (has_limit && level == (weekly ? 2 : 1)) {
       uint8_t cut[3];
-      if (int rc = BcdTimeCal(reg, limit, cut, 3, 0); rc < 0) return rc;
-      std::memcpy(reg, limit, 3);
-      if (int rc = BcdTimeCal(worked, cut, worked, 3, 0); rc < 0) return rc;
-      if (int rc = BcdTime2PerRate(cut, 3, excess); rc < 0) return rc;
-      over = true;
+      if (paid_break && Excess(Regular(rec, b), limit, cut)) {
+        std::memcpy(Regular(rec, b), limit, 3);
+        if (int rc = BcdTimeCal(brk, cut, brk, 3, 0); rc < 0) return rc;
+        if (int rc = BcdTime2PerRate(cut, 3, ot_b); rc < 0) return rc;
+        found_b = true;
+      }
+      if (Excess(Regular(rec, a), limit, cut)) {
+        std::memcpy(Regular(rec, a), limit, 3);
+        if (int rc = BcdTimeCal(worked, cut, worked, 3, 0); rc < 0) return rc;
+        if (int rc = BcdTime2PerRate(cut, 3, ot_w); rc < 0) return rc;
+        found_w = true;
+      }
+    } else if (has_limit && weekly && level == 1 && ClkLevelPresent(2)) {
+      // The week so far is level 2's: what this out takes past the
+      // threshold there is overtime today already.
+      uint8_t week[kClkHead] = {};
+      if (int rc = IrcGetFileRec(master, kClkFile[1], employee - 1, 1, kClkHead, week, 0); rc < 0) return rc;
+      uint8_t cut[3];
+      if (paid_break) {
+        if (int rc = BcdTimeCal(Regular(week, b), brk, Regular(week, b), 3, 1); rc < 0) return rc;
+        if (Excess(Regular(week, b), limit, cut)) {
+          if (int rc = BcdTime2PerRate(cut, 3, ot_b); rc < 0) return rc;
+          if (int rc = BcdTimeCal(Regular(rec, b), cut, Regular(rec, b), 3, 0); rc < 0) return rc;
+          found_b = true;
+        }
+      }
+      if (int rc = BcdTimeCal(Regular(week, a), worked, Regular(week, a), 3, 1); rc < 0) return rc;
+      if (Excess(Regular(week, a), limit, cut)) {
+        if (int rc = BcdTime2PerRate(cut, 3, ot_w); rc < 0) return rc;
+        if (int rc = BcdTimeCal(Regular(rec, a), cut, Regular(rec, a), 3, 0); rc < 0) return rc;
+        found_w = true;
+      }
     }
-    if (over) {
-      uint8_t* ot = rec + kClkOvertime + 3 * slot;
-      if (int rc = BcdCal(AUUU, ot, 3, excess, 3, ot, 3); rc < 0) return rc;
-    }
+    if (found_w)
+      if (int rc = BcdCal(AUUU, Overtime(rec, a), 3, ot_w, 3, Overtime(rec, a), 3); rc < 0) return rc;
+    if (found_b)
+      if (int rc = BcdCal(AUUU, Overtime(rec, b), 3, ot_b, 3, Overtime(rec, b), 3); rc < 0) return rc;
+    if (tips != nullptr)
+      if (int rc = BcdCal(AUUU, rec + kClkTips, 5, tips, 5, rec + kClkTips, 5); rc < 0) return rc;
     if (int rc = CalcClkPay(rec, emp); rc < 0) return rc;
-    result = IrcPutFileRec(master, kClkFile[level - 1], employee - 1, 1, size, rec, 0);
-    if (result < 0) return result;
   }
-  return result;
+  // The day goes last: the out counts once every level holds it.
+  if (n > 1) std::rotate(batch, batch + 1, batch + n);
+  if (int rc = PutClkBatch(master, employee, batch, n); rc < 0) return rc;
+  if (n > 0 && ClkLevelPresent(1)) std::memcpy(day, batch[n - 1].data, size_t(day_size));
+  return 0;
 }
-
-}  // namespace
 
 int XzGetWorkTime(const uint8_t* rec, const uint8_t* emp, work_info* info) {
   const int count = ClkCount(rec);
@@ -122,12 +175,10 @@ int XzTimeInOut(int employee, uint8_t* job, int report_mark) {
   p[kPunchFlags] &= uint8_t(~kPunchBreak);
   if (!clocked_in) return IrcPutFileRec(master, F_CLKIO1, employee - 1, 1, size, rec, 0);
 
-  work_info info{};
-  XzGetWorkTime(rec, emp, &info);
-  // The levels of one pair change together: a power failure part-way
-  // leaves them as they were (this terminal being the master).
-  PowerFailGuard guard;
-  return AddPairToLevels(master, employee, rec, size, emp, info);
+  work_info info[2] = {};
+  XzGetWorkTime(rec, emp, &info[0]);
+  // The levels of one pair change together: whole or not at all.
+  return CountOutOnLevels(master, employee, rec, size, emp, info, nullptr);
 }
 
 int GetTmioStatus(int employee) {

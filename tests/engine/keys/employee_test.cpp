@@ -444,12 +444,15 @@ TEST_F(EmployeeTest, TheAuthorityIsReloadedFromTheLevelWhenItIsAsked) {
   // Employee 1 moved to level 2, which lacks it: refused at the next ask.
   EditRec(1, [](cashier_rec& r) { r.ubAuthLevel = 0x02; });
   EXPECT_EQ(GetModeAccess(ctx_, 2), 0);
-  // Moved to no level: the permissions he had stay.
-  uint8_t before[kAuthRecSize];
-  std::memcpy(before, ctx_->aubAuth, sizeof before);
+  // Moved to no level: nothing he was allowed before is left to him.
+  EditRec(1, [](cashier_rec& r) { r.ubAuthLevel = 0x01; });
+  EXPECT_EQ(GetModeAccess(ctx_, 2), 1);
   EditRec(1, [](cashier_rec& r) { r.ubAuthLevel = 0; });
   EXPECT_EQ(GetNowAuth(ctx_), 1);
-  EXPECT_EQ(std::memcmp(ctx_->aubAuth, before, sizeof before), 0);
+  const uint8_t none[kAuthRecSize] = {};
+  EXPECT_EQ(std::memcmp(ctx_->aubAuth, none, sizeof none), 0);
+  EXPECT_EQ(std::memcmp(xNowAuth, none, sizeof none), 0);
+  EXPECT_EQ(GetModeAccess(ctx_, 2), 0);
   // Level 9 is the last record.
   uint8_t nine[kAuthRecSize] = {};
   ASSERT_EQ(GetFileRec(F_AUTH_OPT, 8, 1, nine), 1);
@@ -469,6 +472,23 @@ TEST_F(EmployeeTest, DallasIdentifiersAsText) {
   EXPECT_EQ(std::memcmp(back, kKey2, kDallasIdLen), 0);
   EXPECT_EQ(MakeAscii2Hexa("01g3", 2, back), -89);
   EXPECT_EQ(MakeAscii2Hexa("01", 2, back), -89);  // ends early: nothing past the text is read
+}
+
+// A code is given to one employee only: the default codes differ, a code
+// or Dallas key another employee holds is found before it is given, and all
+// zeros is never a code.
+TEST_F(EmployeeTest, ACodeOrKeyAnotherEmployeeHoldsIsFoundAndZerosAreNoCode) {
+  const cashier_rec one = Rec(1), two = Rec(2);
+  EXPECT_NE(std::memcmp(one.aubOpCode, two.aubOpCode, kOpCodeLen), 0);
+  EXPECT_NE(std::memcmp(one.aubClockIn, two.aubClockIn, kOpCodeLen), 0);
+  EXPECT_EQ(CodeHeldBy(kCodeKindOperating, two.aubOpCode, 1), 2);
+  EXPECT_EQ(CodeHeldBy(kCodeKindOperating, two.aubOpCode, 2), 0) << "his own code";
+  EXPECT_EQ(CodeHeldBy(kCodeKindClockIn, two.aubClockIn, 3), 2);
+  SetDallas(2, kKey2);
+  EXPECT_EQ(CodeHeldBy(kCodeKindDallas, kKey2, 1), 2);
+  const uint8_t zeros[kDallasIdLen] = {};
+  for (int kind : {kCodeKindOperating, kCodeKindClockIn, kCodeKindDallas})
+    EXPECT_EQ(CodeHeldBy(kind, zeros, 1), -163) << kind;
 }
 
 TEST_F(EmployeeTest, TimeClockEntriesPerEmployee) {

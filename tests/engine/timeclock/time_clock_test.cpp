@@ -45,7 +45,11 @@ std::vector<uint8_t> Diff(const std::vector<uint8_t>& punch) {
   return out;
 }
 
+// The dates decide whether a punch counts at all; one that does counts every
+// whole day between them (the year taken from the clock: 15 May 2026).
 TEST(TimeArithmetic, WorkedTimeOfAPunchCountsOnlyWhatTheDatesAllow) {
+  SetHostClockSource([] { return 1'000'000'000LL; });
+  ASSERT_EQ(ClockSet(date_time{0, 0, 12, 5, 15, 5, 2026}), 0);
   struct Case {
     const char* what;
     std::vector<uint8_t> punch, worked;
@@ -53,13 +57,20 @@ TEST(TimeArithmetic, WorkedTimeOfAPunchCountsOnlyWhatTheDatesAllow) {
       {"same date", Punch(5, 8, 8, 50, 5, 8, 9, 15), Dur(0, 25)},
       {"the year end", Punch(12, 31, 22, 30, 1, 1, 6, 10), Dur(7, 40)},
       {"a month later, a later day", Punch(3, 5, 10, 0, 4, 7, 11, 0), Dur(0, 0)},
-      {"a month end", Punch(3, 28, 10, 0, 4, 2, 9, 0), Dur(23, 0)},
+      {"a month end", Punch(3, 28, 10, 0, 4, 2, 9, 0), Dur(119, 0)},
       {"midnight, same month", Punch(5, 8, 22, 0, 5, 9, 2, 0), Dur(4, 0)},
-      {"two midnights count once", Punch(5, 8, 22, 0, 5, 10, 6, 0), Dur(8, 0)},
-      {"the same time next day", Punch(5, 8, 8, 0, 5, 9, 8, 0), Dur(0, 0)},
+      {"two midnights are a day more", Punch(5, 8, 22, 0, 5, 10, 6, 0), Dur(32, 0)},
+      {"the same time next day", Punch(5, 8, 8, 0, 5, 9, 8, 0), Dur(24, 0)},
+      {"no dates, one midnight", Punch(0, 0, 23, 0, 0, 0, 1, 15), Dur(2, 15)},
+      {"in and out at one time", Punch(5, 8, 8, 0, 5, 8, 8, 0), Dur(0, 0)},
       {"out month before in month", Punch(6, 1, 8, 0, 5, 30, 9, 0), Dur(0, 0)},
+      {"February of a leap year", Punch(2, 28, 20, 0, 3, 1, 4, 0), Dur(8, 0)},
   };
   for (const Case& c : cases) EXPECT_EQ(Diff(c.punch), c.worked) << c.what;
+  // 2028 is a leap year: 29 February lies between.
+  ASSERT_EQ(ClockSet(date_time{0, 0, 12, 5, 15, 5, 2028}), 0);
+  EXPECT_EQ(Diff(Punch(2, 28, 20, 0, 3, 1, 4, 0)), Dur(32, 0));
+  SetHostClockSource(nullptr);
 }
 
 TEST(TimeArithmetic, DurationsAddAndSubtractNeverBelowZeroNorPastFourHourDigits) {
@@ -322,7 +333,7 @@ TEST_F(TimeClockTest, ATotalsEditChangesOnlyTheLevelsAboveIt) {
   ASSERT_EQ(SaveTimeClockEdit(3, rec3.data(), old3.data(), 1, GetRegNum()), 0);
   EXPECT_EQ(Field(rec3, kClkPay, 5), (std::vector<uint8_t>{0, 0, 0, 0x12, 0x50}));
   EXPECT_EQ(Field(Rec(2, 1), kClkRegular, 3), Dur(0, 0));
-  EXPECT_EQ(Field(Rec(3, 1), kClkRegular, 3), Dur(0, 0)) << "the edited record is the caller's to write";
+  EXPECT_EQ(Rec(3, 1), rec3) << "the edited record is stored with the levels above it";
   for (int level : {4, 5}) {
     EXPECT_EQ(Field(Rec(level, 1), kClkRegular, 3), Dur(1, 0)) << level;
     EXPECT_EQ(Field(Rec(level, 1), kClkPay, 5), (std::vector<uint8_t>{0, 0, 0, 0x12, 0x50})) << level;
@@ -332,6 +343,61 @@ TEST_F(TimeClockTest, ATotalsEditChangesOnlyTheLevelsAboveIt) {
   ASSERT_EQ(SaveTimeClockEdit(5, rec5.data(), old5.data(), 1, GetRegNum()), 0);
   EXPECT_EQ(Field(rec5, kClkPay, 5), (std::vector<uint8_t>{0, 0, 0, 0x22, 0x50}));
   EXPECT_EQ(Field(Rec(4, 1), kClkRegular + 3, 3), Dur(0, 0));
+}
+
+}  // namespace
+
+namespace {
+
+// The dialog keeps its old copy after a save: saving the same edit again
+// (after the first went through, or after it failed part way) must not add
+// the difference to the higher levels a second time.
+TEST_F(TimeClockTest, ASaveRepeatedWithTheSameOldCopyAddsTheDifferenceOnce) {
+  const std::vector<uint8_t> old_day = Rec(1, 1);
+  std::vector<uint8_t> day = old_day;
+  const std::vector<uint8_t> p = Punch(5, 8, 7, 0, 5, 8, 10, 15, 1);
+  std::copy(p.begin(), p.end(), day.begin() + kClkDayHead);
+  for (int save = 0; save < 2; ++save) {
+    std::vector<uint8_t> edit = day;
+    ASSERT_EQ(SaveTimeClockEdit(1, edit.data(), old_day.data(), 1, GetRegNum()), 0);
+    EXPECT_EQ(Rec(1, 1), edit) << "the edited record is stored with its levels";
+  }
+  for (int level = 2; level <= 5; ++level) EXPECT_EQ(Field(Rec(level, 1), kClkRegular, 3), Dur(3, 15)) << level;
+
+  // A totals edit repeated the same way.
+  std::vector<uint8_t> old3 = Rec(3, 1);
+  std::vector<uint8_t> three = old3;
+  std::vector<uint8_t> more = Dur(5, 15);
+  std::copy(more.begin(), more.end(), three.begin() + kClkRegular);
+  for (int save = 0; save < 2; ++save) {
+    std::vector<uint8_t> edit = three;
+    ASSERT_EQ(SaveTimeClockEdit(3, edit.data(), old3.data(), 1, GetRegNum()), 0);
+  }
+  EXPECT_EQ(Field(Rec(4, 1), kClkRegular, 3), Dur(5, 15));
+  EXPECT_EQ(Field(Rec(2, 1), kClkRegular, 3), Dur(3, 15)) << "below the edited level nothing changes";
+}
+
+}  // namespace
+
+namespace {
+
+// Records written together: when a later write fails, what was written
+// before it is put back, so the master holds all of the batch or none.
+TEST_F(TimeClockTest, ABatchCutShortPutsBackWhatItHadWritten) {
+  ClkWrite batch[2] = {};
+  batch[0].file = kClkFile[1];
+  batch[0].size = kClkHead;
+  const std::vector<uint8_t> before = Rec(2, 1);
+  std::copy(before.begin(), before.end(), batch[0].before);
+  std::copy(before.begin(), before.end(), batch[0].data);
+  const std::vector<uint8_t> hours = Dur(7, 30);
+  std::copy(hours.begin(), hours.end(), batch[0].data + kClkRegular);
+  batch[1].file = 0;  // no such file: its write fails
+  batch[1].size = kClkHead;
+  EXPECT_LT(PutClkBatch(GetRegNum(), 1, batch, 2), 0);
+  EXPECT_EQ(Rec(2, 1), before);
+  ASSERT_EQ(PutClkBatch(GetRegNum(), 1, batch, 1), 0);
+  EXPECT_EQ(Field(Rec(2, 1), kClkRegular, 3), Dur(7, 30));
 }
 
 }  // namespace
