@@ -1,10 +1,11 @@
 #include "gui/program_editors.h"
 
+#include "gui/entry/not_available.h"
 #include "gui/entry/select_func_dlg.h"
 #include "program/options/func_opt_dlg.h"
 #include "system/port_sel_dlg.h"
 
 void InstallProgramEditors() {
   SetSelectFuncEditors({.funcOpt = RunFuncOptDlg, .funcMacro = {}});
-  SetFuncOptHooks({.ports = [] { return GetPortNum(0); }, .tare = {}});
+  SetFuncOptHooks({.ports = [] { return GetPortNum(0); }, .tare = [] { ShowNotAvailable(Missing::P_JobPayEditDlg); }});
 }

@@ -61,6 +61,7 @@ constexpr MissingEntry kMissing[] = {
     {Missing::P_FuncOptDlg, "FUNCTION KEY PROGRAMMING"},
     {Missing::P_GenRndDlg, "ROUNDING SYSTEM"},
     {Missing::P_FuncMacroDlg, "MACRO KEY PROGRAMMING"},
+    {Missing::P_JobPayEditDlg, "TARE WEIGHT PROGRAMMING"},
     {Missing::FingerEnrolDlg, "FINGERPRINT"},
     {Missing::SearchDescDlg, "PLU SEARCH"},
     {Missing::TouchTestDlg, "TOUCH TEST"},

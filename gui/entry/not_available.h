@@ -55,6 +55,7 @@ enum class Missing {
   P_FuncOptDlg,        // function key and key link options
   P_GenRndDlg,         // the cash rounding ranges of the general options
   P_FuncMacroDlg,      // macro keys
+  P_JobPayEditDlg,     // the tare weights, opened from the scale key's options
   // Screens the engine opens through the bridge.
   FingerEnrolDlg,      // fingerprint reading
   SearchDescDlg,       // PLU search by name
