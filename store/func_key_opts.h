@@ -94,6 +94,11 @@ inline constexpr FkBit kDoItDiscount{23, 0x04};       // "KEY IS "DO IT" DISCOUN
 inline constexpr FkBit kSelective{23, 0x10};          // "SELECTIVE DISCOUNT?"
 inline constexpr FkBit kAutoCheckSeat{22, 0x10};      // "AUTO CHECK SEAT#"
 }  // namespace pcnt
+// TIP1 to TIP3, key type 27.
+namespace tip {
+// Set: a percentage, clear: an amount.
+inline constexpr FkBit kPercentage{20, 0x02};  // "TIP : PERCENTAGE / AMOUNT"
+}  // namespace tip
 // BUY1 GET1 FREE, key type 18.
 namespace bogo {
 inline constexpr FkBit kManagerRequired{21, 0x02};  // "MANAGER REQUIRED?"

@@ -72,3 +72,7 @@ int PgmStoreField(PgmCoding coding, long value);
 int PgmStoreNumber(const std::string& digits);
 // A text of at most size characters; the rest of the field is cleared.
 int PgmStoreText(const std::string& text);
+// A field of `count` bits from `mask` up in the byte `byte` places after the
+// item's own, set to `value` whatever the item's kind and maximum (the six
+// check boxes of a function key, a port number from the port list).
+int PgmStoreBits(int byte, uint8_t mask, int count, unsigned value);

@@ -1,6 +1,7 @@
 // The function key programming dialog driven by clicks and keys, and a sale
 // on the same data root that meets the option set in it.
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
@@ -10,6 +11,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -19,6 +21,7 @@
 #include "store/bridge.h"
 #include "store/func_key.h"
 #include "store/func_key_opts.h"
+#include "store/record_files.h"
 #include "store/recording_bridge.h"
 #include "store/store_fixture.h"
 
@@ -131,6 +134,48 @@ TEST_F(FuncOptDlgTest, KeyedNumberNotProgrammableIsRefused) {
   EXPECT_TRUE(refused);
 }
 
+// Each check box reaches its own slot: on a tip key box 1 is bit 0x04 of
+// byte 20 and box 6 bit 0x02 of byte 21; the percentage toggle beside them
+// keeps its bit. Switching "% 1" to an amount redraws its HALO at once.
+TEST_F(FuncOptDlgTest, CheckBoxesAndTheRedrawOfTheDiscountAmount) {
+  func_key tip = ReadFuncKey(232);
+  tip.ubStatus1 = 0x02;  // PERCENTAGE
+  tip.ubStatus2 = 0x00;
+  ASSERT_EQ(PutFileRec(F_FUNCKEY, 231, 1, &tip, sizeof tip), 0);
+  func_key pcnt = ReadFuncKey(157);
+  const uint8_t amount[4] = {0x00, 0x01, 0x23, 0x45};
+  std::memcpy(pcnt.aubAmount, amount, 4);
+  pcnt.ubStatus2 = 0x00;  // PERCENT
+  ASSERT_EQ(PutFileRec(F_FUNCKEY, 156, 1, &pcnt, sizeof pcnt), 0);
+  std::vector<std::string> halo;
+  Run(232, {[&](QDialog& editor) {
+              for (const char* box : {"FuncOptSub_CBtn1", "FuncOptSub_CBtn6"}) {
+                auto* c = editor.findChild<QCheckBox*>(box);
+                ASSERT_NE(c, nullptr) << box;
+                EXPECT_FALSE(c->isChecked());
+                QTest::mouseClick(c, Qt::LeftButton);
+              }
+              EXPECT_EQ(ReadFuncKey(232).ubStatus1, 0x06);
+              EXPECT_EQ(ReadFuncKey(232).ubStatus2, 0x02);
+              QTest::mouseClick(editor.findChild<QCheckBox*>("FuncOptSub_CBtn1"), Qt::LeftButton);
+              EXPECT_EQ(ReadFuncKey(232).ubStatus1, 0x02);
+              rec_.QueueAnswer("157");
+              Click("FuncOpt_LvlNo_Btn");
+            },
+            [&](QDialog& editor) {
+              auto* value = editor.findChild<QPushButton*>("FuncOptSub_Btn_1b");  // item 3, HALO
+              ASSERT_NE(value, nullptr);
+              halo.push_back(value->text().toStdString());
+              auto* kind = editor.findChild<QPushButton*>("FuncOptSub_Btn_1g");  // item 8, AMOUNT / PERCENT
+              ASSERT_NE(kind, nullptr);
+              QTest::mouseClick(kind, Qt::LeftButton);
+              halo.push_back(value->text().toStdString());
+              Click("FuncOpt_Close");
+            }});
+  EXPECT_EQ(halo, (std::vector<std::string>{"12.345", "00123.45"}));
+  EXPECT_TRUE(FkOn(ReadFuncKey(157), fk::pcnt::kAmount));
+}
+
 // The sale of keyscript on this data root: PLU 1 (1.00) paid with 0.50 CASH,
 // then the rest. Returns what the terminal showed. The memory is let go
 // while the other process has it, and taken up again after.
@@ -158,7 +203,7 @@ std::string SaleOnRoot(const std::string& root) {
 TEST_F(FuncOptDlgTest, DisableUnderTenderingSetHereRefusesTheUnderTender) {
   ASSERT_EQ(SaleOnRoot(root_.path()).find("err -71"), std::string::npos);
   Run(18, {[&](QDialog& editor) {
-        auto* toggle = editor.findChild<QPushButton*>("FuncOptSub_YN_1g");
+        auto* toggle = editor.findChild<QPushButton*>("FuncOptSub_Btn_1g");
         ASSERT_NE(toggle, nullptr);
         EXPECT_EQ(toggle->text().toStdString(), "NO");
         QTest::mouseClick(toggle, Qt::LeftButton);
