@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QProcess>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -176,10 +177,10 @@ TEST_F(FuncOptDlgTest, CheckBoxesAndTheRedrawOfTheDiscountAmount) {
   EXPECT_TRUE(FkOn(ReadFuncKey(157), fk::pcnt::kAmount));
 }
 
-// The sale of keyscript on this data root: PLU 1 (1.00) paid with 0.50 CASH,
-// then the rest. Returns what the terminal showed. The memory is let go
+// A key script on this data root after the sign-on of employee 1. Returns
+// what the terminal showed. The memory is let go
 // while the other process has it, and taken up again after.
-std::string SaleOnRoot(const std::string& root) {
+std::string ScriptOnRoot(const std::string& root, const std::string& steps) {
   SramUnmap();
   pxData = nullptr;
   paxFileTab = nullptr;
@@ -191,13 +192,17 @@ std::string SaleOnRoot(const std::string& root) {
       LoadProgrammedData(first ? 1 : 0);
     }
   } remap{root};
-  const std::string script = root + "/undertender.ks";
-  std::ofstream(script) << "clock 2026-12-13 10:30\ndigits 1\nkey 40\nplu 1\ndigits 50\nkey 18\ndigits 100\nkey 18\n";
+  const std::string script = root + "/sale.ks";
+  std::ofstream(script) << "clock 2026-12-13 10:30\ndigits 1\nkey 40\n" << steps;
   QProcess p;
   p.start(ZOQ_KEYSCRIPT, {"--root", QString::fromStdString(root), QString::fromStdString(script)});
   EXPECT_TRUE(p.waitForFinished(60000));
   EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
   return p.readAllStandardOutput().toStdString();
+}
+
+std::string SaleOnRoot(const std::string& root) {
+  return ScriptOnRoot(root, "plu 1\ndigits 50\nkey 18\ndigits 100\nkey 18\n");
 }
 
 TEST_F(FuncOptDlgTest, DisableUnderTenderingSetHereRefusesTheUnderTender) {
@@ -213,6 +218,47 @@ TEST_F(FuncOptDlgTest, DisableUnderTenderingSetHereRefusesTheUnderTender) {
   EXPECT_TRUE(FkOn(ReadFuncKey(18), fk::tender::kDisableUnderTender));
   const std::string shown = SaleOnRoot(root_.path());
   EXPECT_NE(shown.find("err -71"), std::string::npos) << shown;
+}
+
+// "FUNCTION IS INACTIVE" set on "% 1" in the editor refuses the key in the
+// next sale.
+TEST_F(FuncOptDlgTest, InactiveSetHereRefusesTheDiscount) {
+  const std::string steps = "plu 1\nkey 157\n";
+  ASSERT_EQ(ScriptOnRoot(root_.path(), steps).find("err -29"), std::string::npos);
+  Run(157, {[&](QDialog& editor) {
+        auto* toggle = editor.findChild<QPushButton*>("FuncOptSub_Btn_1d");  // item 5
+        ASSERT_NE(toggle, nullptr);
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        EXPECT_EQ(toggle->text().toStdString(), "YES");
+        Click("FuncOpt_Close");
+      }});
+  EXPECT_TRUE(FkOn(ReadFuncKey(157), fk::pcnt::kInactive));
+  const std::string shown = ScriptOnRoot(root_.path(), steps);
+  EXPECT_NE(shown.find("err -29"), std::string::npos) << shown;
+}
+
+// "DISABLE OPEN A NEW CHECK?" set on RECALL CHK1, on the editor's second
+// tab, refuses a check number that is not yet open.
+TEST_F(FuncOptDlgTest, DisableNewCheckSetHereRefusesANewNumber) {
+  uint8_t smode[512] = {};
+  ASSERT_GE(GetFileRec(F_SMODE_OPT, 0, 1, smode, sizeof smode), 0);
+  smode[8] = 0x01;  // this terminal keeps the guest checks of track 1
+  ASSERT_EQ(PutFileRec(F_SMODE_OPT, 0, 1, smode, sizeof smode), 0);
+  const std::string before = ScriptOnRoot(root_.path(), "digits 12\nkey 197\nplu 1\nkey 18\n");
+  ASSERT_EQ(before.find("err"), std::string::npos) << before;
+  Run(197, {[&](QDialog& editor) {
+        auto* tabs = editor.findChild<QTabWidget*>("FuncOptSub_TabMain");
+        ASSERT_NE(tabs, nullptr);
+        tabs->setCurrentIndex(1);
+        auto* toggle = editor.findChild<QPushButton*>("FuncOptSub_Btn_2f");  // item 16
+        ASSERT_NE(toggle, nullptr);
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        EXPECT_EQ(toggle->text().toStdString(), "YES");
+        Click("FuncOpt_Close");
+      }});
+  EXPECT_TRUE(FkOn(ReadFuncKey(197), fk::recall::kDisableNew));
+  const std::string shown = ScriptOnRoot(root_.path(), "digits 13\nkey 197\n");
+  EXPECT_NE(shown.find("err -79"), std::string::npos) << shown;
 }
 
 }  // namespace
