@@ -1,8 +1,9 @@
 // Named places of the function key options, by key type: the option bytes
-// 20 to 23 of a key's FUNCKEY record (ubStatus1 to ubStatus4) and the BCD
-// field of bytes 16 to 19. The engine reads a key's options through these
-// and the option programming writes the same places. Each constant carries
-// the caption the option programming shows for it.
+// 20 to 23 of a key's FUNCKEY record (ubStatus1 to ubStatus4). The engine
+// reads a key's options through these and the key editor writes the same
+// places; the name, and the amount, limit or rate of bytes 16 to 19, are the
+// record's own fields. Each constant carries the caption the key editor
+// shows for it. A yes/no choice of two texts is set for its first text.
 #pragma once
 #include <bit>
 #include <cstdint>
@@ -191,9 +192,7 @@ inline constexpr FkBit kValidation{20, 0x40};           // "COMPULSORY VALIDATIO
 inline constexpr FkBit kNonAddFirst{20, 0x80};          // "ENFORCE NON-ADD AT BEGINNING OF SALE?"
 inline constexpr FkBit kNonAddMatchesHalo{21, 0x02};    // "COMP. NON-ADD# MUST MATCH HALO DIGIT#?"
 inline constexpr FkBit kPrintOnReceipt{21, 0x04};       // "NOSALE : PRINT ON RECEIPT?"
-// "HALO DIGITS FOR NON-ADD ENTRY (0-14)": one packed-BCD byte.
-inline constexpr int kNonAddHaloDigitsByte = 22;
-inline constexpr FkNum kNonAddHaloDigits{22};
+inline constexpr FkNum kNonAddHaloDigits{22};  // "HALO DIGITS FOR NON-ADD ENTRY (0-14)"
 }  // namespace nosale
 // MODIFIER1 to MODIFIER10, key type 17.
 namespace modifier {

@@ -204,6 +204,9 @@ TEST_F(FuncKeyEditTest, PortFieldTakesThePortList) {
   FuncKeyEdit e = Open(23, 0x03);  // CHK ENDORSE: 4 bits from 0x01 of byte 20
   ASSERT_TRUE(e.Edit(3, [] { return 12; }, nullptr));
   EXPECT_EQ(e.record().ubStatus1, 0x0C);
+  // The list offers the ports above the largest number typed in.
+  ASSERT_TRUE(e.Edit(3, [] { return 14; }, nullptr));
+  EXPECT_EQ(e.record().ubStatus1, 0x0E);
   ASSERT_TRUE(e.Edit(3, [] { return 0; }, nullptr));
   EXPECT_EQ(e.record().ubStatus1, 0x00);
 }
