@@ -16,6 +16,7 @@
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/func_key.h"
+#include "store/func_key_opts.h"
 #include "store/reg_num.h"
 #include "store/text_fmt.h"
 
@@ -28,7 +29,6 @@ constexpr int kDispEmployee = 133, kDispNotification = 208;
 constexpr int kErrCrc = -14, kErrNotReady = -45, kErrOffLine = -47, kErrValue = -89, kErrInactive = -29,
               kErrEftMsg = -500;
 constexpr int kRequestTries = 3, kAnswerFailures = 3;
-constexpr uint8_t kConnectEft = 0x04;  // byte 22 of a tender key: "CONNECT EFT TERMINAL?"
 
 int EftPort() { return GetDevice(kDevEft, 0); }
 
@@ -253,7 +253,7 @@ int GoodCardInfo(remote_global* ctx, short media, int amount, int amount2) {
   if (amount == 0 && amount2 == 0) return 0;
   if (media != kMediaCashOut && (media < kFirstMedia || media > kLastMedia)) return 0;
   if (media != kMediaCashOut) {
-    if (!(ReadFuncKey(media).ubStatus3 & kConnectEft)) return 0;
+    if (!FkOn(ReadFuncKey(media), fk::misc::kConnectEft)) return 0;
   }
   const int port = EftPort();
   if (port <= 0) return kErrNotReady;

@@ -7,13 +7,13 @@
 #include "engine/tender/tend_print.h"
 #include "store/context.h"
 #include "store/func_key.h"
+#include "store/func_key_opts.h"
 #include "store/record_files.h"
 #include "store/reg_num.h"
 
 namespace {
 
 constexpr int kFcReceipt = 206;
-constexpr uint8_t kReceiptMarkReprint = 0x02;  // "PRINT "REPRINT" ON RECEIPT?"
 constexpr int kTextReprint = 197;
 constexpr int kMarkLen = 13;
 constexpr int kWidth = 40;
@@ -40,7 +40,7 @@ int EJRcptPrnSub(remote_global* ctx, const uint8_t route[5], int pass, uint32_t 
     uint16_t counter = 0;
     MakePrtStartEnd(ctx, dest, "", &counter, kLineOpen, pass);
     SetReceipt(ctx, dest, &counter, pass != 1);
-    if (ReadFuncKey(kFcReceipt).ubStatus1 & kReceiptMarkReprint) {
+    if (FkOn(ReadFuncKey(kFcReceipt), fk::receipt::kPrintReprint)) {
       char caption[kSysDescLen + 1] = {};
       int len = GetSysDesc(caption, kTextReprint, 1);
       if (len > kMarkLen) len = kMarkLen;

@@ -1,5 +1,6 @@
 #include "gui/program_editors.h"
 
+#include "gui/entry/not_available.h"
 #include "gui/entry/select_func_dlg.h"
 #include "program/items/prnbcode.h"
 #include "program/options/func_opt_dlg.h"
@@ -8,7 +9,8 @@
 
 void InstallProgramEditors() {
   SetSelectFuncEditors({.funcOpt = RunFuncOptDlg, .funcMacro = {}});
-  SetFuncOptHooks({.ports = [] { return GetPortNum(0); }, .tare = {}});
+  SetFuncOptHooks({.ports = [] { return GetPortNum(0); },
+                   .tare = [] { ShowNotAvailable(Missing::P_JobPayEditDlg); }});
   SetPrnBcodePortChooser([] { return GetPortNum(0); });
   SetSysOptPortList([] { return GetPortNum(0); });
 }

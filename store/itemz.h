@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "store/func_key_opts.h"
+
 #pragma pack(push, 1)
 struct itemz_rec {
   uint8_t ubType;       // 0: item type (ItemType)
@@ -198,9 +200,10 @@ struct itm_tip {
   uint8_t aubRsv37[19];
 };
 static_assert(sizeof(itm_tip) == 56);
-inline constexpr uint8_t kTip29Tax6 = 0x02;
-inline constexpr uint8_t kTip29Gross = 0x08;    // counts into gross sales
-inline constexpr uint8_t kTip29PaidOut = 0x20;  // paid out of the drawer
+// ubTax and ubOpt are the tip key's option bytes 20 and 21 (fk::tip).
+inline constexpr uint8_t kTip29Tax6 = fk::tip::kTaxable6.mask;
+inline constexpr uint8_t kTip29Gross = fk::tip::kAddsToNet.mask;   // counts into gross sales
+inline constexpr uint8_t kTip29PaidOut = fk::tip::kFromCash.mask;  // paid out of the drawer
 
 // Mix-and-match line (type 10); its quantity field holds the number of sets.
 struct itm_mnm {

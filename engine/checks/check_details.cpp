@@ -33,6 +33,7 @@
 #include "store/default_texts.h"
 #include "store/employee_rec.h"
 #include "store/func_key.h"
+#include "store/func_key_opts.h"
 #include "store/itemz.h"
 #include "store/key_event.h"
 #include "store/mem_alloc.h"
@@ -50,14 +51,6 @@ constexpr int kErrBadValue = -4, kErrDuplicate = -15, kErrNotFound = -36, kErrNo
               kErrOffLine = -47, kErrRange = -51, kErrUsing = -74, kErrAuthority = -83,
               kErrEmployee = -91, kErrTableNo = -92, kErrSameTrack = -132, kErrFull = -5;
 
-// Options of the RECALL CHK key of a track.
-constexpr uint8_t kRecallMultiple = 0x08;   // byte 20: "MULTIPLE CHECKS ALLOWED FOR EACH TABLE"
-constexpr uint8_t kRecallExclusive = 0x02;  // byte 21: "OPENING EMPLOYEE HAS EXCLUSIVE ACCESS"
-// Options of the ALPHA TEXT key, byte 20.
-constexpr uint8_t kAlphaMultiLines = 0x02;  // "PERMIT MULTIPLE LINES"
-constexpr uint8_t kAlphaPresets = 0x04;     // "USE PRE-DEFINED ALPHA DESCRIPTOR"
-constexpr uint8_t kAlphaNoManual = 0x40;    // "DO NOT ALLOW MANUAL ALPHA ENTRY"
-constexpr uint8_t kAlphaEdit = 0x80;        // "ALLOW ON SCREEN ALPHATEXT EDIT"
 
 // Permissions of the authority level (permission byte 2).
 constexpr uint8_t kPermEditAnyCheck = 0x02;   // "12. ALLOW EDIT ANY CHECKS"
@@ -78,10 +71,7 @@ constexpr int kFinNetSales = 73;
 constexpr int kWidth = 40;
 
 
-bool RecallOption(int track, int byte, uint8_t bit) {
-  const func_key k = ReadFuncKey(kFcRecallChk1 + track);
-  return (byte == 20 ? k.ubStatus1 : k.ubStatus2) & bit;
-}
+bool RecallOption(int track, FkBit option) { return FkOn(ReadFuncKey(kFcRecallChk1 + track), option); }
 
 bool Permission2(const remote_global* ctx, uint8_t bit) { return ctx->aubAuth[kAuthPermBase + 2] & bit; }
 
@@ -124,7 +114,7 @@ int ChangeCheckTable(remote_global* ctx, key_event* ev, const uint8_t table[2]) 
   // change refused after it would leave the stored check changed.
   if (HasTable(ctx) && !Permission2(ctx, kPermTableTransfer)) return kErrTableNo;
   const bool changed = std::memcmp(head->aubTable, table, 2) != 0;
-  if (changed && !RecallOption(track, 20, kRecallMultiple)) {
+  if (changed && !RecallOption(track, fk::recall::kMultiple)) {
     uint8_t req[kCheckHeadSize];
     std::memcpy(req, head, sizeof req);
     check_head* r = reinterpret_cast<check_head*>(req);
@@ -168,7 +158,7 @@ int RecallTableCheck(remote_global* ctx, key_event* ev, const uint8_t table[2]) 
   } else {
     ctx->ubChkOpen1 = ctx->ubChkOpen2 = 0;
     const int employee = OpenHead(ctx)->uwEmployee;
-    const bool exclusive = RecallOption(track, 21, kRecallExclusive);
+    const bool exclusive = RecallOption(track, fk::recall::kExclusive);
     const bool allowed = (!exclusive && Permission2(ctx, kPermEditAnyCheck)) || employee == ctx->swEmpNo;
     if (!allowed) {
       const int released = ReleaseCheck(ctx, track);
@@ -218,8 +208,8 @@ int AlphaEntry(remote_global* ctx, char* text, size_t size) {
 }
 
 // Presets menu loop of the ALPHA TEXT key.
-int AlphaWithPresets(remote_global* ctx, key_event* ev, uint8_t options) {
-  const bool multi = options & kAlphaMultiLines;
+int AlphaWithPresets(remote_global* ctx, key_event* ev, const func_key& options) {
+  const bool multi = FkOn(options, fk::alpha::kMultipleLines);
   for (;;) {
     const int choice = UseFixedAlphaText(ctx);
     if (choice < 0) return 0;
@@ -228,10 +218,10 @@ int AlphaWithPresets(remote_global* ctx, key_event* ev, uint8_t options) {
       const std::string preset = DispText(kTxtAlphaFirst + choice - 1, kAlphaLen);
       rc = RegFuncAlphaSub(ctx, preset.c_str(), multi ? 1 : 0, 0);
     } else {
-      if (options & kAlphaNoManual) return kErrNoManual;
+      if (FkOn(options, fk::alpha::kNoManual)) return kErrNoManual;
       int preset = 0;
       // Closing the number question goes back to the menu.
-      if ((options & kAlphaEdit) && (preset = AskPresetNumber()) < 0) continue;
+      if (FkOn(options, fk::alpha::kScreenEdit) && (preset = AskPresetNumber()) < 0) continue;
       char text[kWidth + 1];
       ctx->ubAlphaPreset = uint8_t(preset);
       std::snprintf(text, sizeof text, "%s", DispText(kTxtAlphaMessage, kRegDisMsgLen).c_str());
@@ -333,9 +323,9 @@ int ChkFuncGuest(remote_global* ctx, key_event* ev) {
 
 int RegFuncAlpha(remote_global* ctx, key_event* ev) {
   if (IsOrdContext(ctx)) return RegFuncAlphaSub(ctx, ev->acDigits, 0, 2);
-  const uint8_t options = ReadFuncKey(kFcAlpha).ubStatus1;
-  if (options & kAlphaPresets) return AlphaWithPresets(ctx, ev, options);
-  if (options & kAlphaNoManual) return kErrNoManual;
+  const func_key options = ReadFuncKey(kFcAlpha);
+  if (FkOn(options, fk::alpha::kPresets)) return AlphaWithPresets(ctx, ev, options);
+  if (FkOn(options, fk::alpha::kNoManual)) return kErrNoManual;
   char text[kWidth + 1];
   return AlphaEntry(ctx, text, sizeof text);
 }

@@ -24,6 +24,7 @@
 #include "store/context.h"
 #include "store/employee_rec.h"
 #include "store/func_key.h"
+#include "store/func_key_opts.h"
 #include "store/itemz.h"
 #include "store/key_event.h"
 #include "store/options.h"
@@ -193,7 +194,7 @@ int AdjustPercent(remote_global* ctx, int first, int end, int delta, uint8_t kit
       int start = p->uwStart, last = p->uwEnd;
       if (r->ubType == ITM_PCNT) {
         // A sale key's range that begins at or before the moved lines keeps its start.
-        const bool sale_key = ReadFuncKey(p->uwCode).ubStatus2 & 0x08;
+        const bool sale_key = FkOn(ReadFuncKey(p->uwCode), fk::pcnt::kSale);
         if (!sale_key || start > first) start += delta;
         last += delta;
       } else {

@@ -25,6 +25,7 @@
 #include "store/employee_rec.h"
 #include "store/floor_plan.h"
 #include "store/func_key.h"
+#include "store/func_key_opts.h"
 #include "store/itemz.h"
 #include "store/key_event.h"
 #include "store/mem_alloc.h"
@@ -49,13 +50,6 @@ constexpr int kListLine = 60;                     // stride of list lines
 constexpr int kPage = kChkListMaxEntries;         // entries per list page
 constexpr int kListNext = 88888, kListPrev = 99999;
 
-// Options of the RECALL CHK key of a track (bytes 20..23 of its record).
-constexpr uint8_t kRc1EnforceSeat = 0x02, kRc1TableReq = 0x04, kRc1MultiTable = 0x08, kRc1GuestReq = 0x20,
-                  kRc1Assigned = 0x80;
-constexpr uint8_t kRc2Exclusive = 0x02, kRc2AutoMgmt = 0x40;
-constexpr uint8_t kRc3DisableNew = 0x04;
-constexpr uint8_t kSt2AutoMgmt = 0x80;  // STORE CHK: "AUTO CHECK MANAGEMENT?"
-constexpr uint8_t kNoSaleNonAddFirst = 0x80;  // #/NOSALE: "ENFORCE NON-ADD AT BEGINNING OF SALE?"
 
 // table_mng fields the status query keeps current.
 constexpr int kTblGuests = 12, kTblAmount = 16, kTblStatus = 22, kTblTime = 24;
@@ -104,7 +98,7 @@ void Discard(remote_global* ctx, int track, const uint8_t number[5]) {
 
 // The access rule: 0, or the check is released and -83 / -91 returned.
 int AccessRule(remote_global* ctx, int track, const check_head* h) {
-  const bool exclusive = RecallKey(track).ubStatus2 & kRc2Exclusive;
+  const bool exclusive = FkOn(RecallKey(track), fk::recall::kExclusive);
   if (!exclusive && (ctx->aubAuth[kPermAnyCheck] & 0x02)) return 0;
   if (h->uwEmployee == uint16_t(ctx->swEmpNo)) return 0;
   return ReleaseCheckWith(ctx, track, h->aubNumber, exclusive ? -91 : -83);
@@ -227,11 +221,11 @@ int TakeNewCheck(remote_global* ctx, key_event* ev, int track) {
   uint8_t number[5];
   std::memcpy(number, h->aubNumber, 5);
   const bool recall_key = ev->swCode >= kCodeRecall1 && ev->swCode < kCodeRecall1 + 4;
-  if (recall_key && (ReadFuncKey(ev->swCode).ubStatus3 & kRc3DisableNew)) {
+  if (recall_key && FkOn(ReadFuncKey(ev->swCode), fk::recall::kDisableNew)) {
     Discard(ctx, track, number);
     return -79;
   }
-  if ((ReadFuncKey(kCodeNoSale).ubStatus1 & kNoSaleNonAddFirst) && !NonAddEntered(ctx)) {
+  if (FkOn(ReadFuncKey(kCodeNoSale), fk::nosale::kNonAddFirst) && !NonAddEntered(ctx)) {
     Discard(ctx, track, number);
     return -42;
   }
@@ -283,7 +277,7 @@ int OpenExisting(remote_global* ctx, key_event* ev, int track) {
   if (int rc = Op(ctx, track, kChkOpOpen, ctx->pubPbal); rc < 0) return rc == -47 ? rc : -73;
   if (int rc = AccessRule(ctx, track, h); rc < 0) return rc;
   const bool own_table = !IsZero(ctx->aubTableNo, 2);
-  if (!(RecallKey(track).ubStatus1 & kRc1MultiTable) && own_table && !IsZero(h->aubTable, 2) &&
+  if (!FkOn(RecallKey(track), fk::recall::kMultiple) && own_table && !IsZero(h->aubTable, 2) &&
       std::memcmp(h->aubTable, ctx->aubTableNo, 2) != 0)
     return ReleaseCheckWith(ctx, track, h->aubNumber, -92);
   if (int rc = LoadCheck(ctx, track, false, true, ev->swCode); rc < 0) return rc;
@@ -341,10 +335,10 @@ int CheckKey(remote_global* ctx, key_event* ev) {
   // key hold its tax exemptions and hard-check printer.
   const bool recall_key = code >= kCodeRecall1 && code < kCodeRecall1 + 4;
   const func_key key = recall_key ? ReadFuncKey(code) : func_key{};
-  k.length = BcdByte(key.ubStatus4);
+  k.length = FkBcd(key, fk::recall::kLength);
 
-  const bool assigned = key.ubStatus1 & kRc1Assigned;
-  const bool auto_mgmt = key.ubStatus2 & kRc2AutoMgmt;
+  const bool assigned = FkOn(key, fk::recall::kAssigned);
+  const bool auto_mgmt = FkOn(key, fk::recall::kAutoManagement);
   bool recall = false, automatic = false;
   if (assigned) {
     recall = k.digits > 0;
@@ -518,7 +512,7 @@ int ChkFuncPbal(remote_global* ctx, key_event* ev) {
 }
 
 int ChkFuncListChk(remote_global* ctx, key_event* ev) {
-  if ((ReadFuncKey(ev->swCode).ubStatus1 & 0x02) && !IsManager(ctx, IsOrdContext(ctx) ? 0 : 1)) return -32;
+  if (FkOn(ReadFuncKey(ev->swCode), fk::kManagerRequired) && !IsManager(ctx, IsOrdContext(ctx) ? 0 : 1)) return -32;
   const int track = GetChkIdx(ev->swCode);
   const int rc = GetMCheck(ctx, 0, F_CHK_TBL1 + track, ev->swCode, 0);
   if (rc == -1) return 0;
@@ -711,7 +705,8 @@ int GetDspMyChk(remote_global* ctx, int track, int floor, uint8_t* records, int 
 
 void DispChkTitle(remote_global* ctx, const check_head* head, int code) {
   const int track = CheckCodeTrack(code, ctx->ubCheckTrack);
-  if ((RecallKey(track).ubStatus2 & kRc2AutoMgmt) && (ReadFuncKey(kCodeStore1 + track).ubStatus2 & kSt2AutoMgmt))
+  if (FkOn(RecallKey(track), fk::recall::kAutoManagement) &&
+      FkOn(ReadFuncKey(kCodeStore1 + track), fk::storechk::kAutoManagement))
     return;
   char title[kTitleLen + 1];
   GetChkDspTitle(ctx, head, title);
@@ -732,10 +727,10 @@ void GetChkDspTitle(remote_global* ctx, const check_head* head, char* text) {
 
 void ChkTrkOpts(remote_global* ctx, int track, int is_new) {
   const func_key key = RecallKey(track);
-  if (key.ubStatus1 & kRc1EnforceSeat) ctx->ubSeatState |= kSeatRequired;
+  if (FkOn(key, fk::recall::kEnforceSeat)) ctx->ubSeatState |= kSeatRequired;
   if (!is_new) return;
-  if (key.ubStatus1 & kRc1TableReq) ctx->xTransOpt.ubFlags |= kTransOptTableReq;
-  if (key.ubStatus1 & kRc1GuestReq) ctx->xTransOpt.ubFlags |= kTransOptGuestReq;
+  if (FkOn(key, fk::recall::kTableRequired)) ctx->xTransOpt.ubFlags |= kTransOptTableReq;
+  if (FkOn(key, fk::recall::kGuestRequired)) ctx->xTransOpt.ubFlags |= kTransOptGuestReq;
 }
 
 void ChkClear(remote_global* ctx) {

@@ -31,6 +31,7 @@
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/func_key.h"
+#include "store/func_key_opts.h"
 #include "store/key_event.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
@@ -48,14 +49,6 @@ constexpr int kFcSlip = 20, kFcPrintCheck = 191, kFcGuestNo = 56, kFcRecallChk1 
 constexpr int kErrTrackingError = -73, kErrSystemOption = -90;
 constexpr uint8_t kSlipReleaseCtl = 24;
 constexpr int kSlipPrinterType = 19;
-
-// PRINT CHECK / SLIP status byte 20.
-constexpr uint8_t kAutoService = 0x02;  // "PRINT CHECK AUTOMATICALLY SERVICE CHK?"
-constexpr uint8_t kPrintConsNo = 0x04;  // "PRINT CONSEC# ON GUEST CHECK?"
-// RECALL CHK status byte 21: "PRINT ON GUEST CHECK AUTOMATICALLY?"
-constexpr uint8_t kRecallAutoPrint = 0x80;
-// GUEST # status byte 20: the guest count is printed on guest checks.
-constexpr uint8_t kGuestOnCheck = 0x20;
 
 // Display texts and financial report texts.
 constexpr int kTxtNo = 15, kTxtReg = 19;
@@ -228,7 +221,7 @@ int Heading(const Job& job) {
   const int table = BcdByte(ctx->aubTableNo[0]) * 100 + BcdByte(ctx->aubTableNo[1]);
   if (table != 0)
     if (int rc = HeadLine(job, KeyName(kFcTable1 + Track(ctx)), std::to_string(table)); rc < 0) return rc;
-  if (ctx->uwGuests != 0 && (ReadKey(kFcGuestNo).ubStatus1 & kGuestOnCheck))
+  if (ctx->uwGuests != 0 && FkOn(ReadKey(kFcGuestNo), fk::guest::kPrintOnReceipt))
     return HeadLine(job, KeyName(kFcGuestNo), std::to_string(ctx->uwGuests));
   return 0;
 }
@@ -244,7 +237,7 @@ int Postamble(const Job& job, int code) {
     std::memcpy(line + col, s.data(), std::min(s.size(), size_t(kWidth - col)));
   };
   // A store or tender key prints the check with the PRINT CHECK key's options.
-  if (ReadKey(code == kFcSlip ? kFcSlip : kFcPrintCheck).ubStatus1 & kPrintConsNo) {
+  if (FkOn(ReadKey(code == kFcSlip ? kFcSlip : kFcPrintCheck), fk::slip::kConsNo)) {
     put(0, Text(kTblDispMsg, kTxtNo, 3));
     char number[16];
     std::snprintf(number, sizeof number, "%06lu", static_cast<unsigned long>(Shuff(GetConsNo(ctx))));
@@ -393,7 +386,7 @@ int ChkFuncPrtChk(remote_global* ctx, key_event* ev) {
   if (!CheckByKey(ctx) || !SoftChecks()) return kErrTrackingError;
   if (!Opt(track::kPrintGuestCheck)) return 0;
   const func_key key = ReadKey(code);
-  const uint8_t printer = key.ubStatus2;
+  const uint8_t printer = FkRaw(key, fk::slip::kPrinter);
   if (printer == 0) return kErrSystemOption;
 
   int rc = 0;
@@ -415,7 +408,7 @@ int ChkFuncPrtChk(remote_global* ctx, key_event* ev) {
   if (rc < 0) return rc;
   MarkTablePrinted(ctx);
   ++head->uwPrintCount;
-  if (key.ubStatus1 & kAutoService) {
+  if (FkOn(key, fk::slip::kAutoService)) {
     key_event store{};
     store.ulSource = ev->ulSource;
     store.swCode = int16_t(kFcStoreChk1 + Track(ctx));
@@ -466,8 +459,8 @@ int MngSlip(remote_global* ctx, int mode, int clerk_int, int code) {
   // Slips and hard checks continue where their last print ended.
   const bool continued = !soft || code == kFcSlip;
   uint8_t printer = 0;
-  if (!soft) printer = ReadKey(kFcStoreChk1 + Track(ctx)).ubStatus4;
-  else printer = ReadKey(code == kFcSlip ? kFcSlip : kFcPrintCheck).ubStatus2;
+  if (!soft) printer = FkRaw(ReadKey(kFcStoreChk1 + Track(ctx)), fk::storechk::kPrinter);
+  else printer = FkRaw(ReadKey(code == kFcSlip ? kFcSlip : kFcPrintCheck), fk::slip::kPrinter);
   if (printer == 0) return 0;
   const uint16_t slip_line = continued && mode != 2 ? head->uwSlipLine : 0;
   const int first = mode == 2 ? 0 : head->uwPrintedLines;
@@ -516,8 +509,8 @@ int CheckPrint(remote_global* ctx, key_event* ev) {
   if (head == nullptr) return 0;
   const int lines = ctx->pxItemzTbl ? ctx->pxItemzTbl->count : 0;
   if (IsSplChkItem(ctx, 0, lines)) return 0;
-  if (SoftChecks() && !(ReadKey(kFcRecallChk1 + Track(ctx)).ubStatus2 & kRecallAutoPrint)) return 0;
-  if (head->uwPrintedLines != 0 && ReadKey(kFcSlip).ubStatus2 != 0) code = kFcSlip;
+  if (SoftChecks() && !FkOn(ReadKey(kFcRecallChk1 + Track(ctx)), fk::recall::kPrintAuto)) return 0;
+  if (head->uwPrintedLines != 0 && FkRaw(ReadKey(kFcSlip), fk::slip::kPrinter) != 0) code = kFcSlip;
   return MngSlip(ctx, 1, 0, code);
 }
 

@@ -30,6 +30,7 @@
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/func_key.h"
+#include "store/func_key_opts.h"
 #include "store/itemz.h"
 #include "store/key_event.h"
 #include "store/mem_alloc.h"
@@ -46,16 +47,6 @@ constexpr int kSplitItemzCode = 99;  // key code the split's lines are itemized 
 constexpr int16_t kSubCodeSplitStore = -777, kSubCodeSplitClose = -788;
 constexpr int kTxtCheckNo = 181, kTxtServed = 201, kTxtNotification = 208;
 constexpr int kCntlPrevBalFin = 144, kCntlPrevBalEmp = 103;
-
-// Options of the STORE CHK keys (status byte 21).
-constexpr uint8_t kStoreNonAddReq = 0x04;
-constexpr uint8_t kStoreMgrNegative = 0x40;
-constexpr uint8_t kStoreAutoCheck = 0x80;
-// RECALL CHK: "PRINT ON GUEST CHECK AUTOMATICALLY?" (status byte 21).
-constexpr uint8_t kRecallPrintAuto = 0x80;
-// HOLD and PRINT HOLD (status byte 20), PRINT (status byte 21).
-constexpr uint8_t kHoldMgrReq = 0x02;
-constexpr uint8_t kPrintMealOrderly = 0x01;
 
 // The date line of a service: a text line that is not displayed.
 constexpr uint8_t kDateLineMark = 0xFF;  // byte 45
@@ -435,7 +426,7 @@ int FuncServ(remote_global* ctx, int hard, key_event* ev, int clerk_int) {
   auto* head = reinterpret_cast<check_head*>(buf);
   const int track = clerk_int ? 0 : store_key ? code - kFcStoreChk1 : ctx->ubCheckTrack;
   const func_key key = store_key ? ReadFuncKey(code) : func_key{};
-  const bool auto_check = store_key && (key.ubStatus2 & kStoreAutoCheck);
+  const bool auto_check = store_key && FkOn(key, fk::storechk::kAutoManagement);
   const bool soft = !hard;
   const bool lines_kept = clerk_int || soft;
   const int screen = ev->swSubCode == kSubCodeSplitStore ? 1 : ev->swSubCode == kSubCodeSplitClose ? 2 : 0;
@@ -479,8 +470,8 @@ int FuncServ(remote_global* ctx, int hard, key_event* ev, int clerk_int) {
   if (!clerk_int) {
     const bool make = auto_check && !CheckByKey(ctx);
     if (!make && (track != ctx->ubCheckTrack || !ctx->ubChkOpen1)) return -73;
-    if ((key.ubStatus2 & kStoreMgrNegative) && ctx->slPrevBal < 0 && !IsManager(ctx, 1)) return -32;
-    if ((key.ubStatus2 & kStoreNonAddReq) && !(ctx->xTransOpt.ubFlags & kTransOptNonAdd)) return -42;
+    if (FkOn(key, fk::storechk::kManagerForNegative) && ctx->slPrevBal < 0 && !IsManager(ctx, 1)) return -32;
+    if (FkOn(key, fk::storechk::kNonAddCompulsory) && !(ctx->xTransOpt.ubFlags & kTransOptNonAdd)) return -42;
     if (make) {
       std::memset(buf, 0, kCheckHeadSize);
       head->aubNumber[0] = kChkMarkNext;
@@ -526,7 +517,7 @@ int FuncServ(remote_global* ctx, int hard, key_event* ev, int clerk_int) {
     return rc;
   }
   if (ctx->ubDeliveryOpen && !IsHeldItem(ctx) && Opt(print::kPrintDeliveryInfo) &&
-      (ReadFuncKey(kFcRecallChk1 + track).ubStatus2 & kRecallPrintAuto))
+      FkOn(ReadFuncKey(kFcRecallChk1 + track), fk::recall::kPrintAuto))
     PrintCustomerInfo(ctx, nullptr, 0);
   if (split) return SplitService(ctx, ev, track, split_no);
 
@@ -611,7 +602,7 @@ int ClkIntServ(remote_global* ctx, key_event* ev) {
 }
 
 int ChkFuncHold(remote_global* ctx, key_event*) {
-  if ((ReadFuncKey(kFcHold).ubStatus1 & kHoldMgrReq) && !IsManager(ctx, 1)) return -32;
+  if (FkOn(ReadFuncKey(kFcHold), fk::kManagerRequired) && !IsManager(ctx, 1)) return -32;
   const int count = LineCount(ctx);
   int focus = GetItemzFromFocus(ctx);
   if (focus < 0) focus = 0;
@@ -633,7 +624,7 @@ int ChkFuncHold(remote_global* ctx, key_event*) {
 }
 
 int ChkFuncFire(remote_global* ctx, key_event*) {
-  if ((ReadFuncKey(kFcPrintHold).ubStatus1 & kHoldMgrReq) && !IsManager(ctx, 1)) return -32;
+  if (FkOn(ReadFuncKey(kFcPrintHold), fk::kManagerRequired) && !IsManager(ctx, 1)) return -32;
   int kitchen = 0;
   for (int i = 0; i < LineCount(ctx); ++i) {
     itemz_rec* r = Line(ctx, i);
@@ -676,7 +667,7 @@ int ChkFuncServeOrder(remote_global* ctx) {
 }
 
 void ChkKPRecall(remote_global* ctx) {
-  if (!SoftChecks() || !(ReadFuncKey(kFcPrint).ubStatus2 & kPrintMealOrderly)) return;
+  if (!SoftChecks() || !FkOn(ReadFuncKey(kFcPrint), fk::printkey::kMealOrderly)) return;
   int kitchen = 0;
   for (int i = 0; i < LineCount(ctx); ++i) {
     const itemz_rec* r = Line(ctx, i);

@@ -14,6 +14,7 @@
 #include "store/context.h"
 #include "store/employee_rec.h"
 #include "store/func_key.h"
+#include "store/func_key_opts.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
 #include "store/reg_num.h"
@@ -208,7 +209,7 @@ int TrackOf(int file, int code) { return file >= F_CHK_TBL1 && file < F_CHK_TBL1
 int KeyDigits(int code) {
   func_key k{};
   if (code < 1 || code > kFuncKeyCount || GetFileRec(F_FUNCKEY, uint16_t(code - 1), 1, &k) < 0) return 0;
-  const int d = BcdByte(k.ubStatus4);
+  const int d = FkBcd(k, fk::recall::kLength);
   return d > 10 ? 0 : d;
 }
 
@@ -367,7 +368,7 @@ bool MayEditAnyCheck(int employee) {
 bool ExclusiveAccess(int code) {
   func_key k{};
   const int recall = 197 + GetChkIdx(code);
-  return GetFileRec(F_FUNCKEY, uint16_t(recall - 1), 1, &k) >= 0 && (k.ubStatus2 & 0x02);
+  return GetFileRec(F_FUNCKEY, uint16_t(recall - 1), 1, &k) >= 0 && FkOn(k, fk::recall::kExclusive);
 }
 
 // The answer is built apart and copied back whole: the request's counts are

@@ -20,6 +20,7 @@
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/func_key.h"
+#include "store/func_key_opts.h"
 #include "store/itemz.h"
 #include "store/key_event.h"
 #include "store/options.h"
@@ -53,8 +54,8 @@ bool IsCondiment(const itemz_rec* r) {
 // A percent line of an item key that discounts by a rate.
 bool IsItemPercent(const itemz_rec* r) {
   if (r->ubType != ITM_PCNT) return false;
-  const uint8_t s2 = ReadFuncKey(reinterpret_cast<const itm_pcnt*>(r)->uwCode).ubStatus2;
-  return !(s2 & 0x08) && !(s2 & 0x20);  // "FUNCTION : SALE / ITEM", "FUNCTION : AMOUNT / PERCENT"
+  const func_key k = ReadFuncKey(reinterpret_cast<const itm_pcnt*>(r)->uwCode);
+  return !FkOn(k, fk::pcnt::kSale) && !FkOn(k, fk::pcnt::kAmount);
 }
 
 // The pending registration record emptied as after a key's last line: the
@@ -498,7 +499,7 @@ int RegFuncSeatNo(remote_global* ctx, key_event* ev) {
   } else {
     if (int rc = MoveFocused(ctx, uint8_t(seat)); rc < 0) return rc;
     pend.ubWeightDec &= uint8_t(~kPendSeatAssign);
-    if (!(ReadFuncKey(kFcSeatNo).ubStatus1 & kKeyStayDown)) ctx->ubSeatState &= uint8_t(~kSeatEntered);
+    if (!FkOn(ReadFuncKey(kFcSeatNo), fk::stay::kStayDown)) ctx->ubSeatState &= uint8_t(~kSeatEntered);
   }
   ctx->ubCurrentSeat = uint8_t(seat);
   if (ctx->ubSeatState & kSeatEntered)

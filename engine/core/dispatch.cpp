@@ -26,6 +26,7 @@
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/func_key.h"
+#include "store/func_key_opts.h"
 #include "store/input_rings.h"
 #include "store/key_event.h"
 #include "store/options.h"
@@ -57,7 +58,7 @@ int Refuse(remote_global* ctx, int code, bool reg_err) {
 bool CheckNumberRequired(remote_global* ctx) {
   if (ctx->ubEmpFlags & kEmpCheckReq) return true;
   for (int code = 197; code <= 200; ++code)
-    if (ReadFuncKey(code).ubStatus1 & 0x40) return true;
+    if (FkOn(ReadFuncKey(code), fk::recall::kForAllSales)) return true;
   return false;
 }
 
@@ -233,7 +234,7 @@ int ProcessKeysServ(remote_global* ctx, key_event* caller, int mode) {
     if (ev.ulSource == 1 && ctx->ubState != ST_NULL && kcode != 16 && !(kcode >= 601 && kcode <= 800) &&
         !(kcode >= 40 && kcode <= 50)) {
       const func_key guest = ReadFuncKey(56);
-      if ((guest.ubStatus1 & 0x04) && guarded && ctx->uwGuests == 0 && kcode != 56 && kcode != 147) {
+      if (FkOn(guest, fk::guest::kForAllSales) && guarded && ctx->uwGuests == 0 && kcode != 56 && kcode != 147) {
         PutDbgSuperMacro4Ghost(59);
         return Refuse(ctx, -19, false);
       }
@@ -242,14 +243,14 @@ int ProcessKeysServ(remote_global* ctx, key_event* caller, int mode) {
         const bool no_table = ctx->aubTableNo[0] == 0 && ctx->aubTableNo[1] == 0;
         if ((ctx->xTransOpt.ubFlags & kTransOptTableReq) && no_table) {
           if (!(kcode >= 219 && kcode <= 222)) return Refuse(ctx, -21, false);
-        } else if (((ctx->xTransOpt.ubFlags & kTransOptGuestReq) || (guest.ubStatus1 & 0x02)) &&
+        } else if (((ctx->xTransOpt.ubFlags & kTransOptGuestReq) || FkOn(guest, fk::guest::kAfterCheckStart)) &&
                    ctx->uwGuests == 0 && kcode != 56) {
           return Refuse(ctx, -19, false);
         }
       }
     }
     // 12. Cheque endorsement.
-    const bool endorse = ctx->ubEndorsePending && (ReadFuncKey(21).ubStatus3 & 0x04) && guarded;
+    const bool endorse = ctx->ubEndorsePending && FkOn(ReadFuncKey(21), fk::cheque::kEndorsement) && guarded;
     if (endorse && ((ev.ulSource == 1 && kcode != 23) || ev.ulSource == 3 || ev.ulSource == 4 || ev.ulSource == 6)) {
       PutDbgSuperMacro4Ghost(61);
       return Refuse(ctx, -148, false);
@@ -272,7 +273,7 @@ int ProcessKeysServ(remote_global* ctx, key_event* caller, int mode) {
       }
     }
     // 15. Non-add number.
-    if ((ReadFuncKey(147).ubStatus1 & 0x80) && !(ctx->xTransOpt.ubFlags & kTransOptNonAdd) && guarded) {
+    if (FkOn(ReadFuncKey(147), fk::nosale::kNonAddFirst) && !(ctx->xTransOpt.ubFlags & kTransOptNonAdd) && guarded) {
       PutDbgSuperMacro4Ghost(64);
       const bool idle = ctx->ubState == ST_NULL || ctx->ubState == ST_READY;
       if (idle ? !IsAllowedKey(kcode) : kcode != 16) return Refuse(ctx, -42, false);

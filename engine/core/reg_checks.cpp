@@ -20,6 +20,7 @@
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/func_key.h"
+#include "store/func_key_opts.h"
 #include "store/key_event.h"
 #include "store/options.h"
 #include "store/record_files.h"
@@ -110,28 +111,35 @@ int ChkFuncStatus(remote_global* ctx, int code, uint32_t* amount, int mode) {
   const func_key key = ReadFuncKey(code);
   *amount = 0;
   BcdChg(UL, key.aubAmount, 4, amount, 4);
-  if (mode == 0 || mode == 1) return (key.ubStatus1 & 0x02) ? Manager(ctx) : 0;
+  const auto manager = [&](FkBit required) { return FkOn(key, required) ? Manager(ctx) : 0; };
+  const auto non_add = [&](FkBit compulsory) { return FkOn(key, compulsory) && !NonAddEntered(ctx) ? -42 : 0; };
+  if (mode == 0 || mode == 1) return manager(fk::kManagerRequired);
   switch (code) {
-    case 16: case 19: case 22: case 118: case 208: case 256:
-      return (key.ubStatus1 & 0x02) ? Manager(ctx) : 0;
+    case 16: return manager(fk::cancel::kManagerRequired);
+    case 19: return manager(fk::tipdeclare::kManagerRequired);
+    case 22: return manager(fk::chqcash::kManagerRequired);
+    case 118: return manager(fk::mdsereturn::kManagerRequired);
+    case 208: return manager(fk::kManagerRequired);  // SCALE
+    case 256: return manager(fk::kManagerRequired);  // PRICE CHG
     case 31: case 169: case 209: case 213:
-      return (key.ubStatus1 & 0x04) ? Manager(ctx) : 0;
+      return manager(fk::stay::kManagerRequired);
     case 147:
-      return (key.ubStatus1 & 0x08) ? Manager(ctx) : 0;
+      return manager(fk::nosale::kManagerForNoSale);
     case 239:
-      return (key.ubStatus2 & 0x02) ? Manager(ctx) : 0;
+      return manager(fk::traysub::kManagerRequired);
     case 21:
-      return ((key.ubStatus2 & 0x80) && !NonAddEntered(ctx)) ? -42 : 0;
+      return non_add(fk::tender::kNonAddCompulsory);
     case 224:
-      return ((key.ubStatus2 & 0x02) && !NonAddEntered(ctx)) ? -42 : 0;
+      return non_add(fk::taxexempt::kNonAddCompulsory);
     default:
       break;
   }
-  if (code >= 136 && code <= 145) return (key.ubStatus1 & 0x02) ? Manager(ctx) : 0;
-  if ((code >= 197 && code <= 200) || (code >= 214 && code <= 217))
-    return (key.ubStatus3 & 0x02) ? Manager(ctx) : 0;
-  if (code >= 251 && code <= 254) return (ReadFuncKey(code - 54).ubStatus3 & 0x02) ? Manager(ctx) : 0;
-  if (code >= 119 && code <= 134) return ((key.ubStatus2 & 0x80) && !NonAddEntered(ctx)) ? -42 : 0;
+  if (code >= 136 && code <= 145) return manager(fk::modifier::kManagerRequired);
+  if (code >= 197 && code <= 200) return manager(fk::recall::kManagerRequired);
+  if (code >= 214 && code <= 217) return manager(fk::storechk::kManagerRequired);
+  // NEW CHK1..4 ask what their track's RECALL CHK asks.
+  if (code >= 251 && code <= 254) return FkOn(ReadFuncKey(code - 54), fk::recall::kManagerRequired) ? Manager(ctx) : 0;
+  if (code >= 119 && code <= 134) return non_add(fk::tender::kNonAddCompulsory);
   return 0;
 }
 

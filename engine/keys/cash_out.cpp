@@ -24,6 +24,7 @@
 #include "store/context.h"
 #include "store/employee_rec.h"
 #include "store/func_key.h"
+#include "store/func_key_opts.h"
 #include "store/itemz.h"
 #include "store/key_event.h"
 #include "store/mem_alloc.h"
@@ -143,7 +144,7 @@ int RegFuncCashOut(remote_global* ctx, key_event* ev) {
     ctx->ubDispOffKey = 1;
     MngDisplayRegString(ctx, -1, text, 0);
     ctx->uwLastRedrawCnt = uint16_t(GetItemCount(ctx) > 0 ? GetItemCount(ctx) : 0);
-    if (key.ubStatus1 & 0x02) {
+    if (FkOn(key, fk::cashout::kConnectEft)) {
       if (int rc = GoodCardInfo(ctx, kFcCashOut, amount, amount); rc < 0) {
         ctx->slCashOutTotal -= amount;
         return rc;
@@ -292,7 +293,7 @@ int RegFuncTipDecPaid(remote_global* ctx, key_event* ev) {
   if (t != 0) {
     AdCntl2(ctx, 1, t, kTipTotal.fin, kCntlFin, kTipTotal.emp, kCntlEmp, 0);
     // Tips paid out of the drawer leave its cash and its drawer total together.
-    if (key.ubStatus2 & 0x20) {
+    if (FkOn(key, fk::tipdeclare::kFromCash)) {
       AdCntl2(ctx, 0, -t, kCashInDrawer.fin, kCntlFin, kCashInDrawer.emp, kCntlEmp, 0);
       AddDrawerTotal(ctx, d, -t);
     }
@@ -317,7 +318,7 @@ int RegFuncTipDecPaid(remote_global* ctx, key_event* ev) {
 
 int RegFuncKPRoute(remote_global* ctx, key_event* ev) {
   const func_key key = ReadFuncKey(kFcKpRoute);
-  if ((key.ubStatus1 & 0x04) && !IsManager(ctx, 1)) return -32;
+  if (FkOn(key, fk::kprouting::kManagerRequired) && !IsManager(ctx, 1)) return -32;
   uint8_t sizes[2];
   int32_t value = 0;
   if (int rc = ChkInput(ev, sizes, &value, 0); rc < 0) return rc;

@@ -15,6 +15,7 @@
 #include "store/context.h"
 #include "store/employee_rec.h"
 #include "store/func_key.h"
+#include "store/func_key_opts.h"
 #include "store/key_event.h"
 #include "store/options.h"
 #include "store/record_files.h"
@@ -42,7 +43,8 @@ int DestFunc(remote_global* ctx, key_event* ev) {
   int32_t limit = 0;
   if (int rc = BcdChg(UL, key.aubAmount, 4, &limit, 4); rc != 0) return rc;
   int32_t level = 0;
-  if (int rc = BcdChg(UL, &key.ubStatus4, 1, &level, 4); rc != 0) return rc;
+  const uint8_t level_byte = FkRaw(key, fk::dest::kPriceLevel);
+  if (int rc = BcdChg(UL, &level_byte, 1, &level, 4); rc != 0) return rc;
 
   // The amount the limit bounds: net amount and taxes with the key's
   // exemptions, worked on copies so that a refused key changes nothing.
@@ -63,7 +65,7 @@ int DestFunc(remote_global* ctx, key_event* ev) {
   std::memcpy(name, key.acName, kFuncNameLen);
   DspMessageBox(ctx, title, name, 1);
 
-  if (key.ubStatus3 != 0) ctx->ubKpPeriod = key.ubStatus3;
+  if (FkRaw(key, fk::dest::kKpPeriod) != 0) ctx->ubKpPeriod = FkRaw(key, fk::dest::kKpPeriod);
   if (level != 0) {
     ctx->ubPriceLevel = uint8_t(level);
     // STAY DOWN: the level stays for the sales that follow.

@@ -13,6 +13,7 @@
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/func_key.h"
+#include "store/func_key_opts.h"
 #include "store/itemz.h"
 #include "store/key_event.h"
 #include "store/plu.h"
@@ -21,7 +22,6 @@
 namespace {
 
 constexpr int kStockInq = 213;
-constexpr uint8_t kStayDown = 0x02;  // byte 20: the key stays down for further inquiries
 constexpr int kErrNoStockPlu = -110;
 constexpr int kValueWidth = 10;
 
@@ -43,7 +43,7 @@ int ValueText(remote_global* ctx, key_event* ev, price_plu_main* plu, int32_t pr
   return PutDecimal(digits, value, kValueWidth + 1, kDecSystem);
 }
 
-bool StaysDown(const remote_global* ctx) { return ReadFuncKey(ctx->uwInqKey).ubStatus1 & kStayDown; }
+bool StaysDown(const remote_global* ctx) { return FkOn(ReadFuncKey(ctx->uwInqKey), fk::stay::kStayDown); }
 
 int Inquire(remote_global* ctx, key_event* ev) {
   price_plu_main plu{};

@@ -45,7 +45,7 @@ int NonAdd(remote_global* ctx, const key_event* ev, const func_key& key, int32_t
   const int digits = int(strnlen(ev->acDigits, sizeof ev->acDigits));
   if (digits > kMaxNonAddDigits) return -51;
   if (!FkOn(key, fk::nosale::kAllowNonAdd)) return -79;
-  if (const int halo = BcdByte(FkByte(key, fk::nosale::kNonAddHaloDigitsByte)); halo != 0)
+  if (const int halo = FkBcd(key, fk::nosale::kNonAddHaloDigits); halo != 0)
     if (digits > halo || (digits < halo && FkOn(key, fk::nosale::kNonAddMatchesHalo))) return -26;
 
   itemz_rec line{};

@@ -22,6 +22,7 @@
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/func_key.h"
+#include "store/func_key_opts.h"
 #include "store/key_event.h"
 #include "store/options.h"
 #include "store/tender_data.h"
@@ -132,8 +133,8 @@ int RegFuncTip(remote_global* ctx, key_event* ev) {
 
   const func_key key = ReadFuncKey(code);
   const bool keyed = ev->acDigits[0] != '\0';
-  const bool open = key.ubStatus2 & 0x40;
-  const bool percent = key.ubStatus1 & 0x02;
+  const bool open = FkOn(key, fk::tip::kOpen);
+  const bool percent = FkOn(key, fk::tip::kPercentage);
   const int32_t preset = BcdAmount(key.aubAmount);
   if (open) {
     if (!keyed) return kErrBadValue;
@@ -179,14 +180,16 @@ int RegFuncTip(remote_global* ctx, key_event* ev) {
   if (ctx->ubCurrentSeat != 0) SaveGetSeatNum(&rec.ubSeat, ctx->ubCurrentSeat, 0);
   rec.ubFlag3 = uint8_t(0x08 | (ctx->ubVoidMode ? kItm3VoidMode : 0));
   itm_tip* line = reinterpret_cast<itm_tip*>(&rec);
-  line->ubTax = key.ubStatus1;
-  line->ubOpt = key.ubStatus2;
+  // The key's option bytes 20 and 21 as they stand (fk::tip); the line's
+  // readers take them through the same places.
+  line->ubTax = FkByte(key, fk::tip::kPercentage.byte);
+  line->ubOpt = FkByte(key, fk::tip::kOpen.byte);
   line->uwCode = uint16_t(code);
   line->slAmount = tip;
   line->ubDrawer = uint8_t(EmployeeDrawer(ctx));
   if (int rc = Itemz2Buffer(ctx, &rec, kInsAppend, nullptr); rc < 0) return rc;
 
-  if (key.ubStatus2 & 0x04) ctx->ubMiscTendReq = 1;
+  if (FkOn(key, fk::tip::kMiscTendAfter)) ctx->ubMiscTendReq = 1;
 
   char name[kFuncNameLen + 1], amount[24], text[kMsgWidth + 1] = {};
   KeyName16(code, name);
@@ -213,7 +216,7 @@ int RegFuncChkCash(remote_global* ctx, key_event* ev) {
   uint32_t limit = 0;
   if (int rc = ChkFuncStatus(ctx, code, &limit, 2); rc < 0) return rc;
   if (limit != 0 && uint32_t(amount) > limit) {
-    if (!(ReadFuncKey(code).ubStatus1 & 0x04)) return kErrHaloOver;
+    if (!FkOn(ReadFuncKey(code), fk::chqcash::kManagerForOverride)) return kErrHaloOver;
     if (!IsManager(ctx, 1)) return kErrMgrRequired;
   }
   // The totals lock comes first: a busy lock refuses the key before anything

@@ -21,6 +21,7 @@
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/func_key.h"
+#include "store/func_key_opts.h"
 #include "store/key_event.h"
 #include "store/options.h"
 #include "store/record_files.h"
@@ -155,7 +156,7 @@ int RegFuncValid(remote_global* ctx, key_event* ev) {
 }
 
 int RegFuncChkEndorse(remote_global* ctx, key_event*) {
-  const int port = ReadFuncKey(kFcChkEndorse).ubStatus1 & 0x0F;
+  const int port = FkOpt(ReadFuncKey(kFcChkEndorse), fk::endorse::kPort);
   if (port == 0) return kErrLocalPrinter;
   ctx->ubEndorsePending = 0;
   if (int rc = SlipPaper(port, kSlipTicks); rc < 0) return rc;
@@ -263,7 +264,7 @@ int RegFuncTrayTtl(remote_global* ctx, key_event* ev) {
   xValBuf.ubKind = kValKindTray;
 
   if (!Opt(print::kCondenseTraySubtotal)) {
-    if (key.ubStatus2 & 0x20) {
+    if (FkOn(key, fk::traysub::kConsNoAtFinal)) {
       // The consecutive number is advanced by the final tender only.
       if (xValBuf.ulConsNo > 0) --xValBuf.ulConsNo;
     } else {

@@ -26,6 +26,7 @@
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/func_key.h"
+#include "store/func_key_opts.h"
 #include "store/key_event.h"
 #include "store/options.h"
 #include "store/record_files.h"
@@ -46,11 +47,6 @@ constexpr int kFcCash = 18, kFcCheque = 21, kFcCancel = 16, kFcFdsTend = 55, kFc
               kFcModifier1 = 136, kFcPrint = 190, kFcRecallChk1 = 197, kFcSeat = 209, kFcStoreChk1 = 214,
               kFcStoreChk4 = 217, kFcTable1 = 219, kFcVoidItem = 241, kFcAlpha = 250;
 // Key options.
-constexpr uint8_t kModPrintOnKp = 0x40;        // modifier keys, status byte 20
-constexpr uint8_t kRecallChkNoOnKp = 0x20;     // recall keys, status byte 21
-constexpr uint8_t kGuestOnKp = 0x08, kGuestOnCheck = 0x20;  // GUEST #, status byte 20
-constexpr uint8_t kPrintMealOrderly = 0x01;    // PRINT, status byte 21
-constexpr uint8_t kAlphaDoublePrint = 0x08;    // ALPHA TEXT, status byte 20
 
 // Display texts.
 constexpr int kTxtTraining = 29, kTxtTransVoid = 144, kTxtItems = 150, kTxtOrderNo = 196;
@@ -376,14 +372,14 @@ int PrtChkHead(remote_global* ctx, int printer, uint16_t* counter, int lines, in
     ++printed;
   };
   const int track = ctx->ubCheckTrack & 0x03;
-  if (ctx->ubChkOpen1 && (kitchen == 0 || (ReadFuncKey(kFcRecallChk1 + track).ubStatus2 & kRecallChkNoOnKp))) {
+  if (ctx->ubChkOpen1 && (kitchen == 0 || FkOn(ReadFuncKey(kFcRecallChk1 + track), fk::recall::kCheckNoOnKp))) {
     char number[24] = {};
     MakeCheckNo(ctx->aubCheckNo, number);
     line(KeyName(kFcRecallChk1 + track), Trimmed(number, sizeof number));
   }
   const int table = BcdByte(ctx->aubTableNo[0]) * 100 + BcdByte(ctx->aubTableNo[1]);
   if (table != 0) line(KeyName(kFcTable1 + track), std::to_string(table));
-  if (ctx->uwGuests != 0 && (ReadFuncKey(kFcGuestNo).ubStatus1 & (kitchen ? kGuestOnKp : kGuestOnCheck)))
+  if (ctx->uwGuests != 0 && FkOn(ReadFuncKey(kFcGuestNo), kitchen ? fk::guest::kPrintOnKp : fk::guest::kPrintOnReceipt))
     line(KeyName(kFcGuestNo), std::to_string(ctx->uwGuests));
   return rc < 0 ? rc : lines + printed;
 }
@@ -455,7 +451,7 @@ int IssueKp(remote_global* ctx, int printer, int entry, int item, int group, uin
     if (own == nullptr) return 0;
     const char* b = reinterpret_cast<const char*>(own);
     const std::string text(b + kAlphaTextAt, strnlen(b + kAlphaTextAt, kAlphaLen));
-    if ((ReadFuncKey(kFcAlpha).ubStatus1 & kAlphaDoublePrint) || (ctx->ubFlags & 0x01))
+    if (FkOn(ReadFuncKey(kFcAlpha), fk::alpha::kDouble) || (ctx->ubFlags & 0x01))
       out.Put(red_mark + char(kPcExpanded) + Centred(text, kHeadWidth));
     else
       out.Put(red_mark + Centred(text, kWidth));
@@ -512,7 +508,7 @@ int IssueKp(remote_global* ctx, int printer, int entry, int item, int group, uin
     out.Put(lead + text);
   }
   for (int k = 0; k < 10; ++k)
-    if ((en.ulModi & (1u << k)) && (ReadFuncKey(kFcModifier1 + k).ubStatus1 & kModPrintOnKp))
+    if ((en.ulModi & (1u << k)) && FkOn(ReadFuncKey(kFcModifier1 + k), fk::modifier::kOnKp))
       out.Put(lead + "     " + KeyName(kFcModifier1 + k));
 
   if (printer >= 1 && printer <= kMaxPrinters) ctx->aubKpPrtUsed[printer - 1] = 1;
@@ -628,7 +624,7 @@ int SendKp(remote_global* ctx, int from, int to, int grill, int texts) {
 
 int SendGrillKp(remote_global* ctx, int from, int to) {
   kp_item* kp = Table(ctx);
-  const int printer = BcdByte(ReadFuncKey(kFcPrint).ubStatus1);
+  const int printer = FkBcd(ReadFuncKey(kFcPrint), fk::printkey::kPrinter);
   if (kp == nullptr || printer < 1 || printer > kMaxPrinters) return 0;
   to = LastEntry(ctx, to);
   if (from < 0 || from > to) return 0;
@@ -694,7 +690,7 @@ int PrintMealOrder(remote_global* ctx, int last) {
 
 int GrillKeyIn(remote_global* ctx, key_event*) {
   const int count = ctx->swKpItemCnt;
-  if (ReadFuncKey(kFcPrint).ubStatus2 & kPrintMealOrderly) {
+  if (FkOn(ReadFuncKey(kFcPrint), fk::printkey::kMealOrderly)) {
     if (ctx->ubState == ST_READY) return kErrWrongSequence;
     PrintMealOrder(ctx, count - 1);
     return 0;
@@ -837,7 +833,7 @@ int SendBatKp0(remote_global* ctx) {
 void SendBatKp(remote_global* ctx, key_event* ev) {
   if (ctx->ubDeliveryOpen) return;
   const int code = ev ? ev->swCode : 0;
-  if (ReadFuncKey(kFcPrint).ubStatus2 & kPrintMealOrderly) {
+  if (FkOn(ReadFuncKey(kFcPrint), fk::printkey::kMealOrderly)) {
     const bool final_tender = code == kFcCash || code == kFcCheque || code == kFcFdsTend ||
                               (code >= kFcMiscTend1 && code <= kFcMiscTend16);
     if (!final_tender) return;

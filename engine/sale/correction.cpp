@@ -34,6 +34,7 @@
 #include "store/context.h"
 #include "store/employee_rec.h"
 #include "store/func_key.h"
+#include "store/func_key_opts.h"
 #include "store/itemz.h"
 #include "store/key_event.h"
 #include "store/nlu.h"
@@ -55,9 +56,6 @@ constexpr int kAuthCorr = kAuthPermBase + 1;
 constexpr uint8_t kAuthVoidServiced = 0x08;  // "8.  VOIDING OF SERVICED ITEMS"
 constexpr uint8_t kAuthCancelRecall = 0x20;  // "9.  ALLOW CANCEL AFTER RECALL"
 // Percent key options (second status byte): set means the first choice.
-constexpr uint8_t kPcntSale = 0x08;    // "FUNCTION : SALE / ITEM"
-constexpr uint8_t kPcntAmount = 0x20;  // "FUNCTION : AMOUNT / PERCENT"
-constexpr uint8_t kCancelPrintReceipt = 0x08;  // CANCEL first status byte: "PRINT RECEIPT?"
 constexpr uint8_t kAuxNoSplit = kAux80Split;   // a voided line goes to no split check
 
 bool IsPlu(const itemz_rec* r) { return r->ubType == ITM_PLU || r->ubType == ITM_PLU2; }
@@ -74,8 +72,8 @@ bool IsCondiment(const itemz_rec* r) {
   return IsPlu(r) && LineStatusGroup(r, group) && (group[13] & stgrp::kCondiment);
 }
 
-uint8_t PcntOptions(const itemz_rec* r) { return ReadFuncKey(Pcnt(r)->uwCode).ubStatus2; }
-bool ItemPcntKey(const itemz_rec* r) { return r->ubType == ITM_PCNT && !(PcntOptions(r) & kPcntSale); }
+func_key PcntOptions(const itemz_rec* r) { return ReadFuncKey(Pcnt(r)->uwCode); }
+bool ItemPcntKey(const itemz_rec* r) { return r->ubType == ITM_PCNT && !FkOn(PcntOptions(r), fk::pcnt::kSale); }
 
 // The correction line every path starts from.
 itemz_rec CorrLine(int code) {
@@ -286,8 +284,9 @@ int VoidRange(remote_global* ctx, int target, int* start_io, int* end_out, void_
     if (plu && !(s->ubTax & kItm28Netted)) {
       for (int i = start + 1; i < end; ++i) {
         const itemz_rec* r = Rec(ctx, i);
-        const uint8_t opt = r->ubType == ITM_PCNT ? PcntOptions(r) : 0;
-        if (r->ubType == ITM_PCNT && !(opt & kPcntSale) && (opt & kPcntAmount) && i != marks->item_pcnt) {
+        const func_key opt = r->ubType == ITM_PCNT ? PcntOptions(r) : func_key{};
+        if (r->ubType == ITM_PCNT && !FkOn(opt, fk::pcnt::kSale) && FkOn(opt, fk::pcnt::kAmount) &&
+            i != marks->item_pcnt) {
           end = i;
           break;
         }
@@ -708,7 +707,7 @@ int RegFuncCancel(remote_global* ctx, key_event* key) {
   // 6. Posted, numbered and journalled together. Its paper is held until
   // then and kept as due with it, as a sale's is.
   const std::string name = KeyName(kFcCancel);
-  const bool receipt = ReadFuncKey(kFcCancel).ubStatus1 & kCancelPrintReceipt;
+  const bool receipt = FkOn(ReadFuncKey(kFcCancel), fk::cancel::kPrintReceipt);
   PrintHold held(ctx);
   {
     PowerFailGuard whole;

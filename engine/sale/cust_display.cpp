@@ -6,13 +6,13 @@
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/func_key.h"
+#include "store/func_key_opts.h"
 
 namespace {
 
 constexpr uint8_t kEsc = 0x1B, kCr = 0x0D;
 constexpr int kQpdType = 99;
 constexpr int kFcRecall1 = 197;               // RECALL CHK1..4: 197..200
-constexpr uint8_t kRecallAutoMgmt = 0x40;     // "AUTO CHECK MANAGEMENT?", status byte 2
 constexpr int kTypeMnmAlt = 17;               // the mix-and-match line as the display knows it
 constexpr char kSeparator[kQpdItemWidth + 1] = "--------------------";
 
@@ -26,7 +26,7 @@ int QpdPort(remote_global* ctx) {
 // 1 while the check title takes the first sale-list line.
 int LineOffset(remote_global* ctx) {
   if (!ctx->ubChkOpen1) return 0;
-  return (ReadFuncKey(kFcRecall1 + (ctx->ubCheckTrack & 3)).ubStatus2 & kRecallAutoMgmt) ? 0 : 1;
+  return FkOn(ReadFuncKey(kFcRecall1 + (ctx->ubCheckTrack & 3)), fk::recall::kAutoManagement) ? 0 : 1;
 }
 
 // `text` is 20 characters (not terminated) or nullptr for a blank line.

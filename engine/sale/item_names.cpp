@@ -11,6 +11,7 @@
 #include "store/bcd.h"
 #include "store/context.h"
 #include "store/func_key.h"
+#include "store/func_key_opts.h"
 #include "store/itemz.h"
 #include "store/key_event.h"
 #include "store/plu.h"
@@ -24,35 +25,25 @@ constexpr int kWorkField = 40;
 constexpr int kNameModeSpaces = 9999;
 constexpr int kPluCodeDigits = 18;
 
-uint8_t StatusByte(const func_key& k, int byte) {
-  switch (byte) {
-    case 20: return k.ubStatus1;
-    case 21: return k.ubStatus2;
-    case 22: return k.ubStatus3;
-    default: return k.ubStatus4;
-  }
-}
-
-struct ValidBit {
-  int byte;
-  uint8_t mask;
-};
 
 // Where function code `code` keeps its "COMPULSORY VALIDATION?" option for
-// validation kind `kind`; mask 0 when it has none.
-ValidBit ValidOption(int code, int kind) {
-  if (kind == 0) return {20, 0x04};
-  if (kind == 1) return {21, 0x02};
-  if (code >= 157 && code <= 166) return {22, 0x02};
-  if (code >= 119 && code <= 134) return {21, 0x04};
-  if (code >= 214 && code <= 217) return {21, 0x02};
+// validation kind `kind`; null when it has none.
+const FkBit* ValidOption(int code, int kind) {
+  if (kind == 0) return &fk::kValidation;
+  if (kind == 1) return &fk::dest::kValidation;
+  if (code >= 157 && code <= 166) return &fk::pcnt::kValidation;
+  if (code >= 119 && code <= 134) return &fk::tender::kValidation;
+  if (code >= 214 && code <= 217) return &fk::storechk::kValidation;
   switch (code) {
-    case 16: case 19: case 118: return {20, 0x04};
-    case 18: case 21: case 224: return {21, 0x04};
-    case 22: return {20, 0x08};
-    case 147: return {20, 0x40};
-    case 239: return {21, 0x08};
-    default: return {0, 0};
+    case 16: return &fk::cancel::kValidation;
+    case 19: return &fk::tipdeclare::kValidation;
+    case 118: return &fk::mdsereturn::kValidation;
+    case 18: case 21: return &fk::tender::kValidation;
+    case 224: return &fk::taxexempt::kValidation;
+    case 22: return &fk::chqcash::kValidation;
+    case 147: return &fk::nosale::kValidation;
+    case 239: return &fk::traysub::kValidation;
+    default: return nullptr;
   }
 }
 
@@ -130,9 +121,9 @@ int ValidMsgLen(const char* text, int n) {
 }
 
 int ChkValidStatus(int code, int kind, int arm) {
-  const ValidBit where = ValidOption(code, kind);
-  if (where.mask == 0) return 0;
-  if (!(StatusByte(ReadFuncKey(code), where.byte) & where.mask)) return 0;
+  const FkBit* where = ValidOption(code, kind);
+  if (where == nullptr) return 0;
+  if (!FkOn(ReadFuncKey(code), *where)) return 0;
   if (arm) xValBuf.ubFlags |= kValPending;
   return 1;
 }
@@ -140,14 +131,14 @@ int ChkValidStatus(int code, int kind, int arm) {
 int ChkTendValid(remote_global* ctx, int code) {
   bool required = false;
   const func_key key = ReadFuncKey(code);
-  if ((code == 18 || code == 21 || (code >= 119 && code <= 134)) && (key.ubStatus2 & 0x04)) required = true;
-  if (code >= 214 && code <= 217 && (key.ubStatus2 & 0x02)) required = true;
+  if ((code == 18 || code == 21 || (code >= 119 && code <= 134)) && FkOn(key, fk::tender::kValidation)) required = true;
+  if (code >= 214 && code <= 217 && FkOn(key, fk::storechk::kValidation)) required = true;
 
   char name[kFuncNameLen + 1];
   const int dest = ctx->xTransOpt.ubDestination;
   if (dest >= 1 && dest <= 10) {
     const func_key d = ReadFuncKey(100 + dest);
-    if (d.ubStatus2 & 0x02) {
+    if (FkOn(d, fk::dest::kValidation)) {
       KeyName(d, name);
       MakeValidMsg(name, kFuncNameLen, 0);
       xValBuf.ubKind = kValKindDestination;
@@ -157,7 +148,7 @@ int ChkTendValid(remote_global* ctx, int code) {
   // The sale's switch: the pending record is emptied with every item.
   if (ctx->ubTaxExemptOn) {
     const func_key x = ReadFuncKey(224);
-    if (x.ubStatus2 & 0x04) {
+    if (FkOn(x, fk::taxexempt::kValidation)) {
       KeyName(x, name);
       MakeValidMsg(name, kFuncNameLen, 0);
       xValBuf.ubKind = kValKindTaxExempt;
@@ -202,5 +193,5 @@ void CheckCompFlags(remote_global* ctx, int line) {
   if (item->ubType != ITM_TIP || !ctx->ubMiscTendReq) return;
   uint16_t code;
   std::memcpy(&code, reinterpret_cast<const uint8_t*>(item) + 30, 2);
-  if (ReadFuncKey(code).ubStatus2 & 0x04) ctx->ubMiscTendReq = 0;
+  if (FkOn(ReadFuncKey(code), fk::tip::kMiscTendAfter)) ctx->ubMiscTendReq = 0;
 }

@@ -20,6 +20,7 @@
 #include "engine/tender/tend_amount.h"
 #include "store/context.h"
 #include "store/func_key.h"
+#include "store/func_key_opts.h"
 #include "store/key_event.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
@@ -235,8 +236,8 @@ int CheckSubPcnt(remote_global* ctx, int index) {
     if (i > end) break;
     const itemz_rec* r = ItemRec(t, i);
     if (Voided(r)) continue;
-    const uint8_t opt = ReadFuncKey(Pcnt(r)->uwCode).ubStatus2;
-    const bool open_amount = (opt & 0x80) && (opt & 0x20);
+    const func_key opt = ReadFuncKey(Pcnt(r)->uwCode);
+    const bool open_amount = FkOn(opt, fk::pcnt::kOpen) && FkOn(opt, fk::pcnt::kAmount);
     if (!open_amount) return 1;
   }
   return 0;
@@ -415,8 +416,8 @@ int Itemz2Buffer(remote_global* ctx, const itemz_rec* record, int mode, uint16_t
       const itemz_rec* target = Pcnt(&copy)->uwStart < count ? ItemRec(t, Pcnt(&copy)->uwStart) : nullptr;
       bool item_amount = false;
       if (target && target->ubType == ITM_PCNT) {
-        const uint8_t opt = ReadFuncKey(Pcnt(target)->uwCode).ubStatus2;
-        item_amount = !(opt & 0x08) && (opt & 0x20);
+        const func_key opt = ReadFuncKey(Pcnt(target)->uwCode);
+        item_amount = !FkOn(opt, fk::pcnt::kSale) && FkOn(opt, fk::pcnt::kAmount);
       }
       const itemz_rec* before = ItemRec(t, p - 1);
       if (!item_amount && IsPlu(before) && (before->ubTax & kItm28Netted)) {
@@ -435,8 +436,8 @@ int Itemz2Buffer(remote_global* ctx, const itemz_rec* record, int mode, uint16_t
       moved = true;
     }
     if (ctx->ubChkOpen1 && ctx->ubChkOpen2 && copy.ubType == ITM_PCNT) {
-      const uint8_t opt = ReadFuncKey(Pcnt(&copy)->uwCode).ubStatus2;
-      if (!(opt & 0x08) && !(opt & 0x20)) {
+      const func_key opt = ReadFuncKey(Pcnt(&copy)->uwCode);
+      if (!FkOn(opt, fk::pcnt::kSale) && !FkOn(opt, fk::pcnt::kAmount)) {
         const int line = [&] {
           for (int q = p - 1; q > focus; --q)
             if (ItemRec(t, q)->ubType == ITM_LINE) return q;
@@ -599,7 +600,7 @@ int ItemzPass::Line(int i) {
   // A SALE percent line keeps its discount for a recalled check.
   if (r->ubType == ITM_PCNT) {
     itm_pcnt* p = Pcnt(r);
-    const bool sale_key = ReadFuncKey(p->uwCode).ubStatus2 & 0x08;
+    const bool sale_key = FkOn(ReadFuncKey(p->uwCode), fk::pcnt::kSale);
     if (!sale_key || (mode != kItemzRecall && pass == 0)) p->slDiscount = work.slAmount;
     else if (mode == kItemzRecall && pass == 2) work.slAmount = p->slDiscount;
   }

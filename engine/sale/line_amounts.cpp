@@ -10,6 +10,7 @@
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/func_key_opts.h"
 #include "store/options.h"
 #include "store/plu.h"
 #include "store/record_files.h"
@@ -219,9 +220,8 @@ int TipItemz(remote_global* ctx, itemz_tbl* items, int index, itemz_work* work, 
   const int32_t posted = neg ? -amount : amount;
   tax_able& sale = TransTaxBlk(ctx)->axAble[TAX_REC_SALE];
   sale.slTotal += posted;
-  static constexpr uint8_t kTaxBits[5] = {0x04, 0x08, 0x20, 0x40, 0x80};
   for (int k = 0; k < 5; ++k)
-    if (tip->ubTax & kTaxBits[k]) sale.aslTaxable[k] += posted;
+    if (tip->ubTax & fk::tip::kTaxable1to5[k]) sale.aslTaxable[k] += posted;
   if (tip->ubOpt & kTip29Tax6) sale.aslTaxable[5] += posted;
   return 0;
 }

@@ -23,6 +23,7 @@
 #include "store/bcd.h"
 #include "store/context.h"
 #include "store/func_key.h"
+#include "store/func_key_opts.h"
 #include "store/key_event.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
@@ -51,8 +52,8 @@ bool PaySeat(const remote_global* ctx) { return ctx->ulTendFlags & kTfPaySeat; }
 
 // Manager approval of a preset override or a HALO override.
 int OverrideOk(remote_global* ctx, const func_key& k, int refusal) {
-  if (!(k.ubStatus3 & pcntopt::kOverride)) return refusal;
-  if ((k.ubStatus3 & pcntopt::kOverrideManager) && !IsManager(ctx, 1)) return -32;
+  if (!FkOn(k, fk::pcnt::kOverride)) return refusal;
+  if (FkOn(k, fk::pcnt::kOverrideManager) && !IsManager(ctx, 1)) return -32;
   return 0;
 }
 
@@ -60,7 +61,7 @@ int OverrideOk(remote_global* ctx, const func_key& k, int refusal) {
 int KeyedValue(const func_key& k, const key_event& ev, int32_t v, int decimals, int32_t* value) {
   const char* dot = std::strchr(ev.acDigits, '.');
   const int whole = dot ? int(dot - ev.acDigits) : int(std::strlen(ev.acDigits));
-  if (k.ubStatus2 & pcntopt::kAmount) {
+  if (FkOn(k, fk::pcnt::kAmount)) {
     if (v == 0 || dot || whole > 5) return -4;
     *value = v;
     return 0;
@@ -138,7 +139,7 @@ int CheckOneSbtl(remote_global* ctx) {
 
 int SetPcntRange(remote_global* ctx, const func_key* key, int* start, int* end) {
   itemz_tbl* t = ctx->pxItemzTbl;
-  if (key->ubStatus2 & pcntopt::kSale) {
+  if (FkOn(*key, fk::pcnt::kSale)) {
     *start = TraySale(ctx) ? ctx->uwFirstOpen : 0;
     int e = t->count;
     while (e > *start) {
@@ -173,13 +174,13 @@ int RegFuncPcnt(remote_global* ctx, key_event* ev) {
   const bool keyed = ev->acDigits[0] != '\0';
   const int decimals = sizes[1];
   const func_key k = ReadFuncKey(code);
-  const bool sale = k.ubStatus2 & pcntopt::kSale;
-  const bool amount = k.ubStatus2 & pcntopt::kAmount;
-  const bool surcharge = k.ubStatus2 & pcntopt::kSurcharge;
-  const bool open = k.ubStatus2 & pcntopt::kOpen;
-  const bool doit = k.ubStatus4 & pcntopt::kDoIt;
+  const bool sale = FkOn(k, fk::pcnt::kSale);
+  const bool amount = FkOn(k, fk::pcnt::kAmount);
+  const bool surcharge = FkOn(k, fk::pcnt::kPlus);
+  const bool open = FkOn(k, fk::pcnt::kOpen);
+  const bool doit = FkOn(k, fk::pcnt::kDoItDiscount);
   // 3.
-  if (k.ubStatus4 & pcntopt::kSelective) {
+  if (FkOn(k, fk::pcnt::kSelective)) {
     if (v == 0) return -22;
     const alloc_para* a = MemAllocRec();
     if (a == nullptr || v > a->uwMnmTables) return -51;
@@ -192,10 +193,10 @@ int RegFuncPcnt(remote_global* ctx, key_event* ev) {
   if (int rc = BcdChg(UL, k.aubAmount, 4, &r, 4); rc < 0) return rc;
   ConsoleTrace("sl_halo = %d\n\r", r);
   // 6.
-  if (sale && (k.ubStatus4 & pcntopt::kOnlyOne) && !doit && ctx->ubOneDiscGiven && CheckOneSbtl(ctx)) return -166;
+  if (sale && FkOn(k, fk::pcnt::kOnlyOne) && !doit && ctx->ubOneDiscGiven && CheckOneSbtl(ctx)) return -166;
   // 7. The sale coupon sets the subtotal mark itself; a refusal below gives it back.
   const uint8_t subtotal_before = pend.ubSubtotal;
-  if (sale && amount && (k.ubStatus3 & pcntopt::kCouponsNoSbtl)) pend.ubSubtotal = 1;
+  if (sale && amount && FkOn(k, fk::pcnt::kCouponsWithoutSbtl)) pend.ubSubtotal = 1;
   auto refuse = [&](int rc) {
     pend.ubSubtotal = subtotal_before;
     return rc;
@@ -204,8 +205,8 @@ int RegFuncPcnt(remote_global* ctx, key_event* ev) {
   // 8.
   if (!doit && ctx->ubTendStep == 2 && !amount && !subtotal) return refuse(-67);
   // 9.
-  if (k.ubStatus2 & pcntopt::kInactive) return refuse(-29);
-  if ((k.ubStatus2 & pcntopt::kManager) && !IsManager(ctx, 1)) return refuse(-32);
+  if (FkOn(k, fk::pcnt::kInactive)) return refuse(-29);
+  if (FkOn(k, fk::pcnt::kManager) && !IsManager(ctx, 1)) return refuse(-32);
   // 10.
   const int focus = GetItemzFromFocus(ctx);
   if (focus < 0 || focus >= t->count) return refuse(-67);
@@ -276,7 +277,7 @@ int RegFuncPcnt(remote_global* ctx, key_event* ev) {
   int start = 0, end = 0;
   if (int rc = SetPcntRange(ctx, &k, &start, &end); rc < 0) return refuse(rc);
   // 17.
-  if (!sale && (k.ubStatus4 & pcntopt::kOnlyOne)) {
+  if (!sale && FkOn(k, fk::pcnt::kOnlyOne)) {
     const int next = NextMainPlu(t, start + 1);
     for (int i = start + 1; i < next; ++i) {
       itemz_rec* p = ItemRec(t, i);
@@ -314,7 +315,7 @@ int RegFuncPcnt(remote_global* ctx, key_event* ev) {
   // 21. One line per seat that holds items, decided before anything is inserted.
   int max_seat = -1;
   bool has[256] = {};
-  if (sale && (k.ubStatus3 & pcntopt::kAutoSeat) && ctx->ubChkOpen1) {
+  if (sale && FkOn(k, fk::pcnt::kAutoCheckSeat) && ctx->ubChkOpen1) {
     max_seat = std::clamp(GetMaxSeatinSale(ctx), 0, 255);
     if (amount && !PaySeat(ctx) && GetNumOfSeatinSale(ctx, 0) > 1 && max_seat > 0) return refuse(-20);
     SeatsWithItems(ctx, max_seat, start, end, has);

@@ -13,6 +13,7 @@
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/func_key.h"
+#include "store/func_key_opts.h"
 #include "store/itemz.h"
 #include "store/key_event.h"
 #include "store/mem_alloc.h"
@@ -132,10 +133,10 @@ void MkSizeModi(remote_global* ctx, uint8_t code[9]) {
   for (int i = 0; i < 10; ++i) {
     if (!(ctx->ulModiFlags & (1u << i))) continue;
     const func_key key = ReadFuncKey(kFuncModifier1 + i);
-    if (key.ubStatus1 & 0x04) continue;  // "MODIFY DESCRIPTOR ONLY(NOT PLU#)?"
-    int p = BcdByte(key.ubStatus2);
+    if (FkOn(key, fk::modifier::kDescriptorOnly)) continue;
+    int p = FkBcd(key, fk::modifier::kDigit);
     if (p == 0) p = 1;
-    const int d = key.ubStatus3 & 0x0F;
+    const int d = FkOpt(key, fk::modifier::kDigitValue);
     if (p > 18 || d == 0 || d > 9) continue;
     uint8_t& b = code[8 - (p - 1) / 2];
     b = (p % 2) ? uint8_t((b & 0xF0) | d) : uint8_t((b & 0x0F) | (d << 4));
@@ -385,8 +386,8 @@ int MkPrice(remote_global* ctx, key_event* key, price_plu_main* plu, int32_t* va
     const int level = ctx->ubPriceLevel;
     if (zero_test && price == 0 && level >= 1 && level <= kMaxPriceLevel) {
       const func_key lvl = ReadFuncKey(kFuncPriceLvl1 + level - 1);
-      if (lvl.ubStatus1 & 0x04) {
-        const int alternative = BcdByte(lvl.ubStatus2);
+      if (FkOn(lvl, fk::prilevel::kPreventZero)) {
+        const int alternative = FkBcd(lvl, fk::prilevel::kAlternative);
         if (alternative == 0) return -64;
         entry = GetPluPrice(ctx, plu, alternative);
         if (entry < 0) return -65;

@@ -26,6 +26,7 @@
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/func_key.h"
+#include "store/func_key_opts.h"
 #include "store/input_rings.h"
 #include "store/itemz.h"
 #include "store/key_event.h"
@@ -170,7 +171,7 @@ void SettleCondimentMain(remote_global* ctx, int main_item) {
 
 int RegFuncPlu(remote_global* ctx, key_event* key) {
   int rc;
-  if ((ReadFuncKey(kFuncPbal).ubStatus1 & 0x02) && !ctx->ubChkOpen1)  // "MUST BE ENTERED AT START OF SALE?"
+  if (FkOn(ReadFuncKey(kFuncPbal), fk::pbal::kAtStart) && !ctx->ubChkOpen1)
     rc = -49;
   else if (Opt(gen::kEnforceEatInAtBegin) && ctx->xTransOpt.ubDestination == 0)
     rc = -16;
@@ -355,7 +356,8 @@ int PLU2Buff(remote_global* ctx, key_event* key) {
   if (pend.ubPcntKey >= 1 && pend.ubPcntKey <= 10) {
     rec.ubFlag2 |= uint8_t(pend.ubPcntKey << 4);
     // "FUNCTION NETS ITEM TOTAL?" of the key, on a group that allows discounts.
-    if ((ReadFuncKey(kFuncPcnt1 + pend.ubPcntKey - 1).ubStatus3 & 0x20) && (group[kSgAllow] & stgrp::kAllowDiscount)) {
+    if (FkOn(ReadFuncKey(kFuncPcnt1 + pend.ubPcntKey - 1), fk::pcnt::kNetsItemTotal) &&
+        (group[kSgAllow] & stgrp::kAllowDiscount)) {
       rec.ubTax |= kItm28Netted;
       rec.ubFlag29 |= kItm29Netted;
       rec.ubFlag30 |= kItm30Discounted;
@@ -453,7 +455,7 @@ int PLU2Buff(remote_global* ctx, key_event* key) {
   ctx->ubState = ctx->ubPreState = waste ? ST_WASTE : ST_START;
   if ((group[kSgSale] & kSgSingle) && !(ctx->ubSeatState & kSeatItemDone)) ctx->ubSeatState |= kSeatSingleItem;
   ctx->ubSeatState |= kSeatItemDone;
-  if (!(ReadFuncKey(kFuncSeatNo).ubStatus1 & 0x02)) ctx->ubSeatState &= uint8_t(~kSeatEntered);
+  if (!FkOn(ReadFuncKey(kFuncSeatNo), fk::stay::kStayDown)) ctx->ubSeatState &= uint8_t(~kSeatEntered);
   ctx->ubCurrentSeat = seat;
   ctx->uwFreeItemIdx = 0;
   xValBuf.ubKind = waste ? kValKindWaste : kValKindPlu;

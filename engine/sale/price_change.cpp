@@ -11,6 +11,7 @@
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/func_key.h"
+#include "store/func_key_opts.h"
 #include "store/itemz.h"
 #include "store/key_event.h"
 #include "store/plu.h"
@@ -24,7 +25,7 @@ constexpr int32_t kMaxPluPrice = 99999999;  // 8 packed-BCD digits
 enum class Permanent { Never = 0, Always = 1, Prompt = 2 };
 
 Permanent PermanentOption() {
-  switch ((ReadFuncKey(kFuncPriceChg).ubStatus1 >> 2) & 0x03) {
+  switch (FkOpt(ReadFuncKey(kFuncPriceChg), fk::pricechange::kPermanent)) {
     case 1: return Permanent::Always;
     case 2: return Permanent::Prompt;
     default: return Permanent::Never;

@@ -6,6 +6,7 @@
 #include "store/bcd.h"
 #include "store/context.h"
 #include "store/func_key.h"
+#include "store/func_key_opts.h"
 #include "store/itemz.h"
 #include "store/options.h"
 #include "store/plu.h"
@@ -375,9 +376,9 @@ void UpdateTaxableAmt(remote_global* ctx, const itemz_rec* line, const tax_blk* 
   for (int i = 0; i < kTaxCount; ++i) any = any || (k[i] && s.aslTaxable[i] != 0);
 
   if (PaidRecallBefore(ctx) || any) {
-    func_key fk{};
-    if (key >= 1 && key <= kFuncKeyCount) GetFileRec(F_FUNCKEY, uint16_t(key - 1), 1, &fk);
-    const bool food_stamp_key = fk.ubStatus3 & 0x40;
+    func_key rec{};
+    if (key >= 1 && key <= kFuncKeyCount) GetFileRec(F_FUNCKEY, uint16_t(key - 1), 1, &rec);
+    const bool food_stamp_key = FkOn(rec, fk::pcnt::kFoodStampEligible);
     if (mode != 0 && !(mode == 1 && food_stamp_key)) return;
     // A correction or a discount taken back posts even where the source is
     // already empty.
@@ -457,13 +458,13 @@ void FuncKey2Tax(int code, uint8_t* status) {
   func_key key{};
   if (GetFileRec(F_FUNCKEY, uint16_t(code - 1), 1, &key) < 0) return;
   if (percent) {
-    *status = MembersToBits(key.ubStatus1);
+    const FkFlags taxes = code >= 214 && code <= 217  ? fk::storechk::kExemptTax
+                          : code == kBuyOneGetOneKey ? fk::bogo::kTaxable
+                                                     : fk::pcnt::kTaxable;
+    *status = MembersToBits(FkFlagByte(key, taxes));
     return;
   }
-  constexpr uint8_t kTipMember[5] = {0x04, 0x08, 0x20, 0x40, 0x80};
-  for (int k = 0; k < 5; ++k)
-    if (key.ubStatus1 & kTipMember[k]) *status |= uint8_t(1u << k);
-  if (key.ubStatus2 & 0x02) *status |= 0x20;
+  *status = fk::tip::Taxes(key);
 }
 
 void MakeTaxArray(remote_global*, const uint8_t* status, uint8_t* array, int count, int kind) {

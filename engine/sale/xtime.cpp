@@ -11,6 +11,7 @@
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/func_key.h"
+#include "store/func_key_opts.h"
 #include "store/itemz.h"
 #include "store/key_event.h"
 #include "store/options.h"
@@ -18,7 +19,6 @@
 namespace {
 
 constexpr int kFuncXTime = 244;
-constexpr uint8_t kAllowSplitPricing = 0x02;  // X/TIME option byte 20
 constexpr int kMaxDigits = 5, kMaxDecimals = 3;
 constexpr int kRealLen = 16;
 
@@ -80,7 +80,7 @@ int RegFuncXTime(remote_global* ctx, key_event* key) {
   // Digits without a point count whole units with 2 decimals.
   const int32_t keyed = point ? v : v * 100;
   const uint8_t keyed_dec = uint8_t(point ? d : 2);
-  const bool split_allowed = ReadFuncKey(kFuncXTime).ubStatus1 & kAllowSplitPricing;
+  const bool split_allowed = FkOn(ReadFuncKey(kFuncXTime), fk::xtime::kSplitPricing);
   const bool multiple = Opt(gen::kAllowMultipleMultiplication);
   reg_pend& pend = ctx->xPendReg;
 

@@ -13,6 +13,7 @@
 #include "store/bcd.h"
 #include "store/context.h"
 #include "store/func_key.h"
+#include "store/func_key_opts.h"
 #include "store/key_event.h"
 #include "store/options.h"
 #include "store/text_fmt.h"
@@ -71,8 +72,7 @@ int MkConvRate(int code, uint8_t rate[kRealSize]) {
   int32_t value = 0;
   if (int rc = BcdChg(UL, k.aubAmount, 4, &value, 4); rc != 0) return rc;
   if (value == 0) return -44;
-  // Byte 22 is a plain number 0..6.
-  const int decimals = k.ubStatus3;
+  const int decimals = FkRaw(k, fk::conv::kRateDecimals);
   if (decimals > kMaxRateDecimals) return -51;
   int32_t scale = 1;
   for (int i = 0; i < decimals; ++i) scale *= 10;

@@ -6,6 +6,7 @@
 #include "platform/pwfail.h"
 #include "store/bcd.h"
 #include "store/func_key.h"
+#include "store/func_key_opts.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
 #include "store/record_files.h"
@@ -17,7 +18,6 @@ constexpr int kRecGross = 86, kRecNet = 73, kRecVoidMode = 84, kRecReturn = 81;
 constexpr int kNegativeFirst = 1, kNegativeLast = 39;  // every other record
 constexpr int kTaxFirst = 48, kTaxLast = 53;
 constexpr int kMdseReturnKey = 118;
-constexpr uint8_t kReturnAddsToNet = 0x08;
 
 struct Sums {
   uint8_t gt[3][kGrandTotalLen];
@@ -46,7 +46,7 @@ int Compute(Sums& s) {
   if (Opt(report::kOmitTaxFromNetSalesGt))
     for (int r = kTaxFirst; r <= kTaxLast; ++r)
       if (int rc = AddAmount(r, net, true); rc < 0) return rc;
-  if (ReadFuncKey(kMdseReturnKey).ubStatus1 & kReturnAddsToNet)
+  if (FkOn(ReadFuncKey(kMdseReturnKey), fk::mdsereturn::kAddsToNet))
     if (int rc = AddAmount(kRecReturn, net); rc < 0) return rc;
   if (Opt(report::kVoidModeAddsToGrand))
     if (int rc = AddAmount(kRecVoidMode, negative); rc < 0) return rc;

@@ -17,6 +17,7 @@
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/func_key.h"
+#include "store/func_key_opts.h"
 #include "store/key_event.h"
 #include "store/options.h"
 #include "store/record_files.h"
@@ -74,22 +75,21 @@ void EndDetailJob(remote_global* ctx, uint8_t dest, uint16_t* counter) {
   MakePrtStartEnd(ctx, dest, "", counter, kLineClose, kPassDetail);
 }
 
-bool KeyStatus(int code, int byte, uint8_t bit) {
-  func_key fk;
-  if (GetFileRec(F_FUNCKEY, uint16_t(code - 1), 1, &fk) < 0) return false;
-  const uint8_t status[4] = {fk.ubStatus1, fk.ubStatus2, fk.ubStatus3, fk.ubStatus4};
-  return status[byte - 20] & bit;
+bool KeyStatus(int code, FkBit option) {
+  func_key k;
+  if (GetFileRec(F_FUNCKEY, uint16_t(code - 1), 1, &k) < 0) return false;
+  return FkOn(k, option);
 }
 
 bool IsStoreKey(int code) { return code >= kCodeStoreChk1 && code <= kCodeStoreChk4; }
 
 // A store key whose check's RECALL CHK key has "PRINT ON GUEST CHECK AUTOMATICALLY?".
 bool StoreKeyPrintsCheck(const remote_global* ctx, int code) {
-  return IsStoreKey(code) && KeyStatus(kCodeRecallChk1 + (ctx->ubCheckTrack & 3), 21, 0x80);
+  return IsStoreKey(code) && KeyStatus(kCodeRecallChk1 + (ctx->ubCheckTrack & 3), fk::recall::kPrintAuto);
 }
 
 // "PRINT "REPRINT" ON RECEIPT?" of RECEIPT.
-bool ReprintMarked() { return KeyStatus(kCodeReceipt, 20, 0x02); }
+bool ReprintMarked() { return KeyStatus(kCodeReceipt, fk::receipt::kPrintReprint); }
 
 void PrintLine(remote_global* ctx, uint8_t dest, const char* text, uint16_t* counter, int pass) {
   PrnFilter(ctx, dest, text, counter, kLineNormal, 0, pass);
@@ -379,6 +379,6 @@ int GetEJRcpt(char (*trailers)[kEjTextLen], uint32_t* numbers, uint32_t* starts,
 
 int GetFirstMiscEFT() {
   for (int code = kCodeMiscTend1; code <= kCodeMiscTend16; ++code)
-    if (KeyStatus(code, 22, 0x04)) return code;
+    if (KeyStatus(code, fk::misc::kConnectEft)) return code;
   return 0;
 }

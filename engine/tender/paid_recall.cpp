@@ -15,6 +15,7 @@
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/func_key.h"
+#include "store/func_key_opts.h"
 #include "store/itemz.h"
 #include "store/key_event.h"
 #include "store/mem_alloc.h"
@@ -145,7 +146,7 @@ int RegFuncPaidRecall(remote_global* ctx, key_event* ev) {
   const int code = ev->swCode;
   uint32_t preset = 0;
 
-  if (ReadFuncKey(kFcPaidRecall).ubStatus1 & kPaidRecallEj) {
+  if (FkOn(ReadFuncKey(kFcPaidRecall), fk::paidrecall::kUseEj)) {
     const alloc_para* alloc = MemAllocRec();
     if (alloc == nullptr || alloc->ulEjLines == 0) return -86;
     if (!Opt(journal::kActivateEj)) return -90;

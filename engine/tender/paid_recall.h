@@ -6,9 +6,6 @@
 struct remote_global;
 struct key_event;
 
-// PAID RECALL key bits (byte 20 of its FUNCKEY record).
-inline constexpr unsigned kPaidRecallEj = 0x04;  // "USE EJ RECALL"
-
 // Recomputes line `line` of the recalled transaction, redraws it and adds
 // its taxable amounts to the transaction: 0 or the line's error.
 int MngPaidItemz(remote_global* ctx, int line);

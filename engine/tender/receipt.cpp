@@ -31,6 +31,7 @@
 #include "store/context.h"
 #include "store/employee_rec.h"
 #include "store/func_key.h"
+#include "store/func_key_opts.h"
 #include "store/itemz.h"
 #include "store/key_event.h"
 #include "store/mem_alloc.h"
@@ -49,8 +50,6 @@ constexpr int kWidth = 40;
 constexpr int kErrRange = -51;
 constexpr int kFcReceiptKey = 206;
 constexpr int kFcGuestNo = 56;
-constexpr uint8_t kGuestPrintOnReceipt = 0x20;  // GUEST # status byte 20
-constexpr uint8_t kReceiptPrintReprint = 0x02;  // RECEIPT status byte 20: "PRINT "REPRINT" ON RECEIPT?"
 constexpr uint16_t kTraceIssueRcpt = 0x11;
 constexpr int kErrNoData = -37;
 
@@ -459,7 +458,7 @@ int PrnTableNo(remote_global* ctx, uint32_t table, int key, uint8_t dest, uint16
 }
 
 int PrnGuestNo(remote_global* ctx, uint32_t guests, uint8_t dest, uint16_t* counter, int kind) {
-  if (guests == 0 || !(ReadKey(kFcGuestNo).ubStatus1 & kGuestPrintOnReceipt)) return 0;
+  if (guests == 0 || !FkOn(ReadKey(kFcGuestNo), fk::guest::kPrintOnReceipt)) return 0;
   char number[16];
   std::snprintf(number, sizeof number, "%lu", static_cast<unsigned long>(guests));
   PrintLine line;
@@ -634,7 +633,7 @@ int PrnReprint(remote_global* ctx, key_event* ev, uint8_t dest, int kind) {
     }
     const bool receipt_key = ev && ev->swCode == kFcReceiptKey;
     if (rc >= 0 && (ctx->ubState == ST_PAIDRECALL ||
-                    (receipt_key && (ReadKey(kFcReceiptKey).ubStatus1 & kReceiptPrintReprint)))) {
+                    (receipt_key && FkOn(ReadKey(kFcReceiptKey), fk::receipt::kPrintReprint)))) {
       const std::string reprint = DispText(kTxtReprint, 13);
       char line[kWidth + 1];
       FillStar(reprint.c_str(), int(reprint.size()), line, kWidth);

@@ -24,6 +24,7 @@
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/func_key.h"
+#include "store/func_key_opts.h"
 #include "store/itemz.h"
 #include "store/key_event.h"
 #include "store/options.h"
@@ -49,14 +50,7 @@ constexpr int kDispPluNo = 20, kDispPayment = 145, kDispGasCnt = 194, kDispGasAm
 // Function codes.
 constexpr int kFcCashOutKey = 32, kFcReturn = 118, kFcModifier1 = 136, kFcNoSale = 147, kFcSlipChange = 191,
               kFcReceiptKey = 206, kFcXTime = 244, kFcAlphaText = 250;
-// RECALL CHK1..4 and their option "PRINT CHECK# ON RECEIPT?" (second status byte).
 constexpr int kFcRecallChk1 = 197;
-constexpr uint8_t kRecallPrintCheckNo = 0x04;
-// Key options (first status byte).
-constexpr uint8_t kModiOnGuestCheck = 0x08, kModiOnReceipt = 0x20;
-constexpr uint8_t kXTimeSplitPricing = 0x02;
-constexpr uint8_t kAlphaDouble = 0x08, kAlphaNoReceipt = 0x10, kAlphaNoJournal = 0x20;
-constexpr uint8_t kReceiptPrintReprint = 0x02;
 // PLU status group bytes 18 and 19.
 constexpr uint8_t kStPrintOnGuest = 0x20, kStPriceOnGuest = 0x40, kStPriceOnRcpt = 0x80;  // byte 18
 constexpr uint8_t kStRedOnRcpt = 0x08;                                                     // byte 19
@@ -294,7 +288,7 @@ int32_t OnePlu(remote_global* ctx, int index, const Out& out) {
   int32_t qty = item->slQty;
   if (!scaleable && qty != 0 && qty != 100) {
     std::string left;
-    if (item->slDiv != 0 && item->slMult != 0 && (ReadFuncKey(kFcXTime).ubStatus1 & kXTimeSplitPricing)) {
+    if (item->slDiv != 0 && item->slMult != 0 && FkOn(ReadFuncKey(kFcXTime), fk::xtime::kSplitPricing)) {
       auto whole = [](int32_t v, int dec) {
         for (int k = 0; k < dec; ++k) v /= 10;
         return v;
@@ -317,7 +311,8 @@ int32_t OnePlu(remote_global* ctx, int index, const Out& out) {
     for (int m = 0; m < 10; ++m) {
       if (!modi[m]) continue;
       const func_key k = ReadFuncKey(kFcModifier1 + m);
-      if (k.ubStatus1 & (guestCheck ? kModiOnGuestCheck : kModiOnReceipt)) emit(At(c, KeyName(kFcModifier1 + m)));
+      if (FkOn(k, guestCheck ? fk::modifier::kOnGuestCheck : fk::modifier::kOnReceipt))
+        emit(At(c, KeyName(kFcModifier1 + m)));
     }
   }
   if (gallonage && inMain) {
@@ -383,8 +378,7 @@ struct Walk {
 };
 
 bool AlphaTextSkipped(int device) {
-  const uint8_t opt = ReadFuncKey(kFcAlphaText).ubStatus1;
-  return device == kDevReceipt ? (opt & kAlphaNoReceipt) : (opt & kAlphaNoJournal);
+  return FkOn(ReadFuncKey(kFcAlphaText), device == kDevReceipt ? fk::alpha::kNoReceipt : fk::alpha::kNoJournal);
 }
 
 void PrintText(remote_global* ctx, const itemz_rec* item, const itemz_aux* aux, const Out& out) {
@@ -401,7 +395,7 @@ void PrintText(remote_global* ctx, const itemz_rec* item, const itemz_aux* aux, 
     out.Line(line);
     return;
   }
-  if ((ReadFuncKey(kFcAlphaText).ubStatus1 & kAlphaDouble) && !(Bytes(item)[46] & kTextSingle)) {
+  if (FkOn(ReadFuncKey(kFcAlphaText), fk::alpha::kDouble) && !(Bytes(item)[46] & kTextSingle)) {
     std::string text = TrimRight(line);
     text.erase(0, std::min(text.size(), text.find_first_not_of(' ')));
     if (text.size() > 20) {
@@ -771,7 +765,7 @@ int PrintRcptItems(remote_global* ctx, key_event* ev, int kind) {
     } else {
       if (!paidRecall) {
         // A guest check's number, when its RECALL CHK key says so.
-        if (ReadFuncKey(kFcRecallChk1 + ctx->ubCheckTrack).ubStatus2 & kRecallPrintCheckNo)
+        if (FkOn(ReadFuncKey(kFcRecallChk1 + ctx->ubCheckTrack), fk::recall::kCheckNoOnReceipt))
           PrnCheckNo(ctx, ctx->aubCheckNo, dest, &counter, kDevReceipt);
         uint16_t table = 0;
         std::memcpy(&table, ctx->aubTableNo, 2);
@@ -792,7 +786,7 @@ int PrintRcptItems(remote_global* ctx, key_event* ev, int kind) {
                                           : TendPrnBlk(ctx)->ubReady || TendPrnBlk(ctx)->ubTendCnt > 0;
       if (Opt(print::kPrintTender) && tender_kept) TendPrn(ctx, dest, &counter, kDevReceipt, nullptr);
       if (!paidRecall) PrnOrderNo(ctx, dest, &counter, code, kDevReceipt);
-      const bool reprint = paidRecall || (receiptKey && (ReadFuncKey(kFcReceiptKey).ubStatus1 & kReceiptPrintReprint));
+      const bool reprint = paidRecall || (receiptKey && FkOn(ReadFuncKey(kFcReceiptKey), fk::receipt::kPrintReprint));
       if (reprint || PrintHeld(ctx)) {
         const std::string text = SysText(kDispReprint);
         char line[kW + 1];

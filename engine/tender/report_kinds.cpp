@@ -14,6 +14,7 @@
 #include "store/bcd.h"
 #include "store/context.h"
 #include "store/func_key.h"
+#include "store/func_key_opts.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
 #include "store/plu.h"
@@ -493,7 +494,6 @@ int UpSelectDcnt(remote_global* ctx, const itemz_rec* line, int32_t count, int32
 namespace {
 
 constexpr int kMdseReturnKey = 118;
-constexpr uint8_t kReturnSkipsPlu = 0x20;  // MDSE RETURN status byte 20
 
 // The rate of tax t (1..6), thousandths of a percent; 0 when unreadable.
 int32_t TaxRate(int t) {
@@ -509,7 +509,7 @@ bool IsVat(int t) { return TaxType(t) == TAX_VAT; }
 
 bool ReturnSkipsPluTotal() {
   func_key k{};
-  return GetFileRec(F_FUNCKEY, kMdseReturnKey - 1, 1, &k) >= 0 && (k.ubStatus1 & kReturnSkipsPlu);
+  return GetFileRec(F_FUNCKEY, kMdseReturnKey - 1, 1, &k) >= 0 && FkOn(k, fk::mdsereturn::kSkipsPlu);
 }
 
 int32_t GetEachVATAmt(int32_t amount, int32_t rate) {

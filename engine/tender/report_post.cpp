@@ -17,6 +17,7 @@
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/func_key.h"
+#include "store/func_key_opts.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
 #include "store/plu.h"
@@ -102,7 +103,6 @@ struct post_time {
 };
 
 constexpr uint16_t kWasteKey = 242;
-constexpr uint8_t kWasteAffectsProjections = 0x08;  // WASTE status byte 20
 constexpr uint8_t kStRecipeNegated = 0x02;          // status group byte 15
 
 int Bcd4(const uint8_t* b) { return BcdByte(b[0]) * 100 + BcdByte(b[1]); }
@@ -239,7 +239,7 @@ void PostPluLine(remote_global* ctx, int i, bool old, uint8_t negate, bool train
   if (pmix_count < INT32_MIN || pmix_count > INT32_MAX) return Failed(ctx, "UPERR018", -51, errors);
   func_key waste_key{};
   const bool projections = !waste || (GetFileRec(F_FUNCKEY, kWasteKey - 1, 1, &waste_key) >= 0 &&
-                                      (waste_key.ubStatus1 & kWasteAffectsProjections));
+                                      FkOn(waste_key, fk::waste::kAffectsProjections));
   if (projections)
     if (int rc = UpProdMix(ctx, pmix, 0, int32_t(pmix_count), a, tm.pmix); rc < 0)
       return Failed(ctx, "UPERR019", rc, errors);

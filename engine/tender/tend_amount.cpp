@@ -122,7 +122,7 @@ bool ReadKey(int key, func_key* rec) { return key >= 1 && GetFileRec(F_FUNCKEY, 
 uint8_t ExemptBits(int key) {
   func_key rec{};
   if (!ReadKey(key, &rec)) return 0;
-  return FkSixFlags(FkByte(rec, fk::tender::kExemptTaxByte));
+  return FkMembers(rec, fk::tender::kExemptTax);  // at the same place on every key that has it
 }
 
 }  // namespace
@@ -200,7 +200,7 @@ int IoDrawer(int n) {
 void OpenDrawer(remote_global* ctx, int key, int drawer) {
   const int d = GetDrwNo(drawer);
   func_key conv{};
-  const int second = ReadKey(kFcCurrConv1, &conv) ? conv.ubStatus2 : 0;
+  const int second = ReadKey(kFcCurrConv1, &conv) ? FkRaw(conv, fk::conv::kLinkedDrawer) : 0;
   if (key != 0) {
     if (IsEmployeeKey(key) || IsStoreKey(key)) return;
     if (IsTenderKey(key) && key != kFcMiscTendNum) {

@@ -23,6 +23,7 @@
 #include "store/context.h"
 #include "store/employee_rec.h"
 #include "store/func_key.h"
+#include "store/func_key_opts.h"
 #include "store/itemz.h"
 #include "store/options.h"
 #include "store/record_files.h"
@@ -123,7 +124,7 @@ void RateText(int c, char* out, int size) {
   for (uint8_t b : k.aubAmount) rate = rate * 100 + (b >> 4) * 10 + (b & 0x0F);
   Fmt(digits, sizeof digits, "%ld", rate);
   char number[24] = {};
-  if (AdjDecimal(digits, number, sizeof number, std::min<int>(k.ubStatus3, 6)) < 0)
+  if (AdjDecimal(digits, number, sizeof number, std::min<int>(FkRaw(k, fk::conv::kRateDecimals), 6)) < 0)
     Fmt(number, sizeof number, "%s", digits);
   Fmt(out, size_t(size), "#%s", number);
 }
@@ -401,7 +402,8 @@ int SaleBlock(const Sink& s) {
     bool line = key == kFcCash || key == kFcCheque || IsMiscTend(key);
     if (IsStoreKey(key)) {
       const func_key k = ReadFuncKey(key);
-      line = (s.kind == 0 && (k.ubStatus2 & 0x08)) || (IsJournal(s.kind) && (k.ubStatus2 & 0x20));
+      line = (s.kind == 0 && FkOn(k, fk::storechk::kPrintOnReceipt)) ||
+             (IsJournal(s.kind) && FkOn(k, fk::storechk::kPrintOnJournal));
     }
     if (line && (rc = PrnFuncKeyTo(s, tendered, key)) < 0) return rc;
     PutDbgSuperMacro4Ghost(0x10F);
@@ -424,7 +426,7 @@ int SaleBlock(const Sink& s) {
 
   PutDbgSuperMacro4Ghost(0x113);
   if (ctx->ubSaleEnd || (head & kTpChange)) {
-    const bool fs_cash = ReadFuncKey(kFcFoodStamp).ubStatus2 & 0x08;
+    const bool fs_cash = FkOn(ReadFuncKey(kFcFoodStamp), fk::foodstamp::kChangeInCash);
     if ((change != 0 || foreign_change != 0 || (fs_cash && ctx->slFsChange != 0)) && conv == 0) {
       if ((rc = PrnAmtTo(s, ctx->ubVoidMode ? -change : change, kAmtChange)) < 0) return rc;
       if ((rc = Foreign(s, 2, change)) < 0) return rc;

@@ -41,6 +41,7 @@
 #include "store/context.h"
 #include "store/employee_rec.h"
 #include "store/func_key.h"
+#include "store/func_key_opts.h"
 #include "store/itemz.h"
 #include "store/key_event.h"
 #include "store/mem_alloc.h"
@@ -173,7 +174,7 @@ int CheckKey(remote_global* ctx, key_event* ev, tender_work& w) {
       if (CheckOpen(ctx)) w.deposit = ctx->aslDeposit[0] + ctx->aslDeposit[1] + ctx->aslDeposit[2];
     }
   }
-  if ((ReadFuncKey(kFcPBal).ubStatus1 & 0x04) && !CheckOpen(ctx)) return -49;
+  if (FkOn(ReadFuncKey(kFcPBal), fk::pbal::kCompulsory) && !CheckOpen(ctx)) return -49;
   if (CheckOpen(ctx) && !IsStore(k)) {
     const bool any = ctx->aubAuth[kAuthPermBase + 1] & 0x02;
     const bool own = (ctx->aubAuth[kAuthPermBase + 0] & 0x80) && OpenCheckEmployee(ctx) == ctx->swEmpNo;
@@ -210,7 +211,7 @@ int CheckKey(remote_global* ctx, key_event* ev, tender_work& w) {
 
   if (ctx->ulTendFlags & kTfTraySubtotal) {
     if (ctx->ubTendStep != 1 && ctx->ubTendStep != 3) return -59;
-  } else if ((ReadFuncKey(kFcTraySubtl).ubStatus2 & 0x04) && ctx->ubTendStep != 1) {
+  } else if (FkOn(ReadFuncKey(kFcTraySubtl), fk::traysub::kBeforeTender) && ctx->ubTendStep != 1) {
     return -59;
   }
   ctx->ulTendFlags &= ~kTfChequeTendered;
@@ -289,15 +290,15 @@ int ForeignAmount(remote_global* ctx, tender_work& w) {
   int32_t excess = w.amount - ctx->slForeignDue;
   if (ctx->ubVoidMode) excess = -excess;
   ctx->slForeignChange = excess > 0 ? excess : 0;
-  ctx->ubConvDrawer = cv.ubStatus2;
-  if (cv.ubStatus1 & 0x02)
+  ctx->ubConvDrawer = FkRaw(cv, fk::conv::kLinkedDrawer);
+  if (FkOn(cv, fk::conv::kChangeInForeign))
     ctx->ubConvFlags |= kConvChangeForeign;
   else
     ctx->ubConvFlags &= uint8_t(~kConvChangeForeign);
   return 0;
 }
 
-bool EftConnected(int k) { return IsMisc(k) && (ReadFuncKey(k).ubStatus3 & 0x04); }
+bool EftConnected(int k) { return IsMisc(k) && FkOn(ReadFuncKey(k), fk::misc::kConnectEft); }
 
 // Step 20 / the card payments of steps 26-27: 0, or the terminal's refusal.
 // A TELEPAS III terminal is driven through its payment driver with the
@@ -308,7 +309,7 @@ int CardPayment(remote_global* ctx, int k, int32_t due, int32_t amount, int32_t 
   if (port <= 0) return 0;
   if (GetDeviceType(port) == kEftTelepas) {
     unsigned char type = 0;
-    return EFTInfo(ctx, uint8_t((ReadFuncKey(k).ubStatus4 >> 5) & 0x07), due, keyed, &type);
+    return EFTInfo(ctx, uint8_t(FkOpt(ReadFuncKey(k), fk::misc::kEftKey)), due, keyed, &type);
   }
   return GoodCardInfo(ctx, short(k), due, amount);
 }
@@ -493,7 +494,7 @@ int TakeTender(remote_global* ctx, tax_blk* taxBlock, key_event* ev, int reportA
     MnmDone(ctx);
   } else {
     // 22.-27. Tender with an amount.
-    const bool cheque_change_halo = k == kFcCheque && (ReadFuncKey(kFcCheque).ubStatus3 & 0x02);
+    const bool cheque_change_halo = k == kFcCheque && FkOn(ReadFuncKey(kFcCheque), fk::cheque::kHaloOnChange);
     if (!cheque_change_halo)
       if (int rc = CheckTendAmt(ctx, k, w.amount, 2, Bytes(taxBlock), 0); rc < 0) return fail(rc);
     if (ctx->ubVoidMode) w.amount = -w.amount;
@@ -508,7 +509,7 @@ int TakeTender(remote_global* ctx, tax_blk* taxBlock, key_event* ev, int reportA
     if (TendPrnBlk(ctx)->ubTendCnt == 0 && ctx->ubTendStep != 1) ctx->slRcptTotal = w.due;
 
     if (IsMisc(k) && !owed && w.balance != 0) {
-      if (!(ReadFuncKey(k).ubStatus3 & 0x02)) return fail(-72);
+      if (!FkOn(ReadFuncKey(k), fk::misc::kOverTender)) return fail(-72);
       if (EftConnected(k)) {
         // The terminal pays the excess out: the tender itself counts the amount due.
         ctx->slEftExtra += -w.balance;
@@ -653,7 +654,7 @@ int TakeTender(remote_global* ctx, tax_blk* taxBlock, key_event* ev, int reportA
     if ((ctx->ulTendFlags & kTfDeliveryInfo) && CntHoldItem(ctx) == 0 && Opt(print::kPrintDeliveryInfo) && !IsStore(k))
       PrintCustomerInfo(ctx, nullptr, 0);
     // b. Food-stamp change.
-    if (k == kFcFoodStamp && (ReadFuncKey(kFcFoodStamp).ubStatus2 & 0x08)) w.change += ctx->slFsChange;
+    if (k == kFcFoodStamp && FkOn(ReadFuncKey(kFcFoodStamp), fk::foodstamp::kChangeInCash)) w.change += ctx->slFsChange;
     // c. Combined checks.
     CloseCombineChks(ctx, IsStore(k) ? 2 : 1);
     PrnFailedChecks(ctx, 0);
@@ -875,16 +876,7 @@ int RegFuncChgNum(remote_global* ctx, key_event* ev) {
 
 int RegFuncAutoCash(remote_global* ctx, key_event* ev) {
   const func_key k = ReadFuncKey(ev->swCode);
-  // "VALUE OF TENDER": 6 BCD digits in bytes 21-23.
-  const uint8_t value[3] = {k.ubStatus2, k.ubStatus3, k.ubStatus4};
-  char digits[8] = {};
-  for (int i = 0; i < 3; ++i) {
-    digits[2 * i] = char('0' + ((value[i] >> 4) & 0x0F) % 10);
-    digits[2 * i + 1] = char('0' + (value[i] & 0x0F) % 10);
-  }
-  const char* d = digits;
-  while (*d == '0' && d[1]) ++d;
-  std::snprintf(ev->acDigits, sizeof ev->acDigits, "%s", d);
+  std::snprintf(ev->acDigits, sizeof ev->acDigits, "%ld", FkNumber(k, fk::autocash::kValue));
   ev->uwDecimals = 0;
   ev->ubFlags &= uint8_t(~kKeyEvDecimalPoint);
   ev->swCode = kFcCash;

@@ -30,6 +30,7 @@
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/func_key.h"
+#include "store/func_key_opts.h"
 #include "store/input_rings.h"
 #include "store/key_event.h"
 #include "store/record_files.h"
@@ -84,7 +85,6 @@ namespace {
 constexpr char kDoubleMark = 0x14;
 constexpr int kAlphaLineLen = 40;  // longest line registered in a sale
 constexpr int kFcAlphaText = 250;
-constexpr uint8_t kAlphaMultiLines = 0x02;  // "PERMIT MULTIPLE LINES"
 constexpr int kPreviewCut = 20;             // bytes of a touch-key caption
 
 enum class Act : uint8_t { kNone, kShown, kEtc, kPair, kCaps, kShift, kDouble, kSpace, kBack };
@@ -389,7 +389,7 @@ void InputCharDlg::getString(unsigned char* buffer) {
 bool InputCharDlg::MultipleLines() const {
   func_key key{};
   if (GetFileRec(F_FUNCKEY, kFcAlphaText - 1, 1, &key) != 1) return false;
-  return key.ubStatus1 & kAlphaMultiLines;
+  return FkOn(key, fk::alpha::kMultipleLines);
 }
 
 int InputCharDlg::TextLength() const { return int(strnlen(text_, kTextSize - 1)); }

@@ -49,6 +49,7 @@ constexpr MissingEntry kMissing[] = {
     {Missing::RtcSetDlg, "SET DATE AND TIME"},
     {Missing::P_FuncOptDlg, "FUNCTION KEY PROGRAMMING"},
     {Missing::P_FuncMacroDlg, "MACRO KEY PROGRAMMING"},
+    {Missing::P_JobPayEditDlg, "TARE WEIGHT PROGRAMMING"},
     {Missing::FingerEnrolDlg, "FINGERPRINT"},
     {Missing::TouchTestDlg, "TOUCH TEST"},
     {Missing::IrcTestDlg, "NETWORK TEST"},

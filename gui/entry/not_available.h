@@ -43,6 +43,7 @@ enum class Missing {
   // Editors opened from the program-mode key lists.
   P_FuncOptDlg,        // function key and key link options
   P_FuncMacroDlg,      // macro keys
+  P_JobPayEditDlg,     // the tare weights, opened from the scale key's options
   // Screens the engine opens through the bridge.
   FingerEnrolDlg,      // fingerprint reading
   // Hardware tests.

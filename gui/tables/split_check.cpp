@@ -30,6 +30,7 @@
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/func_key.h"
+#include "store/func_key_opts.h"
 #include "store/input_rings.h"
 #include "store/itemz.h"
 #include "store/key_event.h"
@@ -43,7 +44,6 @@ namespace {
 constexpr int kErrBufferFull = -5, kErrNoData = -37, kErrNotZero = -46;
 constexpr int kFcRecallChk1 = 197, kFcStoreChk1 = 214, kFcSplitItem = 211;
 constexpr int16_t kSubCodeSplitStore = -777, kSubCodeSplitClose = -788;
-constexpr uint8_t kAssignedByRegister = 0x80;  // RECALL CHK status byte 20
 constexpr int kTxtCheckNo = 181;
 constexpr int kFinNetSales = 73, kEmpNetSales = 0, kFinAudaction = 100, kEmpAudaction = 59;
 constexpr int kNumberLen = 10;
@@ -324,7 +324,7 @@ bool DspSplitChkDlg::Add() {
     DispErr(ctx_, kErrBufferFull);
     return false;
   }
-  const bool assigned = ReadFuncKey(kFcRecallChk1 + Track()).ubStatus1 & kAssignedByRegister;
+  const bool assigned = FkOn(ReadFuncKey(kFcRecallChk1 + Track()), fk::recall::kAssigned);
   uint8_t number[5] = {};
   if (assigned) {
     number[0] = kChkMarkNext;

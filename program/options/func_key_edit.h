@@ -1,6 +1,7 @@
 // The options of one function key, read and changed item by item through
-// the key type's descriptor. Every change is written into the key's
-// func_key record at once; nothing waits for a save.
+// the key type's descriptor and the shared descriptor cursor
+// (option_value.h). Every change is written into the key's func_key record
+// where it lies in the programmed data, at once; nothing waits for a save.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -21,9 +22,8 @@ class FuncKeyEdit {
   int code() const { return code_; }
   const PgmDesc& desc() const { return desc_; }
   int items() const { return desc_.items; }
-  const func_key& record() const { return rec_; }
-  // Reads the record again from the programmed data.
-  void Reload();
+  // The key's record as it stands in the programmed data.
+  func_key record() const { return ReadFuncKey(code_); }
 
   // Row caption of an item (the SLIP key captions item 4 otherwise).
   std::string Caption(int item) const;
@@ -69,16 +69,14 @@ class FuncKeyEdit {
 
  private:
   const PgmItem& ItemAt(int item) const;
-  uint8_t* Bytes() { return reinterpret_cast<uint8_t*>(&rec_); }
-  const uint8_t* Bytes() const { return reinterpret_cast<const uint8_t*>(&rec_); }
-  bool Write();
+  // Points the shared cursor at the item, opened on the key's record.
+  void Point(int item) const;
   std::string DigitsOf(int item) const;  // the item's packed digits as text
   bool PercentAmount() const;             // "% n" keys while set to percent
   bool TipPercent() const;                // tip keys while set to percentage
 
   int code_;
   const PgmDesc& desc_;
-  func_key rec_{};
 };
 
 // Digits shown with `decimals` implied decimals ("0001234", 2 -> "00012.34").

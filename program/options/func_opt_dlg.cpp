@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -42,7 +41,6 @@ constexpr const char* kClose = "CLOSE";
 constexpr int kNoProgrammableKey = -81;
 constexpr int kPageDownCode = 95, kPageUpCode = 96, kDoneCode = 37;
 constexpr int kHwKeyBase = 1000;
-constexpr int kRowsPerTab = 9;
 constexpr int kPercentFirst = 157, kPercentLast = 166, kTipFirst = 232, kTipLast = 234;
 constexpr int kCurrFirst = 26, kCurrLast = 30;
 constexpr int kHaloItem = 3, kRateItem = 3, kRateDecimalsItem = 6;
@@ -294,12 +292,9 @@ bool RunFuncOptDlg(QWidget* parent, int index, int page, int row, bool keyLink, 
 
 P_FuncOptSubDlg::P_FuncOptSubDlg(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags,
                                  uint16_t keyIndex)
-    : QDialog(parent, flags), code_(keyIndex + 1) {
-  setObjectName(name ? name : "P_FuncOptSubDlg");
-  setModal(modal);
+    : FuncOptSubForm(parent, name, modal, flags, keyIndex), code_(keyIndex + 1) {
   const int type = FuncKeyTypeOf(code_);
   edit_ = std::make_unique<FuncKeyEdit>(code_, axFuncPgm[type > 0 ? type - 1 : 0]);
-  Build();
   init();
 }
 
@@ -309,114 +304,53 @@ void P_FuncOptSubDlg::init() {
   frame_->setFont(Mono(14));
 }
 
-// One row per item from item 2 on, nine to a tab when the type has pages.
-void P_FuncOptSubDlg::Build() {
-  frame_ = new QFrame(this);
-  frame_->setObjectName("FuncOptSub_Frame");
-  frame_->setGeometry(0, 0, 790, 365);
-  auto* outer = new QVBoxLayout(frame_);
-  btnGroup_ = new QButtonGroup(this);
-  ynGroup_ = new QButtonGroup(this);
-  ynGroup_->setExclusive(false);
-  for (int b = 0; b < 6; ++b) {
-    cbGroup_[b] = new QButtonGroup(this);
-    cbGroup_[b]->setExclusive(false);
-    connect(cbGroup_[b], &QButtonGroup::idClicked, this, [this, b](int id) { FuncOptSub_CBtn_clicked(b, id); });
-  }
-  connect(btnGroup_, &QButtonGroup::idClicked, this, &P_FuncOptSubDlg::FuncOptSub_Btn_clicked);
-  connect(ynGroup_, &QButtonGroup::idClicked, this, &P_FuncOptSubDlg::FuncOptSub_YN_clicked);
-  const PgmDesc& d = edit_->desc();
-  const bool tabbed = FuncKeyPageMode(code_) == 2;
-  if (tabbed) {
-    tabs_ = new QTabWidget(frame_);
-    tabs_->setObjectName("FuncOptSub_TabMain");
-    outer->addWidget(tabs_);
-    connect(tabs_, &QTabWidget::currentChanged, this,
-            [this](int i) { FuncOptSub_TabMain_currentChanged(tabs_->widget(i)); });
-  }
-  const int pages = tabbed ? d.pages : 1;
-  for (int p = 0; p < pages; ++p) {
-    QWidget* page = frame_;
-    QVBoxLayout* rows = outer;
-    if (tabbed) {
-      page = new QWidget(tabs_);
-      page->setObjectName(QString("FuncOptSub_Page_%1").arg(p));
-      rows = new QVBoxLayout(page);
-      tabs_->addTab(page, QString());
-    }
-    const int first = tabbed ? 2 + kRowsPerTab * p : 2;
-    const int last = tabbed ? std::min<int>(first + kRowsPerTab, d.items) : d.items;
-    for (int item = first; item < last; ++item) {
-      const QString suffix = QString("_%1%2").arg(p + 1).arg(QChar('a' + (item - first)));
-      const PgmItem& it = d.item[item];
-      auto* line = new QHBoxLayout;
-      auto* label = new QLabel(page);
-      label->setObjectName("FuncOptSub_Lbl" + suffix);
-      line->addWidget(label, 1);
-      const int id = item - 2;
-      if (it.kind == item_kind::kYesNo && it.size == 6) {
-        for (int b = 0; b < 6; ++b) {
-          auto* c = new QCheckBox(page);
-          c->setObjectName(QString("FuncOptSub_CBtn%1").arg(b + 1) + suffix);
-          cbGroup_[b]->addButton(c, id);
-          line->addWidget(c);
-        }
-      } else if (it.kind == item_kind::kYesNo) {
-        auto* t = new QPushButton(page);
-        t->setObjectName("FuncOptSub_YN" + suffix);
-        t->setCheckable(true);
-        t->setFocusPolicy(Qt::NoFocus);
-        ynGroup_->addButton(t, id);
-        line->addWidget(t);
-      } else {
-        auto* b = new QPushButton(page);
-        b->setObjectName("FuncOptSub_Btn" + suffix);
-        b->setFocusPolicy(Qt::NoFocus);
-        btnGroup_->addButton(b, id);
-        line->addWidget(b);
-      }
-      rows->addLayout(line);
-    }
-    rows->addStretch(1);
-  }
+P_FuncOptSubDlg::RowAt P_FuncOptSubDlg::Row(int item) const {
+  const LayoutRow& layout = FuncOpt_data[size_t(code_ - 1)];
+  const int id = item - 2;
+  const int page = layout[0] == kPageSingle ? 0 : id / kFuncPageRows;
+  const int row = layout[0] == kPageSingle ? id : id % kFuncPageRows;
+  const size_t at = size_t(kLayoutPageEntries * page + row + 1);
+  return {page, row, page < kLayoutPages && row < kLayoutPageEntries - 1 ? layout[at] : int(kRowNone)};
 }
 
 void P_FuncOptSubDlg::FuncOptSub_win_create() {
   const PgmDesc& d = edit_->desc();
+  const LayoutRow& layout = FuncOpt_data[size_t(code_ - 1)];
   if (tabs_) {
     tabs_->setFont(Mono(12));
-    for (int p = 0; p < tabs_->count(); ++p) {
-      tabs_->widget(p)->setFont(Mono(14));
-      tabs_->setTabText(p, xPgmPageNo[p]);
+    for (int p = 0; p < d.pages && p < kFuncPages; ++p) {
+      QWidget* page = tabPage(p);
+      if (layout[size_t(kLayoutPageEntries * p)] != kPageTabbed || !page) continue;
+      page->setFont(Mono(14));
+      tabs_->setTabText(tabs_->indexOf(page), xPgmPageNo[p]);
     }
   }
   for (int item = 2; item < d.items; ++item) {
-    const int id = item - 2;
-    const int page = tabs_ ? id / kRowsPerTab : 0;
-    const int row = tabs_ ? id % kRowsPerTab : id;
-    const QString suffix = QString("_%1%2").arg(page + 1).arg(QChar('a' + row));
-    if (auto* l = findChild<QLabel*>("FuncOptSub_Lbl" + suffix)) l->setText(QString::fromStdString(edit_->Caption(item)));
-    const PgmItem& it = d.item[item];
-    if (it.kind == item_kind::kYesNo && it.size == 6) {
-      for (int b = 0; b < 6; ++b)
-        if (auto* c = qobject_cast<QCheckBox*>(cbGroup_[b]->button(id))) {
-          c->setText(QString::asprintf("%2d", b + 1));
-          c->setChecked(edit_->Flag(item, b));
-        }
-    } else if (it.kind == item_kind::kYesNo) {
-      ShowToggle(item);
-    } else {
-      ShowValue(item);
+    const RowAt r = Row(item);
+    if (QLabel* l = rowLabel(r.page, r.row)) l->setText(QString::fromStdString(edit_->Caption(item)));
+    switch (r.kind) {
+      case kRowValue: ShowValue(item); break;
+      case kRowYesNo: ShowToggle(item); break;
+      case kRowSixFlags:
+        for (int k = 1; k <= kFlags; ++k)
+          if (QCheckBox* c = flagBox(k)) {
+            c->setText(QString::asprintf("%2d", k));
+            c->setChecked(edit_->Flag(item, k - 1));
+          }
+        break;
+      default: break;
     }
   }
 }
 
 void P_FuncOptSubDlg::ShowValue(int item) {
-  if (auto* b = btnGroup_->button(item - 2)) b->setText(QString::fromStdString(edit_->ValueText(item)));
+  const RowAt r = Row(item);
+  if (QPushButton* b = rowButton(r.page, r.row)) b->setText(QString::fromStdString(edit_->ValueText(item)));
 }
 
 void P_FuncOptSubDlg::ShowToggle(int item) {
-  if (auto* t = ynGroup_->button(item - 2)) {
+  const RowAt r = Row(item);
+  if (QPushButton* t = rowButton(r.page, r.row)) {
     t->setChecked(edit_->Bit(item));
     t->setText(QString::fromStdString(edit_->BitText(item)));
   }
@@ -438,17 +372,17 @@ void P_FuncOptSubDlg::FuncOptSub_Btn_clicked(int id) {
 void P_FuncOptSubDlg::FuncOptSub_YN_clicked(int id) {
   doTouchBuzzer();
   const int item = id + 2;
-  auto* t = ynGroup_->button(id);
-  if (t) edit_->SetBit(item, t->isChecked());
+  const RowAt r = Row(item);
+  if (QPushButton* t = rowButton(r.page, r.row)) edit_->SetBit(item, t->isChecked());
   ShowToggle(item);
   if ((code_ >= kPercentFirst && code_ <= kPercentLast) || (code_ >= kTipFirst && code_ <= kTipLast))
     ShowValue(kHaloItem);
 }
 
-void P_FuncOptSubDlg::FuncOptSub_CBtn_clicked(int box, int id) {
+void P_FuncOptSubDlg::FlagClicked(int box, int id) {
   doTouchBuzzer();
-  auto* c = cbGroup_[box]->button(id);
-  if (c) edit_->SetFlag(id + 2, box, c->isChecked());
+  if (QButtonGroup* g = flagGroup(box))
+    if (QAbstractButton* c = g->button(id)) edit_->SetFlag(id + 2, box - 1, c->isChecked());
 }
 
 void P_FuncOptSubDlg::FuncOptSub_TabMain_currentChanged(QWidget*) {

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "program/options/func_key_edit.h"
+#include "program/options/option_form.h"
 
 class QButtonGroup;
 class QFrame;
@@ -77,7 +78,9 @@ class P_FuncOptDlg : public QDialog {
   P_FuncOptSubDlg* sub_ = nullptr;
 };
 
-class P_FuncOptSubDlg : public QDialog {
+// The key editor: the form the builder makes from the key's layout row,
+// filled and run for one key.
+class P_FuncOptSubDlg : public FuncOptSubForm {
   Q_OBJECT
 
  public:
@@ -88,28 +91,33 @@ class P_FuncOptSubDlg : public QDialog {
  public slots:
   virtual void FuncOptSub_win_create();
   virtual void FuncOptSub_win_close();
-  virtual void FuncOptSub_Btn_clicked(int id);
-  virtual void FuncOptSub_YN_clicked(int id);
-  virtual void FuncOptSub_CBtn_clicked(int box, int id);
-  virtual void FuncOptSub_TabMain_currentChanged(QWidget* page);
+  void FuncOptSub_Btn_clicked(int id) override;
+  void FuncOptSub_YN_clicked(int id) override;
+  void FuncOptSub_CBtn1_clicked(int id) override { FlagClicked(1, id); }
+  void FuncOptSub_CBtn2_clicked(int id) override { FlagClicked(2, id); }
+  void FuncOptSub_CBtn3_clicked(int id) override { FlagClicked(3, id); }
+  void FuncOptSub_CBtn4_clicked(int id) override { FlagClicked(4, id); }
+  void FuncOptSub_CBtn5_clicked(int id) override { FlagClicked(5, id); }
+  void FuncOptSub_CBtn6_clicked(int id) override { FlagClicked(6, id); }
+  void FuncOptSub_TabMain_currentChanged(QWidget* page) override;
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
 
  private:
   void init();
-  void Build();
+  // The page and row of an item, and the row's kind in the key's layout.
+  struct RowAt {
+    int page, row, kind;
+  };
+  RowAt Row(int item) const;
   void ShowValue(int item);
   void ShowToggle(int item);
+  void FlagClicked(int box, int id);
 
   int code_;
   std::unique_ptr<FuncKeyEdit> edit_;
   uint8_t silentTab_ = 1;
-  QFrame* frame_ = nullptr;
-  QTabWidget* tabs_ = nullptr;
-  QButtonGroup* btnGroup_ = nullptr;
-  QButtonGroup* ynGroup_ = nullptr;
-  QButtonGroup* cbGroup_[6] = {};
 };
 
 // The editors of other screens that the key editor opens: the port list of

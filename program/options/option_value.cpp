@@ -352,3 +352,17 @@ int PgmStoreRecordNumber(unsigned count, const std::string& digits) {
   c.Read();
   return 0;
 }
+
+int PgmStoreBits(int byte, uint8_t mask, int count, unsigned value) {
+  PgmCursor& c = PgmCursorNow();
+  if (c.pxPitem == nullptr || c.pub_opt_ptr == nullptr || byte < 0) return kPgmErrNoItem;
+  if (c.uw_offset + byte + 1 > c.uw_size) return kPgmErrNoItem;
+  const unsigned bits = FieldBits(mask, count);
+  const int shift = std::countr_zero(unsigned(mask));
+  if (bits == 0 || value > (bits >> shift)) return kPgmErrRange;
+  uint8_t* p = c.pub_opt_ptr + c.uw_offset + byte;
+  const uint8_t b = uint8_t((*p & ~bits) | (value << shift));
+  WriteWhole(p, &b, 1);
+  c.Read();
+  return 0;
+}

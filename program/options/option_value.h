@@ -89,3 +89,7 @@ std::string PgmRecordNumberText(unsigned count);
 // Stores the number (at most `count`; both bytes are written). 0,
 // kPgmErrRange, kPgmErrNoItem.
 int PgmStoreRecordNumber(unsigned count, const std::string& digits);
+// A field of `count` bits from `mask` up in the byte `byte` places after the
+// item's own, set to `value` whatever the item's kind and maximum (the six
+// check boxes of a function key, a port number from the port list).
+int PgmStoreBits(int byte, uint8_t mask, int count, unsigned value);

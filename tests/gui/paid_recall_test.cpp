@@ -19,6 +19,7 @@
 #include "engine/tender/journal.h"
 #include "engine/tender/paid_recall.h"
 #include "main_window_fixture.h"
+#include "store/func_key_opts.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
 #include "store/startup.h"
@@ -37,7 +38,7 @@ class PaidRecallViewTest : public MainWindowTest {
     ASSERT_EQ(SetOpt(journal::kEjCash, 1), 0);
     func_key k{};
     ASSERT_EQ(GetFileRec(F_FUNCKEY, kPaidRecall - 1, 1, &k), 1);
-    k.ubStatus1 |= kPaidRecallEj;
+    k.ubStatus1 |= fk::paidrecall::kUseEj.mask;
     ASSERT_EQ(PutFileRec(F_FUNCKEY, kPaidRecall - 1, 1, &k), 0);
   }
   void TearDown() override {

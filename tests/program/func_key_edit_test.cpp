@@ -7,6 +7,8 @@
 #include <bit>
 #include <cstring>
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "program/options/option_layout.h"
 #include "store/bridge.h"
 #include "store/options.h"
+#include "store/func_key_opts.h"
 #include "store/recording_bridge.h"
 #include "store/store_fixture.h"
 
@@ -201,6 +204,9 @@ TEST_F(FuncKeyEditTest, PortFieldTakesThePortList) {
   FuncKeyEdit e = Open(23, 0x03);  // CHK ENDORSE: 4 bits from 0x01 of byte 20
   ASSERT_TRUE(e.Edit(3, [] { return 12; }, nullptr));
   EXPECT_EQ(e.record().ubStatus1, 0x0C);
+  // The list offers the ports above the largest number typed in.
+  ASSERT_TRUE(e.Edit(3, [] { return 14; }, nullptr));
+  EXPECT_EQ(e.record().ubStatus1, 0x0E);
   ASSERT_TRUE(e.Edit(3, [] { return 0; }, nullptr));
   EXPECT_EQ(e.record().ubStatus1, 0x00);
 }
@@ -270,6 +276,212 @@ TEST_F(FuncKeyEditTest, FullNameHasNoTerminatorAndShowsWhole) {
   ASSERT_TRUE(Edit(e, 2, "ABCDEFGHIJKLMNOP"));
   EXPECT_EQ(std::string(e.record().acName, 16), "ABCDEFGHIJKLMNOP");
   EXPECT_EQ(e.ValueText(2), "ABCDEFGHIJKLMNOP");
+}
+
+
+// How the engine reads an item back: through its named place of
+// store/func_key_opts.h, or through the record's own fields (the name and
+// the amount of bytes 16 to 19).
+using Reader = std::function<long(const func_key&)>;
+Reader Named(FkBit o) { return [o](const func_key& k) { return long(FkOpt(k, o)); }; }
+Reader Named(FkNum n) { return [n](const func_key& k) { return long(FkBcd(k, n)); }; }
+Reader Named(FkFlags f) { return [f](const func_key& k) { return long(FkMembers(k, f)); }; }
+Reader Named(FkDigits d) { return [d](const func_key& k) { return FkNumber(k, d); }; }
+long AmountField(const func_key& k) {
+  long v = 0;
+  for (const uint8_t b : k.aubAmount) v = v * 100 + (b >> 4) * 10 + (b & 0x0F);
+  return v;
+}
+long TipTaxes(const func_key& k) { return fk::tip::Taxes(k); }
+
+struct PlaceOf {
+  int type, item;
+  Reader read;
+};
+
+// Every item the engine reads, by key type and item number (the names and
+// "SET TARE WEIGHTS" aside).
+const std::vector<PlaceOf>& EnginePlaces() {
+  namespace f = fk;
+  static const std::vector<PlaceOf> places = {
+      {2, 3, AmountField}, {2, 4, Named(f::kManagerRequired)}, {2, 5, Named(f::kValidation)},
+      {3, 3, Named(f::dest::kExemptTax)}, {3, 4, Named(f::dest::kValidation)}, {3, 5, Named(f::dest::kKpPeriod)},
+      {3, 6, Named(f::dest::kPriceLevel)},
+      {4, 3, Named(f::kManagerRequired)},
+      {5, 3, Named(f::kManagerRequired)},
+      {6, 3, Named(f::xtime::kSplitPricing)},
+      // CASH, CHEQUE and the other tenders.
+      {7, 3, AmountField}, {7, 4, Named(f::tender::kExemptTax)}, {7, 5, Named(f::tender::kOpenDrawer)},
+      {7, 6, Named(f::tender::kValidation)}, {7, 7, Named(f::tender::kAmountCompulsory)},
+      {7, 8, Named(f::tender::kDisableUnderTender)}, {7, 9, Named(f::tender::kManagerForUnderTender)},
+      {8, 3, AmountField}, {8, 4, Named(f::tender::kExemptTax)}, {8, 5, Named(f::tender::kOpenDrawer)},
+      {8, 6, Named(f::tender::kValidation)}, {8, 7, Named(f::cheque::kEndorsement)},
+      {8, 8, Named(f::tender::kAmountCompulsory)}, {8, 9, Named(f::tender::kDisableUnderTender)},
+      {8, 10, Named(f::tender::kManagerForUnderTender)}, {8, 11, Named(f::tender::kNonAddCompulsory)},
+      {8, 12, Named(f::cheque::kHaloOnChange)},
+      {9, 3, AmountField}, {9, 4, Named(f::tender::kExemptTax)}, {9, 5, Named(f::tender::kOpenDrawer)},
+      {9, 6, Named(f::tender::kValidation)}, {9, 7, Named(f::tender::kAmountCompulsory)},
+      {9, 8, Named(f::tender::kDisableUnderTender)}, {9, 9, Named(f::tender::kManagerForUnderTender)},
+      {9, 10, Named(f::tender::kNonAddCompulsory)}, {9, 11, Named(f::misc::kOverTender)},
+      {9, 13, Named(f::misc::kConnectEft)}, {9, 17, Named(f::misc::kEftKey)},
+      {10, 3, AmountField}, {10, 4, Named(f::tender::kExemptTax)}, {10, 5, Named(f::tender::kOpenDrawer)},
+      {10, 7, Named(f::foodstamp::kChangeInCash)},
+      {11, 3, AmountField}, {11, 4, Named(f::conv::kChangeInForeign)}, {11, 5, Named(f::conv::kLinkedDrawer)},
+      {11, 6, Named(f::conv::kRateDecimals)},
+      // % 1 to % 10.
+      {12, 3, AmountField}, {12, 4, Named(f::pcnt::kTaxable)}, {12, 5, Named(f::pcnt::kInactive)},
+      {12, 6, Named(f::pcnt::kManager)}, {12, 7, Named(f::pcnt::kSale)}, {12, 8, Named(f::pcnt::kAmount)},
+      {12, 9, Named(f::pcnt::kPlus)}, {12, 10, Named(f::pcnt::kOpen)}, {12, 11, Named(f::pcnt::kValidation)},
+      {12, 12, Named(f::pcnt::kOverride)}, {12, 13, Named(f::pcnt::kOverrideManager)},
+      {12, 14, Named(f::pcnt::kNetsItemTotal)}, {12, 15, Named(f::pcnt::kFoodStampEligible)},
+      {12, 16, Named(f::pcnt::kCouponsWithoutSbtl)}, {12, 17, Named(f::pcnt::kOnlyOne)},
+      {12, 18, Named(f::pcnt::kDoItDiscount)}, {12, 19, Named(f::pcnt::kSelective)},
+      {12, 20, Named(f::pcnt::kAutoCheckSeat)},
+      {13, 3, AmountField}, {13, 4, Named(f::mdsereturn::kManagerRequired)}, {13, 5, Named(f::mdsereturn::kValidation)},
+      {13, 6, Named(f::mdsereturn::kAddsToNet)}, {13, 7, Named(f::mdsereturn::kSkipsPlu)},
+      {14, 3, AmountField}, {14, 4, Named(f::taxexempt::kExemptTax)}, {14, 5, Named(f::taxexempt::kNonAddCompulsory)},
+      {14, 6, Named(f::taxexempt::kValidation)},
+      {15, 3, Named(f::printkey::kPrinter)}, {15, 4, Named(f::printkey::kMealOrderly)},
+      {16, 3, Named(f::nosale::kNonAddHaloDigits)}, {16, 4, Named(f::nosale::kAllowNoSale)},
+      {16, 5, Named(f::nosale::kAllowNonAdd)}, {16, 6, Named(f::nosale::kManagerForNoSale)},
+      {16, 7, Named(f::nosale::kInactiveAfterNonAdd)}, {16, 8, Named(f::nosale::kValidation)},
+      {16, 9, Named(f::nosale::kNonAddFirst)}, {16, 10, Named(f::nosale::kNonAddMatchesHalo)},
+      {16, 11, Named(f::nosale::kPrintOnReceipt)},
+      {17, 3, Named(f::modifier::kManagerRequired)}, {17, 4, Named(f::modifier::kDescriptorOnly)},
+      {17, 5, Named(f::modifier::kOnGuestCheck)}, {17, 6, Named(f::modifier::kOnReceipt)},
+      {17, 7, Named(f::modifier::kOnKp)}, {17, 8, Named(f::modifier::kDigit)}, {17, 9, Named(f::modifier::kDigitValue)},
+      {18, 3, Named(f::bogo::kTaxable)}, {18, 4, Named(f::bogo::kManagerRequired)},
+      {19, 3, AmountField}, {19, 4, Named(f::chqcash::kManagerRequired)},
+      {19, 5, Named(f::chqcash::kManagerForOverride)},
+      {19, 6, Named(f::chqcash::kValidation)},
+      {20, 4, Named(f::traysub::kManagerRequired)}, {20, 5, Named(f::traysub::kBeforeTender)},
+      {20, 6, Named(f::traysub::kValidation)}, {20, 7, Named(f::traysub::kConsNoAtFinal)},
+      {21, 3, Named(f::kManagerRequired)}, {21, 4, Named(f::scale::kManualWeight)},
+      {21, 5, Named(f::scale::kInhibitTare)}, {21, 6, Named(f::scale::kManagerForTare)},
+      {21, 7, Named(f::scale::kTareCompulsory)}, {21, 8, Named(f::scale::kKg)},
+      {22, 3, Named(f::pbal::kAtStart)}, {22, 4, Named(f::pbal::kCompulsory)},
+      // RECALL CHK and STORE CHK.
+      {23, 3, Named(f::recall::kManagerRequired)}, {23, 4, Named(f::recall::kEnforceSeat)},
+      {23, 5, Named(f::recall::kTableRequired)}, {23, 6, Named(f::recall::kMultiple)},
+      {23, 7, Named(f::recall::kGuestRequired)}, {23, 8, Named(f::recall::kForAllSales)},
+      {23, 9, Named(f::recall::kAssigned)}, {23, 10, Named(f::recall::kExclusive)},
+      {23, 11, Named(f::recall::kCheckNoOnReceipt)}, {23, 13, Named(f::recall::kCheckNoOnKp)},
+      {23, 14, Named(f::recall::kAutoManagement)}, {23, 15, Named(f::recall::kPrintAuto)},
+      {23, 16, Named(f::recall::kDisableNew)}, {23, 17, Named(f::recall::kLength)},
+      {24, 3, AmountField}, {24, 4, Named(f::storechk::kExemptTax)}, {24, 5, Named(f::storechk::kManagerRequired)},
+      {24, 6, Named(f::storechk::kValidation)}, {24, 7, Named(f::storechk::kNonAddCompulsory)},
+      {24, 8, Named(f::storechk::kPrintOnReceipt)}, {24, 9, Named(f::storechk::kPrintOnJournal)},
+      {24, 10, Named(f::storechk::kManagerForNegative)}, {24, 11, Named(f::storechk::kPrinter)},
+      {24, 12, Named(f::storechk::kAutoManagement)},
+      {25, 3, Named(f::guest::kAfterCheckStart)}, {25, 4, Named(f::guest::kForAllSales)},
+      {25, 5, Named(f::guest::kPrintOnKp)}, {25, 6, Named(f::guest::kPrintOnReceipt)},
+      {26, 3, Named(f::slip::kPrinter)}, {26, 4, Named(f::slip::kAutoService)}, {26, 5, Named(f::slip::kConsNo)},
+      {27, 3, AmountField}, {27, 4, Named(f::tip::kPercentage)}, {27, 5, Named(f::tip::kOpen)}, {27, 6, TipTaxes},
+      {27, 7, Named(f::tip::kMiscTendAfter)}, {27, 8, Named(f::tip::kAddsToNet)}, {27, 9, Named(f::tip::kFromCash)},
+      {28, 3, Named(f::tipdeclare::kManagerRequired)}, {28, 4, Named(f::tipdeclare::kValidation)},
+      {29, 3, Named(f::waste::kManagerRequired)}, {29, 4, Named(f::kValidation)},
+      {29, 5, Named(f::waste::kAffectsProjections)},
+      {30, 3, Named(f::endorse::kPort)},
+      {31, 3, AmountField}, {31, 4, Named(f::cancel::kManagerRequired)}, {31, 5, Named(f::cancel::kValidation)},
+      {31, 6, Named(f::cancel::kPrintReceipt)},
+      {32, 3, Named(f::stay::kManagerRequired)}, {32, 4, Named(f::stay::kStayDown)},
+      {33, 3, Named(f::kprouting::kManagerRequired)}, {33, 4, Named(f::kprouting::kTransPopUp)},
+      {34, 3, Named(f::receipt::kPrintReprint)},
+      {42, 3, Named(f::cashout::kConnectEft)},
+      {43, 3, Named(f::kManagerRequired)}, {43, 4, Named(f::pricechange::kPermanent)},
+      {44, 3, Named(f::prilevel::kManagerRequired)}, {44, 4, Named(f::prilevel::kPreventZero)},
+      {44, 5, Named(f::prilevel::kAlternative)},
+      {45, 3, Named(f::alpha::kMultipleLines)}, {45, 4, Named(f::alpha::kPresets)}, {45, 5, Named(f::alpha::kDouble)},
+      {45, 6, Named(f::alpha::kNoReceipt)}, {45, 7, Named(f::alpha::kNoJournal)}, {45, 8, Named(f::alpha::kNoManual)},
+      {45, 9, Named(f::alpha::kScreenEdit)},
+      {46, 3, Named(f::kManagerRequired)}, {46, 4, Named(f::paidrecall::kUseEj)},
+      {47, 3, Named(f::autocash::kValue)},
+  };
+  return places;
+}
+
+// The items the engine reads nowhere: the editor keeps them for screens
+// and devices still to come.
+struct Unread {
+  int type, item;
+};
+constexpr Unread kReadNowhere[] = {
+    {5, 4},                                       // "COMPULSORY VALIDATION?"
+    {7, 10}, {7, 11}, {7, 12}, {7, 13}, {7, 14},  // smart card, coin changer, signature, card detail, points
+    {8, 13}, {8, 14}, {8, 15}, {8, 16}, {8, 17},  // the same on CHEQUE
+    {9, 12}, {9, 14}, {9, 15}, {9, 16}, {9, 18},  // and on the other tenders
+    {10, 6},                                      // "ALLOW DECIMAL ENTRY?"
+    {20, 3},                                      // "EXEMPT TAX" of TRAY SUBTL
+    {23, 12},                                     // "PRINT CHECK# ON JOURNAL?"
+    // The loyalty card keys.
+    {37, 3}, {37, 4}, {37, 5}, {38, 3}, {38, 4}, {38, 5}, {39, 3}, {39, 4}, {39, 5}, {40, 3}, {40, 4},
+    {41, 3}, {41, 4}, {41, 5}, {41, 6}, {41, 7}, {41, 8}, {41, 9}, {41, 10}, {41, 11},
+};
+
+// The value an item is set to by SetTo and its reading after.
+long SetTo(FuncKeyEdit& e, int item) {
+  const PgmItem& it = e.desc().item[item];
+  switch (it.kind) {
+    case item_kind::kYesNo:
+      if (it.size == 6) {
+        for (int box = 0; box < 6; ++box) EXPECT_TRUE(e.SetFlag(item, box, box % 2 == 0));
+        return 0x15;  // taxes 1, 3 and 5
+      }
+      EXPECT_TRUE(e.SetBit(item, true));
+      return 1;
+    case item_kind::kChoice:
+      EXPECT_TRUE(e.SetField(item, unsigned(it.size - 1)));
+      return it.size - 1;
+    case item_kind::kNumber:
+    case item_kind::kAmount: {
+      const FuncKeyEdit::NumberShape s = e.Shape(item);
+      long v = s.max != 0 ? long(s.max) : 0;
+      for (int i = 0; s.max == 0 && i < s.digits; ++i) v = v * 10 + (i % 9) + 1;
+      std::string digits = std::to_string(v);
+      if (s.decimals > 0) digits.insert(digits.size() - std::min(digits.size(), size_t(s.decimals)), ".");
+      EXPECT_TRUE(e.SetDigits(item, digits)) << digits;
+      return v;
+    }
+    default: {
+      const unsigned v = it.maximum == kPortFieldMax ? 12u : unsigned(it.maximum);
+      EXPECT_TRUE(e.SetField(item, v));
+      return long(v);
+    }
+  }
+}
+
+TEST_F(FuncKeyEditTest, EveryItemReadsBackThroughItsNamedPlaceOrStandsInTheUnreadList) {
+  std::map<std::pair<int, int>, const PlaceOf*> places;
+  for (const PlaceOf& p : EnginePlaces()) EXPECT_TRUE(places.emplace(std::pair(p.type, p.item), &p).second);
+  std::set<std::pair<int, int>> unread;
+  for (const Unread& u : kReadNowhere) EXPECT_TRUE(unread.emplace(u.type, u.item).second);
+  for (int type = 1; type <= kFuncKeyTypes; ++type) {
+    const int code = kCodeOfType[size_t(type - 1)];
+    if (code == 0) continue;
+    for (int item = 2; item < axFuncPgm[type - 1].items; ++item) {
+      const PgmItem& it = axFuncPgm[type - 1].item[item];
+      SCOPED_TRACE("type " + std::to_string(type) + " item " + std::to_string(item) + " " +
+                   axFuncPgm[type - 1].captions[item]);
+      const auto key = std::pair(type, item);
+      if (it.kind == item_kind::kText || it.kind == item_kind::kSubEditor) {
+        EXPECT_FALSE(places.count(key) || unread.count(key));
+        continue;
+      }
+      ASSERT_NE(places.count(key) + unread.count(key), 0u) << "neither read by the engine nor listed as unread";
+      EXPECT_EQ(places.count(key) + unread.count(key), 1u) << "in both lists";
+      if (!places.count(key)) continue;
+      FuncKeyEdit e = Open(code, 0x00);
+      const long value = SetTo(e, item);
+      EXPECT_EQ(places[key]->read(ReadFuncKey(code)), value);
+      // Cleared again from a record of set bits, the place reads 0.
+      FuncKeyEdit full = Open(code, 0xFF);
+      if (it.kind == item_kind::kYesNo && it.size == 1) {
+        ASSERT_TRUE(full.SetBit(item, false));
+        EXPECT_EQ(places[key]->read(ReadFuncKey(code)), 0);
+      }
+    }
+  }
+  for (const auto& [key, p] : places) EXPECT_LT(key.second, axFuncPgm[key.first - 1].items) << key.first;
 }
 
 }  // namespace

@@ -1,15 +1,18 @@
 // The function key programming dialog driven by clicks and keys, and a sale
 // on the same data root that meets the option set in it.
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QTimer>
 #include <QProcess>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -20,6 +23,7 @@
 #include "store/bridge.h"
 #include "store/func_key.h"
 #include "store/func_key_opts.h"
+#include "store/record_files.h"
 #include "store/recording_bridge.h"
 #include "store/store_fixture.h"
 
@@ -132,18 +136,62 @@ TEST_F(FuncOptDlgTest, KeyedNumberNotProgrammableIsRefused) {
   EXPECT_TRUE(refused);
 }
 
-// The sale of keyscript on this data root: PLU 1 (1.00) paid with 0.50 CASH,
-// then the rest. Returns what the terminal showed. The memory is let go
-// while the other process has it, and taken up again after.
+// Each check box reaches its own slot: on a tip key box 1 is bit 0x04 of
+// byte 20 and box 6 bit 0x02 of byte 21; the percentage toggle beside them
+// keeps its bit. Switching "% 1" to an amount redraws its HALO at once.
+TEST_F(FuncOptDlgTest, CheckBoxesAndTheRedrawOfTheDiscountAmount) {
+  func_key tip = ReadFuncKey(232);
+  tip.ubStatus1 = 0x02;  // PERCENTAGE
+  tip.ubStatus2 = 0x00;
+  ASSERT_EQ(PutFileRec(F_FUNCKEY, 231, 1, &tip, sizeof tip), 0);
+  func_key pcnt = ReadFuncKey(157);
+  const uint8_t amount[4] = {0x00, 0x01, 0x23, 0x45};
+  std::memcpy(pcnt.aubAmount, amount, 4);
+  pcnt.ubStatus2 = 0x00;  // PERCENT
+  ASSERT_EQ(PutFileRec(F_FUNCKEY, 156, 1, &pcnt, sizeof pcnt), 0);
+  std::vector<std::string> halo;
+  Run(232, {[&](QDialog& editor) {
+              for (const char* box : {"FuncOptSub_CBtn1", "FuncOptSub_CBtn6"}) {
+                auto* c = editor.findChild<QCheckBox*>(box);
+                ASSERT_NE(c, nullptr) << box;
+                EXPECT_FALSE(c->isChecked());
+                QTest::mouseClick(c, Qt::LeftButton);
+              }
+              EXPECT_EQ(ReadFuncKey(232).ubStatus1, 0x06);
+              EXPECT_EQ(ReadFuncKey(232).ubStatus2, 0x02);
+              QTest::mouseClick(editor.findChild<QCheckBox*>("FuncOptSub_CBtn1"), Qt::LeftButton);
+              EXPECT_EQ(ReadFuncKey(232).ubStatus1, 0x02);
+              rec_.QueueAnswer("157");
+              Click("FuncOpt_LvlNo_Btn");
+            },
+            [&](QDialog& editor) {
+              auto* value = editor.findChild<QPushButton*>("FuncOptSub_Btn_1b");  // item 3, HALO
+              ASSERT_NE(value, nullptr);
+              halo.push_back(value->text().toStdString());
+              auto* kind = editor.findChild<QPushButton*>("FuncOptSub_Btn_1g");  // item 8, AMOUNT / PERCENT
+              ASSERT_NE(kind, nullptr);
+              QTest::mouseClick(kind, Qt::LeftButton);
+              halo.push_back(value->text().toStdString());
+              Click("FuncOpt_Close");
+            }});
+  EXPECT_EQ(halo, (std::vector<std::string>{"12.345", "00123.45"}));
+  EXPECT_TRUE(FkOn(ReadFuncKey(157), fk::pcnt::kAmount));
+}
+
+// A key script on this data root after the sign-on of employee 1. Returns
+// what the terminal showed.
+std::string ScriptOnRoot(const std::string& root, const std::string& steps) {
+  return KeyscriptOnRoot(root, "clock 2026-12-13 10:30\ndigits 1\nkey 40\n" + steps).shown;
+}
+
 std::string SaleOnRoot(const std::string& root) {
-  return KeyscriptOnRoot(root, "clock 2026-12-13 10:30\ndigits 1\nkey 40\nplu 1\ndigits 50\nkey 18\ndigits 100\nkey 18\n")
-      .shown;
+  return ScriptOnRoot(root, "plu 1\ndigits 50\nkey 18\ndigits 100\nkey 18\n");
 }
 
 TEST_F(FuncOptDlgTest, DisableUnderTenderingSetHereRefusesTheUnderTender) {
   ASSERT_EQ(SaleOnRoot(root_.path()).find("err -71"), std::string::npos);
   Run(18, {[&](QDialog& editor) {
-        auto* toggle = editor.findChild<QPushButton*>("FuncOptSub_YN_1g");
+        auto* toggle = editor.findChild<QPushButton*>("FuncOptSub_Btn_1g");
         ASSERT_NE(toggle, nullptr);
         EXPECT_EQ(toggle->text().toStdString(), "NO");
         QTest::mouseClick(toggle, Qt::LeftButton);
@@ -153,6 +201,47 @@ TEST_F(FuncOptDlgTest, DisableUnderTenderingSetHereRefusesTheUnderTender) {
   EXPECT_TRUE(FkOn(ReadFuncKey(18), fk::tender::kDisableUnderTender));
   const std::string shown = SaleOnRoot(root_.path());
   EXPECT_NE(shown.find("err -71"), std::string::npos) << shown;
+}
+
+// "FUNCTION IS INACTIVE" set on "% 1" in the editor refuses the key in the
+// next sale.
+TEST_F(FuncOptDlgTest, InactiveSetHereRefusesTheDiscount) {
+  const std::string steps = "plu 1\nkey 157\n";
+  ASSERT_EQ(ScriptOnRoot(root_.path(), steps).find("err -29"), std::string::npos);
+  Run(157, {[&](QDialog& editor) {
+        auto* toggle = editor.findChild<QPushButton*>("FuncOptSub_Btn_1d");  // item 5
+        ASSERT_NE(toggle, nullptr);
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        EXPECT_EQ(toggle->text().toStdString(), "YES");
+        Click("FuncOpt_Close");
+      }});
+  EXPECT_TRUE(FkOn(ReadFuncKey(157), fk::pcnt::kInactive));
+  const std::string shown = ScriptOnRoot(root_.path(), steps);
+  EXPECT_NE(shown.find("err -29"), std::string::npos) << shown;
+}
+
+// "DISABLE OPEN A NEW CHECK?" set on RECALL CHK1, on the editor's second
+// tab, refuses a check number that is not yet open.
+TEST_F(FuncOptDlgTest, DisableNewCheckSetHereRefusesANewNumber) {
+  uint8_t smode[512] = {};
+  ASSERT_GE(GetFileRec(F_SMODE_OPT, 0, 1, smode, sizeof smode), 0);
+  smode[8] = 0x01;  // this terminal keeps the guest checks of track 1
+  ASSERT_EQ(PutFileRec(F_SMODE_OPT, 0, 1, smode, sizeof smode), 0);
+  const std::string before = ScriptOnRoot(root_.path(), "digits 12\nkey 197\nplu 1\nkey 18\n");
+  ASSERT_EQ(before.find("err"), std::string::npos) << before;
+  Run(197, {[&](QDialog& editor) {
+        auto* tabs = editor.findChild<QTabWidget*>("FuncOptSub_TabMain");
+        ASSERT_NE(tabs, nullptr);
+        tabs->setCurrentIndex(1);
+        auto* toggle = editor.findChild<QPushButton*>("FuncOptSub_Btn_2f");  // item 16
+        ASSERT_NE(toggle, nullptr);
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        EXPECT_EQ(toggle->text().toStdString(), "YES");
+        Click("FuncOpt_Close");
+      }});
+  EXPECT_TRUE(FkOn(ReadFuncKey(197), fk::recall::kDisableNew));
+  const std::string shown = ScriptOnRoot(root_.path(), "digits 13\nkey 197\n");
+  EXPECT_NE(shown.find("err -79"), std::string::npos) << shown;
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "engine/sale/mix_match.h"
 #include "engine/sale/plu_reg.h"
 #include "engine/tender/tend_amount.h"
+#include "store/func_key_opts.h"
 #include "store/plu.h"
 
 namespace {
@@ -23,7 +24,17 @@ constexpr int kPlu = 167, kSubtotal = 218, kPcnt1 = 157, kPcnt2 = 158;
 constexpr int kGrpNoDisc = 6;  // a status group without "ALLOW DISCOUNT?" and "ALLOW SURCHARGE?"
 constexpr int kGrpNoSurch = 7;  // "ALLOW DISCOUNT?" only
 
-namespace po = pcntopt;
+// The masks of the percent key's options, each in the byte the test sets.
+namespace po {
+constexpr uint8_t kInactive = fk::pcnt::kInactive.mask, kManager = fk::pcnt::kManager.mask,
+                  kSale = fk::pcnt::kSale.mask, kAmount = fk::pcnt::kAmount.mask, kSurcharge = fk::pcnt::kPlus.mask,
+                  kOpen = fk::pcnt::kOpen.mask;
+constexpr uint8_t kOverride = fk::pcnt::kOverride.mask, kOverrideManager = fk::pcnt::kOverrideManager.mask,
+                  kAutoSeat = fk::pcnt::kAutoCheckSeat.mask, kNetsItem = fk::pcnt::kNetsItemTotal.mask,
+                  kCouponsNoSbtl = fk::pcnt::kCouponsWithoutSbtl.mask;
+constexpr uint8_t kOnlyOne = fk::pcnt::kOnlyOne.mask, kDoIt = fk::pcnt::kDoItDiscount.mask,
+                  kSelective = fk::pcnt::kSelective.mask;
+}  // namespace po
 
 class PcntKeyTest : public ItemzTest {
  protected:

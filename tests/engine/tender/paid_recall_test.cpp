@@ -18,6 +18,7 @@
 #include "engine/sale/tax.h"
 #include "engine/tender/tend_amount.h"
 #include "engine/tender/tender.h"
+#include "store/func_key_opts.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
 #include "store/tender_data.h"
@@ -72,7 +73,8 @@ class PaidRecallTest : public RegisterTest {
   static void UseEj(bool on) {
     func_key k{};
     ASSERT_EQ(GetFileRec(F_FUNCKEY, kPaidRecall - 1, 1, &k), 1);
-    k.ubStatus1 = on ? uint8_t(k.ubStatus1 | kPaidRecallEj) : uint8_t(k.ubStatus1 & ~kPaidRecallEj);
+    constexpr uint8_t kUseEj = fk::paidrecall::kUseEj.mask;
+    k.ubStatus1 = on ? uint8_t(k.ubStatus1 | kUseEj) : uint8_t(k.ubStatus1 & ~kUseEj);
     ASSERT_EQ(PutFileRec(F_FUNCKEY, kPaidRecall - 1, 1, &k), 0);
   }
 };
