@@ -260,6 +260,7 @@ TEST_F(TimeClockTest, APunchWithTimesButNoJobIsRefused) {
   std::vector<uint8_t> old_day = Rec(1, 1);
   std::vector<uint8_t> day = old_day;
   const std::vector<uint8_t> p = Punch(5, 8, 7, 0, 5, 8, 8, 0, 0);
+  ASSERT_GE(day.size(), kClkDayHead + p.size());
   std::copy(p.begin(), p.end(), day.begin() + kClkDayHead);
   const std::vector<uint8_t> edited = day;
   EXPECT_EQ(SaveTimeClockEdit(1, day.data(), old_day.data(), 1, GetRegNum()), kErrJobCodeRequired);
