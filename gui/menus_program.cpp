@@ -11,6 +11,8 @@
 #include "gui/reports/custom_rep_dlg.h"
 #include "gui/reports/edit_rep_dlg.h"
 #include "gui/reports/string_rep_dlg.h"
+#include "program/employees/p_authoritydlg.h"
+#include "program/employees/p_grpbyempdlg.h"
 #include "program/items/p_grppgmdlg.h"
 #include "program/items/p_ingreddlg.h"
 #include "program/items/p_mnmdlg.h"
@@ -182,11 +184,11 @@ void EmployeeMenu(remote_global* ctx) {
         else menus::ShowErrWithTitle(ctx, xPgm_Employee[1], menus::kErrAuthority);
         break;
       case 1:
-        if (menus::HasPerm(ctx, menus::kAuthorityEdit, true)) ShowNotAvailable(Missing::P_AuthorityDlg);
+        if (menus::HasPerm(ctx, menus::kAuthorityEdit, true)) RunAuthorityEditor(MainWidget());
         else menus::ShowErrWithTitle(ctx, xPgm_Employee[1], menus::kErrAuthority);
         break;
       case 2:
-        if (Allocated(ctx, Alloc().ubFlags1 & kAllocGrpByEmp)) ShowNotAvailable(Missing::P_GrpByEmpDlg);
+        if (Allocated(ctx, Alloc().ubFlags1 & kAllocGrpByEmp)) RunGrpByEmpEditor(MainWidget());
         break;
       case 3: RunSysOptEditor(MainWidget(), kMenuEmpCard); break;
       default: return;

@@ -15,6 +15,7 @@
 #include "store/record_files.h"
 #include "store/reg_num.h"
 #include "system/orderman_dlg.h"
+#include "system/s_clerkunlockdlg.h"
 #include "system/port_dlg.h"
 #include "system/prt_driver_dlg.h"
 
@@ -142,7 +143,7 @@ void zoq9000Dialog::S_Main_ButtonGroup_clicked(int id) {
     case 8: ManagerPassword(); break;
     case 9: LoadDefaults(); break;
     case 10: CheckUnlockMenu(ctx); break;
-    case 11: ShowNotAvailable(Missing::S_ClerkUnlockDlg); break;
+    case 11: RunClerkUnlock(this); break;
     case 12: SramBackup(); break;
     case 13: {
       TableDialog dlg(this, "TableDialog", true, Qt::FramelessWindowHint);

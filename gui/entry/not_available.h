@@ -14,15 +14,12 @@ enum class Missing {
   S_KeyboardPgmDlg,    // real keyboard programming
   S_SystemOptDlg,      // S-mode system options
   SModeScanListings,   // the S-mode program scan listings
-  S_ClerkUnlockDlg,    // clerk interrupt check release
   SramBackupMedia,     // store folder choice and SRAM backup/restore on SD or USB
   S_FtpClientDlg,      // SRAM backup over FTP
   // Program menu.
   PluIntegrityCheck,   // the PLU integrity report
   MakeMenu,            // touch-key screens made from the PLU groups
   P_EmployeeDlg,
-  P_AuthorityDlg,
-  P_GrpByEmpDlg,
   P_TimePrdDlg,        // time periods and product-mix time periods
   P_TimeActDlg,
   P_TimeSubDlg,        // shifts and kitchen printer time periods

@@ -237,6 +237,7 @@ TEST_F(MenusTest, EachEntryOpensItsDialogOrTheNotAvailableBox) {
       {'S', 6, {}, "=PortSelDlg"},
       {'S', 13, {}, "=TableDialog"},
       {'S', 14, {}, "=OrdermanDlg"},
+      {'S', 11, {}, "=S_ClerkUnlockDlg"},
       {'S', 7, {9, 2}, "REAL KEYBOARD"},
       {'S', 12, {0}, "SRAM BACKUP (SD)"},
       {'S', 12, {2}, "SRAM BACKUP FTP"},
@@ -250,6 +251,7 @@ TEST_F(MenusTest, EachEntryOpensItsDialogOrTheNotAvailableBox) {
       {'P', 3, {0}, "=P_SysOptDlg"},
       {'P', 3, {6}, "=P_SysOptDlg"},
       {'P', 4, {3}, "=P_SysOptDlg"},
+      {'P', 4, {2}, "=P_GrpByEmpDlg"},
       {'P', 0, {8}, "=PrnBcode"},
       {'P', 11, {}, "=P_MnMDlg"},
       {'P', 0, {1}, "=SelectPluDlg"},
@@ -349,7 +351,7 @@ TEST_F(MenusTest, AuthorityGuardsRefuseOrPass) {
   };
   const Case cases[] = {
       {"employee file", 4, {0}, menus::kEmployeeEdit, false, "AUTHORITY LEVEL", "EMPLOYEE"},
-      {"authority level", 4, {1}, menus::kAuthorityEdit, false, "AUTHORITY LEVEL", "AUTHORITY LEVEL"},
+      {"authority level", 4, {1}, menus::kAuthorityEdit, false, "AUTHORITY LEVEL", "=P_AuthorityDlg"},
       {"stock add", 0, {4, 0}, menus::kNoStockAdd, true, "ERROR", "=SelectPluDlg"},
       {"stock override", 0, {4, 1}, menus::kNoStockOverride, true, "ERROR", "=SelectPluDlg"},
       {"stock subtract", 0, {4, 2}, menus::kNoStockSubtract, true, "ERROR", "=SelectPluDlg"},
