@@ -55,11 +55,6 @@ int GuiBridge::EditDelivery(remote_global* ctx, uint8_t account[5], const char* 
 
 int GuiBridge::ShowDelivery(remote_global* ctx) { return RunShowDelivery(ctx); }
 
-int GuiBridge::ReadFingerprint(int) {
-  ShowNotAvailable(Missing::FingerEnrolDlg);
-  return 0;
-}
-
 int GuiBridge::DisplaySeatTtl(remote_global* ctx, key_event* ev, const int32_t*, const int32_t*, int count,
                               int last) {
   return RunSeatPay(ctx, ev, count, last);
