@@ -1,7 +1,7 @@
 // The fingerprint box with a stand-in fingerprint library: enrolment,
 // overriding, identification at sign-on and deletion on the template file,
 // the failure boxes, and leaving it.
-#include "gui/fingerenroldlg.h"
+#include "gui/entry/fingerenroldlg.h"
 
 #include <sys/stat.h>
 

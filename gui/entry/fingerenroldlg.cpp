@@ -1,4 +1,4 @@
-#include "gui/fingerenroldlg.h"
+#include "gui/entry/fingerenroldlg.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -19,8 +19,8 @@
 #include "devices/device_layer.h"
 #include "gui/entry/dialog_services.h"
 #include "gui/entry/fonts.h"
+#include "gui/entry/message_box.h"
 #include "gui/entry/text_conv.h"
-#include "gui/gui_bridge.h"
 #include "platform/data_root.h"
 #include "platform/settings.h"
 #include "store/bridge.h"
@@ -351,7 +351,15 @@ void FingerEnrolDlg::Finger_Del_button_clicked() {
 }
 
 void FingerEnrolDlg::Match() {
-  if (GuiBridge* screen = TheGuiBridge()) screen->DspWorkingBox(GetECRpxgp(), apubFingerDesc[kTitle], kWait);
+  {
+    // The wait box only flashes: the read that follows holds the screen.
+    ConfirmDlg wait(this);
+    wait.setTitle(toUniString(apubFingerDesc[kTitle]));
+    wait.setContent(toUniString(kWait));
+    wait.setMode(ConfirmDlg::kModeNoButton);
+    wait.SetTimer(1);
+    wait.exec();
+  }
   FingerLib lib;
   std::vector<unsigned char> image(kImageLen);
   unsigned char live[kFingerTemplateLen] = {};
@@ -414,11 +422,4 @@ void FingerEnrolDlg::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QDialog::keyPressEvent(event);
-}
-
-int GuiBridge::ReadFingerprint(int code) {
-  BridgeDialog open;
-  FingerEnrolDlg dlg(nullptr, "FingerEnrolDlg", true, Qt::FramelessWindowHint);
-  dlg.setCode(code, FingerEnrolDlg::kModeIdentify);
-  return dlg.exec() == QDialog::Accepted ? dlg.getCode() : 0;
 }
