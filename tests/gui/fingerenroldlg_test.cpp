@@ -133,6 +133,8 @@ TEST_F(FingerEnrolDlgTest, EnrolOverrideIdentifyAtSignOnAndDelete) {
     EXPECT_EQ(Pixel(d), 0) << "the finger just read is shown";
   }
   EXPECT_EQ(ubMacroStop.load(), 0);
+  EXPECT_EQ(Mode(FingerDataPath()), 0600u);
+  ASSERT_EQ(::chmod(FingerDataPath().c_str(), 0644), 0);  // an older file others could read
   EXPECT_TRUE(Enrol(5, "finger 9").empty());
   // Over an existing template: asked first, then overwritten in place.
   EXPECT_TRUE(Enrol(3, "finger 8", false).empty());
