@@ -11,6 +11,7 @@
 
 #include "devices/net_setup.h"
 #include "gui/entry/dialog_services.h"
+#include "gui/entry/fingerenroldlg.h"
 #include "gui/entry/not_available.h"
 #include "gui/entry/num_entry_dialog.h"
 #include "gui/gui_bridge.h"
@@ -55,9 +56,11 @@ int GuiBridge::EditDelivery(remote_global* ctx, uint8_t account[5], const char* 
 
 int GuiBridge::ShowDelivery(remote_global* ctx) { return RunShowDelivery(ctx); }
 
-int GuiBridge::ReadFingerprint(int) {
-  ShowNotAvailable(Missing::FingerEnrolDlg);
-  return 0;
+int GuiBridge::ReadFingerprint(int code) {
+  BridgeDialog open;
+  FingerEnrolDlg dlg(nullptr, "FingerEnrolDlg", true, Qt::FramelessWindowHint);
+  dlg.setCode(code, FingerEnrolDlg::kModeIdentify);
+  return dlg.exec() == QDialog::Accepted ? dlg.getCode() : 0;
 }
 
 int GuiBridge::DisplaySeatTtl(remote_global* ctx, key_event* ev, const int32_t*, const int32_t*, int count,

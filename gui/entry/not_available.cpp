@@ -47,7 +47,6 @@ constexpr MissingEntry kMissing[] = {
     {Missing::P_FuncOptDlg, "FUNCTION KEY PROGRAMMING"},
     {Missing::P_FuncMacroDlg, "MACRO KEY PROGRAMMING"},
     {Missing::P_JobPayEditDlg, "TARE WEIGHT PROGRAMMING"},
-    {Missing::FingerEnrolDlg, "FINGERPRINT"},
     {Missing::TouchTestDlg, "TOUCH TEST"},
     {Missing::IrcTestDlg, "NETWORK TEST"},
 };

@@ -41,8 +41,6 @@ enum class Missing {
   P_FuncOptDlg,        // function key and key link options
   P_FuncMacroDlg,      // macro keys
   P_JobPayEditDlg,     // the tare weights, opened from the scale key's options
-  // Screens the engine opens through the bridge.
-  FingerEnrolDlg,      // fingerprint reading
   // Hardware tests.
   TouchTestDlg,
   IrcTestDlg,          // network line test

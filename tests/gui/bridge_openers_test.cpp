@@ -53,7 +53,6 @@ TEST_F(BridgeOpenersTest, ScreensNotBuiltSaySoAndAnswerAsClosed) {
     int closed;
   };
   const Case cases[] = {
-      {"FINGERPRINT", [] { return ReadFingerprint(0); }, 0},
       {"TOUCH TEST", [] { DspTouchTest(); return 0; }, 0},
       {"NETWORK TEST", [] { DspIrcSysTest(); return 0; }, 0},
   };
