@@ -44,7 +44,6 @@ constexpr MissingEntry kMissing[] = {
     {Missing::X_TMClkEditXZ1Dlg, "X/Z1(DAILY) EDIT"},
     {Missing::X_TMClkEditXZ25Dlg, "X/Z2 EDIT"},
     {Missing::RtcSetDlg, "SET DATE AND TIME"},
-    {Missing::P_FuncOptDlg, "FUNCTION KEY PROGRAMMING"},
     {Missing::P_FuncMacroDlg, "MACRO KEY PROGRAMMING"},
     {Missing::P_JobPayEditDlg, "TARE WEIGHT PROGRAMMING"},
     {Missing::TouchTestDlg, "TOUCH TEST"},

@@ -38,7 +38,6 @@ enum class Missing {
   X_TMClkEditXZ25Dlg,
   RtcSetDlg,
   // Editors opened from the program-mode key lists.
-  P_FuncOptDlg,        // function key and key link options
   P_FuncMacroDlg,      // macro keys
   P_JobPayEditDlg,     // the tare weights, opened from the scale key's options
   // Hardware tests.

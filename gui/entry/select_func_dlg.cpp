@@ -518,10 +518,9 @@ void SelectFuncDlg::Pick(uint16_t n) {
 bool SelectFuncDlg::RunFuncOpt(int index, int atPage, int row, bool keyLink) {
   int ended = index;
   bool accepted = false;
-  if (g_editors.funcOpt)
-    accepted = g_editors.funcOpt(this, index, atPage, row, keyLink, &ended);
-  else
-    ShowNotAvailable(Missing::P_FuncOptDlg, keyLink ? "KEY LINK PROGRAMMING" : nullptr);
+  // The screen installs the key editor at its start; a list without one
+  // (a test of the list alone) only stays where it is.
+  if (g_editors.funcOpt) accepted = g_editors.funcOpt(this, index, atPage, row, keyLink, &ended);
   HoldMacros();
   if (accepted) workIndex = int16_t(ended);
   return accepted;

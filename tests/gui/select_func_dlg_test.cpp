@@ -470,7 +470,7 @@ TEST_F(SelectFuncTest, KeyLinkAndMacroListsShowThePageOfTheEditedKey) {
   EXPECT_TRUE(Errors().empty());
 }
 
-TEST_F(SelectFuncTest, WithoutAnEditorAChoiceSaysNotAvailableAndTheListStays) {
+TEST_F(SelectFuncTest, WithoutAnEditorAChoiceLeavesTheListWhereItIs) {
   std::string shown;
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -484,8 +484,8 @@ TEST_F(SelectFuncTest, WithoutAnEditorAChoiceSaysNotAvailableAndTheListStays) {
     uint16_t kind;
     const char* text;
   } cases[] = {
-      {SelectFuncDlg::kFuncKeys, "FUNCTION KEY PROGRAMMING\nNOT AVAILABLE YET"},
-      {SelectFuncDlg::kKeyLinks, "KEY LINK PROGRAMMING\nNOT AVAILABLE YET"},
+      {SelectFuncDlg::kFuncKeys, ""},
+      {SelectFuncDlg::kKeyLinks, ""},
       {SelectFuncDlg::kMacroKeys, "MACRO KEY PROGRAMMING\nNOT AVAILABLE YET"},
   };
   for (const Case& c : cases) {
