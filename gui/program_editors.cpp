@@ -1,7 +1,9 @@
 #include "gui/program_editors.h"
 
+#include "gui/entry/dialog_services.h"
 #include "gui/entry/not_available.h"
 #include "gui/entry/select_func_dlg.h"
+#include "program/employees/p_jobpayeditdlg.h"
 #include "program/items/prnbcode.h"
 #include "program/options/func_opt_dlg.h"
 #include "program/options/sys_opt_dlg.h"
@@ -10,7 +12,7 @@
 void InstallProgramEditors() {
   SetSelectFuncEditors({.funcOpt = RunFuncOptDlg, .funcMacro = {}});
   SetFuncOptHooks({.ports = [] { return GetPortNum(0); },
-                   .tare = [] { ShowNotAvailable(Missing::P_JobPayEditDlg); }});
+                   .tare = [] { RunJobPayEditor(MainWidget(), P_JobPayEditDlg::kModeTare); }});
   SetPrnBcodePortChooser([] { return GetPortNum(0); });
   SetSysOptPortList([] { return GetPortNum(0); });
 }

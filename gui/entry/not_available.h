@@ -20,7 +20,6 @@ enum class Missing {
   // Program menu.
   PluIntegrityCheck,   // the PLU integrity report
   MakeMenu,            // touch-key screens made from the PLU groups
-  P_EmployeeDlg,
   P_AuthorityDlg,
   P_GrpByEmpDlg,
   P_TimePrdDlg,        // time periods and product-mix time periods
@@ -43,7 +42,6 @@ enum class Missing {
   // Editors opened from the program-mode key lists.
   P_FuncOptDlg,        // function key and key link options
   P_FuncMacroDlg,      // macro keys
-  P_JobPayEditDlg,     // the tare weights, opened from the scale key's options
   // Screens the engine opens through the bridge.
   FingerEnrolDlg,      // fingerprint reading
   // Hardware tests.
