@@ -7,12 +7,17 @@
 #include "program/items/prnbcode.h"
 #include "program/options/func_opt_dlg.h"
 #include "program/options/sys_opt_dlg.h"
+#include "store/input_rings.h"
 #include "system/port_sel_dlg.h"
 
 void InstallProgramEditors() {
   SetSelectFuncEditors({.funcOpt = RunFuncOptDlg, .funcMacro = {}});
   SetFuncOptHooks({.ports = [] { return GetPortNum(0); },
-                   .tare = [] { RunJobPayEditor(MainWidget(), P_JobPayEditDlg::kModeTare); }});
+                   // The option editor stays open over the tare table: playback stays held.
+                   .tare = [] {
+                     RunJobPayEditor(MainWidget(), P_JobPayEditDlg::kModeTare);
+                     ubMacroStop = 1;
+                   }});
   SetPrnBcodePortChooser([] { return GetPortNum(0); });
   SetSysOptPortList([] { return GetPortNum(0); });
 }

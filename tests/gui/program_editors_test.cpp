@@ -14,6 +14,7 @@
 #include "gui/gui_bridge.h"
 #include "program/options/func_opt_dlg.h"
 #include "store/bridge.h"
+#include "store/input_rings.h"
 #include "store/func_key.h"
 
 namespace {
@@ -36,6 +37,7 @@ TEST_F(ProgramEditorsTest, TareWeightsOfTheScaleKeyOpenTheTareTableAndChangeNoth
   InstallProgramEditors();
   const func_key before = ReadFuncKey(kScale);
   QString shown, tareTitle;
+  int heldUnder = -1;
   ModalDriver drive({
       [](QDialog&) {},  // the function key dialog; its key editor opens over it
       [&](QDialog& editor) {
@@ -48,7 +50,8 @@ TEST_F(ProgramEditorsTest, TareWeightsOfTheScaleKeyOpenTheTareTableAndChangeNoth
         if (auto* t = tare.findChild<QLabel*>("JobPayEdit_Label")) tareTitle = t->text();
         QTest::keyClick(&tare, Qt::Key_Escape);
       },
-      [](QDialog&) {
+      [&](QDialog&) {
+        heldUnder = ubMacroStop;  // the tare table left, the option editor still open
         if (subFuncOpt) subFuncOpt->FuncOpt_Close_clicked();
       },
   });
@@ -58,6 +61,7 @@ TEST_F(ProgramEditorsTest, TareWeightsOfTheScaleKeyOpenTheTareTableAndChangeNoth
   EXPECT_EQ(shown.toStdString(), "SET TARE WEIGHTS");
   EXPECT_TRUE(drive.boxes.empty());
   EXPECT_EQ(tareTitle.toStdString(), "TARE WEIGHT PROGRAMMING");
+  EXPECT_EQ(heldUnder, 1);
   const func_key after = ReadFuncKey(kScale);
   EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
 }

@@ -11,6 +11,7 @@
 
 #include "../items/item_table_fixture.h"
 #include "../keyscript_on_root.h"
+#include "gui/entry/modal_driver.h"
 #include "engine/keys/employee.h"
 #include "program/employees/p_jobpayeditdlg.h"
 #include "store/bcd.h"
@@ -193,6 +194,23 @@ TEST_F(EmployeeDlgTest, ClosingRefreshesTheSignedOnEmployeesCopy) {
   Click(d.get(), "Employee_Close");
   EXPECT_STREQ(reinterpret_cast<const char*>(ctx_->aubEmpRec), "NEWNAME");
   EXPECT_NE(Last().find("NEWNAME"), std::string::npos);
+}
+
+TEST_F(EmployeeDlgTest, JobCodesEditedFromTheDialogKeepPlaybackHeldUntilItCloses) {
+  auto d = OpenEmployees();
+  std::string opened, title;
+  ModalDriver drive({[&](QDialog& editor) {
+    opened = editor.objectName().toStdString();
+    title = Text(&editor, "JobPayEdit_Label");
+    QTest::keyClick(&editor, Qt::Key_Escape);
+  }});
+  Click(d.get(), "Employee_EJobCode_Btn");
+  EXPECT_FALSE(drive.hung);
+  EXPECT_EQ(opened, "P_JobPayEditDlg");
+  EXPECT_EQ(title, "JOB CODE PROGRAMMING");
+  EXPECT_EQ(ubMacroStop, 1) << "the employee dialog is still open";
+  Key(d.get(), Qt::Key_Escape);
+  EXPECT_EQ(ubMacroStop, 0);
 }
 
 }  // namespace
