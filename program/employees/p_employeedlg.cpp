@@ -507,6 +507,7 @@ void P_EmployeeDlg::Employee_DallasKey_Btn_clicked() {
   box.setContent(xPgm_Emp_Dallas);
   box.setMode(Confirm_yn_Dlg::kModeDallasRead);
   const int answer = box.exec();
+  ubMacroStop = 1;  // the key box lets playback go; this dialog is still open
   if (answer != 1) return;
   uint8_t id[kDallasIdLen] = {};
   if (!box.ubResetFlag) {

@@ -13,6 +13,7 @@
 #include "../keyscript_on_root.h"
 #include "gui/entry/modal_driver.h"
 #include "engine/keys/employee.h"
+#include "gui/entry/dialog_services.h"
 #include "program/employees/p_jobpayeditdlg.h"
 #include "store/bcd.h"
 #include "store/context.h"
@@ -210,6 +211,33 @@ TEST_F(EmployeeDlgTest, JobCodesEditedFromTheDialogKeepPlaybackHeldUntilItCloses
   EXPECT_EQ(title, "JOB CODE PROGRAMMING");
   EXPECT_EQ(ubMacroStop, 1) << "the employee dialog is still open";
   Key(d.get(), Qt::Key_Escape);
+  EXPECT_EQ(ubMacroStop, 0);
+}
+
+TEST_F(EmployeeDlgTest, ADallasKeyAnotherEmployeeHoldsIsRefused) {
+  cashier_rec two = Emp(2);
+  const uint8_t held[kDallasIdLen] = {1, 2, 3, 4, 5, 6, 7};
+  std::memcpy(two.aubDallas, held, kDallasIdLen);
+  PutEmp(2, two);
+  std::string next = "01020304050607";
+  Services().getDallasData = [&](uint8_t* data) {
+    std::memcpy(data, next.data(), next.size());
+    return 0;
+  };
+  Services().dallasInit = [] { return 0; };
+  auto d = OpenEmployees();
+  Click(d.get(), "Employee_DallasKey_Btn");
+  EXPECT_NE(Last().find("errbox -163"), std::string::npos);
+  const uint8_t none[kDallasIdLen] = {};
+  EXPECT_EQ(std::memcmp(Emp(1).aubDallas, none, kDallasIdLen), 0);
+  next = "0a0b0c0d0e0f10";
+  Click(d.get(), "Employee_DallasKey_Btn");
+  const uint8_t fresh[kDallasIdLen] = {0x0a, 0x0b, 0x0c, 0x0d, 0x0e, 0x0f, 0x10};
+  EXPECT_EQ(std::memcmp(Emp(1).aubDallas, fresh, kDallasIdLen), 0);
+  EXPECT_EQ(Text(d.get(), "Employee_DallasKey_Btn"), "**************");
+  EXPECT_EQ(ubMacroStop, 1);
+  ResetServices();
+  d->reject();
   EXPECT_EQ(ubMacroStop, 0);
 }
 
