@@ -241,4 +241,18 @@ TEST_F(EmployeeDlgTest, ADallasKeyAnotherEmployeeHoldsIsRefused) {
   EXPECT_EQ(ubMacroStop, 0);
 }
 
+TEST_F(EmployeeDlgTest, FingerprintEnrolmentGoesThroughTheBridgeAndLeavesTheRecord) {
+  const cashier_rec before = Emp(1);
+  auto d = OpenEmployees();
+  Shown();
+  Click(d.get(), "Employee_FingerPrint_Btn");
+  const std::vector<std::string> seen = Shown();
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen[0].rfind("finger", 0), 0u) << seen[0];
+  const cashier_rec after = Emp(1);
+  EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
+  EXPECT_EQ(ubMacroStop, 1);
+  d->reject();
+}
+
 }  // namespace
