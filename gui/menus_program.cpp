@@ -12,6 +12,7 @@
 #include "gui/reports/edit_rep_dlg.h"
 #include "gui/reports/string_rep_dlg.h"
 #include "program/employees/p_authoritydlg.h"
+#include "program/employees/p_employeedlg.h"
 #include "program/employees/p_grpbyempdlg.h"
 #include "program/items/p_grppgmdlg.h"
 #include "program/items/p_ingreddlg.h"
@@ -180,7 +181,7 @@ void EmployeeMenu(remote_global* ctx) {
   for (;;) {
     switch (Popup(xPgmMenu[4], xPgm_Employee, 4)) {
       case 0:
-        if (menus::HasPerm(ctx, menus::kEmployeeEdit, true)) ShowNotAvailable(Missing::P_EmployeeDlg);
+        if (menus::HasPerm(ctx, menus::kEmployeeEdit, true)) RunEmployeeEditor(MainWidget());
         else menus::ShowErrWithTitle(ctx, xPgm_Employee[1], menus::kErrAuthority);
         break;
       case 1:

@@ -1,16 +1,23 @@
 #include "gui/program_editors.h"
 
+#include "gui/entry/dialog_services.h"
 #include "gui/entry/not_available.h"
 #include "gui/entry/select_func_dlg.h"
+#include "program/employees/p_jobpayeditdlg.h"
 #include "program/items/prnbcode.h"
 #include "program/options/func_opt_dlg.h"
 #include "program/options/sys_opt_dlg.h"
+#include "store/input_rings.h"
 #include "system/port_sel_dlg.h"
 
 void InstallProgramEditors() {
   SetSelectFuncEditors({.funcOpt = RunFuncOptDlg, .funcMacro = {}});
   SetFuncOptHooks({.ports = [] { return GetPortNum(0); },
-                   .tare = [] { ShowNotAvailable(Missing::P_JobPayEditDlg); }});
+                   // The option editor stays open over the tare table: playback stays held.
+                   .tare = [] {
+                     RunJobPayEditor(MainWidget(), P_JobPayEditDlg::kModeTare);
+                     ubMacroStop = 1;
+                   }});
   SetPrnBcodePortChooser([] { return GetPortNum(0); });
   SetSysOptPortList([] { return GetPortNum(0); });
 }

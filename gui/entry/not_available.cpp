@@ -27,7 +27,6 @@ constexpr MissingEntry kMissing[] = {
     {Missing::S_FtpClientDlg, "SRAM BACKUP FTP"},
     {Missing::PluIntegrityCheck, "PLU INTEGRITY CHECK"},
     {Missing::MakeMenu, "MAKE MENU"},
-    {Missing::P_EmployeeDlg, "EMPLOYEE"},
     {Missing::P_TimePrdDlg, "TIME PERIOD"},
     {Missing::P_TimeActDlg, "TIME ACTIVATED FUNCTIONS"},
     {Missing::P_TimeSubDlg, "SHIFTS"},
@@ -45,7 +44,6 @@ constexpr MissingEntry kMissing[] = {
     {Missing::X_TMClkEditXZ25Dlg, "X/Z2 EDIT"},
     {Missing::RtcSetDlg, "SET DATE AND TIME"},
     {Missing::P_FuncMacroDlg, "MACRO KEY PROGRAMMING"},
-    {Missing::P_JobPayEditDlg, "TARE WEIGHT PROGRAMMING"},
     {Missing::TouchTestDlg, "TOUCH TEST"},
     {Missing::IrcTestDlg, "NETWORK TEST"},
 };

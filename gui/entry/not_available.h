@@ -19,7 +19,6 @@ enum class Missing {
   // Program menu.
   PluIntegrityCheck,   // the PLU integrity report
   MakeMenu,            // touch-key screens made from the PLU groups
-  P_EmployeeDlg,
   P_TimePrdDlg,        // time periods and product-mix time periods
   P_TimeActDlg,
   P_TimeSubDlg,        // shifts and kitchen printer time periods
@@ -39,7 +38,6 @@ enum class Missing {
   RtcSetDlg,
   // Editors opened from the program-mode key lists.
   P_FuncMacroDlg,      // macro keys
-  P_JobPayEditDlg,     // the tare weights, opened from the scale key's options
   // Hardware tests.
   TouchTestDlg,
   IrcTestDlg,          // network line test

@@ -350,7 +350,7 @@ TEST_F(MenusTest, AuthorityGuardsRefuseOrPass) {
     const char* opens;  // the caption when allowed
   };
   const Case cases[] = {
-      {"employee file", 4, {0}, menus::kEmployeeEdit, false, "AUTHORITY LEVEL", "EMPLOYEE"},
+      {"employee file", 4, {0}, menus::kEmployeeEdit, false, "AUTHORITY LEVEL", "=P_EmployeeDlg"},
       {"authority level", 4, {1}, menus::kAuthorityEdit, false, "AUTHORITY LEVEL", "=P_AuthorityDlg"},
       {"stock add", 0, {4, 0}, menus::kNoStockAdd, true, "ERROR", "=SelectPluDlg"},
       {"stock override", 0, {4, 1}, menus::kNoStockOverride, true, "ERROR", "=SelectPluDlg"},

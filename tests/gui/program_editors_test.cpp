@@ -2,6 +2,7 @@
 // window's program.
 #include "gui/program_editors.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "gui/gui_bridge.h"
 #include "program/options/func_opt_dlg.h"
 #include "store/bridge.h"
+#include "store/input_rings.h"
 #include "store/func_key.h"
 
 namespace {
@@ -26,15 +28,16 @@ class ProgramEditorsTest : public DialogTest {
   }
 };
 
-// "SET TARE WEIGHTS" of the scale key says that its screen is still to
-// come, and changes nothing in the key's record.
-TEST_F(ProgramEditorsTest, TareWeightsOfTheScaleKeySayNotAvailableAndChangeNothing) {
+// "SET TARE WEIGHTS" of the scale key opens the tare weight table, and
+// changes nothing in the key's record.
+TEST_F(ProgramEditorsTest, TareWeightsOfTheScaleKeyOpenTheTareTableAndChangeNothing) {
   constexpr int kScale = 208;
   GuiBridge gui;
   SetBridge(&gui);
   InstallProgramEditors();
   const func_key before = ReadFuncKey(kScale);
-  QString shown;
+  QString shown, tareTitle;
+  int heldUnder = -1;
   ModalDriver drive({
       [](QDialog&) {},  // the function key dialog; its key editor opens over it
       [&](QDialog& editor) {
@@ -43,7 +46,12 @@ TEST_F(ProgramEditorsTest, TareWeightsOfTheScaleKeySayNotAvailableAndChangeNothi
         shown = b->text();
         QTest::mouseClick(b, Qt::LeftButton);
       },
-      [](QDialog&) {
+      [&](QDialog& tare) {
+        if (auto* t = tare.findChild<QLabel*>("JobPayEdit_Label")) tareTitle = t->text();
+        QTest::keyClick(&tare, Qt::Key_Escape);
+      },
+      [&](QDialog&) {
+        heldUnder = ubMacroStop;  // the tare table left, the option editor still open
         if (subFuncOpt) subFuncOpt->FuncOpt_Close_clicked();
       },
   });
@@ -51,8 +59,9 @@ TEST_F(ProgramEditorsTest, TareWeightsOfTheScaleKeySayNotAvailableAndChangeNothi
   EXPECT_TRUE(RunFuncOptDlg(nullptr, kScale - 1, 0, 0, false, &ended));
   EXPECT_FALSE(drive.hung);
   EXPECT_EQ(shown.toStdString(), "SET TARE WEIGHTS");
-  ASSERT_EQ(drive.boxes.size(), 1u);
-  EXPECT_EQ(drive.boxes[0], "TARE WEIGHT PROGRAMMING\nNOT AVAILABLE YET");
+  EXPECT_TRUE(drive.boxes.empty());
+  EXPECT_EQ(tareTitle.toStdString(), "TARE WEIGHT PROGRAMMING");
+  EXPECT_EQ(heldUnder, 1);
   const func_key after = ReadFuncKey(kScale);
   EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
 }
