@@ -13,6 +13,7 @@
 #include "devices/device_layer.h"
 #include "engine/keys/employee.h"
 #include "gui/entry/dialog_services.h"
+#include "gui/entry/fingerenroldlg.h"
 #include "gui/entry/text_conv.h"
 #include "gui/entry/yes_no_dialog.h"
 #include "program/employees/p_jobpayeditdlg.h"
@@ -524,7 +525,11 @@ void P_EmployeeDlg::Employee_DallasKey_Btn_clicked() {
 void P_EmployeeDlg::Employee_FingerPrint_Btn_clicked() {
   doTouchBuzzer();
   if (!MayEdit()) return;
-  ReadFingerprint(slShown + 1);
+  {
+    FingerEnrolDlg enrol(this, nullptr, true, Qt::Dialog | Qt::FramelessWindowHint);
+    enrol.setCode(int(slShown + 1), FingerEnrolDlg::kModeEnrol);
+    enrol.exec();
+  }
   ubMacroStop = 1;
 }
 

@@ -5,6 +5,10 @@
 // hold-off of macro playback released however the dialog is left.
 #include "program/employees/p_employeedlg.h"
 
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -14,6 +18,7 @@
 #include "gui/entry/modal_driver.h"
 #include "engine/keys/employee.h"
 #include "gui/entry/dialog_services.h"
+#include "gui/entry/fingerenroldlg.h"
 #include "program/employees/p_jobpayeditdlg.h"
 #include "store/bcd.h"
 #include "store/context.h"
@@ -241,14 +246,25 @@ TEST_F(EmployeeDlgTest, ADallasKeyAnotherEmployeeHoldsIsRefused) {
   EXPECT_EQ(ubMacroStop, 0);
 }
 
-TEST_F(EmployeeDlgTest, FingerprintEnrolmentGoesThroughTheBridgeAndLeavesTheRecord) {
+TEST_F(EmployeeDlgTest, FingerprintOpensTheEnrolmentOfTheShownEmployeeAndLeavesTheRecord) {
   const cashier_rec before = Emp(1);
   auto d = OpenEmployees();
-  Shown();
+  int code = -1;
+  bool deletable = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<FingerEnrolDlg*>(QApplication::activeModalWidget());
+    if (box == nullptr) return;
+    code = box->getCode();
+    auto* del = box->findChild<QPushButton*>("Finger_Del_button");
+    deletable = del != nullptr && !del->isHidden();
+    QTest::keyClick(box, Qt::Key_Escape);
+  });
+  poll.start(5);
   Click(d.get(), "Employee_FingerPrint_Btn");
-  const std::vector<std::string> seen = Shown();
-  ASSERT_FALSE(seen.empty());
-  EXPECT_EQ(seen[0].rfind("finger", 0), 0u) << seen[0];
+  poll.stop();
+  EXPECT_EQ(code, 1);
+  EXPECT_TRUE(deletable) << "enrolment, not identification: the delete button shows";
   const cashier_rec after = Emp(1);
   EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
   EXPECT_EQ(ubMacroStop, 1);
