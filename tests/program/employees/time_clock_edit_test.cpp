@@ -308,6 +308,12 @@ TEST_F(TimeClockEditDlgTest, ASaveThatFailsOrIsNoLongerAllowedStoresNothingAndAp
   EXPECT_EQ(Part(Level(1), kClkRegular, 3), ClkDur(9, 30));
   EXPECT_EQ(Part(Level(2), kClkRegular, 3), ClkDur(11, 0));
   EXPECT_EQ(Part(Level(5), kClkRegular, 3), ClkDur(11, 0));
+
+  // The same day saved again: nothing more reaches the levels above.
+  const std::vector<uint8_t> week_after = Level(2);
+  ASSERT_TRUE(RunDaily([&](QDialog& d) { Click(&d, "TMClkEditXZ1_Save"); }));
+  EXPECT_EQ(Level(2), week_after);
+  EXPECT_EQ(Part(Level(1), kClkRegular, 3), ClkDur(9, 30));
 }
 
 TEST_F(TimeClockEditDlgTest, EveryWayOutReleasesTheHoldOffAndStoresNothing) {
