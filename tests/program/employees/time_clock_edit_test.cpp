@@ -343,12 +343,16 @@ TEST_F(TimeClockEditDlgTest, EveryWayOutReleasesTheHoldOffAndStoresNothing) {
   EXPECT_EQ(Level(3), totals);
 }
 
-TEST_F(TimeClockEditDlgTest, ARecordTheMasterDoesNotAnswerIsShownAndTheDialogDoesNotRun) {
-  ASSERT_EQ(SetOpt(print::kRcptAfterClockEdit, 0), 0);
+TEST_F(TimeClockEditDlgTest, ARecordThatCannotBeReadIsShownAndTheDialogDoesNotRun) {
   paxFileTab[F_CLKIO1].used = 0;  // record 0 lies beyond the file
+  paxFileTab[kClkFile[3]].used = 0;
   EXPECT_FALSE(RunDaily([](QDialog& d) { d.reject(); }));
   EXPECT_EQ(Errors().size(), 1u);
   EXPECT_EQ(ubMacroStop, 0);
+  EXPECT_FALSE(RunTotals(4, [](QDialog& d) { d.reject(); }));
+  EXPECT_EQ(Errors().size(), 1u);
+  EXPECT_EQ(ubMacroStop, 0);
+  EXPECT_TRUE(RunTotals(3, [](QDialog& d) { d.reject(); }));
 }
 
 TEST_F(TimeClockEditDlgTest, AManagerCorrectsThePeriodTotalsAndTheLevelsAboveFollow) {
