@@ -1,6 +1,7 @@
 // The report page (X and Z modes): the report groups, the cash declaration,
 // the time clock edit, inventory edit and date and time buttons.
 #include <cstdio>
+#include <cstdlib>
 
 #include "devices/device_layer.h"
 #include "engine/core/reg_checks.h"
@@ -10,6 +11,8 @@
 #include "gui/menus.h"
 #include "gui/reports/cash_declaration_dlg.h"
 #include "gui/reports/report_select.h"
+#include "program/employees/x_tmclkeditxz1dlg.h"
+#include "program/employees/x_tmclkeditxz25dlg.h"
 #include "program/items/x_editinvendlg.h"
 #include "store/bridge.h"
 #include "store/mem_alloc.h"
@@ -89,7 +92,10 @@ void zoq9000Dialog::TimeClockEdit() {
     char employee[8] = {};
     if (GetNumInput("EMPLOYEE #", employee, sizeof employee, text, 1, employees, Digits(employees), 0, 0, 0, 0) < 0)
       continue;
-    ShowNotAvailable(level == 0 ? Missing::X_TMClkEditXZ1Dlg : Missing::X_TMClkEditXZ25Dlg, apubTMClkEditMenu[level]);
+    const int number = std::atoi(employee);
+    const int master = int(OptBcdValue(smode::kTimeInOutRegister));
+    if (level == 0) RunTMClkEditXZ1Dlg(this, number, int(employees), master);
+    else RunTMClkEditXZ25Dlg(this, number, int(employees), master, level + 1);
   }
 }
 

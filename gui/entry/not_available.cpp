@@ -40,8 +40,6 @@ constexpr MissingEntry kMissing[] = {
     {Missing::P_PrtRoutDlg, "RECEIPT PRINTER ROUTING"},
     {Missing::PgmDownDlg, "PROGRAM DOWNLOAD"},
     {Missing::P_PgmScanDlg, "P-MODE PGM SCAN"},
-    {Missing::X_TMClkEditXZ1Dlg, "X/Z1(DAILY) EDIT"},
-    {Missing::X_TMClkEditXZ25Dlg, "X/Z2 EDIT"},
     {Missing::RtcSetDlg, "SET DATE AND TIME"},
     {Missing::P_FuncMacroDlg, "MACRO KEY PROGRAMMING"},
     {Missing::TouchTestDlg, "TOUCH TEST"},

@@ -33,8 +33,6 @@ enum class Missing {
   PgmDownDlg,
   P_PgmScanDlg,
   // Report page.
-  X_TMClkEditXZ1Dlg,
-  X_TMClkEditXZ25Dlg,
   RtcSetDlg,
   // Editors opened from the program-mode key lists.
   P_FuncMacroDlg,      // macro keys

@@ -619,9 +619,10 @@ TEST_F(MenusTest, PoleDisplayMessageKeepsTheRestOfItsRecord) {
 }
 
 TEST_F(MenusTest, TimeClockEditGuardsThenAsksAnEmployeeInRange) {
-  alloc_para* a = MemAllocRec();
-  a->uwEmployees = 250;
-  a->ubClkLvl = kLevelBit[0];
+  alloc_para a = *MemAllocRec();
+  a.uwEmployees = 250;
+  a.ubClkLvl = kLevelBit[0];
+  ASSERT_GE(SetMemAllocOnProc(&a), 0);  // level 1's file, for the daily edit to open on
   Grant(menus::kTimeClockEdit);
   ASSERT_EQ(SetOptBcd(smode::kTimeInOutRegister, 0), 0);
   // Level 2 not allocated; level 1 without the holding register; then set.
@@ -634,7 +635,7 @@ TEST_F(MenusTest, TimeClockEditGuardsThenAsksAnEmployeeInRange) {
 
   ASSERT_EQ(SetOptBcd(smode::kTimeInOutRegister, 1), 0);
   menu_->popupAnswers = {0};
-  menu_->entryAnswers = {"7"};
+  menu_->entryAnswers = {"1"};
   seen = Press(Button('R', 12));
   ASSERT_EQ(menu_->entries.size(), 1u);
   EXPECT_EQ(menu_->entries[0].title, "EMPLOYEE #");
@@ -642,7 +643,7 @@ TEST_F(MenusTest, TimeClockEditGuardsThenAsksAnEmployeeInRange) {
   EXPECT_EQ(menu_->entries[0].max, 250u);
   EXPECT_EQ(menu_->entries[0].length, 3);
   ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].text, NotAvailable("X/Z1(DAILY) EDIT"));
+  EXPECT_EQ(seen[0].title, "X_TMClkEditXZ1Dlg") << seen[0].text;
 }
 
 TEST_F(MenusTest, CashDeclarationNeedsItsPermissionAndADrawer) {
