@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "../keyscript_on_root.h"
 #include "engine/core/engine_init.h"
 #include "gui/entry/message_box.h"
 #include "store/bcd.h"
@@ -186,31 +187,10 @@ class PluMoreTest : public StoreTest {
 
   // A sale of keyscript on this data root: employee 1 signs on, the steps
   // run, CASH ends it. What the terminal showed, then the receipt paper.
-  // The memory is let go while the other process has it.
   std::string SaleOnRoot(const std::string& steps) {
-    const std::string root = root_.path();
-    SramUnmap();
-    pxData = nullptr;
-    paxFileTab = nullptr;
-    struct Remap {
-      std::string root;
-      ~Remap() {
-        bool first = false;
-        EXPECT_EQ(StartMemory(root.c_str(), &first), 0);
-        LoadProgrammedData(first ? 1 : 0);
-      }
-    } remap{root};
-    const std::string script = root + "/sale.ks";
-    std::ofstream(script) << "clock 2026-12-14 09:00\ndigits 1\nkey 40\n" << steps << "key 18\n";
-    QProcess p;
-    p.start(ZOQ_KEYSCRIPT, {"--root", QString::fromStdString(root), QString::fromStdString(script)});
-    EXPECT_TRUE(p.waitForFinished(60000));
-    const std::string console = p.readAllStandardError().toStdString();
-    EXPECT_EQ(p.exitCode(), 0) << console;
-    std::ifstream paper(root + "/paper/receipt.txt");
-    std::stringstream text;
-    text << paper.rdbuf();
-    return p.readAllStandardOutput().toStdString() + "\n--- receipt\n" + text.str();
+    const KeyscriptRun run =
+        KeyscriptOnRoot(root_.path(), "clock 2026-12-14 09:00\ndigits 1\nkey 40\n" + steps + "key 18\n");
+    return run.shown + "\n--- receipt\n" + run.receipt;
   }
 
   TitledBridge bridge_;
