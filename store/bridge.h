@@ -313,6 +313,9 @@ int GetNumInput(const char* title, char* result, size_t size, char* text, uint32
                 uint8_t echo, uint8_t dot, uint8_t scan, uint8_t mode);
 int GetStrInput(const char* title, const char* text, char* result, size_t size, int length, uint8_t mode,
                 uint8_t caps, uint8_t double_size);
+// The text keypad's mode for a secret (a social security number): the text
+// shows as asterisks and never reaches a log.
+inline constexpr uint8_t kStrInputSecret = 251;
 int GetItemList(uint16_t kind, uint16_t variant, uint16_t count, uint16_t source);
 int DspPopupMenu(uint16_t count, const char* title, const char* const* entries, uint8_t page_style,
                  uint8_t no_close, uint8_t close_caption, uint16_t width, uint16_t x, uint16_t y);

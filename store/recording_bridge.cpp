@@ -240,10 +240,10 @@ int RecordingBridge::GetNumInput(const char* title, char* result, size_t size, c
   return 0;
 }
 
-int RecordingBridge::GetStrInput(const char* title, const char*, char* result, size_t size, int length, uint8_t,
+int RecordingBridge::GetStrInput(const char* title, const char*, char* result, size_t size, int length, uint8_t mode,
                               uint8_t, uint8_t) {
   auto take = [&](const std::string& a) { return a.size() < size && (length <= 0 || int(a.size()) <= length); };
-  auto answer = Prompt("str " + OneLine(title), take);
+  auto answer = Prompt("str " + OneLine(title), take, "cancel", mode == kStrInputSecret);
   if (!answer) return -302;
   CopyOut(result, size, *answer);
   return 0;

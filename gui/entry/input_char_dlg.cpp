@@ -429,8 +429,13 @@ void InputCharDlg::EnterAt(int page, int row, int column) {
   page_ = shown;
 }
 
+QString InputCharDlg::ShownText(int kind) const {
+  if (mode_ == kModeSecret) return QString(int(TextLength()), QChar('*'));
+  return toUniString2(QString::fromLatin1(text_), kind);
+}
+
 void InputCharDlg::RefreshText() {
-  view_->setText(toUniString2(QString::fromLatin1(text_), 1));
+  view_->setText(ShownText(1));
   view_->moveCursor(QTextCursor::End);
 }
 
@@ -579,7 +584,7 @@ void InputCharDlg::InputScanHandler() {
   std::memcpy(text_, ctx->acEntry, size_t(std::min(length_, kEntryLen)));
   std::memset(ctx->acEntry, 0, sizeof ctx->acEntry);
   ctx->ubEntryCnt = 0;
-  view_->setText(toUniString2(QString::fromLatin1(text_), 0));
+  view_->setText(ShownText(0));
   view_->moveCursor(QTextCursor::End);
   xObrManager.disconnect();
   ubMacroStop = 0;

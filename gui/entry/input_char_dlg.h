@@ -14,6 +14,8 @@
 #include <QString>
 #include <cstdint>
 
+#include "store/bridge.h"
+
 class QButtonGroup;
 class QFrame;
 class QKeyEvent;
@@ -35,6 +37,8 @@ class InputCharDlg : public QDialog {
  public:
   // The alpha-text entry of a sale: OK registers the line itself.
   static constexpr int kModeAlphaText = 250;
+  // A secret: the text shows as asterisks.
+  static constexpr int kModeSecret = kStrInputSecret;
   static constexpr int kTextSize = 250;  // text buffer, terminator included
 
   explicit InputCharDlg(QWidget* parent = nullptr, const char* name = nullptr, bool modal = true,
@@ -102,6 +106,8 @@ class InputCharDlg : public QDialog {
   // A character of a fixed page; the page shown stays in force.
   void EnterAt(int page, int row, int column);
   void RefreshText();
+  // The text as the view shows it (asterisks for a secret).
+  QString ShownText(int kind) const;
   void RefreshPreview();
   bool MultipleLines() const;
   void Toggle(QPushButton* button);

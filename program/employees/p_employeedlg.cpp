@@ -333,7 +333,7 @@ void P_EmployeeDlg::Employee_SocialSec_Btn_clicked() {
   Read(rec);
   // The number stored is not offered as the initial text: it is never shown.
   char result[16] = {};
-  if (GetStrInput(xPgm_EmpDesc[kSocialSec], "", result, sizeof result, 12, 0, 1, 0) < 0) return;
+  if (GetStrInput(xPgm_EmpDesc[kSocialSec], "", result, sizeof result, 12, kStrInputSecret, 1, 0) < 0) return;
   std::memset(rec.aubRsv12, 0, sizeof rec.aubRsv12);
   std::memcpy(rec.aubRsv12, result, strnlen(result, 12));
   Write(rec);

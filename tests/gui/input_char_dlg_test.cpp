@@ -178,6 +178,13 @@ TEST_F(InputCharTest, PresetValueIsEditedAndLockedToggles) {
   EXPECT_EQ(Entered(*l), "a") << "a locked toggle stays as the caller set it";
 }
 
+TEST_F(InputCharTest, ASecretShowsAsAsterisksAndEndsAsTyped) {
+  auto d = Make(12, InputCharDlg::kModeSecret);
+  Tap(*d, "1 2 3 BACK 4");
+  EXPECT_EQ(Entered(*d), "124");
+  EXPECT_EQ(Child<QTextEdit>(d.get(), "InputChar_textEdit")->toPlainText(), "***");
+}
+
 TEST_F(InputCharTest, OkAndCancelEndTheKeypad) {
   struct Case {
     const char* how;

@@ -131,7 +131,10 @@ TEST_F(EmployeeDlgTest, FieldsWrittenAtOnceAndTheEmployeeSignsOnInASale) {
   EXPECT_EQ(ubMacroStop, 0);
   d.reset();
   // The code never reached the screen's record in clear.
-  for (const std::string& l : Shown()) EXPECT_EQ(l.find("4711"), std::string::npos) << l;
+  for (const std::string& l : Shown()) {
+    EXPECT_EQ(l.find("4711"), std::string::npos) << l;
+    EXPECT_EQ(l.find("123456789"), std::string::npos) << "the social security number in clear: " << l;
+  }
   const KeyscriptRun run = KeyscriptOnRoot(root_.path(), "clock 2026-12-13 10:30\ndigits 3\nkey 40\n");
   EXPECT_NE(run.shown.find("ANNA"), std::string::npos) << run.shown;
 }
