@@ -195,11 +195,12 @@ int GroupField(const itemz_rec* r) {
 }
 
 // Weight text of a weighed item: its three stored decimals cut to the
-// item's weight-decimal code; code 0 gives the whole number and a point.
+// item's weight-decimal code; code 0 gives whole units (a net weight that
+// came out even after its tare).
 std::string WeightText(const itemz_rec* r) {
   const int64_t w = std::llabs(int64_t(r->slQty));
   const int code = (r->ubFlag3 >> 4) & 0x03;
-  if (code == 0) return std::to_string(w) + ".";
+  if (code == 0) return std::to_string(w / 1000);
   int64_t div = 1;
   for (int k = code; k < 3; ++k) div *= 10;
   char digits[24], text[32];

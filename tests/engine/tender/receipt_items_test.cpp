@@ -221,7 +221,7 @@ TEST_F(ReceiptItemsTest, WeighedItemsPrintTheirWeightAndUnitPrice) {
   } cases[] = {
       {1234, 3, false, "1.234 kg @  $5.00", "$6.17"},
       {1500, 1, true, "1.50 lb @  $5.00", "$7.50"},
-      {1234, 0, false, "1234.000 kg @  $5.00", "$6.17"},
+      {2000, 0, false, "2.000 kg @  $5.00", "$10.00"},  // a whole net weight after its tare
   };
   for (const auto& c : cases) {
     T()->count = T()->computed = 0;
