@@ -186,7 +186,7 @@ bool FuncKeyEdit::SetField(int item, unsigned value) {
   if (it.kind != item_kind::kChoice && PgmBitCount(it.kind) == 0) return false;
   Point(item);
   // A port from the port list may lie above the maximum typed in.
-  if (it.maximum == kPortFieldMax && it.kind != item_kind::kChoice)
+  if (it.maximum == kPgmPortFieldMax && it.kind != item_kind::kChoice)
     return PgmStoreBits(0, it.mask, PgmBitCount(it.kind), value) == 0;
   return PgmStoreField(PgmCoding::kFuncKey, long(value)) == 0;
 }
@@ -223,7 +223,7 @@ bool FuncKeyEdit::Edit(int item, const PortPicker& ports, const std::function<vo
   const std::string caption = Caption(item);
   char result[64] = {};
   if (it.kind >= item_kind::kBits1 && it.kind <= item_kind::kBits5) {
-    if (it.maximum == kPortFieldMax) return SetField(item, unsigned(ports ? std::max(ports(), 0) : 0));
+    if (it.maximum == kPgmPortFieldMax) return SetField(item, unsigned(ports ? std::max(ports(), 0) : 0));
     char text[16];
     std::snprintf(text, sizeof text, "%ld", Value(item));
     if (GetNumInput(caption.c_str(), result, sizeof result, text, 0, it.maximum, 1, 0, 0, 0, 0) != 0) return false;

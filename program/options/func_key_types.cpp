@@ -563,7 +563,7 @@ constexpr PgmItem kItem29[] = {Title(), DefDesc(), Name(), YesNo(kStatus1, 0x02)
 
 // ---- key type 30: CHK ENDORSE; maximum 12 makes the field a port choice
 constexpr const char* kCap30[] = {TITLE2, "DEFAULT DESC", "DESCRIPTOR", "PRINTING PORT#"};
-constexpr PgmItem kItem30[] = {Title(), DefDesc(), Name(), Bits4(kStatus1, 0x01, kPortFieldMax)};
+constexpr PgmItem kItem30[] = {Title(), DefDesc(), Name(), Bits4(kStatus1, 0x01, kPgmPortFieldMax)};
 
 // ---- key type 31: CANCEL
 constexpr const char* kCap31[] = {TITLE1,

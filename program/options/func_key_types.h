@@ -15,8 +15,6 @@ inline constexpr uint8_t kHeading = kPgmHeading, kDefDesc = kPgmDefaultDesc, kTi
 }
 // Sub-editor code of the tare weight table.
 inline constexpr uint8_t kSubEditorTare = kSubEditTare;
-// A bit field with this maximum holds a port number chosen from the port list.
-inline constexpr uint32_t kPortFieldMax = 12;
 
 // Entry t - 1 describes key type t.
 extern const PgmDesc axFuncPgm[kFuncKeyTypes];

@@ -9,13 +9,13 @@
 #include <QDialog>
 #include <cstdint>
 
+#include "program/plu/plu_code.h"
 #include "store/plu.h"
 
 class QKeyEvent;
 class QLabel;
 class QPushButton;
 
-extern uint8_t* PluCode;
 // Mode 1: the PLU shown; range mode: the FROM code (first 9 bytes).
 extern price_plu_main p_pludel_1;
 // Range mode: the TO code (first 9 bytes).

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string>
 
+#include "program/plu/plu_code.h"
 #include "store/plu.h"
 
 class QButtonGroup;
@@ -24,10 +25,6 @@ class QTabWidget;
 class QTimer;
 class QWidget;
 
-// The code of the PLU a PLU dialog is to show: set by the opener before it
-// constructs the dialog; the editor points it at its own record when it moves
-// to another PLU.
-extern uint8_t* PluCode;
 // The edit copy the form is drawn from and MngPLU writes, and the copy taken
 // each time a record is shown.
 extern price_plu_main p_plu;

@@ -9,14 +9,12 @@
 #include <QDialog>
 #include <cstdint>
 
+#include "program/plu/plu_code.h"
 #include "store/plu.h"
 
 class QKeyEvent;
 class QLabel;
 class QPushButton;
-
-// The 9-byte code of the PLU a PLU dialog is to show.
-extern uint8_t* PluCode;
 
 class P_PluStockDlg : public QDialog {
   Q_OBJECT

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string>
 
+#include "program/plu/plu_code.h"
 #include "store/func_list.h"
 #include "store/plu.h"
 
@@ -23,8 +24,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-// The code of the PLU a PLU dialog is to show.
-extern uint8_t* PluCode;
 // The PLU found by the last look-up of the picker.
 extern price_plu_main p_SubPlu;
 

@@ -140,7 +140,7 @@ void SetAndCheck(FuncKeyEditTest* t, FuncKeyEdit& e, int item, uint8_t fill,
       EXPECT_EQ(e.ValueText(item), e.Caption(item));
       break;
     default: {
-      const bool port = it.maximum == kPortFieldMax;
+      const bool port = it.maximum == kPgmPortFieldMax;
       const unsigned v = port ? 9u : unsigned(it.maximum);
       ASSERT_TRUE(edit(e, item, port ? "" : std::to_string(v)));
       EXPECT_EQ(e.Value(item), long(v));
@@ -443,7 +443,7 @@ long SetTo(FuncKeyEdit& e, int item) {
       return v;
     }
     default: {
-      const unsigned v = it.maximum == kPortFieldMax ? 12u : unsigned(it.maximum);
+      const unsigned v = it.maximum == kPgmPortFieldMax ? 12u : unsigned(it.maximum);
       EXPECT_TRUE(e.SetField(item, v));
       return long(v);
     }
