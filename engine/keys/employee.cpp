@@ -804,9 +804,17 @@ void PrnClkIO(remote_global* ctx, int number, const key_event* ev, int off) {
   IncConsNo(ctx);
   key_event copy = *ev;
   uint8_t scratch[kTendPrnSize];
+  // A receipt of its own: due for this one issue, whatever the last sale
+  // left in the flags.
+  const uint32_t flags = ctx->ulTendFlags;
+  const uint16_t lines = ctx->uwPrnLineCnt;
+  ctx->ulTendFlags |= kTfReceiptDue;
+  ctx->uwPrnLineCnt = 0;
   ctx->ubClkIOPrn = 1;
   IssueRcpt(ctx, scratch, &copy, kTendPrnSignOn);
   ctx->ubClkIOPrn = 0;
+  ctx->ulTendFlags = flags;
+  ctx->uwPrnLineCnt = lines;
   std::memset(ctx->aubTendPrn, 0, kTendPrnSize);
 }
 
