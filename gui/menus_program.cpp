@@ -22,6 +22,7 @@
 #include "program/items/prnbcode.h"
 #include "program/options/sys_opt_dlg.h"
 #include "program/options/sys_opt_tables.h"
+#include "program/p_pgmscandlg.h"
 #include "program/plu/p_copypgmdlg.h"
 #include "program/plu/p_pludeletedlg.h"
 #include "program/plu/p_pluquickdlg.h"
@@ -320,7 +321,7 @@ void zoq9000Dialog::P_Main_ButtonGroup_clicked(int id) {
     case 10: RoutingMenu(); break;
     case 11: RunMnMEditor(this, kMnMModePromotion, 0); break;
     case 12: FileMenu(); break;
-    case 13: ShowNotAvailable(Missing::P_PgmScanDlg); break;
+    case 13: RunPgmScan(this); break;
     case 14: break;  // ETC: hidden, the key click only
   }
 }

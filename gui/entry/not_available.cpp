@@ -39,7 +39,7 @@ constexpr MissingEntry kMissing[] = {
     {Missing::P_KPRoutDlg, "KITCHEN PRINTER ROUTING"},
     {Missing::P_PrtRoutDlg, "RECEIPT PRINTER ROUTING"},
     {Missing::PgmDownDlg, "PROGRAM DOWNLOAD"},
-    {Missing::P_PgmScanDlg, "P-MODE PGM SCAN"},
+    {Missing::PModeScanListings, "P-MODE PROGRAM SCAN PRINTING"},
     {Missing::RtcSetDlg, "SET DATE AND TIME"},
     {Missing::P_FuncMacroDlg, "MACRO KEY PROGRAMMING"},
     {Missing::TouchTestDlg, "TOUCH TEST"},

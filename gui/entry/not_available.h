@@ -31,7 +31,7 @@ enum class Missing {
   P_KPRoutDlg,
   P_PrtRoutDlg,
   PgmDownDlg,
-  P_PgmScanDlg,
+  PModeScanListings,   // the program scan menu's listings
   // Report page.
   RtcSetDlg,
   // Editors opened from the program-mode key lists.

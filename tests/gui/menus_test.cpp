@@ -262,6 +262,7 @@ TEST_F(MenusTest, EachEntryOpensItsDialogOrTheNotAvailableBox) {
       {'P', 12, {0}, "=P_CopyPgmDlg"},
       {'P', 12, {2}, "=P_CopyPgmDlg"},
       {'P', 0, {0}, "=P_PluQuickDlg"},
+      {'P', 13, {}, "=P_PgmScanDlg"},
       {'R', 1, {}, "=XzRptSel"},
       {'R', 10, {}, "=XzRptSel"},
   };
