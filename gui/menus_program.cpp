@@ -27,6 +27,9 @@
 #include "program/plu/p_pludeletedlg.h"
 #include "program/plu/p_pluquickdlg.h"
 #include "program/plu/selectpludlg.h"
+#include "program/time/p_timeactdlg.h"
+#include "program/time/p_timeprddlg.h"
+#include "program/time/p_timesubdlg.h"
 #include "store/bridge.h"
 #include "store/default_texts.h"
 #include "store/mem_alloc.h"
@@ -212,7 +215,8 @@ void TimeActivatedMenu() {
   for (;;) {
     const int choice = Popup(xPgm_Time[1], xTimeActMenu, 7);
     if (choice < 0) return;
-    ShowNotAvailable(choice < 5 ? Missing::P_TimeActDlg : Missing::P_TimeSubDlg, xTimeActMenu[choice]);
+    if (choice < 5) RunTimeActEditor(MainWidget(), uint16_t(choice));
+    else RunTimeSubEditor(MainWidget(), uint16_t(choice));
   }
 }
 
@@ -222,7 +226,7 @@ void TimeMenu(remote_global* ctx) {
     if (choice < 0) return;
     if (choice == 0) {
       menus::PathPush path(ctx, menus::kPathTimePeriod);
-      ShowNotAvailable(Missing::P_TimePrdDlg);
+      RunTimePrdEditor(MainWidget());
     } else {
       TimeActivatedMenu();
     }
@@ -243,7 +247,7 @@ void ProductMenu(remote_global* ctx) {
       case 2:
         if (Allocated(ctx, Alloc().uwPmixGroups != 0)) RunMnMEditor(MainWidget(), kMnMModePmix, 0);
         break;
-      case 3: ShowNotAvailable(Missing::P_TimePrdDlg, xPgm_Prd_Igd[3]); break;
+      case 3: RunTimePrdEditor(MainWidget()); break;
       default: return;
     }
   }

@@ -19,9 +19,6 @@ enum class Missing {
   // Program menu.
   PluIntegrityCheck,   // the PLU integrity report
   MakeMenu,            // touch-key screens made from the PLU groups
-  P_TimePrdDlg,        // time periods and product-mix time periods
-  P_TimeActDlg,
-  P_TimeSubDlg,        // shifts and kitchen printer time periods
   P_RcpTableDlg,
   P_TaxPgmDlg,
   P_MsgLogoDlg,

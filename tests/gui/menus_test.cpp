@@ -263,6 +263,10 @@ TEST_F(MenusTest, EachEntryOpensItsDialogOrTheNotAvailableBox) {
       {'P', 12, {2}, "=P_CopyPgmDlg"},
       {'P', 0, {0}, "=P_PluQuickDlg"},
       {'P', 13, {}, "=P_PgmScanDlg"},
+      {'P', 6, {1, 0}, "=P_TimeActDlg"},
+      {'P', 6, {1, 4}, "=P_TimeActDlg"},
+      {'P', 6, {1, 5}, "=P_TimeSubDlg"},
+      {'P', 6, {1, 6}, "=P_TimeSubDlg"},
       {'R', 1, {}, "=XzRptSel"},
       {'R', 10, {}, "=XzRptSel"},
   };
@@ -493,14 +497,21 @@ TEST_F(MenusTest, ProgramPathIsPushedAroundEachEditorAndPopped) {
   EXPECT_EQ(ctx_->auwPgmPath[0], 30) << "PLU at the bottom";
 
   // TIME PERIOD runs on code 63; the product-mix periods afterwards do not.
+  std::vector<std::string> titles;
+  const auto atPeriods = [&](QDialog* d) {
+    during.emplace_back(ctx_->uwPgmDepth, ctx_->auwPgmPath[ctx_->uwPgmDepth]);
+    titles.push_back(d->findChild<QLabel*>("TimePrd_Label")->text().toStdString());
+    return false;
+  };
   menu_->popupAnswers = {0};
   during.clear();
-  Press(Button('P', 6), {}, [&] { during.emplace_back(ctx_->uwPgmDepth, ctx_->auwPgmPath[ctx_->uwPgmDepth]); });
+  Press(Button('P', 6), atPeriods);
   menu_->popupAnswers = {3};
-  Press(Button('P', 7), {}, [&] { during.emplace_back(ctx_->uwPgmDepth, ctx_->auwPgmPath[ctx_->uwPgmDepth]); });
+  Press(Button('P', 7), atPeriods);
   ASSERT_EQ(during.size(), 2u);
   EXPECT_EQ(during[0], std::make_pair(1, 63));
   EXPECT_NE(during[1].second, 63);
+  EXPECT_EQ(titles, (std::vector<std::string>{"TIME PERIOD PROGRAMMING", "PRODUCT MIX TIME PERIOD PROGRAMMING"}));
 }
 
 TEST_F(MenusTest, DefinePortEditsChosenPortsUntilTheChooserIsClosed) {
