@@ -26,10 +26,6 @@ enum class Missing {
   P_TaxPgmDlg,
   P_MsgLogoDlg,
   P_MsgRptDlg,
-  P_PrtConDlg,
-  P_KVRoutDlg,
-  P_KPRoutDlg,
-  P_PrtRoutDlg,
   PgmDownDlg,
   P_PgmScanDlg,
   // Report page.
