@@ -11,6 +11,7 @@
 
 #include "devices/device_layer.h"
 #include "gui/entry/text_conv.h"
+#include "program/routing/p_prtcondlg.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/options.h"
@@ -162,6 +163,7 @@ void P_KPRoutDlg::KPRout_win_create(unsigned short period) {
 
 void P_KPRoutDlg::KPRout_PT_Btn_clicked(int row) {
   doTouchBuzzer();
+  const KeepMacroHeld held;
   if (row < 0 || row >= kRows) return;
   uint8_t rec[kRecSize];
   ReadRoute(reg_, rec);
@@ -179,6 +181,7 @@ void P_KPRoutDlg::KPRout_PT_Btn_clicked(int row) {
 
 void P_KPRoutDlg::KPRout_KP_Btn_clicked(int cell, int row) {
   doTouchBuzzer();
+  const KeepMacroHeld held;
   if (row < 0 || row >= kRows || cell < 1 || cell > kCells) return;
   uint8_t rec[kRecSize];
   ReadRoute(reg_, rec);
@@ -193,6 +196,7 @@ void P_KPRoutDlg::KPRout_KP_Btn_clicked(int cell, int row) {
 
 void P_KPRoutDlg::KPRout_Reg_Btn_clicked() {
   doTouchBuzzer();
+  const KeepMacroHeld held;
   const QString title = RegText() + "#";
   char text[8], result[8] = {};
   std::snprintf(text, sizeof text, "%d", reg_ + 1);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "devices/device_layer.h"
+#include "program/routing/p_prtcondlg.h"
 #include "store/bridge.h"
 
 using namespace itemscreen;
@@ -93,6 +94,7 @@ void P_PrtRoutDlg::PrtRout_win_create(unsigned short kind, unsigned short page) 
 
 void P_PrtRoutDlg::PrtRout_Reg_Btn_clicked(int row) {
   doTouchBuzzer();
+  const KeepMacroHeld held;
   if (row < 0 || row >= kRows) return;
   prt_route_pair& p = Pair(row);
   char text[8], result[8] = {};
@@ -108,6 +110,7 @@ void P_PrtRoutDlg::PrtRout_Reg_Btn_clicked(int row) {
 
 void P_PrtRoutDlg::PrtRout_Prt_Btn_clicked(int row) {
   doTouchBuzzer();
+  const KeepMacroHeld held;
   if (row < 0 || row >= kRows) return;
   prt_route_pair& p = Pair(row);
   char text[8], result[8] = {};

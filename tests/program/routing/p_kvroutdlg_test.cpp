@@ -32,6 +32,7 @@ TEST_F(KVRoutDlgTest, FieldsLandInTheirBytes) {
   Click(&dlg, "KVRout_Dsc_a");
   Click(&dlg, "KVRout_MReg_a");
   EXPECT_EQ(chooserRegs_, (std::vector<unsigned short>{12})) << "a new REG# asks its port at once";
+  EXPECT_EQ(ubMacroStop.load(), 1);
   Answer({"41", "7"});
   Click(&dlg, "KVRout_BPrtNo_a");
   EXPECT_EQ(Route(), DescRec("KVS", {0x12, 0x07, 0xF7}));

@@ -44,6 +44,7 @@ TEST_F(PrtConDlgTest, EntriesLandInTheirBytesAndPagesWrap) {
   ports_ = {14};
   Click(&dlg, "PrtCon_BReg_c");
   EXPECT_EQ(chooserRegs_, (std::vector<unsigned short>{12, 0})) << "its own register opens its own ports";
+  EXPECT_EQ(ubMacroStop.load(), 1) << "playback stays held after the chooser while the editor is open";
   EXPECT_EQ(Printer(3), DescRec("KITCHEN", {0x12, 0x01, 0x06, 0x0E}));
   EXPECT_EQ(Text(&dlg, "PrtCon_MReg_c"), "12");
   EXPECT_EQ(Text(&dlg, "PrtCon_MPort_c"), "6");

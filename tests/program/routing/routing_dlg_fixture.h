@@ -8,6 +8,7 @@
 
 #include "program/items/item_table_fixture.h"
 #include "program/routing/p_prtcondlg.h"
+#include "store/input_rings.h"
 
 class RoutingDlgTest : public ItemTableTest {
  protected:
@@ -15,6 +16,7 @@ class RoutingDlgTest : public ItemTableTest {
     ItemTableTest::SetUp();
     SetRoutingPortChooser([this](unsigned short reg) {
       chooserRegs_.push_back(reg);
+      ubMacroStop = 0;  // as the chooser leaves it when it closes
       if (ports_.empty()) return 0;  // closed without a choice
       const int port = ports_.front();
       ports_.pop_front();
