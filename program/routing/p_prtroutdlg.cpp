@@ -74,10 +74,11 @@ void P_PrtRoutDlg::DrawRow(int row) {
 }
 
 void P_PrtRoutDlg::PrtRout_win_create(unsigned short kind, unsigned short page) {
-  kind_ = kind == kKindDetail ? kKindDetail : kKindReceipt;
   page_ = uint16_t(page % kPages);
+  // The list belongs to the file it was read from: the kind stays.
   if (!read_) {
     read_ = true;
+    kind_ = kind == kKindDetail ? kKindDetail : kKindReceipt;
     p_RJ.fill({});
     GetPrtRouting(p_RJ, kind_ - kKindReceipt);
   }

@@ -28,7 +28,8 @@ class P_PrtRoutDlg : public ItemEditor {
 
   int page() const { return page_; }
   // Draws page `page` of the routing of menu kind `kind`; the first call
-  // reads the file into the list, later ones show the list as edited.
+  // reads the file of that kind into the list, later ones show the list as
+  // edited (and keep the kind it was read for).
   void PrtRout_win_create(unsigned short kind, unsigned short page);
 
   // The pairs being edited.
