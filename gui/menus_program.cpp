@@ -27,6 +27,10 @@
 #include "program/plu/p_pludeletedlg.h"
 #include "program/plu/p_pluquickdlg.h"
 #include "program/plu/selectpludlg.h"
+#include "program/routing/p_kproutdlg.h"
+#include "program/routing/p_kvroutdlg.h"
+#include "program/routing/p_prtcondlg.h"
+#include "program/routing/p_prtroutdlg.h"
 #include "program/time/p_timeactdlg.h"
 #include "program/time/p_timeprddlg.h"
 #include "program/time/p_timesubdlg.h"
@@ -286,10 +290,10 @@ void RoutingMenu() {
   for (;;) {
     const int choice = Popup(xRouteMenu[0], xRouteMenu + 1, 5);
     switch (choice) {
-      case 0: ShowNotAvailable(Missing::P_PrtConDlg); break;
-      case 1: ShowNotAvailable(Missing::P_KVRoutDlg); break;
-      case 2: ShowNotAvailable(Missing::P_KPRoutDlg); break;
-      case 3: case 4: ShowNotAvailable(Missing::P_PrtRoutDlg, xRouteMenu[choice + 1]); break;
+      case 0: RunPrtConEditor(MainWidget()); break;
+      case 1: RunKVRoutEditor(MainWidget()); break;
+      case 2: RunKPRoutEditor(MainWidget()); break;
+      case 3: case 4: RunPrtRoutEditor(MainWidget(), choice); break;
       default: return;
     }
   }

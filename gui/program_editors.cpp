@@ -7,6 +7,7 @@
 #include "program/items/prnbcode.h"
 #include "program/options/func_opt_dlg.h"
 #include "program/options/sys_opt_dlg.h"
+#include "program/routing/p_prtcondlg.h"
 #include "store/input_rings.h"
 #include "system/port_sel_dlg.h"
 
@@ -20,4 +21,5 @@ void InstallProgramEditors() {
                    }});
   SetPrnBcodePortChooser([] { return GetPortNum(0); });
   SetSysOptPortList([] { return GetPortNum(0); });
+  SetRoutingPortChooser([](unsigned short reg) { return GetPortNum(reg); });
 }

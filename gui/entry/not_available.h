@@ -23,10 +23,6 @@ enum class Missing {
   P_TaxPgmDlg,
   P_MsgLogoDlg,
   P_MsgRptDlg,
-  P_PrtConDlg,
-  P_KVRoutDlg,
-  P_KPRoutDlg,
-  P_PrtRoutDlg,
   PgmDownDlg,
   PModeScanListings,   // the program scan menu's listings
   // Report page.
