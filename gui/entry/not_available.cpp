@@ -18,7 +18,6 @@ struct MissingEntry {
 constexpr MissingEntry kMissing[] = {
     {Missing::hwtestDlg, "SELF TEST"},
     {Missing::MemClearDlg, "MEMORY CLEAR"},
-    {Missing::MemAllocDlg, "MEMORY ALLOCATION"},
     {Missing::S_KeyRelocationDlg, "SCREEN DESIGNER"},
     {Missing::S_KeyboardPgmDlg, "REAL KEY PROGRAM"},
     {Missing::S_SystemOptDlg, "SYSTEM OPTIONS"},
@@ -38,7 +37,6 @@ constexpr MissingEntry kMissing[] = {
     {Missing::P_KVRoutDlg, "KITCHEN VIDEO ROUTING"},
     {Missing::P_KPRoutDlg, "KITCHEN PRINTER ROUTING"},
     {Missing::P_PrtRoutDlg, "RECEIPT PRINTER ROUTING"},
-    {Missing::PgmDownDlg, "PROGRAM DOWNLOAD"},
     {Missing::P_PgmScanDlg, "P-MODE PGM SCAN"},
     {Missing::RtcSetDlg, "SET DATE AND TIME"},
     {Missing::P_FuncMacroDlg, "MACRO KEY PROGRAMMING"},

@@ -9,7 +9,6 @@ enum class Missing {
   // System menu.
   hwtestDlg,           // hardware self tests
   MemClearDlg,         // memory clear levels
-  MemAllocDlg,         // memory allocation editor
   S_KeyRelocationDlg,  // touch screen designer
   S_KeyboardPgmDlg,    // real keyboard programming
   S_SystemOptDlg,      // S-mode system options
@@ -30,7 +29,6 @@ enum class Missing {
   P_KVRoutDlg,
   P_KPRoutDlg,
   P_PrtRoutDlg,
-  PgmDownDlg,
   P_PgmScanDlg,
   // Report page.
   RtcSetDlg,
