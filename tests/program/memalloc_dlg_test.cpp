@@ -14,6 +14,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,6 +32,12 @@ namespace {
 class MemAllocTestBridge : public ScriptBridge {
  public:
   QPointer<MemAllocDlg> dialog;
+  // Runs while OK's question stands, as the screen's event loop would.
+  std::function<void()> duringQuestion;
+  int AreUSureWithMsgTitle(const char* title, const char* text, uint8_t* answer, uint16_t mode) override {
+    if (duringQuestion) duringQuestion();
+    return ScriptBridge::AreUSureWithMsgTitle(title, text, answer, mode);
+  }
   // The allocation screen of a restore stands as the real screen's does.
   int ResetMemAlloc() override {
     return RunMemAllocDlg(nullptr, 1, [this](MemAllocDlg& d) { dialog = &d; }) == QDialog::Accepted ? 0 : -302;
@@ -315,6 +322,32 @@ TEST_F(MemAllocDlgTest, AllocationFromTheNetworkIsLaidOutAfterTheDialogClosed) {
   EXPECT_EQ(ubMemAllocStart, 0);
   EXPECT_EQ(ubMacroStop, 0);
   EXPECT_EQ(Errors(), std::vector<std::string>{});
+}
+
+// One that arrives while OK's question stands closes the dialog there: a
+// yes then lays out nothing of the dialog's own; the received one is laid
+// out once the dialog has closed.
+TEST_F(MemAllocDlgTest, AllocationArrivingDuringTheQuestionOfOkWins) {
+  const alloc_para incoming = WithPlus(before_.ulPlus + 70);
+  screen_.duringQuestion = [&] {
+    EXPECT_EQ(FromTheNetwork(incoming), 0);
+    QCoreApplication::processEvents();  // the close event, delivered in the question's loop
+  };
+  int applies = 0;
+  const int result = RunMemAllocDlg(nullptr, 0, [&](MemAllocDlg& d) {
+    screen_.dialog = &d;
+    QTimer::singleShot(0, &d, [&] {
+      Answer({std::to_string(before_.ulPlus + 20).c_str(), "yes"});
+      Click(&d, "S_MemAlloc_Plu_button");
+      Click(&d, "S_MemAlloc_Yes_button");
+      applies += std::memcmp(MemAllocRec(), &before_, sizeof before_) != 0;
+    });
+  });
+  screen_.duringQuestion = nullptr;
+  EXPECT_EQ(applies, 0) << "nothing laid out while the dialog stood";
+  EXPECT_EQ(result, QDialog::Rejected);
+  EXPECT_EQ(MemAllocRec()->ulPlus, incoming.ulPlus);
+  EXPECT_EQ(paxFileTab[F_PLU].max, incoming.ulPlus);
 }
 
 // One that does not fit is refused: the allocation and the PLU file stay
