@@ -185,7 +185,7 @@ TEST_F(MemAllocDlgTest, ItemsChangedCheckedAndRefused) {
   Answer({"6", "2"});
   Click(&d, "S_MemAlloc_PluPrcLvl_button");
   EXPECT_EQ(Text(&d, "S_MemAlloc_PluPrcLvl_button"), "2");
-  EXPECT_EQ(g_alloc.uwPriceLevels, 2);
+  EXPECT_EQ(+g_alloc.uwPriceLevels, 2);
   alloc_para expect = before_;
   expect.uwPriceLevels = 2;
   EXPECT_EQ(Text(&d, "S_MemAlloc_RemainMem_label"), Remaining(expect));
@@ -204,7 +204,7 @@ TEST_F(MemAllocDlgTest, ItemsChangedCheckedAndRefused) {
   Click(&d, "S_MemAlloc_MaxCheck1_button");
   EXPECT_EQ(Errors(), std::vector<std::string>{"-34"});
   EXPECT_EQ(Text(&d, "S_MemAlloc_MaxCheck1_button"), checks);
-  EXPECT_EQ(g_alloc.aulTrackChecks[0], before_.aulTrackChecks[0]);
+  EXPECT_EQ(+g_alloc.aulTrackChecks[0], +before_.aulTrackChecks[0]);
   EXPECT_EQ(Text(&d, "S_MemAlloc_RemainMem_label"), line1);
   EXPECT_EQ(d.slCheckResult, result1);
 
@@ -215,8 +215,8 @@ TEST_F(MemAllocDlgTest, ItemsChangedCheckedAndRefused) {
   Answer({std::to_string(trans + 1).c_str()});
   Click(&d, "S_MemAlloc_LineSoft_button");
   EXPECT_EQ(Errors(), (std::vector<std::string>{"-109", "-108"}));
-  EXPECT_EQ(g_alloc.uwTransLines, trans);
-  EXPECT_EQ(g_alloc.uwCheckLines, soft);
+  EXPECT_EQ(+g_alloc.uwTransLines, trans);
+  EXPECT_EQ(+g_alloc.uwCheckLines, soft);
 
   // A yes/no item flips its bit and its text; a cancelled entry changes nothing.
   const bool projections = g_alloc.ubFlags1 & kAllocProjection;
@@ -226,16 +226,16 @@ TEST_F(MemAllocDlgTest, ItemsChangedCheckedAndRefused) {
   EXPECT_EQ(Btn(&d, "S_MemAlloc_Project_Yes_button")->isChecked(), !projections);
   Answer({"cancel"});
   Click(&d, "S_MemAlloc_Employee_button");
-  EXPECT_EQ(g_alloc.uwEmployees, before_.uwEmployees);
+  EXPECT_EQ(+g_alloc.uwEmployees, +before_.uwEmployees);
 
   // Periods from their menu; a track's check count; a report level.
   Answer({"2"});  // the third entry, "96"
   Click(&d, "S_MemAlloc_MixTime24_button");
-  EXPECT_EQ(g_alloc.uwPmixPeriods, 96);
+  EXPECT_EQ(+g_alloc.uwPmixPeriods, 96);
   EXPECT_EQ(Text(&d, "S_MemAlloc_MixTime24_button"), "96");
   Answer({"7"});
   Click(&d, "S_MemAlloc_MaxCheck2_button");
-  EXPECT_EQ(g_alloc.aulTrackChecks[1], 7u);
+  EXPECT_EQ(+g_alloc.aulTrackChecks[1], 7u);
   EXPECT_EQ(Text(&d, "S_MemAlloc_MaxCheck2_button"), "00007");
   const bool z2 = g_alloc.ubPluLvl & 0x04;
   Click(&d, "S_MemAlloc_Z2Plu_ChkBtn");
@@ -275,7 +275,7 @@ TEST_F(MemAllocDlgTest, OkAsksThenLaysOutTheResizedFiles) {
   Click(&d, "S_MemAlloc_Plu_button");
   Click(&d, "S_MemAlloc_Yes_button");
   EXPECT_TRUE(d.isVisible()) << "a no keeps the dialog with its edits";
-  EXPECT_EQ(paxFileTab[F_PLU].max, before_.ulPlus);
+  EXPECT_EQ(uint32_t(paxFileTab[F_PLU].max), +before_.ulPlus);
   Lines();
   Answer({"yes"});
   Click(&d, "S_MemAlloc_Yes_button");
@@ -285,8 +285,8 @@ TEST_F(MemAllocDlgTest, OkAsksThenLaysOutTheResizedFiles) {
   EXPECT_TRUE(asked);
   EXPECT_EQ(d.result(), QDialog::Accepted);
   EXPECT_FALSE(d.isVisible());
-  EXPECT_EQ(MemAllocRec()->ulPlus, plus);
-  EXPECT_EQ(paxFileTab[F_PLU].max, plus) << "the PLU file holds the new count";
+  EXPECT_EQ(+MemAllocRec()->ulPlus, plus);
+  EXPECT_EQ(uint32_t(paxFileTab[F_PLU].max), plus) << "the PLU file holds the new count";
   EXPECT_EQ(opt[4], 0x01);
   EXPECT_EQ(opt[5], 0x03);
   EXPECT_EQ(ubMacroStop, 0);
@@ -299,7 +299,7 @@ TEST_F(MemAllocDlgTest, OkAsksThenLaysOutTheResizedFiles) {
 TEST_F(MemAllocDlgTest, AllocationFromTheNetworkIsLaidOutAfterTheDialogClosed) {
   const alloc_para incoming = WithPlus(before_.ulPlus + 50);
   EXPECT_EQ(FromTheNetwork(incoming), 0);
-  EXPECT_EQ(MemAllocRec()->ulPlus, before_.ulPlus) << "no dialog open: not taken";
+  EXPECT_EQ(+MemAllocRec()->ulPlus, +before_.ulPlus) << "no dialog open: not taken";
 
   int rc = -1;
   bool storedWhileOpen = true, openAfterSend = false;
@@ -317,8 +317,8 @@ TEST_F(MemAllocDlgTest, AllocationFromTheNetworkIsLaidOutAfterTheDialogClosed) {
   EXPECT_FALSE(storedWhileOpen) << "nothing laid out while the dialog stood";
   EXPECT_TRUE(openAfterSend);
   EXPECT_EQ(result, QDialog::Rejected);
-  EXPECT_EQ(MemAllocRec()->ulPlus, incoming.ulPlus) << "the received allocation, not the dialog's edit";
-  EXPECT_EQ(paxFileTab[F_PLU].max, incoming.ulPlus);
+  EXPECT_EQ(+MemAllocRec()->ulPlus, +incoming.ulPlus) << "the received allocation, not the dialog's edit";
+  EXPECT_EQ(uint32_t(paxFileTab[F_PLU].max), +incoming.ulPlus);
   EXPECT_EQ(ubMemAllocStart, 0);
   EXPECT_EQ(ubMacroStop, 0);
   EXPECT_EQ(Errors(), std::vector<std::string>{});
@@ -346,8 +346,8 @@ TEST_F(MemAllocDlgTest, AllocationArrivingDuringTheQuestionOfOkWins) {
   screen_.duringQuestion = nullptr;
   EXPECT_EQ(applies, 0) << "nothing laid out while the dialog stood";
   EXPECT_EQ(result, QDialog::Rejected);
-  EXPECT_EQ(MemAllocRec()->ulPlus, incoming.ulPlus);
-  EXPECT_EQ(paxFileTab[F_PLU].max, incoming.ulPlus);
+  EXPECT_EQ(+MemAllocRec()->ulPlus, +incoming.ulPlus);
+  EXPECT_EQ(uint32_t(paxFileTab[F_PLU].max), +incoming.ulPlus);
 }
 
 // One that does not fit is refused: the allocation and the PLU file stay
@@ -366,7 +366,7 @@ TEST_F(MemAllocDlgTest, RefusedAllocationFromTheNetworkLeavesTheFilesAndIsShown)
   EXPECT_EQ(result, QDialog::Rejected);
   EXPECT_EQ(Errors(), std::vector<std::string>{"-34"});
   EXPECT_EQ(std::memcmp(MemAllocRec(), &before_, sizeof before_), 0);
-  EXPECT_EQ(paxFileTab[F_PLU].max, before_.ulPlus);
+  EXPECT_EQ(uint32_t(paxFileTab[F_PLU].max), +before_.ulPlus);
   EXPECT_EQ(std::vector<uint8_t>(FileAddr(F_PLU), FileAddr(F_PLU) + paxFileTab[F_PLU].size), plu);
 }
 
@@ -396,7 +396,7 @@ TEST_F(MemAllocDlgTest, RestoreModeKeepsAChangeThatDoesNotFitUntilTheWholeFits) 
     EXPECT_EQ(Text(d, "S_MemAlloc_PluPrcLvl_button"), "2") << "filled from the proposal";
     Answer({"60000"});
     Click(d, "S_MemAlloc_MaxCheck1_button");
-    EXPECT_EQ(g_alloc.aulTrackChecks[0], 60000u) << "kept although it does not fit";
+    EXPECT_EQ(+g_alloc.aulTrackChecks[0], 60000u) << "kept although it does not fit";
     EXPECT_EQ(Text(d, "S_MemAlloc_MaxCheck1_button"), "60000");
     EXPECT_LT(d->slCheckResult, 0);
     EXPECT_NE(Text(d, "S_MemAlloc_RemainMem_label").find("IS        -"), std::string::npos)
@@ -412,9 +412,9 @@ TEST_F(MemAllocDlgTest, RestoreModeKeepsAChangeThatDoesNotFitUntilTheWholeFits) 
   });
   ASSERT_EQ(ResetMemAlloc(reinterpret_cast<uint8_t*>(&proposal)), 0);
   EXPECT_TRUE(shown);
-  EXPECT_EQ(proposal.ulPlus, 300u);
-  EXPECT_EQ(proposal.aulTrackChecks[0], 3u);
-  EXPECT_EQ(proposal.uwPriceLevels, 2);
+  EXPECT_EQ(+proposal.ulPlus, 300u);
+  EXPECT_EQ(+proposal.aulTrackChecks[0], 3u);
+  EXPECT_EQ(+proposal.uwPriceLevels, 2);
   EXPECT_EQ(std::memcmp(MemAllocRec(), &before_, sizeof before_), 0) << "the caller lays it out";
 }
 
