@@ -12,6 +12,7 @@
 #include "devices/net_setup.h"
 #include "gui/entry/dialog_services.h"
 #include "gui/entry/fingerenroldlg.h"
+#include "gui/bridge_services.h"
 #include "gui/entry/not_available.h"
 #include "gui/entry/num_entry_dialog.h"
 #include "gui/gui_bridge.h"
@@ -21,6 +22,7 @@
 #include "gui/tables/last_order.h"
 #include "gui/tables/list_check.h"
 #include "gui/tables/table_payment_dlg.h"
+#include "program/memallocdlg.h"
 #include "program/plu/searchdescdlg.h"
 #include "store/input_rings.h"
 #include "store/reg_num.h"
@@ -105,9 +107,15 @@ int GuiBridge::GetSideGrpPluCode(uint8_t* plu) {
   return 0;
 }
 
-int GuiBridge::ResetMemAlloc() {
-  ShowNotAvailable(Missing::MemAllocDlg);
-  return kCancelled;
+int GuiBridge::ResetMemAlloc() { return DspMemAllocDlg(1) == QDialog::Accepted ? 0 : kCancelled; }
+
+int DspMemAllocDlg(uint8_t mode) {
+  return RunMemAllocDlg(MainWidget(), mode, [](MemAllocDlg& dlg) {
+    // The close event is emitted in the network's task and reaches the
+    // dialog queued, in the screen's task.
+    QObject::connect(&xEventMessenger, &QEventPost::EventSignal, &dlg,
+                     [&dlg] { dlg.MemAllocCloseHandler(slAllocErrCode.exchange(0)); });
+  });
 }
 
 int DspIrcRegSetting() {

@@ -21,6 +21,7 @@
 #include "program/items/p_plugrpdlg.h"
 #include "program/items/prnbcode.h"
 #include "program/options/sys_opt_dlg.h"
+#include "program/pgmdowndlg.h"
 #include "program/options/sys_opt_tables.h"
 #include "program/p_pgmscandlg.h"
 #include "program/plu/p_copypgmdlg.h"
@@ -303,7 +304,7 @@ void FileMenu() {
   for (;;) {
     const int choice = Popup(xPgmMenu[12], xPgm_Copy, 4);
     if (choice < 0) return;
-    if (choice == 3) ShowNotAvailable(Missing::PgmDownDlg);
+    if (choice == 3) RunPgmDownDlg(MainWidget());
     else RunCopyPgm(MainWidget(), choice);
   }
 }

@@ -5,6 +5,7 @@
 
 #include "devices/device_layer.h"
 #include "engine/keys/employee.h"
+#include "gui/bridge_openers.h"
 #include "gui/entry/not_available.h"
 #include "gui/main_window.h"
 #include "gui/menus.h"
@@ -130,7 +131,7 @@ void zoq9000Dialog::S_Main_ButtonGroup_clicked(int id) {
   switch (id) {
     case 0: ShowNotAvailable(Missing::hwtestDlg); break;
     case 1: ShowNotAvailable(Missing::MemClearDlg); break;
-    case 2: ShowNotAvailable(Missing::MemAllocDlg); break;
+    case 2: DspMemAllocDlg(0); break;
     case 3: KeyRelocation(); break;
     case 4: ShowNotAvailable(Missing::S_SystemOptDlg); break;
     case 5: {

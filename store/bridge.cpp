@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "platform/console.h"
@@ -605,6 +606,37 @@ alloc_para* g_proposal = nullptr;
 }
 
 alloc_para* MemAllocProposal() { return g_proposal; }
+
+std::atomic<uint8_t> ubMemAllocStart{0};
+
+namespace {
+// Opening, closing and posting hold the lock, so a record posted before the
+// dialog closed is always found by the opener after it.
+std::mutex g_posted_lock;
+alloc_para g_posted{};
+bool g_has_posted = false;
+}  // namespace
+
+void SetMemAllocOpen(bool open) {
+  std::lock_guard<std::mutex> lock(g_posted_lock);
+  ubMemAllocStart = open ? 1 : 0;
+}
+
+bool PostMemAlloc(const alloc_para& incoming) {
+  std::lock_guard<std::mutex> lock(g_posted_lock);
+  if (ubMemAllocStart == 0) return false;
+  g_posted = incoming;
+  g_has_posted = true;
+  return true;
+}
+
+bool TakePostedMemAlloc(alloc_para* out) {
+  std::lock_guard<std::mutex> lock(g_posted_lock);
+  if (!g_has_posted) return false;
+  if (out) *out = g_posted;
+  g_has_posted = false;
+  return true;
+}
 
 int ResetMemAlloc(uint8_t* alloc) {
   constexpr int kRefused = -34;

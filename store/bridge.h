@@ -370,6 +370,18 @@ int ResetMemAlloc(uint8_t* alloc);
 // The proposal while ResetMemAlloc's screen stands (nullptr otherwise).
 alloc_para* MemAllocProposal();
 
+// The memory allocation dialog: 1 while it is open (any task reads it).
+extern std::atomic<uint8_t> ubMemAllocStart;
+// The dialog marks itself open or closed.
+void SetMemAllocOpen(bool open);
+// An allocation received from another terminal or the PC while the dialog
+// is open: kept for the dialog's opener, which applies it in the screen's
+// task once the dialog has closed. False when no dialog is open (nothing
+// is kept); a later record replaces one not yet taken.
+bool PostMemAlloc(const alloc_para& incoming);
+// The record kept by PostMemAlloc, taken out; false when there is none.
+bool TakePostedMemAlloc(alloc_para* out);
+
 // Main window and modes.
 int MainDlgHasFocus();
 int IsRegMode();

@@ -123,7 +123,12 @@ struct TerminalResult {
   Outcome items[kPgmDownItems] = {};
 };
 
-bool ItemChosen(int j) { return xPgmDown[kPgmDownItemFlags + j] != 0; }
+// The system options hold this terminal's passwords and FTP log-in: they go
+// only when their item was ticked by itself, never with "all files".
+bool ItemChosen(int j) {
+  if (xPgmDown[kPgmDownItemFlags + j] == 0) return false;
+  return kItems[j].file != F_SMODE_OPT || xPgmDown[1] != 0;
+}
 
 // "DOWNLOAD FROM REG#%02d TO REG#%02d", the programmed text with the numbers
 // put in its integer fields.

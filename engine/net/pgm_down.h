@@ -2,8 +2,10 @@
 // this terminal to the chosen terminals of the polling range, with a
 // progress line per item and a printed result list.
 //
-// The program-transfer dialog fills xPgmDown and calls PgmDown from the
-// register task; it installs SetPgmDownNotify to show the progress lines.
+// The program download dialog fills xPgmDown and calls PgmDown in the
+// screen's task; it installs SetPgmDownNotify to show the progress lines.
+// The system options (with this terminal's passwords and FTP log-in) are
+// sent only when their item was chosen by itself, not with all items.
 #pragma once
 #include <array>
 #include <cstdint>

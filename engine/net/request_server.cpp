@@ -624,11 +624,17 @@ int EmployeeCheckJob(remote_global* ctx, void*) {
 
 int TakeMemAlloc(const alloc_para& incoming) {
   const alloc_para* own = MemAllocRec();
-  if (MemAllocProposal() == nullptr || (own != nullptr && std::memcmp(own, &incoming, sizeof incoming) == 0))
-    return 0;
-  ubDoNotMakePlu = 1;
-  const int rc = SetMemAllocOnProc(&incoming);
-  ubDoNotMakePlu = 0;
-  SendMemAllocClose(rc);
-  return rc;
+  if (ubMemAllocStart == 0 || (own != nullptr && std::memcmp(own, &incoming, sizeof incoming) == 0)) return 0;
+  // A record that would be refused is refused here, the allocation and its
+  // files untouched; the dialog shows why and closes.
+  if (const int fault = AllocFault(incoming, nullptr); fault < 0) {
+    ConsoleTrace("memory allocation received and refused (%d)\n\r", fault);
+    SendMemAllocClose(fault);
+    return fault;
+  }
+  // Laid out by the dialog's opener in the screen's task once the dialog
+  // has closed: never while the dialog works on the memory it sizes.
+  if (!PostMemAlloc(incoming)) return 0;
+  SendMemAllocClose(0);
+  return 0;
 }

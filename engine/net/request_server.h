@@ -24,9 +24,12 @@ extern uint8_t SLV_RPT[kSlvRptSize];
 // (RunInRegisterTask).
 int EmployeeCheckJob(remote_global* ctx, void*);
 
-// A memory allocation from another terminal or the PC: applied only while
-// the allocation dialog is open and when it differs from the current one;
-// the dialog then learns the result and closes. 0 when nothing changed.
+// A memory allocation from another terminal or the PC: taken only while
+// the allocation dialog is open and when it differs from the current one.
+// A record that fails its checks is refused (its negative result; nothing
+// changes); one that passes is handed to the dialog's opener, which lays
+// it out in the screen's task after the dialog has closed. The dialog
+// learns the result and closes. 0 when taken or nothing changed.
 int TakeMemAlloc(const alloc_para& incoming);
 
 // Serves the packet `packet` that came on `connection` from terminal

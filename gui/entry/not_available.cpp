@@ -18,7 +18,6 @@ struct MissingEntry {
 constexpr MissingEntry kMissing[] = {
     {Missing::hwtestDlg, "SELF TEST"},
     {Missing::MemClearDlg, "MEMORY CLEAR"},
-    {Missing::MemAllocDlg, "MEMORY ALLOCATION"},
     {Missing::S_KeyRelocationDlg, "SCREEN DESIGNER"},
     {Missing::S_KeyboardPgmDlg, "REAL KEY PROGRAM"},
     {Missing::S_SystemOptDlg, "SYSTEM OPTIONS"},
@@ -31,7 +30,6 @@ constexpr MissingEntry kMissing[] = {
     {Missing::P_TaxPgmDlg, "TAXES"},
     {Missing::P_MsgLogoDlg, "LOGO MESSAGE"},
     {Missing::P_MsgRptDlg, "ERROR MESSAGE"},
-    {Missing::PgmDownDlg, "PROGRAM DOWNLOAD"},
     {Missing::PModeScanListings, "P-MODE PROGRAM SCAN PRINTING"},
     {Missing::RtcSetDlg, "SET DATE AND TIME"},
     {Missing::P_FuncMacroDlg, "MACRO KEY PROGRAMMING"},

@@ -9,7 +9,6 @@ enum class Missing {
   // System menu.
   hwtestDlg,           // hardware self tests
   MemClearDlg,         // memory clear levels
-  MemAllocDlg,         // memory allocation editor
   S_KeyRelocationDlg,  // touch screen designer
   S_KeyboardPgmDlg,    // real keyboard programming
   S_SystemOptDlg,      // S-mode system options
@@ -23,7 +22,6 @@ enum class Missing {
   P_TaxPgmDlg,
   P_MsgLogoDlg,
   P_MsgRptDlg,
-  PgmDownDlg,
   PModeScanListings,   // the program scan menu's listings
   // Report page.
   RtcSetDlg,

@@ -106,11 +106,12 @@ TEST_F(BridgeOpenersTest, RefusedMemoryAllocationProposalRestoresTheRecord) {
     proposalShown = MemAllocProposal() != nullptr && MemAllocProposal()->ubFlags1 == proposal.ubFlags1 &&
                     std::memcmp(MemAllocRec(), &before, sizeof before) == 0;
   });
-  ModalDriver drive;
+  ModalDriver drive({[](QDialog& d) { ClickAll(d, {"S_MemAlloc_No_button"}); }});
   EXPECT_EQ(ResetMemAlloc(reinterpret_cast<uint8_t*>(&proposal)), -34);
   EXPECT_TRUE(proposalShown);
+  EXPECT_EQ(drive.stepsRun(), 1u) << "the allocation screen stood and was cancelled";
   EXPECT_EQ(std::memcmp(MemAllocRec(), &before, sizeof before), 0);
-  EXPECT_EQ(drive.boxes.size(), 1u);
+  EXPECT_TRUE(drive.boxes.empty());
 }
 
 TEST_F(BridgeOpenersTest, TerminalNumberTakesOneToThirtyTwoAndAppliesIt) {

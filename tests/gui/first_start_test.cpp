@@ -101,18 +101,22 @@ class BadAllocationAtStartTest : public FirstStartTest {
 };
 
 TEST_F(BadAllocationAtStartTest, AYesLaysOutTheDefaultAllocationWithTheOldMemoryKept) {
-  QString question;
+  QString question, screen;
   ModalDriver drive({[&](QDialog& d) {
-    if (auto* label = d.findChild<QLabel*>("Confirm_yn_content_label")) question = label->text();
-    ClickAll(d, {"Confirm_yn_button_Yes"});
-  }});
+                       screen = d.objectName();
+                       ClickAll(d, {"S_MemAlloc_No_button"});
+                     },
+                     [&](QDialog& d) {
+                       if (auto* label = d.findChild<QLabel*>("Confirm_yn_content_label")) question = label->text();
+                       ClickAll(d, {"Confirm_yn_button_Yes"});
+                     }});
   EXPECT_EQ(OfferNewAllocation(root_.path()), 0);
   EXPECT_FALSE(drive.hung);
-  ASSERT_EQ(drive.boxes.size(), 3u);
+  EXPECT_EQ(screen, "MemAllocDlg") << "the allocation screen over the proposal, cancelled";
+  ASSERT_EQ(drive.boxes.size(), 2u);
   EXPECT_EQ(drive.boxes[0], "THE MEMORY ALLOCATION IS NOT VALID:\n# OF PRICE LEVELS PER PLU IS 9, NOT 1-5 (BYTE 10)");
-  EXPECT_NE(drive.boxes[1].find("NOT AVAILABLE YET"), std::string::npos) << drive.boxes[1];
   EXPECT_EQ(question, "LAY OUT THE DEFAULT MEMORY ALLOCATION?\nTHE OLD MEMORY IS KEPT ASIDE.");
-  EXPECT_EQ(drive.boxes[2], "A NEW MEMORY ALLOCATION IS LAID OUT.\nTHE OLD MEMORY IS KEPT AS\nsram.img." +
+  EXPECT_EQ(drive.boxes[1], "A NEW MEMORY ALLOCATION IS LAID OUT.\nTHE OLD MEMORY IS KEPT AS\nsram.img." +
                                 KeptMemoryStamp());
   EXPECT_EQ(int(MemAllocRec()->uwPriceLevels), 1);
   InitSmsMain(2, 1);
@@ -125,10 +129,11 @@ TEST_F(BadAllocationAtStartTest, AYesLaysOutTheDefaultAllocationWithTheOldMemory
 }
 
 TEST_F(BadAllocationAtStartTest, ANoLeavesTheMemoryAsItIsAndSaysTheTerminalCannotStart) {
-  ModalDriver drive({[](QDialog& d) { ClickAll(d, {"Confirm_yn_button_No"}); }});
+  ModalDriver drive({[](QDialog& d) { ClickAll(d, {"S_MemAlloc_No_button"}); },
+                     [](QDialog& d) { ClickAll(d, {"Confirm_yn_button_No"}); }});
   EXPECT_LT(OfferNewAllocation(root_.path()), 0);
-  ASSERT_EQ(drive.boxes.size(), 3u);
-  EXPECT_EQ(drive.boxes[2], "THE TERMINAL CANNOT START WITHOUT A VALID MEMORY ALLOCATION.\nTHE MEMORY IS LEFT AS IT IS.");
+  ASSERT_EQ(drive.boxes.size(), 2u);
+  EXPECT_EQ(drive.boxes[1], "THE TERMINAL CANNOT START WITHOUT A VALID MEMORY ALLOCATION.\nTHE MEMORY IS LEFT AS IT IS.");
   EXPECT_TRUE(ImageUnchanged());
   EXPECT_EQ(KeptMemoryStamp(), "");
 }

@@ -232,6 +232,7 @@ struct EntryCase {
 TEST_F(MenusTest, EachEntryOpensItsDialogOrTheNotAvailableBox) {
   const EntryCase cases[] = {
       {'S', 0, {}, "SELF TEST"},
+      {'S', 2, {}, "=MemAllocDlg"},
       {'S', 3, {1}, "REAL KEY PROGRAM"},
       {'S', 5, {}, "=S_PrnDrvSelDlg"},
       {'S', 6, {}, "=PortSelDlg"},
@@ -261,7 +262,7 @@ TEST_F(MenusTest, EachEntryOpensItsDialogOrTheNotAvailableBox) {
       {'P', 10, {1}, "=P_KVRoutDlg"},
       {'P', 10, {2}, "=P_KPRoutDlg"},
       {'P', 10, {4}, "=P_PrtRoutDlg"},
-      {'P', 12, {3}, "PROGRAM DOWNLOAD"},
+      {'P', 12, {3}, "=PgmDownDlg"},
       {'P', 12, {0}, "=P_CopyPgmDlg"},
       {'P', 12, {2}, "=P_CopyPgmDlg"},
       {'P', 0, {0}, "=P_PluQuickDlg"},
