@@ -4,6 +4,7 @@
 #include "program/smode/option_listings.h"
 
 #include "smode_listing_fixture.h"
+#include "store/func_key.h"
 
 namespace {
 
@@ -44,6 +45,47 @@ TEST_F(OptionListingTest, ARepeatedHeadingPrintsOncePerPrinter) {
   const std::string paper = NewPaper(13);
   EXPECT_EQ(Count(paper, "KITCHEN PRINTING/VIDEO OPTIONS"), 2u) << paper;
   EXPECT_EQ(Count(paper, "1.  PRINT AT KP:"), 2u) << paper;
+}
+
+}  // namespace
+
+namespace {
+
+class FuncKeyListingTest : public SmodeListingTest {};
+
+TEST_F(FuncKeyListingTest, KeysOfAFirstStartPrintTheirGoldenPaper) {
+  NewPaper(13);
+  EXPECT_EQ(P_SCAN_Prt_AllFuncKey(0, 40), 0);
+  ExpectGoldenPaper("func_keys_1_40.txt", NewPaper(13));
+  EXPECT_EQ(P_SCAN_Prt_AllFuncKey(146, 147), 0);
+  ExpectGoldenPaper("func_key_147.txt", NewPaper(13));
+}
+
+TEST_F(FuncKeyListingTest, CodesOutsideTheProgrammableKeysPrintNothing) {
+  NewPaper(13);
+  EXPECT_EQ(P_SCAN_Prt_AllFuncKey(280, 600), 0);
+  const std::string paper = NewPaper(13);
+  EXPECT_EQ(paper.find("FUNCTION KEY #"), std::string::npos) << paper;
+  EXPECT_EQ(P_SCAN_Prt_AllFuncKey(600, 601), 0);
+  const std::string screen = NewPaper(13);
+  EXPECT_NE(screen.find("FUNCTION KEY #601 PROGRAMMING"), std::string::npos) << screen;
+}
+
+TEST_F(FuncKeyListingTest, APercentKeyPrintsItsRateWithThreeDecimalsUnlessItIsAnAmount) {
+  func_key pct = ReadFuncKey(157);
+  pct.aubAmount[2] = 0x12;
+  pct.aubAmount[3] = 0x50;
+  pct.ubStatus2 &= uint8_t(~0x20);  // PERCENT
+  ASSERT_EQ(PutFileRec(F_FUNCKEY, 156, 1, &pct), 0);
+  NewPaper(13);
+  P_SCAN_Prt_AllFuncKey(156, 157);
+  const std::string percent = NewPaper(13);
+  EXPECT_NE(percent.find("1.250"), std::string::npos) << percent;
+  pct.ubStatus2 |= 0x20;  // AMOUNT
+  ASSERT_EQ(PutFileRec(F_FUNCKEY, 156, 1, &pct), 0);
+  P_SCAN_Prt_AllFuncKey(156, 157);
+  const std::string amount = NewPaper(13);
+  EXPECT_NE(amount.find("12.50"), std::string::npos) << amount;
 }
 
 }  // namespace
