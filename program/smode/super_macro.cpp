@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/core/report_key.h"
 #include "engine/core/trace.h"
 #include "program/smode/listing_frame.h"
 #include "store/bridge.h"
@@ -13,6 +14,11 @@ namespace {
 constexpr char kStars[] = "****************************************";
 constexpr const char* kLegend[] = {"  [M]  : MODE", "  [K]  : FUNCTION KEY LIST", "  [F]  : FUNCTION KEY",
                                    "  [P]  : PLU",  " [MC]  : S MODE MEMORY CLEAR", " [ERR] : ERROR"};
+
+int SuperMacroFromReportKey(uint8_t ask, uint8_t debug) { return Sub_SCAN_Prt_SuperMacro(ask, debug); }
+
+// The report key's code 99 prints the trace here as soon as the listings are linked.
+const bool g_keyTraceInstalled = (SetKeyTracePrint(&SuperMacroFromReportKey), true);
 
 }  // namespace
 

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+#include "engine/core/report_key.h"
+#include "engine/core/trace.h"
 #include "program/smode/super_macro.h"
 #include "smode_listing_fixture.h"
 #include "store/context.h"
@@ -84,6 +86,32 @@ TEST_F(SmodeListingsGoldenTest, RemainingMemoryShowsTheErrorOfAnAllocationThatDo
   EXPECT_NE(paper.find("REMAINING MEMORY IS        -000034 BYTES"), std::string::npos) << paper;
   EXPECT_NE(paper.find("1.  # OF PLU                       65000"), std::string::npos) << paper;
   StoreMemAllocRec(keep);
+}
+
+}  // namespace
+
+namespace {
+
+class SuperMacroReportKeyTest : public SmodeListingTest {};
+
+// Report code 99 of the report key: with 0 the trace prints, with 1 it
+// prints and the question follows; a yes empties the trace.
+TEST_F(SuperMacroReportKeyTest, ReportCode99PrintsTheTraceAndAsksOnlyWithOne) {
+  remote_global* ctx = GetECRpxgp();
+  PutSuperMacro(9984);  // a memory clear mark
+  PutSuperMacro(1);
+  ASSERT_GT(TraceWriteIndex(), 0);
+  NewPaper(13);
+  EXPECT_EQ(RegFuncReportService(ctx, 99, 0), 0);
+  EXPECT_NE(NewPaper(13).find("SUPER MACRO"), std::string::npos);
+  for (const std::string& l : rec_.TakeLines()) EXPECT_EQ(l.find("INITIAL SUPER MACRO?"), std::string::npos) << l;
+  EXPECT_GT(TraceWriteIndex(), 0);
+
+  rec_.QueueAnswer("yes");
+  EXPECT_EQ(RegFuncReportService(ctx, 99, 1), 0);
+  EXPECT_NE(NewPaper(13).find("SUPER MACRO"), std::string::npos);
+  EXPECT_EQ(TraceWriteIndex(), 0) << "emptied on yes";
+  EXPECT_EQ(RegFuncReportService(ctx, 99, 7), -302);
 }
 
 }  // namespace
