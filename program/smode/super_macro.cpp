@@ -6,8 +6,6 @@
 #include "engine/core/trace.h"
 #include "program/smode/listing_frame.h"
 #include "store/bridge.h"
-#include "store/record_files.h"
-#include "store/sysvars.h"
 
 namespace {
 
@@ -47,10 +45,7 @@ int Sub_SCAN_Prt_SuperMacro(uint8_t ask, uint8_t debug) {
   });
   if (ask != 0) {
     uint8_t yes = 0;
-    if (AreUSureWithMsg("INITIAL SUPER MACRO?", 0, &yes, 0) >= 0 && yes == 1) {
-      SetPgmU16(sysvar::kSuperMacroIdx, 0);
-      SetPgmU16(sysvar::kSuperMacroWrap, 0);
-    }
+    if (AreUSureWithMsg("INITIAL SUPER MACRO?", 0, &yes, 0) >= 0 && yes == 1) EmptyTrace();
   }
   return 0;
 }
