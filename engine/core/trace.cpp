@@ -270,6 +270,13 @@ void SaveSuperMacro(int32_t value, int kind) {
 void PutDbgSuperMacro4Ghost(int n) { SaveSuperMacro(int32_t(n), TK_DISPATCH); }
 void PutDbgSuperMacro(int n) { SaveSuperMacro(int32_t(n), TK_BRIDGE); }
 
+void EmptyTrace() {
+  if (!TraceReady()) return;
+  std::lock_guard lock(TraceLock());
+  SetPgmU16(sysvar::kSuperMacroIdx, 0);
+  SetPgmU16(sysvar::kSuperMacroWrap, 0);
+}
+
 int TraceWriteIndex() {
   if (!TraceReady()) return 0;
   std::lock_guard lock(TraceLock());

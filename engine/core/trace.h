@@ -76,6 +76,10 @@ int GetSuperMacro(int i, char* text);
 // 0), or "[P] PLU%s" with its 18-digit code when there is no such PLU.
 void GetPluDescFromNluCode(int n, char* text);
 
+// Empties the trace: its write index and wrapped flag go to 0 (the entries
+// stay), taken whole while no one writes.
+void EmptyTrace();
+
 // The trace's write index and wrapped flag (the index is kept inside the ring).
 int TraceWriteIndex();
 bool TraceWrapped();
