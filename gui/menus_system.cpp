@@ -9,6 +9,9 @@
 #include "gui/main_window.h"
 #include "gui/menus.h"
 #include "gui/tables/table_dialog.h"
+#include "program/smode/ej_reprint.h"
+#include "program/smode/smode_listings.h"
+#include "program/smode/super_macro.h"
 #include "store/bridge.h"
 #include "store/default_pgm.h"
 #include "store/options.h"
@@ -52,13 +55,22 @@ void KeyRelocation() {
 
 void ScanPrinting() {
   const int choice = menus::Popup(apubSScanMenu[0], apubSScanMenu + 1, 10);
-  if (choice < 0) return;
-  if (choice == 9) {
-    const int level = menus::Popup(apubSScanMenu[10], aubRealKeyLevel, 6);
-    if (level >= 0) ShowNotAvailable(Missing::SModeScanListings, apubSScanMenu[10]);
-    return;
+  switch (choice) {
+    case 0: S_SCAN_Prt_MemAlloc(); break;
+    case 1: S_SCAN_Prt_SysOpt(); break;
+    case 2: S_SCAN_Prt_PrtDrv(); break;
+    case 3: S_SCAN_Prt_SerialSel(); break;
+    case 4: S_SCAN_Prt_SerialParm(); break;
+    case 5: S_SCAN_Prt_SuperMacro(0); break;
+    case 6: S_SCAN_Prt_EjCons(); break;
+    case 7: S_SCAN_Prt_PgmVersion(); break;
+    case 8: S_SCAN_Prt_SuperMacro(1); break;
+    case 9:
+      if (const int level = menus::Popup(apubSScanMenu[10], aubRealKeyLevel, 6); level >= 0)
+        S_SCAN_Prt_PgmRealKey(level);
+      break;
+    default: break;
   }
-  ShowNotAvailable(Missing::SModeScanListings, apubSScanMenu[choice + 1]);
 }
 
 // Edits the manager password of the S-mode options as 4 digits.

@@ -6,5 +6,8 @@
 // The name is kept for a breakpoint here.
 int RegNotBuilt([[maybe_unused]] const char* name) { return -302; }
 
-// The report key's backup (98) and key trace print (99).
-int RegFuncReportService(remote_global*, int, int) { return RegNotBuilt("RegFuncReport 98/99"); }
+// The report key's backup (98); its key trace print (99) is built.
+int RegFuncReportService(remote_global* ctx, int code, int digit) {
+  if (code == 99) return RegFuncKeyTrace(ctx, digit);
+  return RegNotBuilt("RegFuncReport 98");
+}

@@ -3,12 +3,21 @@
 // body at start-up (InstallReportKey). Until then the key is refused as a
 // dropped event.
 #pragma once
+#include <cstdint>
 
 struct remote_global;
 struct key_event;
 
 using ReportKeyFn = int (*)(remote_global* ctx, key_event* ev);
 void SetReportKey(ReportKeyFn fn);
+
+// The print of the key trace (code 99), which the program listings install:
+// `ask` then offers to empty the trace.
+using KeyTracePrintFn = int (*)(uint8_t ask, uint8_t debug);
+void SetKeyTracePrint(KeyTracePrintFn fn);
+// Code 99 with the digit keyed: 0 prints the trace, 1 prints it and asks.
+// 0; -302 for another digit or while no print is installed.
+int RegFuncKeyTrace(remote_global* ctx, int digit);
 
 // The service codes of the key: 98 (save the programming and the report
 // files to the SD card or USB stick) and 99 (print the key trace), with the

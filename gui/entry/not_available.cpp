@@ -22,7 +22,6 @@ constexpr MissingEntry kMissing[] = {
     {Missing::S_KeyRelocationDlg, "SCREEN DESIGNER"},
     {Missing::S_KeyboardPgmDlg, "REAL KEY PROGRAM"},
     {Missing::S_SystemOptDlg, "SYSTEM OPTIONS"},
-    {Missing::SModeScanListings, "S-MODE PROGRAM SCAN PRINTING"},
     {Missing::SramBackupMedia, "SRAM BACKUP"},
     {Missing::S_FtpClientDlg, "SRAM BACKUP FTP"},
     {Missing::PluIntegrityCheck, "PLU INTEGRITY CHECK"},

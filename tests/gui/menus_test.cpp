@@ -12,11 +12,15 @@
 #include <cstring>
 #include <functional>
 #include <deque>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "devices/device_layer.h"
 #include "devices/micom_ctl.h"
+#include "devices/paper.h"
+#include "engine/core/engine_init.h"
 #include "engine/keys/employee.h"
 #include "gui/entry/message_box.h"
 #include "gui/entry/not_available.h"
@@ -238,7 +242,6 @@ TEST_F(MenusTest, EachEntryOpensItsDialogOrTheNotAvailableBox) {
       {'S', 13, {}, "=TableDialog"},
       {'S', 14, {}, "=OrdermanDlg"},
       {'S', 11, {}, "=S_ClerkUnlockDlg"},
-      {'S', 7, {9, 2}, "REAL KEYBOARD"},
       {'S', 12, {0}, "SRAM BACKUP (SD)"},
       {'S', 12, {2}, "SRAM BACKUP FTP"},
       {'P', 1, {}, "=P_GrpPgmDlg"},
@@ -281,6 +284,35 @@ TEST_F(MenusTest, EachEntryOpensItsDialogOrTheNotAvailableBox) {
     EXPECT_TRUE(menu_->popupAnswers.empty()) << "every scripted choice was offered";
   }
   EXPECT_EQ(func_idx, 9) << "report button 10 hands report group 9";
+}
+
+// The system menu's program scan printing: a listing prints on the
+// terminal's receipt paper; the receipt reprint asks for the number and says
+// so when the journal holds no such receipt.
+class MenusListingTest : public MenusTest {
+ protected:
+  void BeforeWindow() override {
+    InitSmsMain(1, 1);  // as after a first start: the receipt printer on port 13
+    ASSERT_EQ(FirstStartSetup(1), 0);
+  }
+};
+
+TEST_F(MenusListingTest, SystemScanListingsPrintAndAnUnknownReprintIsSaidSo) {
+  const std::string paper = PaperPath(13);
+  menu_->popupAnswers = {7};  // "PROGRAM VERSION"
+  EXPECT_TRUE(Press(Button('S', 7)).empty());
+  std::ifstream in(paper);
+  const std::string printed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(printed.find("APPLICATION VERSION"), std::string::npos) << printed;
+
+  menu_->popupAnswers = {6};  // "RECEIPT REPRINT"
+  menu_->entryAnswers = {"999999"};
+  const std::vector<Seen> seen = Press(Button('S', 7));
+  ASSERT_EQ(menu_->entries.size(), 1u);
+  EXPECT_EQ(menu_->entries[0].title, "CONSECUTIVE#");
+  EXPECT_EQ(menu_->entries[0].max, 999999u);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_NE(seen[0].text.find("NO DATA"), std::string::npos) << seen[0].title << " / " << seen[0].text;
 }
 
 // "7.  VALIDATION PORT#" of the system options opens the terminal's port
