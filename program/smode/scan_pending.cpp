@@ -19,8 +19,6 @@ int P_SCAN_Prt_PLUbyStatusGrp(int) { return Pending("PLU BY PLU STATUS GROUP"); 
 int P_SCAN_Prt_PriceLevel(uint8_t) { return Pending("PLU BY SELECTED PRICE LEVEL"); }
 int P_SCAN_Prt_PLUStsGrpRange(uint16_t, uint16_t) { return Pending("PLU STATUS GROUP BY RANGE"); }
 int Do_Prt_GroupbyRange(uint16_t, uint16_t) { return Pending("GROUP BY RANGE"); }
-int P_SCAN_Prt_AllFuncKey(uint16_t, uint16_t) { return Pending("ALL FUNCTION KEYS"); }
-int P_SCAN_Prt_PgmSysOpt(int) { return Pending("SYSTEM OPTION"); }
 int P_SCAN_Prt_TaxPgm() { return Pending("TAXES"); }
 int P_SCAN_Prt_Message(int) { return Pending("MESSAGES"); }
 int P_SCAN_Prt_TimePeriod(uint16_t code) { return Pending(code == 70 ? "PRODUCT MIX GROUPS" : "TIME PERIOD"); }
