@@ -18,6 +18,7 @@
 #include "gui/entry/text_conv.h"
 #include "platform/console.h"
 #include "program/program_form.h"
+#include "program/smode/option_listings.h"
 #include "program/smode/scan_entries.h"
 #include "store/bridge.h"
 #include "store/context.h"
@@ -345,7 +346,7 @@ void P_PgmScanDlg::RunItem(int item) {
     case 6: FunctionKeyMenu(); return;
     case 7: {
       const int group = Popup(kSysOptTitle, xSysOptGroups, 14);
-      if (group >= 0) P_SCAN_Prt_PgmSysOpt(group);
+      if (group >= 0) P_SCAN_Prt_PgmSysOpt(uint16_t(group));
       return;
     }
     case 8: P_SCAN_Prt_TaxPgm(); return;

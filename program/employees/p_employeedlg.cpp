@@ -16,6 +16,7 @@
 #include "gui/entry/fingerenroldlg.h"
 #include "gui/entry/text_conv.h"
 #include "gui/entry/yes_no_dialog.h"
+#include "program/employees/employee_texts.h"
 #include "program/employees/p_jobpayeditdlg.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
@@ -25,6 +26,7 @@
 #include "store/mem_alloc.h"
 #include "store/record_files.h"
 
+using namespace emptext;
 using namespace itemscreen;
 
 namespace {
@@ -42,26 +44,6 @@ constexpr uint8_t kPermPayRateEdit = 0x04;   // "25. ALLOW PAY RATE EDIT"
 constexpr uint8_t kEmpLeftHand = 0x80;  // "SALE AREA POSITION"
 
 // Captions of the form.
-enum Desc {
-  kTitle, kEmpNo, kName, kTab1, kTab2, kTab3, kSocialSec, kClkCode, kOperCode, kLinkAutho, kJobCode, kPayRate,
-  kDrawer, kTrainMode, kPriceLevel, kScreenLevel, kManager, kEditJobs, kEditRates, kFinger, kEnrol, kDallas,
-  kMgrMcr, kMgrDallas, kSaleArea, kRegNo, kDescCount
-};
-constexpr const char* xPgm_EmpDesc[kDescCount] = {
-    "EMPLOYEE#%3d PROGRAMMING", "EMPLOYEE #", "NAME", "OPTION#1", "OPTION#2", "OPTION#3", "SOCIAL SEC #",
-    "CLOCK IN CODE", "OPERATING CODE", "LINK TO AUTHORITY LEVEL", "JOB CODE#", "PAY RATE#", "OPEN DRAWER#",
-    "TRAINING MODE", "DEFAULT PRICE LEVEL", "DEFAULT SCREEN LEVEL (0-200)", "MANAGER", "EDIT JOB CODES",
-    "EDIT PAY RATES", "ENROL FINGERPRINT", "ENROL", "DALLAS KEY LINK", "MANAGER PASSWORD USING MCR",
-    "MANAGER PASSWORD USING DALLAS KEY", "SALE AREA POSITION", "REG#"};
-constexpr const char* xPgm_OpenDrawer[8] = {"NO DRAWER",
-                                            "DRAWER PORT 1",
-                                            "DRAWER PORT 2",
-                                            "DRAWER PORT 3",
-                                            "PRINTER ON SERIAL PORT 1",
-                                            "PRINTER ON SERIAL PORT 2",
-                                            "PRINTER ON SERIAL PORT 3",
-                                            "PRINTER ON SERIAL PORT 4"};
-constexpr const char* xSaleAreaDesc[2] = {"LEFT", "RIGHT"};
 constexpr const char* xPgm_Emp_Dallas = "INPUT THE DALLAS KEY";
 
 bool AllZero(const uint8_t* p, int n) {

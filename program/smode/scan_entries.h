@@ -5,7 +5,8 @@
 // first and marks the context as printing a program scan around the call.
 //
 // PLU codes are digit texts of up to 18 digits; ranges of other numbers are
-// 1-based and inclusive unless an entry says otherwise.
+// 1-based and inclusive unless an entry says otherwise. The function key and
+// system option listings are declared in option_listings.h.
 #pragma once
 #include <cstdint>
 
@@ -17,10 +18,6 @@ int P_SCAN_Prt_PLUbyStatusGrp(int group);
 int P_SCAN_Prt_PriceLevel(uint8_t level);
 int P_SCAN_Prt_PLUStsGrpRange(uint16_t from, uint16_t to);
 int Do_Prt_GroupbyRange(uint16_t from, uint16_t to);
-// Function codes first + 1 to end: one key k is (k - 1, k), all (0, 800).
-int P_SCAN_Prt_AllFuncKey(uint16_t first, uint16_t end);
-// Option group 0 to 12 in the order of the option menu, 13 all of them.
-int P_SCAN_Prt_PgmSysOpt(int group);
 int P_SCAN_Prt_TaxPgm();
 // Message kind 0 to 8.
 int P_SCAN_Prt_Message(int kind);

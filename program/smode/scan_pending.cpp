@@ -19,14 +19,9 @@ int P_SCAN_Prt_PLUbyStatusGrp(int) { return Pending("PLU BY PLU STATUS GROUP"); 
 int P_SCAN_Prt_PriceLevel(uint8_t) { return Pending("PLU BY SELECTED PRICE LEVEL"); }
 int P_SCAN_Prt_PLUStsGrpRange(uint16_t, uint16_t) { return Pending("PLU STATUS GROUP BY RANGE"); }
 int Do_Prt_GroupbyRange(uint16_t, uint16_t) { return Pending("GROUP BY RANGE"); }
-int P_SCAN_Prt_AllFuncKey(uint16_t, uint16_t) { return Pending("ALL FUNCTION KEYS"); }
-int P_SCAN_Prt_PgmSysOpt(int) { return Pending("SYSTEM OPTION"); }
 int P_SCAN_Prt_TaxPgm() { return Pending("TAXES"); }
 int P_SCAN_Prt_Message(int) { return Pending("MESSAGES"); }
 int P_SCAN_Prt_TimePeriod(uint16_t code) { return Pending(code == 70 ? "PRODUCT MIX GROUPS" : "TIME PERIOD"); }
-int P_SCAN_Prt_EmployeeRange(uint16_t, uint16_t) { return Pending("EMPLOYEE BY RANGE"); }
-int P_SCAN_Prt_JobPayRate(uint16_t which) { return Pending(which == 1 ? "PAY RATE" : "JOB CODE"); }
-int P_SCAN_Prt_Authority() { return Pending("AUTHORITY LEVEL"); }
 int P_SCAN_Prt_PrtTblsKvRouting() { return Pending("PRINTER TABLES & KV ROUTING"); }
 int P_SCAN_Prt_Ingredient() { return Pending("INGREDIENT INVENTORY"); }
 int P_SCAN_Prt_TimeActFunc() { return Pending("TIME ACTIVATED FUNCTIONS"); }
@@ -39,5 +34,4 @@ int P_SCAN_Prt_PluStockByRange(const char*, const char*, uint16_t mark) {
 int P_SCAN_Prt_NonPluCode() { return Pending("NON-PLU CODE"); }
 int P_SCAN_Prt_TareWeight() { return Pending("TARE WEIGHTS"); }
 int P_SCAN_Prt_Macro() { return Pending("MACRO"); }
-int P_SCAN_Prt_GroupByEmployeeByRange(uint16_t, uint16_t) { return Pending("GROUPS BY EMPLOYEE BY RANGE"); }
 int P_SCAN_Prt_DeliveryInfo() { return Pending("DELIVERY INFO"); }
