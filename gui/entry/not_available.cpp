@@ -32,8 +32,6 @@ constexpr MissingEntry kMissing[] = {
     {Missing::P_TimeSubDlg, "SHIFTS"},
     {Missing::P_RcpTableDlg, "RECIPE TABLE"},
     {Missing::P_TaxPgmDlg, "TAXES"},
-    {Missing::P_MsgLogoDlg, "LOGO MESSAGE"},
-    {Missing::P_MsgRptDlg, "ERROR MESSAGE"},
     {Missing::P_PrtConDlg, "SYSTEM PRINTER CONFIGURATION"},
     {Missing::P_KVRoutDlg, "KITCHEN VIDEO ROUTING"},
     {Missing::P_KPRoutDlg, "KITCHEN PRINTER ROUTING"},

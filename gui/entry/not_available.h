@@ -24,8 +24,6 @@ enum class Missing {
   P_TimeSubDlg,        // shifts and kitchen printer time periods
   P_RcpTableDlg,
   P_TaxPgmDlg,
-  P_MsgLogoDlg,
-  P_MsgRptDlg,
   P_PrtConDlg,
   P_KVRoutDlg,
   P_KPRoutDlg,
