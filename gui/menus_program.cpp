@@ -21,9 +21,9 @@
 #include "program/items/p_plugrpdlg.h"
 #include "program/items/prnbcode.h"
 #include "program/options/sys_opt_dlg.h"
-#include "program/pgmdowndlg.h"
 #include "program/options/sys_opt_tables.h"
 #include "program/p_pgmscandlg.h"
+#include "program/pgmdowndlg.h"
 #include "program/plu/p_copypgmdlg.h"
 #include "program/plu/p_pludeletedlg.h"
 #include "program/plu/p_pluquickdlg.h"
@@ -32,6 +32,8 @@
 #include "program/routing/p_kvroutdlg.h"
 #include "program/routing/p_prtcondlg.h"
 #include "program/routing/p_prtroutdlg.h"
+#include "program/tables/p_msglogodlg.h"
+#include "program/tables/p_msgrptdlg.h"
 #include "program/time/p_timeactdlg.h"
 #include "program/time/p_timeprddlg.h"
 #include "program/time/p_timesubdlg.h"
@@ -275,11 +277,14 @@ void MessagesMenu() {
   for (;;) {
     const int choice = Popup(xPgmMenu[9], xMsgMenu, 9);
     switch (choice) {
-      case 0: case 4: case 5: case 6: ShowNotAvailable(Missing::P_MsgLogoDlg, xMsgMenu[choice]); break;
-      case 1: case 2: case 7: ShowNotAvailable(Missing::P_MsgRptDlg, xMsgMenu[choice]); break;
+      // The entries open their editor with the message kind code.
+      case 0: RunMsgLogoEditor(MainWidget(), kMsgLogo); break;
+      case 4: case 5: case 6: RunMsgLogoEditor(MainWidget(), uint16_t(kMsgEndorse + choice - 4)); break;
+      case 1: case 2: RunMsgRptEditor(MainWidget(), uint16_t(choice)); break;
+      case 7: RunMsgRptEditor(MainWidget(), kMsgAlpha); break;
       case 3:
         for (int kind; (kind = Popup(xMsgMenu[3], xRepDescMenu, 2)) >= 0;)
-          ShowNotAvailable(Missing::P_MsgRptDlg, xRepDescMenu[kind]);
+          RunMsgRptEditor(MainWidget(), uint16_t(kMsgFinRpt + kind));
         break;
       case 8: PoleDisplayMessage(); break;
       default: return;

@@ -27,8 +27,6 @@ constexpr MissingEntry kMissing[] = {
     {Missing::MakeMenu, "MAKE MENU"},
     {Missing::P_RcpTableDlg, "RECIPE TABLE"},
     {Missing::P_TaxPgmDlg, "TAXES"},
-    {Missing::P_MsgLogoDlg, "LOGO MESSAGE"},
-    {Missing::P_MsgRptDlg, "ERROR MESSAGE"},
     {Missing::PModeScanListings, "P-MODE PROGRAM SCAN PRINTING"},
     {Missing::RtcSetDlg, "SET DATE AND TIME"},
     {Missing::P_FuncMacroDlg, "MACRO KEY PROGRAMMING"},

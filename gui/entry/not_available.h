@@ -19,8 +19,6 @@ enum class Missing {
   MakeMenu,            // touch-key screens made from the PLU groups
   P_RcpTableDlg,
   P_TaxPgmDlg,
-  P_MsgLogoDlg,
-  P_MsgRptDlg,
   PModeScanListings,   // the program scan menu's listings
   // Report page.
   RtcSetDlg,

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -30,6 +31,8 @@
 #include "program/items/p_grppgmdlg.h"
 #include "program/items/p_nonpludlg.h"
 #include "program/items/p_plugrpdlg.h"
+#include "program/tables/p_msglogodlg.h"
+#include "program/tables/p_msgrptdlg.h"
 #include "store/default_texts.h"
 #include "store/employee_rec.h"
 #include "store/input_rings.h"
@@ -260,7 +263,7 @@ TEST_F(MenusTest, EachEntryOpensItsDialogOrTheNotAvailableBox) {
       {'P', 11, {}, "=P_MnMDlg"},
       {'P', 0, {1}, "=SelectPluDlg"},
       {'P', 0, {2, 1}, "=P_PluDeleteDlg"},
-      {'P', 9, {3, 1}, "EMPLOYEE REPORT"},
+      {'P', 9, {3, 1}, "=P_MsgRptDlg"},
       {'P', 10, {0}, "=P_PrtConDlg"},
       {'P', 10, {1}, "=P_KVRoutDlg"},
       {'P', 10, {2}, "=P_KPRoutDlg"},
@@ -617,6 +620,34 @@ TEST_F(MenusTest, ItemTableEditorsOpenOnTheirRecordAndLeaveByTheirKeys) {
   EXPECT_EQ(Press(Button('P', 0), drive).size(), 2u);
   EXPECT_EQ(records, (std::vector<int>{1, 0, 3}));
   EXPECT_EQ(menu_->PopupTitles(), (std::vector<std::string>{"PLU", "PLU", "NON-PLU CODE", "NON-PLU CODE", "PLU"}));
+}
+
+TEST_F(MenusTest, MessageEntriesOpenTheirEditorWithTheirKindAndTheMenuAgain) {
+  auto key = [](QDialog* d, int code) {
+    QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier);
+    QCoreApplication::sendEvent(d, &press);
+  };
+  std::vector<int> kinds;
+  const auto drive = [&](QDialog* d) {
+    if (auto* l = qobject_cast<P_MsgLogoDlg*>(d)) {
+      kinds.push_back(l->kind());
+      key(d, 1037);
+    } else if (auto* r = qobject_cast<P_MsgRptDlg*>(d)) {
+      kinds.push_back(r->kind());
+      key(d, Qt::Key_Escape);
+    } else {
+      return false;
+    }
+    EXPECT_EQ(ubMacroStop.load(), 0) << d->objectName().toStdString();
+    return !d->isVisible();
+  };
+  // Every entry but the pole display; the report descriptors through their popup.
+  menu_->popupAnswers = {0, 1, 2, 3, 0, 1, -1, 4, 5, 6, 7};
+  EXPECT_EQ(Press(Button('P', 9), drive).size(), 9u);
+  EXPECT_EQ(kinds, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+  const std::vector<std::string> titles = menu_->PopupTitles();
+  EXPECT_EQ(std::count(titles.begin(), titles.end(), "MESSAGES"), 9);
+  EXPECT_EQ(std::count(titles.begin(), titles.end(), "REPORT DESCRIPTORS"), 3);
 }
 
 TEST_F(MenusTest, CheckUnlockAsksTrackAndNumberAndShowsARefusal) {
