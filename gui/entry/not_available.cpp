@@ -30,8 +30,6 @@ constexpr MissingEntry kMissing[] = {
     {Missing::P_TimePrdDlg, "TIME PERIOD"},
     {Missing::P_TimeActDlg, "TIME ACTIVATED FUNCTIONS"},
     {Missing::P_TimeSubDlg, "SHIFTS"},
-    {Missing::P_RcpTableDlg, "RECIPE TABLE"},
-    {Missing::P_TaxPgmDlg, "TAXES"},
     {Missing::P_MsgLogoDlg, "LOGO MESSAGE"},
     {Missing::P_MsgRptDlg, "ERROR MESSAGE"},
     {Missing::P_PrtConDlg, "SYSTEM PRINTER CONFIGURATION"},

@@ -22,8 +22,6 @@ enum class Missing {
   P_TimePrdDlg,        // time periods and product-mix time periods
   P_TimeActDlg,
   P_TimeSubDlg,        // shifts and kitchen printer time periods
-  P_RcpTableDlg,
-  P_TaxPgmDlg,
   P_MsgLogoDlg,
   P_MsgRptDlg,
   P_PrtConDlg,

@@ -262,6 +262,8 @@ TEST_F(MenusTest, EachEntryOpensItsDialogOrTheNotAvailableBox) {
       {'P', 12, {0}, "=P_CopyPgmDlg"},
       {'P', 12, {2}, "=P_CopyPgmDlg"},
       {'P', 0, {0}, "=P_PluQuickDlg"},
+      {'P', 8, {}, "=P_TaxPgmDlg"},
+      {'P', 7, {1}, "=P_RcpTableDlg"},
       {'R', 1, {}, "=XzRptSel"},
       {'R', 10, {}, "=XzRptSel"},
   };
