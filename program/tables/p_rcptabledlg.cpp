@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "devices/device_layer.h"
+#include "engine/tender/report_kinds.h"
 #include "gui/entry/dialog_services.h"
 #include "program/items/record_list_form.h"
 #include "program/options/option_value.h"
@@ -61,6 +62,53 @@ QString NamedDescriptor(bool recipe, int number) {
   if (GetFileRec(recipe ? F_RECIPE : F_INGRED, uint16_t(number - 1), 1, rec, sizeof rec) != 1) return {};
   return FieldCaption(rec, kDescLen);
 }
+
+// The recipe lines of every recipe allocated, for the number of levels a
+// chain of sub-recipes runs through (the recipe itself is one level).
+class RecipeTree {
+ public:
+  RecipeTree()
+      : count_(Recipes()),
+        subs_(size_t(count_) + 1),
+        users_(size_t(count_) + 1),
+        below_(size_t(count_) + 1, 0),
+        above_(size_t(count_) + 1, 0) {
+    for (int r = 1; r <= count_; ++r) {
+      uint8_t rec[kLineAt + kLineLen * kLines] = {};
+      if (GetFileRec(F_RECIPE, uint16_t(r - 1), 1, rec, sizeof rec) != 1) continue;
+      for (int l = 0; l < kLines; ++l) {
+        const uint8_t* line = rec + kLineAt + kLineLen * l;
+        const int n = LineNumber(line);
+        if (!IsRecipeLine(line) || n < 1 || n > count_) continue;
+        subs_[size_t(r)].push_back(n);
+        users_[size_t(n)].push_back(r);
+      }
+    }
+  }
+  // 0 for a number beyond the recipes.
+  // Levels from `r` down to its deepest sub-recipe.
+  int Below(int r) { return Levels(r, subs_, below_); }
+  // Levels from the highest recipe holding `r` down to `r`.
+  int Above(int r) { return Levels(r, users_, above_); }
+
+ private:
+  static constexpr int kRing = kMaxRecipeDepth + 1;  // a ring stored by other means: too deep
+  int Levels(int r, const std::vector<std::vector<int>>& next, std::vector<int>& memo) {
+    if (r < 1 || r > count_) return 0;
+    int& m = memo[size_t(r)];
+    if (m < 0) return kRing;
+    if (m > 0) return m;
+    m = -1;
+    int deepest = 0;
+    for (int n : next[size_t(r)]) deepest = std::max(deepest, Levels(n, next, memo));
+    m = std::min(deepest + 1, kRing);
+    return m;
+  }
+
+  int count_;
+  std::vector<std::vector<int>> subs_, users_;
+  std::vector<int> below_, above_;
+};
 
 }  // namespace
 
@@ -177,9 +225,17 @@ uint8_t* P_RcpTableDlg::Line(int row) {
 }
 
 bool P_RcpTableDlg::MayName(int number) const {
-  if (!RecipeHolds(number, uwRecipe + 1)) return true;
-  ShowErrorTitled(kLineErrTitle, kErrBadValue);
-  return false;
+  if (RecipeHolds(number, uwRecipe + 1)) {
+    ShowErrorTitled(kLineErrTitle, kErrBadValue);
+    return false;
+  }
+  // The stock posting and the food cost follow sub-recipes only so deep.
+  RecipeTree tree;
+  if (tree.Above(uwRecipe + 1) + tree.Below(number) > kMaxRecipeDepth) {
+    ShowErrorTitled(kLineErrTitle, kItemErrRange);
+    return false;
+  }
+  return true;
 }
 
 void P_RcpTableDlg::RcpTable_win_create(unsigned short recipe, unsigned short page) {

@@ -2,7 +2,9 @@
 // lines, ten a page, each naming an ingredient or another recipe with a
 // quantity. Every confirmed change rewrites the recipe's record at once. A
 // line may not name a recipe that holds, directly or through its own
-// recipe lines, the recipe being edited: that recipe would contain itself.
+// recipe lines, the recipe being edited: that recipe would contain itself;
+// nor one that makes a chain of sub-recipes deeper than the stock posting
+// and the food cost follow.
 #pragma once
 #include <cstdint>
 
@@ -47,7 +49,7 @@ class P_RcpTableDlg : public ItemEditor {
   uint8_t* Line(int row);
   // Checks a RECIPE line of the recipe shown naming recipe `number`; shows
   // the refusal and answers false when it would make the recipe contain
-  // itself.
+  // itself (-4) or a chain of sub-recipes too deep (-51).
   bool MayName(int number) const;
 
   uint16_t uwRecipe = 0;

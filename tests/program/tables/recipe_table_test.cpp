@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "../items/item_dlg_fixture.h"
+#include "engine/tender/report_kinds.h"
 #include "program/item_links.h"
 #include "program/items/record_list_form.h"
 #include "store/bcd.h"
@@ -256,6 +257,35 @@ TEST_F(RecipeTableTest, ARecipeThatWouldContainItselfIsRefused) {
   auto self = Open(4);
   EXPECT_EQ(Text(self.get(), Cell("No", 0)), "");
   EXPECT_EQ(Errors(), (std::vector<std::string>{"errbox -4 BAD VALUE"}));
+}
+
+// The stock posting follows sub-recipes eight levels deep: a line that would
+// make a chain deeper is refused, whichever end of the chain it joins.
+TEST_F(RecipeTableTest, AChainOfSubRecipesDeeperThanThePostingFollowsIsRefused) {
+  ASSERT_EQ(kMaxRecipeDepth, 8);
+  for (int r = 2; r <= 7; ++r) PutRecipe(r, "", {{true, r + 1, 1000}});  // 2 > 3 > ... > 8: seven levels
+  PutRecipe(8, "", {{false, 1, 1000}});
+  auto d = Open(0);  // recipe 1 above recipe 2: eight levels
+  rec_.QueueAnswer("1");
+  Click(d.get(), Cell("Type", 0));  // the empty line made a recipe line first
+  rec_.QueueAnswer("2");
+  Click(d.get(), Cell("No", 0));
+  EXPECT_EQ(Hex(LineBytes(1, 1)), "0200020000000000");
+  EXPECT_TRUE(Errors().empty());
+  auto last = Open(7);  // recipe 8 at the bottom: one more level is too deep
+  rec_.QueueAnswer("9");
+  Click(last.get(), Cell("No", 1));  // an ingredient line: taken
+  rec_.QueueAnswer("1");
+  Click(last.get(), Cell("Type", 1));
+  EXPECT_EQ(Hex(LineBytes(8, 2)), "0000090000000000");
+  EXPECT_EQ(Errors(), (std::vector<std::string>{"errbox -51 RANGE OVER"}));
+  auto top = Open(9);  // recipe 10 above recipe 1: too deep as well
+  rec_.QueueAnswer("1");
+  Click(top.get(), Cell("Type", 0));
+  rec_.QueueAnswer("1");
+  Click(top.get(), Cell("No", 0));
+  EXPECT_EQ(Hex(LineBytes(10, 1)), "0200000000000000");
+  EXPECT_EQ(Errors(), (std::vector<std::string>{"errbox -51 RANGE OVER"}));
 }
 
 TEST_F(RecipeTableTest, CloseDoneAndEscapeLeaveTheTable) {
