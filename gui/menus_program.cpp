@@ -34,6 +34,8 @@
 #include "program/routing/p_prtroutdlg.h"
 #include "program/tables/p_msglogodlg.h"
 #include "program/tables/p_msgrptdlg.h"
+#include "program/tables/p_rcptabledlg.h"
+#include "program/tables/p_taxpgmdlg.h"
 #include "program/time/p_timeactdlg.h"
 #include "program/time/p_timeprddlg.h"
 #include "program/time/p_timesubdlg.h"
@@ -249,7 +251,7 @@ void ProductMenu(remote_global* ctx) {
         else menus::ShowErr(ctx, menus::kErrAuthority);
         break;
       case 1:
-        if (Allocated(ctx, Alloc().uwRecipes != 0)) ShowNotAvailable(Missing::P_RcpTableDlg);
+        if (Allocated(ctx, Alloc().uwRecipes != 0)) RunRcpTableEditor(MainWidget(), 0);
         break;
       case 2:
         if (Allocated(ctx, Alloc().uwPmixGroups != 0)) RunMnMEditor(MainWidget(), kMnMModePmix, 0);
@@ -330,7 +332,7 @@ void zoq9000Dialog::P_Main_ButtonGroup_clicked(int id) {
     case 5: ReportsMenu(this); break;
     case 6: TimeMenu(ctx); break;
     case 7: ProductMenu(ctx); break;
-    case 8: ShowNotAvailable(Missing::P_TaxPgmDlg); break;
+    case 8: RunTaxPgmEditor(this); break;
     case 9: MessagesMenu(); break;
     case 10: RoutingMenu(); break;
     case 11: RunMnMEditor(this, kMnMModePromotion, 0); break;

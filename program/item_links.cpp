@@ -4,6 +4,7 @@
 #include "program/items/p_grppgmdlg.h"
 #include "program/items/p_mnmdlg.h"
 #include "program/items/p_plugrpdlg.h"
+#include "program/tables/p_rcptabledlg.h"
 
 namespace links {
 
@@ -13,7 +14,7 @@ void RunStatusGroupEditor(QWidget* parent, int group) { RunPluGrpEditor(parent, 
 
 void RunMixMatchEditor(QWidget* parent, int mode, int table) { RunMnMEditor(parent, mode, table); }
 
-void RunRecipeEditor(QWidget* /*parent*/, int /*recipe*/) { ShowNotAvailable(Missing::P_RcpTableDlg); }
+void RunRecipeEditor(QWidget* parent, int recipe) { RunRcpTableEditor(parent, recipe); }
 
 void RunKeyDesigner(QWidget* /*parent*/, int /*screen*/) { ShowNotAvailable(Missing::S_KeyRelocationDlg); }
 

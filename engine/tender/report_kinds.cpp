@@ -263,7 +263,9 @@ const ram_file_entry* Copy(remote_global* ctx, int file) {
   return r.addr != nullptr ? &r : nullptr;
 }
 
-int RecipeWalk(remote_global* ctx, int32_t count, int R, int depth) {
+// With `post` false the walk only checks what posting would meet, so that a
+// recipe refused part way through posts nothing.
+int RecipeWalk(remote_global* ctx, int32_t count, int R, int depth, bool post) {
   const alloc_para* a = MemAllocRec();
   if (a == nullptr) return 0;
   // A chain this deep has come round to a recipe already on it.
@@ -279,13 +281,14 @@ int RecipeWalk(remote_global* ctx, int32_t count, int R, int depth) {
     if (l[0] & 0x02) {
       const int64_t sub = int64_t(count) * qty / 1000;
       if (sub < INT32_MIN || sub > INT32_MAX) return -51;
-      if (int rc = RecipeWalk(ctx, int32_t(sub), number, depth + 1); rc < 0) return rc;
+      if (int rc = RecipeWalk(ctx, int32_t(sub), number, depth + 1, post); rc < 0) return rc;
       continue;
     }
     const int64_t used = int64_t(count) * qty / 100;
     if (used < INT32_MIN || used > INT32_MAX) return -51;
     if (inv == nullptr) continue;
     if (number > inv->max || inv->size < 24) return -51;
+    if (!post) continue;
     if (int rc = AddBcd(int32_t(used), inv->addr + size_t(number - 1) * inv->size + 20, 4); rc < 0) return rc;
   }
   return 0;
@@ -398,7 +401,8 @@ int UpProdMix(remote_global* ctx, int g1, int g2, int32_t count, int32_t amount,
 
 int UpRecipe(remote_global* ctx, int32_t count, int R) {
   if (FileAddr(F_INV1) == nullptr) return 0;
-  return RecipeWalk(ctx, count, R, 1);
+  if (int rc = RecipeWalk(ctx, count, R, 1, false); rc < 0) return rc;
+  return RecipeWalk(ctx, count, R, 1, true);
 }
 
 int AdGrpTimely(remote_global* ctx, int32_t count, int32_t amount, int group, const uint8_t* st,

@@ -85,7 +85,8 @@ int UpProdMix(remote_global* ctx, int g1, int g2, int32_t count, int32_t amount,
 // Ingredients used by `count` (hundredths) of recipe R, following its
 // sub-recipes to a bounded depth. 0; -51 for a recipe or ingredient number
 // beyond its file or a chain deeper than kMaxRecipeDepth (a recipe that
-// contains itself); or a read or BCD error.
+// contains itself); or a read or BCD error. A recipe refused so posts
+// nothing.
 inline constexpr int kMaxRecipeDepth = 8;
 int UpRecipe(remote_global* ctx, int32_t count, int R);
 

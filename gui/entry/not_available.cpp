@@ -25,8 +25,6 @@ constexpr MissingEntry kMissing[] = {
     {Missing::S_FtpClientDlg, "SRAM BACKUP FTP"},
     {Missing::PluIntegrityCheck, "PLU INTEGRITY CHECK"},
     {Missing::MakeMenu, "MAKE MENU"},
-    {Missing::P_RcpTableDlg, "RECIPE TABLE"},
-    {Missing::P_TaxPgmDlg, "TAXES"},
     {Missing::PModeScanListings, "P-MODE PROGRAM SCAN PRINTING"},
     {Missing::RtcSetDlg, "SET DATE AND TIME"},
     {Missing::P_FuncMacroDlg, "MACRO KEY PROGRAMMING"},

@@ -17,8 +17,6 @@ enum class Missing {
   // Program menu.
   PluIntegrityCheck,   // the PLU integrity report
   MakeMenu,            // touch-key screens made from the PLU groups
-  P_RcpTableDlg,
-  P_TaxPgmDlg,
   PModeScanListings,   // the program scan menu's listings
   // Report page.
   RtcSetDlg,

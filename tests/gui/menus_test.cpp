@@ -277,6 +277,8 @@ TEST_F(MenusTest, EachEntryOpensItsDialogOrTheNotAvailableBox) {
       {'P', 6, {1, 4}, "=P_TimeActDlg"},
       {'P', 6, {1, 5}, "=P_TimeSubDlg"},
       {'P', 6, {1, 6}, "=P_TimeSubDlg"},
+      {'P', 8, {}, "=P_TaxPgmDlg"},
+      {'P', 7, {1}, "=P_RcpTableDlg"},
       {'R', 1, {}, "=XzRptSel"},
       {'R', 10, {}, "=XzRptSel"},
   };

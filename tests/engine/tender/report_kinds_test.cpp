@@ -159,7 +159,10 @@ TEST_F(ReportKindsTest, RecipesFollowTheirSubRecipesToABoundedDepth) {
 
   recipe(3, {{0, 6, 100}, {1, 3, 1000}});  // contains itself
   EXPECT_EQ(UpRecipe(ctx_, 100, 3), -51);
-  EXPECT_EQ(used(6), 100 * kMaxRecipeDepth);  // each level it walked, then cut off
+  EXPECT_EQ(used(6), 0);  // cut off at the bound, nothing posted
+  recipe(7, {{0, 6, 100}, {1, 3, 1000}});  // holds a recipe that contains itself
+  EXPECT_EQ(UpRecipe(ctx_, 100, 7), -51);
+  EXPECT_EQ(used(6), 0);
   EXPECT_EQ(UpRecipe(ctx_, 100, a_.uwRecipes + 1), -51);
   recipe(4, {{0, a_.uwIngredients + 1, 100}});
   EXPECT_EQ(UpRecipe(ctx_, 100, 4), -51);
