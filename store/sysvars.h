@@ -77,6 +77,10 @@ inline constexpr uint32_t kPrintDueLen = 20;
 // office's polling. No place of its own in the stored layout; it uses free
 // bytes after the print jobs due.
 inline constexpr uint32_t kLastColCmd = 421400;
+// The date (i32, CalcDay number) the last-minute table was examined on: a
+// new date starts its day again. No place of its own in the stored layout;
+// it uses free bytes before the time-activated keyboard level.
+inline constexpr uint32_t kTimeActDay = 421424;
 inline constexpr uint32_t kTimeActKbdLvl = 421430;   // u8: time-activated keyboard level, plain number
 inline constexpr uint32_t kVarFilesStart = 421432;   // first byte of the variable record files
 

@@ -61,6 +61,8 @@
 #include "store/input_rings.h"
 #include "store/program_patch.h"
 #include "store/semaphores.h"
+#include "store/record_files.h"
+#include "store/sysvars.h"
 #include "store/startup.h"
 
 namespace {
@@ -240,6 +242,8 @@ std::optional<bool> SerialStep(const std::string& line, ScriptRunner& runner, st
   return true;
 }
 
+constexpr uint8_t kMainWindowReadyBit = 0x08;  // of the system flag byte
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -317,6 +321,9 @@ int main(int argc, char** argv) {
     if (line.rfind("scan ", 0) == 0) PutEventBuff(HO_SCANNER);
   });
   SetBridge(&bridge);
+  // The recording bridge stands for the main window: once it is there the
+  // timer's time-activated work may run.
+  pxData[sysvar::kSysFlags] |= kMainWindowReadyBit;
   ScriptRunner runner(bridge, true);
   for (size_t i = 0; i < lines.size(); ++i) {
     std::string error;
