@@ -242,8 +242,6 @@ std::optional<bool> SerialStep(const std::string& line, ScriptRunner& runner, st
   return true;
 }
 
-constexpr uint8_t kMainWindowReadyBit = 0x08;  // of the system flag byte
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -323,7 +321,7 @@ int main(int argc, char** argv) {
   SetBridge(&bridge);
   // The recording bridge stands for the main window: once it is there the
   // timer's time-activated work may run.
-  pxData[sysvar::kSysFlags] |= kMainWindowReadyBit;
+  pxData[sysvar::kSysFlags] |= sysvar::kSysMainReady;
   ScriptRunner runner(bridge, true);
   for (size_t i = 0; i < lines.size(); ++i) {
     std::string error;

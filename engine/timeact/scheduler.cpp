@@ -23,12 +23,11 @@ namespace {
 std::mutex g_mu;  // auwTimeAct, auwTimeMacro, uwMacroLayer
 
 constexpr int kErrSaleOpen = -23;
-constexpr uint8_t kMainReadyBit = 0x08;  // of the system flag byte
 constexpr int kTimeActRecLen = 8, kTimeMacroRecLen = 6;
 constexpr int kPriceRecords = 20, kScreenRecords = 201, kKbdRecords = 5, kMacroRecords = 99;
 constexpr int kFailNoticeEvery = 10;
 
-bool MainReady() { return pxData != nullptr && (pxData[sysvar::kSysFlags] & kMainReadyBit); }
+bool MainReady() { return pxData != nullptr && (pxData[sysvar::kSysFlags] & sysvar::kSysMainReady); }
 bool SaleOpen(const remote_global* ctx) { return ctx->ubState > ST_READY; }
 
 // One level table: its file, records, last-minute entry, slot, hand-off
