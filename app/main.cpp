@@ -57,6 +57,7 @@
 #include "store/semaphores.h"
 #include "store/startup.h"
 #include "store/sys_cfg.h"
+#include "store/sysvars.h"
 #include "store/text_fmt.h"
 
 namespace {
@@ -167,6 +168,9 @@ int RunHeadless() {
     std::fflush(stdout);
   });
   SetBridge(&bridge);
+  // The bridge stands for the main window: the timer's time-activated work
+  // may run.
+  pxData[sysvar::kSysFlags] |= sysvar::kSysMainReady;
   ubBootOK = 1;
   tm_wkafter(1);
   StartTask("TMRT", 50, TimerTask, &ulTimerTid, 6);

@@ -230,8 +230,6 @@ bool TimedEntry(int e, uint8_t rec[kTimeActStrSize]) {
   return GetFileRec(F_TIMEACT_STRING, uint16_t(e), 1, rec, kTimeActStrSize) >= 0;
 }
 
-int16_t LastMinute(int e) { return int16_t(GetPgmU16(sysvar::kTimeActLastMin + 2 * uint32_t(e))); }
-void SetLastMinute(int e, int16_t minute) { SetPgmU16(sysvar::kTimeActLastMin + 2 * uint32_t(e), uint16_t(minute)); }
 
 // Signs the system-mode password on when nobody is signed on, as the
 // employee key with the programmed password keyed.
@@ -309,11 +307,9 @@ int TimeStringRep(remote_global* ctx, int now, int weekday) {
   for (int e = 0; e < 4; ++e) {
     uint8_t rec[kTimeActStrSize] = {};
     if (!TimedEntry(e, rec)) continue;
-    int16_t last = LastMinute(e);
-    if (last > now) {
-      last = -1;
-      SetLastMinute(e, last);
-    }
+    // A new date starts the day again (the time-activation pass does it
+    // first); a clock set back within the day examines nothing twice.
+    const int16_t last = TimeActLastMin(kLastMinStrings + e);
     const bool mine = !(rec[0] & kTimedAllRegs) || BcdByte(rec[7]) == GetRegNum();
     if (mine && IsTimeActNow(rec + 1, rec + 3, int16_t(now), last, weekday, rec + 5)) {
       CloseScreenSaver();
@@ -321,7 +317,7 @@ int TimeStringRep(remote_global* ctx, int now, int weekday) {
       SignOnForReports(ctx);
       auwTimeActStrRpt[e] = uint16_t(kStringReportFirst + e);
     }
-    SetLastMinute(e, int16_t(now));
+    AdvanceTimeActLastMin(kLastMinStrings + e, now);
   }
   // A report marked while another hand-off ran is queued on a later pass.
   bool marked = false;

@@ -38,6 +38,9 @@ inline constexpr uint32_t kTimeActLastMin = 418528;  // 106 x i16: minute of day
 inline constexpr uint32_t kFixedFuncList = 418740;   // i16: function list used in place of the defaults, -1 none
 inline constexpr uint32_t kPrePoll = 418742;         // 175: back-office pre-poll request record
 inline constexpr uint32_t kSysFlags = 418917;        // u8: 0x01 table management, 0x04 dialog open, 0x08 main window ready
+// Bit of kSysFlags: the main window (or the bridge that stands for it) is
+// ready; the timer's time-activated work runs only while it is set.
+inline constexpr uint8_t kSysMainReady = 0x08;
 inline constexpr uint32_t kPowerUpCount = 418920;    // i32: starts counted, -1 after a memory clear
 inline constexpr uint32_t kPowerUpSpare = 418924;    // 6 BCD: fixed value written with the counter, never read
 // A Z report printed or saved from the report display whose reset waits
@@ -77,6 +80,10 @@ inline constexpr uint32_t kPrintDueLen = 20;
 // office's polling. No place of its own in the stored layout; it uses free
 // bytes after the print jobs due.
 inline constexpr uint32_t kLastColCmd = 421400;
+// The date (i32, CalcDay number) the last-minute table was examined on: a
+// new date starts its day again. No place of its own in the stored layout;
+// it uses free bytes before the time-activated keyboard level.
+inline constexpr uint32_t kTimeActDay = 421424;
 inline constexpr uint32_t kTimeActKbdLvl = 421430;   // u8: time-activated keyboard level, plain number
 inline constexpr uint32_t kVarFilesStart = 421432;   // first byte of the variable record files
 

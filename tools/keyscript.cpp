@@ -61,6 +61,8 @@
 #include "store/input_rings.h"
 #include "store/program_patch.h"
 #include "store/semaphores.h"
+#include "store/record_files.h"
+#include "store/sysvars.h"
 #include "store/startup.h"
 
 namespace {
@@ -317,6 +319,9 @@ int main(int argc, char** argv) {
     if (line.rfind("scan ", 0) == 0) PutEventBuff(HO_SCANNER);
   });
   SetBridge(&bridge);
+  // The recording bridge stands for the main window: once it is there the
+  // timer's time-activated work may run.
+  pxData[sysvar::kSysFlags] |= sysvar::kSysMainReady;
   ScriptRunner runner(bridge, true);
   for (size_t i = 0; i < lines.size(); ++i) {
     std::string error;

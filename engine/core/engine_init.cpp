@@ -13,7 +13,6 @@
 #include "devices/serial_rx.h"
 #include "engine/core/key_input.h"
 #include "engine/core/macro.h"
-#include "engine/core/not_built.h"
 #include "engine/core/timer_task.h"
 #include "engine/handheld/handheld.h"
 #include "engine/keys/dest_keys.h"

@@ -8,7 +8,6 @@
 #include "engine/core/dispatch.h"
 #include "engine/core/key_input.h"
 #include "engine/core/macro.h"
-#include "engine/core/not_built.h"
 #include "engine/core/register_job.h"
 #include "engine/core/scan_line.h"
 #include "engine/core/time_act.h"
@@ -16,6 +15,7 @@
 #include "engine/core/timer_task.h"
 #include "engine/keys/employee.h"
 #include "engine/net/pc_download.h"
+#include "engine/timeact/apply.h"
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/employee_rec.h"
@@ -112,11 +112,24 @@ void RegLoopHandler(remote_global* ctx) {
     case HO_REGISTER_JOB:
       RunRegisterJob(ctx);
       break;
+    case HO_TIME_MACRO:
+      TimeActMacroProc(ctx);
+      break;
+    // The timed level changes and string reports wait while the lock
+    // stands at OFF: the scheduler offers them again.
+    case HO_TIME_PRICE:
+      if (!ctx->ubOffMode) TimeActPrcProc(ctx);
+      break;
+    case HO_TIME_SCREEN:
+      if (!ctx->ubOffMode) TimeActKbdProc(ctx);
+      break;
+    case HO_TIME_KBD:
+      if (!ctx->ubOffMode) TimeActRKbdProc(ctx);
+      break;
     case HO_TIME_STRING:
-      RunTimedStringAction(ctx);
+      if (!ctx->ubOffMode) RunTimedStringAction(ctx);
       break;
     default:
-      if (code <= HO_TIME_KBD) RunHandOffLater(ctx, code);
       break;
   }
   Finish();

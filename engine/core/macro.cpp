@@ -8,7 +8,6 @@
 #include "devices/device_layer.h"
 #include "engine/core/dispatch.h"
 #include "engine/core/key_input.h"
-#include "engine/core/not_built.h"
 #include "engine/core/reg_checks.h"
 #include "engine/core/replay.h"
 #include "engine/core/screen_keys.h"

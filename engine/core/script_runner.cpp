@@ -23,6 +23,7 @@
 namespace {
 
 constexpr int kSettlePasses = 20000;  // 200 s of terminal time at most per step
+constexpr uint16_t kSlowPassesDue = 49;  // a pass after this many runs the timer's slow jobs
 
 // The counter at `offset` of a totals record: "COUNT AMOUNT", or why not.
 std::string TotalText(int file, int record, int offset) {
@@ -90,6 +91,17 @@ void ScriptRunner::Settle() {
     if (bridge_.TakeTimer(MainTimer::kDallas)) worked = true;
     if (!worked && !IsMacroPlaying() && uwDeliverCnt == 0 && !EventWaiting() && ubDelayStart == 0) return;
   }
+}
+
+void ScriptRunner::SlowPassNow() {
+  if (drive_timer_) {
+    timer_.uwPass = kSlowPassesDue;
+    TimerPass(timer_);
+  } else {
+    // The terminal's own timer task runs its slow jobs within 50 ticks.
+    for (int tick = 0; tick <= kSlowPassesDue; ++tick) tm_wkafter(1);
+  }
+  Settle();
 }
 
 void ScriptRunner::Idle() {
@@ -180,6 +192,10 @@ bool ScriptRunner::Step(const std::string& line, std::string* error) {
     // The projection day follows the new date now, not at the timer's next
     // slow pass: the sales the script rings next land in that day's slot.
     AdjPmixPrj();
+    // The slow jobs run once at the new time, as on a running terminal
+    // whose clock reaches it: what the time activates is applied before
+    // the next step.
+    SlowPassNow();
   } else if (word == "total") {
     std::istringstream in(rest);
     std::string f, r, o;

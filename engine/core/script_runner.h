@@ -10,8 +10,10 @@
 //                                 1001/1002 take the sub-code
 //   plu CODE                      a PLU by its code (the digits, then PLU)
 //   answer TEXT|yes|no|cancel     the answer to the next prompt
-//   clock YYYY-MM-DD HH:MM        sets the terminal's clock (the product-mix
-//                                 projection day follows at once)
+//   clock YYYY-MM-DD HH:MM        sets the terminal's clock; the product-mix
+//                                 projection day follows at once and the
+//                                 timer's slow jobs run once at the new time
+//                                 (time-activated changes are applied)
 //   total FILE RECORD [OFFSET]    shows the counter of a totals file record
 //                                 (at byte OFFSET) as "total ...: COUNT AMOUNT"
 //   # comment                     (blank lines too)
@@ -40,6 +42,7 @@ class ScriptRunner {
   void Key(int code, int sub);
   void Pad(int key);
   bool Digits(const std::string& text);
+  void SlowPassNow();
 
   ScriptBridge& bridge_;
   remote_global* ctx_;

@@ -1,6 +1,9 @@
 #include "engine/core/time_act.h"
 
 #include "devices/clock_date.h"
+#include "store/default_pgm.h"
+#include "store/record_files.h"
+#include "store/sysvars.h"
 
 namespace {
 
@@ -43,6 +46,25 @@ int IsTimeActNow(const uint8_t time[2], const uint8_t* repeat, int16_t now, int1
   for (; t <= now; t += r)
     if (t > last) return 1;
   return 0;
+}
+
+int16_t TimeActLastMin(int entry) {
+  if (pxData == nullptr || entry < 0 || entry >= kLastMinEntries) return -1;
+  return int16_t(GetPgmU16(sysvar::kTimeActLastMin + 2 * uint32_t(entry)));
+}
+
+void AdvanceTimeActLastMin(int entry, int now) {
+  if (pxData == nullptr || entry < 0 || entry >= kLastMinEntries) return;
+  if (now > TimeActLastMin(entry)) SetPgmU16(sysvar::kTimeActLastMin + 2 * uint32_t(entry), uint16_t(now));
+}
+
+void TimeActNewDay(const date_time& today) {
+  if (pxData == nullptr) return;
+  date_time dt = today;
+  const int day = CalcDay(&dt);
+  if (day < 0 || int32_t(GetPgmU32(sysvar::kTimeActDay)) == day) return;
+  for (int e = 0; e < kLastMinEntries; ++e) SetPgmU16(sysvar::kTimeActLastMin + 2 * uint32_t(e), uint16_t(-1));
+  SetPgmU32(sysvar::kTimeActDay, uint32_t(day));
 }
 
 void SetTimedStringReports(TimedStringCheck check, TimedStringAction action) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 struct remote_global;
+struct date_time;
 
 // 1 when the day selector (2 bytes) admits today: in date mode (byte 0 bit
 // 0) the clock's day and month, otherwise weekday 0..5 by the bits 0x02,
@@ -18,6 +19,20 @@ int IsActWeek(int weekday, const uint8_t selector[2]);
 // most once a call. Last -1 starts the window at minute 0.
 int IsTimeActNow(const uint8_t time[2], const uint8_t* repeat, int16_t now, int16_t last, int weekday,
                  const uint8_t selector[2]);
+
+// The last-minute table: entry e holds the minute of the day up to which
+// its table or entry has been examined today, -1 nothing yet. Entries 0..3
+// string reports 1..4, 4..102 macros 1..99, 103 screen, 104 price, 105
+// keyboard level tables.
+inline constexpr int kLastMinStrings = 0, kLastMinMacros = 4, kLastMinScreen = 103, kLastMinPrice = 104,
+                     kLastMinKbd = 105, kLastMinEntries = 106;
+int16_t TimeActLastMin(int entry);
+// Moves the entry on to `now`, never back: with the clock set back within a
+// day the minutes already examined are not examined again.
+void AdvanceTimeActLastMin(int entry, int now);
+// Starts the day again when the clock's date is not the date the table was
+// last examined on (every entry -1); the date is kept beside the table.
+void TimeActNewDay(const date_time& today);
 
 // The timed string reports: the check of the time-activation pass (minute
 // of the day and weekday; 0, or -23 while a sale defers a due report) and

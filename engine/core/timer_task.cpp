@@ -1,10 +1,10 @@
 #include "devices/card_reader.h"
 #include "devices/drawer.h"
 #include "devices/serial_port.h"
-#include "engine/core/not_built.h"
 #include "engine/core/screen_keys.h"
 #include "engine/core/timer_task.h"
 #include "engine/handheld/handheld.h"
+#include "engine/timeact/scheduler.h"
 
 #include <cstring>
 #include <mutex>

@@ -11,7 +11,6 @@
 #include "devices/serial_rx.h"
 #include "engine/core/dispatch.h"
 #include "engine/core/engine_init.h"
-#include "engine/core/not_built.h"
 #include "engine/core/reg_checks.h"
 #include "engine/handheld/handheld.h"
 #include "engine/handheld/handheld_lock.h"

@@ -42,7 +42,9 @@ void ErrCorrKitem(remote_global* ctx, int from, int to);
 void InitKreg(remote_global* ctx);
 bool IsKitem(remote_global* ctx, int group);
 bool SendNow(remote_global* ctx, int index, int group, int item);
-// Does nothing: the kitchen period is fixed at the send.
+// With no override the kitchen period is the one KP_TIME gives for the
+// clock, found afresh when each ticket is sent (GetKpTime), so KP ROUTING 0
+// and every new sale follow the clock: nothing is kept in the context.
 void SetETDKpPeriod(remote_global* ctx);
 // Kitchen entries of the sale: of handheld category and location lines, and
 // of the other items.

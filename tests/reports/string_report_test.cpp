@@ -244,14 +244,18 @@ TEST_F(StringReportTest, TimedReportWaitsForAnOpenSaleAndForItsRegister) {
   EXPECT_EQ(auwTimeActStrRpt[1], 62);
   EXPECT_EQ(LastMinute(0), 605);
 
-  // Nothing before the main window is ready; a new day restarts the window.
+  // Nothing before the main window is ready; a clock set back within the
+  // day leaves the minutes examined as they were (only a new date, which
+  // the time-activation pass finds, starts the day again).
   MainWindowReady(false);
   SetPgmU16(sysvar::kTimeActLastMin + 2, uint16_t(700));
   EXPECT_EQ(TimeStringRep(ctx_, 30, 4), 0);
   EXPECT_EQ(LastMinute(1), 700);
   MainWindowReady(true);
+  auwTimeActStrRpt[1] = 0;
   EXPECT_EQ(TimeStringRep(ctx_, 30, 4), 0);
-  EXPECT_EQ(LastMinute(1), 30);
+  EXPECT_EQ(LastMinute(1), 700);
+  EXPECT_EQ(auwTimeActStrRpt[1], 0);
 }
 
 TEST_F(StringReportTest, AReportMarkedWhileAnotherHandOffRunsIsQueuedOnALaterPass) {

@@ -1,5 +1,4 @@
 #include "devices/device_layer.h"
-#include "engine/core/not_built.h"
 #include "engine/handheld/handheld.h"
 #include "engine/core/timer_task.h"
 
