@@ -41,7 +41,6 @@ constexpr MissingEntry kMissing[] = {
     {Missing::PgmDownDlg, "PROGRAM DOWNLOAD"},
     {Missing::P_PgmScanDlg, "P-MODE PGM SCAN"},
     {Missing::RtcSetDlg, "SET DATE AND TIME"},
-    {Missing::P_FuncMacroDlg, "MACRO KEY PROGRAMMING"},
     {Missing::TouchTestDlg, "TOUCH TEST"},
     {Missing::IrcTestDlg, "NETWORK TEST"},
 };

@@ -34,8 +34,6 @@ enum class Missing {
   P_PgmScanDlg,
   // Report page.
   RtcSetDlg,
-  // Editors opened from the program-mode key lists.
-  P_FuncMacroDlg,      // macro keys
   // Hardware tests.
   TouchTestDlg,
   IrcTestDlg,          // network line test
