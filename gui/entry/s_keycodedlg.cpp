@@ -427,8 +427,8 @@ void S_KeyCodeDlg::S_KeyCode_listBox_highlighted(int row) {
     case kKeyLink: pick_ = shown = kKeyLinkBase + kRows * page + row; break;
     default: pick_ = shown = kMacroBase + kRows * page + row; break;
   }
-  ConsoleTraceAt(__FILE__, __LINE__, "nFuncIdx = %d\n", shown);
-  ConsoleTraceAt(__FILE__, __LINE__, "nFuncIdx = %d\n", pick_);
+  CONSOLE_TRACE_AT("nFuncIdx = %d\n", shown);
+  CONSOLE_TRACE_AT("nFuncIdx = %d\n", pick_);
   DisplayDesc(pick_, type_ == kPlu ? row : -1);
 }
 
