@@ -5,6 +5,7 @@
 #include "gui/entry/select_func_dlg.h"
 #include "program/employees/p_jobpayeditdlg.h"
 #include "program/items/prnbcode.h"
+#include "program/macro/p_funcmacrodlg.h"
 #include "program/options/func_opt_dlg.h"
 #include "program/options/sys_opt_dlg.h"
 #include "program/routing/p_prtcondlg.h"
@@ -12,7 +13,7 @@
 #include "system/port_sel_dlg.h"
 
 void InstallProgramEditors() {
-  SetSelectFuncEditors({.funcOpt = RunFuncOptDlg, .funcMacro = {}});
+  SetSelectFuncEditors({.funcOpt = RunFuncOptDlg, .funcMacro = RunFuncMacroDlg});
   SetFuncOptHooks({.ports = [] { return GetPortNum(0); },
                    // The option editor stays open over the tare table: playback stays held.
                    .tare = [] {

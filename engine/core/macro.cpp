@@ -195,11 +195,9 @@ void InitMacro() {
 int StartMacro(remote_global* ctx, int macno, int code) {
   if (macno < 1 || macno > kMacroPc) return -51;
   Mysm_p(MacSem());
-  if (macno == kMacroPc) {
-    LoadReplayBuf();
-  } else if (macno == kMacroReplay) {
-    SetPgmU16(sysvar::kTraceReplayStart, uint16_t(TraceWrapped() ? TraceWriteIndex() : 0));
-  } else if (macno <= kMacroCount) {
+  if (macno <= kMacroCount) {
+    // Every programmed macro, the trace replay included, asks for the
+    // manager when its record says so.
     func_macro rec{};
     if (GetFileRec(F_MACRO, uint16_t(macno - 1), 1, &rec) == 1 && (rec.ubFlags & kMacroManager) &&
         IsManager(ctx, 1) != 1) {
@@ -207,6 +205,11 @@ int StartMacro(remote_global* ctx, int macno, int code) {
       Mysm_v(MacSem());
       return -32;
     }
+  }
+  if (macno == kMacroPc) {
+    LoadReplayBuf();
+  } else if (macno == kMacroReplay) {
+    SetPgmU16(sysvar::kTraceReplayStart, uint16_t(TraceWrapped() ? TraceWriteIndex() : 0));
   }
   // Ten levels open: a macro that keeps calling macros is stopped here
   // rather than started again from the bottom level.

@@ -27,7 +27,6 @@ constexpr MissingEntry kMissing[] = {
     {Missing::MakeMenu, "MAKE MENU"},
     {Missing::PModeScanListings, "P-MODE PROGRAM SCAN PRINTING"},
     {Missing::RtcSetDlg, "SET DATE AND TIME"},
-    {Missing::P_FuncMacroDlg, "MACRO KEY PROGRAMMING"},
     {Missing::TouchTestDlg, "TOUCH TEST"},
     {Missing::IrcTestDlg, "NETWORK TEST"},
 };

@@ -20,8 +20,6 @@ enum class Missing {
   PModeScanListings,   // the program scan menu's listings
   // Report page.
   RtcSetDlg,
-  // Editors opened from the program-mode key lists.
-  P_FuncMacroDlg,      // macro keys
   // Hardware tests.
   TouchTestDlg,
   IrcTestDlg,          // network line test

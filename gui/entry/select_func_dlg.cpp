@@ -22,7 +22,6 @@
 #include "engine/core/macro.h"
 #include "gui/entry/dialog_services.h"
 #include "gui/entry/fonts.h"
-#include "gui/entry/not_available.h"
 #include "store/report_short_names.h"
 #include "gui/entry/text_conv.h"
 #include "platform/data_root.h"
@@ -528,10 +527,9 @@ bool SelectFuncDlg::RunFuncOpt(int index, int atPage, int row, bool keyLink) {
 
 bool SelectFuncDlg::RunFuncMacro(int macro) {
   bool accepted = false;
-  if (g_editors.funcMacro)
-    accepted = g_editors.funcMacro(this, macro, 0);
-  else
-    ShowNotAvailable(Missing::P_FuncMacroDlg);
+  // The screen installs the macro editor at its start; a list without one
+  // (a test of the list alone) only stays where it is.
+  if (g_editors.funcMacro) accepted = g_editors.funcMacro(this, macro, 0);
   HoldMacros();
   return accepted;
 }

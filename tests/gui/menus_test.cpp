@@ -27,6 +27,7 @@
 #include "gui/entry/not_available.h"
 #include "gui/menus.h"
 #include "program/items/p_mnmdlg.h"
+#include "program/macro/p_funcmacrodlg.h"
 #include "main_window_fixture.h"
 #include "program/items/p_grppgmdlg.h"
 #include "program/items/p_nonpludlg.h"
@@ -82,10 +83,11 @@ class MenuBridge : public GuiBridge {
     entries.push_back({title, text ? text : "", 0, 0, length});
     return Answer(result, size);
   }
-  int GetItemList(uint16_t kind, uint16_t, uint16_t, uint16_t) override {
+  int GetItemList(uint16_t kind, uint16_t variant, uint16_t count, uint16_t source) override {
     itemLists.push_back(kind);
-    return -302;
+    return realLists ? GuiBridge::GetItemList(kind, variant, count, source) : -302;
   }
+  bool realLists = false;  // the list selection opened for real
   int AreUSureWithTitle(const char* title, int, int, uint8_t* answer) override {
     questions.push_back(title);
     *answer = answerYes ? 1 : 0;
@@ -756,6 +758,36 @@ TEST_F(MenusTest, CashDeclarationNeedsItsPermissionAndADrawer) {
   seen = Press(Button('R', 11));
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].title, "XzCashDecWXN") << "the declaration opens";
+}
+
+// FUNCTION KEY > MACRO KEY of the program page lists the macros; a touched
+// row opens the macro editor over the list, which stays until CLOSE.
+TEST_F(MenusTest, TheMacroKeyListOpensTheMacroEditor) {
+  menu_->realLists = true;
+  menu_->popupAnswers = {1};  // MACRO KEY
+  int macro = -1, lists = 0;
+  const std::vector<Seen> seen = Press(Button('P', 2), [&](QDialog* d) {
+    if (auto* editor = qobject_cast<P_FuncMacroDlg*>(d)) {
+      macro = editor->macro();
+      QKeyEvent done(QEvent::KeyPress, 1037, Qt::NoModifier);
+      QCoreApplication::sendEvent(editor, &done);
+      return true;
+    }
+    if (d->objectName() != "SelectFuncDlg") return false;
+    if (lists++ == 0) {
+      // The editor opens in the click, after this watch step has returned.
+      auto* row = d->findChild<QPushButton*>("SelectFunc_Item_d");
+      QTimer::singleShot(0, row, [row] { QTest::mouseClick(row, Qt::LeftButton); });
+      return true;
+    }
+    QTest::mouseClick(d->findChild<QPushButton*>("SelectFunc_Close"), Qt::LeftButton);
+    return true;
+  });
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[1].title, "P_FuncMacroDlg");
+  EXPECT_EQ(macro, 3);
+  EXPECT_EQ(menu_->itemLists, std::vector<int>{105});
+  EXPECT_EQ(ubMacroStop.load(), 0);
 }
 
 }  // namespace

@@ -11,7 +11,9 @@
 
 #include "gui/entry/dialog_fixture.h"
 #include "gui/entry/modal_driver.h"
+#include "gui/entry/select_func_dlg.h"
 #include "gui/gui_bridge.h"
+#include "program/macro/p_funcmacrodlg.h"
 #include "program/options/func_opt_dlg.h"
 #include "store/bridge.h"
 #include "store/input_rings.h"
@@ -64,6 +66,42 @@ TEST_F(ProgramEditorsTest, TareWeightsOfTheScaleKeyOpenTheTareTableAndChangeNoth
   EXPECT_EQ(heldUnder, 1);
   const func_key after = ReadFuncKey(kScale);
   EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
+}
+
+// The program menu's macro key list opens the macro editor for a touched row
+// and for a typed macro key, and stays open under it until CLOSE.
+TEST_F(ProgramEditorsTest, TheMacroKeyListOpensTheMacroEditor) {
+  GuiBridge gui;
+  SetBridge(&gui);
+  InstallProgramEditors();
+  std::vector<std::string> titles;
+  std::vector<int> held;
+  auto editor = [&](QDialog& d) {
+    ASSERT_NE(qobject_cast<P_FuncMacroDlg*>(&d), nullptr);
+    titles.push_back(d.findChild<QLabel*>("FuncMacro_Label")->text().toStdString());
+    held.push_back(ubMacroStop);
+    QKeyEvent done(QEvent::KeyPress, 1037, Qt::NoModifier);
+    QCoreApplication::sendEvent(&d, &done);
+  };
+  ModalDriver drive({
+      [](QDialog& list) { ClickAll(list, {"SelectFunc_Item_c"}); },
+      editor,
+      [](QDialog& list) {
+        QKeyEvent macro7(QEvent::KeyPress, 1407, Qt::NoModifier);
+        QCoreApplication::sendEvent(&list, &macro7);
+      },
+      editor,
+      [&](QDialog& list) {
+        held.push_back(ubMacroStop);
+        ClickAll(list, {"SelectFunc_Close"});
+      },
+  });
+  EXPECT_EQ(GetItemList(SelectFuncDlg::kMacroKeys, 0, 0, 0), -302);
+  EXPECT_FALSE(drive.hung);
+  EXPECT_EQ(titles, (std::vector<std::string>{"MACRO KEY# 3 PROGRAMMING", "MACRO KEY# 7 PROGRAMMING"}));
+  EXPECT_EQ(held, (std::vector<int>{1, 1, 1}));
+  EXPECT_TRUE(drive.boxes.empty());
+  EXPECT_EQ(ubMacroStop, 0);
 }
 
 }  // namespace

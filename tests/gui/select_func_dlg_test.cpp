@@ -486,7 +486,7 @@ TEST_F(SelectFuncTest, WithoutAnEditorAChoiceLeavesTheListWhereItIs) {
   } cases[] = {
       {SelectFuncDlg::kFuncKeys, ""},
       {SelectFuncDlg::kKeyLinks, ""},
-      {SelectFuncDlg::kMacroKeys, "MACRO KEY PROGRAMMING\nNOT AVAILABLE YET"},
+      {SelectFuncDlg::kMacroKeys, ""},
   };
   for (const Case& c : cases) {
     shown.clear();

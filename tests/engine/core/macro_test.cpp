@@ -172,12 +172,18 @@ TEST_F(MacroTest, AMacroThatKeepsCallingItselfStopsAtTenLevels) {
   EXPECT_TRUE(Has(Lines(), "err -51 RANGE OVER"));
 }
 
+// Macro 99 (the one that also marks the trace's replay start) included.
 TEST_F(MacroTest, AMacroThatNeedsAManagerIsRefusedWithoutOne) {
   ASSERT_EQ(SetOptBcd(smode::kManagerPassword, 1234), 0);  // nobody answers its box
-  Program(8, {601}, kMacroManager);
-  EXPECT_EQ(Press(408), -32);
-  EXPECT_EQ(uwMacLevel, 0);
-  EXPECT_TRUE(MacFree());
+  for (int macno : {8, 99}) {
+    SCOPED_TRACE(macno);
+    SetPgmU16(sysvar::kTraceReplayStart, 0xFFFF);
+    Program(macno, {601}, kMacroManager);
+    EXPECT_EQ(Press(400 + macno), -32);
+    EXPECT_EQ(uwMacLevel, 0);
+    EXPECT_TRUE(MacFree());
+    EXPECT_EQ(GetPgmU16(sysvar::kTraceReplayStart), 0xFFFF);
+  }
 }
 
 TEST_F(MacroTest, Macro99KeepsTheTracesReplayStart) {
