@@ -79,7 +79,7 @@ void PrintEmployee(ListingPrinter& out, int number, const uint8_t* rec) {
   out.Line("%-4.4s%-23.23s %12.12s", "2.", xPgm_EmpDesc[kSocialSec], social);
   out.Line("%-4.4s%-25.25s%11.11s", "3.", xPgm_EmpDesc[kClkCode], clock);
   out.Line("%-4.4s%-25.25s%11.11s", "4.", xPgm_EmpDesc[kOperCode], oper);
-  char level[2];
+  char level[4];
   std::snprintf(level, sizeof level, "%d", rec[kLevelAt] & 0x0F);
   out.Line("%-4.4s%-34.34s%2.2s", "5.", xPgm_EmpDesc[kLinkAutho], level);
   out.Line("%10s%5.5s%5.5s%5.5s%5.5s%5.5s%5.5s", "", "JOB1", "JOB2", "JOB3", "JOB4", "JOB5", "JOB6");
