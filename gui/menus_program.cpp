@@ -32,6 +32,7 @@
 #include "program/routing/p_kvroutdlg.h"
 #include "program/routing/p_prtcondlg.h"
 #include "program/routing/p_prtroutdlg.h"
+#include "program/smode/plu_integrity.h"
 #include "program/tables/p_msglogodlg.h"
 #include "program/tables/p_msgrptdlg.h"
 #include "program/tables/p_rcptabledlg.h"
@@ -167,7 +168,7 @@ void PluMenu(remote_global* ctx) {
         for (int format; (format = Popup(xNonPluMenu[0], xNonPluMenu + 1, 11)) >= 0;)
           RunNonPluEditor(MainWidget(), format);
         break;
-      case 7: ShowNotAvailable(Missing::PluIntegrityCheck); break;
+      case 7: CheckPluIntegrity(ctx); break;
       case 8: RunPrnBcodeEditor(MainWidget()); break;
       default: return;
     }

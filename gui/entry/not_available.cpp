@@ -23,7 +23,6 @@ constexpr MissingEntry kMissing[] = {
     {Missing::S_SystemOptDlg, "SYSTEM OPTIONS"},
     {Missing::SramBackupMedia, "SRAM BACKUP"},
     {Missing::S_FtpClientDlg, "SRAM BACKUP FTP"},
-    {Missing::PluIntegrityCheck, "PLU INTEGRITY CHECK"},
     {Missing::MakeMenu, "MAKE MENU"},
     {Missing::PModeScanListings, "P-MODE PROGRAM SCAN PRINTING"},
     {Missing::RtcSetDlg, "SET DATE AND TIME"},

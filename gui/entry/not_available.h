@@ -15,7 +15,6 @@ enum class Missing {
   SramBackupMedia,     // store folder choice and SRAM backup/restore on SD or USB
   S_FtpClientDlg,      // SRAM backup over FTP
   // Program menu.
-  PluIntegrityCheck,   // the PLU integrity report
   MakeMenu,            // touch-key screens made from the PLU groups
   PModeScanListings,   // the program scan menu's listings
   // Report page.
