@@ -38,13 +38,15 @@ bool AllZero(const uint8_t* p, int n) {
 
 void PrintPluError(remote_global* ctx, uint8_t printer, int index, uint16_t* counter, const price_plu_main& plu,
                    bool* first) {
-  char line[kListingWidth + 2];
+  // Room for the whole text; a line is cut to the listing width.
+  char line[64];
   if (*first) {
     char code[20] = {};
     BcdChg(UA, plu.aubPluCode, sizeof plu.aubPluCode, code, sizeof code);
     const char* digits = code;
     while (*digits == '0' && digits[1] != '\0') ++digits;
     std::snprintf(line, sizeof line, "PLU#%s (%.20s)", digits, plu.acDesc);
+    line[kListingWidth] = '\0';
     PrnFilter(ctx, printer, line, counter, kLineNormal, 0, kPassDetailForm);
     *first = false;
   }
