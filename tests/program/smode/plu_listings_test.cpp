@@ -42,7 +42,8 @@ class PluListingTest : public SmodeListingTest {
   // PLU `code` named `name` in status group `status`, priced `prices`
   // (hundredths) at levels `levels` in its first entries.
   static void AddPlu(uint64_t code, const char* name, int status, std::initializer_list<int> prices,
-                     std::initializer_list<int> levels, uint8_t flags = kPluPreset) {
+                     std::initializer_list<int> levels, uint8_t flags = kPluPreset,
+                     void (*more)(price_plu_main&) = nullptr) {
     price_plu_main p{};
     PluCodeOf(code, p.aubPluCode);
     std::memcpy(p.acDesc, name, std::strlen(name));
@@ -53,6 +54,7 @@ class PluListingTest : public SmodeListingTest {
     for (int price : prices) PackDigits(uint64_t(price), p.axLevel[i++].aubPrice, 4);
     i = 0;
     for (int level : levels) p.axLevel[i++].ubLevel = ToBcdByte(level);
+    if (more) more(p);
     ASSERT_EQ(SramMngPLU(kPluOpAdd, &p), 0) << code;
   }
   // The stock (file 97) or minimum stock (84) of the PLU `code`, hundredths.
@@ -79,7 +81,20 @@ class PluListingTest : public SmodeListingTest {
   void ProgramSet() {
     StatusGroup(3, "STOCKED", true);
     StatusGroup(5, "PLAIN", false);
-    AddPlu(2, "COFFEE", 3, {150, 175, 990}, {1, 3, 3});
+    // Every other field of COFFEE set, each to a value of its own.
+    AddPlu(2, "COFFEE", 3, {150, 175, 990}, {1, 3, 3}, kPluPreset | kPluOverride | kPluNvImage,
+           [](price_plu_main& p) {
+             PackDigits(123456789012345678ull, p.aubStockLink, 9);
+             p.ubGroup = 0x12;
+             PackDigits(7, p.aubPieces, 2);
+             PackDigits(4, p.aubRecipe, 2);
+             PackDigits(6, p.aubMnmTable, 2);
+             PackDigits(8, p.aubPmix, 2);
+             PackDigits(250, p.aubModQty, 2);
+             PackDigits(42, p.aubFuncList, 2);
+             PackDigits(15, p.axLevel[0].aubPoint, 2);
+             PackDigits(9999, p.axLevel[2].aubPoint, 2);
+           });
     AddPlu(4, "CAKE & CREAM", 3, {425}, {3}, kPluPreset | kPluInactive | kPluPriceChange);
     AddPlu(7, "WATER", 5, {100, 0, 120}, {1, 2, 3});
     AddPlu(9, "BAG", 0, {5}, {1});
