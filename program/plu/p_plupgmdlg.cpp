@@ -22,6 +22,7 @@
 #include "gui/entry/dialog_services.h"
 #include "program/item_links.h"
 #include "program/options/option_value.h"
+#include "program/plu/plu_texts.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
@@ -38,29 +39,8 @@ uint8_t g_ubPlupgmFirstFlag = 0;
 
 namespace {
 
-// Title format and field captions.
-const char* const apubPluStr[] = {"PLU#%s PROGRAMMING",
-                                  "PLU#",
-                                  "DESCRIPTOR",
-                                  "STOCK LINK PLU #",
-                                  "MODIFIER QTY",
-                                  "GROUP LINK #1",
-                                  "PLU STATUS GROUP LINK#",
-                                  "PIECE COUNT",
-                                  "PRODUCT MIX#",
-                                  "RECIPE#",
-                                  "MIX&MATCH TABLE#",
-                                  "PRINT NV IMAGE",
-                                  "INACTIVE",
-                                  "PRESET",
-                                  "ALLOW PRICE CHANGE",
-                                  "ALLOW PRESET/HALO OVERRIDE",
-                                  "FUNCTION LIST KEY LINK"};
-enum Str {
-  kTitle, kPluNo, kDesc, kStkLink, kModQty, kGrpLink, kStsLink, kPicCnt, kPrdMix, kRcpNo, kMnmTbl,
-  kNvImage, kInactive, kPreset, kPrcChg, kOverride, kFuncList
-};
-const char* const apuPrcHalo[] = {"PRC/HALO", "PRC L%d", "POINT%d"};
+using namespace plutext;
+
 constexpr const char* kGoto = "GOTO";
 const char* const xPgmPageNo[] = {"OPTION#1", "OPTION#2"};
 constexpr const char* kPricesTab = "PRICES  ";
@@ -111,15 +91,6 @@ std::string LastDigits(const uint8_t* src, int bytes, int n) {
 std::string NoLeadingZeros(const std::string& digits) {
   const size_t first = digits.find_first_not_of('0');
   return first == std::string::npos ? "0" : digits.substr(first);
-}
-
-// Digits shown and entered for a link into a file of `count` records.
-int Width(int count) {
-  if (count <= 0) return 0;
-  if (count < 10) return 1;
-  if (count < 100) return 2;
-  if (count < 1000) return 3;
-  return 4;
 }
 
 // Counts of the memory allocation (the record is packed: each field read by name).
@@ -522,7 +493,7 @@ void P_PluPgmDlg::ShowOptField(int row) {
   QPushButton* go = w.optGoto[row];
   auto linkField = [&](const uint8_t* field, Count count) {
     const int n = Allocated(count);
-    const int width = Width(n);
+    const int width = LinkWidth(n);
     if (n == 0) {
       b->setText("0");
       b->setEnabled(false);
@@ -560,7 +531,7 @@ void P_PluPgmDlg::ShowOptField(int row) {
       }
       b->setEnabled(true);
       char text[40];
-      std::snprintf(text, sizeof text, "[%0*ld]", Width(n), link);
+      std::snprintf(text, sizeof text, "[%0*ld]", LinkWidth(n), link);
       std::string s = text;
       const std::string name = link >= 1 && link <= n ? RecordName(F_PLU_ST, int(link)) : std::string();
       if (!name.empty()) s += " " + name;
@@ -712,19 +683,19 @@ void P_PluPgmDlg::PluPgm_PicCnt_Btn_clicked() {
 void P_PluPgmDlg::PluPgm_RcpNo_Btn_clicked() {
   const int n = Allocated(Count::kRecipes);
   if (n == 0) return;
-  EditDigits(kRowRcpNo, apubPluStr[kRcpNo], p_plu.aubRecipe, 2, Width(n), 0, uint32_t(n), false);
+  EditDigits(kRowRcpNo, apubPluStr[kRcpNo], p_plu.aubRecipe, 2, LinkWidth(n), 0, uint32_t(n), false);
 }
 
 void P_PluPgmDlg::PluPgm_PrdMix_Btn_clicked() {
   const int n = Allocated(Count::kPmixItems);
   if (n == 0) return;
-  EditDigits(kRowPrdMix, apubPluStr[kPrdMix], p_plu.aubPmix, 2, Width(n), 0, uint32_t(n), false);
+  EditDigits(kRowPrdMix, apubPluStr[kPrdMix], p_plu.aubPmix, 2, LinkWidth(n), 0, uint32_t(n), false);
 }
 
 void P_PluPgmDlg::PluPgm_MnMTbl_Btn_clicked() {
   const int n = Allocated(Count::kMnmTables);
   if (n == 0) return;
-  EditDigits(kRowMnmTbl, apubPluStr[kMnmTbl], p_plu.aubMnmTable, 2, Width(n), 0, uint32_t(n), false);
+  EditDigits(kRowMnmTbl, apubPluStr[kMnmTbl], p_plu.aubMnmTable, 2, LinkWidth(n), 0, uint32_t(n), false);
 }
 
 void P_PluPgmDlg::PluPgm_FuncList_Btn_clicked() {

@@ -15,6 +15,7 @@
 #include "engine/keys/stock_lookup.h"
 #include "net/irc_requests.h"
 #include "program/plu/pick_common.h"
+#include "program/plu/plu_texts.h"
 #include "reports/report_key.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
@@ -28,9 +29,9 @@ price_plu_main p_stock_plu{};
 namespace {
 
 using namespace pluprog;
+using plutext::apubMinStkStr;
+using plutext::apubStockStr;
 
-const char* const apubStockStr[] = {"PLU#%s STOCK:(%s)", "PLU#", "DESCRIPTOR", "STOCK:"};
-const char* const apubMinStkStr[] = {"PLU#%s", "PLU#", "DESCRIPTOR", "MINIMUM STOCK:"};
 const char* const xPluStockMenu[] = {"ADD", "OVERRIDE", "SUBTRACT"};
 constexpr const char* kClose = "CLOSE";
 constexpr int32_t kStockLimit = 9999999;  // hundredths: +-99999.99 units
