@@ -6,6 +6,7 @@
 
 #include "engine/sale/tax.h"
 #include "program/employees/tax_table_texts.h"
+#include "program/items/pmix_texts.h"
 #include "program/options/option_value.h"
 #include "program/smode/listing_frame.h"
 #include "program/smode/pgm_helpers.h"
@@ -157,8 +158,8 @@ void PrintPeriodGrid(ListingPrinter& out, int file, int periods) {
 constexpr int kPmixRecLen = 32, kPmixDescLen = 12, kPmixUnitAt = 12, kPmixUnitLen = 4, kPmixPiecesAt = 16;
 
 void PrintPmixGroups(ListingPrinter& out, int groups) {
-  out.Line("%-40.40s", "PRODUCT MIX ITEM PROGRAMMING");
-  out.Line("%-7.7s %-12.12s %-9.9s %-9.9s", "ITEM#", "DESCRIPTOR", "PCS/UNIT", "UNIT DESC");
+  out.Line("%-40.40s", xPgmPMixItem[0]);
+  out.Line("%-7.7s %-12.12s %-9.9s %-9.9s", xPgmPMixItem[1], xPgmPMixItem[2], xPgmPMixItem[3], xPgmPMixItem[4]);
   out.Line("-----   ------------ --------  ---------");
   for (int i = 1; i <= groups; ++i) {
     uint8_t rec[kPmixRecLen] = {};

@@ -111,6 +111,22 @@ TEST_F(TaxMsgTimeListingTest, AProgrammedTaxTableAndVatRatePrintAsProgrammed) {
   for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(lines[size_t(at + 1) + i], want[i]) << i;
 }
 
+// A tax table the conversion refuses shows its error and still prints.
+TEST_F(TaxMsgTimeListingTest, ATaxTableThatDoesNotConvertShowsItsErrorAndPrints) {
+  tax_rec table{};
+  table.ubKind = TAX_TABLE << 1;
+  table.ubNrBreaks = 0x01;
+  table.aubBreaks[0][1] = 0xFA;  // not a decimal digit
+  ASSERT_GE(PutFileRec(F_TAXTBL, 0, 1, &table, sizeof table), 0);
+  Errors();
+  NewPaper(13);
+  EXPECT_EQ(P_SCAN_Prt_TaxPgm(), 0);
+  EXPECT_FALSE(Errors().empty());
+  const auto lines = PaperLines(NewPaper(13));
+  EXPECT_GE(LineAt(lines, "TAX #1 BY TAX TABLE"), 0);
+  EXPECT_GE(LineAt(lines, "TAX #6 BY ADD ON"), 0);
+}
+
 TEST_F(TaxMsgTimeListingTest, AProgrammedLogoLineAndTimePeriodPrintAsProgrammed) {
   uint8_t logo[401] = {};
   logo[0] = 0x02;  // LEFT
