@@ -13,6 +13,7 @@
 #include "gui/entry/dialog_services.h"
 #include "gui/entry/text_conv.h"
 #include "platform/pwfail.h"
+#include "program/employees/tax_table_texts.h"
 #include "program/options/option_value.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
@@ -32,9 +33,6 @@ constexpr int kTaxItems = 104;
 constexpr int kMaxBreaks = 100;
 constexpr int kErrRange = -51;  // "RANGE OVER"
 
-// Captions of the four tax items before the break points.
-constexpr const char* apubTaxtblStr[] = {"MAXIMUM NON-TAXABLE AMOUNT", "FIRST TAX AMOUNT CHARGED",
-                                         "# OF NON REPEAT BREAKS", "# OF REPEAT BREAKS"};
 
 // Where item `item` (1..104) of a tax record is, how many digits it has and
 // whether it is a count of breaks.
@@ -56,7 +54,7 @@ TaxItem TaxItemAt(tax_rec& r, int item) {
 
 std::string TaxCaption(int item) {
   if (item <= 4) return apubTaxtblStr[item - 1];
-  return "BREAK POINT " + std::to_string(item - 4);
+  return kBreakPointCaption + std::to_string(item - 4);
 }
 
 int CountOf(const uint8_t* field) { return BcdByte(*field); }

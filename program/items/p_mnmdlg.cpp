@@ -17,6 +17,7 @@
 #include "program/items/record_list_form.h"
 #include "store/bridge.h"
 #include "store/input_rings.h"
+#include "program/items/pmix_texts.h"
 #include "store/mem_alloc.h"
 #include "store/plu.h"
 #include "store/record_files.h"
@@ -24,8 +25,6 @@
 
 namespace {
 
-constexpr const char* xPgmPMixItem[] = {"PRODUCT MIX ITEM PROGRAMMING", "ITEM#", "DESCRIPTOR", "PCS/UNIT",
-                                        "UNIT DESC"};
 constexpr const char* xPgmMnMMenu[] = {"PROMOTION TABLE PROGRAMMING", "#", "DESCRIPTOR", "ITEM", "Q'TY"};
 
 // The promotion table record: header, then 11 bytes an item.

@@ -73,25 +73,15 @@ constexpr auto axItemSysDesc = MsgTableItems(28, 24);
 constexpr auto axItemFinRepDesc = MsgTableItems(20, 17);
 constexpr auto axItemEmpRepDesc = MsgTableItems(20, 17);
 
-// Descriptor texts of the table titles and of the error row label (a text
-// with one number field).
-constexpr int kDescErrTitle = 164, kDescErrLabel = 165, kDescSysTitle = 166, kDescFinTitle = 167,
-              kDescEmpTitle = 168;
-constexpr const char* kAlphaTitle = "ALPHA TEXT MESSAGE";
-// The alpha texts: records 291 to 300 of DISP_MSG, numbered 1 to 10.
-constexpr int kAlphaFirst = 290, kAlphaLast = 299, kAlphaLen = 15;
+constexpr int kAlphaLen = 15;
 constexpr int kEntrySize = 41;  // the longest text and its NUL
 
 // The records each table kind shows, counted from 1 (alpha texts: the last
 // 0-based record).
 int LastRecord(uint16_t kind) {
   switch (kind) {
-    case kMsgError: return 220;
-    case kMsgSysDesc: return 212;
-    case kMsgFinRpt: return 196;
-    case kMsgEmpRpt: return 123;
     case kMsgAlpha: return kAlphaLast;
-    default: return 0;
+    default: return MsgTableRecords(kind);
   }
 }
 

@@ -25,6 +25,25 @@ inline constexpr int kMsgPgmCount = 10;
 // item whose offset is the record stride and whose size the text length.
 extern const PgmDesc axMsgPgm[kMsgPgmCount];
 
+// Descriptor texts of the table titles and of the error row label (a text
+// with one number field).
+inline constexpr int kDescErrTitle = 164, kDescErrLabel = 165, kDescSysTitle = 166, kDescFinTitle = 167,
+                     kDescEmpTitle = 168;
+inline constexpr const char* kAlphaTitle = "ALPHA TEXT MESSAGE";
+// The alpha texts: records 291 to 300 of DISP_MSG, numbered 1 to 10.
+inline constexpr int kAlphaFirst = 290, kAlphaLast = 299;
+// The records a table kind shows, from its first (0 for another kind).
+constexpr int MsgTableRecords(uint16_t kind) {
+  switch (kind) {
+    case kMsgError: return 220;
+    case kMsgSysDesc: return 212;
+    case kMsgFinRpt: return 196;
+    case kMsgEmpRpt: return 123;
+    case kMsgAlpha: return kAlphaLast - kAlphaFirst + 1;
+    default: return 0;
+  }
+}
+
 class P_MsgRptDlg : public ItemEditor {
   Q_OBJECT
 

@@ -12,6 +12,7 @@
 #include "program/employees/p_jobpayeditdlg.h"
 #include "program/items/record_list_form.h"
 #include "program/options/option_value.h"
+#include "program/tables/tax_texts.h"
 #include "store/bridge.h"
 #include "store/input_rings.h"
 #include "store/record_files.h"
@@ -20,8 +21,6 @@ using namespace itemscreen;
 
 namespace {
 
-constexpr const char* xPgm_Tax[] = {"TAX PROGRAMMING", "TAX #", "TYPE", "RATE", "TAX #%d"};
-constexpr const char* xPgm_TaxType[] = {"ADD ON", "TAX TABLE", "VAT"};
 constexpr int kTypeCount = 3;
 constexpr uint8_t kTypeMask = 0x06;
 constexpr int kTypeShift = 1;

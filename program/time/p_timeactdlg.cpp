@@ -15,6 +15,7 @@
 #include "devices/device_layer.h"
 #include "gui/entry/dialog_services.h"
 #include "program/time/time_field.h"
+#include "program/time/time_texts.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
@@ -27,43 +28,6 @@ namespace {
 constexpr int kErrRange = -51;  // "RANGE OVER"
 enum RowId { kRecNo, kActAt, kEndAt, kEndLvl, kRepeat, kSpecific, kWeek, kIrc, kRegNo, kPrompt, kHandle, kRowCount };
 
-constexpr const char* apubTActPriceStr[] = {"TIME ACTIVATE PRICE LEVEL#%d",
-                                            "PRICE LEVEL#",
-                                            "ACTIVATE AT (99:99 = DISABLED)",
-                                            "WEEK / ACTIVATE AT SPECIFIC DAY(MM/DD)",
-                                            "PROMPT FOR CONFIRMATION",
-                                            "END TIME (99:99 = DISABLED)",
-                                            "END TIME PRICE LEVEL (1-20)"};
-constexpr const char* apubTActScreenStr[] = {"TIME ACTIVATE SCREEN LEVEL#%d",
-                                             "SCREEN LEVEL# (0-200)",
-                                             "ACTIVATE AT (99:99 = DISABLED)",
-                                             "WEEK / ACTIVATE AT SPECIFIC DAY(MM/DD)",
-                                             "PROMPT FOR CONFIRMATION",
-                                             "END TIME (99:99 = DISABLED)",
-                                             "END TIME SCREEN LEVEL (0-200)"};
-constexpr const char* apubTActRKeybdStr[] = {"TIME ACTIVATE KEYBOARD LEVEL#%d",
-                                             "KEYBOARD LEVEL# (1-5)",
-                                             "ACTIVATE AT (99:99 = DISABLED)",
-                                             "WEEK / ACTIVATE AT SPECIFIC DAY(MM/DD)",
-                                             "PROMPT FOR CONFIRMATION",
-                                             "END TIME (99:99 = DISABLED)",
-                                             "END TIME KEYBOARD LEVEL (1-5)"};
-constexpr const char* apubTActMacroStr[] = {"TIME ACTIVATE MACRO#%2d",
-                                            "MACRO#",
-                                            "ACTIVATE AT (99:99 = DISABLED)",
-                                            "REPEAT EVERY MINUTES(0 = NO REPEAT)",
-                                            "WEEK / ACTIVATE AT SPECIFIC DAY(MM/DD)",
-                                            "PROMPT FOR CONFIRMATION"};
-constexpr const char* apubTActStringStr[] = {"TIME ACTIVATE STRING REPORT#%d",
-                                             "STRING REPORT#",
-                                             "ACTIVATE AT (99:99 = DISABLED)",
-                                             "REPEAT EVERY MINUTES(0 = NO REPEAT)",
-                                             "WEEK / ACTIVATE AT SPECIFIC DAY(MM/DD)",
-                                             "IRC OPTION :",
-                                             "REG# ISSUES IRC STRING REPORT",
-                                             "PROMPT FOR CONFIRMATION",
-                                             "REPORT : PRINT / SEND TO FTP?"};
-constexpr const char* xStrIrcMenu[] = {"STANDALONE", "IRC ALL"};
 constexpr const char* xStrHandleMenu[] = {"PRINT", "SEND TO FTP", "BOTH"};
 constexpr const char* ActTimeDesc[] = {"ACTIVATE TIME (HOUR)", "ACTIVATE TIME (MINUTE)"};
 constexpr const char* EndTimeDesc[] = {"END TIME (HOUR)", "END TIME (MINUTE)"};

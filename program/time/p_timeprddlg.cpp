@@ -10,6 +10,7 @@
 #include "devices/device_layer.h"
 #include "gui/entry/dialog_services.h"
 #include "program/time/time_field.h"
+#include "program/time/time_texts.h"
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/mem_alloc.h"
@@ -25,8 +26,6 @@ constexpr uint8_t kYes = 0x02;  // flag byte 4
 constexpr int kFlagByte = 4;
 constexpr int kMaxPeriods = 96;
 
-constexpr const char* xPgm_TimePeriod[] = {"TIME PERIOD PROGRAMMING", "# OF PERIODS SET IN MEMORY : %d"};
-constexpr const char* xPgmPMixTime[] = {"PRODUCT MIX TIME PERIOD PROGRAMMING", "# OF PERIODS SET IN MEMORY : %d"};
 constexpr const char* xPgmSetTime[] = {"SET START TIME : HOUR", "SET START TIME : MINUTE", "SET END TIME : HOUR",
                                        "SET END TIME : MINUTE"};
 

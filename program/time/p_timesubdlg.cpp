@@ -9,6 +9,7 @@
 
 #include "devices/device_layer.h"
 #include "program/time/time_field.h"
+#include "program/time/time_texts.h"
 #include "store/bridge.h"
 #include "store/record_files.h"
 
@@ -23,8 +24,6 @@ constexpr int kDescLen = 12;
 constexpr int kShiftTimes = 12;  // the times' first byte in a shift record
 
 // Captions of the shift table (entry 5) and the KP table (entry 6).
-constexpr const char* kShiftStr[] = {"SHIFT TIME PROGRAMMING", "SHIFT", "DESCRIPTOR", "START/END TIME", "TTL"};
-constexpr const char* kKpStr[] = {"KP TIME PERIOD PROGRAMMING", "PERIOD", "START/END TIME"};
 constexpr const char* StartEndTimeDesc[] = {"START TIME (HOUR)", "START TIME (MINUTE)", "END TIME (HOUR)",
                                             "END TIME (MINUTE)"};
 
