@@ -12,6 +12,7 @@
 #include "program/routing/routing_texts.h"
 #include "program/smode/listing_frame.h"
 #include "program/smode/scan_entries.h"
+#include "reports/report_pgm_texts.h"
 #include "store/bcd.h"
 #include "store/options.h"
 #include "store/record_files.h"
@@ -155,14 +156,9 @@ void PrintPrinterRouting(ListingPrinter& out, int kind) {
 constexpr int kCustomLines = 50, kCustomRecLen = 24, kCustomDescLen = 17;
 constexpr int kCustomSourceAt = 17, kCustomTotalAt = 18, kCustomFlagsAt = 20;
 constexpr uint8_t kCustomRed = 0x02;
-constexpr const char* CustomMenu[] = {"CUSTOM REPORT PROGRAMMING", "#", "RPT #", "TTL #", "RED", "+/-", "DESCRIPTOR"};
-constexpr const char* xCustomPlusMenu[] = {"NONADD", "+(ADD)", "-(SUB)"};
 
 // String report records.
 constexpr int kStringReports = 4, kStringRecLen = 100, kStringSteps = 24, kStringDescAt = 72, kStringDescLen = 25;
-constexpr const char* StringMenu[] = {"STRING REPORT#%d PROGRAMMING", "STRING REPORT#", "DESCRIPTOR", "#", "X/Z",
-                                      "RPT LVL (1-5)", "RPT #", "DESCRIPTOR", "PROMPT"};
-constexpr const char* StringXnZ[] = {"X", "Z", "CURRENT"};
 
 // Macro records.
 constexpr int kMacros = 99, kMacroRecLen = 120, kMacroNameAt = 100, kMacroNameLen = 16, kMacroFlagsAt = 116;
