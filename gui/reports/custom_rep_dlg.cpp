@@ -11,6 +11,7 @@
 #include "devices/device_layer.h"
 #include "gui/entry/text_conv.h"
 #include "gui/menus.h"
+#include "reports/report_pgm_texts.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
@@ -21,8 +22,6 @@ uint8_t p_CustomRpt[kCustomRecLen] = {};
 
 namespace {
 
-constexpr const char* CustomMenu[] = {"CUSTOM REPORT PROGRAMMING", "#", "RPT #", "TTL #", "RED", "+/-", "DESCRIPTOR"};
-constexpr const char* xCustomPlusMenu[] = {"NONADD", "+(ADD)", "-(SUB)"};
 constexpr uint16_t kListKind = 59, kSourceList = 1, kTotalList = 2;
 constexpr int kSources = 2;  // 1 financial, 2 time period
 constexpr int kFinancialTotals = 196, kFinMsgLen = 20;

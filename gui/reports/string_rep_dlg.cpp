@@ -10,6 +10,7 @@
 #include "devices/device_layer.h"
 #include "gui/entry/text_conv.h"
 #include "gui/menus.h"
+#include "reports/report_pgm_texts.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/record_files.h"
@@ -20,9 +21,6 @@ uint8_t p_StringRpt[kStrRptSize] = {};
 
 namespace {
 
-constexpr const char* StringMenu[] = {"STRING REPORT#%d PROGRAMMING", "STRING REPORT#", "DESCRIPTOR", "#", "X/Z",
-                                      "RPT LVL (1-5)", "RPT #", "DESCRIPTOR", "PROMPT"};
-constexpr const char* StringXnZ[] = {"X", "Z", "CURRENT"};
 constexpr const char* xStringRptNo[] = {"1", "2", "3", "4"};
 constexpr const char* xStringRptLevel[] = {"0", "1", "2", "3", "4", "5"};
 constexpr uint16_t kReportList = 62;

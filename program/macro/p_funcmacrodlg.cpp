@@ -27,6 +27,10 @@
 #include "store/plu.h"
 #include "store/record_files.h"
 
+namespace {
+constexpr int kLastFuncCode = 800, kNluBase = 1000;
+}  // namespace
+
 namespace macrosteps {
 
 namespace {
@@ -152,6 +156,24 @@ void Reset(Steps& s, int m) {
   Splice(s, e.first, {0}, e.first + e.length);
 }
 
+const char* StepText(int code, char (&text)[kStepTextSize]) {
+  text[0] = '\0';
+  if (code == 0) {
+  } else if (code >= kRawStep) {
+    std::snprintf(text, sizeof text, "%04X", unsigned(code - kRawStep));
+  } else if (code <= kLastFuncCode) {
+    const func_key k = ReadFuncKey(code);
+    const size_t n = std::min(sizeof k.acName, sizeof text - 1);
+    std::memcpy(text, k.acName, n);
+    text[n] = '\0';
+  } else if (code > kNluBase) {
+    std::snprintf(text, sizeof text, "%s%d", "NLU", code - kNluBase);
+  } else {
+    std::snprintf(text, sizeof text, "%04d", code);
+  }
+  return text;
+}
+
 }  // namespace macrosteps
 
 namespace {
@@ -161,23 +183,11 @@ constexpr int kNameAt = 100, kFlagsAt = 116;
 constexpr int kMacroKeyBase = 400;
 constexpr int kStepText = 20;
 constexpr int kPickPlu = S_KeyCodeDlg::kPickPlu;
-constexpr int kLastFuncCode = 800, kNluBase = 1000;
 static_assert(offsetof(func_macro, acName) == kNameAt && offsetof(func_macro, ubFlags) == kFlagsAt);
 
 QString StepText(int code) {
-  char text[32] = {};
-  if (code == 0) {
-  } else if (code >= macrosteps::kRawStep) {
-    std::snprintf(text, sizeof text, "%04X", unsigned(code - macrosteps::kRawStep));
-  } else if (code <= kLastFuncCode) {
-    const func_key k = ReadFuncKey(code);
-    std::memcpy(text, k.acName, sizeof k.acName);
-  } else if (code > kNluBase) {
-    std::snprintf(text, sizeof text, "%s%d", "NLU", code - kNluBase);
-  } else {
-    std::snprintf(text, sizeof text, "%04d", code);
-  }
-  return toUniString(text, kStepText);
+  char text[macrosteps::kStepTextSize];
+  return toUniString(macrosteps::StepText(code, text), kStepText);
 }
 
 QPushButton* Button(QWidget* parent, const QString& name) {

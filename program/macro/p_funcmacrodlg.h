@@ -47,6 +47,12 @@ PickResult PickPlu(Steps& steps, int m, const char* digits);
 // RESET of step m: a PLU entry becomes one empty step, any other step 0.
 void Reset(Steps& steps, int m);
 
+// The text of a step's code: none for 0, the name of function code 1..800,
+// "NLU" and the number for an NLU (1000 + n), else the code's digits; a raw
+// step its bytes in hexadecimal. Written into `text`, which is returned.
+inline constexpr int kStepTextSize = 32;
+const char* StepText(int code, char (&text)[kStepTextSize]);
+
 }  // namespace macrosteps
 
 class P_FuncMacroDlg : public QDialog {

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "devices/device_layer.h"
+#include "program/routing/routing_texts.h"
 #include "gui/entry/text_conv.h"
 #include "program/routing/p_prtcondlg.h"
 #include "store/bcd.h"
@@ -22,8 +23,6 @@ using namespace itemscreen;
 
 namespace {
 
-// Title, period, the column headers.
-constexpr const char* xPgm_PKPRouting[] = {"KITCHEN PRINTER ROUTING", "PERIOD#%d", "PT#", "DESCRIPTOR", "KP#"};
 constexpr const char* kClose = "CLOSE";
 constexpr int kTxtReg = 19;  // display text "REG"
 constexpr int kMaxPrinter = 40;

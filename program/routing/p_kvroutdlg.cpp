@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "devices/device_layer.h"
+#include "program/routing/routing_texts.h"
 #include "program/routing/p_prtcondlg.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
@@ -19,9 +20,6 @@ using namespace itemscreen;
 
 namespace {
 
-// Title, then the header captions.
-constexpr const char* xPgm_KVRouting[] = {"KITCHEN VIDEO ROUTING", "VIDEO#", "DESCRIPTOR", "MAIN", "REG#",
-                                          "PORT#", "BACK UP", "PRINTER#"};
 constexpr const char* kClose = "CLOSE";
 constexpr int kMaxReg = 32;
 constexpr int kMaxPrinter = 40;

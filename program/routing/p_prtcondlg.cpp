@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "devices/device_layer.h"
+#include "program/routing/routing_texts.h"
 #include "gui/entry/text_conv.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
@@ -20,9 +21,6 @@ using namespace itemscreen;
 
 namespace {
 
-// Title, then the header captions.
-constexpr const char* xPgm_SPrtConf[] = {"SYSTEM PRINTER CONFIGURATION", "PRINTER", "DESCRIPTOR", "MAIN", "REG#",
-                                         "PORT#", "BACK UP", "REG#", "PORT#"};
 constexpr const char* kClose = "CLOSE";
 constexpr int kMaxReg = 32;
 constexpr int kMaxPort = 14;

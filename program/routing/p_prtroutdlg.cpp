@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "devices/device_layer.h"
+#include "program/routing/routing_texts.h"
 #include "program/routing/p_prtcondlg.h"
 #include "store/bridge.h"
 
@@ -15,9 +16,6 @@ using namespace itemscreen;
 
 namespace {
 
-// Titles of the receipt and detail routing, the column headers.
-constexpr const char* xPgm_PrtRouting[] = {"RECEIPT PRINTER ROUTING", "DETAIL PRINTER ROUTING", "REGISTER#",
-                                           "PRINTER#"};
 constexpr const char* kClose = "CLOSE";
 constexpr int kMaxReg = 32;
 constexpr int kMaxPrinter = 40;

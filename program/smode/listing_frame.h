@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "program/routing/prt_routing.h"  // kRouteSlots, printers of a routing record
+
 struct remote_global;
 
 // Pass codes handed to every print call of a pass.
@@ -15,7 +17,6 @@ inline constexpr int kPassReceipt = 0;  // the receipt printers of this register
 inline constexpr int kPassDetail = 1;   // the detail printers of this register
 
 inline constexpr int kListingWidth = 40;    // a listing line, the width of a journal record
-inline constexpr int kRouteSlots = 5;       // printers of a routing record
 inline constexpr uint32_t kTransKindProgramScan = 0x0800;
 
 // The lines of one listing on one printer. Every line is cut to 40 columns.

@@ -15,12 +15,8 @@ int Pending(const char* caption) {
 
 int P_SCAN_Prt_PLUStsGrpRange(uint16_t, uint16_t) { return Pending("PLU STATUS GROUP BY RANGE"); }
 int Do_Prt_GroupbyRange(uint16_t, uint16_t) { return Pending("GROUP BY RANGE"); }
-int P_SCAN_Prt_PrtTblsKvRouting() { return Pending("PRINTER TABLES & KV ROUTING"); }
 int P_SCAN_Prt_Ingredient() { return Pending("INGREDIENT INVENTORY"); }
 int P_SCAN_Prt_MnMTbl() { return Pending("MIX & MATCH TABLE"); }
-int P_SCAN_Prt_CustomRpt() { return Pending("CUSTOM REPORT"); }
-int P_SCAN_Prt_StringRpt() { return Pending("STRING REPORT"); }
 int P_SCAN_Prt_NonPluCode() { return Pending("NON-PLU CODE"); }
 int P_SCAN_Prt_TareWeight() { return Pending("TARE WEIGHTS"); }
-int P_SCAN_Prt_Macro() { return Pending("MACRO"); }
 int P_SCAN_Prt_DeliveryInfo() { return Pending("DELIVERY INFO"); }
