@@ -21,12 +21,14 @@
 #include "store/plu.h"
 #include "store/record_files.h"
 #include "store/text_fmt.h"
+#include "program/items/item_texts.h"
+
+using namespace itemtext;
 
 namespace {
 
 constexpr const char* xPgmPMixItem[] = {"PRODUCT MIX ITEM PROGRAMMING", "ITEM#", "DESCRIPTOR", "PCS/UNIT",
                                         "UNIT DESC"};
-constexpr const char* xPgmMnMMenu[] = {"PROMOTION TABLE PROGRAMMING", "#", "DESCRIPTOR", "ITEM", "Q'TY"};
 
 // The promotion table record: header, then 11 bytes an item.
 constexpr int kDescLen = 20, kQtyAt = 20, kPriceAt = 22, kTypeAt = 26, kItemsAt = 27, kItemLen = 11;

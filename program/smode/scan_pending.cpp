@@ -17,21 +17,14 @@ int P_SCAN_Prt_PLUProgram(const char*, const char*) { return Pending("PLU BY RAN
 int P_SCAN_Prt_PLUSimple(const char*, const char*) { return Pending("PLU BY RANGE"); }
 int P_SCAN_Prt_PLUbyStatusGrp(int) { return Pending("PLU BY PLU STATUS GROUP"); }
 int P_SCAN_Prt_PriceLevel(uint8_t) { return Pending("PLU BY SELECTED PRICE LEVEL"); }
-int P_SCAN_Prt_PLUStsGrpRange(uint16_t, uint16_t) { return Pending("PLU STATUS GROUP BY RANGE"); }
-int Do_Prt_GroupbyRange(uint16_t, uint16_t) { return Pending("GROUP BY RANGE"); }
 int P_SCAN_Prt_TaxPgm() { return Pending("TAXES"); }
 int P_SCAN_Prt_Message(int) { return Pending("MESSAGES"); }
 int P_SCAN_Prt_TimePeriod(uint16_t code) { return Pending(code == 70 ? "PRODUCT MIX GROUPS" : "TIME PERIOD"); }
 int P_SCAN_Prt_PrtTblsKvRouting() { return Pending("PRINTER TABLES & KV ROUTING"); }
-int P_SCAN_Prt_Ingredient() { return Pending("INGREDIENT INVENTORY"); }
 int P_SCAN_Prt_TimeActFunc() { return Pending("TIME ACTIVATED FUNCTIONS"); }
-int P_SCAN_Prt_MnMTbl() { return Pending("MIX & MATCH TABLE"); }
 int P_SCAN_Prt_CustomRpt() { return Pending("CUSTOM REPORT"); }
 int P_SCAN_Prt_StringRpt() { return Pending("STRING REPORT"); }
 int P_SCAN_Prt_PluStockByRange(const char*, const char*, uint16_t mark) {
   return Pending(mark == '$' ? "PLU MINIMUM STOCK BY RANGE" : "PLU STOCK BY RANGE");
 }
-int P_SCAN_Prt_NonPluCode() { return Pending("NON-PLU CODE"); }
-int P_SCAN_Prt_TareWeight() { return Pending("TARE WEIGHTS"); }
 int P_SCAN_Prt_Macro() { return Pending("MACRO"); }
-int P_SCAN_Prt_DeliveryInfo() { return Pending("DELIVERY INFO"); }
