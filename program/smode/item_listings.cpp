@@ -26,7 +26,6 @@ using namespace recipetext;
 namespace {
 
 constexpr const char* apubSimpleYesNo[] = {"N", "Y"};
-constexpr const char* xIngredScanTitle = "INGREDIENT PROGRAMMING";
 constexpr char aubCutLine[] = "----------------------------------------";
 constexpr const char* kDeliveryTitle = "DELIVERY INFO";
 
@@ -189,7 +188,7 @@ int DoPrt_GroupbyRange(remote_global* ctx, uint16_t from, uint16_t to, const uin
 int PScanPrt_Ingredient(remote_global* ctx, const uint8_t* route, int pass) {
   return ListOnPrinters(ctx, route, pass, [&](ListingPrinter& out) {
     const alloc_para& a = Alloc();
-    out.Title(xIngredScanTitle);
+    out.Title(xPgmIngred[0]);
     out.Line("%-12.12s    %-13.13s     %-6.6s", xPgmIngred[1], xPgmIngred[2], xPgmIngred[3]);
     out.Line("-----------    ------------     --------");
     for (int j = 0; j < a.uwIngredients && out.error() == 0; ++j) {
