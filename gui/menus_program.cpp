@@ -44,6 +44,9 @@
 #include "store/default_texts.h"
 #include "store/mem_alloc.h"
 #include "store/record_files.h"
+#include "program/items/item_texts.h"
+
+using namespace itemtext;
 
 namespace {
 
@@ -55,9 +58,6 @@ constexpr const char* xPgm_PluGroup[] = {"PLU QUICK REGISTRATION", "PLU ADD & CH
 constexpr const char* xPgm_PluDelete[] = {"PLU DELETE ONE BY ONE", "PLU DELETE BY RANGE"};
 constexpr const char* xPluStockMenu[] = {"ADD", "OVERRIDE", "SUBTRACT"};
 // Title, then the 11 prefixes.
-constexpr const char* xNonPluMenu[] = {"NON-PLU CODE", "1.  PLU#02~", "2.  PLU#20~", "3.  PLU#21~",
-                                       "4.  PLU#22~",  "5.  PLU#23~", "6.  PLU#24~", "7.  PLU#25~",
-                                       "8.  PLU#26~",  "9.  PLU#27~", "10. PLU#28~", "11. PLU#29~"};
 constexpr const char* apubSelFuncDesc[] = {"FUNCTION KEY", "MACRO KEY", "KEY LINK LIST "};
 // Title, then the option groups.
 constexpr const char* xSysOptMenu[] = {"SYSTEM OPTION PROGRAMMING",

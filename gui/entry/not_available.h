@@ -16,7 +16,6 @@ enum class Missing {
   S_FtpClientDlg,      // SRAM backup over FTP
   // Program menu.
   MakeMenu,            // touch-key screens made from the PLU groups
-  PModeScanListings,   // the program scan menu's listings
   // Report page.
   RtcSetDlg,
   // Hardware tests.

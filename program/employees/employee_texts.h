@@ -24,5 +24,7 @@ inline constexpr const char* xPgm_OpenDrawer[8] = {"NO DRAWER",
                                             "PRINTER ON SERIAL PORT 3",
                                             "PRINTER ON SERIAL PORT 4"};
 inline constexpr const char* xSaleAreaDesc[2] = {"LEFT", "RIGHT"};
+// The tare weight editor's title and row caption (with the tare number).
+inline constexpr const char* apubTareWgtStr[2] = {"TARE WEIGHT PROGRAMMING", "TARE %d"};
 
 }  // namespace emptext

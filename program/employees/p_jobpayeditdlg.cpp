@@ -13,6 +13,7 @@
 #include "gui/entry/dialog_services.h"
 #include "gui/entry/text_conv.h"
 #include "platform/pwfail.h"
+#include "program/employees/employee_texts.h"
 #include "program/employees/tax_table_texts.h"
 #include "program/options/option_value.h"
 #include "store/bcd.h"
@@ -64,7 +65,7 @@ std::string RowCaption(uint16_t mode, int n) {
   switch (mode) {
     case P_JobPayEditDlg::kModeJobCode: std::snprintf(text, sizeof text, "JOB CODE%d", n + 1); break;
     case P_JobPayEditDlg::kModePayRate: std::snprintf(text, sizeof text, "PAY RATE%d", n + 1); break;
-    case P_JobPayEditDlg::kModeTare: std::snprintf(text, sizeof text, "TARE %d", n + 1); break;
+    case P_JobPayEditDlg::kModeTare: std::snprintf(text, sizeof text, emptext::apubTareWgtStr[1], n + 1); break;
     default: return n < kTaxItems ? TaxCaption(n + 1) : std::string();
   }
   return text;
@@ -167,7 +168,7 @@ void P_JobPayEditDlg::JobPayEdit_win_create(unsigned short table, unsigned short
   switch (uwMode) {
     case kModeJobCode: std::snprintf(title, sizeof title, "JOB CODE PROGRAMMING"); break;
     case kModePayRate: std::snprintf(title, sizeof title, "PAY RATE PROGRAMMING"); break;
-    case kModeTare: std::snprintf(title, sizeof title, "TARE WEIGHT PROGRAMMING"); break;
+    case kModeTare: std::snprintf(title, sizeof title, "%s", emptext::apubTareWgtStr[0]); break;
     default:
       std::snprintf(title, sizeof title, "TAX#%d BY TABLE", table + 1);
       if (!ubTaxOpen) {

@@ -15,14 +15,15 @@
 #include "store/bridge.h"
 #include "store/func_key.h"
 #include "store/record_files.h"
+#include "program/items/item_texts.h"
 
 using namespace itemscreen;
+
+using namespace itemtext;
 
 namespace {
 
 // Texts of the screen: title format, then the captions of the five rows.
-constexpr const char* apubGroupStr[] = {"GROUP#%2d PROGRAMMING", "GROUP#", "DESCRIPTOR", "ADD TO GROUP TOTAL?",
-                                        "TAXABLE BY RATE FOR TAKE OUT", "MEAL ORDER FOR KP(0~7)"};
 
 constexpr int kFlagsByte = 12;
 constexpr uint8_t kAddToTotal = 0x02;

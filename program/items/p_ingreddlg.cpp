@@ -18,10 +18,12 @@
 #include "store/input_rings.h"
 #include "store/mem_alloc.h"
 #include "store/record_files.h"
+#include "program/items/item_texts.h"
+
+using namespace itemtext;
 
 namespace {
 
-constexpr const char* xPgmIngred[] = {"INGREDIENT PROGRAMMING", "INGREDIENT#", "DESCRIPTOR", "COST"};
 constexpr int kDescLen = 12, kCostAt = 12, kCostDigits = 6, kCostDecimals = 3;
 
 }  // namespace

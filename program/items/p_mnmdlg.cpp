@@ -14,18 +14,20 @@
 #include "devices/device_layer.h"
 #include "gui/entry/dialog_services.h"
 #include "gui/entry/fonts.h"
+#include "program/items/item_texts.h"
+#include "program/items/pmix_texts.h"
 #include "program/items/record_list_form.h"
 #include "store/bridge.h"
 #include "store/input_rings.h"
-#include "program/items/pmix_texts.h"
 #include "store/mem_alloc.h"
 #include "store/plu.h"
 #include "store/record_files.h"
 #include "store/text_fmt.h"
 
+using namespace itemtext;
+
 namespace {
 
-constexpr const char* xPgmMnMMenu[] = {"PROMOTION TABLE PROGRAMMING", "#", "DESCRIPTOR", "ITEM", "Q'TY"};
 
 // The promotion table record: header, then 11 bytes an item.
 constexpr int kDescLen = 20, kQtyAt = 20, kPriceAt = 22, kTypeAt = 26, kItemsAt = 27, kItemLen = 11;

@@ -15,8 +15,11 @@
 #include "store/context.h"
 #include "store/non_plu.h"
 #include "store/record_files.h"
+#include "program/items/item_texts.h"
 
 using namespace itemscreen;
+
+using namespace itemtext;
 
 namespace {
 
@@ -26,11 +29,6 @@ constexpr const char* xNonPluEntry[P_NonPluDlg::kFormats] = {
     "1.  PLU#02~", "2.  PLU#20~", "3.  PLU#21~", "4.  PLU#22~", "5.  PLU#23~", "6.  PLU#24~",
     "7.  PLU#25~", "8.  PLU#26~", "9.  PLU#27~", "10. PLU#28~", "11. PLU#29~"};
 // Title format, then the captions of the rows.
-constexpr const char* apubNonPluStr[] = {"NON-PLU#%2d (%s) PROGRAMMING", "LENGTH OF FIELD 1(=PLU CODE)",
-                                         "LENGTH OF FIELD 2",            "CONTENT OF FIELD 2",
-                                         "USE PRICE CHECK DIGIT?",       "TAB OR DECIMAL POINT OF FIELD 2",
-                                         "BARCODE TYPE"};
-constexpr const char* xField2Menu[] = {"PRICE", "WEIGHT", "QUANTITY"};
 
 constexpr int kField1 = 0, kField2 = 1, kFlags = 2, kDecimals = 3;
 constexpr int kContentShift = 1;

@@ -34,6 +34,10 @@ class ListingPrinter {
   int error() const { return error_; }
   int pass() const { return pass_; }
   remote_global* ctx() const { return ctx_; }
+  // For a block that prints through the print path itself (a customer
+  // account): the printer and this job's line counter.
+  uint8_t printer() const { return printer_; }
+  uint16_t* counter() { return &counter_; }
 
  private:
   void VLine(const char* format, va_list args);

@@ -19,14 +19,14 @@
 #include "store/bridge.h"
 #include "store/mem_alloc.h"
 #include "store/record_files.h"
+#include "program/tables/recipe_texts.h"
 
 using namespace itemscreen;
 
+using namespace recipetext;
+
 namespace {
 
-constexpr const char* xPgmRcpTable[] = {"RECIPE#%3d PROGRAMMING", "RECIPE#", "DESCRIPTOR", "ING/RECIPE",
-                                        "#",                      "DESCRIPTOR", "QTY"};
-constexpr const char* xIngRecipe[] = {"INGREDIENT", "RECIPE"};
 
 // recipe_table: the descriptor, then 20 lines of 8 bytes: the kind, the
 // number (4 digits), the quantity (6 digits, 3 of them decimals), 2 spare.
