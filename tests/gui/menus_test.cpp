@@ -288,7 +288,9 @@ TEST_F(MenusTest, EachEntryOpensItsDialogOrTheNotAvailableBox) {
     SCOPED_TRACE(std::string(1, c.page) + " " + std::to_string(c.button));
     menu_->popupAnswers.assign(c.answers.begin(), c.answers.end());
     const std::vector<Seen> seen = Press(Button(c.page, c.button));
-    ASSERT_EQ(seen.size(), 1u);
+    std::string titles;
+    for (const Seen& v : seen) titles += "[" + v.title + ": " + v.text + "]";
+    ASSERT_EQ(seen.size(), 1u) << titles;
     const std::string& expected = c.expected;
     if (expected[0] == '=') {
       EXPECT_EQ(seen[0].title, expected.substr(1));
