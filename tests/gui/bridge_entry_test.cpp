@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <cstring>
 #include <string>
 
@@ -215,7 +216,16 @@ TEST_F(BridgeEntryTest, FunctionKeyBrowserOpensTheEditorAndGivesNoChoiceBack) {
         opened = d.objectName().toStdString();
         ClickAll(d, {"FuncOpt_Close"});
       },
-      [](QDialog& d) { ClickAll(d, {"SelectFunc_Close"}); },
+      // The browser again, once the editor's own loop has ended: a click
+      // that lands while the editor is still unwinding is clicked again.
+      [](QDialog& d) {
+        auto* retry = new QTimer(&d);
+        QObject::connect(retry, &QTimer::timeout, &d, [&d] {
+          if (d.isVisible()) ClickAll(d, {"SelectFunc_Close"});
+        });
+        retry->start(20);
+        ClickAll(d, {"SelectFunc_Close"});
+      },
   });
   EXPECT_EQ(GetItemList(40, 0, 0, 0), -302);
   EXPECT_EQ(opened, "P_FuncOptDlg");
