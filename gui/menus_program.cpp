@@ -14,12 +14,14 @@
 #include "program/employees/p_authoritydlg.h"
 #include "program/employees/p_employeedlg.h"
 #include "program/employees/p_grpbyempdlg.h"
+#include "program/items/item_texts.h"
 #include "program/items/p_grppgmdlg.h"
 #include "program/items/p_ingreddlg.h"
 #include "program/items/p_mnmdlg.h"
 #include "program/items/p_nonpludlg.h"
 #include "program/items/p_plugrpdlg.h"
 #include "program/items/prnbcode.h"
+#include "program/menu_texts.h"
 #include "program/options/sys_opt_dlg.h"
 #include "program/options/sys_opt_tables.h"
 #include "program/p_pgmscandlg.h"
@@ -44,7 +46,6 @@
 #include "store/default_texts.h"
 #include "store/mem_alloc.h"
 #include "store/record_files.h"
-#include "program/items/item_texts.h"
 
 using namespace itemtext;
 
@@ -59,21 +60,6 @@ constexpr const char* xPgm_PluDelete[] = {"PLU DELETE ONE BY ONE", "PLU DELETE B
 constexpr const char* xPluStockMenu[] = {"ADD", "OVERRIDE", "SUBTRACT"};
 // Title, then the 11 prefixes.
 constexpr const char* apubSelFuncDesc[] = {"FUNCTION KEY", "MACRO KEY", "KEY LINK LIST "};
-// Title, then the option groups.
-constexpr const char* xSysOptMenu[] = {"SYSTEM OPTION PROGRAMMING",
-                                       "GENERAL FUNCTION OPTIONS",
-                                       "TAX OPTIONS",
-                                       "CASH DRAWER OPTIONS",
-                                       "TRAINING MODE OPTIONS",
-                                       "LEVEL / MODIFIER OPTIONS",
-                                       "TRACKING FILE OPTIONS",
-                                       "KITCHEN PRINTING / VIDEO OPTIONS",
-                                       "VALIDATION / SUBTOTAL PRT OPTIONS",
-                                       "GENERAL PRINTING OPTIONS",
-                                       "REPORT PRINTING OPTIONS",
-                                       "REPORT OPTIONS",
-                                       "TIME KEEPING OPTIONS",
-                                       "E.J. & DETAIL PRINTING OPTIONS"};
 constexpr const char* xPgm_Employee[] = {"EMPLOYEE", "AUTHORITY LEVEL", "GROUPS BY EMPLOYEE", "EMPLOYEE CARD"};
 constexpr const char* xPgm_Reports[] = {"CUSTOM REPORT", "FINANCIAL REPORT", "EMPLOYEE REPORT", "STRING REPORT"};
 constexpr const char* xPgm_Time[] = {"TIME PERIOD", "TIME ACTIVATED FUNCTIONS"};
@@ -81,10 +67,6 @@ constexpr const char* xTimeActMenu[] = {"PRICE LEVELS", "SCREEN LEVEL", "KEYBOAR
                                         "STRING REPORTS", "SHIFTS",     "KP TIME PERIOD"};
 constexpr const char* xPgm_Prd_Igd[] = {"EDIT INGREDIENT", "RECIPE TABLE", "PRODUCT MIX ITEMS",
                                         "PRODUCT MIX GROUP TIME PERIODS"};
-constexpr const char* xMsgMenu[] = {"LOGO MESSAGE",          "ERROR MESSAGE",        "SYSTEM DESCRIPTORS",
-                                    "REPORT DESCRIPTORS",    "CHECK ENDORSEMENT MSG", "GUEST CHECK LOGO MSG",
-                                    "VALIDATION MESSAGE",    "ALPHA TEXT MESSAGE",   "POLE DISPLAY MESSAGE"};
-constexpr const char* xRepDescMenu[] = {"FINANCIAL REPORT", "EMPLOYEE REPORT"};
 // Title, then the routings.
 constexpr const char* xRouteMenu[] = {"PRINTER & KV ROUTING MENU", "SYSTEM PRINTER CONFIGURATION",
                                       "KITCHEN VIDEO ROUTING",     "KITCHEN PRINTER ROUTING",

@@ -17,6 +17,7 @@
 #include "gui/entry/not_available.h"
 #include "gui/entry/text_conv.h"
 #include "platform/console.h"
+#include "program/menu_texts.h"
 #include "program/program_form.h"
 #include "program/smode/option_listings.h"
 #include "program/smode/scan_entries.h"
@@ -93,26 +94,11 @@ constexpr const char* apubBackupDesc[] = {"ALL",
                                           "ETC"};
 constexpr int kSections = 24;
 constexpr const char* kRestoreTitle[] = {"RESTORE PGM FROM SD", "RESTORE PGM FROM USB"};
-constexpr const char* kSysOptTitle = "SYSTEM OPTION PROGRAMMING";
-constexpr const char* xSysOptGroups[] = {"GENERAL FUNCTION OPTIONS",
-                                         "TAX OPTIONS",
-                                         "CASH DRAWER OPTIONS",
-                                         "TRAINING MODE OPTIONS",
-                                         "LEVEL / MODIFIER OPTIONS",
-                                         "TRACKING FILE OPTIONS",
-                                         "KITCHEN PRINTING / VIDEO OPTIONS",
-                                         "VALIDATION / SUBTOTAL PRT OPTIONS",
-                                         "GENERAL PRINTING OPTIONS",
-                                         "REPORT PRINTING OPTIONS",
-                                         "REPORT OPTIONS",
-                                         "TIME KEEPING OPTIONS",
-                                         "E.J. & DETAIL PRINTING OPTIONS",
-                                         "ALL SYSTEM OPTIONS"};
+// The option groups of the option menu and, last, all of them.
+constexpr const char* kAllSysOpt = "ALL SYSTEM OPTIONS";
+constexpr int kSysOptGroups = 13;
 constexpr const char* kMessagesTitle = "MESSAGES";
-constexpr const char* xMsgScanMenu[] = {"LOGO MESSAGE",          "ERROR MESSAGE",        "SYSTEM DESCRIPTORS",
-                                        "REPORT DESCRIPTORS",    "CHECK ENDORSEMENT MSG", "GUEST CHECK LOGO MSG",
-                                        "VALIDATION MESSAGE",    "ALPHA TEXT MESSAGE"};
-constexpr const char* xRptDescScanMenu[] = {"FINANCIAL REPORT", "EMPLOYEE REPORT"};
+constexpr int kMsgKinds = 8;  // the pole display message has no listing
 // Message kind of each entry of the message menu (REPORT DESCRIPTORS asks further).
 constexpr int kMsgKind[] = {0, 1, 2, -1, 5, 6, 7, 8};
 constexpr const char* kClose = "CLOSE";
@@ -199,11 +185,11 @@ void FunctionKeyMenu() {
 
 void MessageMenu() {
   ConsolePrintf("P_PGM_SCAN_MSG act\n\r");
-  const int choice = Popup(kMessagesTitle, xMsgScanMenu, 8);
+  const int choice = Popup(kMessagesTitle, xMsgMenu, kMsgKinds);
   if (choice < 0) return;
   int kind = kMsgKind[choice];
   if (kind < 0) {
-    const int report = Popup(xMsgScanMenu[3], xRptDescScanMenu, 2);
+    const int report = Popup(xMsgMenu[3], xRepDescMenu, 2);
     if (report < 0) return;
     kind = 3 + report;
   }
@@ -345,7 +331,10 @@ void P_PgmScanDlg::RunItem(int item) {
       return;
     case 6: FunctionKeyMenu(); return;
     case 7: {
-      const int group = Popup(kSysOptTitle, xSysOptGroups, 14);
+      const char* groups[kSysOptGroups + 1];
+      for (int g = 0; g < kSysOptGroups; ++g) groups[g] = xSysOptMenu[g + 1];
+      groups[kSysOptGroups] = kAllSysOpt;
+      const int group = Popup(xSysOptMenu[0], groups, kSysOptGroups + 1);
       if (group >= 0) P_SCAN_Prt_PgmSysOpt(uint16_t(group));
       return;
     }
