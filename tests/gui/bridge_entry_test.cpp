@@ -6,9 +6,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTimer>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/core/key_input.h"
 #include "engine/keys/employee.h"
@@ -210,30 +210,35 @@ TEST_F(BridgeEntryTest, ReportListReturnsTheReportTouchedOrTyped) {
 // no choice back.
 // Disabled for now: under a full parallel run a dialog sometimes stands past the
 // driver's limit after all three steps ran; to be found and mended.
-TEST_F(BridgeEntryTest, DISABLED_FunctionKeyBrowserOpensTheEditorAndGivesNoChoiceBack) {
-  std::string opened;
-  ModalDriver drive({
-      [](QDialog& d) { ClickAll(d, {"SelectFunc_Item_a"}); },
-      [&](QDialog& d) {
-        opened = d.objectName().toStdString();
-        ClickAll(d, {"FuncOpt_Close"});
-      },
-      // The browser again, once the editor's own loop has ended: a click
-      // that lands while the editor is still unwinding is clicked again.
-      [](QDialog& d) {
-        auto* retry = new QTimer(&d);
-        QObject::connect(retry, &QTimer::timeout, &d, [&d] {
-          if (d.isVisible()) ClickAll(d, {"SelectFunc_Close"});
-        });
-        retry->start(20);
-        ClickAll(d, {"SelectFunc_Close"});
-      },
-  });
+// The key editor opens over the function key dialog from a timer of its own,
+// so the operator answers whichever dialog stands, by its name.
+TEST_F(BridgeEntryTest, FunctionKeyBrowserOpensTheEditorAndGivesNoChoiceBack) {
+  std::vector<std::string> seen;
+  bool picked = false, editorClosed = false;
+  auto operatorStep = [&](QDialog& d) {
+    const std::string name = d.objectName().toStdString();
+    seen.push_back(name);
+    if (name == "P_FuncOptSubDlg") {
+      QKeyEvent done(QEvent::KeyPress, 1037, Qt::NoModifier);  // DONE closes the whole editor
+      QCoreApplication::sendEvent(&d, &done);
+      editorClosed = true;
+    } else if (name == "P_FuncOptDlg") {
+      if (editorClosed) ClickAll(d, {"FuncOpt_Close"});  // else its key editor is about to open over it
+    } else if (!picked) {
+      picked = true;
+      ClickAll(d, {"SelectFunc_Item_a"});
+    } else {
+      ClickAll(d, {"SelectFunc_Close"});
+    }
+  };
+  ModalDriver drive({operatorStep, operatorStep, operatorStep, operatorStep, operatorStep});
   EXPECT_EQ(GetItemList(40, 0, 0, 0), -302);
-  EXPECT_EQ(opened, "P_FuncOptDlg");
   EXPECT_TRUE(drive.boxes.empty());
-  EXPECT_EQ(drive.stepsRun(), 3u);
   EXPECT_FALSE(drive.hung);
+  ASSERT_GE(seen.size(), 3u);
+  EXPECT_EQ(seen[1].rfind("P_FuncOpt", 0), 0u) << seen[1];
+  EXPECT_TRUE(editorClosed);
+  EXPECT_EQ(seen.back(), seen.front());  // back in the browser, closed there
 }
 
 TEST_F(BridgeEntryTest, FixedAlphaTextMenuGivesTheEntryOrMinusOneWhenClosed) {
