@@ -18,10 +18,11 @@
 #include "store/options.h"
 #include "store/record_files.h"
 #include "store/reg_num.h"
+#include "system/backup/memclear_dlg.h"
 #include "system/orderman_dlg.h"
-#include "system/s_clerkunlockdlg.h"
 #include "system/port_dlg.h"
 #include "system/prt_driver_dlg.h"
+#include "system/s_clerkunlockdlg.h"
 
 namespace {
 
@@ -142,7 +143,7 @@ void zoq9000Dialog::S_Main_ButtonGroup_clicked(int id) {
   remote_global* ctx = GetECRpxgp();
   switch (id) {
     case 0: ShowNotAvailable(Missing::hwtestDlg); break;
-    case 1: ShowNotAvailable(Missing::MemClearDlg); break;
+    case 1: RunMemClear(this); break;
     case 2: DspMemAllocDlg(0); break;
     case 3: KeyRelocation(); break;
     case 4: ShowNotAvailable(Missing::S_SystemOptDlg); break;

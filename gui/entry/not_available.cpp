@@ -17,7 +17,6 @@ struct MissingEntry {
 // One line per screen still to build, in the order of the enum.
 constexpr MissingEntry kMissing[] = {
     {Missing::hwtestDlg, "SELF TEST"},
-    {Missing::MemClearDlg, "MEMORY CLEAR"},
     {Missing::S_KeyRelocationDlg, "SCREEN DESIGNER"},
     {Missing::S_KeyboardPgmDlg, "REAL KEY PROGRAM"},
     {Missing::S_SystemOptDlg, "SYSTEM OPTIONS"},

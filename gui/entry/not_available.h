@@ -8,7 +8,6 @@
 enum class Missing {
   // System menu.
   hwtestDlg,           // hardware self tests
-  MemClearDlg,         // memory clear levels
   S_KeyRelocationDlg,  // touch screen designer
   S_KeyboardPgmDlg,    // real keyboard programming
   S_SystemOptDlg,      // S-mode system options
