@@ -15,6 +15,5 @@ void RunPingTest(QWidget*) { ShowNotAvailable(Missing::hwtestDlg, "NETWORK PING 
 void RunMediaTest(QWidget*, int) { ShowNotAvailable(Missing::hwtestDlg, "SD/USB TEST"); }
 void RunTouchTest(QWidget*) { ShowNotAvailable(Missing::TouchTestDlg); }
 void RunKeyboardTest(QWidget*, int) { ShowNotAvailable(Missing::hwtestDlg, "KEYBOARD TEST"); }
-void RunAppUpdate(QWidget*) { ShowNotAvailable(Missing::hwtestDlg, "APPLICATION UPDATE"); }
 
 }  // namespace hwtest
