@@ -428,7 +428,9 @@ TEST_F(SysOptDlgTest, NetworkSettingsSetTheTerminalsOwnAddress) {
 // enabled by the network and PC link settings.
 TEST_F(SysOptDlgTest, OpenFormShowsFivePagesAndFollowsTheEnableRules) {
   SetDefaultOption();
+  QtWarnings warnings;
   S_SystemOptDlg d;
+  EXPECT_TRUE(QtWarnings::Take().empty()) << "every button reaches the slot of its name";
   ASSERT_EQ(d.S_SysOpt_TabWidget->count(), 5);
   for (int i = 0; i < 5; ++i) EXPECT_EQ(d.S_SysOpt_TabWidget->tabText(i), QStringLiteral("OPTION#%1").arg(i + 1));
   EXPECT_EQ(d.S_SysOpt_TabWidget->indexOf(d.S_SysOpt_Tab6), -1);
