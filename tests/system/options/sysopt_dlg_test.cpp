@@ -9,9 +9,11 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <deque>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -558,6 +560,36 @@ TEST_F(SysOptDlgTest, ClerkInterruptHolderTakesTheEmployeesCheckFirst) {
   EXPECT_EQ(OptBcdValue(smode::kClerkInterruptRegister), 0);
   EXPECT_EQ(ctx_->ubClkChkOpen, 0);
   ctx_->swEmpNo = 0;
+}
+
+}  // namespace
+
+namespace {
+
+// An entry cancelled or a list left without a choice changes neither the
+// field nor its button, and OK then stores the record as it was.
+TEST_F(SysOptDlgTest, CancelledEntriesChangeNothing) {
+  SetDefaultOption();
+  Record before = Stored();
+  before[116] = 0x02;  // the address buttons enabled
+  Store(before);
+  const char* buttons[] = {"S_SysOpt_StoreNo_button", "S_SysOpt_StoreName_button", "S_SysOpt_Decimal_button",
+                           "S_SysOpt_XPasswd_button", "S_SysOpt_Opt5_8_button",    "S_SysOpt_Opt5_3_button",
+                           "S_SysOpt_Etc3_button",    "S_SysOpt_IPAddress_button", "S_SysOpt_RegNum_button"};
+  // The address entry has no answer: it is closed as cancelled.
+  for (size_t i = 1; i < std::size(buttons); ++i) screen_.QueueAnswer("cancel");
+  S_SystemOptDlg d;
+  std::vector<QString> shown;
+  for (const char* b : buttons) shown.push_back(Text(&d, b));
+  const int rc = Run(d, [&] {
+    for (const char* b : buttons) Touch(d, b);
+    for (size_t i = 0; i < std::size(buttons); ++i) EXPECT_EQ(Text(&d, buttons[i]), shown[i]) << buttons[i];
+    EXPECT_FALSE(d.applyNetwork());
+    Touch(d, "S_SysOpt_Yes_button");
+  });
+  EXPECT_EQ(rc, QDialog::Accepted);
+  EXPECT_EQ(Stored(), before);
+  EXPECT_EQ(screen_.PendingAnswers(), 0u);
 }
 
 }  // namespace
