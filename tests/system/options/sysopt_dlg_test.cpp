@@ -23,6 +23,7 @@
 #include "platform/data_root.h"
 #include "platform/settings.h"
 #include "platform/test_support.h"
+#include "program/keyscript_on_root.h"
 #include "store/default_pgm.h"
 #include "store/options.h"
 #include "store/record_files.h"
@@ -590,6 +591,25 @@ TEST_F(SysOptDlgTest, CancelledEntriesChangeNothing) {
   EXPECT_EQ(rc, QDialog::Accepted);
   EXPECT_EQ(Stored(), before);
   EXPECT_EQ(screen_.PendingAnswers(), 0u);
+}
+
+}  // namespace
+
+
+namespace {
+
+// What OK stores is what the register meets: a decimal position chosen in
+// the dialog shapes the amounts the next key script shows.
+TEST_F(SysOptDlgTest, ChosenDecimalPositionShapesTheRegistersAmounts) {
+  const char* kKeys = "clock 2026-12-13 10:30\ndigits 1\nkey 40\ndigits 1234\n";
+  const KeyscriptRun before = KeyscriptOnRoot(root_.path(), kKeys);
+  EXPECT_NE(before.shown.find("entry 12.34\n"), std::string::npos) << before.shown;
+  screen_.QueueAnswer("0");
+  EXPECT_EQ(Session({"S_SysOpt_Decimal_button"}), QDialog::Accepted);
+  ASSERT_EQ(Opt(smode::kDecimalPosition), 0);
+  const KeyscriptRun after = KeyscriptOnRoot(root_.path(), kKeys);
+  EXPECT_NE(after.shown.find("entry 1234.\n"), std::string::npos) << after.shown;
+  EXPECT_EQ(after.shown.find("12.34"), std::string::npos) << after.shown;
 }
 
 }  // namespace
