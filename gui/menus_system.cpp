@@ -18,7 +18,9 @@
 #include "store/options.h"
 #include "store/record_files.h"
 #include "store/reg_num.h"
+#include "store/sysvars.h"
 #include "system/backup/memclear_dlg.h"
+#include "system/options/s_systemoptdlg.h"
 #include "system/orderman_dlg.h"
 #include "system/port_dlg.h"
 #include "system/prt_driver_dlg.h"
@@ -45,6 +47,7 @@ constexpr const char* xTrackMenu[] = {"CHECK UNLOCK", "TRACK#1", "TRACK#2", "TRA
 constexpr const char* xSramBackupPopup[] = {"SD", "USB", "FTP"};
 constexpr const char* xSramMenu[] = {"SRAM BACKUP (SD)", "SRAM BACKUP (USB)"};
 
+constexpr uint8_t kSysTableMngCopy = 0x01;  // of sysvar::kSysFlags
 constexpr int kRetryQuestion = 146;  // "RETRY?"
 constexpr int kPasswordDigits = 4;
 constexpr int kCheckDigits = 10;
@@ -126,6 +129,18 @@ void CheckUnlockMenu(remote_global* ctx) {
   }
 }
 
+// The system option dialog; the graphic table management flag then gets
+// its copy in the system byte that the start-up reads back.
+void SystemOptions(QWidget* parent) {
+  {
+    S_SystemOptDlg dlg(parent, nullptr, true, Qt::FramelessWindowHint);
+    dlg.exec();
+  }
+  if (pxData == nullptr) return;
+  uint8_t& flags = pxData[sysvar::kSysFlags];
+  flags = uint8_t((flags & ~kSysTableMngCopy) | (Opt(smode::kUseGraphicTable) ? kSysTableMngCopy : 0));
+}
+
 void SramBackup() {
   switch (menus::Popup(xMCPgmMenu[12], xSramBackupPopup, 3)) {
     case 0: ShowNotAvailable(Missing::SramBackupMedia, xSramMenu[0]); break;
@@ -146,7 +161,7 @@ void zoq9000Dialog::S_Main_ButtonGroup_clicked(int id) {
     case 1: RunMemClear(this); break;
     case 2: DspMemAllocDlg(0); break;
     case 3: KeyRelocation(); break;
-    case 4: ShowNotAvailable(Missing::S_SystemOptDlg); break;
+    case 4: SystemOptions(this); break;
     case 5: {
       S_PrnDrvSelDlg dlg(this);
       dlg.exec();

@@ -155,13 +155,25 @@ void LoadDefaultSetup(int programs, int which) {
   }
 }
 
+namespace {
+
+// A 4-digit password default of the settings; the factory value when the
+// setting holds no number of 0 to 4 digits.
+uint64_t PasswordSetting(const char* key, uint16_t factory) {
+  const long v = SettingInt(key, factory);
+  return uint64_t(v >= 0 && v <= 9999 ? v : factory);
+}
+
+}  // namespace
+
 void SetDefaultOption() {
   const alloc_para* a = MemAllocRec();
   const int employees = a ? a->uwEmployees : 0;
 
   SetOptionRecord(F_SMODE_OPT, [](uint8_t* r) {
     r[0] = 0x24;
-    PutBcd(r + 28, 2, uint64_t(SettingInt("smode_password_default", kFactorySModePassword)));
+    PutBcd(r + 28, 2, PasswordSetting("smode_password_default", kFactorySModePassword));
+    PutBcd(r + 40, 2, PasswordSetting("manager_password_default", kFactoryManagerPassword));
     PutBcd(r + 94, 2, 21);
     r[59] = 0x04;
     uint16_t v = 200;

@@ -13,6 +13,9 @@ extern uint8_t ubTimeActFail;
 
 // The factory system-mode password, stored as the default of its option.
 inline constexpr uint16_t kFactorySModePassword = 8461;
+// The factory manager password (0000: none), stored at the first start
+// unless the setting "manager_password_default" names another.
+inline constexpr uint16_t kFactoryManagerPassword = 0;
 
 // partial 0: full default (first start); non-zero keeps files 1..73.
 void SetDefaultPGM(int partial);

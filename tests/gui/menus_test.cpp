@@ -40,6 +40,7 @@
 #include "store/mem_alloc.h"
 #include "store/input_rings.h"
 #include "store/options.h"
+#include "store/sysvars.h"
 #include "system/port_dlg.h"
 
 namespace {
@@ -244,6 +245,7 @@ TEST_F(MenusTest, EachEntryOpensItsDialogOrTheNotAvailableBox) {
       {'S', 1, {}, "=MemClearDlg"},
       {'S', 2, {}, "=MemAllocDlg"},
       {'S', 3, {1}, "REAL KEY PROGRAM"},
+      {'S', 4, {}, "=S_SystemOptDlg"},
       {'S', 5, {}, "=S_PrnDrvSelDlg"},
       {'S', 6, {}, "=PortSelDlg"},
       {'S', 13, {}, "=TableDialog"},
@@ -580,6 +582,25 @@ TEST_F(MenusTest, DefinePortEditsChosenPortsUntilTheChooserIsClosed) {
   EXPECT_EQ(seen[1].title, "S_DefPortDlg");
   EXPECT_EQ(seen[2].title, "PortSelDlg");
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// SYSTEM OPTION: what its OK stores of the graphic table management flag is
+// copied into the system byte the start reads back, set and cleared.
+TEST_F(MenusTest, SystemOptionsCopyTheTableFlagWhenClosed) {
+  for (bool on : {true, false}) {
+    SCOPED_TRACE(on);
+    const std::vector<Seen> seen = Press(Button('S', 4), [&](QDialog* d) {
+      auto* table = d->findChild<QPushButton*>("S_SysOpt_Table_button");
+      if (table == nullptr || table->isChecked() == on) return false;
+      table->click();
+      d->findChild<QPushButton*>("S_SysOpt_Yes_button")->click();
+      return true;
+    });
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].title, "S_SystemOptDlg");
+    EXPECT_EQ(Opt(smode::kUseGraphicTable), on ? 1 : 0);
+    EXPECT_EQ(pxData[sysvar::kSysFlags] & 0x01, on ? 1 : 0);
+  }
 }
 
 TEST_F(MenusTest, ManagerPasswordIsShownAndStoredAsFourDigits) {
