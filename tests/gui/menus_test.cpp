@@ -170,6 +170,8 @@ class MenusTest : public MainWindowTest {
       if (d == nullptr || d == last) return;
       if (auto* box = qobject_cast<ConfirmDlg*>(d)) {
         last = d;
+        // A working box ("PLEASE WAIT..") closes itself; a loaded machine may show it long enough to be seen.
+        if (box->mode() == ConfirmDlg::kModeNoButton) return;
         seen.push_back({Text(box, "Confirm_Main_Label"), Text(box, "Confirm_content_label")});
         if (onBox) onBox();
         QTest::mouseClick(box->findChild<QPushButton*>("Confirm_button_close"), Qt::LeftButton);
