@@ -70,7 +70,6 @@ const char* const apubFtpDesc[10] = {
 };
 
 namespace {
-constexpr int kErrFileNotFound = -202;  // "FILE NOT FOUND"
 constexpr int kClosingBeep = 12;
 
 void Wait(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
@@ -119,7 +118,7 @@ ftp_upload_result UploadReportFiles(remote_global* ctx, FtpSession& session,
       const std::string path = SD_Filename;
       std::error_code ec;
       if (!fs::is_regular_file(path, ec)) {
-        out.error = kErrFileNotFound;
+        out.error = kErrFileNotFoundFtp;
         return out;  // no closing beep, the run options stay
       }
       const int rc = session.Store(path);

@@ -35,6 +35,7 @@ void DoDelRepFile();
 // The outcome of an upload: how many files the server confirmed, and the
 // first error that ended it (0 none; -202 a made file could not be read; an
 // FTP result from ftp_upload.h).
+inline constexpr int kErrFileNotFoundFtp = -202;  // "FILE NOT FOUND"
 struct ftp_upload_result {
   int sent = 0;
   int error = 0;
