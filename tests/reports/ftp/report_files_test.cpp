@@ -178,6 +178,10 @@ TEST_F(FtpReportFilesTest, ZReportResetsOnlyAfterTheServerConfirmedItsFile) {
   ASSERT_NO_FATAL_FAILURE(Program(server.port));
   FtpSession session(ProgrammedFtpServer());
   ASSERT_EQ(session.Login(), kFtpOk);
+  session.SetProgress([](int64_t, int64_t) { return false; });  // the operator cancels
+  EXPECT_EQ(UploadReportFiles(ctx_, session, sel_, true).error, kFtpCancelled);
+  EXPECT_EQ(Fin1(), totals) << "no reset for a cancelled transfer";
+  session.SetProgress({});
   const ftp_upload_result r = UploadReportFiles(ctx_, session, sel_, true);
   EXPECT_EQ(r.sent, 1);
   EXPECT_EQ(r.error, 0);

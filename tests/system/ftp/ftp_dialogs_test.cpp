@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "gui/entry/dialog_fixture.h"
+#include "gui/entry/modal_driver.h"
 #include "platform/data_root.h"
 #include "reports/ftp/ftp_settings.h"
 #include "reports/ftp/ftp_test_server.h"
@@ -157,6 +158,28 @@ TEST_F(FtpDialogsTest, RefusedLoginIsShownAndTheChoicesStayShut) {
   });
   EXPECT_NE(std::find(seen.begin(), seen.end(), "box # SELECT REPORT FILES: FTP LOGIN REFUSED"), seen.end())
       << ::testing::PrintToString(seen);
+}
+
+TEST_F(FtpDialogsTest, ConnectOpensTheUploadWhichTellsAnUnreachableServer) {
+  ASSERT_NO_FATAL_FAILURE(Program(ftptest::FreePort()));
+  S_FtpClientDlg settings(nullptr);
+  std::vector<std::string> seen;
+  std::string opened;
+  ModalDriver driver({[&](QDialog& d) {
+    opened = d.objectName().toStdString();
+    When(d, [&] {
+      for (const std::string& l : Lines()) seen.push_back(l);
+      return !seen.empty();
+    }, [&d] { QTest::mouseClick(d.findChild<QPushButton*>("FileSel_Close_button"), Qt::LeftButton); });
+  }});
+  Run(settings, [&] {
+    Click(&settings, "S_FtpClient_Connect_Button");
+    EXPECT_TRUE(settings.isVisible()) << "the settings stay open";
+    Click(&settings, "S_FtpClient_button_Close");
+  });
+  EXPECT_EQ(opened, "FileSelDlg");
+  EXPECT_EQ(seen, std::vector<std::string>{"box # SELECT REPORT FILES: FTP SERVER NOT REACHED"});
+  EXPECT_EQ(ubMacroStop.load(), 0);
 }
 
 TEST_F(FtpDialogsTest, CancelWhileConnectingKeepsTheReportFiles) {
