@@ -135,6 +135,41 @@ TEST_F(FtpDialogsTest, UploadOpensAtLoginAndSendsTheTickedReports) {
   EXPECT_TRUE(fs::is_empty(BackupDir())) << "a sent x file leaves the folder";
 }
 
+TEST_F(FtpDialogsTest, SelectAllAsZSendsEveryAdmittedReportAndKeepsItsFiles) {
+  if (!ftptest::HavePyftpdlib()) GTEST_SKIP() << "no pyftpdlib (Debian package python3-pyftpdlib)";
+  const std::string served = root_.file("served");
+  fs::create_directories(served);
+  ftptest::Server server;
+  ASSERT_NO_FATAL_FAILURE(server.Start(served));
+  ASSERT_NO_FATAL_FAILURE(Program(server.port));
+  FileSelDlg dlg(nullptr);
+  dlg.setFtp();
+  Run(dlg, [&] {
+    When(dlg, [&] { return dlg.loggedIn(); }, [&] {
+      Click(&dlg, "FileSel_SelAll_button");
+      EXPECT_TRUE(dlg.findChild<QCheckBox*>("FileSel_Z1DayShift4_ChkBtn")->isChecked());
+      auto* type = Child<QComboBox>(&dlg, "FileSel_FileType_Combobox");
+      type->setCurrentIndex(1);
+      Click(&dlg, "FileSel_Upload_button");
+      EXPECT_TRUE(dlg.findChild<QCheckBox*>("FileSel_Z1Finan_ChkBtn")->isChecked()) << "the ticks stay";
+      Click(&dlg, "FileSel_Close_button");
+    });
+  });
+  std::vector<std::string> sent, kept;
+  for (const auto& e : fs::directory_iterator(served)) sent.push_back(e.path().filename());
+  for (const auto& e : fs::directory_iterator(BackupDir())) kept.push_back(e.path().filename());
+  std::sort(sent.begin(), sent.end());
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(sent, kept) << "every z file sent stays";
+  EXPECT_FALSE(sent.empty());
+  for (const std::string& n : sent) {
+    EXPECT_NE(n.find("_z"), std::string::npos) << n;
+    for (const char* never : {"eatin", "takeout", "drvthru", "timekeep", "station", "daily", "labor_z2"})
+      EXPECT_EQ(n.rfind(never, 0), std::string::npos) << n;
+  }
+  for (const std::string& l : Lines()) EXPECT_EQ(l.rfind("box ", 0), std::string::npos) << l;
+}
+
 TEST_F(FtpDialogsTest, RefusedLoginIsShownAndTheChoicesStayShut) {
   if (!ftptest::HavePyftpdlib()) GTEST_SKIP() << "no pyftpdlib (Debian package python3-pyftpdlib)";
   const std::string served = root_.file("served");
