@@ -57,6 +57,7 @@
 #include "store/options.h"
 #include "store/record_files.h"
 #include "store/sysvars.h"
+#include "system/ftp/ftp_rep_msg_dlg.h"
 
 uint8_t ubReadMode = 0;
 uint8_t ubChkUsbScan = 0;
@@ -267,6 +268,7 @@ void zoq9000Dialog::init() {
   DspNotification(ctx, text);
 
   InstallScreenGrabber(this);
+  InstallFtpSendView();
   touch::LoadCalibration();
 
   Services().mcr2Init();

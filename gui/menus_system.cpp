@@ -20,6 +20,7 @@
 #include "store/reg_num.h"
 #include "store/sysvars.h"
 #include "system/backup/memclear_dlg.h"
+#include "system/ftp/s_ftpclientdlg.h"
 #include "system/options/s_systemoptdlg.h"
 #include "system/orderman_dlg.h"
 #include "system/port_dlg.h"
@@ -145,7 +146,11 @@ void SramBackup() {
   switch (menus::Popup(xMCPgmMenu[12], xSramBackupPopup, 3)) {
     case 0: ShowNotAvailable(Missing::SramBackupMedia, xSramMenu[0]); break;
     case 1: ShowNotAvailable(Missing::SramBackupMedia, xSramMenu[1]); break;
-    case 2: ShowNotAvailable(Missing::S_FtpClientDlg); break;
+    case 2: {
+      S_FtpClientDlg dlg(pxMainDialog.load());
+      dlg.exec();
+      break;
+    }
     default: break;
   }
 }

@@ -12,7 +12,7 @@
 #include "engine/core/time_act.h"
 #include "engine/keys/employee.h"
 #include "platform/data_root.h"
-#include "reports/ftp_upload.h"
+#include "reports/ftp/ftp_upload.h"
 #include "reports/report_collect.h"
 #include "reports/report_line.h"
 #include "reports/report_names.h"

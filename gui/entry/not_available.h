@@ -11,7 +11,6 @@ enum class Missing {
   S_KeyRelocationDlg,  // touch screen designer
   S_KeyboardPgmDlg,    // real keyboard programming
   SramBackupMedia,     // store folder choice and SRAM backup/restore on SD or USB
-  S_FtpClientDlg,      // SRAM backup over FTP
   // Program menu.
   MakeMenu,            // touch-key screens made from the PLU groups
   // Report page.

@@ -254,7 +254,7 @@ TEST_F(MenusTest, EachEntryOpensItsDialogOrTheNotAvailableBox) {
       {'S', 14, {}, "=OrdermanDlg"},
       {'S', 11, {}, "=S_ClerkUnlockDlg"},
       {'S', 12, {0}, "SRAM BACKUP (SD)"},
-      {'S', 12, {2}, "SRAM BACKUP FTP"},
+      {'S', 12, {2}, "=S_FtpClientDlg"},
       {'P', 1, {}, "=P_GrpPgmDlg"},
       {'P', 0, {3}, "=P_PluGrpDlg"},
       {'P', 0, {6, 3}, "=P_NonPluDlg"},

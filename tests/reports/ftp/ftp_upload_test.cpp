@@ -1,7 +1,8 @@
 // Report file uploads against a real FTP server (pyftpdlib) on 127.0.0.1:
 // the bytes that arrive, which files leave the report folder, and that a
 // failed login or transfer keeps every file and never shows the password.
-#include "reports/ftp_upload.h"
+#include "reports/ftp/ftp_upload.h"
+#include "reports/ftp/ftp_test_server.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -34,78 +35,13 @@
 
 namespace {
 
-constexpr const char* kPython = "/usr/bin/python3";
-constexpr const char* kUser = "clerk";
-constexpr const char* kPassword = "Pw7secret";
+using ftptest::FreePort;
+using ftptest::kPassword;
+using ftptest::kUser;
+using FtpServer = ftptest::Server;
 
 void Put(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
-}
-
-// A TCP port on 127.0.0.1 that nothing listens on right now, below 10000:
-// the programmed port has four digits.
-int FreePort() {
-  static int next = 2100 + int(getpid() % 7000);
-  for (int tries = 0; tries < 7000; ++tries) {
-    const int port = next;
-    next = next >= 9999 ? 2100 : next + 1;
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(uint16_t(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool free = bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    close(fd);
-    if (free) return port;
-  }
-  return 0;
-}
-
-bool Listening(int port) {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(uint16_t(port));
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-  close(fd);
-  return ok;
-}
-
-// pyftpdlib serving a folder on 127.0.0.1 with write access for kUser /
-// kPassword only; stopped with the test.
-struct FtpServer {
-  int port = 0;
-  pid_t pid = -1;
-  void Start(const std::string& dir);
-  ~FtpServer() {
-    if (pid > 0) {
-      kill(pid, SIGTERM);
-      waitpid(pid, nullptr, 0);
-    }
-  }
-};
-
-void FtpServer::Start(const std::string& dir) {
-  const int number = FreePort();
-  ASSERT_NE(number, 0);
-  port = number;
-  const std::string port_text = std::to_string(number);
-  std::vector<std::string> args = {kPython, "-m", "pyftpdlib", "-i", "127.0.0.1", "-p", port_text, "-w",
-                                   "-d", dir, "-u", kUser, "-P", kPassword};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t quiet;
-  posix_spawn_file_actions_init(&quiet);
-  posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  ASSERT_EQ(posix_spawn(&pid, kPython, &quiet, nullptr, argv.data(), environ), 0);
-  posix_spawn_file_actions_destroy(&quiet);
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-  while (!Listening(number) && std::chrono::steady_clock::now() < until)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  ASSERT_TRUE(Listening(number)) << "FTP server did not start on 127.0.0.1:" << number;
 }
 
 // A fresh terminal with the FTP fields of its system-mode options at hand.
@@ -131,8 +67,8 @@ class FtpSettingsTest : public EngineTest {
 class FtpUploadTest : public FtpSettingsTest {
  protected:
   void SetUp() override {
-    if (RunProgram({kPython, "-c", "import pyftpdlib"}, 20000) != 0)
-      GTEST_SKIP() << kPython << " has no pyftpdlib (Debian package python3-pyftpdlib)";
+    if (!ftptest::HavePyftpdlib())
+      GTEST_SKIP() << ftptest::kPython << " has no pyftpdlib (Debian package python3-pyftpdlib)";
     FtpSettingsTest::SetUp();
     served_ = root_.file("served");
     fs::create_directories(served_ + "/rep/day");
@@ -231,6 +167,61 @@ TEST_F(FtpUploadTest, FailedLoginOrTransferKeepsEveryFile) {
   }
 }
 
+TEST_F(FtpUploadTest, ServerLostInTheSecondFileKeepsAllThree) {
+  ftptest::Server dropping;
+  ASSERT_NO_FATAL_FAILURE(dropping.Start(served_, 1000));
+  Program("127.0.0.1", dropping.port, kUser, kPassword);
+  const std::string dir = ProgramDir() + "/ftprpt";
+  std::vector<std::string> names;
+  for (const char* n : {"a.txt", "b.txt", "c.txt"}) names.push_back(n);
+  for (const std::string& n : names) Put(dir + "/" + n, "small\r\n");
+  // The second file in the folder's own order is the one the server drops.
+  const std::vector<std::string> order = PendingReportFiles(dir);
+  ASSERT_EQ(order.size(), 3u);
+  Put(order[1], std::string(50000, 'x'));
+  EXPECT_EQ(sendReptoFtp(1), -1);
+  for (const std::string& p : order) EXPECT_TRUE(fs::exists(p)) << p;
+}
+
+// A screen that records the steps and cancels the one named.
+class CancellingSendView : public FtpSendView {
+ public:
+  explicit CancellingSendView(int cancel_mode) : cancel_(cancel_mode) {}
+  void Begin(int mode) override { steps.push_back(mode), mode_ = mode; }
+  bool Poll() override { return mode_ != cancel_; }
+  void End() override { steps.push_back(9); }
+  std::vector<int> steps;
+
+ private:
+  int cancel_, mode_ = -1;
+};
+
+TEST_F(FtpUploadTest, TheScreenShowsEachStepAndCanCancel) {
+  StartServer();
+  Program("127.0.0.1", port_, kUser, kPassword);
+  const std::string dir = ProgramDir() + "/ftprpt";
+  MakeReports(dir, {"a.txt", "b.txt"});
+  struct Case {
+    int cancel;
+    int result;
+    std::vector<int> steps;
+  };
+  const Case cases[] = {
+      {0, -1, {0, 9}},              // CANCEL while connecting
+      {1, -1, {0, 9, 1, 9}},        // the first file cancelled
+      {-1, 1, {0, 9, 1, 9, 1, 9}},  // all sent
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cancel);
+    CancellingSendView view(c.cancel);
+    SetFtpSendView(&view);
+    EXPECT_EQ(sendReptoFtp(1), c.result);
+    SetFtpSendView(nullptr);
+    EXPECT_EQ(view.steps, c.steps);
+    EXPECT_EQ(fs::exists(dir + "/a.txt"), c.result != 1);
+  }
+}
+
 TEST_F(FtpSettingsTest, ProgrammedAddressSplitsAtTheFirstSlash) {
   // A fresh terminal's port is 21: bytes 0x00 0x21.
   const uint8_t* port = FileAddr(F_SMODE_OPT) + 94;
@@ -262,8 +253,8 @@ TEST_F(FtpSettingsTest, ProgrammedAddressSplitsAtTheFirstSlash) {
 class TimedStringFtpTest : public ReportEngineTest {
  protected:
   void SetUp() override {
-    if (RunProgram({kPython, "-c", "import pyftpdlib"}, 20000) != 0)
-      GTEST_SKIP() << kPython << " has no pyftpdlib (Debian package python3-pyftpdlib)";
+    if (!ftptest::HavePyftpdlib())
+      GTEST_SKIP() << ftptest::kPython << " has no pyftpdlib (Debian package python3-pyftpdlib)";
     ReportEngineTest::SetUp();
     ASSERT_EQ(SetOpt(journal::kDetailReports, 0), 0);
     served_ = root_.file("served");
