@@ -24,8 +24,6 @@ constexpr MissingEntry kMissing[] = {
     {Missing::SramBackupMedia, "SRAM BACKUP"},
     {Missing::S_FtpClientDlg, "SRAM BACKUP FTP"},
     {Missing::MakeMenu, "MAKE MENU"},
-    {Missing::RtcSetDlg, "SET DATE AND TIME"},
-    {Missing::TouchTestDlg, "TOUCH TEST"},
     {Missing::IrcTestDlg, "NETWORK TEST"},
 };
 

@@ -16,10 +16,7 @@ enum class Missing {
   S_FtpClientDlg,      // SRAM backup over FTP
   // Program menu.
   MakeMenu,            // touch-key screens made from the PLU groups
-  // Report page.
-  RtcSetDlg,
   // Hardware tests.
-  TouchTestDlg,
   IrcTestDlg,          // network line test
   kCount  // not a screen: the length of the list
 };

@@ -430,6 +430,18 @@ TEST_F(MenusTest, AuthorityGuardsRefuseOrPass) {
   }
 }
 
+TEST_F(MenusTest, SetDateAndTimeOpensTheClockSettingBehindItsAuthority) {
+  NoPermissions();
+  ctx_->ubSysPass = 0;
+  std::vector<Seen> seen = Press(Button('R', 14));
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].text, "INVALID AUTHORITY LEVEL");
+  Grant(menus::kSetDateTime);
+  seen = Press(Button('R', 14));
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].title, "RtcSetDlg");
+}
+
 TEST_F(MenusTest, AllocationGuardShowsItsErrorAndTheMenuAgain) {
   MemAllocRec()->ubFlags1 &= uint8_t(~kAllocGrpByEmp);
   menu_->popupAnswers = {2};

@@ -1,0 +1,72 @@
+// VERSION: each layer's version read from where it is kept, as it stands
+// (first 40 bytes, line feeds included), and "DO NOT KNOW" where a source
+// cannot be read.
+#include "system/hwtest/version_dlg.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "devices/micom_ctl.h"
+#include "gui/entry/dialog_fixture.h"
+#include "gui/entry/modal_driver.h"
+#include "platform/data_root.h"
+#include "platform/sram.h"
+#include "store/input_rings.h"
+#include "system/hwtest/hw_tests.h"
+
+namespace {
+
+class VersionDlgTest : public DialogTest {
+ protected:
+  void TearDown() override {
+    MicomReset();
+    DialogTest::TearDown();
+  }
+  static std::string Cell(QWidget* d, int n) {
+    return Child<QLabel>(d, ("S_Version_Label" + std::to_string(n)).c_str())->text().toStdString();
+  }
+};
+
+TEST_F(VersionDlgTest, SourcesReadAsTheyStandOrDoNotKnow) {
+  MicomReset();  // the rear display device is not open
+  std::ofstream(EtcDir() + "/zoq9x0v.conf") << "RAMDISK 2.3\n" << std::string(60, 'x');
+  std::remove((LibDir() + "/xlib_ver.conf").c_str());
+  std::memset(pubNor, 0xFF, kNorSize);
+  {
+    S_VersionDlg dlg;
+    dlg.show();
+    EXPECT_EQ(ubMacroStop.load(), 1);
+    EXPECT_EQ(Child<QLabel>(&dlg, "S_Version_MainLabel")->text().toStdString(), "VERSION");
+    EXPECT_EQ(Cell(&dlg, 1) + "|" + Cell(&dlg, 2), "VELTA|ZOQ900");
+    EXPECT_EQ(Cell(&dlg, 3) + "|" + Cell(&dlg, 4), "APPLICATION VERSION|v1.00f WXN(8.May.2014)");
+    EXPECT_EQ(Cell(&dlg, 5) + "|" + Cell(&dlg, 6), "KERNEL VERSION|DO NOT KNOW");
+    EXPECT_EQ(Cell(&dlg, 7) + "|" + Cell(&dlg, 8), "RAMDISK VERSION|RAMDISK 2.3\n" + std::string(28, 'x'));
+    EXPECT_EQ(Cell(&dlg, 9) + "|" + Cell(&dlg, 10), "MICOM VERSION|") << "no report from the controller";
+    EXPECT_EQ(Cell(&dlg, 11) + "|" + Cell(&dlg, 12), "BOOTLOADER VERSION|DO NOT KNOW");
+    EXPECT_EQ(Cell(&dlg, 13) + "|" + Cell(&dlg, 14), "XLIB VERSION|DO NOT KNOW");
+    EXPECT_EQ(Cell(&dlg, 15) + "|" + Cell(&dlg, 16), "|");
+    QTest::mouseClick(Child<QPushButton>(&dlg, "S_Version_button_Close"), Qt::LeftButton);
+    EXPECT_EQ(ubMacroStop.load(), 0);
+  }
+  // An empty file reads as an empty version; the flash's text as it stands.
+  std::ofstream(LibDir() + "/xlib_ver.conf");
+  const char boot[] = "BOOTLOADER VERSION 1.2.3 built";
+  std::memcpy(pubNor + 4096, boot, sizeof boot - 1);
+  ASSERT_EQ(MicomDevOpen(MicomDev::Spi2), 0);
+  S_VersionDlg dlg;
+  EXPECT_EQ(Cell(&dlg, 12), "BOOTLOADER VERSION 1.2.") << "23 characters";
+  EXPECT_EQ(Cell(&dlg, 14), "");
+  EXPECT_NE(Cell(&dlg, 6), "DO NOT KNOW");
+}
+
+TEST_F(VersionDlgTest, OpenerRunsTheDialogUntilClose) {
+  ModalDriver drive({[](QDialog& d) { ClickAll(d, {"S_Version_button_Close"}); }});
+  hwtest::RunVersion(nullptr);
+  EXPECT_EQ(drive.stepsRun(), 1u);
+}
+
+}  // namespace
