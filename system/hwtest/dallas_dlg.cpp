@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -68,6 +69,11 @@ void DallasDlg::S_Dallas_button_Close_clicked() {
   ubChkDallas = 0;
   ubMacroStop = 0;
   done(0);
+}
+
+void DallasDlg::keyPressEvent(QKeyEvent* event) {
+  if (hwtest::IsCloseKey(event->key())) S_Dallas_button_Close_clicked();
+  else QDialog::keyPressEvent(event);
 }
 
 namespace hwtest {

@@ -4,6 +4,7 @@
 #pragma once
 #include <QDialog>
 
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -15,6 +16,10 @@ class DallasDlg : public QDialog {
   static constexpr int kPollMs = 50;
 
   explicit DallasDlg(QWidget* parent = nullptr, const char* name = nullptr);
+
+ protected:
+  // DONE and Escape close the test as its close button does.
+  void keyPressEvent(QKeyEvent* event) override;
 
  public slots:
   virtual void S_Dallas_button_Close_clicked();

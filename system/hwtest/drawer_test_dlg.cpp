@@ -1,6 +1,7 @@
 #include "system/hwtest/drawer_test_dlg.h"
 
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -95,6 +96,11 @@ void DrawerTestDlg::S_DrawerTest_button_Close_clicked() {
   status_->stop();
   ubMacroStop = 0;
   accept();
+}
+
+void DrawerTestDlg::keyPressEvent(QKeyEvent* event) {
+  if (hwtest::IsCloseKey(event->key())) S_DrawerTest_button_Close_clicked();
+  else QDialog::keyPressEvent(event);
 }
 
 namespace hwtest {

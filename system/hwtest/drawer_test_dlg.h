@@ -3,6 +3,7 @@
 #pragma once
 #include <QDialog>
 
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -15,6 +16,10 @@ class DrawerTestDlg : public QDialog {
   static constexpr int kStartMs = 500, kStatusMs = 100;
 
   explicit DrawerTestDlg(QWidget* parent = nullptr, const char* name = nullptr);
+
+ protected:
+  // DONE and Escape close the test as its close button does.
+  void keyPressEvent(QKeyEvent* event) override;
 
  public slots:
   virtual void DrawerStatus();

@@ -62,6 +62,8 @@ QPushButton* MakeTestButton(QWidget* parent, const char* name, const QRect& geom
                     geometry.height());
 }
 
+bool IsCloseKey(int key) { return key == 1037 || key == Qt::Key_Escape; }
+
 QString LabelText(const char* text) { return toUniString2(text, 0); }
 QString ButtonText(const char* text) { return toUniString(text, 0); }
 

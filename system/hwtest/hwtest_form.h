@@ -28,6 +28,9 @@ QGroupBox* MakeTestGroup(QWidget* parent, const char* name, const QRect& geometr
 QLabel* MakeTestLabel(QWidget* parent, const char* name, const QRect& geometry, bool centred = false);
 // A touch button: no focus, never the default button.
 QPushButton* MakeTestButton(QWidget* parent, const char* name, const QRect& geometry);
+// The keys that close a test form as its close button does: the register
+// keyboard's DONE (1000 + function code 37) and Escape.
+bool IsCloseKey(int key);
 // Engine text for a label, and for a button caption.
 QString LabelText(const char* text);
 QString ButtonText(const char* text);

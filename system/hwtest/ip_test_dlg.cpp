@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QProcess>
@@ -259,6 +260,11 @@ void S_IPTestDlg::IPTest_Close_clicked() {
   StopPing();
   ubMacroStop = 0;
   done(0);
+}
+
+void S_IPTestDlg::keyPressEvent(QKeyEvent* event) {
+  if (hwtest::IsCloseKey(event->key())) IPTest_Close_clicked();
+  else QDialog::keyPressEvent(event);
 }
 
 namespace hwtest {

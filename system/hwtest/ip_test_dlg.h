@@ -4,6 +4,7 @@
 #pragma once
 #include <QDialog>
 
+class QKeyEvent;
 class QLabel;
 class QListWidget;
 class QProcess;
@@ -19,6 +20,10 @@ class S_IPTestDlg : public QDialog {
 
   explicit S_IPTestDlg(QWidget* parent = nullptr, const char* name = nullptr);
   ~S_IPTestDlg() override;
+
+ protected:
+  // DONE and Escape close the test as its close button does.
+  void keyPressEvent(QKeyEvent* event) override;
 
  public slots:
   virtual void IPTest_IPNo_Btn_clicked();

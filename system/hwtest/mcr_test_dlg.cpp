@@ -1,6 +1,7 @@
 #include "system/hwtest/mcr_test_dlg.h"
 
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -107,6 +108,11 @@ void McrTestDlg::S_Mcr_button_Close_clicked() {
   mcr3_->stop();
   ubMacroStop = 0;
   accept();
+}
+
+void McrTestDlg::keyPressEvent(QKeyEvent* event) {
+  if (hwtest::IsCloseKey(event->key())) S_Mcr_button_Close_clicked();
+  else QDialog::keyPressEvent(event);
 }
 
 namespace hwtest {

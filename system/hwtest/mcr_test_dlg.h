@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <string>
 
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -25,6 +26,10 @@ class McrTestDlg : public QDialog {
   static std::string MaskTrack(const std::string& track);
   // The heading line and the masked track, a line feed at every 80th place.
   static std::string TrackText(const char* heading, const std::string& track);
+
+ protected:
+  // DONE and Escape close the test as its close button does.
+  void keyPressEvent(QKeyEvent* event) override;
 
  public slots:
   virtual void S_Mcr_button_Close_clicked();

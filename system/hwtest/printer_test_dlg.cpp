@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -198,6 +199,11 @@ void PrinterTestDlg::S_PrinterTest_button_Close_clicked() {
   loop_->stop();
   ubMacroStop = 0;
   accept();
+}
+
+void PrinterTestDlg::keyPressEvent(QKeyEvent* event) {
+  if (hwtest::IsCloseKey(event->key())) S_PrinterTest_button_Close_clicked();
+  else QDialog::keyPressEvent(event);
 }
 
 namespace hwtest {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class QButtonGroup;
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -18,6 +19,10 @@ class PrinterTestDlg : public QDialog {
   static constexpr int kPassMs = 1500;
 
   explicit PrinterTestDlg(QWidget* parent = nullptr, const char* name = nullptr);
+
+ protected:
+  // DONE and Escape close the test as its close button does.
+  void keyPressEvent(QKeyEvent* event) override;
 
  public slots:
   virtual void S_PrinterTest_buttonGroup_clicked(int id);

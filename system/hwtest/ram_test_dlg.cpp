@@ -1,6 +1,7 @@
 #include "system/hwtest/ram_test_dlg.h"
 
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -100,6 +101,11 @@ void RamTestDlg::S_RamTest_button_Close_clicked() {
   start_->stop();
   ubMacroStop = 0;
   accept();
+}
+
+void RamTestDlg::keyPressEvent(QKeyEvent* event) {
+  if (hwtest::IsCloseKey(event->key())) S_RamTest_button_Close_clicked();
+  else QDialog::keyPressEvent(event);
 }
 
 namespace hwtest {

@@ -4,6 +4,7 @@
 #pragma once
 #include <QDialog>
 
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -19,6 +20,10 @@ class RamTestDlg : public QDialog {
 
   // Blocks the SRAM has: one per whole megabyte of getSramSize().
   static int BlocksPresent();
+
+ protected:
+  // DONE and Escape close the test as its close button does.
+  void keyPressEvent(QKeyEvent* event) override;
 
  public slots:
   virtual void S_RamTest_button_Close_clicked();

@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
@@ -70,6 +72,8 @@ RtcSetDlg::RtcSetDlg(QWidget* parent, const char* name) : QDialog(parent) {
   line_->setObjectName("S_RtcSet_Dsp_lineEdit");
   line_->setGeometry(200, 32, 390, 36);
   line_->setMaxLength(kEntryLen);
+  // Typed on a PC keyboard too, the entry takes digits only.
+  line_->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), line_));
   line_->setAlignment(Qt::AlignRight);
   pad_ = new QButtonGroup(this);
   pad_->setObjectName("S_RtcSet_Num_buttonGroup");

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFrame>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <algorithm>
@@ -159,6 +160,11 @@ void S_SDTestDlg::S_SDTest_button_Close_clicked() {
   doTouchBuzzer();
   ubMacroStop = 0;
   done(0);
+}
+
+void S_SDTestDlg::keyPressEvent(QKeyEvent* event) {
+  if (hwtest::IsCloseKey(event->key())) S_SDTest_button_Close_clicked();
+  else QDialog::keyPressEvent(event);
 }
 
 namespace hwtest {

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <cstdint>
 
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 
@@ -16,6 +17,10 @@ class S_SDTestDlg : public QDialog {
   static constexpr int kPasses = 10;
 
   explicit S_SDTestDlg(QWidget* parent = nullptr, const char* name = nullptr);
+
+ protected:
+  // DONE and Escape close the test as its close button does.
+  void keyPressEvent(QKeyEvent* event) override;
 
  public slots:
   virtual void S_SDTest_Button_clicked();

@@ -1,6 +1,7 @@
 #include "system/hwtest/touch_test_dlg.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QFrame>
 #include <QMouseEvent>
 #include <QPainter>
@@ -105,6 +106,11 @@ void TouchTestDlg::S_TouchTest_button_Close_clicked() {
   grid_->stop();
   ubMacroStop = 0;
   done(0);
+}
+
+void TouchTestDlg::keyPressEvent(QKeyEvent* event) {
+  if (hwtest::IsCloseKey(event->key())) S_TouchTest_button_Close_clicked();
+  else QDialog::keyPressEvent(event);
 }
 
 namespace hwtest {

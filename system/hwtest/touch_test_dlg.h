@@ -3,6 +3,8 @@
 // Grid and crosses accumulate on the frame's picture until the test closes.
 #pragma once
 #include <QDialog>
+
+class QKeyEvent;
 #include <QImage>
 
 class QFrame;
@@ -20,6 +22,8 @@ class TouchTestDlg : public QDialog {
   explicit TouchTestDlg(QWidget* parent = nullptr, const char* name = nullptr);
 
  protected:
+  // DONE and Escape close the test as its close button does.
+  void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;

@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <cstdio>
@@ -88,6 +89,11 @@ void S_VersionDlg::S_Version_button_Close_clicked() {
   doTouchBuzzer();
   ubMacroStop = 0;
   done(0);
+}
+
+void S_VersionDlg::keyPressEvent(QKeyEvent* event) {
+  if (hwtest::IsCloseKey(event->key())) S_Version_button_Close_clicked();
+  else QDialog::keyPressEvent(event);
 }
 
 namespace hwtest {

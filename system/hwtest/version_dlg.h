@@ -4,6 +4,7 @@
 #pragma once
 #include <QDialog>
 
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 
@@ -19,6 +20,10 @@ class S_VersionDlg : public QDialog {
   static constexpr int kRows = 8;
 
   explicit S_VersionDlg(QWidget* parent = nullptr, const char* name = nullptr);
+
+ protected:
+  // DONE and Escape close the test as its close button does.
+  void keyPressEvent(QKeyEvent* event) override;
 
  public slots:
   virtual void S_Version_button_Close_clicked();

@@ -8,6 +8,9 @@
 #include <QTest>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <memory>
+#include <vector>
 #include <string>
 
 #include "devices/micom_ctl.h"
@@ -16,7 +19,15 @@
 #include "platform/data_root.h"
 #include "platform/sram.h"
 #include "store/input_rings.h"
+#include "devices/card_reader.h"
+#include "system/hwtest/dallas_dlg.h"
 #include "system/hwtest/hw_tests.h"
+#include "system/hwtest/ip_test_dlg.h"
+#include "system/hwtest/mcr_test_dlg.h"
+#include "system/hwtest/printer_test_dlg.h"
+#include "system/hwtest/ram_test_dlg.h"
+#include "system/hwtest/sd_test_dlg.h"
+#include "system/hwtest/touch_test_dlg.h"
 
 namespace {
 
@@ -61,6 +72,28 @@ TEST_F(VersionDlgTest, SourcesReadAsTheyStandOrDoNotKnow) {
   EXPECT_EQ(Cell(&dlg, 12), "BOOTLOADER VERSION 1.2.") << "23 characters";
   EXPECT_EQ(Cell(&dlg, 14), "");
   EXPECT_NE(Cell(&dlg, 6), "DO NOT KNOW");
+}
+
+// Every test form closes on the register keyboard's DONE and on Escape as
+// its close button does, giving macro playback back.
+TEST_F(VersionDlgTest, DoneAndEscapeCloseTheTestForms) {
+  for (int key : {1037, int(Qt::Key_Escape)}) {
+    SCOPED_TRACE(key);
+    const std::vector<std::function<QDialog*()>> makers = {
+        [] { return new S_VersionDlg; }, [] { return new PrinterTestDlg; }, [] { return new RamTestDlg; },
+        [] { return new McrTestDlg; },   [] { return new TouchTestDlg; },   [] { return new DallasDlg; },
+        [] { return new S_SDTestDlg; },  [] { return new S_IPTestDlg; }};
+    for (const auto& make : makers) {
+      std::unique_ptr<QDialog> form(make());
+      SCOPED_TRACE(form->objectName().toStdString());
+      form->show();
+      EXPECT_EQ(ubMacroStop.load(), 1);
+      Key(form.get(), key);
+      EXPECT_FALSE(form->isVisible());
+      EXPECT_EQ(ubMacroStop.load(), 0);
+    }
+  }
+  EXPECT_EQ(ubChkDallas.load(), 0);
 }
 
 TEST_F(VersionDlgTest, OpenerRunsTheDialogUntilClose) {
