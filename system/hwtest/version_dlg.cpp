@@ -10,6 +10,7 @@
 
 #include "devices/device_layer.h"
 #include "devices/hw_test.h"
+#include "devices/micom_ctl.h"
 #include "gui/entry/dialog_services.h"
 #include "store/input_rings.h"
 #include "system/hwtest/hw_tests.h"
@@ -77,7 +78,9 @@ void S_VersionDlg::init() {
   row(3, apubVersionDesc[kRamdisk], Req_version(2, buf) == 0 ? Version(buf, sizeof buf) : unknown);
   // The controller reports its version by itself; until it has, the value
   // stays empty rather than "DO NOT KNOW".
-  row(4, apubVersionDesc[kMicom], QString());
+  uint8_t micom[kMicomVersionLen] = {};
+  GetMicomVersion(micom);
+  row(4, apubVersionDesc[kMicom], Version(reinterpret_cast<const char*>(micom), sizeof micom));
   char boot[kBootLen] = {};
   row(5, apubVersionDesc[kBoot], GetBootVersion(boot) == 0 ? Version(boot, sizeof boot) : unknown);
   std::memset(buf, 0, sizeof buf);

@@ -16,7 +16,9 @@
 #include "devices/micom_ctl.h"
 #include "gui/entry/dialog_fixture.h"
 #include "gui/entry/modal_driver.h"
+#include "engine/core/key_input.h"
 #include "platform/data_root.h"
+#include "platform/micom.h"
 #include "platform/sram.h"
 #include "store/input_rings.h"
 #include "devices/card_reader.h"
@@ -68,7 +70,12 @@ TEST_F(VersionDlgTest, SourcesReadAsTheyStandOrDoNotKnow) {
   const char boot[] = "BOOTLOADER VERSION 1.2.3 built";
   std::memcpy(pubNor + 4096, boot, sizeof boot - 1);
   ASSERT_EQ(MicomDevOpen(MicomDev::Spi2), 0);
+  // The controller's version report, taken by the key scan.
+  const char micom[] = "MICOM V2.01";
+  MicomPushScan(0xE7, reinterpret_cast<const uint8_t*>(micom), sizeof micom - 1);
+  KeyScanEtc(GetECRpxgp());
   S_VersionDlg dlg;
+  EXPECT_EQ(Cell(&dlg, 10), "MICOM V2.01");
   EXPECT_EQ(Cell(&dlg, 12), "BOOTLOADER VERSION 1.2.") << "23 characters";
   EXPECT_EQ(Cell(&dlg, 14), "");
   EXPECT_NE(Cell(&dlg, 6), "DO NOT KNOW");
