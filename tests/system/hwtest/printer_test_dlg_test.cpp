@@ -132,6 +132,26 @@ TEST_F(PrinterTestDlgTest, ReceiptPrinterFaultsAreNamedAndTheLoopGoesOn) {
   }
 }
 
+std::string g_printerDlgTapped;
+void PrinterDlgTap(int port, const uint8_t* data, int length) {
+  if (port == 13) g_printerDlgTapped.append(reinterpret_cast<const char*>(data), size_t(length));
+}
+
+TEST_F(PrinterTestDlgTest, AutoCutTestFeedsAndCutsOnlyEveryPass) {
+  g_printerDlgTapped.clear();
+  SetPaperTap(PrinterDlgTap);
+  PrinterTestDlg dlg;
+  dlg.show();
+  Click(&dlg, "S_PrinterTest_Button_Parallel");
+  const std::string cut = "\n\n\n\x1d\x56\x31";
+  EXPECT_EQ(PrinterDlgCount(g_printerDlgTapped, cut), 1);
+  EXPECT_EQ(g_printerDlgTapped.find("VELTA"), std::string::npos) << "no sample, only the feed and cut";
+  ASSERT_TRUE(WaitFor([&] { return PrinterDlgCount(g_printerDlgTapped, cut) == 2; }));
+  Click(&dlg, "S_PrinterTest_Button_Stop");
+  SetPaperTap(nullptr);
+  Click(&dlg, "S_PrinterTest_button_Close");
+}
+
 TEST_F(PrinterTestDlgTest, JournalButtonOnlyWithAJournalPrinterAndBusyFiveAndSixNever) {
   for (uint8_t rp : {uint8_t(1), uint8_t(2)}) {
     SCOPED_TRACE(int(rp));

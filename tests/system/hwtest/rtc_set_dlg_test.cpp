@@ -143,6 +143,20 @@ TEST_F(RtcSetDlgTest, ClockLineShowsTimeAndDateWithTheWeekday) {
   EXPECT_EQ(Child<QLabel>(&dlg, "S_RtcSet_Date_Label")->text().toStdString(), "2030-3-5 TUE");
 }
 
+TEST_F(RtcSetDlgTest, WithoutAClockDeviceNothingIsShownAndNothingSet) {
+  RtcSetDevice(nullptr);
+  RtcSetDlg dlg;
+  dlg.show();
+  EXPECT_EQ(Child<QLabel>(&dlg, "S_RtcSet_Time_Label")->text().toStdString(), "");
+  EXPECT_EQ(Child<QLabel>(&dlg, "S_RtcSet_Date_Label")->text().toStdString(), "");
+  Digits(&dlg, "01012030000000");
+  Click(&dlg, "S_RtcSet_Input_Num_Ok");
+  RtcSetDevice(TerminalRtc());
+  EXPECT_EQ(ErrBoxes(), (std::vector<std::string>{"errbox -4 BAD VALUE"}));
+  EXPECT_TRUE(dlg.isVisible());
+  EXPECT_NE(Now().year, 2030);
+}
+
 // The report page and the hardware test menu both come through the opener:
 // it asks for the authority the report page asks for.
 TEST_F(RtcSetDlgTest, OpenerAsksForTheDateAndTimeAuthority) {
