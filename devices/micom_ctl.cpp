@@ -1,6 +1,8 @@
 #include "devices/micom_ctl.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <deque>
 #include <mutex>
 
@@ -25,6 +27,7 @@ struct Ctl {
   std::deque<int> prtscreen_keys;
   std::deque<micom_cmd> log;
   std::deque<uint8_t> written[3];
+  uint8_t version[kMicomVersionLen] = {};
 };
 
 std::mutex g_mu;
@@ -125,6 +128,17 @@ void ParseBytes(Ctl& c, MicomDev dev, const uint8_t* b, size_t len) {
 void MicomReset() {
   std::lock_guard lock(g_mu);
   g_ctl = Ctl{};
+}
+
+void PutMicomVersion(const uint8_t* data, size_t len) {
+  std::lock_guard lock(g_mu);
+  std::memset(g_ctl.version, 0, sizeof g_ctl.version);
+  if (data != nullptr) std::memcpy(g_ctl.version, data, std::min(len, sizeof g_ctl.version));
+}
+
+void GetMicomVersion(uint8_t out[kMicomVersionLen]) {
+  std::lock_guard lock(g_mu);
+  std::memcpy(out, g_ctl.version, kMicomVersionLen);
 }
 
 micom_state MicomState() {

@@ -56,6 +56,13 @@ int PrtScreenIoctl(int code);
 // change. nullptr: none.
 void MicomSetNotify(void (*handler)(int));
 
+// The controller's version text as it last reported it (its report of
+// scan code 0xE7, which the key input hands here); all zero until a report
+// has come. MicomReset forgets it.
+inline constexpr size_t kMicomVersionLen = 100;
+void PutMicomVersion(const uint8_t* data, size_t len);
+void GetMicomVersion(uint8_t out[kMicomVersionLen]);
+
 // Window side: the inputs of the controller.
 void MicomSetDrawerClosed(int drawer, bool closed);  // drawer 1..3
 void MicomSetPrinterStatus(uint8_t receipt, uint8_t journal);

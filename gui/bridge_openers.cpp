@@ -26,6 +26,7 @@
 #include "program/plu/searchdescdlg.h"
 #include "store/input_rings.h"
 #include "store/reg_num.h"
+#include "system/hwtest/hw_tests.h"
 #include "system/plu_list_dlg.h"
 
 namespace {
@@ -134,6 +135,6 @@ int DspIrcRegSetting() {
   return SetRegister(std::atoi(typed));
 }
 
-void DspTouchTest() { ShowNotAvailable(Missing::TouchTestDlg); }
+void DspTouchTest() { hwtest::RunTouchTest(nullptr); }
 
 void DspIrcSysTest() { ShowNotAvailable(Missing::IrcTestDlg); }

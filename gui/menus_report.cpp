@@ -6,7 +6,6 @@
 #include "devices/device_layer.h"
 #include "engine/core/reg_checks.h"
 #include "engine/keys/employee.h"
-#include "gui/entry/not_available.h"
 #include "gui/main_window.h"
 #include "gui/menus.h"
 #include "gui/reports/cash_declaration_dlg.h"
@@ -17,6 +16,7 @@
 #include "store/bridge.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
+#include "system/hwtest/hw_tests.h"
 
 namespace {
 
@@ -35,8 +35,8 @@ int Digits(unsigned n) {
 
 void zoq9000Dialog::Rp_Main_Button_clicked(int n) {
   if (n < 1 || n > 15) return;
-  // An order signal holds the report groups off.
-  if (n <= kReportGroups && uwOrderDlgIdx != 0) return;
+  // An order signal holds the report groups and the date and time off.
+  if ((n <= kReportGroups || n == 14) && uwOrderDlgIdx != 0) return;
   doTouchBuzzer();
   remote_global* ctx = GetECRpxgp();
   if (n <= kReportGroups) {
@@ -62,8 +62,8 @@ void zoq9000Dialog::Rp_Main_Button_clicked(int n) {
     case 12: TimeClockEdit(); break;
     case 13: EditInventoryItem(); break;
     case 14:
-      if (menus::HasPerm(ctx, menus::kSetDateTime, true)) ShowNotAvailable(Missing::RtcSetDlg);
-      else menus::ShowErr(ctx, menus::kErrAuthority);
+      // The clock setting asks for the authority itself, on every way to it.
+      hwtest::RunRtcSet(this);
       break;
     default: break;  // 15: hidden
   }

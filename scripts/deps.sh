@@ -9,6 +9,7 @@ PKGS=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth
   python3-pyftpdlib python3-crcmod
+  iputils-ping
 )
 
 missing=()

@@ -7,6 +7,7 @@
 
 #include "devices/card_reader.h"
 #include "devices/device_layer.h"
+#include "devices/micom_ctl.h"
 #include "engine/core/dispatch.h"
 #include "engine/core/macro.h"
 #include "engine/core/screen_keys.h"
@@ -240,7 +241,9 @@ void PutMsgQueue(int scan, const uint8_t* data, int) {
       ctx->ubEntryCnt = 0;
       if (data) PutDallasKey(data, kMicomDataLen);  // to the Dallas key ring, not the message queue
       return;
-    case 0xE7: return;
+    case 0xE7:
+      PutMicomVersion(data, kMicomDataLen);  // the controller's version report
+      return;
     case 0xD3: QueueCode(0x2004, data); return;
     case 0xD1: QueueCode(0x2005, data); return;
     case 0xD2: QueueCode(0x2006, data); return;

@@ -21,8 +21,6 @@ constexpr MissingEntry kMissing[] = {
     {Missing::S_KeyboardPgmDlg, "REAL KEY PROGRAM"},
     {Missing::SramBackupMedia, "SRAM BACKUP"},
     {Missing::MakeMenu, "MAKE MENU"},
-    {Missing::RtcSetDlg, "SET DATE AND TIME"},
-    {Missing::TouchTestDlg, "TOUCH TEST"},
     {Missing::IrcTestDlg, "NETWORK TEST"},
 };
 

@@ -13,10 +13,7 @@ enum class Missing {
   SramBackupMedia,     // store folder choice and SRAM backup/restore on SD or USB
   // Program menu.
   MakeMenu,            // touch-key screens made from the PLU groups
-  // Report page.
-  RtcSetDlg,
   // Hardware tests.
-  TouchTestDlg,
   IrcTestDlg,          // network line test
   kCount  // not a screen: the length of the list
 };

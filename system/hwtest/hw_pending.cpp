@@ -4,16 +4,6 @@
 
 namespace hwtest {
 
-void RunDrawerTest(QWidget*) { ShowNotAvailable(Missing::hwtestDlg, "DRAWER"); }
-void RunRtcSet(QWidget*) { ShowNotAvailable(Missing::RtcSetDlg); }
-void RunRamTest(QWidget*) { ShowNotAvailable(Missing::hwtestDlg, "RAM"); }
-void RunPrinterTest(QWidget*) { ShowNotAvailable(Missing::hwtestDlg, "PRINTER"); }
-void RunCardReaderTest(QWidget*) { ShowNotAvailable(Missing::hwtestDlg, "MSR"); }
-void RunDallasTest(QWidget*) { ShowNotAvailable(Missing::hwtestDlg, "DALLAS KEY"); }
-void RunVersion(QWidget*) { ShowNotAvailable(Missing::hwtestDlg, "VERSION"); }
-void RunPingTest(QWidget*) { ShowNotAvailable(Missing::hwtestDlg, "NETWORK PING TEST"); }
-void RunMediaTest(QWidget*, int) { ShowNotAvailable(Missing::hwtestDlg, "SD/USB TEST"); }
-void RunTouchTest(QWidget*) { ShowNotAvailable(Missing::TouchTestDlg); }
 void RunKeyboardTest(QWidget*, int) { ShowNotAvailable(Missing::hwtestDlg, "KEYBOARD TEST"); }
 
 }  // namespace hwtest

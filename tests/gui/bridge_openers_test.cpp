@@ -53,7 +53,6 @@ TEST_F(BridgeOpenersTest, ScreensNotBuiltSaySoAndAnswerAsClosed) {
     int closed;
   };
   const Case cases[] = {
-      {"TOUCH TEST", [] { DspTouchTest(); return 0; }, 0},
       {"NETWORK TEST", [] { DspIrcSysTest(); return 0; }, 0},
   };
   for (const Case& c : cases) {
@@ -64,6 +63,18 @@ TEST_F(BridgeOpenersTest, ScreensNotBuiltSaySoAndAnswerAsClosed) {
     EXPECT_NE(drive.boxes[0].find(c.what), std::string::npos) << drive.boxes[0];
     EXPECT_FALSE(drive.hung);
   }
+}
+
+TEST_F(BridgeOpenersTest, TouchTestOpensTheTouchScreenUntilItsCloseButton) {
+  std::string opened;
+  ModalDriver drive({[&](QDialog& d) {
+    opened = d.objectName().toStdString();
+    ClickAll(d, {"S_TouchTest_button_Close"});
+  }});
+  DspTouchTest();
+  EXPECT_EQ(opened, "TouchTestDlg");
+  EXPECT_TRUE(drive.boxes.empty());
+  EXPECT_FALSE(drive.hung);
 }
 
 TEST_F(BridgeOpenersTest, XTimeScreenHoldsTheKeyScanAndTheDialogFlagOnlyWhileOpen) {

@@ -435,6 +435,21 @@ TEST_F(MenusTest, AuthorityGuardsRefuseOrPass) {
   }
 }
 
+TEST_F(MenusTest, SetDateAndTimeOpensTheClockSettingBehindItsAuthority) {
+  NoPermissions();
+  ctx_->ubSysPass = 0;
+  std::vector<Seen> seen = Press(Button('R', 14));
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].text, "INVALID AUTHORITY LEVEL");
+  Grant(menus::kSetDateTime);
+  uwOrderDlgIdx = 1;  // an order signal stands: the button does nothing
+  EXPECT_TRUE(Press(Button('R', 14)).empty());
+  uwOrderDlgIdx = 0;
+  seen = Press(Button('R', 14));
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].title, "RtcSetDlg");
+}
+
 TEST_F(MenusTest, AllocationGuardShowsItsErrorAndTheMenuAgain) {
   MemAllocRec()->ubFlags1 &= uint8_t(~kAllocGrpByEmp);
   menu_->popupAnswers = {2};
