@@ -18,11 +18,11 @@
 #include <string>
 #include <vector>
 
-#include "keyscript_on_root.h"
 #include "program/options/func_opt_dlg.h"
 #include "store/bridge.h"
 #include "store/func_key.h"
 #include "store/func_key_opts.h"
+#include "store/keyscript_on_root.h"
 #include "store/record_files.h"
 #include "store/recording_bridge.h"
 #include "store/store_fixture.h"

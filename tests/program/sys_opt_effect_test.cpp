@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "keyscript_on_root.h"
 #include "platform/data_root.h"
 #include "platform/settings.h"
 #include "platform/test_support.h"
 #include "program/options/sys_opt_dlg.h"
 #include "program/options/sys_opt_tables.h"
 #include "store/bridge.h"
+#include "store/keyscript_on_root.h"
 #include "store/options.h"
 #include "store/recording_bridge.h"
 

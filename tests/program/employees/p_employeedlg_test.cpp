@@ -14,15 +14,15 @@
 #include <string>
 
 #include "../items/item_table_fixture.h"
-#include "../keyscript_on_root.h"
-#include "gui/entry/modal_driver.h"
 #include "engine/keys/employee.h"
 #include "gui/entry/dialog_services.h"
 #include "gui/entry/fingerenroldlg.h"
+#include "gui/entry/modal_driver.h"
 #include "program/employees/p_jobpayeditdlg.h"
 #include "store/bcd.h"
 #include "store/context.h"
 #include "store/employee_rec.h"
+#include "store/keyscript_on_root.h"
 
 namespace {
 

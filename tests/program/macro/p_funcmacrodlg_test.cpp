@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "../items/item_table_fixture.h"
-#include "../keyscript_on_root.h"
 #include "engine/core/macro.h"
 #include "gui/entry/modal_driver.h"
 #include "gui/entry/s_keycodedlg.h"
 #include "store/bcd.h"
 #include "store/func_key.h"
+#include "store/keyscript_on_root.h"
 #include "store/plu.h"
 
 namespace {

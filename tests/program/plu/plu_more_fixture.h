@@ -23,12 +23,12 @@
 #include <string>
 #include <vector>
 
-#include "../keyscript_on_root.h"
 #include "engine/core/engine_init.h"
 #include "gui/entry/message_box.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/input_rings.h"
+#include "store/keyscript_on_root.h"
 #include "store/plu.h"
 #include "store/recording_bridge.h"
 #include "store/store_fixture.h"

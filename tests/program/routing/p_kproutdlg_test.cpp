@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "program/keyscript_on_root.h"
 #include "routing_dlg_fixture.h"
 #include "store/input_rings.h"
+#include "store/keyscript_on_root.h"
 #include "store/options.h"
 
 namespace {

@@ -10,10 +10,10 @@
 #include <fstream>
 
 #include "devices/printer_listener.h"
-#include "program/keyscript_on_root.h"
 #include "program/routing/p_prtroutdlg.h"
 #include "routing_dlg_fixture.h"
 #include "store/input_rings.h"
+#include "store/keyscript_on_root.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/sale/tax.h"
-#include "program/keyscript_on_root.h"
 #include "program/macro/p_funcmacrodlg.h"
 #include "program/smode/scan_entries.h"
 #include "smode_listing_fixture.h"
+#include "store/keyscript_on_root.h"
 #include "store/plu.h"
 #include "store/record_files.h"
 

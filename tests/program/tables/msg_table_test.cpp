@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "program/items/item_table_fixture.h"
-#include "program/keyscript_on_root.h"
+#include "store/keyscript_on_root.h"
 #include "store/sysvars.h"
 
 namespace {

@@ -16,9 +16,9 @@
 #include "engine/keys/employee.h"
 #include "gui/entry/dialog_fixture.h"
 #include "gui/entry/modal_driver.h"
-#include "program/keyscript_on_root.h"
 #include "store/employee_rec.h"
 #include "store/input_rings.h"
+#include "store/keyscript_on_root.h"
 #include "store/options.h"
 #include "system/hwtest/hw_tests.h"
 
