@@ -21,7 +21,6 @@ constexpr MissingEntry kMissing[] = {
     {Missing::S_KeyRelocationDlg, "SCREEN DESIGNER"},
     {Missing::S_KeyboardPgmDlg, "REAL KEY PROGRAM"},
     {Missing::S_SystemOptDlg, "SYSTEM OPTIONS"},
-    {Missing::SramBackupMedia, "SRAM BACKUP"},
     {Missing::S_FtpClientDlg, "SRAM BACKUP FTP"},
     {Missing::MakeMenu, "MAKE MENU"},
     {Missing::RtcSetDlg, "SET DATE AND TIME"},

@@ -12,7 +12,6 @@ enum class Missing {
   S_KeyRelocationDlg,  // touch screen designer
   S_KeyboardPgmDlg,    // real keyboard programming
   S_SystemOptDlg,      // S-mode system options
-  SramBackupMedia,     // store folder choice and SRAM backup/restore on SD or USB
   S_FtpClientDlg,      // SRAM backup over FTP
   // Program menu.
   MakeMenu,            // touch-key screens made from the PLU groups
