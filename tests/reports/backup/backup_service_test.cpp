@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +24,7 @@
 #include "store/options.h"
 #include "store/plu.h"
 #include "store/record_files.h"
+#include "store/sysvars.h"
 
 namespace fs = std::filesystem;
 
@@ -359,6 +361,57 @@ TEST_F(BackupServiceTest, ReportKeyBackupUsesTheOwnStoreAndANoMediumIsSaid) {
   EXPECT_EQ(DoSramBackup(0), 0) << "the saved allocation is this terminal's own";
   fs::remove_all(root_.file("sd"));
   EXPECT_EQ(DoSramBackup(1), kErrInvalidSd);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BackupServiceTest, ARefusedAllocationLeavesMemoryAndPollingRangeAlone) {
+  ASSERT_EQ(DoSramBackup(1), 0);
+  std::vector<uint8_t> alloc = Bytes(store_ + "/MEM_ALLOC.pgm");
+  ASSERT_EQ(alloc.size(), sizeof(alloc_para));
+  alloc[offsetof(alloc_para, uwPriceLevels)] = 9;  // no such number of price levels
+  Write(store_ + "/MEM_ALLOC.pgm", alloc);
+  ASSERT_EQ(SetOptBcd(smode::kIrcFromRegister, 3), 0);
+  ASSERT_EQ(SetOptBcd(smode::kIrcToRegister, 5), 0);
+  const alloc_para before = *MemAllocRec();
+  Lines();
+  bridge_.QueueAnswer("no");
+  EXPECT_EQ(DoSramBackup(0), -34);
+  const auto lines = Lines();
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "errbox -34 MEMORY FULL");
+  EXPECT_EQ(lines[1], "ask YOU NEED TO CHANGE THE MEMORY? -> no");
+  EXPECT_EQ(std::memcmp(MemAllocRec(), &before, sizeof before), 0);
+  EXPECT_EQ(OptBcdValue(smode::kIrcFromRegister), 3);
+  EXPECT_EQ(OptBcdValue(smode::kIrcToRegister), 5);
+  // A store folder without a saved allocation loads nothing and succeeds.
+  fs::remove(store_ + "/MEM_ALLOC.pgm");
+  EXPECT_EQ(DoSramBackup(0), 0);
+}
+
+TEST_F(BackupServiceTest, TheEmployeeGroupTouchesOnlyTheEmployeeFilesAndTheTraceComesOldestFirst) {
+  SetPgmU16(sysvar::kSuperMacro + 2 * 999, 0x0101);
+  SetPgmU16(sysvar::kSuperMacro, 0x0202);
+  SetPgmU16(sysvar::kSuperMacroIdx, 999);
+  SetPgmU16(sysvar::kSuperMacroWrap, 1);
+  ASSERT_EQ(DoSramBackup(1), 0);
+  std::string trace;
+  for (const auto& e : fs::directory_iterator(store_ + "/REP_20140508"))
+    if (e.path().filename().string().rfind("SUPERMACRO_", 0) == 0) trace = e.path().string();
+  const std::vector<uint8_t> ring = Bytes(trace);
+  ASSERT_EQ(ring.size(), 2000u);
+  EXPECT_EQ(ring[0], 0x01) << "entry 999 is the oldest of a wrapped ring";
+  EXPECT_EQ(ring[2], 0x02);
+
+  std::memcpy(Rec(F_CASHIER, 0), "BERT", 4);
+  Rec(F_GROUP, 2)[0] = 0x66;
+  Lines();
+  EXPECT_EQ(DoRestorePgm(9, kMediumSd), 0);
+  EXPECT_NE(std::memcmp(Rec(F_CASHIER, 0), "BERT", 4), 0);
+  EXPECT_EQ(Rec(F_GROUP, 2)[0], 0x66);
+  for (const std::string& l : Lines()) EXPECT_NE(l.rfind("info", 0), 0u) << "no result list for a group";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <regex>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "devices/media.h"
 #include "platform/data_root.h"
@@ -62,6 +63,17 @@ class BackupRoundTripTest : public ::testing::Test {
     fs::remove_all(to.file("sd"));
     fs::copy(from.file("sd"), to.file("sd"), fs::copy_options::recursive);
   }
+  // The programming files as they stand (not the journal, the check and
+  // clerk-interrupt files or the handheld data, which hold no programming).
+  static std::vector<uint8_t> Programming() {
+    std::vector<uint8_t> all;
+    for (int n = 1; n < kPgmFiles; ++n) {
+      if (n == F_EJ || n == F_ORDERMAN || n == F_CLK_INT || (n >= F_CHK_TBL1 && n <= F_PD_RECAL)) continue;
+      const uint8_t* mem = FileAddr(n);
+      if (mem) all.insert(all.end(), mem, mem + size_t(paxFileTab[n].max) * paxFileTab[n].size);
+    }
+    return all;
+  }
   static void Program() {
     price_plu_main p{};
     ASSERT_EQ(BcdChg(AU, "000000000000000777", 18, p.aubPluCode, 9), 0);
@@ -87,6 +99,7 @@ TEST_F(BackupRoundTripTest, ProgrammingAndTotalsComeBackOnAClearedTerminal) {
   Fresh(a_);
   Program();
   ASSERT_EQ(DoSramBackup(1), 0);
+  const std::vector<uint8_t> programmed = Programming();
   const KeyscriptRun sale_a = KeyscriptOnRoot(a_.path(), std::string(kClock) + kSale);
   EXPECT_NE(sale_a.receipt.find("BACKUP CAKE"), std::string::npos) << sale_a.receipt;
   ASSERT_EQ(DoSramBackup(3), 0);
@@ -97,6 +110,7 @@ TEST_F(BackupRoundTripTest, ProgrammingAndTotalsComeBackOnAClearedTerminal) {
   Fresh(b_);
   MoveCard(a_, b_);
   EXPECT_EQ(DoRestorePgm(0, kMediumSd), 0);
+  EXPECT_TRUE(Programming() == programmed) << "the programming files are those of the first terminal";
   const KeyscriptRun sale_b = KeyscriptOnRoot(b_.path(), std::string(kClock) + kSale);
   EXPECT_EQ(sale_b.receipt, sale_a.receipt);
 
