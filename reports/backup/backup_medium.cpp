@@ -103,13 +103,13 @@ std::vector<std::string> ListStoreFolders() {
 }
 
 int MakeStoreFolder(const std::string& name) {
-  if (!StoreFolderNameOk(name)) return kErrBadStoreName;
+  if (!StoreFolderNameOk(name)) return kErrBackupBadValue;
   if (MakeBackupFolder() != 0) return 1;
   return MakeDir(MediaBackupDir() + "/" + name) ? 0 : 1;
 }
 
 int DeleteStoreFolder(const std::string& name) {
-  if (!StoreFolderNameOk(name)) return kErrBadStoreName;
+  if (!StoreFolderNameOk(name)) return kErrBackupBadValue;
   const std::string path = MediaBackupDir() + "/" + name;
   if (!IsFolder(path)) return 1;
   std::error_code ec;

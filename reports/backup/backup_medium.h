@@ -11,7 +11,7 @@
 inline constexpr int kMediumSd = 0, kMediumUsb = 1;
 
 // Errors the backup services answer (texts of the error table).
-inline constexpr int kErrBadStoreName = -4;  // "BAD VALUE"
+inline constexpr int kErrBackupBadValue = -4;  // "BAD VALUE"
 inline constexpr int kErrInvalidSd = -196, kErrInvalidUsb = -208;  // medium cannot be mounted
 inline constexpr int kErrCheckSd = -200, kErrCheckUsb = -207;      // a file cannot be made, written or read
 inline constexpr int kErrFileNotFound = -202;
@@ -42,8 +42,8 @@ bool StoreFolderNameOk(const std::string& name);
 // StoreFolderNameOk), as the folder listing yields them.
 std::vector<std::string> ListStoreFolders();
 // Makes or removes (with everything in it) the store folder `name`:
-// 0, kErrBadStoreName for a name that does not pass the check, or 1 when the
-// folder cannot be made or removed.
+// 0, kErrBackupBadValue for a name that does not pass the check, or 1 when
+// the folder cannot be made or removed.
 int MakeStoreFolder(const std::string& name);
 int DeleteStoreFolder(const std::string& name);
 

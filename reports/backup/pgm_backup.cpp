@@ -435,7 +435,7 @@ int DoBackupCommon(int kind, int medium) {
       return rc;
     }
     case 3: return BackupReports(medium);
-    default: return kErrBadStoreName;
+    default: return kErrBackupBadValue;
   }
 }
 
@@ -454,7 +454,7 @@ int DoSramBackup(int kind) { return Service(kind, kMediumSd); }
 int DoSramUSBBackup(int kind) { return Service(kind, kMediumUsb); }
 
 int DoRestorePgm(int group, int medium) {
-  if (group < 0 || group >= kRestoreGroups) return kErrBadStoreName;
+  if (group < 0 || group >= kRestoreGroups) return kErrBackupBadValue;
   if (MountMedium(medium) != 0) return MountError(medium);
   GetStoreName();
   const bool table = find_file(StoreDir().c_str(), kFileTab, 0) == 0 || find_file(StoreDir().c_str(), kOldFileTab, 0) == 0;
@@ -481,7 +481,7 @@ int DoRestorePgm(int group, int medium) {
 }
 
 int RegFuncBackup(int digit) {
-  if (digit != kMediumSd && digit != kMediumUsb) return kErrBadStoreName;
+  if (digit != kMediumSd && digit != kMediumUsb) return kErrBackupBadValue;
   ubProtectStoreChange = 0;
   auto run = digit == kMediumSd ? DoSramBackup : DoSramUSBBackup;
   if (const int rc = run(1); rc != 0) return rc;

@@ -321,10 +321,10 @@ TEST_F(BackupServiceTest, StoreFolderNamesStayInTheBackupFolder) {
   for (const Case& c : cases) EXPECT_EQ(StoreFolderNameOk(c.name), c.ok) << c.name;
 
   ASSERT_EQ(MountMedium(kMediumSd), 0);
-  EXPECT_EQ(MakeStoreFolder("../../x"), kErrBadStoreName);
-  EXPECT_EQ(MakeStoreFolder(".."), kErrBadStoreName);
-  EXPECT_EQ(DeleteStoreFolder(".."), kErrBadStoreName);
-  EXPECT_EQ(DeleteStoreFolder("../backup"), kErrBadStoreName);
+  EXPECT_EQ(MakeStoreFolder("../../x"), kErrBackupBadValue);
+  EXPECT_EQ(MakeStoreFolder(".."), kErrBackupBadValue);
+  EXPECT_EQ(DeleteStoreFolder(".."), kErrBackupBadValue);
+  EXPECT_EQ(DeleteStoreFolder("../backup"), kErrBackupBadValue);
   EXPECT_FALSE(fs::exists(root_.file("sd") + "/x"));
   EXPECT_FALSE(fs::exists(root_.file("x")));
   EXPECT_EQ(MakeStoreFolder("SHOP1"), 0);
