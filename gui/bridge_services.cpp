@@ -26,6 +26,7 @@
 #include "platform/console.h"
 #include "platform/data_root.h"
 #include "platform/settings.h"
+#include "system/backup/select_store_dlg.h"
 
 namespace fs = std::filesystem;
 
@@ -163,7 +164,4 @@ void PrtScreenAction(int code) {
 
 void agingtest() { ShowNotAvailable(Missing::hwtestDlg, "AGING TEST"); }
 
-int SelectStoreName(remote_global*, unsigned char) {
-  ShowNotAvailable(Missing::SramBackupMedia);
-  return -1;
-}
+int SelectStoreName(remote_global*, unsigned char kind) { return RunSelectStore(kind); }

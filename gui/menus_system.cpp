@@ -6,13 +6,18 @@
 #include "devices/device_layer.h"
 #include "engine/keys/employee.h"
 #include "gui/bridge_openers.h"
+#include "gui/bridge_services.h"
 #include "gui/entry/not_available.h"
+#include "gui/gui_bridge.h"
 #include "gui/main_window.h"
 #include "gui/menus.h"
 #include "gui/tables/table_dialog.h"
+#include "program/p_pgmscandlg.h"
 #include "program/smode/ej_reprint.h"
 #include "program/smode/smode_listings.h"
 #include "program/smode/super_macro.h"
+#include "reports/backup/pgm_backup.h"
+#include "reports/report_names.h"
 #include "store/bridge.h"
 #include "store/default_pgm.h"
 #include "store/options.h"
@@ -20,6 +25,7 @@
 #include "store/reg_num.h"
 #include "store/sysvars.h"
 #include "system/backup/memclear_dlg.h"
+#include "system/backup/s_restorerptdlg.h"
 #include "system/ftp/s_ftpclientdlg.h"
 #include "system/options/s_systemoptdlg.h"
 #include "system/orderman_dlg.h"
@@ -47,6 +53,13 @@ constexpr const char* aubRealKeyLevel[] = {"ALL LEVEL", "LEVEL 1", "LEVEL 2", "L
 constexpr const char* xTrackMenu[] = {"CHECK UNLOCK", "TRACK#1", "TRACK#2", "TRACK#3", "TRACK#4", "CHECK #"};
 constexpr const char* xSramBackupPopup[] = {"SD", "USB", "FTP"};
 constexpr const char* xSramMenu[] = {"SRAM BACKUP (SD)", "SRAM BACKUP (USB)"};
+constexpr const char* xSramActions[2][5] = {
+    {"LOAD MEMORY ALLOCATION FROM SD", "BACKUP PGM TO SD", "RESTORE PGM FROM SD", "SAVE REPORT TO SD",
+     "RESTORE REPORT FROM SD"},
+    {"LOAD MEMORY ALLOCATION FROM USB", "BACKUP PGM TO USB", "RESTORE PGM FROM USB", "SAVE REPORT TO USB",
+     "RESTORE REPORT FROM USB"}};
+constexpr int kSureQuestion = 85;  // "ARE YOU SURE?"
+constexpr int kBackupBeepMs = 120;
 
 constexpr uint8_t kSysTableMngCopy = 0x01;  // of sysvar::kSysFlags
 constexpr int kRetryQuestion = 146;  // "RETRY?"
@@ -142,10 +155,43 @@ void SystemOptions(QWidget* parent) {
   flags = uint8_t((flags & ~kSysTableMngCopy) | (Opt(smode::kUseGraphicTable) ? kSysTableMngCopy : 0));
 }
 
-void SramBackup() {
+// The backup actions on one medium, in the store folder chosen first,
+// until the action menu is closed or an action fails.
+void SramBackupOn(QWidget* parent, remote_global* ctx, int medium) {
+  if (SelectStoreName(ctx, uint8_t(medium)) < 0) return;
+  ubProtectStoreChange = 1;
+  for (;;) {
+    const int item = menus::Popup(xSramMenu[medium], xSramActions[medium], 5);
+    if (item < 0) break;
+    if (item <= 1) {
+      uint8_t yes = 0;
+      AreUSure(ctx, kSureQuestion, 0, &yes, 0);
+      if (yes != 1) break;
+    }
+    int rc = 0;
+    if (item == 2) {
+      RunPgmScan(parent, medium == 0 ? P_PgmScanDlg::kModeRestoreSd : P_PgmScanDlg::kModeRestoreUsb);
+      continue;
+    }
+    if (item == 4) {
+      RunRestoreReport(parent, medium);
+    } else {
+      if (GuiBridge* screen = TheGuiBridge()) screen->DspWorkingBox(ctx, xSramActions[medium][item], "PLEASE WAIT..");
+      rc = medium == 0 ? DoSramBackup(item) : DoSramUSBBackup(item);
+    }
+    if (rc != 0) {
+      DispErr(ctx, rc);
+      break;
+    }
+    doBuzzerSound(12, 0, kBackupBeepMs);
+  }
+  ubProtectStoreChange = 0;
+}
+
+void SramBackup(QWidget* parent, remote_global* ctx) {
   switch (menus::Popup(xMCPgmMenu[12], xSramBackupPopup, 3)) {
-    case 0: ShowNotAvailable(Missing::SramBackupMedia, xSramMenu[0]); break;
-    case 1: ShowNotAvailable(Missing::SramBackupMedia, xSramMenu[1]); break;
+    case 0: SramBackupOn(parent, ctx, 0); break;
+    case 1: SramBackupOn(parent, ctx, 1); break;
     case 2: {
       S_FtpClientDlg dlg(pxMainDialog.load());
       dlg.exec();
@@ -178,7 +224,7 @@ void zoq9000Dialog::S_Main_ButtonGroup_clicked(int id) {
     case 9: LoadDefaults(); break;
     case 10: CheckUnlockMenu(ctx); break;
     case 11: RunClerkUnlock(this); break;
-    case 12: SramBackup(); break;
+    case 12: SramBackup(this, ctx); break;
     case 13: {
       TableDialog dlg(this, "TableDialog", true, Qt::FramelessWindowHint);
       dlg.exec();

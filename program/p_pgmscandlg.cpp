@@ -14,13 +14,14 @@
 #include "devices/device_layer.h"
 #include "engine/tender/journal.h"
 #include "gui/entry/from_to_dlg.h"
-#include "gui/entry/not_available.h"
+#include "gui/entry/message_box.h"
 #include "gui/entry/text_conv.h"
 #include "platform/console.h"
 #include "program/menu_texts.h"
 #include "program/program_form.h"
 #include "program/smode/option_listings.h"
 #include "program/smode/scan_entries.h"
+#include "reports/backup/pgm_backup.h"
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/mem_alloc.h"
@@ -68,31 +69,7 @@ constexpr const char* xPluStsGrpByRangeScanDesc[] = {"FROM PLU STATUS GROUP #", 
 constexpr const char* xGroupByRangeDesc[] = {"FROM GROUP #", "TO GROUP #"};
 constexpr const char* xEmployeeRangeDesc[] = {"FROM EMPLOYEE #", "TO   EMPLOYEE #"};
 constexpr const char* kSelectFuncKey = "SELECT FUNCTION KEY";
-constexpr const char* apubBackupDesc[] = {"ALL",
-                                          "PLU",
-                                          "PLU STATUS GROUP",
-                                          "GROUP",
-                                          "FUNCTION KEY",
-                                          "P SYSTEM OPTION",
-                                          "MESSAGE",
-                                          "MACRO",
-                                          "TAX",
-                                          "EMPLOYEE",
-                                          "PRODUCT & INGREDIENT",
-                                          "PROMOTION TABLE",
-                                          "PRINTER & KV ROUTING",
-                                          "DELIVERY",
-                                          "REPORT OPTION",
-                                          "S SYSTEM OPTION",
-                                          "MEMORY ALLOCATION",
-                                          "KEY LINK & REALKEYBOARD LINK",
-                                          "DEFINE PORT",
-                                          "CHECK & CLERK INTERRUPT DATA",
-                                          "PAID RECALL",
-                                          "PERIOD & TIME ACTIVATED",
-                                          "PLU STOCK & MINIMUM LEVEL",
-                                          "ETC"};
-constexpr int kSections = 24;
+constexpr int kSections = kRestoreGroups;  // restore groups of the backup
 constexpr const char* kRestoreTitle[] = {"RESTORE PGM FROM SD", "RESTORE PGM FROM USB"};
 // The option groups of the option menu and, last, all of them.
 constexpr const char* kAllSysOpt = "ALL SYSTEM OPTIONS";
@@ -274,10 +251,18 @@ void P_PgmScanDlg::P_PgmScan_buttonGroup_clicked(int id) {
   doTouchBuzzer();
   if (id < 0 || id >= kButtons) return;
   if (uwMode != kModeScan) {
-    // Restoring a section waits for the backup work: it says so.
     const int section = id + kButtons * int(ulPage);
     if (section >= kSections) return;
-    ShowNotAvailable(Missing::SramBackupMedia, kRestoreTitle[uwMode == kModeRestoreSd ? 0 : 1]);
+    const int medium = uwMode == kModeRestoreSd ? 0 : 1;
+    {
+      ConfirmDlg box(this);
+      box.setTitle(toUniString2(kRestoreTitle[medium], 0));
+      box.setContent(toUniString2("PLEASE WAIT..", 0));
+      box.setMode(ConfirmDlg::kModeNoButton);
+      box.SetTimer(1);
+      box.exec();
+    }
+    if (const int rc = DoRestorePgm(section, medium); rc < 0) DispErr(GetECRpxgp(), rc);
     return;
   }
   const int item = id + 1 + kButtons * int(ulPage);

@@ -5,6 +5,7 @@
 #include "engine/core/reg_checks.h"
 #include "engine/core/report_key.h"
 #include "engine/net/totals_collection.h"
+#include "reports/backup/pgm_backup.h"
 #include "reports/report_level.h"
 #include "reports/report_pmix.h"
 #include "reports/report_print.h"
@@ -150,7 +151,8 @@ int ReportKeyRun(remote_global* ctx, key_event* ev) {
   } else if (sizes[1] != 0 || sizes[0] < kMinDigits || sizes[0] > kMaxDigits) {
     return kErrBadValue;
   }
-  if (report == kBackup || report == kKeyTrace) return RegFuncReportService(ctx, report, keyed[2] - '0');
+  if (report == kBackup) return RegFuncBackup(keyed[2] - '0');
+  if (report == kKeyTrace) return RegFuncReportService(ctx, report, keyed[2] - '0');
 
   const int xz = keyed[2] - '0', level = keyed[3] - '0', network = keyed[4] - '0';
   long param = 0;

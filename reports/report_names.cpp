@@ -42,6 +42,8 @@ std::string SafeComponent(std::string text) {
   for (char c : text)
     if (c != '/' && c != 0) out += c;
   for (size_t at; (at = out.find("..")) != std::string::npos;) out.erase(at, 2);
+  // "." alone would name the folder itself.
+  if (out.find_first_not_of('.') == std::string::npos) out.clear();
   return out;
 }
 

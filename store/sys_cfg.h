@@ -22,6 +22,9 @@ inline constexpr int kHdrJournal = 6;     // non-zero: journal printer fitted
 inline constexpr int kHdrSramSize = 8;    // u32
 inline constexpr int kHdrContrast = 13;
 
+// The application's version text (version listing, backup version file).
+inline constexpr char kApplicationVersion[] = "V1.00 STD 2026-12-15";
+
 extern sys_cfg xSysCfg;
 
 void SetSysConf(const uint8_t* sram);

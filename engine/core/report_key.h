@@ -19,7 +19,6 @@ void SetKeyTracePrint(KeyTracePrintFn fn);
 // 0; -302 for another digit or while no print is installed.
 int RegFuncKeyTrace(remote_global* ctx, int digit);
 
-// The service codes of the key: 98 (save the programming and the report
-// files to the SD card or USB stick) and 99 (print the key trace), with the
-// third digit keyed.
+// The service code 99 of the key (print the key trace), with the third
+// digit keyed; the report engine runs code 98 (the backup) itself.
 int RegFuncReportService(remote_global* ctx, int code, int digit);

@@ -19,7 +19,6 @@ constexpr MissingEntry kMissing[] = {
     {Missing::hwtestDlg, "SELF TEST"},
     {Missing::S_KeyRelocationDlg, "SCREEN DESIGNER"},
     {Missing::S_KeyboardPgmDlg, "REAL KEY PROGRAM"},
-    {Missing::SramBackupMedia, "SRAM BACKUP"},
     {Missing::MakeMenu, "MAKE MENU"},
     {Missing::IrcTestDlg, "NETWORK TEST"},
 };

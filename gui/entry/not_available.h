@@ -10,7 +10,6 @@ enum class Missing {
   hwtestDlg,           // hardware self tests
   S_KeyRelocationDlg,  // touch screen designer
   S_KeyboardPgmDlg,    // real keyboard programming
-  SramBackupMedia,     // store folder choice and SRAM backup/restore on SD or USB
   // Program menu.
   MakeMenu,            // touch-key screens made from the PLU groups
   // Hardware tests.

@@ -6,10 +6,9 @@
 #pragma once
 #include <cstdint>
 
-struct remote_global;
+#include "store/sys_cfg.h"  // kApplicationVersion
 
-// The application's version text, as the version listing prints it.
-inline constexpr char kApplicationVersion[] = "V1.00 STD 2026-12-15";
+struct remote_global;
 
 int SScanPrt_MemAlloc(remote_global* ctx, const uint8_t* route, int pass);
 int SScanPrt_PgmVersion(remote_global* ctx, const uint8_t* route, int pass);

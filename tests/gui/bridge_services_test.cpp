@@ -204,10 +204,15 @@ TEST_F(BridgeServicesTest, CopyToAnUnknownMediumOpensNoBox) {
 TEST_F(BridgeServicesTest, ScreensNotBuiltSayNotAvailable) {
   BoxWatch boxes;
   agingtest();
-  EXPECT_EQ(SelectStoreName(ctx_, 0), -1);
-  ASSERT_EQ(boxes.seen.size(), 2u);
+  ASSERT_EQ(boxes.seen.size(), 1u);
   EXPECT_EQ(boxes.seen[0], "NOTIFICATION|AGING TEST\nNOT AVAILABLE YET|");
-  EXPECT_NE(boxes.seen[1].find("NOT AVAILABLE YET"), std::string::npos);
+}
+
+TEST_F(BridgeServicesTest, StoreChoiceWithoutTheMediumSaysSoAndEnds) {
+  BoxWatch boxes;
+  EXPECT_EQ(SelectStoreName(ctx_, 1), -208);  // no USB stick folder
+  ASSERT_EQ(boxes.seen.size(), 1u);
+  EXPECT_NE(boxes.seen[0].find("INVALID USB"), std::string::npos) << boxes.seen[0];
 }
 
 }  // namespace

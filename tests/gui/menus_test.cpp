@@ -34,6 +34,7 @@
 #include "program/items/p_plugrpdlg.h"
 #include "program/tables/p_msglogodlg.h"
 #include "program/tables/p_msgrptdlg.h"
+#include "reports/report_names.h"
 #include "store/default_texts.h"
 #include "store/employee_rec.h"
 #include "store/input_rings.h"
@@ -253,7 +254,7 @@ TEST_F(MenusTest, EachEntryOpensItsDialogOrTheNotAvailableBox) {
       {'S', 13, {}, "=TableDialog"},
       {'S', 14, {}, "=OrdermanDlg"},
       {'S', 11, {}, "=S_ClerkUnlockDlg"},
-      {'S', 12, {0}, "SRAM BACKUP (SD)"},
+      {'S', 12, {0}, "=SelectStoreDlg"},
       {'S', 12, {2}, "=S_FtpClientDlg"},
       {'P', 1, {}, "=P_GrpPgmDlg"},
       {'P', 0, {3}, "=P_PluGrpDlg"},
@@ -306,6 +307,25 @@ TEST_F(MenusTest, EachEntryOpensItsDialogOrTheNotAvailableBox) {
     EXPECT_TRUE(menu_->popupAnswers.empty()) << "every scripted choice was offered";
   }
   EXPECT_EQ(func_idx, 9) << "report button 10 hands report group 9";
+}
+
+// SRAM BACKUP on the SD card: the store folder is chosen (OPEN), then the
+// action menu opens the report restore and the program section chooser.
+TEST_F(MenusTest, SramBackupChoosesTheStoreThenRunsItsActions) {
+  const auto open_store = [](QDialog* d) {
+    if (d->objectName() != "SelectStoreDlg") return false;
+    QTest::mouseClick(d->findChild<QPushButton*>("SelectStore_Open_Btn"), Qt::LeftButton);
+    return true;
+  };
+  for (const auto& [action, dialog] : {std::pair{4, "S_RestoreRptDlg"}, std::pair{2, "P_PgmScanDlg"}}) {
+    menu_->popupAnswers = {0, action};
+    const std::vector<Seen> seen = Press(Button('S', 12), open_store);
+    ASSERT_EQ(seen.size(), 2u) << dialog;
+    EXPECT_EQ(seen[0].title, "SelectStoreDlg");
+    EXPECT_EQ(seen[1].title, dialog);
+    EXPECT_TRUE(menu_->popupAnswers.empty());
+  }
+  EXPECT_EQ(ubProtectStoreChange, 0) << "the chosen store holds only while the action menu stands";
 }
 
 // The system menu's program scan printing: a listing prints on the

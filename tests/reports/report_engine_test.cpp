@@ -100,7 +100,7 @@ TEST_F(ReportEngineTest, StoreNamesNeverLeaveTheBackupFolder) {
   struct Case {
     const char* programmed;
     const char* folder;
-  } cases[] = {{"../../etc", "etc"}, {"A/B", "AB"}, {"....//", "000000"}, {"SHOP 1", "SHOP 1"}};
+  } cases[] = {{"../../etc", "etc"}, {"A/B", "AB"}, {"....//", "000000"}, {"...", "000000"}, {"SHOP 1", "SHOP 1"}};
   for (const Case& c : cases) {
     char name[12] = {};
     std::memcpy(name, c.programmed, std::strlen(c.programmed));

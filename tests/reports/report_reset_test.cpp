@@ -574,7 +574,8 @@ TEST_F(ZResetTest, TheReportKeyRefusesWhatItMayNotRun) {
       {"04010.100", kErrErrorValue},  // no FROM code
       {"04010500.100", kErrRangeOver},  // FROM above TO
       {"040101234567890.1", kErrRangeOver},  // a ten-digit code
-      {"98100", -302},              // the backup, not here yet
+      {"98100", -208},              // the backup onto a USB stick that is not there
+      {"98700", kErrBadValue},      // the backup onto no medium
       {"99000", -302},              // the key trace print, not here yet
   };
   Option(print::kRcptAutomatically, 1);

@@ -1,0 +1,73 @@
+// File helpers of the backup services.
+#include "reports/backup/backup_io.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "platform/child.h"
+#include "reports/report_names.h"
+#include "store/context.h"
+#include "store/record_files.h"
+
+namespace backup_io {
+
+bool WriteAll(int fd, const void* data, size_t n) {
+  const auto* p = static_cast<const uint8_t*>(data);
+  while (n > 0) {
+    const ssize_t w = ::write(fd, p, n);
+    if (w <= 0) return false;
+    p += w;
+    n -= size_t(w);
+  }
+  return true;
+}
+
+bool WriteWhole(const std::string& path, const void* data, size_t n) {
+  if (path.empty()) return false;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  if (fd < 0) return false;
+  const bool ok = WriteAll(fd, data, n);
+  return ::close(fd) == 0 && ok;
+}
+
+bool ReadWhole(const std::string& path, std::vector<uint8_t>* out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+std::string FileNamed(int n, int kind) {
+  char path[160] = {};
+  if (GetFilename(path, n, kind) != 0) return {};
+  return path;
+}
+
+void PauseBetweenFiles() {
+  if (OnBoard()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+uint8_t* FileMemory(int file, size_t* bytes) {
+  *bytes = 0;
+  if (paxFileTab == nullptr || file < 1 || file >= kFileCount) return nullptr;
+  const file_entry& e = paxFileTab[file];
+  if (e.max == 0 || e.size == 0 || e.addr == 0) return nullptr;
+  uint8_t* mem = FileAddr(file);
+  if (mem != nullptr) *bytes = size_t(e.max) * e.size;
+  return mem;
+}
+
+uint8_t* ContextCopy(int file) {
+  const ram_file_entry* t = xEcrGP.paxRamFileTab;
+  if (t == nullptr || paxFileTab == nullptr || t[file].addr == nullptr) return nullptr;
+  const file_entry& e = paxFileTab[file];
+  if (t[file].max != e.max || t[file].size != e.size) return nullptr;
+  return t[file].addr;
+}
+
+}  // namespace backup_io
