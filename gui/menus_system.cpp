@@ -6,6 +6,7 @@
 #include "devices/device_layer.h"
 #include "engine/keys/employee.h"
 #include "gui/bridge_openers.h"
+#include "gui/entry/dialog_services.h"
 #include "gui/entry/not_available.h"
 #include "gui/main_window.h"
 #include "gui/menus.h"
@@ -19,6 +20,7 @@
 #include "store/record_files.h"
 #include "store/reg_num.h"
 #include "system/orderman_dlg.h"
+#include "system/keyboard/s_keyboardpgmdlg.h"
 #include "system/s_clerkunlockdlg.h"
 #include "system/port_dlg.h"
 #include "system/prt_driver_dlg.h"
@@ -51,7 +53,7 @@ constexpr int kCheckDigits = 10;
 void KeyRelocation() {
   const int choice = menus::Popup(xMCPgmMenu[15], aubEtcPgmDesc, 2);
   if (choice == 0) ShowNotAvailable(Missing::S_KeyRelocationDlg);
-  else if (choice == 1) ShowNotAvailable(Missing::S_KeyboardPgmDlg);
+  else if (choice == 1) RunKeyboardPgm(MainWidget());
 }
 
 void ScanPrinting() {

@@ -19,7 +19,6 @@ constexpr MissingEntry kMissing[] = {
     {Missing::hwtestDlg, "SELF TEST"},
     {Missing::MemClearDlg, "MEMORY CLEAR"},
     {Missing::S_KeyRelocationDlg, "SCREEN DESIGNER"},
-    {Missing::S_KeyboardPgmDlg, "REAL KEY PROGRAM"},
     {Missing::S_SystemOptDlg, "SYSTEM OPTIONS"},
     {Missing::SramBackupMedia, "SRAM BACKUP"},
     {Missing::S_FtpClientDlg, "SRAM BACKUP FTP"},

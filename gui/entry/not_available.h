@@ -10,7 +10,6 @@ enum class Missing {
   hwtestDlg,           // hardware self tests
   MemClearDlg,         // memory clear levels
   S_KeyRelocationDlg,  // touch screen designer
-  S_KeyboardPgmDlg,    // real keyboard programming
   S_SystemOptDlg,      // S-mode system options
   SramBackupMedia,     // store folder choice and SRAM backup/restore on SD or USB
   S_FtpClientDlg,      // SRAM backup over FTP

@@ -14,7 +14,6 @@ void RunVersion(QWidget*) { ShowNotAvailable(Missing::hwtestDlg, "VERSION"); }
 void RunPingTest(QWidget*) { ShowNotAvailable(Missing::hwtestDlg, "NETWORK PING TEST"); }
 void RunMediaTest(QWidget*, int) { ShowNotAvailable(Missing::hwtestDlg, "SD/USB TEST"); }
 void RunTouchTest(QWidget*) { ShowNotAvailable(Missing::TouchTestDlg); }
-void RunKeyboardTest(QWidget*, int) { ShowNotAvailable(Missing::hwtestDlg, "KEYBOARD TEST"); }
 void RunAppUpdate(QWidget*) { ShowNotAvailable(Missing::hwtestDlg, "APPLICATION UPDATE"); }
 
 }  // namespace hwtest

@@ -242,7 +242,7 @@ TEST_F(MenusTest, EachEntryOpensItsDialogOrTheNotAvailableBox) {
   const EntryCase cases[] = {
       {'S', 0, {}, "SELF TEST"},
       {'S', 2, {}, "=MemAllocDlg"},
-      {'S', 3, {1}, "REAL KEY PROGRAM"},
+      {'S', 3, {1}, "=S_KeyboardPgmDlg"},
       {'S', 5, {}, "=S_PrnDrvSelDlg"},
       {'S', 6, {}, "=PortSelDlg"},
       {'S', 13, {}, "=TableDialog"},
