@@ -44,6 +44,12 @@ const QColor kPageCurrent(255, 170, 255), kPageOther(255, 209, 187);
 // give no key click.
 unsigned char g_ubKeyTouchFlag = 0;
 
+// A page button keeps its colour when drawn flat: its background is filled.
+void ColourPage(QPushButton* b, const QColor& c) {
+  SetButtonColour(b, c);
+  SetAreaColour(b, c);
+}
+
 void Click() {
   if (!g_ubKeyTouchFlag) doTouchBuzzer();
 }
@@ -100,7 +106,7 @@ S_KeyboardPgmDlg::S_KeyboardPgmDlg(QWidget* parent, const char* name, bool modal
   for (int n = 1; n <= kPages; ++n) {
     const int row = (n - 1) / 3, col = (n - 1) % 3;
     QPushButton* b = MakeButton(S_KeyboardPgmLayout_buttonGroup, QString("S_KeyboardLayout_pushButton%1").arg(n),
-                                160 * col, 45 * row, 160, 45);
+                                160 * col + 1, 45 * row + 1, 158, 43);
     px_LayoutBtn[n - 1] = b;
     layoutGroup_->addButton(b, n - 1);
   }
@@ -199,7 +205,7 @@ void S_KeyboardPgmDlg::init() {
 
   const int type = KeyType();
   for (int n = 0; n < kPages; ++n) {
-    SetButtonColour(px_LayoutBtn[n], kPageOther);
+    ColourPage(px_LayoutBtn[n], kPageOther);
     const bool shown = type == kKbdKind90 ? n <= 2 : n != 2 && n != 5;
     px_LayoutBtn[n]->setHidden(!shown);
   }
@@ -211,7 +217,7 @@ void S_KeyboardPgmDlg::init() {
   px_keyboardBtn[0]->setDefault(true);
   for (int n = 0; n < kPages; ++n) {
     px_LayoutBtn[n]->setFlat(n != 0);
-    SetButtonColour(px_LayoutBtn[n], n == 0 ? kPageCurrent : kPageOther);
+    ColourPage(px_LayoutBtn[n], n == 0 ? kPageCurrent : kPageOther);
   }
   Keyview(0, 0);
   S_KeyCodeCalMaxFuncPage();
@@ -395,7 +401,7 @@ void S_KeyboardPgmDlg::S_KeyboardPgmLayout_buttonGroup_clicked(int id) {
   }
   for (int n = 0; n < kPages; ++n) {
     px_LayoutBtn[n]->setFlat(n != id);
-    SetButtonColour(px_LayoutBtn[n], n == id ? kPageCurrent : kPageOther);
+    ColourPage(px_LayoutBtn[n], n == id ? kPageCurrent : kPageOther);
   }
   m_nLayoutPage = id;
   Keyview(uint8_t(m_nLevel), id);
