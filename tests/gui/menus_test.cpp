@@ -21,6 +21,7 @@
 #include "devices/device_layer.h"
 #include "devices/micom_ctl.h"
 #include "devices/paper.h"
+#include "platform/micom.h"
 #include "engine/core/engine_init.h"
 #include "engine/keys/employee.h"
 #include "gui/entry/message_box.h"
@@ -40,6 +41,7 @@
 #include "store/mem_alloc.h"
 #include "store/input_rings.h"
 #include "store/options.h"
+#include "system/keyboard/s_keyboardpgmdlg.h"
 #include "system/port_dlg.h"
 
 namespace {
@@ -789,6 +791,32 @@ TEST_F(MenusTest, TheMacroKeyListOpensTheMacroEditor) {
   EXPECT_EQ(seen[1].title, "P_FuncMacroDlg");
   EXPECT_EQ(macro, 3);
   EXPECT_EQ(menu_->itemLists, std::vector<int>{105});
+  EXPECT_EQ(ubMacroStop.load(), 0);
+}
+
+// REAL KEY PROGRAM over the running window: a key pressed on the keyboard
+// reaches the dialog through the window's own key scan, and the key event
+// the scan sends it as well (DONE here) does not end it.
+TEST_F(MenusTest, RealKeyProgramTakesAKeyPressedOnTheKeyboard) {
+  menu_->popupAnswers = {1};  // REAL KEY PROGRAM
+  int page = -1, cell = -1;
+  bool open = false;
+  const std::vector<Seen> seen = Press(Button('S', 3), [&](QDialog* d) {
+    auto* dlg = qobject_cast<S_KeyboardPgmDlg*>(d);
+    if (dlg == nullptr) return false;
+    MicomPushScan(151);  // column 16, row 1: DONE by default
+    WaitFor([&] { return dlg->layoutPage() == 1; }, 10000);
+    page = dlg->layoutPage();
+    cell = dlg->selectedCell();
+    QTest::qWait(50);
+    open = dlg->isVisible();
+    QTest::mouseClick(dlg->findChild<QPushButton*>("S_KeyboardPgm_close_button"), Qt::LeftButton);
+    return true;
+  });
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(page, 1);
+  EXPECT_EQ(cell, 7);
+  EXPECT_TRUE(open);
   EXPECT_EQ(ubMacroStop.load(), 0);
 }
 
