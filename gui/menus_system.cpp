@@ -7,6 +7,7 @@
 #include "engine/keys/employee.h"
 #include "gui/bridge_openers.h"
 #include "gui/bridge_services.h"
+#include "gui/entry/dialog_services.h"
 #include "gui/entry/not_available.h"
 #include "gui/gui_bridge.h"
 #include "gui/main_window.h"
@@ -27,6 +28,7 @@
 #include "system/backup/memclear_dlg.h"
 #include "system/backup/s_restorerptdlg.h"
 #include "system/ftp/s_ftpclientdlg.h"
+#include "system/keyboard/s_keyboardpgmdlg.h"
 #include "system/options/s_systemoptdlg.h"
 #include "system/orderman_dlg.h"
 #include "system/port_dlg.h"
@@ -69,7 +71,7 @@ constexpr int kCheckDigits = 10;
 void KeyRelocation() {
   const int choice = menus::Popup(xMCPgmMenu[15], aubEtcPgmDesc, 2);
   if (choice == 0) ShowNotAvailable(Missing::S_KeyRelocationDlg);
-  else if (choice == 1) ShowNotAvailable(Missing::S_KeyboardPgmDlg);
+  else if (choice == 1) RunKeyboardPgm(MainWidget());
 }
 
 void ScanPrinting() {

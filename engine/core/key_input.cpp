@@ -212,6 +212,7 @@ int InputManager(remote_global* ctx, key_event* ev, int kind, int arg, int key) 
 }
 
 int xAlphaOverlay = 0;
+int32_t g_slKey = 0;
 
 int GetKeyLoc(int level, int position, char* text) {
   if (position < 1 || position > 160 || level < 0 || level > 4) return 0;
@@ -228,6 +229,8 @@ int GetKeyLoc(int level, int position, char* text) {
 
 void PutMsgQueue(int scan, const uint8_t* data, int) {
   remote_global* ctx = GetECRpxgp();
+  const bool data_report = scan == 0 || (scan >= 0xE1 && scan <= 0xE4) || scan == 0xE7;
+  if (!data_report) g_slKey = scan;
   if (ctx->ubOffMode && !(scan >= 0xC1 && scan <= 0xC7)) return;
   switch (scan) {
     case 0xE1:

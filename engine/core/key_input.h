@@ -32,6 +32,13 @@ int GetKeyLoc(int level, int position, char* text);
 // its own characters on the keyboard by it.
 extern int xAlphaOverlay;
 
+// The last position the key scan passed on: a key position 1..160 or a
+// mode-lock position 193..199 (0xC1..0xC7). Card track, Dallas key and
+// controller version reports leave it alone; the scan never clears it. The
+// dialogs that wait for a physical key read it from a timer of their own and
+// set it to 0 when done. GUI thread only.
+extern int32_t g_slKey;
+
 void PutMsgQueue(int scan, const uint8_t* data, int flag);
 
 // One 10 ms keyboard pass of the GUI task; scan codes come from the

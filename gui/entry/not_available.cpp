@@ -18,7 +18,6 @@ struct MissingEntry {
 constexpr MissingEntry kMissing[] = {
     {Missing::hwtestDlg, "SELF TEST"},
     {Missing::S_KeyRelocationDlg, "SCREEN DESIGNER"},
-    {Missing::S_KeyboardPgmDlg, "REAL KEY PROGRAM"},
     {Missing::MakeMenu, "MAKE MENU"},
     {Missing::IrcTestDlg, "NETWORK TEST"},
 };

@@ -1,6 +1,6 @@
 // The one message for a screen that is not built yet, and the one list of
 // those screens. Each entry of Missing is named for the dialog (or the
-// listing) that will stand in its place; the issue that builds it deletes
+// listing) that will stand in its place; the change that builds it deletes
 // its entry here, and the compiler then shows every caller to change.
 #pragma once
 #include <QString>
@@ -9,7 +9,6 @@ enum class Missing {
   // System menu.
   hwtestDlg,           // hardware self tests
   S_KeyRelocationDlg,  // touch screen designer
-  S_KeyboardPgmDlg,    // real keyboard programming
   // Program menu.
   MakeMenu,            // touch-key screens made from the PLU groups
   // Hardware tests.

@@ -26,12 +26,13 @@
 #include "gui/entry/message_box.h"
 #include "gui/entry/not_available.h"
 #include "gui/menus.h"
-#include "program/items/p_mnmdlg.h"
-#include "program/macro/p_funcmacrodlg.h"
 #include "main_window_fixture.h"
+#include "platform/micom.h"
 #include "program/items/p_grppgmdlg.h"
+#include "program/items/p_mnmdlg.h"
 #include "program/items/p_nonpludlg.h"
 #include "program/items/p_plugrpdlg.h"
+#include "program/macro/p_funcmacrodlg.h"
 #include "program/tables/p_msglogodlg.h"
 #include "program/tables/p_msgrptdlg.h"
 #include "reports/report_names.h"
@@ -39,9 +40,9 @@
 #include "store/employee_rec.h"
 #include "store/input_rings.h"
 #include "store/mem_alloc.h"
-#include "store/input_rings.h"
 #include "store/options.h"
 #include "store/sysvars.h"
+#include "system/keyboard/s_keyboardpgmdlg.h"
 #include "system/port_dlg.h"
 
 namespace {
@@ -247,8 +248,8 @@ TEST_F(MenusTest, EachEntryOpensItsDialogOrTheNotAvailableBox) {
       {'S', 0, {}, "SELF TEST"},
       {'S', 1, {}, "=MemClearDlg"},
       {'S', 2, {}, "=MemAllocDlg"},
-      {'S', 3, {1}, "REAL KEY PROGRAM"},
       {'S', 4, {}, "=S_SystemOptDlg"},
+      {'S', 3, {1}, "=S_KeyboardPgmDlg"},
       {'S', 5, {}, "=S_PrnDrvSelDlg"},
       {'S', 6, {}, "=PortSelDlg"},
       {'S', 13, {}, "=TableDialog"},
@@ -848,6 +849,32 @@ TEST_F(MenusTest, TheMacroKeyListOpensTheMacroEditor) {
   EXPECT_EQ(seen[1].title, "P_FuncMacroDlg");
   EXPECT_EQ(macro, 3);
   EXPECT_EQ(menu_->itemLists, std::vector<int>{105});
+  EXPECT_EQ(ubMacroStop.load(), 0);
+}
+
+// REAL KEY PROGRAM over the running window: a key pressed on the keyboard
+// reaches the dialog through the window's own key scan, and the key event
+// the scan sends it as well (DONE here) does not end it.
+TEST_F(MenusTest, RealKeyProgramTakesAKeyPressedOnTheKeyboard) {
+  menu_->popupAnswers = {1};  // REAL KEY PROGRAM
+  int page = -1, cell = -1;
+  bool open = false;
+  const std::vector<Seen> seen = Press(Button('S', 3), [&](QDialog* d) {
+    auto* dlg = qobject_cast<S_KeyboardPgmDlg*>(d);
+    if (dlg == nullptr) return false;
+    MicomPushScan(151);  // column 16, row 1: DONE by default
+    WaitFor([&] { return dlg->layoutPage() == 1; }, 10000);
+    page = dlg->layoutPage();
+    cell = dlg->selectedCell();
+    QTest::qWait(50);
+    open = dlg->isVisible();
+    QTest::mouseClick(dlg->findChild<QPushButton*>("S_KeyboardPgm_close_button"), Qt::LeftButton);
+    return true;
+  });
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(page, 1);
+  EXPECT_EQ(cell, 7);
+  EXPECT_TRUE(open);
   EXPECT_EQ(ubMacroStop.load(), 0);
 }
 

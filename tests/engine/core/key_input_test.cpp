@@ -221,6 +221,28 @@ TEST_F(KeyInputTest, AKeyboardPluKeyIsCode1002WithItsPosition) {
   EXPECT_NE(std::find(t.begin(), t.end(), kTrKbdPlu + 37), t.end());
 }
 
+// The dialogs that wait for a physical key read the last position the scan
+// passed on; card, Dallas key and version reports leave it alone.
+TEST_F(KeyInputTest, TheScanLeavesTheLastPositionForTheDialogsThatPollIt) {
+  g_slKey = 0;
+  bridge_.SetFocus(false);
+  MicomPushScan(37);
+  Scan();
+  EXPECT_EQ(g_slKey, 37);
+  MicomPushScan(0xC4);
+  Scan();
+  EXPECT_EQ(g_slKey, 0xC4);
+  std::vector<uint8_t> m(kMicomDataLen, 0);
+  for (int scan : {0xE1, 0xE2, 0xE3, 0xE4, 0xE7, 0}) {
+    PutMsgQueue(scan, m.data(), 0);
+    EXPECT_EQ(g_slKey, 0xC4) << scan;
+  }
+  Scan(3);
+  EXPECT_EQ(g_slKey, 0xC4) << "the scan never clears it";
+  bridge_.SetFocus(true);
+  g_slKey = 0;
+}
+
 TEST_F(KeyInputTest, KeyboardDigitsGoStraightIntoTheEntry) {
   Keyboard({{7, 7}, {8, 11}, {9, 24}});
   for (uint8_t p : {7, 8}) {
