@@ -23,7 +23,6 @@ constexpr MissingEntry kMissing[] = {
     {Missing::S_SystemOptDlg, "SYSTEM OPTIONS"},
     {Missing::SramBackupMedia, "SRAM BACKUP"},
     {Missing::S_FtpClientDlg, "SRAM BACKUP FTP"},
-    {Missing::MakeMenu, "MAKE MENU"},
     {Missing::RtcSetDlg, "SET DATE AND TIME"},
     {Missing::TouchTestDlg, "TOUCH TEST"},
     {Missing::IrcTestDlg, "NETWORK TEST"},
@@ -50,3 +49,5 @@ const char* MissingCaption(Missing screen) { return kMissing[size_t(screen)].cap
 void ShowNotAvailable(Missing screen, const char* caption) {
   ShowNotAvailable(QString::fromLatin1(caption != nullptr ? caption : MissingCaption(screen)));
 }
+
+void ShowNotAvailable(const char* caption) { ShowNotAvailable(QString::fromLatin1(caption)); }

@@ -14,8 +14,6 @@ enum class Missing {
   S_SystemOptDlg,      // S-mode system options
   SramBackupMedia,     // store folder choice and SRAM backup/restore on SD or USB
   S_FtpClientDlg,      // SRAM backup over FTP
-  // Program menu.
-  MakeMenu,            // touch-key screens made from the PLU groups
   // Report page.
   RtcSetDlg,
   // Hardware tests.
@@ -32,3 +30,6 @@ const char* MissingCaption(Missing screen);
 // and "NOT AVAILABLE YET" under it; returns when the box is closed. No key
 // click: the handler of the touched button has sounded it.
 void ShowNotAvailable(Missing screen, const char* caption = nullptr);
+// The same box for a screen that is installed at start-up and is missing
+// only where nothing installed it.
+void ShowNotAvailable(const char* caption);

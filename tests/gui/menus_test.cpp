@@ -36,6 +36,8 @@
 #include "program/tables/p_msgrptdlg.h"
 #include "store/default_texts.h"
 #include "store/employee_rec.h"
+#include "store/func_key.h"
+#include "store/func_list.h"
 #include "store/input_rings.h"
 #include "store/mem_alloc.h"
 #include "store/input_rings.h"
@@ -790,6 +792,44 @@ TEST_F(MenusTest, TheMacroKeyListOpensTheMacroEditor) {
   EXPECT_EQ(macro, 3);
   EXPECT_EQ(menu_->itemLists, std::vector<int>{105});
   EXPECT_EQ(ubMacroStop.load(), 0);
+}
+
+// PLU > QUICK REGISTRATION > MAKE MENU runs the quick touch-key set-up that
+// the screen installs at its start: the screens are made from the groups,
+// and each question is asked before what it guards.
+TEST_F(MenusTest, MakeMenuOfTheQuickRegistrationMakesTheScreens) {
+  uint8_t group[16] = {};
+  std::memcpy(group, "SALADS      ", 12);
+  ASSERT_EQ(PutFileRec(F_GROUP, 0, 1, group, sizeof group), 0);
+  cashier_rec before{};
+  ASSERT_EQ(GetFileRec(F_CASHIER, 0, 1, &before), 1);
+  std::vector<std::string> asked;
+  menu_->popupAnswers = {0};  // QUICK REGISTRATION
+  const std::vector<Seen> seen = Press(Button('P', 0), [&](QDialog* d) {
+    if (d->objectName() == "P_PluQuickDlg") {
+      auto* make = d->findChild<QPushButton*>("PluQuick_MakeMenu");
+      QTimer::singleShot(0, make, [make] { QTest::mouseClick(make, Qt::LeftButton); });
+      return true;
+    }
+    if (d->objectName() != "Confirm_yn_Dlg") return false;
+    asked.push_back(Text(d, "Confirm_yn_content_label"));
+    // Yes to the screens, no to the employees' screens and the printers.
+    const char* button = asked.size() == 1 ? "Confirm_yn_button_Yes" : "Confirm_yn_button_No";
+    QTest::mouseClick(d->findChild<QPushButton*>(button), Qt::LeftButton);
+    return true;
+  });
+  ASSERT_EQ(asked.size(), 3u);
+  EXPECT_NE(asked[0].find("MAKE MENU SCREEN"), std::string::npos) << asked[0];
+  EXPECT_NE(asked[1].find("DEFAULT SCREEN"), std::string::npos) << asked[1];
+  EXPECT_NE(asked[2].find("CONFIGURE PRINTERS"), std::string::npos) << asked[2];
+  for (const Seen& v : seen) EXPECT_NE(v.text, NotAvailable("MAKE MENU"));
+  EXPECT_EQ(std::string(ReadFuncKey(681).acName, 6), "SALADS");
+  func_list screen{};
+  ASSERT_EQ(GetFileRec(F_KEYLNK, 81, 1, &screen), 1);
+  EXPECT_TRUE(screen.ubListOpt & kListDoneExit);
+  cashier_rec after{};
+  ASSERT_EQ(GetFileRec(F_CASHIER, 0, 1, &after), 1);
+  EXPECT_EQ(std::memcmp(before.aubScreen, after.aubScreen, 2), 0);
 }
 
 }  // namespace
