@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -22,6 +23,7 @@
 #include "devices/micom_ctl.h"
 #include "devices/paper.h"
 #include "engine/core/engine_init.h"
+#include "engine/core/macro.h"
 #include "engine/keys/employee.h"
 #include "gui/entry/message_box.h"
 #include "gui/entry/not_available.h"
@@ -791,6 +793,54 @@ TEST_F(MenusTest, TheMacroKeyListOpensTheMacroEditor) {
   EXPECT_EQ(seen[1].title, "P_FuncMacroDlg");
   EXPECT_EQ(macro, 3);
   EXPECT_EQ(menu_->itemLists, std::vector<int>{105});
+  EXPECT_EQ(ubMacroStop.load(), 0);
+}
+
+// A step of a macro from the MACRO KEY list is picked in the key code
+// picker: the fifth row of its MACRO list and OK store MACRO5 as step 1;
+// the picker asked for step 2 is cancelled.
+TEST_F(MenusTest, TheMacroKeyListPicksAStepInTheKeyCodePicker) {
+  menu_->realLists = true;
+  menu_->popupAnswers = {1};  // MACRO KEY
+  func_macro cleared{};
+  ASSERT_EQ(PutFileRec(F_MACRO, 3, 1, &cleared, sizeof cleared), 0);
+  int lists = 0, pickers = 0;
+  const std::vector<Seen> seen = Press(Button('P', 2), [&](QDialog* d) {
+    auto later = [d](const char* name) {
+      auto* b = d->findChild<QPushButton*>(name);
+      QTimer::singleShot(0, b, [b] { QTest::mouseClick(b, Qt::LeftButton); });
+    };
+    if (d->objectName() == "SelectFuncDlg") {
+      later(lists++ == 0 ? "SelectFunc_Item_d" : "SelectFunc_Close");
+      return true;
+    }
+    if (auto* editor = qobject_cast<P_FuncMacroDlg*>(d)) {
+      if (pickers == 0) {
+        later("FuncMacro_Key_a");
+      } else {
+        QKeyEvent done(QEvent::KeyPress, 1037, Qt::NoModifier);
+        QCoreApplication::sendEvent(editor, &done);
+      }
+      return true;
+    }
+    if (d->objectName() != "S_KeyCodeDlg") return false;
+    if (pickers++ == 0) {
+      // The MACRO list, its fifth row.
+      QTest::mouseClick(d->findChild<QPushButton*>("S_KeyCode_Macrotview_button"), Qt::LeftButton);
+      auto* list = d->findChild<QListWidget*>("S_KeyCode_listBox");
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(4)).center());
+      later("S_KeyCode_Yes_button");
+    } else {
+      later("S_KeyCode_No_button");
+    }
+    return true;
+  });
+  EXPECT_EQ(pickers, 2);
+  func_macro m{};
+  ASSERT_EQ(GetFileRec(F_MACRO, 3, 1, &m, sizeof m), 1);
+  EXPECT_EQ(m.aubStep[0][0], 0x04);
+  EXPECT_EQ(m.aubStep[0][1], 0x05) << "MACRO5, code 405";
+  EXPECT_EQ(m.aubStep[1][0] | m.aubStep[1][1], 0);
   EXPECT_EQ(ubMacroStop.load(), 0);
 }
 
