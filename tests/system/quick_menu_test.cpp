@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gui/entry/dialog_fixture.h"
+#include "program/keyscript_on_root.h"
 #include "store/bcd.h"
 #include "store/employee_rec.h"
 #include "store/func_key.h"
@@ -37,14 +38,17 @@ class QuickMenuSetupTest : public DialogTest {
     for (int i = 8; i >= 0; --i, n /= 100) code[i] = uint8_t((n / 10 % 10) << 4 | n % 10);
   }
   // PLU `code` of group `group` (1..99).
-  static void AddPlu(uint64_t code, int group) {
+  static void AddPlu(uint64_t code, int group, const char* desc = "ITEM") {
     price_plu_main p{};
     CodeOf(code, p.aubPluCode);
-    std::memcpy(p.acDesc, "ITEM", 4);
+    std::memcpy(p.acDesc, desc, std::strlen(desc));
     p.ubGroup = ToBcdByte(group);
     p.aubStatus[1] = 0x01;
     p.ubFlags = kPluPreset;
-    for (int l = 0; l < 5; ++l) p.axLevel[l].ubLevel = uint8_t(l + 1);
+    for (int l = 0; l < 5; ++l) {
+      p.axLevel[l].ubLevel = uint8_t(l + 1);
+      p.axLevel[l].aubPrice[3] = 0x75;
+    }
     ASSERT_EQ(SramMngPLU(kPluOpAdd, &p), 0);
   }
   static func_list Screen(int s) {
@@ -193,6 +197,20 @@ TEST_F(QuickMenuSetupTest, NoKeepsTheEmployeesScreensAndThePrinterRoute) {
   EXPECT_EQ(after[0], 0x01) << "system printer 1";
   EXPECT_EQ(after[1], 1) << "KP#1";
   EXPECT_EQ(std::memcmp(before + 2, after + 2, sizeof before - 2), 0) << "nothing else of the routing";
+}
+
+// The keys made ring their PLUs in a sale on the same data root: the
+// second PLU key of screen 81 (NLU record 40 x 81 + 11, key event sub-code
+// 3252) and the first of screen 82 (sub-code 3291).
+TEST_F(QuickMenuSetupTest, TheMadeKeysRingTheirPlusInASale) {
+  for (int i = 1; i <= 14; ++i) AddPlu(uint64_t(300 + i), 1, i == 2 ? "GREEN TEA" : "ITEM");
+  AddPlu(400, 1, "LEMON CAKE");
+  Run("no", "no");
+  const KeyscriptRun run = KeyscriptOnRoot(
+      root_.path(), "clock 2026-12-14 09:00\ndigits 1\nkey 40\nkey 1001 3252\nkey 1001 3291\nkey 18\n");
+  EXPECT_NE(run.shown.find("row 0    1  GREEN TEA                    $0.75"), std::string::npos) << run.shown;
+  EXPECT_NE(run.shown.find("row 1    1  LEMON CAKE                   $0.75"), std::string::npos) << run.shown;
+  EXPECT_NE(run.shown.find("TOTAL      1.50  CASH       1.50"), std::string::npos);
 }
 
 }  // namespace
