@@ -46,12 +46,13 @@ void SetPicture(func_list& s, int key, const char* name) {
   std::memcpy(s.acDesc[key], name, std::strlen(name));
 }
 
-// A generated key: plain 12-point text, no caption of its own (the key
-// shows its function's name, or its picture).
+// A generated key: 12-point text, one key in size, not white, no caption
+// of its own (the key shows its function's name, or its picture).
 void Plain(func_list& s, int key, uint16_t code, uint8_t colour) {
+  constexpr uint8_t kDropped = kKeyDoubleWidth | kKeyDoubleHeight | kKeyFontMask | kKeyWhiteText | kKeyOwnCaption;
   s.uwKeyCode[key] = code;
   s.ubColor[key] = colour;
-  s.ubFlag[key] = uint8_t((s.ubFlag[key] & kKeyCovered) | (1 << kKeyFontShift));
+  s.ubFlag[key] = uint8_t((s.ubFlag[key] & ~kDropped) | (1 << kKeyFontShift));
   std::memset(s.acDesc[key], 0, sizeof s.acDesc[key]);
 }
 
