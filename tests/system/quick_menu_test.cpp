@@ -2,87 +2,9 @@
 // pages of 14 PLUs with arrows between them, the block arrows, the list
 // keys named after the groups, and its two questions (every employee's
 // default screen, the printer route).
-#include "system/quick_menu.h"
-
-#include <algorithm>
-#include <cstring>
-#include <string>
-#include <vector>
-
-#include "gui/entry/dialog_fixture.h"
-#include "program/keyscript_on_root.h"
-#include "store/bcd.h"
-#include "store/employee_rec.h"
-#include "store/func_key.h"
-#include "store/func_list.h"
-#include "store/options.h"
-#include "store/plu.h"
-#include "store/record_files.h"
+#include "system/quick_menu_fixture.h"
 
 namespace {
-
-class QuickMenuSetupTest : public DialogTest {
- protected:
-  void SetUp() override {
-    DialogTest::SetUp();
-    ClearPlus();
-  }
-  static void ClearPlus() {
-    while (PluCount() > 0) {
-      uint8_t code[9];
-      ASSERT_GE(GetPLUCode(Inx2Rec(0), code), 0);
-      ASSERT_GE(DelPLU(code), 0);
-    }
-  }
-  static void CodeOf(uint64_t n, uint8_t code[9]) {
-    for (int i = 8; i >= 0; --i, n /= 100) code[i] = uint8_t((n / 10 % 10) << 4 | n % 10);
-  }
-  // PLU `code` of group `group` (1..99).
-  static void AddPlu(uint64_t code, int group, const char* desc = "ITEM") {
-    price_plu_main p{};
-    CodeOf(code, p.aubPluCode);
-    std::memcpy(p.acDesc, desc, std::strlen(desc));
-    p.ubGroup = ToBcdByte(group);
-    p.aubStatus[1] = 0x01;
-    p.ubFlags = kPluPreset;
-    for (int l = 0; l < 5; ++l) {
-      p.axLevel[l].ubLevel = uint8_t(l + 1);
-      p.axLevel[l].aubPrice[3] = 0x75;
-    }
-    ASSERT_EQ(SramMngPLU(kPluOpAdd, &p), 0);
-  }
-  static func_list Screen(int s) {
-    func_list r{};
-    EXPECT_EQ(GetFileRec(F_KEYLNK, uint16_t(s), 1, &r), 1);
-    return r;
-  }
-  static bool Shown(const func_list& s, int key) { return !(s.ubFlag[key] & kKeyCovered); }
-  static std::vector<int> ShownPluKeys(int screen) {
-    const func_list s = Screen(screen);
-    std::vector<int> keys;
-    for (int k = 10; k <= 28; ++k)  // the drawn columns 0 to 3
-      if (k % 5 != 4 && Shown(s, k) && s.uwKeyCode[k] == keycode::kPlu) keys.push_back(k);
-    return keys;
-  }
-  static uint64_t NluCode(int screen, int key) {
-    nlu_rec n{};
-    EXPECT_EQ(GetFileRec(F_NLU, uint16_t(40 * screen + key), 1, &n), 1);
-    uint64_t v = 0;
-    for (uint8_t b : n.aubPluCode) v = v * 100 + (b >> 4) * 10 + (b & 0x0F);
-    return v;
-  }
-  static std::string Desc(const func_list& s, int key) { return std::string(s.acDesc[key], strnlen(s.acDesc[key], 20)); }
-  void Run(const char* employees, const char* printers) {
-    bridge_.QueueAnswer(employees);
-    bridge_.QueueAnswer(printers);
-    Lines();
-    quick_menu::MakeMenu();
-    asked_.clear();
-    for (const std::string& l : Lines())
-      if (l.rfind("ask ", 0) == 0) asked_.push_back(l);
-  }
-  std::vector<std::string> asked_;
-};
 
 TEST_F(QuickMenuSetupTest, AGroupOfTwentyPlusFillsTwoPagesWithPageKeys) {
   ASSERT_GT(paxFileTab[F_CASHIER].used, 0) << "the terminal has employees";
@@ -197,20 +119,6 @@ TEST_F(QuickMenuSetupTest, NoKeepsTheEmployeesScreensAndThePrinterRoute) {
   EXPECT_EQ(after[0], 0x01) << "system printer 1";
   EXPECT_EQ(after[1], 1) << "KP#1";
   EXPECT_EQ(std::memcmp(before + 2, after + 2, sizeof before - 2), 0) << "nothing else of the routing";
-}
-
-// The keys made ring their PLUs in a sale on the same data root: the
-// second PLU key of screen 81 (NLU record 40 x 81 + 11, key event sub-code
-// 3252) and the first of screen 82 (sub-code 3291).
-TEST_F(QuickMenuSetupTest, TheMadeKeysRingTheirPlusInASale) {
-  for (int i = 1; i <= 14; ++i) AddPlu(uint64_t(300 + i), 1, i == 2 ? "GREEN TEA" : "ITEM");
-  AddPlu(400, 1, "LEMON CAKE");
-  Run("no", "no");
-  const KeyscriptRun run = KeyscriptOnRoot(
-      root_.path(), "clock 2026-12-14 09:00\ndigits 1\nkey 40\nkey 1001 3252\nkey 1001 3291\nkey 18\n");
-  EXPECT_NE(run.shown.find("row 0    1  GREEN TEA                    $0.75"), std::string::npos) << run.shown;
-  EXPECT_NE(run.shown.find("row 1    1  LEMON CAKE                   $0.75"), std::string::npos) << run.shown;
-  EXPECT_NE(run.shown.find("TOTAL      1.50  CASH       1.50"), std::string::npos);
 }
 
 }  // namespace
