@@ -8,9 +8,11 @@
 #include "program/macro/p_funcmacrodlg.h"
 #include "program/options/func_opt_dlg.h"
 #include "program/options/sys_opt_dlg.h"
+#include "program/plu/quick_openers.h"
 #include "program/routing/p_prtcondlg.h"
 #include "store/input_rings.h"
 #include "system/port_sel_dlg.h"
+#include "system/quick_menu.h"
 
 void InstallProgramEditors() {
   SetSelectFuncEditors({.funcOpt = RunFuncOptDlg, .funcMacro = RunFuncMacroDlg});
@@ -23,4 +25,5 @@ void InstallProgramEditors() {
   SetPrnBcodePortChooser([] { return GetPortNum(0); });
   SetSysOptPortList([] { return GetPortNum(0); });
   SetRoutingPortChooser([](unsigned short reg) { return GetPortNum(reg); });
+  quick::SetMakeMenuHook(&quick_menu::MakeMenu);
 }

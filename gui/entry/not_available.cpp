@@ -18,7 +18,6 @@ struct MissingEntry {
 constexpr MissingEntry kMissing[] = {
     {Missing::hwtestDlg, "SELF TEST"},
     {Missing::S_KeyRelocationDlg, "SCREEN DESIGNER"},
-    {Missing::MakeMenu, "MAKE MENU"},
     {Missing::IrcTestDlg, "NETWORK TEST"},
 };
 
@@ -43,3 +42,5 @@ const char* MissingCaption(Missing screen) { return kMissing[size_t(screen)].cap
 void ShowNotAvailable(Missing screen, const char* caption) {
   ShowNotAvailable(QString::fromLatin1(caption != nullptr ? caption : MissingCaption(screen)));
 }
+
+void ShowNotAvailable(const char* caption) { ShowNotAvailable(QString::fromLatin1(caption)); }

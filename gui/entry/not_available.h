@@ -9,8 +9,6 @@ enum class Missing {
   // System menu.
   hwtestDlg,           // hardware self tests
   S_KeyRelocationDlg,  // touch screen designer
-  // Program menu.
-  MakeMenu,            // touch-key screens made from the PLU groups
   // Hardware tests.
   IrcTestDlg,          // network line test
   kCount  // not a screen: the length of the list
@@ -24,3 +22,6 @@ const char* MissingCaption(Missing screen);
 // and "NOT AVAILABLE YET" under it; returns when the box is closed. No key
 // click: the handler of the touched button has sounded it.
 void ShowNotAvailable(Missing screen, const char* caption = nullptr);
+// The same box for a screen that is installed at start-up and is missing
+// only where nothing installed it.
+void ShowNotAvailable(const char* caption);

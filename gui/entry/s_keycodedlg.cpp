@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "devices/device_layer.h"
 #include "devices/serial_rx.h"
@@ -89,6 +90,15 @@ bool PluAt(int position, price_plu_main* rec) {
 
 QByteArray PluDesc(const price_plu_main& p) {
   return QByteArray(p.acDesc, qsizetype(strnlen(p.acDesc, sizeof p.acDesc)));
+}
+
+// The code's digits without leading zeros ("0" for a zero code).
+std::string PluDigits(const unsigned char* code) {
+  char digits[2 * kPluCodeLen + 1] = {};
+  Bcd2Str(digits, code, 2 * kPluCodeLen);
+  const char* first = digits;
+  while (*first == '0' && first[1] != '\0') ++first;
+  return first;
 }
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text = {}) {
@@ -405,8 +415,15 @@ void S_KeyCodeDlg::setPluCode(const unsigned char* code) {
   LayoutType_change(kPlu);
   price_plu_main p{};
   int at = 0;
-  if (SrhPLU(&p, code, &at) < 0) at = 0;
-  ShowRow(at / kRows, at % kRows);
+  if (SrhPLU(&p, code, &at) >= 0) {
+    ShowRow(at / kRows, at % kRows);
+    return;
+  }
+  // The key's PLU has left the file: the key keeps its code and says so,
+  // rather than taking over whichever PLU comes first.
+  std::memcpy(pluCode_, code, sizeof pluCode_);
+  descView_->setText(toUniString(KeyName(kNotFoundPluCode).constData()));
+  defaultView_->setText(toUniString2(PluDigits(code).c_str(), 1));
 }
 
 void S_KeyCodeDlg::getPcodeNum(unsigned char* dst) const { std::memcpy(dst, pluCode_, sizeof pluCode_); }
@@ -463,14 +480,9 @@ void S_KeyCodeDlg::DisplayDesc(int index, int row, const unsigned char* code) {
       return;
     }
     std::memcpy(pluCode_, code, sizeof pluCode_);
-    char digits[2 * kPluCodeLen + 1] = {};
-    Bcd2Str(digits, code, 2 * kPluCodeLen);
-    const char* first = digits;
-    while (*first == '0' && first[1] != '\0') ++first;
-    const size_t n = std::strlen(first);
-    char text[24];
-    std::snprintf(text, sizeof text, "PLU%s", n > 17 ? first + n - 17 : first);
-    defaultView_->setText(toUniString2(text, 1));
+    std::string digits = PluDigits(code);
+    if (digits.size() > 17) digits.erase(0, digits.size() - 17);
+    defaultView_->setText(toUniString2(("PLU" + digits).c_str(), 1));
     return;
   }
   descView_->setText(toUniString(KeyName(index + 1).constData()));
@@ -548,6 +560,13 @@ void S_KeyCodeDlg::FindPlu(const QString& typed) {
   price_plu_main p{};
   int at = 0;
   if (SrhPLU(&p, code, &at) < 0) {
+    // A mistyped number must not leave a PLU behind: it is made only when
+    // the operator says so.
+    const std::string text = KeyName(kNotFoundPluCode).toStdString() + "\nPLU " + PluDigits(code) + "\nARE YOU SURE?";
+    uint8_t answer = 0;
+    AreUSureWithMsg(text.c_str(), 0, &answer, 0);
+    ubMacroStop = 1;  // the question let playback go on; the picker is still open
+    if (answer != 1) return;
     pick_ = kPickPlu;
     DisplayDesc(kPickPlu, -1, code);
     if (SrhPLU(&p, code, &at) < 0) return;

@@ -22,6 +22,17 @@ int RunStockDialog(QWidget* parent, const uint8_t code[9]) {
   return rc < 0 ? rc : 0;
 }
 
-void RunMakeMenu(QWidget* /*parent*/) { ShowNotAvailable(Missing::MakeMenu); }
+namespace {
+MakeMenuHook g_makeMenu = nullptr;
+}  // namespace
+
+void SetMakeMenuHook(MakeMenuHook hook) { g_makeMenu = hook; }
+
+void RunMakeMenu(QWidget* parent) {
+  if (g_makeMenu != nullptr)
+    g_makeMenu(parent);
+  else
+    ShowNotAvailable("MAKE MENU");
+}
 
 }  // namespace quick

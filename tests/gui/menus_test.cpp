@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -22,6 +23,7 @@
 #include "devices/micom_ctl.h"
 #include "devices/paper.h"
 #include "engine/core/engine_init.h"
+#include "engine/core/macro.h"
 #include "engine/keys/employee.h"
 #include "gui/entry/message_box.h"
 #include "gui/entry/not_available.h"
@@ -38,6 +40,8 @@
 #include "reports/report_names.h"
 #include "store/default_texts.h"
 #include "store/employee_rec.h"
+#include "store/func_key.h"
+#include "store/func_list.h"
 #include "store/input_rings.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
@@ -876,6 +880,92 @@ TEST_F(MenusTest, RealKeyProgramTakesAKeyPressedOnTheKeyboard) {
   EXPECT_EQ(cell, 7);
   EXPECT_TRUE(open);
   EXPECT_EQ(ubMacroStop.load(), 0);
+}
+
+// A step of a macro from the MACRO KEY list is picked in the key code
+// picker: the fifth row of its MACRO list and OK store MACRO5 as step 1;
+// the picker asked for step 2 is cancelled.
+TEST_F(MenusTest, TheMacroKeyListPicksAStepInTheKeyCodePicker) {
+  menu_->realLists = true;
+  menu_->popupAnswers = {1};  // MACRO KEY
+  func_macro cleared{};
+  ASSERT_EQ(PutFileRec(F_MACRO, 3, 1, &cleared, sizeof cleared), 0);
+  int lists = 0, pickers = 0;
+  const std::vector<Seen> seen = Press(Button('P', 2), [&](QDialog* d) {
+    auto later = [d](const char* name) {
+      auto* b = d->findChild<QPushButton*>(name);
+      QTimer::singleShot(0, b, [b] { QTest::mouseClick(b, Qt::LeftButton); });
+    };
+    if (d->objectName() == "SelectFuncDlg") {
+      later(lists++ == 0 ? "SelectFunc_Item_d" : "SelectFunc_Close");
+      return true;
+    }
+    if (auto* editor = qobject_cast<P_FuncMacroDlg*>(d)) {
+      if (pickers == 0) {
+        later("FuncMacro_Key_a");
+      } else {
+        QKeyEvent done(QEvent::KeyPress, 1037, Qt::NoModifier);
+        QCoreApplication::sendEvent(editor, &done);
+      }
+      return true;
+    }
+    if (d->objectName() != "S_KeyCodeDlg") return false;
+    if (pickers++ == 0) {
+      // The MACRO list, its fifth row.
+      QTest::mouseClick(d->findChild<QPushButton*>("S_KeyCode_Macrotview_button"), Qt::LeftButton);
+      auto* list = d->findChild<QListWidget*>("S_KeyCode_listBox");
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(4)).center());
+      later("S_KeyCode_Yes_button");
+    } else {
+      later("S_KeyCode_No_button");
+    }
+    return true;
+  });
+  EXPECT_EQ(pickers, 2);
+  func_macro m{};
+  ASSERT_EQ(GetFileRec(F_MACRO, 3, 1, &m, sizeof m), 1);
+  EXPECT_EQ(m.aubStep[0][0], 0x04);
+  EXPECT_EQ(m.aubStep[0][1], 0x05) << "MACRO5, code 405";
+  EXPECT_EQ(m.aubStep[1][0] | m.aubStep[1][1], 0);
+  EXPECT_EQ(ubMacroStop.load(), 0);
+}
+
+// PLU > QUICK REGISTRATION > MAKE MENU runs the quick touch-key set-up that
+// the screen installs at its start: the screens are made from the groups,
+// and each question is asked before what it guards.
+TEST_F(MenusTest, MakeMenuOfTheQuickRegistrationMakesTheScreens) {
+  uint8_t group[16] = {};
+  std::memcpy(group, "SALADS      ", 12);
+  ASSERT_EQ(PutFileRec(F_GROUP, 0, 1, group, sizeof group), 0);
+  cashier_rec before{};
+  ASSERT_EQ(GetFileRec(F_CASHIER, 0, 1, &before), 1);
+  std::vector<std::string> asked;
+  menu_->popupAnswers = {0};  // QUICK REGISTRATION
+  const std::vector<Seen> seen = Press(Button('P', 0), [&](QDialog* d) {
+    if (d->objectName() == "P_PluQuickDlg") {
+      auto* make = d->findChild<QPushButton*>("PluQuick_MakeMenu");
+      QTimer::singleShot(0, make, [make] { QTest::mouseClick(make, Qt::LeftButton); });
+      return true;
+    }
+    if (d->objectName() != "Confirm_yn_Dlg") return false;
+    asked.push_back(Text(d, "Confirm_yn_content_label"));
+    // Yes to the screens, no to the employees' screens and the printers.
+    const char* button = asked.size() == 1 ? "Confirm_yn_button_Yes" : "Confirm_yn_button_No";
+    QTest::mouseClick(d->findChild<QPushButton*>(button), Qt::LeftButton);
+    return true;
+  });
+  ASSERT_EQ(asked.size(), 3u);
+  EXPECT_NE(asked[0].find("MAKE MENU SCREEN"), std::string::npos) << asked[0];
+  EXPECT_NE(asked[1].find("DEFAULT SCREEN"), std::string::npos) << asked[1];
+  EXPECT_NE(asked[2].find("CONFIGURE PRINTERS"), std::string::npos) << asked[2];
+  for (const Seen& v : seen) EXPECT_NE(v.text, NotAvailable("MAKE MENU"));
+  EXPECT_EQ(std::string(ReadFuncKey(681).acName, 6), "SALADS");
+  func_list screen{};
+  ASSERT_EQ(GetFileRec(F_KEYLNK, 81, 1, &screen), 1);
+  EXPECT_TRUE(screen.ubListOpt & kListDoneExit);
+  cashier_rec after{};
+  ASSERT_EQ(GetFileRec(F_CASHIER, 0, 1, &after), 1);
+  EXPECT_EQ(std::memcmp(before.aubScreen, after.aubScreen, 2), 0);
 }
 
 }  // namespace

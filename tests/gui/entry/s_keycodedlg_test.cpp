@@ -153,6 +153,7 @@ TEST_F(KeyCodePickerTest, FindsPickOrAreRefused) {
   EXPECT_TRUE(Child<QLineEdit>(d.get(), "S_KeyCode_lineEdit")->text().isEmpty());
   // A PLU that is not in the file is made with its default descriptor.
   const int before = PluCount();
+  bridge_.QueueAnswer("yes");
   Find(*d, "987654", "S_KeyCode_FindPlu_button");
   EXPECT_FALSE(Refused());
   EXPECT_EQ(PluCount(), before + 1);

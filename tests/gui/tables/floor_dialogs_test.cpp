@@ -129,7 +129,7 @@ TEST_F(FloorDialogsTest, ShapesPicturesAndBackgrounds) {
   {
     TableBtnTypeDlg shapes;
     bool openAfterPicker = false;
-    ModalDriver drive({[](QDialog& picker) { ClickAll(picker, {"ImageSel_Ok_button"}); }});
+    ModalDriver drive({[](QDialog& picker) { ClickAll(picker, {"S_ButtonImageSel_Yes_button"}); }});
     const int result = Run(shapes, [&] {
       ClickAll(shapes, {"TableBtnType_image_button"});
       openAfterPicker = shapes.isVisible();

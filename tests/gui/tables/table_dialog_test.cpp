@@ -260,11 +260,11 @@ TEST_F(TableDialogTest, PictureAndBackAsksTheTableAgain) {
   auto d = Open();
   TouchTable(*d, 4);
   auto pickPlant = [](QDialog& picker) {
-    auto* list = picker.findChild<QListWidget*>("ImageSel_List");
+    auto* list = picker.findChild<QListWidget*>("S_ButtonImageSel_iconView");
     const auto found = list->findItems("plant.gif", Qt::MatchExactly);
     ASSERT_EQ(found.size(), 1);
     list->setCurrentItem(found[0]);
-    ClickAll(picker, {"ImageSel_Ok_button"});
+    ClickAll(picker, {"S_ButtonImageSel_Yes_button"});
   };
   {
     ModalDriver drive({[](QDialog& shapes) { ClickAll(shapes, {"TableBtnType_image_button"}); }, pickPlant});
