@@ -1,6 +1,6 @@
 // The touch keys the quick set-up makes, used in a sale that keyscript
 // rings on the same data root.
-#include "program/keyscript_on_root.h"
+#include "store/keyscript_on_root.h"
 #include "system/quick_menu_fixture.h"
 
 namespace {
