@@ -18,6 +18,7 @@
 #include "store/options.h"
 #include "store/record_files.h"
 #include "store/reg_num.h"
+#include "system/keylayout/s_keyrelocationdlg.h"
 #include "system/orderman_dlg.h"
 #include "system/s_clerkunlockdlg.h"
 #include "system/port_dlg.h"
@@ -48,9 +49,9 @@ constexpr int kRetryQuestion = 146;  // "RETRY?"
 constexpr int kPasswordDigits = 4;
 constexpr int kCheckDigits = 10;
 
-void KeyRelocation() {
+void KeyRelocation(QWidget* parent) {
   const int choice = menus::Popup(xMCPgmMenu[15], aubEtcPgmDesc, 2);
-  if (choice == 0) ShowNotAvailable(Missing::S_KeyRelocationDlg);
+  if (choice == 0) RunKeyRelocationDlg(parent, 0);
   else if (choice == 1) ShowNotAvailable(Missing::S_KeyboardPgmDlg);
 }
 
@@ -144,7 +145,7 @@ void zoq9000Dialog::S_Main_ButtonGroup_clicked(int id) {
     case 0: ShowNotAvailable(Missing::hwtestDlg); break;
     case 1: ShowNotAvailable(Missing::MemClearDlg); break;
     case 2: DspMemAllocDlg(0); break;
-    case 3: KeyRelocation(); break;
+    case 3: KeyRelocation(this); break;
     case 4: ShowNotAvailable(Missing::S_SystemOptDlg); break;
     case 5: {
       S_PrnDrvSelDlg dlg(this);

@@ -18,7 +18,6 @@ struct MissingEntry {
 constexpr MissingEntry kMissing[] = {
     {Missing::hwtestDlg, "SELF TEST"},
     {Missing::MemClearDlg, "MEMORY CLEAR"},
-    {Missing::S_KeyRelocationDlg, "SCREEN DESIGNER"},
     {Missing::S_KeyboardPgmDlg, "REAL KEY PROGRAM"},
     {Missing::S_SystemOptDlg, "SYSTEM OPTIONS"},
     {Missing::SramBackupMedia, "SRAM BACKUP"},
@@ -46,6 +45,8 @@ void ShowNotAvailable(const QString& what) {
 }  // namespace
 
 const char* MissingCaption(Missing screen) { return kMissing[size_t(screen)].caption; }
+
+void ShowNotAvailableCaption(const char* caption) { ShowNotAvailable(QString::fromLatin1(caption)); }
 
 void ShowNotAvailable(Missing screen, const char* caption) {
   ShowNotAvailable(QString::fromLatin1(caption != nullptr ? caption : MissingCaption(screen)));

@@ -9,7 +9,6 @@ enum class Missing {
   // System menu.
   hwtestDlg,           // hardware self tests
   MemClearDlg,         // memory clear levels
-  S_KeyRelocationDlg,  // touch screen designer
   S_KeyboardPgmDlg,    // real keyboard programming
   S_SystemOptDlg,      // S-mode system options
   SramBackupMedia,     // store folder choice and SRAM backup/restore on SD or USB
@@ -32,3 +31,6 @@ const char* MissingCaption(Missing screen);
 // and "NOT AVAILABLE YET" under it; returns when the box is closed. No key
 // click: the handler of the touched button has sounded it.
 void ShowNotAvailable(Missing screen, const char* caption = nullptr);
+// The same box for a screen that a lower layer reaches only once the screen
+// that holds it is installed.
+void ShowNotAvailableCaption(const char* caption);

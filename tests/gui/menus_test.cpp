@@ -40,6 +40,8 @@
 #include "store/mem_alloc.h"
 #include "store/input_rings.h"
 #include "store/options.h"
+#include "program/item_links.h"
+#include "system/keylayout/s_keyrelocationdlg.h"
 #include "system/port_dlg.h"
 
 namespace {
@@ -243,6 +245,7 @@ TEST_F(MenusTest, EachEntryOpensItsDialogOrTheNotAvailableBox) {
       {'S', 0, {}, "SELF TEST"},
       {'S', 2, {}, "=MemAllocDlg"},
       {'S', 3, {1}, "REAL KEY PROGRAM"},
+      {'S', 3, {0}, "=S_KeyRelocationDlg"},
       {'S', 5, {}, "=S_PrnDrvSelDlg"},
       {'S', 6, {}, "=PortSelDlg"},
       {'S', 13, {}, "=TableDialog"},
@@ -790,6 +793,41 @@ TEST_F(MenusTest, TheMacroKeyListOpensTheMacroEditor) {
   EXPECT_EQ(macro, 3);
   EXPECT_EQ(menu_->itemLists, std::vector<int>{105});
   EXPECT_EQ(ubMacroStop.load(), 0);
+}
+
+// The PLU editor's screen link opens the designer on that screen through
+// the opener the screen installs; without it the link is "not available".
+TEST_F(MenusTest, ScreenLinkOfThePluEditorOpensTheDesignerOnItsScreen) {
+  int shown = -1;
+  std::vector<Seen> seen;
+  {
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      if (auto* d = qobject_cast<S_KeyRelocationDlg*>(QApplication::activeModalWidget()); d && shown < 0) {
+        shown = d->currentScreen();
+        QTest::mouseClick(d->findChild<QPushButton*>("S_KeyRelocation_close_button"), Qt::LeftButton);
+      }
+    });
+    watch.start(5);
+    links::RunKeyDesigner(win_, 5);
+  }
+  EXPECT_EQ(shown, 5);
+  EXPECT_EQ(ubMacroStop.load(), 0);
+
+  links::SetKeyDesignerOpener(nullptr);
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<ConfirmDlg*>(QApplication::activeModalWidget())) {
+      seen.push_back({Text(box, "Confirm_Main_Label"), Text(box, "Confirm_content_label")});
+      QTest::mouseClick(box->findChild<QPushButton*>("Confirm_button_close"), Qt::LeftButton);
+    }
+  });
+  closer.start(5);
+  links::RunKeyDesigner(win_, 5);
+  closer.stop();
+  links::SetKeyDesignerOpener(RunKeyRelocationDlg);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].text, NotAvailable("SCREEN DESIGNER"));
 }
 
 }  // namespace
