@@ -147,6 +147,19 @@ TEST_F(KeyDesignerTest, PendingChangeIsWrittenBeforeAnyReload) {
   EXPECT_EQ(dlg.currentScreen(), 2);
   EXPECT_EQ(Screen(1).ubListOpt, old_options ^ kListDoneExit);
   EXPECT_EQ(dlg.selectedKey(), 0);
+
+  // In MULTI CHECK mode the pending change is the whole screen: written
+  // first, it neither undoes a shape given next nor is lost to it.
+  Press("S_KeyRelocation_MultiCheck_checkBox");
+  PressKey(5);
+  bridge_.QueueAnswer("9");
+  Press("S_KeyRelocation_Link_button");
+  Shape(kShapeBlank);
+  EXPECT_EQ(keylayout::KeyLink(Screen(2)), 9);
+  EXPECT_EQ(Screen(2).ubFlag[5] & kKeyCovered, kKeyCovered);
+  Press("S_KeyRelocation_close_button");
+  EXPECT_EQ(keylayout::KeyLink(Screen(2)), 9);
+  EXPECT_EQ(Screen(2).ubFlag[5] & kKeyCovered, kKeyCovered);
 }
 
 TEST_F(KeyDesignerTest, ColourMovesTheSelectionToTheNextDrawnKey) {
