@@ -159,4 +159,33 @@ TEST_F(KeyEditingTest, FontSizeInMultiCheckChangesEveryMarkedKeyAndNothingElse) 
   EXPECT_EQ(Screen(8).ubColor[6], before.ubColor[6]);
 }
 
+TEST_F(KeyEditingTest, PluFromTheListGoesToEveryMarkedKeyAndDoneCloses) {
+  uint8_t plu[9];
+  ASSERT_GE(GetPLUCode(Inx2Rec(0), plu), 0);
+  func_list before = Screen(9);
+  before.uwKeyCode[2] = 18;
+  Store(9, before);
+  S_KeyRelocationDlg& dlg = Open(9);
+  Press("S_KeyRelocation_MultiCheck_checkBox");
+  PressKey(0);
+  PressKey(1);
+  Child<QTabWidget>(&dlg, "S_KeyRelocation_tabWidget")->setCurrentIndex(2);
+  Press("S_KeyRelocation_LayoutType2_button");
+  const std::vector<std::string> lines = ListLines("S_KeyRelocation_listBox1");
+  ASSERT_FALSE(lines.empty());
+  std::string digits;
+  for (uint8_t b : plu) digits += std::to_string(b >> 4) + std::to_string(b & 0x0F);
+  EXPECT_EQ(lines[0].substr(0, 19), digits + "-");
+  EXPECT_EQ(lines[0].size(), 39u);
+  TouchLine("S_KeyRelocation_listBox1", 0);
+  for (int k : {0, 1}) {
+    EXPECT_EQ(Screen(9).uwKeyCode[k], keycode::kPlu) << k;
+    EXPECT_EQ(Nlu(9, k), std::vector<uint8_t>(plu, plu + 9)) << k;
+  }
+  EXPECT_EQ(Screen(9).uwKeyCode[2], 18);  // not marked
+  DialogTest::Key(&dlg, 1037);
+  EXPECT_FALSE(dlg.isVisible());
+  EXPECT_EQ(ubMacroStop.load(), 0);
+}
+
 }  // namespace
