@@ -8,6 +8,7 @@
 #include "program/items/prnbcode.h"
 #include "program/macro/p_funcmacrodlg.h"
 #include "program/options/func_opt_dlg.h"
+#include "program/plu/p_pluquickdlg.h"
 #include "program/options/sys_opt_dlg.h"
 #include "program/routing/p_prtcondlg.h"
 #include "store/input_rings.h"
@@ -25,5 +26,6 @@ void InstallProgramEditors() {
   SetPrnBcodePortChooser([] { return GetPortNum(0); });
   SetSysOptPortList([] { return GetPortNum(0); });
   links::SetKeyDesignerOpener(RunKeyRelocationDlg);
+  SetQuickPluOpener([](QWidget* parent) { RunPluQuick(parent); });
   SetRoutingPortChooser([](unsigned short reg) { return GetPortNum(reg); });
 }

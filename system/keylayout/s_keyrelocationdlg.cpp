@@ -1089,7 +1089,19 @@ void S_KeyRelocationDlg::S_KeyRelocation_AllowDone_button_clicked() { ToggleOpti
 
 void S_KeyRelocationDlg::S_KeyRelocation_BackImage_button_clicked() { ToggleOption(S_KeyRelocation_BackImage_button, kListBgImage); }
 
-void S_KeyRelocationDlg::S_KeyRelocation_QuickPlu_button_clicked() { Click(); }
+namespace {
+QuickPluOpener g_quickPlu = nullptr;
+}  // namespace
+
+void SetQuickPluOpener(QuickPluOpener opener) { g_quickPlu = opener; }
+
+void S_KeyRelocationDlg::S_KeyRelocation_QuickPlu_button_clicked() {
+  Click();
+  if (g_quickPlu == nullptr) return;
+  g_quickPlu(this);
+  ubMacroStop = 1;  // the registration let playback go when it closed
+  DoDisplayKeyRelocation(screen_, key_);
+}
 
 void RunKeyRelocationDlg(QWidget* parent, int screen) {
   S_KeyRelocationDlg dlg(parent);

@@ -212,3 +212,7 @@ class S_KeyRelocationDlg : public QDialog {
 
 // Runs the designer over `parent` on screen `screen` (0 the main screen).
 void RunKeyRelocationDlg(QWidget* parent, int screen);
+// The PLU quick registration that the PLU QUICK button opens, installed at
+// start-up by the layer that holds it; without one the button does nothing.
+using QuickPluOpener = void (*)(QWidget* parent);
+void SetQuickPluOpener(QuickPluOpener opener);

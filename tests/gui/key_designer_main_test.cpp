@@ -1,9 +1,12 @@
 // The touch-key designer and the main window: a key changed in the designer
 // is drawn that way on the registration page once its screen is opened.
+#include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <cstring>
+#include <string>
 
 #include "devices/micom_ctl.h"
 #include "engine/core/screen_keys.h"
@@ -66,6 +69,31 @@ TEST_F(KeyDesignerMainTest, KeyCodedRecolouredAndWidenedShowsSoOnTheMainWindow) 
   EXPECT_EQ(key->palette().color(QPalette::ButtonText), QColor(255, 255, 255));
   EXPECT_TRUE(win_->Rg_Main_Button[7]->isHidden());
   EXPECT_FALSE(win_->Rg_Main_Button[5]->isHidden());
+}
+
+// The PLU QUICK button (hidden unless shown) opens the quick registration.
+TEST_F(KeyDesignerMainTest, QuickPluButtonOpensTheQuickRegistration) {
+  const uint8_t sys_pass = ctx_->ubSysPass;
+  ctx_->ubSysPass = 1;
+  std::string seen;
+  {
+    S_KeyRelocationDlg dlg(win_);
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (d == nullptr || d == &dlg || !seen.empty()) return;
+      seen = d->objectName().toStdString();
+      d->reject();
+    });
+    watch.start(5);
+    Run(dlg, [&] {
+      dlg.S_KeyRelocation_QuickPlu_button_clicked();
+      EXPECT_EQ(ubMacroStop.load(), 1);
+      Touch(dlg, "S_KeyRelocation_close_button");
+    });
+  }
+  ctx_->ubSysPass = sys_pass;
+  EXPECT_EQ(seen, "P_PluQuickDlg");
 }
 
 }  // namespace
