@@ -393,6 +393,9 @@ void S_KeyRelocationDlg::init() {
   S_KeyRelocation_QuickPlu_button->hide();
   ubMacroStop = 1;
   S_KeyRelocation_Main_frame->setFont(VeraMono(14));
+  // Sixteen lines a page fit the lists without scrolling.
+  S_KeyRelocation_listBox1->setFont(VeraMono(12));
+  S_KeyRelocation_listBox2->setFont(VeraMono(12));
   S_KeyRelocation_MainTitle_label->setFont(VeraMono(18));
 
   const std::pair<QWidget*, const char*> texts[] = {
@@ -453,8 +456,6 @@ void S_KeyRelocationDlg::init() {
   S_KeyRelocation_LayoutType_btnGrp_clicked(kFunction);
   S_KeyRelocation_tabWidget->setCurrentIndex(3);
   quiet_ = false;
-  // The dialog's own change to the SCREEN tab counts as the first change.
-  tabChanges_ = std::max(tabChanges_, 1);
 }
 
 void S_KeyRelocationDlg::Click() {
