@@ -25,6 +25,7 @@
 #include "engine/sale/plu_reg.h"
 #include "gui/entry/dialog_services.h"
 #include "gui/entry/fonts.h"
+#include "gui/entry/key_picture.h"
 #include "gui/entry/text_conv.h"
 #include "gui/main_window.h"
 #include "platform/data_root.h"
@@ -42,8 +43,6 @@
 
 namespace {
 
-// Text colour by flag bit 5: black, white.
-constexpr int fontColor[2][3] = {{0, 0, 0}, {255, 255, 255}};
 constexpr int kKeyFontPoints[4] = {10, 12, 14, 18};
 constexpr int kKeyWidth = 102, kKeyHeight = 78, kWideKey = 205, kTallKey = 157;
 constexpr int kFixedFontPoints = 14;
@@ -69,24 +68,6 @@ bool KeysHeld(const remote_global* ctx) { return ctx->ubNoBox || (ctx->ubFlags &
 QColor Colour(const int (&rgb)[3]) { return QColor(rgb[0], rgb[1], rgb[2]); }
 
 std::string Field(const char* text, size_t max) { return std::string(text, strnlen(text, max)); }
-
-// A picture name from the programmed data names a file in the picture
-// folders only: no folder part may lead elsewhere.
-bool PlainFileName(const std::string& name) {
-  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-         name.find('\\') == std::string::npos;
-}
-
-// The arrow pictures come with the program; the rest are the user's.
-QPixmap KeyPicture(const std::string& name) {
-  QPixmap picture;
-  if (!PlainFileName(name)) return picture;
-  const bool arrow = name == "p_arrow_up.png" || name == "p_arrow_down.png" || name == "p_arrow_left.png" ||
-                     name == "p_arrow_right.png";
-  if (arrow && picture.load(QString::fromStdString(ProgramDir() + "/image/" + name))) return picture;
-  picture.load(QString::fromStdString(ImageDir() + "/" + name));
-  return picture;
-}
 
 // Status group of a PLU record; false when it has none or it cannot be read.
 bool StatusGroup(const price_plu_main& plu, uint8_t (&group)[stgrp::kSize]) {

@@ -67,11 +67,6 @@ const char* const paubPasswdDesc[4] = {"MANAGER PASSWORD", "P-MODE PASSWORD", "S
 const char* const DisplayTest_Desc[6] = {"TOUCH", "TOUCH TEST", "TOUCH CALIBRATION", "TOUCH CALIBRATION?", "",
                                          "CONTRAST CONTROL"};
 
-const int buttonColor[18][3] = {
-    {255, 255, 255}, {185, 185, 185}, {130, 130, 130}, {0, 170, 255},   {0, 85, 255},   {170, 170, 0},
-    {255, 255, 0},   {255, 209, 187}, {255, 170, 255}, {225, 132, 168}, {170, 0, 127},  {170, 60, 255},
-    {170, 255, 0},   {0, 255, 0},     {255, 170, 0},   {255, 85, 0},    {255, 0, 255},  {255, 0, 0}};
-
 namespace {
 
 const QColor kScreenBlue(116, 181, 255);

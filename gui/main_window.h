@@ -24,6 +24,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "store/func_list.h"
+
 class QButtonGroup;
 class QFrame;
 class QLabel;
@@ -67,8 +69,6 @@ extern const char* const xPgmMenu[15];
 extern const char* const xMCPgmMenu[16];
 extern const char* const paubPasswdDesc[4];
 extern const char* const DisplayTest_Desc[6];
-// Touch-key colours by the colour byte of a key (red, green, blue).
-extern const int buttonColor[18][3];
 
 class zoq9000Dialog : public QDialog {
   Q_OBJECT

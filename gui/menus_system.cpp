@@ -29,6 +29,7 @@
 #include "system/backup/s_restorerptdlg.h"
 #include "system/ftp/s_ftpclientdlg.h"
 #include "system/keyboard/s_keyboardpgmdlg.h"
+#include "system/keylayout/s_keyrelocationdlg.h"
 #include "system/options/s_systemoptdlg.h"
 #include "system/orderman_dlg.h"
 #include "system/port_dlg.h"
@@ -68,10 +69,10 @@ constexpr int kRetryQuestion = 146;  // "RETRY?"
 constexpr int kPasswordDigits = 4;
 constexpr int kCheckDigits = 10;
 
-void KeyRelocation() {
+void KeyRelocation(QWidget* parent) {
   const int choice = menus::Popup(xMCPgmMenu[15], aubEtcPgmDesc, 2);
-  if (choice == 0) ShowNotAvailable(Missing::S_KeyRelocationDlg);
-  else if (choice == 1) RunKeyboardPgm(MainWidget());
+  if (choice == 0) RunKeyRelocationDlg(parent, 0);
+  else if (choice == 1) RunKeyboardPgm(parent);
 }
 
 void ScanPrinting() {
@@ -213,7 +214,7 @@ void zoq9000Dialog::S_Main_ButtonGroup_clicked(int id) {
     case 0: ShowNotAvailable(Missing::hwtestDlg); break;
     case 1: RunMemClear(this); break;
     case 2: DspMemAllocDlg(0); break;
-    case 3: KeyRelocation(); break;
+    case 3: KeyRelocation(this); break;
     case 4: SystemOptions(this); break;
     case 5: {
       S_PrnDrvSelDlg dlg(this);

@@ -16,6 +16,15 @@ void RunMixMatchEditor(QWidget* parent, int mode, int table) { RunMnMEditor(pare
 
 void RunRecipeEditor(QWidget* parent, int recipe) { RunRcpTableEditor(parent, recipe); }
 
-void RunKeyDesigner(QWidget* /*parent*/, int /*screen*/) { ShowNotAvailable(Missing::S_KeyRelocationDlg); }
+namespace {
+KeyDesignerOpener g_keyDesigner = nullptr;
+}  // namespace
+
+void SetKeyDesignerOpener(KeyDesignerOpener opener) { g_keyDesigner = opener; }
+
+void RunKeyDesigner(QWidget* parent, int screen) {
+  if (g_keyDesigner) g_keyDesigner(parent, screen);
+  else ShowNotAvailable("SCREEN DESIGNER");
+}
 
 }  // namespace links

@@ -19,7 +19,11 @@ void RunStatusGroupEditor(QWidget* parent, int group);
 void RunMixMatchEditor(QWidget* parent, int mode, int table);
 // The recipe table editor on recipe `recipe` (0-based), first page.
 void RunRecipeEditor(QWidget* parent, int recipe);
-// The touch-key screen designer on SCREEN `screen` (0 is the MAIN screen).
+// The touch-key screen designer on SCREEN `screen` (0 is the MAIN screen):
+// the opener the screen installed, else the "not available" box.
 void RunKeyDesigner(QWidget* parent, int screen);
+using KeyDesignerOpener = void (*)(QWidget* parent, int screen);
+// Installed at start-up by the layer that holds the designer; null removes it.
+void SetKeyDesignerOpener(KeyDesignerOpener opener);
 
 }  // namespace links

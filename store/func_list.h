@@ -48,6 +48,15 @@ inline constexpr uint8_t kKeyOwnCaption = 0x40;    // the descriptor is the capt
 inline constexpr uint8_t kKeyPlain = 0x08;         // 12 point, nothing else
 inline constexpr uint8_t kKeyCoveredPlain = 0x0C;  // plain key under a big neighbour
 
+// Touch-key colours by the colour byte of a key (red, green, blue).
+inline constexpr int kButtonColors = 18;
+inline constexpr int buttonColor[kButtonColors][3] = {
+    {255, 255, 255}, {185, 185, 185}, {130, 130, 130}, {0, 170, 255},   {0, 85, 255},   {170, 170, 0},
+    {255, 255, 0},   {255, 209, 187}, {255, 170, 255}, {225, 132, 168}, {170, 0, 127},  {170, 60, 255},
+    {170, 255, 0},   {0, 255, 0},     {255, 170, 0},   {255, 85, 0},    {255, 0, 255},  {255, 0, 0}};
+// Text colour by flag bit 5: black, white.
+inline constexpr int fontColor[2][3] = {{0, 0, 0}, {255, 255, 255}};
+
 // List options (byte 963).
 inline constexpr uint8_t kListItemMult = 0x01;
 inline constexpr uint8_t kListDoneExit = 0x02;  // DONE may leave the list

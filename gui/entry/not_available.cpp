@@ -17,7 +17,6 @@ struct MissingEntry {
 // One line per screen still to build, in the order of the enum.
 constexpr MissingEntry kMissing[] = {
     {Missing::hwtestDlg, "SELF TEST"},
-    {Missing::S_KeyRelocationDlg, "SCREEN DESIGNER"},
     {Missing::IrcTestDlg, "NETWORK TEST"},
 };
 
@@ -38,6 +37,7 @@ void ShowNotAvailable(const QString& what) {
 }  // namespace
 
 const char* MissingCaption(Missing screen) { return kMissing[size_t(screen)].caption; }
+
 
 void ShowNotAvailable(Missing screen, const char* caption) {
   ShowNotAvailable(QString::fromLatin1(caption != nullptr ? caption : MissingCaption(screen)));

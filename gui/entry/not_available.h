@@ -8,7 +8,6 @@
 enum class Missing {
   // System menu.
   hwtestDlg,           // hardware self tests
-  S_KeyRelocationDlg,  // touch screen designer
   // Hardware tests.
   IrcTestDlg,          // network line test
   kCount  // not a screen: the length of the list

@@ -19,6 +19,7 @@
 #include "engine/core/func_list_stack.h"
 #include "engine/core/key_input.h"
 #include "engine/sale/plu_codes.h"
+#include "gui/entry/key_picture.h"
 #include "gui/entry/obr_manager.h"
 #include "platform/data_root.h"
 #include "program/plu/p_pludeletedlg.h"
@@ -85,20 +86,6 @@ bool AllZero(const uint8_t* code) {
   for (int i = 0; i < kPluCodeLen; ++i)
     if (code[i] != 0) return false;
   return true;
-}
-
-// A picture named by the programmed data, from the picture folders only: a
-// name with a folder part is no picture.
-QPixmap KeyPicture(const std::string& name) {
-  QPixmap picture;
-  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
-      name.find('\\') != std::string::npos)
-    return picture;
-  const bool arrow = name == "p_arrow_up.png" || name == "p_arrow_down.png" || name == "p_arrow_left.png" ||
-                     name == "p_arrow_right.png";
-  if (arrow && picture.load(QString::fromStdString(ProgramDir() + "/image/" + name))) return picture;
-  picture.load(QString::fromStdString(ImageDir() + "/" + name));
-  return picture;
 }
 
 }  // namespace

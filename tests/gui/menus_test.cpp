@@ -30,6 +30,7 @@
 #include "gui/menus.h"
 #include "main_window_fixture.h"
 #include "platform/micom.h"
+#include "program/item_links.h"
 #include "program/items/p_grppgmdlg.h"
 #include "program/items/p_mnmdlg.h"
 #include "program/items/p_nonpludlg.h"
@@ -47,6 +48,7 @@
 #include "store/options.h"
 #include "store/sysvars.h"
 #include "system/keyboard/s_keyboardpgmdlg.h"
+#include "system/keylayout/s_keyrelocationdlg.h"
 #include "system/port_dlg.h"
 
 namespace {
@@ -254,6 +256,7 @@ TEST_F(MenusTest, EachEntryOpensItsDialogOrTheNotAvailableBox) {
       {'S', 2, {}, "=MemAllocDlg"},
       {'S', 4, {}, "=S_SystemOptDlg"},
       {'S', 3, {1}, "=S_KeyboardPgmDlg"},
+      {'S', 3, {0}, "=S_KeyRelocationDlg"},
       {'S', 5, {}, "=S_PrnDrvSelDlg"},
       {'S', 6, {}, "=PortSelDlg"},
       {'S', 13, {}, "=TableDialog"},
@@ -966,6 +969,39 @@ TEST_F(MenusTest, MakeMenuOfTheQuickRegistrationMakesTheScreens) {
   cashier_rec after{};
   ASSERT_EQ(GetFileRec(F_CASHIER, 0, 1, &after), 1);
   EXPECT_EQ(std::memcmp(before.aubScreen, after.aubScreen, 2), 0);
+// The PLU editor's screen link opens the designer on that screen through
+// the opener the screen installs; without it the link is "not available".
+TEST_F(MenusTest, ScreenLinkOfThePluEditorOpensTheDesignerOnItsScreen) {
+  int shown = -1;
+  std::vector<Seen> seen;
+  {
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      if (auto* d = qobject_cast<S_KeyRelocationDlg*>(QApplication::activeModalWidget()); d && shown < 0) {
+        shown = d->currentScreen();
+        QTest::mouseClick(d->findChild<QPushButton*>("S_KeyRelocation_close_button"), Qt::LeftButton);
+      }
+    });
+    watch.start(5);
+    links::RunKeyDesigner(win_, 5);
+  }
+  EXPECT_EQ(shown, 5);
+  EXPECT_EQ(ubMacroStop.load(), 0);
+
+  links::SetKeyDesignerOpener(nullptr);
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<ConfirmDlg*>(QApplication::activeModalWidget())) {
+      seen.push_back({Text(box, "Confirm_Main_Label"), Text(box, "Confirm_content_label")});
+      QTest::mouseClick(box->findChild<QPushButton*>("Confirm_button_close"), Qt::LeftButton);
+    }
+  });
+  closer.start(5);
+  links::RunKeyDesigner(win_, 5);
+  closer.stop();
+  links::SetKeyDesignerOpener(RunKeyRelocationDlg);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].text, NotAvailable("SCREEN DESIGNER"));
 }
 
 }  // namespace
