@@ -969,6 +969,8 @@ TEST_F(MenusTest, MakeMenuOfTheQuickRegistrationMakesTheScreens) {
   cashier_rec after{};
   ASSERT_EQ(GetFileRec(F_CASHIER, 0, 1, &after), 1);
   EXPECT_EQ(std::memcmp(before.aubScreen, after.aubScreen, 2), 0);
+}
+
 // The PLU editor's screen link opens the designer on that screen through
 // the opener the screen installs; without it the link is "not available".
 TEST_F(MenusTest, ScreenLinkOfThePluEditorOpensTheDesignerOnItsScreen) {

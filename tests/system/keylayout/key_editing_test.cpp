@@ -104,11 +104,12 @@ TEST_F(KeyEditingTest, PictureAndOwnCaptionAndAListCodeUnderTheCaption) {
   PressKey(0);
   PressKey(1);
   ModalDriver chooser({[](QDialog& d) {
-    auto* list = d.findChild<QListWidget*>("ImageSel_List");
+    auto* list = d.findChild<QListWidget*>("S_ButtonImageSel_iconView");
+    ASSERT_NE(list, nullptr);
     const QList<QListWidgetItem*> found = list->findItems("kd_star.png", Qt::MatchExactly);
     ASSERT_EQ(found.size(), 1);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found[0]).center());
-    ClickAll(d, {"ImageSel_Ok_button"});
+    ClickAll(d, {"S_ButtonImageSel_Yes_button"});
   }});
   Press("S_KeyRelocation_BtnImage_button");
   EXPECT_FALSE(chooser.hung);
