@@ -26,6 +26,7 @@
 #include "program/plu/searchdescdlg.h"
 #include "store/input_rings.h"
 #include "store/reg_num.h"
+#include "system/hwtest/irc_test_dlg.h"
 #include "system/plu_list_dlg.h"
 
 namespace {
@@ -136,4 +137,4 @@ int DspIrcRegSetting() {
 
 void DspTouchTest() { ShowNotAvailable(Missing::TouchTestDlg); }
 
-void DspIrcSysTest() { ShowNotAvailable(Missing::IrcTestDlg); }
+void DspIrcSysTest() { hwtest::RunIrcSysTest(); }

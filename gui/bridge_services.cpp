@@ -26,6 +26,7 @@
 #include "platform/console.h"
 #include "platform/data_root.h"
 #include "platform/settings.h"
+#include "system/hwtest/aging_test_dlg.h"
 
 namespace fs = std::filesystem;
 
@@ -161,7 +162,7 @@ void PrtScreenAction(int code) {
 
 // ---- Openers ----
 
-void agingtest() { ShowNotAvailable(Missing::hwtestDlg, "AGING TEST"); }
+void agingtest() { hwtest::RunAgingTest(nullptr, 0); }
 
 int SelectStoreName(remote_global*, unsigned char) {
   ShowNotAvailable(Missing::SramBackupMedia);

@@ -9,6 +9,7 @@
 #include "gui/entry/not_available.h"
 #include "gui/main_window.h"
 #include "gui/menus.h"
+#include "gui/touch_calibrate.h"
 #include "gui/tables/table_dialog.h"
 #include "program/smode/ej_reprint.h"
 #include "program/smode/smode_listings.h"
@@ -19,6 +20,7 @@
 #include "store/record_files.h"
 #include "store/reg_num.h"
 #include "system/orderman_dlg.h"
+#include "system/hwtest/hw_menu_dlg.h"
 #include "system/s_clerkunlockdlg.h"
 #include "system/port_dlg.h"
 #include "system/prt_driver_dlg.h"
@@ -141,7 +143,7 @@ void zoq9000Dialog::S_Main_ButtonGroup_clicked(int id) {
   doTouchBuzzer();
   remote_global* ctx = GetECRpxgp();
   switch (id) {
-    case 0: ShowNotAvailable(Missing::hwtestDlg); break;
+    case 0: hwtest::RunHwTestMenu(this, {DspTouchCalibrate, DspIrcRegSetting}); break;
     case 1: ShowNotAvailable(Missing::MemClearDlg); break;
     case 2: DspMemAllocDlg(0); break;
     case 3: KeyRelocation(); break;

@@ -26,7 +26,6 @@ constexpr MissingEntry kMissing[] = {
     {Missing::MakeMenu, "MAKE MENU"},
     {Missing::RtcSetDlg, "SET DATE AND TIME"},
     {Missing::TouchTestDlg, "TOUCH TEST"},
-    {Missing::IrcTestDlg, "NETWORK TEST"},
 };
 
 constexpr bool InEnumOrder() {

@@ -20,7 +20,6 @@ enum class Missing {
   RtcSetDlg,
   // Hardware tests.
   TouchTestDlg,
-  IrcTestDlg,          // network line test
   kCount  // not a screen: the length of the list
 };
 

@@ -54,7 +54,6 @@ TEST_F(BridgeOpenersTest, ScreensNotBuiltSaySoAndAnswerAsClosed) {
   };
   const Case cases[] = {
       {"TOUCH TEST", [] { DspTouchTest(); return 0; }, 0},
-      {"NETWORK TEST", [] { DspIrcSysTest(); return 0; }, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -64,6 +63,26 @@ TEST_F(BridgeOpenersTest, ScreensNotBuiltSaySoAndAnswerAsClosed) {
     EXPECT_NE(drive.boxes[0].find(c.what), std::string::npos) << drive.boxes[0];
     EXPECT_FALSE(drive.hung);
   }
+}
+
+// The network line test stands without a parent and asks its range first;
+// cancelling the first prompt closes it.
+TEST_F(BridgeOpenersTest, IrcSysTestAsksItsRangeWithoutAParent) {
+  std::vector<std::string> seen;
+  bool hasParent = true;
+  ModalDriver drive({[&](QDialog& d) {
+                       seen.push_back(d.objectName().toStdString());
+                       hasParent = d.parent() != nullptr;
+                     },
+                     [&](QDialog& d) {
+                       seen.push_back(d.objectName().toStdString());
+                       d.reject();
+                     }});
+  DspIrcSysTest();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0], "IrcTestDlg");
+  EXPECT_FALSE(hasParent);
+  EXPECT_FALSE(drive.hung);
 }
 
 TEST_F(BridgeOpenersTest, XTimeScreenHoldsTheKeyScanAndTheDialogFlagOnlyWhileOpen) {

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <thread>
 
+#include "devices/device_layer.h"
 #include "devices/micom_ctl.h"
 #include "engine/core/screen_keys.h"
 #include "gui/screen_saver.h"
@@ -203,11 +204,30 @@ TEST_F(BridgeServicesTest, CopyToAnUnknownMediumOpensNoBox) {
 
 TEST_F(BridgeServicesTest, ScreensNotBuiltSayNotAvailable) {
   BoxWatch boxes;
-  agingtest();
   EXPECT_EQ(SelectStoreName(ctx_, 0), -1);
-  ASSERT_EQ(boxes.seen.size(), 2u);
-  EXPECT_EQ(boxes.seen[0], "NOTIFICATION|AGING TEST\nNOT AVAILABLE YET|");
-  EXPECT_NE(boxes.seen[1].find("NOT AVAILABLE YET"), std::string::npos);
+  ASSERT_EQ(boxes.seen.size(), 1u);
+  EXPECT_NE(boxes.seen[0].find("NOT AVAILABLE YET"), std::string::npos);
+}
+
+// The main window's aging slot runs the aging test without print, with the
+// print-screen key's screen saver held off while it stands.
+TEST_F(BridgeServicesTest, AgingTestRunsWithoutAParent) {
+  QString name;
+  bool hasParent = true;
+  uint8_t saver = 0;
+  QTimer::singleShot(0, [&] {
+    auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(d, nullptr);
+    name = d->objectName();
+    hasParent = d->parent() != nullptr;
+    saver = g_ubScreenSaverFlag;
+    d->reject();
+  });
+  agingtest();
+  EXPECT_EQ(name, "S_AgingTestDlg");
+  EXPECT_FALSE(hasParent);
+  EXPECT_EQ(saver, 1);
+  EXPECT_EQ(g_ubScreenSaverFlag.load(), 0);
 }
 
 }  // namespace

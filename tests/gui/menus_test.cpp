@@ -240,7 +240,7 @@ struct EntryCase {
 
 TEST_F(MenusTest, EachEntryOpensItsDialogOrTheNotAvailableBox) {
   const EntryCase cases[] = {
-      {'S', 0, {}, "SELF TEST"},
+      {'S', 0, {}, "=hwtestDlg"},
       {'S', 2, {}, "=MemAllocDlg"},
       {'S', 3, {1}, "REAL KEY PROGRAM"},
       {'S', 5, {}, "=S_PrnDrvSelDlg"},
