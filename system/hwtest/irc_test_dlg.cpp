@@ -102,8 +102,10 @@ IrcTestDlg::IrcTestDlg(QWidget* parent, const char* name, bool modal, Qt::Window
   }
   status_ = hwtest::MakePanelLabel(panel, "S_Irc_Result_Label", 10, kCellTop + kRows * kCellPitch, kColumnW, 25);
   IrcSelTimer = new QTimer(this);
+  IrcSelTimer->setObjectName("IrcSelTimer");
   IrcSelTimer->setSingleShot(true);
   IrcTestTimer = new QTimer(this);
+  IrcTestTimer->setObjectName("IrcTestTimer");
   connect(IrcSelTimer, &QTimer::timeout, this, &IrcTestDlg::IrcSel_StEd);
   connect(IrcTestTimer, &QTimer::timeout, this, &IrcTestDlg::IrcTest);
   connect(form.close, &QPushButton::clicked, this, &IrcTestDlg::S_Irc_button_Close_clicked);

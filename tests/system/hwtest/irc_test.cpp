@@ -127,6 +127,52 @@ TEST_F(IrcDlgTest, SilentPeerFailsAndAMissingTerminalTimesOut) {
   EXPECT_EQ(ubMacroStop.load(), 0);
 }
 
+// Visits run by hand against registers no terminal holds (every one a
+// time-out): the positions a range fills, the wrap to its first register,
+// and the end after 100 cycles, with the first register above the last
+// counting each visit as a cycle.
+TEST_F(IrcDlgTest, RangeFillsItsPositionsAndEndsAfterAHundredCycles) {
+  int unused = 0;
+  {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof sa;
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0);
+    ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len), 0);
+    unused = ntohs(sa.sin_port);
+    ::close(fd);
+  }
+  SetSetting("net.test_port", std::to_string(unused));
+  const struct {
+    const char *start, *end;
+    int visits;
+    std::vector<std::vector<std::string>> cells;  // positions 1, 2, ...
+    const char* status;
+  } cases[] = {
+      {"5", "7", 4, {{"05", "002", "000", "000"}, {"06", "001", "000", "000"}, {"07", "001", "000", "000"},
+                     {"", "", "", ""}}, "IRC TESTING.."},
+      {"10", "5", 100, {{"10", "099", "000", "000"}, {"", "", "", ""}}, "IRC TEST END"},
+      {"3", "3", 101, {{"03", "100", "000", "000"}, {"", "", "", ""}}, "IRC TEST END"},
+  };
+  for (const auto& c : cases) {
+    bridge_.QueueAnswer(c.start);
+    bridge_.QueueAnswer(c.end);
+    IrcTestDlg dlg;
+    dlg.show();
+    auto* visits = Child<QTimer>(&dlg, "IrcTestTimer");
+    ASSERT_NE(visits, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return visits->isActive(); }));
+    visits->stop();
+    for (int i = 0; i < c.visits; ++i) dlg.IrcTest();
+    for (size_t pos = 0; pos < c.cells.size(); ++pos)
+      EXPECT_EQ(Cell(dlg, int(pos + 1)), c.cells[pos]) << c.start << ".." << c.end << " position " << pos + 1;
+    EXPECT_EQ(Status(dlg), c.status) << c.start << ".." << c.end;
+    dlg.reject();
+  }
+}
+
 // Terminal 1 of irc_net_test.py (which hands over the echo port in
 // ZOQ_IRC_PEER): its own echo server on 127.0.0.11 and
 // terminal 2, a separate process, on 127.0.0.12; register 3 is not there.
