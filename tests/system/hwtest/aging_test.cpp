@@ -8,11 +8,13 @@
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
 
+#include "devices/clock_date.h"
 #include "devices/device_layer.h"
 #include "devices/micom_ctl.h"
 #include "gui/entry/dialog_fixture.h"
@@ -143,6 +145,39 @@ TEST_F(AgingDlgTest, PrinterWatchSoundsWhileAPrinterIsAtFault) {
     EXPECT_TRUE(Running(dlg));
   }
   EXPECT_EQ(dlg.stepCount(), 6u);
+}
+
+// The time display counts from the start; a start later than the clock
+// (a clock set back, a new year) stops it.
+TEST_F(AgingDlgTest, ClockShowsTheTimeSinceTheStartOrStops) {
+  Switches(0xFD);
+  S_AgingTestDlg dlg(nullptr);
+  dlg.show();
+  Hold(dlg);
+  auto* clock = dlg.findChild<QTimer*>("agingClockTimer");
+  auto progress = [](const date_time& t) {
+    char text[64];
+    std::snprintf(text, sizeof text, "PROGRESS TIME : %02d hour / %02d min / %02d sec", t.hour, t.minute, t.second);
+    return std::string(text);
+  };
+  date_time before{}, after{};
+  RTCRead(&before);
+  hwtest::m_td = before;
+  hwtest::m_td.hour = hwtest::m_td.minute = hwtest::m_td.second = 0;  // midnight today
+  dlg.agingTime();
+  RTCRead(&after);
+  const std::string shown = Text(dlg, "S_AgingTime1_textLabel");
+  EXPECT_TRUE(shown == progress(before) || shown == progress(after)) << shown;
+  EXPECT_TRUE(clock->isActive());
+
+  clock->stop();
+  hwtest::m_td = after;
+  hwtest::m_td.hour = 23;
+  hwtest::m_td.minute = hwtest::m_td.second = 59;
+  if (after.hour == 23 && after.minute == 59) GTEST_SKIP() << "too close to midnight";
+  dlg.agingTime();
+  EXPECT_FALSE(clock->isActive()) << "a start after the clock stops the display";
+  EXPECT_EQ(Text(dlg, "S_AgingTime1_textLabel"), shown) << "the display stands";
 }
 
 TEST_F(AgingDlgTest, ExitAsksAndPutsTheContrastBack) {
