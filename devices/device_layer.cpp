@@ -22,6 +22,7 @@
 
 uint8_t Test_Packet[kTestPacketLen];
 std::atomic<uint8_t> ubPrtScreenFlag{0};
+std::atomic<uint8_t> g_ubScreenSaverFlag{0};
 std::atomic<int32_t> slBuzzerCount{0};
 std::atomic<uint8_t> ubReceiptSts{0};
 std::atomic<uint8_t> ubJournalSts{0};
@@ -79,6 +80,7 @@ int CmdStatus(int which, int code, std::atomic<uint8_t>& status) {
 }
 
 void RunPrtScreen(int code) {
+  if (code == kPrtScreenSaver && g_ubScreenSaverFlag) return;
   if (auto* a = g_prtAction.load()) a(code);
 }
 

@@ -13,6 +13,8 @@ inline constexpr int kTestPacketLen = 1024;
 extern uint8_t Test_Packet[kTestPacketLen];
 // Print-screen key code whose action runs; 0 none.
 extern std::atomic<uint8_t> ubPrtScreenFlag;
+// 1 while the aging test runs: the print-screen key's screen saver is not started.
+extern std::atomic<uint8_t> g_ubScreenSaverFlag;
 // Passes of the timer task until the buzzer is switched off (loaded by the
 // buzzer operation with the sound time in ms / 10).
 extern std::atomic<int32_t> slBuzzerCount;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -90,6 +91,10 @@ constexpr int kNandFiles = 10;
 constexpr int kBusyReads = 912;
 constexpr int kReceiptPort = 13, kJournalPort = 14;
 constexpr uint8_t kPrinterReady = 0x80;
+constexpr int kPasswordDigits = 4;
+constexpr int kErrPassword = -194;  // "PASSWORD ERROR"
+constexpr char kSystemPasswordTitle[] = "SYSTEM PASSWORD";
+constexpr char kAgingLossQuestion[] = "ALL TOTALS AND PROGRAMMING\nWILL BE LOST. CONTINUE?";
 
 std::atomic<void (*)(long)> g_sleep{nullptr};
 std::atomic<SramTestFault> g_sram_fault{nullptr};
@@ -217,6 +222,21 @@ bool HostOk(const std::vector<std::string>& argv) {
   const int rc = RunHostCommand(argv);
   if (rc != 0) ConsolePrintf("%s failed (%d)\n\r", argv[0].c_str(), rc);
   return rc == 0;
+}
+
+// Asks the system password: true when the programmed one (not 0000) was
+// keyed; a wrong one is shown as an error.
+bool SystemPasswordKeyed() {
+  char text[] = "";
+  char keyed[kPasswordDigits + 1] = {};
+  if (GetNumInput(kSystemPasswordTitle, keyed, sizeof keyed, text, 0, 0, kPasswordDigits, 1, 0, 0, 0) < 0)
+    return false;
+  const long password = OptBcdValue(smode::kSystemClerkPassword);
+  char* end = nullptr;
+  const long value = std::strtol(keyed, &end, 10);
+  if (password > 0 && keyed[0] != '\0' && *end == '\0' && value == password) return true;
+  DispErr(GetECRpxgp(), kErrPassword);
+  return false;
 }
 
 }  // namespace
@@ -476,6 +496,12 @@ int PrtBusy_Test(int n) {
 int runagingpgm() {
   uint8_t yes = 0;
   AreUSureWithMsg("CHANGE PROGRAM?", 0, &yes, 0);
+  if (yes != 1) return 1;
+  // The next start lays the memory out anew: only the system password opens
+  // the switch, and a second question says what goes.
+  if (!SystemPasswordKeyed()) return 1;
+  yes = 0;
+  AreUSureWithMsg(kAgingLossQuestion, 0, &yes, 0);
   if (yes != 1) return 1;
   const std::string bin = ProgramDir();
   const std::string program = bin + "/zoq900", saved = bin + "/zoq900_2", aging = bin + "/agingpgm";

@@ -91,11 +91,14 @@ int Printer_Test(int n);
 // of the modem lines (a line without modem lines is clear), else 1.
 int PrtBusy_Test(int n);
 
-// Asks "CHANGE PROGRAM?"; on yes puts the aging program in place of the
-// terminal program under "<root>/bin" (on the board only) and clears the
-// SRAM's initialisation marker, so the next start is a first start. 0
-// switched, 1 declined, -1 when a move failed (nothing is left half-moved
-// and the marker is kept).
+// Asks "CHANGE PROGRAM?", then the system password (a wrong one, or none
+// programmed, shows "PASSWORD ERROR"), then whether all totals and
+// programming may be lost; after three yeses puts the aging program in
+// place of the terminal program under "<root>/bin" (on the board only; made
+// 0755, writable by its owner alone) and clears the SRAM's initialisation
+// marker, so the next start is a first start. 0 switched, 1 declined or
+// refused (nothing touched), -1 when a move failed (nothing is left
+// half-moved and the marker is kept).
 int runagingpgm();
 
 // Sleeps of the tests (microseconds); nullptr restores real sleeping.

@@ -10,7 +10,6 @@
 #include "engine/core/key_input.h"
 #include "gui/entry/dialog_services.h"
 #include "gui/entry/input_char_dlg.h"
-#include "gui/entry/not_available.h"
 #include "gui/entry/num_entry_dialog.h"
 #include "gui/entry/popup_menu.h"
 #include "gui/entry/result_forms.h"

@@ -10,10 +10,9 @@
 #include <cstdlib>
 
 #include "devices/net_setup.h"
+#include "gui/bridge_services.h"
 #include "gui/entry/dialog_services.h"
 #include "gui/entry/fingerenroldlg.h"
-#include "gui/bridge_services.h"
-#include "gui/entry/not_available.h"
 #include "gui/entry/num_entry_dialog.h"
 #include "gui/gui_bridge.h"
 #include "gui/reports/ej_select.h"
@@ -27,6 +26,7 @@
 #include "store/input_rings.h"
 #include "store/reg_num.h"
 #include "system/hwtest/hw_tests.h"
+#include "system/hwtest/irc_test_dlg.h"
 #include "system/plu_list_dlg.h"
 
 namespace {
@@ -137,4 +137,4 @@ int DspIrcRegSetting() {
 
 void DspTouchTest() { hwtest::RunTouchTest(nullptr); }
 
-void DspIrcSysTest() { ShowNotAvailable(Missing::IrcTestDlg); }
+void DspIrcSysTest() { hwtest::RunIrcSysTest(); }

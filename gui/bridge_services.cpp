@@ -16,7 +16,6 @@
 #include "devices/clock_date.h"
 #include "devices/media.h"
 #include "devices/net_setup.h"
-#include "gui/entry/not_available.h"
 #include "gui/gui_bridge.h"
 #include "gui/gui_thread.h"
 #include "gui/main_window.h"
@@ -27,6 +26,7 @@
 #include "platform/data_root.h"
 #include "platform/settings.h"
 #include "system/backup/select_store_dlg.h"
+#include "system/hwtest/aging_test_dlg.h"
 
 namespace fs = std::filesystem;
 
@@ -162,6 +162,6 @@ void PrtScreenAction(int code) {
 
 // ---- Openers ----
 
-void agingtest() { ShowNotAvailable(Missing::hwtestDlg, "AGING TEST"); }
+void agingtest() { hwtest::RunAgingTest(nullptr, 0); }
 
 int SelectStoreName(remote_global*, unsigned char kind) { return RunSelectStore(kind); }

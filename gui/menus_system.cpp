@@ -8,11 +8,11 @@
 #include "gui/bridge_openers.h"
 #include "gui/bridge_services.h"
 #include "gui/entry/dialog_services.h"
-#include "gui/entry/not_available.h"
 #include "gui/gui_bridge.h"
 #include "gui/main_window.h"
 #include "gui/menus.h"
 #include "gui/tables/table_dialog.h"
+#include "gui/touch_calibrate.h"
 #include "program/p_pgmscandlg.h"
 #include "program/smode/ej_reprint.h"
 #include "program/smode/smode_listings.h"
@@ -28,6 +28,7 @@
 #include "system/backup/memclear_dlg.h"
 #include "system/backup/s_restorerptdlg.h"
 #include "system/ftp/s_ftpclientdlg.h"
+#include "system/hwtest/hw_menu_dlg.h"
 #include "system/keyboard/s_keyboardpgmdlg.h"
 #include "system/keylayout/s_keyrelocationdlg.h"
 #include "system/options/s_systemoptdlg.h"
@@ -211,7 +212,7 @@ void zoq9000Dialog::S_Main_ButtonGroup_clicked(int id) {
   doTouchBuzzer();
   remote_global* ctx = GetECRpxgp();
   switch (id) {
-    case 0: ShowNotAvailable(Missing::hwtestDlg); break;
+    case 0: hwtest::RunHwTestMenu(this, {DspTouchCalibrate, DspIrcRegSetting}); break;
     case 1: RunMemClear(this); break;
     case 2: DspMemAllocDlg(0); break;
     case 3: KeyRelocation(this); break;

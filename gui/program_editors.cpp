@@ -1,7 +1,6 @@
 #include "gui/program_editors.h"
 
 #include "gui/entry/dialog_services.h"
-#include "gui/entry/not_available.h"
 #include "gui/entry/select_func_dlg.h"
 #include "program/employees/p_jobpayeditdlg.h"
 #include "program/item_links.h"

@@ -1,26 +1,11 @@
-// The one message for a screen that is not built yet, and the one list of
-// those screens. Each entry of Missing is named for the dialog (or the
-// listing) that will stand in its place; the change that builds it deletes
-// its entry here, and the compiler then shows every caller to change.
+// The message for a screen that lives in a higher layer and is reached
+// through an opener the screen installs at start-up: where nothing
+// installed it (a program without the main window), the entry says so
+// instead of doing nothing.
 #pragma once
-#include <QString>
-
-enum class Missing {
-  // System menu.
-  hwtestDlg,           // hardware self tests
-  // Hardware tests.
-  IrcTestDlg,          // network line test
-  kCount  // not a screen: the length of the list
-};
-
-// The caption the box shows for a missing screen when the caller names none.
-const char* MissingCaption(Missing screen);
 
 // A "NOTIFICATION" box over the main window with the caption (the engine's
-// single-byte text of the menu entry touched; the list's caption when null)
-// and "NOT AVAILABLE YET" under it; returns when the box is closed. No key
-// click: the handler of the touched button has sounded it.
-void ShowNotAvailable(Missing screen, const char* caption = nullptr);
-// The same box for a screen that is installed at start-up and is missing
-// only where nothing installed it.
+// single-byte text of the entry touched) and "NOT AVAILABLE YET" under it;
+// returns when the box is closed. No key click: the handler of the touched
+// button has sounded it.
 void ShowNotAvailable(const char* caption);

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -80,25 +81,6 @@ class HwTest : public PrintTest {
   }
 };
 
-// Plays a loopback plug on the pseudo-terminal: what the port sends comes back.
-class EchoPlug {
- public:
-  explicit EchoPlug(const Pty& pty) : thread_([this, &pty] {
-      while (!stop_) {
-        const std::string s = pty.Read(1, 20);
-        if (!s.empty()) pty.Write(s);
-      }
-    }) {}
-  ~EchoPlug() {
-    stop_ = true;
-    thread_.join();
-  }
-
- private:
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-};
-
 TEST_F(HwTest, SerialLoopbackPassesWithThePlugAndKeepsTheKind) {
   Pty pty;
   ASSERT_TRUE(pty.ok());
@@ -106,7 +88,7 @@ TEST_F(HwTest, SerialLoopbackPassesWithThePlugAndKeepsTheKind) {
   // A scanner port: its framing waits for a CR the pattern never holds.
   SetSerial(2, kDevScanner);
   InitSerialPorts();
-  EchoPlug plug(pty);
+  LoopbackPlug plug(pty);
   EXPECT_EQ(loopback(1), 0);
   EXPECT_EQ(Kind(2), kDevScanner);
   EXPECT_EQ(GetReadCnt232(2), 0);
@@ -133,7 +115,7 @@ TEST_F(HwTest, SerialLoopbackIgnoresAnotherPortLeftInTestKind) {
   SetSerial(1, kDevLoopTest);  // left so by a test that was killed
   SetSerial(2, kDevPrinter);
   InitSerialPorts();
-  EchoPlug plug(pty);
+  LoopbackPlug plug(pty);
   EXPECT_EQ(loopback(1), 0);
   EXPECT_EQ(Kind(2), kDevPrinter);
 }
@@ -145,7 +127,7 @@ TEST_F(HwTest, SerialLoopbackOpensADisabledPortForTheTest) {
   SetSerial(3, kDevDisable);
   InitSerialPorts();
   ASSERT_LT(SerialFd(3), 0);
-  EchoPlug plug(pty);
+  LoopbackPlug plug(pty);
   EXPECT_EQ(loopback_SerialTest(2), 0);
   EXPECT_EQ(Kind(3), kDevDisable);
 }
@@ -489,6 +471,13 @@ class AgingTest : public HwTest {
     bin_ = ProgramDir();
     fs::create_directories(bin_);
     Spit(bin_ + "/zoq900", "terminal");
+    ASSERT_EQ(SetOptBcd(smode::kSystemClerkPassword, 4321), 0);
+  }
+  // The three answers that let the switch go ahead.
+  void Confirm() {
+    bridge_.QueueAnswer("yes");
+    bridge_.QueueAnswer("4321");
+    bridge_.QueueAnswer("yes");
   }
   void TearDown() override {
     SetSetting("platform.board", "0");
@@ -504,10 +493,43 @@ TEST_F(AgingTest, DeclinedChangesNothing) {
   EXPECT_EQ(Slurp(bin_ + "/zoq900"), "terminal");
 }
 
+TEST_F(AgingTest, WithoutTheSystemPasswordAndTheSecondYesNothingIsTouched) {
+  SetSetting("platform.board", "1");
+  Spit(bin_ + "/agingpgm", "aging");
+  const struct {
+    const char* what;
+    long password;  // programmed
+    std::vector<const char*> answers;
+    bool error;  // PASSWORD ERROR shown
+  } cases[] = {
+      {"wrong password", 4321, {"yes", "1234"}, true},
+      {"password entry cancelled", 4321, {"yes", "cancel"}, false},
+      {"no system password programmed", 0, {"yes", "0"}, true},
+      {"loss not confirmed", 4321, {"yes", "4321", "no"}, false},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(SetOptBcd(smode::kSystemClerkPassword, c.password), 0);
+    bridge_.TakeLines();
+    for (const char* a : c.answers) bridge_.QueueAnswer(a);
+    EXPECT_EQ(runagingpgm(), 1) << c.what;
+    EXPECT_EQ(bridge_.PendingAnswers(), 0u) << c.what;
+    EXPECT_TRUE(SramInitialised()) << c.what;
+    EXPECT_EQ(Slurp(bin_ + "/zoq900"), "terminal") << c.what;
+    EXPECT_EQ(Slurp(bin_ + "/agingpgm"), "aging") << c.what;
+    const std::vector<std::string> lines = bridge_.TakeLines();
+    const bool error = std::any_of(lines.begin(), lines.end(),
+                                   [](const std::string& l) { return l == "errbox -194 PASSWORD ERROR"; });
+    EXPECT_EQ(error, c.error) << c.what;
+    if (c.answers.size() == 3) {
+      EXPECT_NE(lines.back().find("ALL TOTALS AND PROGRAMMING"), std::string::npos) << lines.back();
+    }
+  }
+}
+
 TEST_F(AgingTest, OnTheBoardTheAgingProgramTakesThePlace) {
   SetSetting("platform.board", "1");
   Spit(bin_ + "/agingpgm", "aging");
-  bridge_.QueueAnswer("yes");
+  Confirm();
   EXPECT_EQ(runagingpgm(), 0);
   EXPECT_FALSE(SramInitialised());
   EXPECT_EQ(Slurp(bin_ + "/zoq900"), "aging");
@@ -520,7 +542,7 @@ TEST_F(AgingTest, OnTheBoardTheAgingProgramTakesThePlace) {
 
 TEST_F(AgingTest, AMissingAgingProgramKeepsTheTerminalAndItsMemory) {
   SetSetting("platform.board", "1");
-  bridge_.QueueAnswer("yes");
+  Confirm();
   EXPECT_EQ(runagingpgm(), -1);
   EXPECT_TRUE(SramInitialised());
   EXPECT_EQ(Slurp(bin_ + "/zoq900"), "terminal");
@@ -529,7 +551,7 @@ TEST_F(AgingTest, AMissingAgingProgramKeepsTheTerminalAndItsMemory) {
 
 TEST_F(AgingTest, OffTheBoardTheCommandsAreOnlyLogged) {
   ConsoleCapture console;
-  bridge_.QueueAnswer("yes");
+  Confirm();
   EXPECT_EQ(runagingpgm(), 0);
   EXPECT_FALSE(SramInitialised());
   EXPECT_EQ(Slurp(bin_ + "/zoq900"), "terminal");

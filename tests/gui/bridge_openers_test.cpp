@@ -44,27 +44,6 @@ class BridgeOpenersTest : public DialogTest {
   GuiBridge gui_;
 };
 
-// A screen not built yet says so in one box naming it, and the caller gets
-// what that screen gives when it is closed without a choice.
-TEST_F(BridgeOpenersTest, ScreensNotBuiltSaySoAndAnswerAsClosed) {
-  struct Case {
-    const char* what;
-    std::function<int()> open;
-    int closed;
-  };
-  const Case cases[] = {
-      {"NETWORK TEST", [] { DspIrcSysTest(); return 0; }, 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    ModalDriver drive;
-    EXPECT_EQ(c.open(), c.closed);
-    ASSERT_EQ(drive.boxes.size(), 1u);
-    EXPECT_NE(drive.boxes[0].find(c.what), std::string::npos) << drive.boxes[0];
-    EXPECT_FALSE(drive.hung);
-  }
-}
-
 TEST_F(BridgeOpenersTest, TouchTestOpensTheTouchScreenUntilItsCloseButton) {
   std::string opened;
   ModalDriver drive({[&](QDialog& d) {
@@ -74,6 +53,23 @@ TEST_F(BridgeOpenersTest, TouchTestOpensTheTouchScreenUntilItsCloseButton) {
   DspTouchTest();
   EXPECT_EQ(opened, "TouchTestDlg");
   EXPECT_TRUE(drive.boxes.empty());
+// The network line test stands without a parent and asks its range first;
+// cancelling the first prompt closes it.
+TEST_F(BridgeOpenersTest, IrcSysTestAsksItsRangeWithoutAParent) {
+  std::vector<std::string> seen;
+  bool hasParent = true;
+  ModalDriver drive({[&](QDialog& d) {
+                       seen.push_back(d.objectName().toStdString());
+                       hasParent = d.parent() != nullptr;
+                     },
+                     [&](QDialog& d) {
+                       seen.push_back(d.objectName().toStdString());
+                       d.reject();
+                     }});
+  DspIrcSysTest();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0], "IrcTestDlg");
+  EXPECT_FALSE(hasParent);
   EXPECT_FALSE(drive.hung);
 }
 

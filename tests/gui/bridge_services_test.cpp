@@ -15,6 +15,7 @@
 #include <sstream>
 #include <thread>
 
+#include "devices/device_layer.h"
 #include "devices/micom_ctl.h"
 #include "engine/core/screen_keys.h"
 #include "gui/screen_saver.h"
@@ -201,18 +202,32 @@ TEST_F(BridgeServicesTest, CopyToAnUnknownMediumOpensNoBox) {
   EXPECT_TRUE(boxes.seen.empty());
 }
 
-TEST_F(BridgeServicesTest, ScreensNotBuiltSayNotAvailable) {
-  BoxWatch boxes;
-  agingtest();
-  ASSERT_EQ(boxes.seen.size(), 1u);
-  EXPECT_EQ(boxes.seen[0], "NOTIFICATION|AGING TEST\nNOT AVAILABLE YET|");
-}
-
 TEST_F(BridgeServicesTest, StoreChoiceWithoutTheMediumSaysSoAndEnds) {
   BoxWatch boxes;
   EXPECT_EQ(SelectStoreName(ctx_, 1), -208);  // no USB stick folder
   ASSERT_EQ(boxes.seen.size(), 1u);
   EXPECT_NE(boxes.seen[0].find("INVALID USB"), std::string::npos) << boxes.seen[0];
+}
+
+// The main window's aging slot runs the aging test without print, with the
+// print-screen key's screen saver held off while it stands.
+TEST_F(BridgeServicesTest, AgingTestRunsWithoutAParent) {
+  QString name;
+  bool hasParent = true;
+  uint8_t saver = 0;
+  QTimer::singleShot(0, [&] {
+    auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(d, nullptr);
+    name = d->objectName();
+    hasParent = d->parent() != nullptr;
+    saver = g_ubScreenSaverFlag;
+    d->reject();
+  });
+  agingtest();
+  EXPECT_EQ(name, "S_AgingTestDlg");
+  EXPECT_FALSE(hasParent);
+  EXPECT_EQ(saver, 1);
+  EXPECT_EQ(g_ubScreenSaverFlag.load(), 0);
 }
 
 }  // namespace

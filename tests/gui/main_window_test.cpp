@@ -204,10 +204,10 @@ TEST_F(MainWindowLayoutTest, MenuButtonsCarryTheirCaptions) {
 }
 
 TEST_F(MainWindowLayoutTest, MenusNotBuiltYetSayNotAvailable) {
-  const Box box = ClickThroughBox(Find<QPushButton>("S_Main_Button_SelfTest"));
+  const Box box = ClickThroughBox(Find<QPushButton>("S_Main_Button_MemClear"));
   ASSERT_TRUE(box.shown);
   EXPECT_EQ(box.title, "NOTIFICATION");
-  EXPECT_EQ(box.text, "SELF TEST\nNOT AVAILABLE YET");
+  EXPECT_EQ(box.text, "MEMORY CLEAR\nNOT AVAILABLE YET");
   EXPECT_EQ(box.parent, win_);
   EXPECT_TRUE(box.focusLost);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);

@@ -26,7 +26,6 @@
 #include "engine/core/macro.h"
 #include "engine/keys/employee.h"
 #include "gui/entry/message_box.h"
-#include "gui/entry/not_available.h"
 #include "gui/menus.h"
 #include "main_window_fixture.h"
 #include "platform/micom.h"
@@ -251,7 +250,7 @@ struct EntryCase {
 
 TEST_F(MenusTest, EachEntryOpensItsDialogOrTheNotAvailableBox) {
   const EntryCase cases[] = {
-      {'S', 0, {}, "SELF TEST"},
+      {'S', 0, {}, "=hwtestDlg"},
       {'S', 1, {}, "=MemClearDlg"},
       {'S', 2, {}, "=MemAllocDlg"},
       {'S', 4, {}, "=S_SystemOptDlg"},

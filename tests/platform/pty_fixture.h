@@ -7,8 +7,10 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdint>
 #include <string>
+#include <thread>
 
 #include "platform/settings.h"
 
@@ -58,4 +60,23 @@ class Pty {
   int master_ = -1;
   int hold_ = -1;
   std::string slave_;
+};
+
+// A loopback plug on the pseudo-terminal: what the port sends comes back.
+class LoopbackPlug {
+ public:
+  explicit LoopbackPlug(const Pty& pty) : thread_([this, &pty] {
+      while (!stop_) {
+        const std::string s = pty.Read(1, 20);
+        if (!s.empty()) pty.Write(s);
+      }
+    }) {}
+  ~LoopbackPlug() {
+    stop_ = true;
+    thread_.join();
+  }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
 };
