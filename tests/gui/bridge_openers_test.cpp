@@ -53,6 +53,9 @@ TEST_F(BridgeOpenersTest, TouchTestOpensTheTouchScreenUntilItsCloseButton) {
   DspTouchTest();
   EXPECT_EQ(opened, "TouchTestDlg");
   EXPECT_TRUE(drive.boxes.empty());
+  EXPECT_FALSE(drive.hung);
+}
+
 // The network line test stands without a parent and asks its range first;
 // cancelling the first prompt closes it.
 TEST_F(BridgeOpenersTest, IrcSysTestAsksItsRangeWithoutAParent) {

@@ -13,9 +13,11 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "gui/entry/message_box.h"
+#include "gui/entry/not_available.h"
 #include "gui/entry/text_conv.h"
 #include "main_window_fixture.h"
 #include "platform/data_root.h"
@@ -33,6 +35,9 @@ class MainWindowLayoutTest : public MainWindowTest {
   };
 
   Box ClickThroughBox(QAbstractButton* button) {
+    return ThroughBox([button] { QTest::mouseClick(button, Qt::LeftButton); });
+  }
+  Box ThroughBox(const std::function<void()>& open) {
     Box box;
     QTimer poll;
     int waited = 0;
@@ -49,7 +54,7 @@ class MainWindowLayoutTest : public MainWindowTest {
       if (box.focusLost || ++waited > 500) dlg->findChild<QPushButton*>("Confirm_button_close")->click();
     });
     poll.start(2);
-    QTest::mouseClick(button, Qt::LeftButton);
+    open();
     return box;
   }
 
@@ -203,11 +208,13 @@ TEST_F(MainWindowLayoutTest, MenuButtonsCarryTheirCaptions) {
   EXPECT_EQ(win_->Reg_Num[11]->text(), ".");
 }
 
-TEST_F(MainWindowLayoutTest, MenusNotBuiltYetSayNotAvailable) {
-  const Box box = ClickThroughBox(Find<QPushButton>("S_Main_Button_MemClear"));
+// A screen whose opener is not installed says so in a box over the main
+// window, which takes the focus and gives it back.
+TEST_F(MainWindowLayoutTest, AScreenWithoutItsOpenerSaysNotAvailable) {
+  const Box box = ThroughBox([] { ShowNotAvailable("SCREEN DESIGNER"); });
   ASSERT_TRUE(box.shown);
   EXPECT_EQ(box.title, "NOTIFICATION");
-  EXPECT_EQ(box.text, "MEMORY CLEAR\nNOT AVAILABLE YET");
+  EXPECT_EQ(box.text, "SCREEN DESIGNER\nNOT AVAILABLE YET");
   EXPECT_EQ(box.parent, win_);
   EXPECT_TRUE(box.focusLost);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
