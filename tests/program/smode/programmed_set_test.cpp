@@ -1,16 +1,23 @@
 // A small programmed set - three PLUs, two employees, a tax table and a
 // macro - programmed with the programming patches of a key-script run on the
 // terminal's data root, rung in a sale by that run, and then listed here:
-// each listing kind against its golden paper.
+// each listing kind against its golden paper; then backed up, cleared and
+// restored.
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/sale/tax.h"
+#include "platform/data_root.h"
+#include "platform/settings.h"
+#include "reports/backup/backup_medium.h"
+#include "reports/backup/mem_clear.h"
+#include "reports/backup/pgm_backup.h"
 #include "program/macro/p_funcmacrodlg.h"
 #include "program/smode/scan_entries.h"
 #include "smode_listing_fixture.h"
@@ -110,6 +117,38 @@ TEST_F(ProgrammedSetListingTest, AKeyScriptProgrammedSetIsRungAndListedAsProgram
     EXPECT_EQ(paper.find("8765"), std::string::npos) << "a clock-in code printed";
     ExpectGoldenPaper(c.golden, paper);
   }
+}
+
+// The same set backed up on the SD card, the PLU file cleared by the memory
+// clear, and the programming restored from the card: the listings print the
+// same paper as before and the sale rings the same items.
+TEST_F(ProgrammedSetListingTest, BackedUpClearedAndRestoredTheSetListsAndRingsAsBefore) {
+  const std::string sale = "clock 2014-05-08 15:30\ndigits 1\nkey 40\nplu 1\nplu 3\nkey 18\n";
+  const KeyscriptRun before = KeyscriptOnRoot(root_.path(), sale, Program());
+  int (*const listings[])() = {[] { return P_SCAN_Prt_PLUProgram("1", "3"); },
+                               [] { return P_SCAN_Prt_EmployeeRange(1, 2); }, [] { return P_SCAN_Prt_TaxPgm(); }};
+  auto paper = [&] {
+    std::string all;
+    for (auto print : listings) {
+      NewPaper(13);
+      EXPECT_EQ(print(), 0);
+      all += NewPaper(13);
+    }
+    return all;
+  };
+  const std::string listed = paper();
+  ASSERT_NE(listed.find("COFFEE"), std::string::npos);
+
+  std::filesystem::create_directories(SdDir());
+  SetSetting("media.sd_path", SdDir());
+  ASSERT_EQ(DoSramBackup(1), 0);
+  ASSERT_EQ(SmodeMemClear(13), 0);
+  EXPECT_EQ(paper().find("COFFEE"), std::string::npos) << "the PLU file is empty after the clear";
+  ASSERT_EQ(DoRestorePgm(0, kMediumSd), 0);
+  EXPECT_EQ(paper(), listed);
+  const KeyscriptRun after = KeyscriptOnRoot(root_.path(), sale);
+  EXPECT_NE(after.receipt.find("COFFEE"), std::string::npos) << after.receipt;
+  EXPECT_NE(after.receipt.find("3.25"), std::string::npos) << after.receipt;
 }
 
 }  // namespace
