@@ -27,6 +27,7 @@
 #include "gui/entry/text_conv.h"
 #include "platform/child.h"
 #include "platform/data_root.h"
+#include "platform/fd_io.h"
 #include "platform/settings.h"
 #include "reports/report_names.h"
 #include "store/bridge.h"
@@ -59,17 +60,6 @@ constexpr int kBlock = 8192;
 constexpr int kHwDone = 1037;
 
 std::string Hex(const QByteArray& bytes) { return bytes.toHex().toStdString(); }
-
-bool WriteAll(int fd, const char* p, size_t n) {
-  while (n > 0) {
-    const ssize_t w = ::write(fd, p, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    p += w;
-    n -= size_t(w);
-  }
-  return true;
-}
 
 // The text as a whole file next to its final name, then renamed over it.
 bool ReplaceFile(const std::string& path, const std::string& text) {

@@ -13,8 +13,8 @@
 #include "platform/console.h"
 #include "store/input_rings.h"
 #include "system/dialog_parts.h"
-#include "system/hwtest/hw_form.h"
 #include "system/hwtest/hw_menu_dlg.h"
+#include "system/hwtest/hwtest_form.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "gui/entry/dialog_services.h"
 #include "gui/entry/fonts.h"
 #include "gui/entry/text_conv.h"
 #include "system/dialog_parts.h"
@@ -62,9 +63,29 @@ QPushButton* MakeTestButton(QWidget* parent, const char* name, const QRect& geom
                     geometry.height());
 }
 
-bool IsCloseKey(int key) { return key == 1037 || key == Qt::Key_Escape; }
+bool IsCloseKey(int key) { return key == kKeyDone || key == Qt::Key_Escape; }
 
 QString LabelText(const char* text) { return toUniString2(text, 0); }
 QString ButtonText(const char* text) { return toUniString(text, 0); }
+
+HwForm MakeHwForm(QDialog* dialog, const char* title, const char* body, const char* panel, const char* close) {
+  constexpr int kWidth = 800, kHeight = 480, kTitleHeight = 35;
+  dialog->setModal(true);
+  dialog->setFixedSize(kWidth, kHeight);
+  dialog->setFont(VeraMono(14));
+  HwForm f{};
+  f.title = MakeTestTitle(dialog, title, kWidth);
+  f.body = MakeTestFrame(dialog, body, QRect(0, kTitleHeight, kWidth, kHeight - kTitleHeight));
+  f.panel = MakeTestGroup(f.body, panel, QRect(5, 5, kWidth - 10, 395));
+  f.close = MakeTestButton(f.body, close, QRect(5, 405, kWidth - 10, 35));
+  f.close->setText(ButtonText(apubYesNo[kCloseCaption]));
+  return f;
+}
+
+QLabel* MakePanelLabel(QWidget* parent, const QString& name, int x, int y, int w, int h) {
+  QLabel* l = MakeTestLabel(parent, name.toLatin1().constData(), QRect(x, y, w, h), true);
+  l->setFont(VeraMono(14));
+  return l;
+}
 
 }  // namespace hwtest

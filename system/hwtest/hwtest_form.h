@@ -1,6 +1,7 @@
 // The ground the hardware test forms are laid on: a frameless modal dialog
 // of 800 x 480 in the forms' blue, the title strip across its top, the grey
-// group box that holds a test's lines and the touch buttons.
+// group box that holds a test's lines and the touch buttons; and the whole
+// form most test screens share (title, body, panel, CLOSE along the bottom).
 #pragma once
 #include <QRect>
 #include <QString>
@@ -13,6 +14,11 @@ class QPushButton;
 class QWidget;
 
 namespace hwtest {
+
+// DONE of the keyboard: closes a test screen as Escape does.
+inline constexpr int kKeyDone = 1037;
+// "CLOSE" and "SAVE" of the common captions.
+inline constexpr int kCloseCaption = 2, kSaveCaption = 3;
 
 // Makes `dlg` a test form: modal, frameless, 800 x 480, its object name
 // `name` (or `fallback` when null) and window caption `caption`.
@@ -34,5 +40,19 @@ bool IsCloseKey(int key);
 // Engine text for a label, and for a button caption.
 QString LabelText(const char* text);
 QString ButtonText(const char* text);
+
+struct HwForm {
+  QLabel* title;
+  QFrame* body;
+  QGroupBox* panel;
+  QPushButton* close;
+};
+
+// The shared form on `dialog` (modal, 800 x 480, "vera_mono" 14): the title
+// strip, the body frame under it, the panel in the body and CLOSE along the
+// bottom, named as given.
+HwForm MakeHwForm(QDialog* dialog, const char* title, const char* body, const char* panel, const char* close);
+// A label of the panel in the body font, text centred.
+QLabel* MakePanelLabel(QWidget* parent, const QString& name, int x, int y, int w, int h);
 
 }  // namespace hwtest

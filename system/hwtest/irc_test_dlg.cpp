@@ -16,7 +16,7 @@
 #include "gui/entry/text_conv.h"
 #include "store/bridge.h"
 #include "store/input_rings.h"
-#include "system/hwtest/hw_form.h"
+#include "system/hwtest/hwtest_form.h"
 
 namespace hwtest {
 

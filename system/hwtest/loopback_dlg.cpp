@@ -10,8 +10,8 @@
 #include "devices/hw_test.h"
 #include "gui/entry/text_conv.h"
 #include "store/input_rings.h"
-#include "system/hwtest/hw_form.h"
 #include "system/hwtest/hw_menu_dlg.h"
+#include "system/hwtest/hwtest_form.h"
 
 namespace {
 

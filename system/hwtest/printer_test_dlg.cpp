@@ -11,8 +11,8 @@
 
 #include "devices/device_layer.h"
 #include "devices/hw_test.h"
-#include "platform/console.h"
 #include "gui/entry/dialog_services.h"
+#include "platform/console.h"
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/input_rings.h"

@@ -76,6 +76,8 @@ KeyTestForm::KeyTestForm(const Form& form, QWidget* parent, const char* name, bo
   languageChange();
   resize(minimumSizeHint().expandedTo(QSize(800, 480)));
   connect(group_, &QButtonGroup::idClicked, this, &KeyTestForm::buttonGroup1_clicked);
+  timer_.setParent(this);
+  timer_.setObjectName("KeyTest_poll");
   connect(&timer_, &QTimer::timeout, this, &KeyTestForm::keypress);
   init();
 }

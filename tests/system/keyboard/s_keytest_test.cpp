@@ -3,9 +3,12 @@
 // before the test counts, and only a touch with a yes ends it.
 #include "system/keyboard/s_keytest.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <string>
 #include <vector>
 
@@ -47,6 +50,17 @@ class KeyTestDlgTest : public DialogTest {
   }
   void Scan() {
     KeyScanEtc(ctx_);
+    WaitPoll();
+  }
+  // Until the open test's poll has had a tick.
+  static void WaitPoll() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* poll = w->findChild<QTimer*>("KeyTest_poll");
+      if (poll == nullptr || !poll->isActive()) continue;
+      QSignalSpy tick(poll, &QTimer::timeout);
+      EXPECT_TRUE(tick.wait(5000)) << "the poll stopped";
+      return;
+    }
     QTest::qWait(30);
   }
   static QPushButton* Button(QWidget* d, int n) {
@@ -72,7 +86,7 @@ TEST_F(KeyTestDlgTest, KeysPressedAfterOpeningAreMarkedAndTheModeLockShown) {
   EXPECT_EQ(test.objectName().toStdString(), "S_KeyTest");
   EXPECT_EQ(Child<QLabel>(&test, "textLabel1")->text().toStdString(), "KEYBOARD TEST (160 key)");
   EXPECT_EQ(Mode(&test), "MODE :");
-  QTest::qWait(30);
+  WaitPoll();
   EXPECT_EQ(Colour(test.keyButton(12)), kGrey) << "a key pressed before opening does not count as tested";
   EXPECT_EQ(Blue(test), 1) << "the receipt feed key alone";
   EXPECT_EQ(Button(&test, 1)->text().toStdString(), "RECT\nFEED");
