@@ -2,7 +2,8 @@
 // after each choice until closed, the medium popup offers SD and USB only,
 // a keyboard of unknown type has no keyboard test, the aging popup's SAVE
 // only returns, and CHANGE AGING PROGRAM goes ahead only with the system
-// password and a second yes, ending the terminal after "COMPLETE!".
+// password and a second yes, ending the terminal after "COMPLETE!"; every
+// button opens its test screen.
 #include "system/hwtest/hw_menu_dlg.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@
 
 #include "devices/media.h"
 #include "gui/entry/dialog_fixture.h"
+#include "gui/entry/modal_driver.h"
 #include "platform/data_root.h"
 #include "platform/sram.h"
 #include "store/options.h"
@@ -129,6 +131,59 @@ TEST_F(HwMenuTest, PopupsLoopBackAndOfferTheirEntries) {
   EXPECT_FALSE(dlg.isVisible());
   EXPECT_EQ(ubMacroStop.load(), 0);
   EXPECT_EQ(dlg.result(), QDialog::Accepted);
+}
+
+// Every button leads to its test screen (through its popup where it has
+// one), and the menu stands again when the screen is closed.
+TEST_F(HwMenuTest, EveryButtonOpensItsTestScreen) {
+  struct Case {
+    const char* button;
+    std::vector<const char*> answers;
+    const char* screen;
+  };
+  const Case cases[] = {
+      {"S_HwTest_Button_LoopBack", {}, "LoopbackDlg"},
+      {"S_HwTest_Button_Drawer", {}, "DrawerTestDlg"},
+      {"S_HwTest_Button_Lcd", {}, "LcdTestDlg"},
+      {"S_HwTest_Button_Touch", {"TOUCH TEST", "cancel"}, "TouchTestDlg"},
+      {"S_HwTest_Button_Rtc", {}, "RtcSetDlg"},
+      {"S_HwTest_Button_Ram", {}, "RamTestDlg"},
+      {"S_HwTest_Button_Irc", {"IRC SYSTEM TEST", "cancel"}, "IrcTestDlg"},
+      {"S_HwTest_Button_Printer", {}, "PrinterTestDlg"},
+      {"S_HwTest_Button_Contrast", {}, "ContrastDlg"},
+      {"S_HwTest_Button_CardRead", {}, "McrTestDlg"},
+      {"S_HwTest_Button_Dallas", {}, "DallasDlg"},
+      {"S_HwTest_Button_Version", {}, "S_VersionDlg"},
+      {"S_HwTest_Button_SDTest", {"SD"}, "S_SDTestDlg"},
+      {"S_HwTest_Button_Fingerprint", {}, "S_KeyTest"},
+      {"S_IPTestButton", {}, "S_IPTestDlg"},
+      {"S_EndlessButton", {"AGING TEST WITHOUT PRINT"}, "S_AgingTestDlg"},
+      {"S_HwTest_Upgrade_Button", {"APPLICATION BACKUP", "SD", "yes"}, "S_AppUpgradeDlg"},
+  };
+  xSysCfg.ubKeyType = 0;  // the 160-key keyboard
+  ctx_->ubSysPass = 1;     // the clock may be set
+  std::filesystem::create_directories(SdDir());
+  hwtestDlg dlg(nullptr, shell_);
+  dlg.show();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    for (const char* a : c.answers) menuBridge_.QueueAnswer(a);
+    std::string seen;
+    ModalDriver drive({[&](QDialog& d) {
+      seen = d.objectName().toStdString();
+      // The backup screen keeps CLOSE off until its copy has ended.
+      if (auto* close = d.findChild<QPushButton*>("S_AppUpgrade_button_Close"))
+        EXPECT_TRUE(QTest::qWaitFor([close] { return close->isEnabled(); }, 10000));
+      d.reject();
+    }});
+    Touch(dlg, c.button);
+    EXPECT_EQ(seen, c.screen);
+    EXPECT_FALSE(drive.hung);
+    EXPECT_EQ(menuBridge_.PendingAnswers(), 0u);
+    EXPECT_TRUE(dlg.isVisible());
+  }
+  ctx_->ubSysPass = 0;
+  Touch(dlg, "S_HwTest_button_Close");
 }
 
 TEST_F(HwMenuTest, AgingProgramSwapNeedsTheSystemPasswordAndEndsTheTerminal) {
