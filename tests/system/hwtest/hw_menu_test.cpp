@@ -172,8 +172,9 @@ TEST_F(HwMenuTest, EveryButtonOpensItsTestScreen) {
     ModalDriver drive({[&](QDialog& d) {
       seen = d.objectName().toStdString();
       // The backup screen keeps CLOSE off until its copy has ended.
-      if (auto* close = d.findChild<QPushButton*>("S_AppUpgrade_button_Close"))
+      if (auto* close = d.findChild<QPushButton*>("S_AppUpgrade_button_Close")) {
         EXPECT_TRUE(QTest::qWaitFor([close] { return close->isEnabled(); }, 10000));
+      }
       d.reject();
     }});
     Touch(dlg, c.button);
