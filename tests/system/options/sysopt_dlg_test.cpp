@@ -280,7 +280,7 @@ TEST_F(SysOptDlgTest, AddressesAreStoredAsTypedOrRefused) {
     std::array<uint8_t, 4> bytes;
   };
   const Case cases[] = {
-      {"10.0.0.5", true, {10, 0, 0, 5}},     {"0.1.2.3", true, {0, 1, 2, 3}},
+      {"127.0.0.5", true, {127, 0, 0, 5}},   {"127.1.2.3", true, {127, 1, 2, 3}},
       {"127.000.0.009", true, {127, 0, 0, 9}}, {"0", true, {0, 0, 0, 0}},
       {"", true, {0, 0, 0, 0}},              {"1.2", false, {}},
       {"1..5.6", false, {}},                 {"256.1.1.1", false, {}},
@@ -324,6 +324,11 @@ TEST_F(SysOptDlgTest, AddressesAreStoredAsTypedOrRefused) {
       EXPECT_EQ(shown, "127.0.0.9");
     }
   }
+  // A first group of 0 is read as typed, not as "no address" (the parser
+  // alone: such an address is never stored or applied here).
+  uint8_t parsed[4] = {9, 9, 9, 9};
+  ASSERT_TRUE(ParseIpAddress("0.1.2.3", parsed));
+  EXPECT_EQ(std::vector<uint8_t>(parsed, parsed + 4), (std::vector<uint8_t>{0, 1, 2, 3}));
 }
 
 // The store name names a folder of the backups: a name that could leave it
