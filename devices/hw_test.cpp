@@ -37,6 +37,7 @@
 #include "store/context.h"
 #include "store/options.h"
 #include "store/record_files.h"
+#include "store/system_password.h"
 
 constexpr const char* const kSampleReceipt[kSampleLines] = {
     "                                        ",
@@ -91,9 +92,6 @@ constexpr int kNandFiles = 10;
 constexpr int kBusyReads = 912;
 constexpr int kReceiptPort = 13, kJournalPort = 14;
 constexpr uint8_t kPrinterReady = 0x80;
-constexpr int kPasswordDigits = 4;
-constexpr int kErrPassword = -194;  // "PASSWORD ERROR"
-constexpr char kSystemPasswordTitle[] = "SYSTEM PASSWORD";
 constexpr char kAgingLossQuestion[] = "ALL TOTALS AND PROGRAMMING\nWILL BE LOST. CONTINUE?";
 
 std::atomic<void (*)(long)> g_sleep{nullptr};
@@ -222,21 +220,6 @@ bool HostOk(const std::vector<std::string>& argv) {
   const int rc = RunHostCommand(argv);
   if (rc != 0) ConsolePrintf("%s failed (%d)\n\r", argv[0].c_str(), rc);
   return rc == 0;
-}
-
-// Asks the system password: true when the programmed one (not 0000) was
-// keyed; a wrong one is shown as an error.
-bool SystemPasswordKeyed() {
-  char text[] = "";
-  char keyed[kPasswordDigits + 1] = {};
-  if (GetNumInput(kSystemPasswordTitle, keyed, sizeof keyed, text, 0, 0, kPasswordDigits, 1, 0, 0, 0) < 0)
-    return false;
-  const long password = OptBcdValue(smode::kSystemClerkPassword);
-  char* end = nullptr;
-  const long value = std::strtol(keyed, &end, 10);
-  if (password > 0 && keyed[0] != '\0' && *end == '\0' && value == password) return true;
-  DispErr(GetECRpxgp(), kErrPassword);
-  return false;
 }
 
 }  // namespace
@@ -499,7 +482,7 @@ int runagingpgm() {
   if (yes != 1) return 1;
   // The next start lays the memory out anew: only the system password opens
   // the switch, and a second question says what goes.
-  if (!SystemPasswordKeyed()) return 1;
+  if (!AskSystemPassword(false)) return 1;
   yes = 0;
   AreUSureWithMsg(kAgingLossQuestion, 0, &yes, 0);
   if (yes != 1) return 1;

@@ -10,7 +10,6 @@
 #include "devices/device_layer.h"
 #include "gui/entry/dialog_services.h"
 #include "gui/entry/fonts.h"
-#include "gui/entry/system_password.h"
 #include "gui/entry/text_conv.h"
 #include "gui/entry/yes_no_dialog.h"
 #include "reports/backup/mem_clear.h"
@@ -18,6 +17,7 @@
 #include "store/context.h"
 #include "store/input_rings.h"
 #include "store/mem_clear_menu.h"
+#include "store/system_password.h"
 #include "system/dialog_parts.h"
 
 namespace {
@@ -93,7 +93,7 @@ void MemClearDlg::S_MemClear_Buttongroup_clicked(int level) {
   box.setTitle(toUniString2(xMemoryClearMenu[0], 0));
   box.setContent(toUniString(text));
   if (box.exec() != 1) return;
-  if (!AskSystemPassword()) return;
+  if (!AskSystemPassword(true)) return;
   const int rc = SmodeMemClear(level);
   if (rc != 0) DispErr(GetECRpxgp(), rc);
 }

@@ -1,4 +1,4 @@
-#include "gui/entry/system_password.h"
+#include "store/system_password.h"
 
 #include <cstdlib>
 
@@ -14,13 +14,15 @@ constexpr int kErrPassword = -194;  // "PASSWORD ERROR"
 
 }  // namespace
 
-bool AskSystemPassword() {
+bool AskSystemPassword(bool unsetPasses) {
   const long password = OptBcdValue(smode::kSystemClerkPassword);
-  if (password <= 0) return true;
-  char text[kDigits + 1] = {};
+  if (password <= 0 && unsetPasses) return true;
+  char text[] = "";
   char keyed[kDigits + 1] = {};
   if (GetNumInput(kTitle, keyed, sizeof keyed, text, 0, 0, kDigits, 1, 0, 0, 0) < 0) return false;
-  if (keyed[0] != '\0' && std::atol(keyed) == password) return true;
+  char* end = nullptr;
+  const long value = std::strtol(keyed, &end, 10);
+  if (password > 0 && keyed[0] != '\0' && *end == '\0' && value == password) return true;
   DispErr(GetECRpxgp(), kErrPassword);
   return false;
 }
