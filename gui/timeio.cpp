@@ -24,7 +24,6 @@ TimeIO* px_tmio = nullptr;
 namespace {
 
 constexpr int kListHead = 54;
-constexpr int kKeyDone = 1037;
 constexpr int kErrNothingSelected = -195;
 constexpr int kMaxEntries = 24;
 

@@ -35,7 +35,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kKeyDone = 1037;
 constexpr int kErrNothingSelected = -195, kErrInvalidSd = -196, kErrFileNotFound = -202, kErrInvalidUsb = -208;
 constexpr int kMediumSd = 0, kMediumUsb = 1;
 constexpr int kKeyWidth = 102, kKeyHeight = 78;  // a touch key

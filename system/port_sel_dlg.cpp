@@ -9,6 +9,7 @@
 #include "devices/port_def.h"
 #include "engine/core/macro.h"
 #include "engine/core/screen_lookups.h"
+#include "gui/entry/dialog_services.h"
 #include "gui/entry/fonts.h"
 #include "gui/entry/text_conv.h"
 #include "store/input_rings.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr int kKeyDone = 1037;
 constexpr int kButtonWidth = 40;  // characters of a port button's text
 constexpr int kRowHeight = 44, kTop = 40;
 

@@ -29,6 +29,10 @@ inline constexpr uint8_t kDialogOpenBit = 0x04;
 bool DialogOpenFlag();
 void SetDialogOpenFlag(bool open);
 
+// DONE of the terminal's keyboard as a key event reaching a dialog (1000 +
+// its function code): dialogs take it as their close or cancel.
+inline constexpr int kKeyDone = 1037;
+
 // Captions of the common buttons.
 inline constexpr const char* apubYesNo[7] = {"YES", "NO", "CLOSE", "SAVE", "OK", "CANCEL", "NONE"};
 

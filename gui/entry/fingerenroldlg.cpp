@@ -48,7 +48,6 @@ enum Desc {
   kLibraryError = 10, kFileError = 11, kAskDelete = 12, kMatch = 13, kNotMatch = 14,
 };
 constexpr const char* kWait = "PLEASE WAIT..";
-constexpr int kKeyDone = 1037;
 constexpr int kImageLen = kFingerImageWidth * kFingerImageHeight;
 
 // The fingerprint library for one operation: closed however the operation

@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr int kKeyClear = 1024, kKeyDone = 1037;
+constexpr int kKeyClear = 1024;
 constexpr int kTrack2Len = 44, kTrack3Len = 108;
 
 void Place(QWidget* w, int x, int y, int width, int height) { w->setGeometry(x, y, width, height); }

@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int kKeyDone = 1037, kKeyPlu = 1167, kKeyPluPosition = 2002;
+constexpr int kKeyPlu = 1167, kKeyPluPosition = 2002;
 constexpr uint16_t kCodePluPosition = 1002;
 constexpr int kErrRestoreDallas = -218;  // "RESTORE DALLAS KEY"
 constexpr int kDallasTextLen = 148;

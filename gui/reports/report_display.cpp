@@ -33,7 +33,6 @@ namespace {
 
 constexpr const char* apubPrnClose[] = {"PRINT", "CLOSE", "SAVE (SD)", "SAVE (USB)", "EJ LEFT LINES"};
 constexpr const char* apubListChkStr[] = {"PREV", "NEXT"};
-constexpr int kKeyDone = 1037;
 constexpr int kPrintId = 0, kCloseId = 1, kSaveId = 2, kSaveUsbId = 3;
 
 QFrame* MakeGroup(QWidget* parent, const char* name, int x, int y, int w, int h) {

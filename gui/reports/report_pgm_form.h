@@ -20,7 +20,7 @@ class ReportPgmForm : public QDialog {
  public:
   static constexpr int kRows = 10;
   // Terminal keys as a dialog receives them (1000 + function code).
-  static constexpr int kKeyDone = 1037, kKeyPageDown = 1095, kKeyPageUp = 1096;
+  static constexpr int kKeyPageDown = 1095, kKeyPageUp = 1096;
 
  protected:
   // `rowsTop`: the y of the column headers (the rows follow them).

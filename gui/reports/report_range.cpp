@@ -15,7 +15,6 @@
 
 #include "devices/device_layer.h"
 #include "devices/serial_rx.h"
-#include "store/input_rings.h"
 #include "gui/entry/dialog_services.h"
 #include "gui/entry/fonts.h"
 #include "gui/entry/obr_manager.h"
@@ -26,6 +25,7 @@
 #include "reports/report_key.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/input_rings.h"
 #include "store/text_fmt.h"
 
 namespace {
@@ -35,7 +35,7 @@ constexpr int kErrRangeOver = -51, kErrNothingSelected = -195;
 constexpr const char* apubStartEndNo[2] = {"START#", "END#"};
 // Keys of the terminal's keyboard (1000 + function code).
 constexpr int kKeyDigit1 = 1001, kKeyDigit9 = 1009, kKeyDigit0 = 1010, kKeyBackSpace = 1014, kKeyClear = 1024,
-              kKeyDone = 1037, kKeyEnter = 1090;
+              kKeyEnter = 1090;
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, const QRect& at) {
   auto* b = new QPushButton(text, parent);

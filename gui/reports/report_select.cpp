@@ -81,7 +81,6 @@ namespace {
 
 constexpr const char* apubRptDisp[7] = {"X/Z", "X", "Z", "REPORT LEVEL", "IRC", "PLU CHANGE", "REPORTS"};
 constexpr int kErrPassword = -194;
-constexpr int kKeyDone = 1037;
 constexpr int kPluGroup = 1;
 constexpr int kEjReport = 60, kDestinationReport = 26;
 

@@ -10,7 +10,6 @@ class QLabel;
 class QPushButton;
 class QWidget;
 
-inline constexpr int kKeyDone = 1037;  // DONE reaching a dialog as 1000 + its function code
 
 QPushButton* MakeTableButton(QWidget* parent, const char* name);
 QLabel* MakeTableLabel(QWidget* parent, const char* name, int x, int y, int w, int h);

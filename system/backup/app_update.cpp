@@ -57,7 +57,6 @@ constexpr int kSureDesc = 85;  // "ARE YOU SURE?"
 constexpr int kErrSdCheck = -200, kErrUsbCheck = -207, kErrSdInvalid = -196, kErrUsbInvalid = -208;
 constexpr int kErrNoFile = -202;
 constexpr int kBlock = 8192;
-constexpr int kHwDone = 1037;
 
 std::string Hex(const QByteArray& bytes) { return bytes.toHex().toStdString(); }
 
@@ -295,7 +294,7 @@ void S_AppUpgradeDlg::reject() {
 }
 
 void S_AppUpgradeDlg::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == kHwDone || event->key() == Qt::Key_Escape) {
+  if (event->key() == kKeyDone || event->key() == Qt::Key_Escape) {
     reject();
     return;
   }

@@ -25,7 +25,6 @@ namespace {
 constexpr int kLevels = 17;
 constexpr int kButtons = 21;
 constexpr const char* kSure = "ARE YOU SURE?";
-constexpr int kHwDone = 1037;
 
 }  // namespace
 
@@ -105,7 +104,7 @@ void MemClearDlg::S_MemClear_button_Close_clicked() {
 }
 
 void MemClearDlg::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == kHwDone || event->key() == Qt::Key_Escape) {
+  if (event->key() == kKeyDone || event->key() == Qt::Key_Escape) {
     S_MemClear_button_Close_clicked();
     return;
   }

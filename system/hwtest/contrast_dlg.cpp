@@ -90,7 +90,7 @@ void ContrastDlg::S_Contrast_button_Close_clicked() {
 }
 
 void ContrastDlg::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == hwtest::kKeyDone || event->key() == Qt::Key_Escape) S_Contrast_button_Close_clicked();
+  if (hwtest::IsCloseKey(event->key())) S_Contrast_button_Close_clicked();
 }
 
 namespace hwtest {

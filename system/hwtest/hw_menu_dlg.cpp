@@ -189,7 +189,7 @@ void hwtestDlg::S_HwTest_button_Close_clicked() {
 }
 
 void hwtestDlg::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == hwtest::kKeyDone || event->key() == Qt::Key_Escape) S_HwTest_button_Close_clicked();
+  if (hwtest::IsCloseKey(event->key())) S_HwTest_button_Close_clicked();
 }
 
 namespace hwtest {

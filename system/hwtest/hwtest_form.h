@@ -15,8 +15,6 @@ class QWidget;
 
 namespace hwtest {
 
-// DONE of the keyboard: closes a test screen as Escape does.
-inline constexpr int kKeyDone = 1037;
 // "CLOSE" and "SAVE" of the common captions.
 inline constexpr int kCloseCaption = 2, kSaveCaption = 3;
 

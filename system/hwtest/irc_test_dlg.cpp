@@ -205,7 +205,7 @@ void IrcTestDlg::S_Irc_button_Close_clicked() {
 }
 
 void IrcTestDlg::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == hwtest::kKeyDone || event->key() == Qt::Key_Escape) S_Irc_button_Close_clicked();
+  if (hwtest::IsCloseKey(event->key())) S_Irc_button_Close_clicked();
 }
 
 namespace hwtest {

@@ -78,7 +78,7 @@ void LoopbackDlg::S_Loopback_button_Close_clicked() {
 }
 
 void LoopbackDlg::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == hwtest::kKeyDone || event->key() == Qt::Key_Escape) S_Loopback_button_Close_clicked();
+  if (hwtest::IsCloseKey(event->key())) S_Loopback_button_Close_clicked();
 }
 
 namespace hwtest {

@@ -40,7 +40,6 @@ using namespace keylayout;
 
 namespace {
 
-constexpr int kKeyDone = 1037;
 constexpr int kAskSure = 85;  // "ARE YOU SURE?"
 constexpr int kFontPoints[4] = {10, 12, 14, 18};
 constexpr int kKeyWidth = 102, kKeyHeight = 78, kWideKey = 204, kTallKey = 156;

@@ -44,7 +44,7 @@ constexpr const char* kDecimalItems[] = {"0", "1", "2", "3"};
 constexpr const char* kSalesAreaItems[] = {"NOT USE", "2 COLUMN", "1 COLUMN", "FULL SCREEN"};
 constexpr const char* kSerial = "SERIAL";
 constexpr const char* kEthernet = "ETHERNET";
-constexpr int kKeyDone = 1037, kKeyPageUp = 1096, kKeyPageDown = 1095;
+constexpr int kKeyPageUp = 1096, kKeyPageDown = 1095;
 constexpr int kPcTcpLink = 153;  // the TCP link of the PC
 constexpr int kBcdFieldMax = 8;  // digits of the widest BCD field edited here
 constexpr int kErrStoreName = -4;        // "BAD VALUE"

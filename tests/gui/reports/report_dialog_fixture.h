@@ -25,7 +25,7 @@
 #include "store/sys_cfg.h"
 
 inline constexpr int kReportKey = 36;
-inline constexpr int kKeyDone = 1037, kKeyEnter = 1090;
+inline constexpr int kKeyEnter = 1090;
 
 class ReportDialogTest : public DialogTest {
  protected:
