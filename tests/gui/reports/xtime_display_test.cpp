@@ -122,20 +122,27 @@ TEST_F(XTimeTest, ResettingThePowerFailCountNeedsAManager) {
     const std::string journal_before = LastJournalLine();
 
     XTimeDsp dlg;
-    std::vector<ModalDriver::Step> steps = {
-        [](QDialog& d) { ClickAll(d, {"XTimeDspReset"}); },
-        [&c](QDialog& d) { ClickAll(d, {c.sure ? "Confirm_yn_button_Yes" : "Confirm_yn_button_No"}); },
-    };
-    if (c.sure && c.password != 0)
-      steps.push_back([&c](QDialog& d) {
+    // The operator answers whichever dialog stands, by what it is: a loaded
+    // machine may show the X/TIME screen again for a moment between them.
+    bool resetTouched = false;
+    auto answer = [&](QDialog& d) {
+      if (d.findChild<QPushButton*>("Input_Num_OK") != nullptr) {
         if (c.keyed == nullptr) {
           d.reject();
           return;
         }
         for (const char* k = c.keyed; *k; ++k) ClickAll(d, {("Input_Num_" + std::string(1, *k)).c_str()});
         ClickAll(d, {"Input_Num_OK"});
-      });
-    steps.push_back([](QDialog& d) { ClickAll(d, {"XTimeDspClose"}); });
+      } else if (d.findChild<QPushButton*>("Confirm_yn_button_Yes") != nullptr) {
+        ClickAll(d, {c.sure ? "Confirm_yn_button_Yes" : "Confirm_yn_button_No"});
+      } else if (!resetTouched) {
+        resetTouched = true;
+        ClickAll(d, {"XTimeDspReset"});
+      } else {
+        ClickAll(d, {"XTimeDspClose"});
+      }
+    };
+    std::vector<ModalDriver::Step> steps(6, answer);
     ModalDriver driver(steps);
     EXPECT_EQ(dlg.exec(), 0);
     EXPECT_EQ(int32_t(GetPgmU32(sysvar::kPowerUpCount)), c.reset ? 0 : 7);
