@@ -219,10 +219,13 @@ void ShowSplitPayAmt(remote_global* ctx) {
 }
 
 void InitTendEnd(remote_global* ctx, int code) {
+  // Ending a finished sale sets its tender print block aside already; a
+  // second clear here would set aside the empty block in its place.
+  const bool finished = ctx->ubSaleEnd;
   InitSaleTrans(ctx, 0);
   ctx->uwDispCounter = 0;
   if (ctx->ubState != ST_NULL) TrainClkOnOff(ctx, 1);
-  if (code != 243 && code != 268 && code != 269 && code != 37) ClrTendPrn(ctx);
+  if (!finished && code != 243 && code != 268 && code != 269 && code != 37) ClrTendPrn(ctx);
   switch (code) {
     case 0: case 37: case 98: case 196: case 243: case 268: case 269:
       break;

@@ -13,6 +13,7 @@
 #include "engine/keys/employee.h"
 #include "engine/sale/itemizer.h"
 #include "engine/tender/paid_recall.h"
+#include "engine/tender/receipt_items.h"
 #include "engine/tender/tend_amount.h"
 #include "store/bridge.h"
 #include "store/context.h"
@@ -92,6 +93,11 @@ void InitSaleTrans(remote_global* ctx, int mode) {
     }
     ctx->ubVoidSaleEnded = 0;
     ctx->ubTendSetAside = ctx->ubSaleEnd;
+    // A finished sale ends here, whichever way (its next key, DONE, a mode
+    // change, a reset): its tender entries are set aside, where a refused
+    // key brings them back (ReturnTendPrn), so that the next sale's receipt
+    // starts without them.
+    if (ctx->ubSaleEnd) ClrTendPrn(ctx);
     ctx->ubSaleEnd = 0;
   }
   ctx->uwPrnLineCnt = 0;
