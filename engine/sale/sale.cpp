@@ -13,7 +13,6 @@
 #include "engine/keys/employee.h"
 #include "engine/sale/itemizer.h"
 #include "engine/tender/paid_recall.h"
-#include "engine/tender/receipt_items.h"
 #include "engine/tender/tend_amount.h"
 #include "store/bridge.h"
 #include "store/context.h"
@@ -96,8 +95,9 @@ void InitSaleTrans(remote_global* ctx, int mode) {
     // A finished sale ends here, whichever way (its next key, DONE, a mode
     // change, a reset): its tender entries are set aside, where a refused
     // key brings them back (ReturnTendPrn), so that the next sale's receipt
-    // starts without them.
-    if (ctx->ubSaleEnd) ClrTendPrn(ctx);
+    // starts without them. The clerk-interrupt master too: what it keeps
+    // for an interrupted sale is never a finished sale's tenders.
+    if (ctx->ubSaleEnd) InitPrnVars(ctx, 1);
     ctx->ubSaleEnd = 0;
   }
   ctx->uwPrnLineCnt = 0;
