@@ -118,20 +118,13 @@ void PrintReprintMark(remote_global* ctx, uint8_t dest, uint16_t* counter, int p
   PrintLine(ctx, dest, line, counter, pass);
 }
 
-// Table number, 2 packed-BCD bytes.
-uint32_t TableNumber(const remote_global* ctx) {
-  uint32_t n = 0;
-  for (uint8_t b : ctx->aubTableNo) n = n * 100 + (b >> 4) * 10 + (b & 0x0F);
-  return n;
-}
-
 // The sale body of the journal copy on one destination.
 void PrintSaleBody(remote_global* ctx, key_event* ev, uint8_t dest, uint16_t* counter, int pass, bool items,
                    int end) {
   const bool paidRecall = ctx->ubState == ST_PAIDRECALL;
   const int code = ev ? ev->swCode : 0;
   if (!paidRecall) {
-    PrnTableNo(ctx, TableNumber(ctx), 0, dest, counter, pass);
+    PrnSaleTableNo(ctx, dest, counter, pass);
     PrnGuestNo(ctx, ctx->uwGuests, dest, counter, pass);
   }
   if (items) PrnItemz(ctx, dest, counter, 0, end, pass == kPassEj ? kDevEj : kDevJournal, 0, nullptr);

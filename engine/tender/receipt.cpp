@@ -50,6 +50,7 @@ constexpr int kWidth = 40;
 constexpr int kErrRange = -51;
 constexpr int kFcReceiptKey = 206;
 constexpr int kFcGuestNo = 56;
+constexpr int kFcTable1 = 219;  // TABLE 1; TABLE 2..4 follow
 constexpr uint16_t kTraceIssueRcpt = 0x11;
 constexpr int kErrNoData = -37;
 
@@ -455,6 +456,16 @@ int PrnTableNo(remote_global* ctx, uint32_t table, int key, uint8_t dest, uint16
   PrintLine line;
   MkRLMsg(KeyName(key).c_str(), number, line.text, kWidth);
   return Print(ctx, dest, line.text, counter, kind);
+}
+
+uint32_t SaleTableNo(const remote_global* ctx) {
+  uint32_t n = 0;
+  for (const uint8_t b : ctx->aubTableNo) n = n * 100 + (b >> 4) * 10 + (b & 0x0F);
+  return n;
+}
+
+int PrnSaleTableNo(remote_global* ctx, uint8_t dest, uint16_t* counter, int kind) {
+  return PrnTableNo(ctx, SaleTableNo(ctx), kFcTable1 + (ctx->ubCheckTrack & 0x03), dest, counter, kind);
 }
 
 int PrnGuestNo(remote_global* ctx, uint32_t guests, uint8_t dest, uint16_t* counter, int kind) {

@@ -62,6 +62,12 @@ int GetEmpDesc(int employee, char* text);
 // Small blocks around the item lines, one line each through the print filter.
 int PrnVoidLogo(remote_global* ctx, uint8_t dest, uint16_t* counter, int kind);
 int PrnTableNo(remote_global* ctx, uint32_t table, int key, uint8_t dest, uint16_t* counter, int kind);
+// The sale's table number: the context keeps it as 4 packed-BCD digits,
+// hundreds first (0 none).
+uint32_t SaleTableNo(const remote_global* ctx);
+// The sale's table line, labelled with the name of the TABLE key of the
+// sale's check track.
+int PrnSaleTableNo(remote_global* ctx, uint8_t dest, uint16_t* counter, int kind);
 int PrnGuestNo(remote_global* ctx, uint32_t guests, uint8_t dest, uint16_t* counter, int kind);
 int PrnOrderNo(remote_global* ctx, uint8_t dest, uint16_t* counter, int code, int kind);
 int PrnBitmaps(remote_global* ctx, uint8_t dest, uint16_t* counter);

@@ -768,9 +768,7 @@ int PrintRcptItems(remote_global* ctx, key_event* ev, int kind) {
         // A guest check's number, when its RECALL CHK key says so.
         if (FkOn(ReadFuncKey(kFcRecallChk1 + ctx->ubCheckTrack), fk::recall::kCheckNoOnReceipt))
           PrnCheckNo(ctx, ctx->aubCheckNo, dest, &counter, kDevReceipt);
-        uint16_t table = 0;
-        std::memcpy(&table, ctx->aubTableNo, 2);
-        if (table) PrnTableNo(ctx, table, 0, dest, &counter, kDevReceipt);
+        PrnSaleTableNo(ctx, dest, &counter, kDevReceipt);
         if (ctx->uwGuests) PrnGuestNo(ctx, ctx->uwGuests, dest, &counter, kDevReceipt);
       }
       const bool waste = ctx->ubSaleMode & kSaleModeWaste;
