@@ -120,9 +120,15 @@ int NoSale(remote_global* ctx, key_event* ev, const func_key& key) {
     OpenDrawer(ctx, kNoSaleKey, EmployeeDrawer(ctx));
   }
   if (FkOn(key, fk::nosale::kPrintOnReceipt)) {
+    // The receipt, and the journal copy with it.
     ctx->ulTendFlags |= kTfReceiptDue;
     IssueRcpt(ctx, reinterpret_cast<uint8_t*>(desc), ev, kRcptFuncOnly);
     ctx->ulTendFlags &= ~kTfReceiptDue;
+  } else {
+    // No receipt: the journal still shows the no-sale under the
+    // consecutive number it took, so that the numbers on paper run on.
+    ev->swSubCode = kSubCodeHeader;
+    PrintJournalItems(ctx, ev, kRcptFuncOnly);
   }
   ev->swSubCode = kSubCodeEj;
   PrintJournalItems(ctx, ev, kRcptFuncOnly);
