@@ -62,8 +62,9 @@ int GetEmpDesc(int employee, char* text);
 // Small blocks around the item lines, one line each through the print filter.
 int PrnVoidLogo(remote_global* ctx, uint8_t dest, uint16_t* counter, int kind);
 int PrnTableNo(remote_global* ctx, uint32_t table, int key, uint8_t dest, uint16_t* counter, int kind);
-// The sale's table number: the context keeps it as 4 packed-BCD digits,
-// hundreds first (0 none).
+// The sale's table number (0 none): the context keeps it as 4 packed-BCD
+// digits, thousands and hundreds in the first byte, tens and units in the
+// second.
 uint32_t SaleTableNo(const remote_global* ctx);
 // The sale's table line, labelled with the name of the TABLE key of the
 // sale's check track.
