@@ -156,9 +156,12 @@ void Consume(int i, uint32_t count) {
   rd_cnt[i] -= count;
 }
 
-void HandOn(MonitorState& st, int i) {
+// Copies the whole packet at the front of link i's bytes into the slot with
+// `command` (as its sender meant it) in place of the command as it travelled.
+void HandOn(MonitorState& st, int i, uint16_t command) {
   const uint32_t size = kNiHeadLen + xNiRxbuff[i].length;
   std::memcpy(g_handoff_packet.bytes(), xNiRxbuff[i].bytes(), size);
+  g_handoff_packet.command = command;
   Consume(i, size);
   st.pending[i] = false;
   ULONG nasr = 0;
@@ -179,7 +182,9 @@ void HandOn(MonitorState& st, int i) {
 
 // Looks at the bytes held for link i: packets of another installation are
 // dropped, a whole packet of this one is handed on (or waits for the slot),
-// an impossible head closes the link.
+// an impossible head closes the link. The held bytes stay as they travelled
+// (a waiting packet is looked at again when the slot frees); only the copy
+// handed on carries the command with the installation's shift added back.
 void Examine(MonitorState& st, int i) {
   while (link_fd[i] >= 0 && !st.pending[i] && st.in_slot != i && rd_cnt[i] >= uint32_t(kNiHeadLen)) {
     ni_packet& p = xNiRxbuff[i];
@@ -191,7 +196,8 @@ void Examine(MonitorState& st, int i) {
     }
     const uint32_t size = kNiHeadLen + p.length;
     if (rd_cnt[i] < size) return;
-    if (NiAcceptGroup(&p) != 0) {
+    const int command = NiServedCommand(&p);
+    if (command < 0) {
       ConsolePrintf("network: packet 0x%04X from REG %d of group %02X%02X is not of this installation: dropped\n\r",
                     p.command, link_dest[i], p.group[0], p.group[1]);
       Consume(i, size);
@@ -201,7 +207,7 @@ void Examine(MonitorState& st, int i) {
       st.pending[i] = true;
       return;
     }
-    HandOn(st, i);
+    HandOn(st, i, uint16_t(command));
   }
 }
 

@@ -4,8 +4,9 @@
 // and hands it to the request task "NASR".
 //
 // Only packets from the served range ("net.served_first" to
-// "net.served_last") with this installation's group (NiAcceptGroup) are
-// handed on, with their command as the sender meant it; a link from
+// "net.served_last") with this installation's group (NiServedCommand) are
+// handed on, with their command as the sender meant it (the shift added
+// back once, on the copy handed on, however long the packet waited); a link from
 // outside the range is closed at once; a head announcing more than 3000
 // payload bytes closes its link. Bytes behind a packet are kept for the
 // next. No failure of a socket ends the task: it is said on the console and
