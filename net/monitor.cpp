@@ -126,11 +126,18 @@ class Listener {
   bool said_ = false;
 };
 
+using Clock = std::chrono::steady_clock;
+
 // What the monitor keeps beside the link table: a link whose whole packet
 // waits for the busy slot, and the link whose packet is in the slot. Neither
 // is read until its packet is handed on and served.
 struct MonitorState {
   bool pending[kNiLinks] = {};
+  // Since when each terminal link waits for its peer's next whole packet:
+  // from its opening, then from the end of serving its last packet. A link
+  // whose packet waits or is served is not waiting on its peer.
+  Clock::time_point since[kNiLinks] = {};
+  in_addr_t peer[kNiLinks] = {};  // the address each link came from
   int in_slot = -1;
   int next = 0;  // where the search for a pending link starts, in turn
   // The PC's link while its next unit waits for room in the PC-link queue.
@@ -156,9 +163,12 @@ void Consume(int i, uint32_t count) {
   rd_cnt[i] -= count;
 }
 
-void HandOn(MonitorState& st, int i) {
+// Copies the whole packet at the front of link i's bytes into the slot with
+// `command` (as its sender meant it) in place of the command as it travelled.
+void HandOn(MonitorState& st, int i, uint16_t command) {
   const uint32_t size = kNiHeadLen + xNiRxbuff[i].length;
   std::memcpy(g_handoff_packet.bytes(), xNiRxbuff[i].bytes(), size);
+  g_handoff_packet.command = command;
   Consume(i, size);
   st.pending[i] = false;
   ULONG nasr = 0;
@@ -179,7 +189,9 @@ void HandOn(MonitorState& st, int i) {
 
 // Looks at the bytes held for link i: packets of another installation are
 // dropped, a whole packet of this one is handed on (or waits for the slot),
-// an impossible head closes the link.
+// an impossible head closes the link. The held bytes stay as they travelled
+// (a waiting packet is looked at again when the slot frees); only the copy
+// handed on carries the command with the installation's shift added back.
 void Examine(MonitorState& st, int i) {
   while (link_fd[i] >= 0 && !st.pending[i] && st.in_slot != i && rd_cnt[i] >= uint32_t(kNiHeadLen)) {
     ni_packet& p = xNiRxbuff[i];
@@ -191,7 +203,8 @@ void Examine(MonitorState& st, int i) {
     }
     const uint32_t size = kNiHeadLen + p.length;
     if (rd_cnt[i] < size) return;
-    if (NiAcceptGroup(&p) != 0) {
+    const int command = NiServedCommand(&p);
+    if (command < 0) {
       ConsolePrintf("network: packet 0x%04X from REG %d of group %02X%02X is not of this installation: dropped\n\r",
                     p.command, link_dest[i], p.group[0], p.group[1]);
       Consume(i, size);
@@ -201,7 +214,7 @@ void Examine(MonitorState& st, int i) {
       st.pending[i] = true;
       return;
     }
-    HandOn(st, i);
+    HandOn(st, i, uint16_t(command));
   }
 }
 
@@ -272,6 +285,29 @@ int PcFrameTimeout(MonitorState& st) {
   return -1;
 }
 
+// Terminal links that did not bring a whole packet within the link wait
+// ("net.link_wait_s") are closed, the part of a packet they hold dropped: a
+// peer that went quiet (or lost power) mid-request holds no link for good.
+// The time left until the next such deadline, in ms; -1 when none runs.
+int DropStalledLinks(MonitorState& st) {
+  const auto wait = std::chrono::seconds(NiLinkWaitSeconds());
+  const auto now = Clock::now();
+  int next = -1;
+  for (int i = 0; i < kNiLinks; ++i) {
+    if (link_fd[i] < 0 || link_fd[i] == link_pcfd || st.pending[i] || st.in_slot == i) continue;
+    const auto left = st.since[i] + wait - now;
+    if (left > Clock::duration::zero()) {
+      const int ms = int(std::chrono::duration_cast<std::chrono::milliseconds>(left).count()) + 1;
+      next = next < 0 ? ms : std::min(next, ms);
+      continue;
+    }
+    ConsolePrintf("network: link from REG %d brought no whole packet within %d s: closed, %u bytes dropped\n\r",
+                  link_dest[i], NiLinkWaitSeconds(), unsigned(rd_cnt[i]));
+    DropLink(st, i);
+  }
+  return next;
+}
+
 void HandOnPending(MonitorState& st) {
   if (g_slot_busy || st.in_slot >= 0) return;
   for (int k = 0; k < kNiLinks; ++k) {
@@ -296,11 +332,44 @@ void Receive(MonitorState& st, int i) {
   }
   rd_cnt[i] += uint32_t(n);
   if (link_fd[i] == link_pcfd) {
-    st.pc_since = std::chrono::steady_clock::now();
+    st.pc_since = Clock::now();
     ExaminePc(st, i);
     return;
   }
   Examine(st, i);
+}
+
+// An address holds at most "net.links_per_peer" links. One that holds that
+// many and opens another gives up the one that has waited longest for its
+// next packet: a terminal that lost power mid-request and started again
+// asks on its new link, not on the one left behind. false when all its links
+// carry a packet being served or waiting to be: the new link is closed.
+bool RoomForPeer(MonitorState& st, in_addr_t address, const std::string& from) {
+  int held = 0, oldest = -1;
+  for (int i = 0; i < kNiLinks; ++i) {
+    if (link_fd[i] < 0 || link_fd[i] == link_pcfd || st.peer[i] != address) continue;
+    ++held;
+    if (st.pending[i] || st.in_slot == i) continue;
+    if (oldest < 0 || st.since[i] < st.since[oldest]) oldest = i;
+  }
+  if (held < NiLinksPerPeer()) return true;
+  if (oldest < 0) {
+    ConsolePrintf("network: link from %s, whose %d links all carry requests: closed\n\r", from.c_str(), held);
+    return false;
+  }
+  ConsolePrintf("network: link from %s, which holds %d: its link waiting longest closed, %u bytes dropped\n\r",
+                from.c_str(), held, unsigned(rd_cnt[oldest]));
+  DropLink(st, oldest);
+  return true;
+}
+
+// The PC link has carried nothing either way for the link wait, and nothing
+// of the PC's waits for the PC-link task.
+bool PcSilent(const MonitorState& st) {
+  const int i = GetLinkIndex(link_fd, kNiLinks, link_pcfd);
+  if (i < 0 || st.pc_waiting == i || GetReadCntEther() > 0) return false;
+  const auto last = std::max(st.pc_since, PcLastSent());
+  return Clock::now() - last >= std::chrono::seconds(NiLinkWaitSeconds());
 }
 
 void Accept(MonitorState& st, int listen_fd, bool pc) {
@@ -320,6 +389,13 @@ void Accept(MonitorState& st, int listen_fd, bool pc) {
     // waits on its old link (its end) is read first.
     if (const int i = GetLinkIndex(link_fd, kNiLinks, link_pcfd); i >= 0 && st.pc_waiting != i) Receive(st, i);
   }
+  if (pc && link_pcfd >= 0 && PcSilent(st)) {
+    // A PC that has neither sent nor been sent anything for the link wait
+    // (and has nothing waiting for the PC-link task) keeps no other out.
+    ConsolePrintf("PC link: the PC silent for %d s gives way to a PC from %s\n\r", NiLinkWaitSeconds(),
+                  from.c_str());
+    if (const int i = GetLinkIndex(link_fd, kNiLinks, link_pcfd); i >= 0) DropLink(st, i);
+  }
   if (pc && link_pcfd >= 0) {
     // One PC at a time.
     ConsolePrintf("PC link: a second PC from %s: answered NAK and closed\n\r", from.c_str());
@@ -332,6 +408,10 @@ void Accept(MonitorState& st, int listen_fd, bool pc) {
     ::close(fd);
     return;
   }
+  if (!pc && !RoomForPeer(st, peer.sin_addr.s_addr, from)) {
+    ::close(fd);
+    return;
+  }
   for (int i = 0; i < kNiLinks; ++i) {
     if (link_fd[i] != -1) continue;
     link_fd[i] = fd;
@@ -339,9 +419,12 @@ void Accept(MonitorState& st, int listen_fd, bool pc) {
     link_dest[i] = pc ? 0 : GetDestNum(from.c_str());
     auwCommByteLen[i] = auwCommReadByte[i] = 0;
     st.pending[i] = false;
+    st.since[i] = Clock::now();
+    st.peer[i] = peer.sin_addr.s_addr;
     ++link_cnt;
     if (pc) {
       link_pcfd = fd;
+      st.pc_since = st.since[i];
       ClearEther();
       ConsoleTrace("PC link: a PC from %s\n\r", from.c_str());
     }
@@ -391,9 +474,11 @@ void CommMonitorThread(ULONG, ULONG, ULONG, ULONG) {
     if (st.in_slot >= 0 && !g_slot_busy) {
       const int i = st.in_slot;
       st.in_slot = -1;
+      st.since[i] = Clock::now();  // served: the link waits for its peer again
       Examine(st, i);
     }
     HandOnPending(st);
+    const int stall_left = DropStalledLinks(st);
 
     fds.clear();
     link_of.clear();
@@ -415,8 +500,10 @@ void CommMonitorThread(ULONG, ULONG, ULONG, ULONG) {
       fds.push_back({link_fd[i], POLLIN, 0});
       link_of.push_back(i);
     }
-    const int frame_left = PcFrameTimeout(st);
-    const int r = ::poll(fds.data(), fds.size(), frame_left >= 0 ? std::min(frame_left, kLookMs) : kLookMs);
+    int timeout = kLookMs;
+    for (const int left : {PcFrameTimeout(st), stall_left})
+      if (left >= 0) timeout = std::min(timeout, left);
+    const int r = ::poll(fds.data(), fds.size(), timeout);
     if (r < 0) {
       if (errno != EINTR && !poll_failed) ConsolePrintf("\r\n** select **\r: %s (tried again)\n\r", std::strerror(errno));
       poll_failed = errno != EINTR;

@@ -4,18 +4,24 @@
 // and hands it to the request task "NASR".
 //
 // Only packets from the served range ("net.served_first" to
-// "net.served_last") with this installation's group (NiAcceptGroup) are
-// handed on, with their command as the sender meant it; a link from
+// "net.served_last") with this installation's group (NiServedCommand) are
+// handed on, with their command as the sender meant it (the shift added
+// back once, on the copy handed on, however long the packet waited); a link from
 // outside the range is closed at once; a head announcing more than 3000
 // payload bytes closes its link. Bytes behind a packet are kept for the
-// next. No failure of a socket ends the task: it is said on the console and
-// tried again.
+// next. A link that does not bring a whole packet within "net.link_wait_s"
+// of its opening (or of the answer to its last packet) is closed with what
+// it held, and one address holds at most "net.links_per_peer" links (its
+// link waiting longest for a packet gives way to a new one). No
+// failure of a socket ends the task: it is said on the console and tried
+// again.
 //
 // While the PC link runs over TCP it also listens on the PC-link port
 // (net/pc_ether.h) of every local address and takes one PC at a time: a
-// second PC is answered DLE NAK and closed, and once the first leaves the
-// next is taken. The PC's units go to the PC-link task; a unit not finished
-// within the frame wait (net/pc_link.h) is dropped.
+// second PC is answered DLE NAK and closed, and once the first leaves (or
+// has carried nothing either way for "net.link_wait_s") the next is taken.
+// The PC's units go to the PC-link task; a unit not finished within the
+// frame wait (net/pc_link.h) is dropped.
 #pragma once
 #include <sys/socket.h>
 

@@ -8,6 +8,7 @@
 
 #include "devices/net_setup.h"
 #include "net/discovery.h"
+#include "net/link.h"
 #include "net/ni_packet.h"
 #include "platform/console.h"
 #include "platform/settings.h"
@@ -48,6 +49,12 @@ uint16_t NiPort() {
 }
 
 int NiAnswerWaitSeconds() { return int(std::clamp(SettingInt("net.answer_wait_s", 30), 1L, 3600L)); }
+
+int NiLinkWaitSeconds() { return int(std::clamp(SettingInt("net.link_wait_s", 10), 1L, 3600L)); }
+
+// A requesting terminal holds at most three links to one peer at once (its
+// engine's, its PC-link task's and its devices' send buffers).
+int NiLinksPerPeer() { return int(std::clamp(SettingInt("net.links_per_peer", 4), 1L, long(kNiLinks))); }
 
 int NiRetries() {
   const long r = SettingInt("net.retries", -1);

@@ -12,6 +12,14 @@
 //   net.retries          the S-mode "IRC # OF RETRIES" (0 to 99): tries
 //                        after the first; a try waits on, it sends nothing
 //                        again
+//   net.link_wait_s      10 (1 to 3600): how long a link another terminal
+//                        opened may take to bring each whole packet (from
+//                        its opening, or from the answer to its last one)
+//                        before it is closed; a PC silent that long gives
+//                        way to another PC
+//   net.links_per_peer   4 (1 to 10): the links one address may hold open
+//                        to this terminal at once; one more gives up the
+//                        one that waited longest for a packet
 #pragma once
 #include <netinet/in.h>
 
@@ -20,6 +28,8 @@
 uint16_t NiPort();
 int NiAnswerWaitSeconds();
 int NiRetries();
+int NiLinkWaitSeconds();
+int NiLinksPerPeer();
 // The peer address base; false when the setting is not an IPv4 address.
 bool NiPeerBase(in_addr* base);
 // true when `address` lies in the served range.

@@ -56,12 +56,18 @@ int MkNiMhead(uint16_t command, uint16_t flags, ni_packet* packet, uint16_t leng
   return 0;
 }
 
-int NiAcceptGroup(ni_packet* packet) {
+int NiServedCommand(const ni_packet* packet) {
   const InstallationId own = GetInstallationId();
   const bool zero = packet->group[0] == 0 && packet->group[1] == 0;
-  if (NiUnshifted(packet->command)) return 0;
-  if (own.blank()) return zero ? 0 : -1;
+  if (NiUnshifted(packet->command)) return packet->command;
+  if (own.blank()) return zero ? packet->command : -1;
   if (packet->group[0] != own.id[0] || packet->group[1] != own.id[1]) return -1;
-  packet->command = uint16_t(packet->command + own.id[2]);
+  return uint16_t(packet->command + own.id[2]);
+}
+
+int NiAcceptGroup(ni_packet* packet) {
+  const int command = NiServedCommand(packet);
+  if (command < 0) return -1;
+  packet->command = uint16_t(command);
   return 0;
 }

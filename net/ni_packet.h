@@ -66,9 +66,16 @@ InstallationId GetInstallationId();
 // the id's third byte (16-bit) unless it is 0x6A07 or 0x9998. 0.
 int MkNiMhead(uint16_t command, uint16_t flags, ni_packet* packet, uint16_t length);
 
-// The receiving side of the installation id, applied to every packet before
-// it is served: 0 when the packet is of this installation (the command then
-// as its sender meant it: the shift added back), -1 when it is to be
-// dropped. A blank own id takes only group 0,0; an id that is not blank
-// takes only its own group; 0x6A07 and 0x9998 pass any group unshifted.
+// The receiving side of the installation id: the command of `packet` as its
+// sender meant it (the shift added back) when the packet is of this
+// installation, -1 when it is to be dropped. The packet is not changed, so
+// asking again about a packet that waits gives the same command. A blank own
+// id takes only group 0,0; an id that is not blank takes only its own group;
+// 0x6A07 and 0x9998 pass any group unshifted.
+int NiServedCommand(const ni_packet* packet);
+
+// NiServedCommand written into the packet: 0 when it is of this
+// installation (its command now as its sender meant it), -1 when it is to
+// be dropped (the packet unchanged). Applied once to a packet: a second
+// call shifts the command again.
 int NiAcceptGroup(ni_packet* packet);

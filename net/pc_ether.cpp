@@ -35,6 +35,8 @@ int g_queue_read = 0, g_queue_len = 0;
 // Held while an answer goes out on EtherPCSocket, and while the monitor
 // drops that socket, so that a closed descriptor is never written.
 std::mutex g_send_mu;
+// steady_clock of the last send to the PC, as a count since its epoch.
+std::atomic<std::chrono::steady_clock::rep> g_last_sent{0};
 
 void PauseMicros(long us) {
   timespec ts{0, us * 1000};
@@ -138,7 +140,13 @@ int PCEtherWrite(int socket, const uint8_t* frame, int length) {
   }
   std::lock_guard lock(g_send_mu);
   if (EtherPCSocket != socket) return 0;  // the PC has left
-  return SendAll(socket, out, n);
+  const int rc = SendAll(socket, out, n);
+  g_last_sent = std::chrono::steady_clock::now().time_since_epoch().count();
+  return rc;
+}
+
+std::chrono::steady_clock::time_point PcLastSent() {
+  return std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(g_last_sent.load()));
 }
 
 int SendEtherNak(int socket) {

@@ -10,6 +10,7 @@
 //            is 0000
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 
 // The head length, then the head that begins every unit the PC sends.
@@ -45,6 +46,8 @@ int GetReadCntEther();
 // CRC); frames to the PC carry no head. 0; nothing is sent for socket -1
 // or a PC that has left (0); -47 when the send failed.
 int PCEtherWrite(int socket, const uint8_t* frame, int length);
+// When the last answer or frame went out to the PC (PCEtherWrite).
+std::chrono::steady_clock::time_point PcLastSent();
 // Answers DLE NAK on a connection that is not the PC link's (a second PC).
 int SendEtherNak(int socket);
 // The monitor drops the PC's connection: no answer goes to it any more,

@@ -12,6 +12,7 @@ bytes, the result a signed 32-bit number at payload bytes 1-4.
 import socket
 import struct
 import sys
+import threading
 import unittest
 
 import terminals as T
@@ -181,6 +182,30 @@ class ServerTest(unittest.TestCase):
         self.assertEqual((first[0], first[2]), (wire(0x3607), 7))
         self.assertEqual((second[0], second[2]), (0x9998, 12))
         self.assertEqual(self.read_records(F_GROUP, 0, 3), plu_before)
+
+    def test_requests_of_several_terminals_at_once_are_each_served_as_sent(self):
+        # Eight terminals read at once, so that packets wait while the request
+        # task serves another: each must be served with the command its sender
+        # meant, whichever way it reached the request task.
+        expected = self.read_records(F_GROUP, 0, 2)
+        wrong = []
+
+        def reader(n):
+            for _ in range(25):
+                try:
+                    a = self.ask(request(0x3707, file_req(8, F_GROUP, 0, 2)), source=T.address(n))
+                except OSError as e:
+                    wrong.append((n, repr(e)))
+                    continue
+                if a is None or (a[0], a[1] & T.ERROR, a[4][9:]) != (wire(0x3707), 0, expected):
+                    wrong.append((n, a and (hex(a[0]), a[1], result(a) if a[1] & T.ERROR else a[4][:9])))
+
+        readers = [threading.Thread(target=reader, args=(n,)) for n in range(2, 10)]
+        for r in readers:
+            r.start()
+        for r in readers:
+            r.join()
+        self.assertEqual(wrong, [])
 
     def test_downloads_of_the_plu_index_are_answered(self):
         a = self.ask(request(0x3207, file_req(8, F_PLU_INX, 0, 2, bytes(8))))

@@ -52,12 +52,12 @@ class TableMapTest(unittest.TestCase):
             # Terminal 1 keeps the printed state terminal 2 sent ...
             request = struct.pack("<BHHHH", 8, 58, TABLE12_STATUS, 0, 1)
             with T.Link(1, T.address(2)) as link:
-                link.send(T.packet(0x3707, T.ORIGIN_REG, request))
+                link.send(T.request(0x3707, T.ORIGIN_REG, request))
                 answer = link.read_packet()
             self.assertEqual(answer[4][9] & 0x03, 2, answer)
             # ... and gives it with the check's amount to a map that asks.
             with T.Link(1, T.address(2)) as link:
-                link.send(T.packet(0x6EE3, T.ORIGIN_REG, bytes([3, 0, 0, 0, 1])))
+                link.send(T.request(0x6EE3, T.ORIGIN_REG, bytes([3, 0, 0, 0, 1])))
                 answer = link.read_packet()
             entry = answer[4][4 + 20 * 3:4 + 20 * 4]
             self.assertEqual(entry[8] & 0x03, 2)

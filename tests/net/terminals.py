@@ -28,6 +28,12 @@ MAX_PAYLOAD = 3000
 
 ANSWER, ERROR, FIRST, LAST, ORIGIN_PC, ORIGIN_REG, NOT_SERVED = 0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40
 
+# The installation id every Installation runs with unless its settings say
+# otherwise: group 5A 3C, commands shifted by 0x17 (a shift that is not 0, so
+# a command shifted once too often or too few is seen).
+INSTALLATION_ID = (0x5A, 0x3C, 0x17)
+UNSHIFTED = (0x6A07, 0x9998)
+
 
 def address(n):
     """Loopback address of terminal n (n may lie outside 1..32 for strangers)."""
@@ -38,6 +44,17 @@ def packet(command, flags=ORIGIN_REG, payload=b"", group=(0, 0), length=None):
     """The bytes of one packet; `length` overrides the payload length field."""
     n = len(payload) if length is None else length
     return struct.pack("<HHHBB", command & 0xFFFF, flags, n, group[0], group[1]) + payload
+
+
+def request(command, flags=ORIGIN_REG, payload=b"", length=None, installation=INSTALLATION_ID):
+    """A packet as a terminal of `installation` sends it: its group, the command less the id's third byte."""
+    wire = command if command in UNSHIFTED else (command - installation[2]) & 0xFFFF
+    return packet(wire, flags, payload, installation[:2], length)
+
+
+def served(command, installation=INSTALLATION_ID):
+    """The command of a packet as it travels, given the command meant (answers carry it shifted too)."""
+    return command if command in UNSHIFTED else (command - installation[2]) & 0xFFFF
 
 
 def unpack(data):
@@ -204,6 +221,7 @@ class Installation:
         self.settings = {
             "net.peer_base": BASE,
             "net.port": str(PORT),
+            "net.installation_id": "%02X%02X%02X" % INSTALLATION_ID,
             "net.answer_wait_s": "1",
             "net.retries": "0",
             "console.traces": "1",

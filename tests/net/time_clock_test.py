@@ -50,7 +50,7 @@ class TimeClockTest(unittest.TestCase):
         """Employee 1's record of `level` on terminal 1."""
         request = struct.pack("<BHHHH", 8, CLKIO[level], 0, 0, 1)
         with T.Link(1, T.address(3)) as link:
-            link.send(T.packet(0x3707, T.ORIGIN_REG, request))
+            link.send(T.request(0x3707, T.ORIGIN_REG, request))
             answer = link.read_packet()
         self.assertEqual(answer[1] & T.ERROR, 0, answer)
         return answer[4][9:]

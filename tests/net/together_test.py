@@ -159,7 +159,7 @@ class TogetherTest(unittest.TestCase):
         # Terminal 1 hands out order number 1 first (asked as terminal 3 asks),
         # so the sale on 2 must carry 2: its own counter would give 20001.
         with T.Link(1, T.address(3)) as link:
-            link.send(T.packet(0x6A06, T.ORIGIN_REG, b"\x04"))
+            link.send(T.request(0x6A06, T.ORIGIN_REG, b"\x04"))
             answer = link.read_packet()
         self.assertEqual(struct.unpack("<i", answer[4][1:5])[0], 1)
 
@@ -231,7 +231,7 @@ class TogetherTest(unittest.TestCase):
         """The check state of table 12 (floor 1, slot 3) in terminal n's floor plan, read as a peer reads it."""
         request = struct.pack("<BHHHH", 8, 58, TABLE12_STATUS, 0, 1)
         with T.Link(n, T.address(4)) as link:
-            link.send(T.packet(0x3707, T.ORIGIN_REG, request))
+            link.send(T.request(0x3707, T.ORIGIN_REG, request))
             answer = link.read_packet()
         self.assertEqual(len(answer[4]), 10, answer)
         return answer[4][9] & 0x03
@@ -257,7 +257,7 @@ class TogetherTest(unittest.TestCase):
         # The master answers another terminal's map with the state it keeps:
         # check 12 printed, 2.00 on it.
         with T.Link(1, T.address(3)) as link:
-            link.send(T.packet(0x6EE3, T.ORIGIN_REG, bytes([3, 0, 0, 0, 1])))
+            link.send(T.request(0x6EE3, T.ORIGIN_REG, bytes([3, 0, 0, 0, 1])))
             answer = link.read_packet()
         payload = answer[4]
         self.assertEqual(len(payload), 844)

@@ -21,6 +21,8 @@ class RemoteTableMapTest : public TableMapTest {
       GTEST_SKIP() << "needs the check master of tests/net/table_map_test.py";
     TableMapTest::SetUp();
     UseLoopbackNetwork(9034);
+    // The installation id tests/net/terminals.py gives the master.
+    SetSetting("net.installation_id", "5A3C17");
     ASSERT_EQ(SetRegNum(2), 0);
     ASSERT_EQ(SetOptBcd(smode::kIrcFromRegister, 1), 0);
     ASSERT_EQ(SetOptBcd(smode::kIrcToRegister, 2), 0);
