@@ -364,7 +364,8 @@ void SavePrevMnm(remote_global* ctx, int, check_head* head) {
     AdCntl2(ctx, a->slQty, a->slAmount, 169, kCntlFin, 108, kCntlEmp, 1);
   }
   // The close posts the taxes of the whole sale again: the check's taxes
-  // come off, and the taxable amounts of its mix and match, still pending.
+  // come off (from "GROSS SALES" too, where the store added them), and the
+  // taxable amounts of its mix and match, still pending.
   // The check's sale record is counted on a copy: added to the pending
   // accumulator itself it would count twice in the balance, and its taxable
   // amounts have come off with the recall already.
@@ -378,8 +379,11 @@ void SavePrevMnm(remote_global* ctx, int, check_head* head) {
     const uint8_t status = uint8_t(head->slExempt);
     uint8_t exempt[kTaxCount] = {};
     MakeTaxArray(ctx, &status, exempt, kTaxCount, 0);
-    for (int k = 0; k < kTaxCount; ++k)
-      if (!exempt[k]) PostNegated(ctx, &taxes[k], 1, uint16_t(48 + k), uint16_t(8 + k));
+    for (int k = 0; k < kTaxCount; ++k) {
+      if (exempt[k]) continue;
+      PostNegated(ctx, &taxes[k], 1, uint16_t(48 + k), uint16_t(8 + k));
+      if (TaxType(k + 1) != TAX_VAT && whole.aslTaxable[k] != 0) PostNegated(ctx, &taxes[k], 1, 86, 45);
+    }
   }
   ctx->ubMnmSettled = settled;
   for (int i = 0; i < promo->count; ++i)

@@ -16,13 +16,16 @@ The programming (PROGRAM) the cases ring on:
   % 1 (157)     item discount 10 %       % 2 (158)  sale discount 5 %
   % 4 (160)     item surcharge 10 %      % 6 (162)  sale amount discount 0.50
   % 8 (164)     sale discount 10 % that nets the item totals
+  the guest checks of track 1 kept here
 Keys: 18 CASH, 16 CANCEL, 24 CLEAR, 52 ERR.CORR., 92 CURSOR UP, 118 MDSE
-RETURN, 218 SUBTOTAL, 241 VOID ITEM.
+RETURN, 197 RECALL CHK1, 214 STORE CHK1, 218 SUBTOTAL, 241 VOID ITEM,
+251 NEW CHECK1.
 
 Counts: ADJST TTL counts hundredths of units, NET SALES one a sale, CASH
 SALES one a tender (-1 in VOID mode), ERROR CORRECT and PREVIOUS VOID one a
 line taken back, with the amount the line had; NON-TAX, TAX1 SALES, TAX1 and
-GROSS SALES carry amounts only.
+GROSS SALES carry amounts only. A guest check counts a sale at every store
+and at the tender that pays it, with the amount added since.
 """
 import os
 import subprocess
@@ -52,6 +55,7 @@ rec 2 161 21 28
 rec 2 163 16 00 01 00 00
 rec 2 163 21 08
 rec 2 163 22 20
+rec 15 0 8 01
 """
 
 START = "clock 2026-12-13 10:30 ; digits 1 ; key 40"
@@ -151,6 +155,22 @@ CASES = [
      {"ADJST": (200, 300), "NON-TAX": (0, 100), "TAX1 SALES": (0, 200), "TAX1": (0, 20),
       "NET": (1, 320), "ERR CORR": (1, -30), "GROSS": (0, 320), "CASH": (1, 320),
       "EMP NON-TAX": (0, 100)}),
+    # The store counts the check; the tender that pays it counts what was
+    # added since, here less than nothing.
+    ("a stored check recalled, a taxed line voided and paid",
+     "digits 12 ; key 251 ; plu 1 ; plu 4 ; key 214 ; digits 12 ; key 197 ; key 92 ; key 241 ; key 18",
+     {"ADJST": (100, 100), "NON-TAX": (0, 100), "NET": (2, 100), "PREV VOID": (1, 200),
+      "GROSS": (0, 100), "CASH": (1, 100), "EMP NON-TAX": (0, 100)}),
+    ("a stored check recalled and paid",
+     "digits 12 ; key 251 ; plu 1 ; plu 4 ; key 214 ; digits 12 ; key 197 ; key 18",
+     {"ADJST": (200, 300), "NON-TAX": (0, 100), "TAX1 SALES": (0, 200), "TAX1": (0, 20),
+      "NET": (2, 320), "GROSS": (0, 320), "CASH": (1, 320), "EMP NON-TAX": (0, 100)}),
+    # CANCEL gives the recalled check back as it was stored; what it
+    # cancelled is the change since, the void of 2.20.
+    ("a recalled check cancelled",
+     "digits 12 ; key 251 ; plu 1 ; plu 4 ; key 214 ; digits 12 ; key 197 ; key 92 ; key 241 ; key 16",
+     {"ADJST": (200, 300), "NON-TAX": (0, 100), "TAX1 SALES": (0, 200), "TAX1": (0, 20),
+      "NET": (1, 320), "CANCEL": (1, -220), "GROSS": (0, 320), "EMP NON-TAX": (0, 100)}),
     ("a set of a promotion broken by an error correct",
      "plu 5 ; plu 5 ; plu 6 ; key 52 ; key 18",
      {"ADJST": (200, 200), "NON-TAX": (0, 200), "NET": (1, 200), "ERR CORR": (1, 100),
