@@ -171,6 +171,16 @@ CASES = [
      "digits 12 ; key 251 ; plu 1 ; plu 4 ; key 214 ; digits 12 ; key 197 ; key 92 ; key 241 ; key 16",
      {"ADJST": (200, 300), "NON-TAX": (0, 100), "TAX1 SALES": (0, 200), "TAX1": (0, 20),
       "NET": (1, 320), "CANCEL": (1, -220), "GROSS": (0, 320), "EMP NON-TAX": (0, 100)}),
+    # The lines of a recalled check are itemized again; what they counted
+    # at the store (discounts, returns, NON-TAX) they do not count twice.
+    ("a check with a discount and a return, recalled and paid",
+     "digits 12 ; key 251 ; plu 1 ; key 157 ; plu 3 ; key 118 ; plu 2 ; key 214 ; digits 12 ; key 197 ; key 18",
+     {"ADJST": (100, 100), "NON-TAX": (0, 90), "% 1": (1, -10), "NET": (2, 90), "RETURN": (1, -100),
+      "GROSS": (0, 100), "CASH": (1, 90), "EMP NON-TAX": (0, 90)}),
+    ("a recalled check's sale discount voided",
+     "digits 12 ; key 251 ; plu 1 ; plu 2 ; key 218 ; key 158 ; key 214 ; digits 12 ; key 197 ; key 92 ; key 241 ; key 18",
+     {"ADJST": (200, 200), "NON-TAX": (0, 200), "NET": (2, 200), "PREV VOID": (1, -10),
+      "GROSS": (0, 200), "CASH": (1, 200), "EMP NON-TAX": (0, 200)}),
     ("a set of a promotion broken by an error correct",
      "plu 5 ; plu 5 ; plu 6 ; key 52 ; key 18",
      {"ADJST": (200, 200), "NON-TAX": (0, 200), "NET": (1, 200), "ERR CORR": (1, 100),
