@@ -347,6 +347,36 @@ class MnmCountersAside {
 };
 static_assert(sizeof remote_global::aswMnmCnt == 400 && sizeof remote_global::aswMnmSets == 400);
 
+// The context's report counters, set aside while the lines of a recalled
+// check are itemized again: every one of them was counted when it was
+// registered (the check's when it was stored, the sale's own when keyed),
+// so what the rebuild posts (returns, discounts and their shares of
+// NON-TAX, ...) would count them a second time.
+class ReportCountersAside {
+ public:
+  explicit ReportCountersAside(remote_global* ctx) : ctx_(ctx) {
+    std::memcpy(fin_, ctx->axFinCntl, sizeof fin_);
+    std::memcpy(emp_, ctx->axEmpCntl, sizeof emp_);
+    std::memcpy(grp_, ctx->axGrpCntl, sizeof grp_);
+    std::memcpy(daily_, ctx->axDailyCntl, sizeof daily_);
+  }
+  ~ReportCountersAside() {
+    std::memcpy(ctx_->axFinCntl, fin_, sizeof fin_);
+    std::memcpy(ctx_->axEmpCntl, emp_, sizeof emp_);
+    std::memcpy(ctx_->axGrpCntl, grp_, sizeof grp_);
+    std::memcpy(ctx_->axDailyCntl, daily_, sizeof daily_);
+  }
+  ReportCountersAside(const ReportCountersAside&) = delete;
+  ReportCountersAside& operator=(const ReportCountersAside&) = delete;
+
+ private:
+  remote_global* ctx_;
+  cntl_pair fin_[kFinCntls];
+  cntl_pair emp_[kEmpCntls];
+  cntl_pair grp_[kGrpCntls];
+  cntl_pair daily_[kDailyCntls];
+};
+
 }  // namespace
 
 void SavePrevMnm(remote_global* ctx, int, check_head* head) {
@@ -364,7 +394,8 @@ void SavePrevMnm(remote_global* ctx, int, check_head* head) {
     AdCntl2(ctx, a->slQty, a->slAmount, 169, kCntlFin, 108, kCntlEmp, 1);
   }
   // The close posts the taxes of the whole sale again: the check's taxes
-  // come off, and the taxable amounts of its mix and match, still pending.
+  // come off (from "GROSS SALES" too, where the store added them), and the
+  // taxable amounts of its mix and match, still pending.
   // The check's sale record is counted on a copy: added to the pending
   // accumulator itself it would count twice in the balance, and its taxable
   // amounts have come off with the recall already.
@@ -378,8 +409,11 @@ void SavePrevMnm(remote_global* ctx, int, check_head* head) {
     const uint8_t status = uint8_t(head->slExempt);
     uint8_t exempt[kTaxCount] = {};
     MakeTaxArray(ctx, &status, exempt, kTaxCount, 0);
-    for (int k = 0; k < kTaxCount; ++k)
-      if (!exempt[k]) PostNegated(ctx, &taxes[k], 1, uint16_t(48 + k), uint16_t(8 + k));
+    for (int k = 0; k < kTaxCount; ++k) {
+      if (exempt[k]) continue;
+      PostNegated(ctx, &taxes[k], 1, uint16_t(48 + k), uint16_t(8 + k));
+      if (TaxType(k + 1) != TAX_VAT && whole.aslTaxable[k] != 0) PostNegated(ctx, &taxes[k], 1, 86, 45);
+    }
   }
   ctx->ubMnmSettled = settled;
   for (int i = 0; i < promo->count; ++i)
@@ -517,14 +551,17 @@ int RecallItemize(remote_global* ctx, uint8_t* check, int mode) {
     ev.swSubCode = kSubCodeEngine;
     t->insert = kInsertAppended;
     t->resume = 0;
-    for (int i = 0; i < total; ++i) {
-      PrepareForRebuild(ctx, i);
-      t->count = uint16_t(i + 1);
-      t->computed = uint16_t(i);
-      uint16_t failed = 0;
-      MngItemz(ctx, &ev, &failed, kItemzRecall);
-      itemz_rec* r = ItemRec(t, i);
-      if (IsPlu(r) && (r->ubFlag30 & kItm30Held) && held_select) ItemAux(t, i)->ubMarks |= kAux80Selected;
+    {
+      const ReportCountersAside counted(ctx);
+      for (int i = 0; i < total; ++i) {
+        PrepareForRebuild(ctx, i);
+        t->count = uint16_t(i + 1);
+        t->computed = uint16_t(i);
+        uint16_t failed = 0;
+        MngItemz(ctx, &ev, &failed, kItemzRecall);
+        itemz_rec* r = ItemRec(t, i);
+        if (IsPlu(r) && (r->ubFlag30 & kItm30Held) && held_select) ItemAux(t, i)->ubMarks |= kAux80Selected;
+      }
     }
     t->count = uint16_t(total);
     t->computed = uint16_t(total);

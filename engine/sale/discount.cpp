@@ -450,7 +450,11 @@ void Computation::Counters() {
   const int n = code - kPcntCode1;
   if (n >= 0 && n < 10)
     AdCntl2(ctx, count, net, uint16_t(kFinPcnt1 + n), kCntlFin, uint16_t(kEmpPcnt1 + n), kCntlEmp, neg);
-  if (Reentry(ctx) && in_check) AdCntl2(ctx, 0, net, kFinGrossSales, kCntlFin, kEmpGrossSales, kCntlEmp, neg);
+  // A check's lines were counted in GROSS SALES when it was stored: lines
+  // this key netted with their net amounts, which change when the discount
+  // is taken back. Other lines counted their own amounts, which it leaves.
+  if (Reentry(ctx) && in_check && nets)
+    AdCntl2(ctx, 0, net, kFinGrossSales, kCntlFin, kEmpGrossSales, kCntlEmp, neg);
 }
 
 }  // namespace

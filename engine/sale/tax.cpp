@@ -100,19 +100,26 @@ void TaxFlags(uint8_t status, uint8_t flags[kTaxCount]) {
 
 bool PaidRecallBefore(const remote_global* ctx) { return ctx->ubPreState == ST_PAIDRECALL; }
 
+// A correction pass computes its lines as they were registered and takes
+// them back: what it posts to "NON-TAX" goes in negated, as the taxable
+// amounts of the pass go out of the accumulator.
+uint8_t CorrectionNegate(int pass) { return uint8_t(pass & 1); }
+
 // "NON-TAX" of a line taxable by none, posted by the item routines.
-void PostNonTaxItem(remote_global* ctx, const uint8_t* grp, int32_t amount) {
+void PostNonTaxItem(remote_global* ctx, const uint8_t* grp, int32_t amount, int pass) {
   const bool hash = GrpHash(grp);
-  if (!hash || Opt(gen::hash::kUpdatesHashTotal)) AdCntl1(ctx, 0, amount, kFinNonTax, kCntlFin, 0);
-  if (!hash || Opt(gen::hash::kUpdatesEmployeeReport)) AdCntl1(ctx, 0, amount, kEmpNonTax, kCntlEmp, 0);
+  const uint8_t neg = CorrectionNegate(pass);
+  if (!hash || Opt(gen::hash::kUpdatesHashTotal)) AdCntl1(ctx, 0, amount, kFinNonTax, kCntlFin, neg);
+  if (!hash || Opt(gen::hash::kUpdatesEmployeeReport)) AdCntl1(ctx, 0, amount, kEmpNonTax, kCntlEmp, neg);
 }
 
 // "NON-TAX" of a discount share on a line taxable by none.
-void PostNonTaxPercent(remote_global* ctx, const uint8_t* grp, int32_t amount) {
+void PostNonTaxPercent(remote_global* ctx, const uint8_t* grp, int32_t amount, int pass) {
   const bool hash = GrpHash(grp);
   const bool net = Opt(gen::hash::kAddsToNetSaleTotal);
-  if (!hash || net || Opt(gen::hash::kAddsToOverallPluTotals)) AdCntl1(ctx, 0, amount, kFinNonTax, kCntlFin, 0);
-  if (!hash || net || Opt(gen::hash::kUpdatesEmployeeReport)) AdCntl1(ctx, 0, amount, kEmpNonTax, kCntlEmp, 0);
+  const uint8_t neg = CorrectionNegate(pass);
+  if (!hash || net || Opt(gen::hash::kAddsToOverallPluTotals)) AdCntl1(ctx, 0, amount, kFinNonTax, kCntlFin, neg);
+  if (!hash || net || Opt(gen::hash::kUpdatesEmployeeReport)) AdCntl1(ctx, 0, amount, kEmpNonTax, kCntlEmp, neg);
 }
 
 // Integer part of an R value rounded by `kind`; 0 or a BCD error.
@@ -339,7 +346,7 @@ void Tax2Able(remote_global* ctx, [[maybe_unused]] const int32_t* work, const it
     for (int k = 0; k < 5; ++k)
       if (t[k] && !(promo && p[k] && p[5])) post(6 + k);
   if ((status & 0x3F) == 0 && (pass == 0 || pass == 1) && !waste && !PaidRecallBefore(ctx))
-    PostNonTaxItem(ctx, grp, amount);
+    PostNonTaxItem(ctx, grp, amount, pass);
   post(11);
   if (hash && !waste) {
     SimpleTaxUp(ctx, &status, &rec[TAX_REC_HASH], amount);
@@ -347,13 +354,12 @@ void Tax2Able(remote_global* ctx, [[maybe_unused]] const int32_t* work, const it
   }
 }
 
-void UpdateTaxable(remote_global* ctx, tax_blk* acc, const itemz_rec* line, int key, int32_t amount,
-                   [[maybe_unused]] int pass) {
+void UpdateTaxable(remote_global* ctx, tax_blk* acc, const itemz_rec* line, int key, int32_t amount, int pass) {
   uint8_t status = 0;
   Itemz2Tax(line, &status);
   uint8_t grp[kStatusGrpSize];
   StatusGroup(line, grp);
-  if ((status & 0x3F) == 0 && !PaidRecallBefore(ctx)) PostNonTaxPercent(ctx, grp, amount);
+  if ((status & 0x3F) == 0 && !PaidRecallBefore(ctx)) PostNonTaxPercent(ctx, grp, amount, pass);
   tax_able* rec = acc->axAble;
   for (int r : {TAX_REC_SALE, TAX_REC_DISC, TAX_REC_TRAY_DISC, TAX_REC_TRAY})
     PcntItem2Able(ctx, &rec[r], line, amount, 0, key);
@@ -362,7 +368,7 @@ void UpdateTaxable(remote_global* ctx, tax_blk* acc, const itemz_rec* line, int 
 }
 
 void UpdateTaxableAmt(remote_global* ctx, const itemz_rec* line, const tax_blk* source, tax_blk* acc, int key,
-                      int32_t amount, int mode, [[maybe_unused]] int pass, int record) {
+                      int32_t amount, int mode, int pass, int record) {
   if (record < 0 || record >= TAX_REC_COUNT) return;
   const tax_able& s = source->axAble[record];
   tax_able& d = acc->axAble[record];
@@ -394,7 +400,7 @@ void UpdateTaxableAmt(remote_global* ctx, const itemz_rec* line, const tax_blk* 
     if ((status & 0x3F) == 0) {
       uint8_t grp[kStatusGrpSize];
       StatusGroup(line, grp);
-      PostNonTaxPercent(ctx, grp, amount);
+      PostNonTaxPercent(ctx, grp, amount, pass);
     }
   }
 }

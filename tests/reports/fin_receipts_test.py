@@ -135,6 +135,9 @@ class FinancialAgainstReceipts(unittest.TestCase):
         self.assertEqual(amount("TAX1"), sums["TAX1 AMT"])
         self.assertEqual(amount("TAX2"), sums["TAX2 AMT"])
         self.assertEqual(amount("NET SALES"), totals)
+        # Gross sales: the items before discounts, and their taxes, once,
+        # also for the checks that were stored and then recalled to be paid.
+        self.assertEqual(amount("GROSS SALES"), sums["items"] + sums["TAX1 AMT"] + sums["TAX2 AMT"], "gross sales")
         self.assertEqual(amount("CASH SALES") + amount("CHEQUE SALES"), totals, "tender sales")
         self.assertEqual(amount("CASH-IN-DRAWER"), sums["CASH"] - sums["CHANGE"], "cash less change")
         self.assertEqual(amount("CHEQUE-IN-DRAWER"), sums["CHEQUE"])
