@@ -37,12 +37,18 @@ int RptAmountBytes() {
 }
 
 int BcdAddTo(const uint8_t* value, int bytes, uint8_t* acc, int acc_bytes) {
+  if (BcdDamaged(value, bytes)) return 0;  // printed as damaged, left out of the sum
   return BcdCal(AFFF, value, uint16_t(bytes), acc, uint16_t(acc_bytes), acc, uint16_t(acc_bytes));
 }
 
 int BcdText(const uint8_t* value, int bytes, int decimals, char* text) {
   char digits[48] = {};
-  if (int rc = BcdChg(FA, value, uint16_t(bytes), digits, sizeof digits - 1); rc < 0) return rc;
+  if (int rc = BcdChg(FA, value, uint16_t(bytes), digits, sizeof digits - 1); rc == kBcdNoNumber) {
+    std::snprintf(text, 40, "%s", kDamagedText);
+    return 0;
+  } else if (rc < 0) {
+    return rc;
+  }
   if (decimals < 0) {
     std::snprintf(text, 40, "%.39s", digits);
     return 0;

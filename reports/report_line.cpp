@@ -223,6 +223,11 @@ int RemoveSpace(char* text, int n) {
   return last;
 }
 
+bool BcdDamaged(const uint8_t* value, int bytes) {
+  char digits[48] = {};
+  return bytes > 0 && bytes < 24 && BcdChg(FA, value, uint16_t(bytes), digits, sizeof digits - 1) == kBcdNoNumber;
+}
+
 int CalBcdDigit(int kind, int* bytes) {
   const alloc_para* a = MemAllocRec();
   const int count = a ? a->uwCntDigits / 2 + 1 : 0;
@@ -239,7 +244,11 @@ int MkBcdToStr(int kind, const uint8_t* counter, char* text) {
   int bytes = 0;
   const int offset = CalBcdDigit(kind, &bytes);
   char digits[24] = {};
-  if (int rc = BcdChg(FA, counter + offset, uint16_t(bytes), digits, sizeof digits - 1); rc < 0) return rc;
+  if (int rc = BcdChg(FA, counter + offset, uint16_t(bytes), digits, sizeof digits - 1); rc < 0) {
+    if (rc != kBcdNoNumber) return rc;
+    std::snprintf(text, 16, "%s", kDamagedText);
+    return 0;
+  }
   if (kind == 0 || kind == 8) {
     std::snprintf(text, 16, "%.15s", digits);
     return 0;
@@ -254,6 +263,7 @@ int MkBcdToStr(int kind, const uint8_t* counter, char* text) {
 int MkBcdTotal(int kind, const uint8_t* counter, uint8_t* acc, int acc_bytes) {
   int bytes = 0;
   const int offset = CalBcdDigit(kind, &bytes);
+  if (BcdDamaged(counter + offset, bytes)) return 0;
   return BcdCal(AFFF, counter + offset, uint16_t(bytes), acc, uint16_t(acc_bytes), acc, uint16_t(acc_bytes));
 }
 
@@ -295,7 +305,8 @@ int TotToPrtMsg(char* line, int count_kind, const uint8_t* count, int count_byte
     if (result == 1) {
       result = 0;
       average[0] = 0;
-    } else if (result == -51) {
+    } else if (result == -51 || result == kBcdNoNumber) {
+      result = result == kBcdNoNumber ? 0 : result;
       average[0] = 0;
     } else if (result < 0) {
       return result;
@@ -303,12 +314,16 @@ int TotToPrtMsg(char* line, int count_kind, const uint8_t* count, int count_byte
   }
   char count_text[40] = {}, amount_text[40] = {}, digits[40] = {};
   if (count_kind != 1) {
-    if (int rc = BcdChg(FA, count, uint16_t(count_bytes), digits, sizeof digits - 1); rc < 0) return rc;
-    if (count_kind == 2) PutDecimal(digits, count_text, sizeof count_text, kDecDropZeros);
+    if (int rc = BcdChg(FA, count, uint16_t(count_bytes), digits, sizeof digits - 1); rc == kBcdNoNumber)
+      std::snprintf(count_text, sizeof count_text, "%s", kDamagedText);
+    else if (rc < 0) return rc;
+    else if (count_kind == 2) PutDecimal(digits, count_text, sizeof count_text, kDecDropZeros);
     else std::snprintf(count_text, sizeof count_text, "%s", digits);
   }
-  if (int rc = BcdChg(FA, amount, uint16_t(amount_bytes), digits, sizeof digits - 1); rc < 0) return rc;
-  PutDecimal(digits, amount_text, sizeof amount_text, kDecSystem);
+  if (int rc = BcdChg(FA, amount, uint16_t(amount_bytes), digits, sizeof digits - 1); rc == kBcdNoNumber)
+    std::snprintf(amount_text, sizeof amount_text, "%s", kDamagedText);
+  else if (rc < 0) return rc;
+  else PutDecimal(digits, amount_text, sizeof amount_text, kDecSystem);
 
   const Layout& l = kStyles[style];
   PutAt(line, 1, l.label);

@@ -31,7 +31,13 @@ int MsgToEdge(char* line, int width, const char* text);
 // among the first n (0: all); that index, -1 when there is none.
 int RemoveSpace(char* text, int n);
 
-// Totals counter values (count then amount, signed packed BCD).
+// Totals counter values (count then amount, signed packed BCD). A counter
+// that holds no packed number prints as kDamagedText and stays out of the
+// sums, so that the report still prints and its Z can reset the damaged
+// file.
+inline constexpr char kDamagedText[] = "DAMAGED";
+// Whether a signed packed-BCD field holds no number.
+bool BcdDamaged(const uint8_t* value, int bytes);
 int CalBcdDigit(int kind, int* bytes);
 int MkBcdToStr(int kind, const uint8_t* counter, char* text);
 int MkBcdTotal(int kind, const uint8_t* counter, uint8_t* acc, int acc_bytes);

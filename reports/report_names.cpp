@@ -84,6 +84,13 @@ std::string TimeString(const date_time& now) {
   return text;
 }
 
+// The raw backup file's own name of a file that goes into the dated folder.
+std::string RawName(int n, const char* extension, const date_time& now) {
+  const std::string name = NameOf(n);
+  if (n == kSuperMacroFile) return name + TimeString(now) + "." + extension;
+  return name + "." + extension;
+}
+
 int Put(char* out, const std::string& path) {
   if (path.size() >= kPathMax) return 1;
   std::memcpy(out, path.c_str(), path.size() + 1);
@@ -171,10 +178,24 @@ int GetFilename(char* out, int n, int kind) {
   }
   const std::string folder = store + "/REP_" + DateString(now);
   if (!MakeDir(folder)) return 1;
-  if (kind == 0) {
-    if (n == kSuperMacroFile) return Put(out, folder + "/" + name + TimeString(now) + "." + extension);
-    return Put(out, folder + "/" + name + "." + extension);
-  }
+  if (kind == 0) return Put(out, folder + "/" + RawName(n, extension, now));
   if (by_stem) return Put(out, folder + "/" + stem + "_" + TimeString(now) + ".TXT");
   return Put(out, folder + "/" + name + "_" + TimeString(now) + ".TXT");
+}
+
+std::string DatedFolderName() {
+  date_time now{};
+  RTCRead(&now);
+  return "REP_" + DateString(now);
+}
+
+std::string RawFileName(int n, int kind) {
+  const char* extension = kind >= 10 ? "PGM" : "REP";
+  if (kind != 0 && kind != 10) return "";
+  const std::string name = NameOf(n);
+  if (name.empty()) return "";
+  if (!(n == 100 || n > 108)) return name;
+  date_time now{};
+  RTCRead(&now);
+  return RawName(n, extension, now);
 }

@@ -4,6 +4,7 @@
 // programming (the store name) never climb out of their folder.
 #pragma once
 #include <cstdint>
+#include <string>
 
 inline constexpr int kStoreNameLen = 12;
 // The current store folder's name (at most 12 characters).
@@ -27,3 +28,9 @@ void GetStoreName();
 // raw files ".PGM". 0, or 1 when a folder it needs cannot be made or the
 // path does not fit (out untouched); 1 for any other kind.
 int GetFilename(char* out, int n, int kind);
+// The dated report folder's name for now ("REP_" and the date as the
+// receipts print it), and the name GetFilename gives the raw backup file n
+// (kind 0 or 10) inside its folder, without making any folder. "" when n
+// has no raw file name.
+std::string DatedFolderName();
+std::string RawFileName(int n, int kind);

@@ -403,6 +403,32 @@ int StAscii2Ubcd(const char* src, uint8_t* dst, uint16_t dstLen) {
 
 }  // namespace
 
+namespace {
+
+thread_local const void* t_bad_field = nullptr;
+thread_local uint16_t t_bad_len = 0;
+
+// The conversion's result, noting an operand that holds no number.
+int Noted(int rc, const void* operand, uint16_t len) {
+  if (rc == kErrDigit) {
+    t_bad_field = operand;
+    t_bad_len = len;
+  }
+  return rc;
+}
+
+}  // namespace
+
+const void* BcdBadField(uint16_t* len) {
+  if (len != nullptr) *len = t_bad_len;
+  return t_bad_field;
+}
+
+void BcdForgetBadField() {
+  t_bad_field = nullptr;
+  t_bad_len = 0;
+}
+
 int BcdCal(const char* code, const void* op1, uint16_t len1, const void* op2, uint16_t len2,
            void* result, uint16_t result_len) {
   if (code == nullptr) return kErrCode;
@@ -414,8 +440,8 @@ int BcdCal(const char* code, const void* op1, uint16_t len1, const void* op2, ui
   if (c.size() != 4 || !IsOperation(c[0]) || !IsFormat(c[1]) || !IsFormat(c[2]) || !IsFormat(c[3]))
     return kErrCode;
   CalcForm a, b, r;
-  if (int rc = StConv2CalcForm(c[1], op1, len1, a); rc < 0) return rc;
-  if (int rc = StConv2CalcForm(c[2], op2, len2, b); rc < 0) return rc;
+  if (int rc = StConv2CalcForm(c[1], op1, len1, a); rc < 0) return Noted(rc, op1, len1);
+  if (int rc = StConv2CalcForm(c[2], op2, len2, b); rc < 0) return Noted(rc, op2, len2);
   const int fieldDigits = c[3] == 'U' ? 2 * result_len : c[3] == 'F' ? 2 * result_len - 1 : 0;
   if (int rc = StCalcMng(c[0], a, b, fieldDigits, r); rc < 0) return rc;
   return StConv2Normal(c[3], r, result, result_len);
@@ -428,7 +454,7 @@ int BcdChg(const char* code, const void* src, uint16_t src_len, void* dst, uint1
   if (c == "AU") return StAscii2Ubcd(static_cast<const char*>(src), static_cast<uint8_t*>(dst), dst_len);
   if (c.size() != 2 || !IsFormat(c[0]) || !IsFormat(c[1])) return kErrCode;
   CalcForm v;
-  if (int rc = StConv2CalcForm(c[0], src, src_len, v); rc < 0) return rc;
+  if (int rc = StConv2CalcForm(c[0], src, src_len, v); rc < 0) return Noted(rc, src, src_len);
   return StConv2Normal(c[1], v, dst, dst_len);
 }
 

@@ -8,6 +8,9 @@
 #pragma once
 #include <cstdint>
 
+// The result of a field that holds no packed number ("BAD VALUE").
+inline constexpr int kBcdNoNumber = -4;
+
 // code: operation (A add, S subtract, M multiply, D divide op1/op2), then the
 // formats of op1, op2 and the result.
 int BcdCal(const char* code, const void* op1, uint16_t len1, const void* op2, uint16_t len2,
@@ -16,6 +19,12 @@ int BcdCal(const char* code, const void* op1, uint16_t len1, const void* op2, ui
 int BcdChg(const char* code, const void* src, uint16_t src_len, void* dst, uint16_t dst_len);
 // 1 a > b, -1 a < b, 0 equal (signed packed fields of any length).
 int BcdComp(const void* a, uint16_t a_len, const void* b, uint16_t b_len);
+// The operand that the last BcdCal or BcdChg of this thread answering -4
+// found to hold no packed number (as the caller passed it), and its length;
+// nullptr when none since BcdForgetBadField. Lets a caller say which stored
+// field is damaged.
+const void* BcdBadField(uint16_t* len = nullptr);
+void BcdForgetBadField();
 // 0 when every nibble is a decimal digit, else -4.
 int BcdCheck(const void* data, uint16_t len);
 // Compares two 9-byte PLU codes: 1, -1 or 0.

@@ -8,6 +8,7 @@
 #include "engine/core/engine_init.h"
 #include "engine/sale/itemizer.h"
 #include "engine/sale/tax.h"
+#include "engine/tender/damaged_total.h"
 #include "engine/tender/journal.h"
 #include "engine/tender/report_kinds.h"
 #include "engine/tender/sale_post.h"
@@ -93,7 +94,11 @@ void Failed(remote_global* ctx, const char* name, int rc, post_errors* e) {
   DispErr(ctx, rc);
   PrintJournalDebug(name, rc);
   if (e->first == 0) e->first = rc;
-  if (rc == kBadValue) e->damaged = true;
+  if (rc == kBadValue) {
+    e->damaged = true;
+    // Which stored field holds no number, and how it is cleared.
+    ExplainDamagedField(ctx);
+  }
 }
 
 // The time periods and product-mix periods of one posting.
@@ -482,6 +487,7 @@ int ReportUpdate(remote_global* ctx, uint16_t first, uint16_t firstNew, uint16_t
     Mysm_p(id);
   }
   post_errors errors;
+  BcdForgetBadField();
   // Stale timely copies written back would wipe the other context's
   // postings, so they are kept only when loaded for this posting.
   RestoreRptBlks(ctx, ctx->ubTimelyLoaded ? 1 : 0);

@@ -4,12 +4,15 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <thread>
 
 #include "platform/child.h"
+#include "platform/console.h"
 #include "reports/report_names.h"
 #include "store/context.h"
 #include "store/record_files.h"
@@ -27,12 +30,53 @@ bool WriteAll(int fd, const void* data, size_t n) {
   return true;
 }
 
+namespace {
+
+WriteFault g_fault;
+
+bool Failed(const std::string& path, int err) {
+  ConsolePrintf("backup: %s cannot be written: %s\n", path.c_str(), std::strerror(err));
+  return false;
+}
+
+}  // namespace
+
+void SetWriteFault(WriteFault fault) { g_fault = std::move(fault); }
+
 bool WriteWhole(const std::string& path, const void* data, size_t n) {
   if (path.empty()) return false;
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-  if (fd < 0) return false;
-  const bool ok = WriteAll(fd, data, n);
-  return ::close(fd) == 0 && ok;
+  if (fd < 0) return Failed(path, errno);
+  const int fault = g_fault ? g_fault(path) : 0;
+  bool ok = WriteAll(fd, data, fault != 0 ? n / 2 : n) && fault == 0 && ::fsync(fd) == 0;
+  const int err = fault != 0 ? fault : errno;
+  ok = ::close(fd) == 0 && ok;
+  return ok || Failed(path, err != 0 ? err : EIO);
+}
+
+bool ReplaceWhole(const std::string& path, const void* data, size_t n) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos || slash + 1 >= path.size()) return false;
+  const std::string dir = path.substr(0, slash);
+  const std::string fresh = dir + "/." + path.substr(slash + 1) + ".new";
+  if (!WriteWhole(fresh, data, n)) {
+    ::unlink(fresh.c_str());
+    return false;
+  }
+  if (::rename(fresh.c_str(), path.c_str()) != 0) {
+    const int err = errno;
+    ::unlink(fresh.c_str());
+    return Failed(path, err);
+  }
+  SyncFolder(dir);
+  return true;
+}
+
+void SyncFolder(const std::string& dir) {
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
 }
 
 bool ReadWhole(const std::string& path, std::vector<uint8_t>* out) {

@@ -3,14 +3,25 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace backup_io {
 
-// Creates or truncates `path` (0666) and writes n bytes: false when the
-// file cannot be made or a write comes short.
+// Creates or truncates `path` (0666), writes n bytes and flushes them to
+// the medium: false, with the file and the reason on the console, when the
+// file cannot be made or a write comes short (a full medium).
 bool WriteWhole(const std::string& path, const void* data, size_t n);
+// WriteWhole into a hidden file beside `path` that then takes its name, so
+// that `path` is either the old file or the new one, never a part.
+bool ReplaceWhole(const std::string& path, const void* data, size_t n);
+// Flushes a folder's entries (the names a rename gave) to the medium.
+void SyncFolder(const std::string& dir);
+// Test seam: asked before each file WriteWhole writes; a non-zero errno
+// writes half of the file and fails with it, as a medium that fills up.
+using WriteFault = std::function<int(const std::string& path)>;
+void SetWriteFault(WriteFault fault);
 // Appends to an open file descriptor: false on a short write.
 bool WriteAll(int fd, const void* data, size_t n);
 // Reads the whole file: false when it cannot be opened or read.

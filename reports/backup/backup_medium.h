@@ -20,7 +20,8 @@ inline constexpr int kErrFileNotFound = -202;
 inline int MountError(int medium) { return medium == kMediumUsb ? kErrInvalidUsb : kErrInvalidSd; }
 inline int FileError(int medium) { return medium == kMediumUsb ? kErrCheckUsb : kErrCheckSd; }
 
-// Mounts the medium (SD_Open, USB_Open(0)): 0, or MountError(medium).
+// Mounts the medium (SD_Open, USB_Open(0)) and recovers the replacements
+// cut short on it: 0, or MountError(medium).
 int MountMedium(int medium);
 void UnmountMedium(int medium);
 
@@ -46,6 +47,29 @@ std::vector<std::string> ListStoreFolders();
 // the folder cannot be made or removed.
 int MakeStoreFolder(const std::string& name);
 int DeleteStoreFolder(const std::string& name);
+
+// A backup folder (a store folder, a dated report folder) is replaced
+// whole: the new backup is written into a hidden folder beside it
+// (".NAME.new", which no listing takes for a store or report folder) and
+// takes the folder's place only when every file of it is written. The old
+// folder moves aside (".NAME.old"), the new one takes its name, what the
+// old one held that the new backup did not write (the dated report folders
+// of a store folder, the report texts) moves across, and the old one goes.
+//
+// The fresh staging folder beside `target` (any leftover of an earlier try
+// removed first) into *stage: 0, or 1 when it cannot be made.
+int BeginReplace(const std::string& target, std::string* stage);
+// The staging folder takes the place of `target`: 0, or 1 when a rename
+// fails (the previous folder then stays or is put back).
+int CommitReplace(const std::string& stage, const std::string& target);
+// Removes a staging folder that is not to be used.
+void DropReplace(const std::string& stage);
+// Finishes or undoes the replacements in `dir` that were cut short (a
+// kill, a power failure, a pulled medium): a staging folder whose target
+// has not moved aside was not written whole and goes; once the target has
+// moved aside the staging folder is whole and the replacement completes.
+// MountMedium runs it over the backup folder and every store folder.
+void RecoverReplacements(const std::string& dir);
 
 // Dated report folders ("REP_" + date) of the current store folder: their
 // number, and the date part of the n-th (from 0, in listing order) into

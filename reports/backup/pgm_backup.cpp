@@ -95,9 +95,11 @@ std::string VersionLine() {
 }
 
 
-// "PLU.pgm", "PLU_STK.pgm" and "PLU_MLVL.pgm" in the order of the PLU index.
-int PLUBackup() {
-  const std::string names[3] = {FileNamed(F_PLU, 0), FileNamed(F_PLU_STK, 0), FileNamed(F_PLU_MLVL, 0)};
+// "PLU.pgm", "PLU_STK.pgm" and "PLU_MLVL.pgm" in the order of the PLU
+// index, into `folder`.
+int PLUBackup(const std::string& folder) {
+  const std::string names[3] = {folder + "/" + RawFileName(F_PLU, 0), folder + "/" + RawFileName(F_PLU_STK, 0),
+                                folder + "/" + RawFileName(F_PLU_MLVL, 0)};
   size_t plu_bytes = 0, stock_bytes = 0, min_bytes = 0;
   const uint8_t* plu = FileMemory(F_PLU, &plu_bytes);
   const uint8_t* stock = FileMemory(F_PLU_STK, &stock_bytes);
@@ -129,22 +131,42 @@ int PLUBackup() {
   return 0;
 }
 
-int BackupPgm() {
-  if (!WriteWhole(InStore(kFileTab), paxFileTab, sizeof(file_entry) * kSavedTabEntries)) return 1;
-  if (WriteVersionFile() != 0) return 1;
+// Every programming file into `folder`: 0, or non-zero when one cannot be
+// written whole.
+int WritePgmFiles(const std::string& folder) {
+  if (!WriteWhole(folder + "/" + kFileTab, paxFileTab, sizeof(file_entry) * kSavedTabEntries)) return 1;
+  if (WriteVersionFile(folder) != 0) return 1;
   for (int n = 0; n < kPgmFiles; ++n) {
     PauseBetweenFiles();
     if (n == F_PLU_INX || n == F_PLU_MLVL || n == F_PLU_STK || n == F_EJ) continue;
     if (n == F_PLU) {
-      if (PLUBackup() < 0) return 1;
+      if (PLUBackup(folder) < 0) return 1;
       continue;
     }
-    const std::string path = FileNamed(n, 0);
+    const std::string name = RawFileName(n, 0);
+    if (name.empty()) return 1;
+    const std::string path = folder + "/" + name;
     size_t bytes = 0;
     const uint8_t* mem = FileMemory(n, &bytes);
     if (!WriteWhole(path, mem, mem ? bytes : 0)) return 1;
-    if (GetFileSize(path.c_str()) != long(mem ? bytes : 0)) return kErrCheckSd;
+    if (GetFileSize(path.c_str()) != long(mem ? bytes : 0)) return 1;
   }
+  return 0;
+}
+
+// The programming written beside the store folder's previous backup, which
+// it replaces only when every file is written.
+int BackupPgm() {
+  const std::string store = StoreDir();
+  std::string stage;
+  if (BeginReplace(store, &stage) != 0) return 1;
+  if (WritePgmFiles(stage) != 0) {
+    ConsolePrintf("backup: the programming backup is not whole; the previous backup in %s is kept\n",
+                  store.c_str());
+    DropReplace(stage);
+    return 1;
+  }
+  if (CommitReplace(stage, store) != 0) return 1;
   BackupSuperMacro(10);
   return 0;
 }
@@ -361,9 +383,10 @@ std::vector<int> FilesOf(int group) {
 
 }  // namespace
 
-int WriteVersionFile() {
+int WriteVersionFile(const std::string& folder) {
   const std::string line = VersionLine();
-  return WriteWhole(InStore(kVersionFile), line.data(), line.size()) ? 0 : 1;
+  if (!folder.empty()) return WriteWhole(folder + "/" + kVersionFile, line.data(), line.size()) ? 0 : 1;
+  return ReplaceWhole(InStore(kVersionFile), line.data(), line.size()) ? 0 : 1;
 }
 
 int GetPluInfo(int size, int* levels, int* extension) {
@@ -405,8 +428,8 @@ int RestorePgmFiles(int group, int results[kPgmFiles]) {
   return failed ? 1 : 0;
 }
 
-int BackupSuperMacro(int kind) {
-  const std::string path = FileNamed(348, kind);
+int BackupSuperMacro(int kind, const std::string& folder) {
+  const std::string path = folder.empty() ? FileNamed(348, kind) : folder + "/" + RawFileName(348, kind);
   const unsigned index = std::min<unsigned>(GetPgmU16(sysvar::kSuperMacroIdx), 1000);
   std::vector<uint8_t> out;
   auto put = [&](unsigned from, unsigned to) {

@@ -11,6 +11,7 @@
 // which any file failed answers an error.
 #pragma once
 #include <cstdint>
+#include <string>
 
 struct file_entry;
 
@@ -25,7 +26,10 @@ extern const char* const apubBackupDesc[kRestoreGroups];
 int DoSramBackup(int kind);
 int DoSramUSBBackup(int kind);
 // The service on the mounted medium: 0, 1 (a file could not be made,
-// written or read, or the medium is refused) or a negative error.
+// written or read, or the medium is refused) or a negative error. A
+// programming backup is written beside the store folder's previous one and
+// replaces it only when whole (BeginReplace): one that fails or is cut
+// short leaves the previous backup as it was.
 int DoBackupCommon(int kind, int medium);
 
 // Restores one group of files (0 all: the memory allocation, then every
@@ -44,14 +48,16 @@ int RestorePgmFiles(int group, int results[kPgmFiles]);
 // and the extension bytes, or INT32_MIN for a size that is no PLU layout.
 int GetPluInfo(int size, int* levels, int* extension);
 
-// "version.txt" in the store folder: the application version, the printer
-// and keyboard kind. It also marks a backup whose stock files hold PLU
-// codes. 0, or 1 when it cannot be written.
-int WriteVersionFile();
+// "version.txt" in `folder` (the store folder when empty; there it is
+// replaced whole): the application version, the printer and keyboard kind.
+// It also marks a backup whose stock files hold PLU codes. 0, or 1 when it
+// cannot be written.
+int WriteVersionFile(const std::string& folder = "");
 
-// The operation trace, oldest entry first, into the dated report folder
-// (kind 0 ".REP", 10 ".PGM"): 0, or 1 when it cannot be written.
-int BackupSuperMacro(int kind);
+// The operation trace, oldest entry first, into `folder` (the dated report
+// folder of the store folder when empty; kind 0 ".REP", 10 ".PGM"): 0, or
+// 1 when it cannot be written.
+int BackupSuperMacro(int kind, const std::string& folder = "");
 
 // The report key's backup (code 98): the programming and then the totals,
 // on the SD card (digit 0) or the USB stick (1), in the terminal's own

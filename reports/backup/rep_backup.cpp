@@ -62,7 +62,7 @@ void PutRecord(int file, size_t offset, const uint8_t* data, size_t n) {
 
 }  // namespace
 
-int PLURepBackup(int file, int medium) {
+int PLURepBackup(int file, int medium, const std::string& folder) {
   size_t bytes = 0;
   const uint8_t* totals = FileMemory(file, &bytes);
   const size_t size = totals ? paxFileTab[file].size : 0;
@@ -73,12 +73,13 @@ int PLURepBackup(int file, int medium) {
       out.insert(out.end(), totals + size_t(p.record) * size, totals + size_t(p.record + 1) * size);
     else out.insert(out.end(), size, 0);
   }
-  return WriteWhole(FileNamed(file, 0), out.data(), out.size()) ? 0 : FileError(medium);
+  return WriteWhole(folder + "/" + RawFileName(file, 0), out.data(), out.size()) ? 0 : FileError(medium);
 }
 
-int EjBackup() {
-  const std::string path = FileNamed(F_EJ, 0);
-  if (path.empty()) return -1;
+int EjBackup(const std::string& folder) {
+  const std::string name = RawFileName(F_EJ, 0);
+  if (name.empty()) return -1;
+  const std::string path = folder + "/" + name;
   std::vector<uint8_t> out;
   const uint32_t capacity = EjCapacity();
   const uint32_t index = EjWriteIndex();
@@ -99,21 +100,37 @@ int EjBackup() {
   return GetFileSize(path.c_str()) == long(out.size()) ? 0 : kErrCheckSd;
 }
 
-int BackupReports(int medium) {
-  if (WriteVersionFile() != 0) return 1;
+namespace {
+
+int WriteReports(int medium, const std::string& folder) {
   for (int file = kFirstTotalsFile; file <= kLastTotalsFile; ++file) {
     PauseBetweenFiles();
     if (IsPluTotals(file)) {
-      if (PLURepBackup(file, medium) < 0) return 1;
+      if (PLURepBackup(file, medium, folder) < 0) return 1;
       continue;
     }
+    const std::string name = RawFileName(file, 0);
     size_t bytes = 0;
     const uint8_t* mem = FileMemory(file, &bytes);
-    if (!WriteWhole(FileNamed(file, 0), mem, mem ? bytes : 0)) return 1;
+    if (name.empty() || !WriteWhole(folder + "/" + name, mem, mem ? bytes : 0)) return 1;
   }
-  if (EjBackup() != 0) return 1;
-  BackupSuperMacro(0);
-  return 0;
+  if (EjBackup(folder) != 0) return 1;
+  return BackupSuperMacro(0, folder);
+}
+
+}  // namespace
+
+int BackupReports(int medium) {
+  if (WriteVersionFile() != 0) return 1;
+  const std::string dated = StoreDir() + "/" + DatedFolderName();
+  std::string stage;
+  if (BeginReplace(dated, &stage) != 0) return 1;
+  if (WriteReports(medium, stage) != 0) {
+    ConsolePrintf("backup: the totals backup is not whole; %s is kept as it was\n", dated.c_str());
+    DropReplace(stage);
+    return 1;
+  }
+  return CommitReplace(stage, dated);
 }
 
 int RestoreRep(const char* date) {

@@ -13,6 +13,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "devices/paper.h"
@@ -604,15 +605,28 @@ TEST_F(ZResetTest, TheReportKeyPrintsAZAndResetsIt) {
   EXPECT_EQ(ZcntValue(0, 54), 1);
   EXPECT_NE(Slurp(PaperPath(13)).find("FROM/TO GROUPS REPORT"), std::string::npos);
 
-  // An X prints and resets nothing; a report that fails resets nothing.
+  // An X prints and resets nothing.
   Fill(kGrp1);
   ev = Event(36, "18010306");
   ASSERT_EQ(ReportKeyRun(ctx_, &ev), 0);
   EXPECT_FALSE(Zero(kGrp1, 2));
+  // A report that fails resets nothing.
+  XzBody kept = nullptr;
+  for (xz_func& f : XzFunc)
+    if (f.uwRptNo == 17) kept = std::exchange(f.body, [](int) { return kErrRangeOver; });
   ev = Event(36, "17110");
-  EXPECT_EQ(ReportKeyRun(ctx_, &ev), -4) << "the filled totals are no packed BCD: the body fails";
+  EXPECT_EQ(ReportKeyRun(ctx_, &ev), kErrRangeOver);
   EXPECT_FALSE(Zero(kGrp1, 0));
   EXPECT_EQ(ZcntValue(0, 0), 0);
+  for (xz_func& f : XzFunc)
+    if (f.uwRptNo == 17) f.body = kept;
+  // The filled totals hold no packed number: the report prints them as
+  // DAMAGED and its Z resets them, which is how such a file is cleared.
+  ev = Event(36, "17110");
+  EXPECT_EQ(ReportKeyRun(ctx_, &ev), 0);
+  EXPECT_TRUE(Zero(kGrp1, 0));
+  EXPECT_EQ(ZcntValue(0, 0), 1);
+  EXPECT_NE(Slurp(PaperPath(13)).find("DAMAGED"), std::string::npos);
 }
 
 // ---- A reset cut short ----

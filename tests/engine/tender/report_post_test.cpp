@@ -17,6 +17,7 @@
 #include "engine/kill_child.h"
 #include "engine/tender/report_kinds.h"
 #include "engine/tender/sale_post.h"
+#include "platform/console.h"
 #include "platform/kernel.h"
 #include "store/bcd.h"
 #include "store/mem_alloc.h"
@@ -464,17 +465,31 @@ TEST_F(ReportPostTest, ADamagedTotalTakesTheWholePostingBack) {
     all.insert(all.end(), extra, extra + size_t(paxFileTab[kPlu1].max) * CounterSize(*MemAllocRec()));
     return all;
   };
+  // What the console then says: the file as the reports name it, the place
+  // and the Z that clears it.
+  std::string console;
+  SetConsoleSink([&](std::string_view text) { console += text; });
+  auto byte = [](int file, int record, int offset) {
+    return "FILE " + std::to_string(file) + " RECORD " + std::to_string(record) + " BYTE " + std::to_string(offset);
+  };
   struct Case {
     const char* what;
     int file, record, offset;
     uint8_t bad;
+    std::string said;
   } cases[] = {
-      {"financial count, before CASH-IN-DRAWER", kFin1, kFinCashSales, 0, 0xFF},
-      {"financial amount, a bad sign", kFin1, 102, 2 * n_ - 1, 0x0A},
-      {"the employee's amount", kEmp1, 0, kEmpCashSales * c_ + c_ - 1, 0xF0},
-      {"the PLU's sale counter", kPlu1, p, 2 * n_, 0xAA},
-      {"the PLU's group", kGrp1, 6, n_, 0xBB},
-      {"a time period", time1, 0, n_, 0xCC},
+      {"financial count, before CASH-IN-DRAWER", kFin1, kFinCashSales, 0, 0xFF,
+       "FINANCIAL TOTALS LEVEL 1; FILE 110 RECORD 87 COUNTER 1 COUNT; CLEAR: Z1 OF REPORT 01 FINANCIAL"},
+      {"financial amount, a bad sign", kFin1, 102, 2 * n_ - 1, 0x0A,
+       "FINANCIAL TOTALS LEVEL 1; FILE 110 RECORD 102 COUNTER 1 AMOUNT; CLEAR: Z1 OF REPORT 01 FINANCIAL"},
+      {"the employee's amount", kEmp1, 0, kEmpCashSales * c_ + c_ - 1, 0xF0,
+       "EMPLOYEE TOTALS LEVEL 1; FILE 112 RECORD 0 COUNTER 47 AMOUNT; CLEAR: Z1 OF REPORT 13 EMPLOYEES"},
+      {"the PLU's sale counter", kPlu1, p, 2 * n_, 0xAA,
+       "PLU TOTALS LEVEL 1; " + byte(kPlu1, p, 2 * n_) + "; CLEAR: Z1 OF REPORT 03 ALL PLUS"},
+      {"the PLU's group", kGrp1, 6, n_, 0xBB,
+       "GROUP TOTALS LEVEL 1; FILE 109 RECORD 6 COUNTER 1 AMOUNT; CLEAR: Z1 OF REPORT 17 GROUPS"},
+      {"a time period", time1, 0, n_, 0xCC,
+       "SALES BY TIME TOTALS LEVEL 1; " + byte(time1, 0, n_) + "; CLEAR: Z1 OF REPORT 02 SALES BY TIME"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -497,11 +512,20 @@ TEST_F(ReportPostTest, ADamagedTotalTakesTheWholePostingBack) {
     const auto shown = Tagged(Lines(), "errbox");
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.front(), "errbox -4 BAD VALUE");
+    EXPECT_NE(console.find("DAMAGED VALUE, SALE NOT POSTED; " + k.said + "; OR MEMORY CLEAR 2 (ALL TOTALS)"),
+              std::string::npos)
+        << console;
+    // Said once: the same sale refused again says nothing more.
+    console.clear();
+    sale();
+    EXPECT_EQ(Post(), -4);
+    EXPECT_EQ(console.find("DAMAGED"), std::string::npos) << console;
     *at = good;
     sale();
     EXPECT_EQ(Post(), 0);
     EXPECT_EQ(Sram(kEmp1, 0, 61 * c_).first, cash + 1);
   }
+  SetConsoleSink(nullptr);
 }
 
 TEST_F(ReportPostTest, TheLockIsNeverTakenByForce) {

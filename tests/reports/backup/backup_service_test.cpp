@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstddef>
 #include <cstring>
@@ -412,6 +413,91 @@ TEST_F(BackupServiceTest, TheEmployeeGroupTouchesOnlyTheEmployeeFilesAndTheTrace
   EXPECT_NE(std::memcmp(Rec(F_CASHIER, 0), "BERT", 4), 0);
   EXPECT_EQ(Rec(F_GROUP, 2)[0], 0x66);
   for (const std::string& l : Lines()) EXPECT_NE(l.rfind("info", 0), 0u) << "no result list for a group";
+}
+
+}  // namespace
+
+namespace {
+
+// The hidden entries (staging and set-aside folders) of a folder.
+std::vector<std::string> Hidden(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.path().filename().string()[0] == '.') names.push_back(e.path().filename().string());
+  return names;
+}
+
+TEST_F(BackupServiceTest, ATotalsBackupThatFailsKeepsTheDaysEarlierOne) {
+  Rec(F_FIN1, 2)[0] = 0x12;
+  ASSERT_EQ(DoSramBackup(3), 0);
+  const std::string dated = store_ + "/REP_20140508";
+  std::ofstream(dated + "/NOTE.TXT") << "kept";
+  Rec(F_FIN1, 2)[0] = 0x34;
+  backup_io::SetWriteFault([](const std::string& path) {
+    return path.find("FIN5.REP") != std::string::npos ? ENOSPC : 0;
+  });
+  EXPECT_EQ(DoSramBackup(3), kErrCheckSd);
+  backup_io::SetWriteFault(nullptr);
+  EXPECT_TRUE(Hidden(store_).empty());
+
+  Rec(F_FIN1, 2)[0] = 0;
+  ASSERT_EQ(MountMedium(kMediumSd), 0);
+  EXPECT_EQ(RestoreRep("20140508"), 0);
+  UnmountMedium(kMediumSd);
+  EXPECT_EQ(Rec(F_FIN1, 2)[0], 0x12) << "the totals of the first backup, not a mix";
+
+  // A whole second backup replaces the totals and keeps what else the
+  // dated folder held.
+  Rec(F_FIN1, 2)[0] = 0x56;
+  ASSERT_EQ(DoSramBackup(3), 0);
+  EXPECT_EQ(Bytes(dated + "/FIN1.REP")[2 * paxFileTab[F_FIN1].size], 0x56);
+  EXPECT_EQ(Bytes(dated + "/NOTE.TXT").size(), 4u);
+  EXPECT_TRUE(Hidden(store_).empty());
+}
+
+TEST_F(BackupServiceTest, AReplacementCutShortIsUndoneOrFinishedAtTheNextMount) {
+  std::memcpy(Rec(F_CASHIER, 0), "ANNA", 4);
+  ASSERT_EQ(DoSramBackup(1), 0);
+  ASSERT_EQ(DoSramBackup(3), 0);
+  const std::string old_copy = root_.file("old"), new_copy = root_.file("new");
+  fs::copy(store_, old_copy, fs::copy_options::recursive);
+  std::memcpy(Rec(F_CASHIER, 0), "BERT", 4);
+  ASSERT_EQ(DoSramBackup(1), 0);
+  fs::copy(store_, new_copy, fs::copy_options::recursive);
+  fs::remove_all(new_copy + "/REP_20140508");  // a staging folder holds the new files alone
+  const std::string employees = "/" + RawFileName(F_CASHIER, 0);
+  const std::string stage = root_.file("sd") + "/zoq900/backup/.000000.new";
+  const std::string aside = root_.file("sd") + "/zoq900/backup/.000000.old";
+
+  struct Cut {
+    const char* where;
+    const char* store;  // what each folder holds: "old", "new", "part" or nullptr
+    const char* staged;
+    const char* set_aside;
+    const char* name;   // the employee the store folder then holds
+  } cuts[] = {
+      {"while writing", "old", "part", nullptr, "ANNA"},
+      {"after moving the old one aside", nullptr, "new", "old", "BERT"},
+      {"after the new one took its place", "new", nullptr, "old", "BERT"},
+  };
+  for (const Cut& c : cuts) {
+    SCOPED_TRACE(c.where);
+    auto put = [&](const char* what, const std::string& to) {
+      fs::remove_all(to);
+      if (what == nullptr) return;
+      fs::copy(std::string(what) == "old" ? old_copy : new_copy, to, fs::copy_options::recursive);
+      if (std::string(what) == "part") fs::remove(to + "/" + RawFileName(F_PLU, 0));
+    };
+    put(c.store, store_);
+    put(c.staged, stage);
+    put(c.set_aside, aside);
+    ASSERT_EQ(MountMedium(kMediumSd), 0);
+    UnmountMedium(kMediumSd);
+    EXPECT_TRUE(Hidden(root_.file("sd") + "/zoq900/backup").empty());
+    EXPECT_EQ(std::memcmp(Bytes(store_ + employees).data(), c.name, 4), 0);
+    EXPECT_TRUE(fs::exists(store_ + "/REP_20140508/FIN1.REP")) << "the dated folders stay with the store";
+    EXPECT_TRUE(fs::exists(store_ + "/PLU.pgm"));
+  }
 }
 
 }  // namespace

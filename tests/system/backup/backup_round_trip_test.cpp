@@ -2,8 +2,13 @@
 // on a terminal with cleared memory of the same allocation: the next sale
 // prints the same receipt, the X report the same paper.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
+#include <map>
 #include <regex>
 #include <filesystem>
 #include <string>
@@ -13,6 +18,7 @@
 #include "platform/data_root.h"
 #include "platform/settings.h"
 #include "platform/test_support.h"
+#include "reports/backup/backup_io.h"
 #include "reports/backup/backup_medium.h"
 #include "reports/backup/pgm_backup.h"
 #include "reports/backup/rep_backup.h"
@@ -91,9 +97,72 @@ class BackupRoundTripTest : public ::testing::Test {
     ASSERT_EQ(SetOpt(print::kRcptTime, Opt(print::kRcptTime) ? 0 : 1), 0);
   }
 
+  static void Rename(const char* name) {
+    cashier_rec e{};
+    ASSERT_EQ(GetFileRec(F_CASHIER, 0, 1, &e), 1);
+    std::memset(e.acName, 0, sizeof e.acName);
+    std::memcpy(e.acName, name, std::strlen(name));
+    ASSERT_EQ(PutFileRec(F_CASHIER, 0, 1, &e), 0);
+  }
+  // Every file under the card's backup folder with its bytes.
+  static std::map<std::string, std::vector<uint8_t>> Card(TempRoot& root) {
+    std::map<std::string, std::vector<uint8_t>> files;
+    const std::string top = root.file("sd") + "/zoq900/backup";
+    for (const auto& e : fs::recursive_directory_iterator(top)) {
+      std::vector<uint8_t> bytes;
+      if (e.is_regular_file()) backup_io::ReadWhole(e.path().string(), &bytes);
+      files[fs::relative(e.path(), top).string()] = bytes;
+    }
+    return files;
+  }
+
   RecordingBridge rec_;
   TempRoot a_, b_, c_;
 };
+
+// A programming backup that stops part way (the medium full at the PLU
+// file, after the employee file was written; or the terminal killed
+// there) leaves the card as the previous backup left it, and that backup
+// brings the old programming back.
+TEST_F(BackupRoundTripTest, ABackupCutShortLeavesThePreviousOneWholeAndRestorable) {
+  Fresh(a_);
+  Program();
+  ASSERT_EQ(DoSramBackup(1), 0);
+  const std::vector<uint8_t> programmed = Programming();
+  const auto before = Card(a_);
+  Rename("BERTRAND");
+  ASSERT_NE(Programming(), programmed);
+  auto at_plu = [](const std::string& path) { return path.size() > 8 && path.substr(path.size() - 8) == "/PLU.pgm"; };
+
+  backup_io::SetWriteFault([&](const std::string& path) { return at_plu(path) ? ENOSPC : 0; });
+  EXPECT_EQ(DoSramBackup(1), kErrCheckSd);
+  backup_io::SetWriteFault(nullptr);
+  EXPECT_TRUE(Card(a_) == before) << "nothing of the failed backup stays on the card";
+
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    backup_io::SetWriteFault([&](const std::string& path) {
+      if (at_plu(path)) ::kill(::getpid(), SIGKILL);
+      return 0;
+    });
+    DoSramBackup(1);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the backup was killed part way";
+  ASSERT_EQ(MountMedium(kMediumSd), 0);
+  EXPECT_EQ(ListStoreFolders(), std::vector<std::string>{"000000"});
+  UnmountMedium(kMediumSd);
+  EXPECT_TRUE(Card(a_) == before) << "the half-written backup is gone once the card is mounted";
+
+  // The card in a cleared terminal gives the programming of the whole backup.
+  Fresh(b_);
+  MoveCard(a_, b_);
+  EXPECT_EQ(DoRestorePgm(0, kMediumSd), 0);
+  EXPECT_TRUE(Programming() == programmed);
+}
 
 TEST_F(BackupRoundTripTest, ProgrammingAndTotalsComeBackOnAClearedTerminal) {
   Fresh(a_);
