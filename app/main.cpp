@@ -160,8 +160,8 @@ class StdinLines {
   std::thread reader_;
 };
 
-// The screen over standard input and output.
-int RunHeadless() {
+// The screen over standard input and output, until standard input ends.
+[[noreturn]] void RunHeadless() {
   ScriptBridge bridge([](const std::string& line) {
     std::fputs(line.c_str(), stdout);
     std::fputc('\n', stdout);
@@ -197,8 +197,11 @@ int RunHeadless() {
     std::string error;
     if (!runner.Step(line, &error)) std::fprintf(stderr, "line %d: %s\n", n, error.c_str());
   }
-  SetBridge(nullptr);
-  return 0;
+  // The other tasks still run and may reach the bridge, the runner and
+  // anything a static destructor would free: the program ends as the
+  // terminal does at power-off, with the memory image as it stands.
+  std::fflush(nullptr);
+  std::_Exit(0);
 }
 
 // The main window in this thread; the timer task starts once the window's
@@ -356,6 +359,6 @@ int main(int argc, char** argv) {
   StartTask("ONLT", 100, CommMonitorThread, &ulMonitorTid, 2);
   StartTask("ONCM", 120, OncommTask, &ulOncommTid, 3);
 
-  if (headless) return RunHeadless();
+  if (headless) RunHeadless();
   return RunWindow(*app, !no_hardware_window && HardwareWindowWanted());
 }

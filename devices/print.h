@@ -108,8 +108,19 @@ void PrintRelease(int index);
 
 // Print filter: reprint buffer, paid-order collection, electronic journal.
 // pass 0/2 receipt printers, 1 detail printers, 5 electronic journal only.
+// The electronic-journal lines join the reprint buffer when the receipt is
+// not printed automatically (RCPT OFF, or option "22. PRINT RECEIPT
+// AUTOMATICALLY" off), or as SetRcptAutomaticHere says.
 int PrnFilter(remote_global* ctx, uint8_t dest, const char* text, uint16_t* counter, int kind, int spare,
               int pass);
+
+// For the calling thread only: the print filter takes the receipt as printed
+// automatically (1) or not (0) instead of reading the option; -1 reads the
+// option again. Working memory, never the stored option: a report that takes
+// its lines for a reprint this way leaves nothing behind when the power goes
+// in the middle of it, and a sale of another task meanwhile is not touched.
+void SetRcptAutomaticHere(int automatic);
+
 inline constexpr int kPaidLineLen = 40;
 inline constexpr int kPaidLinesMax = 13;
 // Electronic journal ring: capacity (allocation), write index, full mark.

@@ -120,6 +120,13 @@ bool EjLapped() {
   return rec.ulKind != 0;
 }
 
+namespace {
+thread_local int t_rcptAutomatic = -1;
+bool RcptAutomatic() { return t_rcptAutomatic >= 0 ? t_rcptAutomatic != 0 : Opt(print::kRcptAutomatically) != 0; }
+}  // namespace
+
+void SetRcptAutomaticHere(int automatic) { t_rcptAutomatic = automatic < 0 ? -1 : automatic != 0; }
+
 int PrnFilter(remote_global* ctx, uint8_t dest, const char* text, uint16_t* counter, int kind, int, int pass) {
   if (ctx->ubNoPrint) return 0;
   if (!text) text = "";
@@ -135,7 +142,7 @@ int PrnFilter(remote_global* ctx, uint8_t dest, const char* text, uint16_t* coun
 
   if (!ctx->ubRepOneLine) {
     const bool candidate = pass == 0 || pass == 2 || ctx->ubRepState == 2 ||
-                           (pass == 5 && (ctx->ubReceiptOff || !Opt(print::kRcptAutomatically)));
+                           (pass == 5 && (ctx->ubReceiptOff || !RcptAutomatic()));
     if (candidate && ctx->pubReprint && IsRegMode() && ctx->uwReprintCnt < ctx->uwReprintCap &&
         ctx->ubRepState != 0 && ctx->ubState != ST_PAIDRECALL && !ctx->ubEmpStore) {
       CopyField(ctx->pubReprint + size_t(ctx->uwReprintCnt) * kReprintLineLen, text, kReprintLineLen);

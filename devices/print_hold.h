@@ -1,4 +1,5 @@
-// Holding a sale's printing until the sale is in the memory for good.
+// Holding a sale's (or a Z report's) printing until it is in the memory for
+// good.
 //
 // Paper is not part of the memory image. A receipt printed inside the
 // power-fail bracket of the sale that a cut then rolls back would carry the

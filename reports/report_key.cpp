@@ -2,9 +2,12 @@
 
 #include <cstring>
 
+#include "devices/print.h"
+#include "devices/print_hold.h"
 #include "engine/core/reg_checks.h"
 #include "engine/core/report_key.h"
 #include "engine/net/totals_collection.h"
+#include "platform/pwfail.h"
 #include "reports/backup/pgm_backup.h"
 #include "reports/report_level.h"
 #include "reports/report_pmix.h"
@@ -107,29 +110,60 @@ int TakeParameter(int report, long param, const char* keyed) {
   }
 }
 
-// The general printing option "22. PRINT RECEIPT AUTOMATICALLY", put back
-// whatever the run does.
-class AutoReceiptOff {
+// The report's first run takes its lines for a reprint as a receipt that is
+// not printed automatically; the printout after it as one that is. Only this
+// thread's print filter sees it, and only while the run lasts: the stored
+// option "22. PRINT RECEIPT AUTOMATICALLY" is never changed for it.
+class ReceiptAutomaticHere {
  public:
-  AutoReceiptOff() : kept_(Opt(print::kRcptAutomatically)) { SetOpt(print::kRcptAutomatically, 0); }
-  ~AutoReceiptOff() { SetOpt(print::kRcptAutomatically, kept_); }
-  AutoReceiptOff(const AutoReceiptOff&) = delete;
-  AutoReceiptOff& operator=(const AutoReceiptOff&) = delete;
-
- private:
-  int kept_;
+  explicit ReceiptAutomaticHere(int automatic) { SetRcptAutomaticHere(automatic); }
+  ~ReceiptAutomaticHere() { SetRcptAutomaticHere(-1); }
+  ReceiptAutomaticHere(const ReceiptAutomaticHere&) = delete;
+  ReceiptAutomaticHere& operator=(const ReceiptAutomaticHere&) = delete;
+  void Set(int automatic) { SetRcptAutomaticHere(automatic); }
 };
 
+// A Z printed and reset as one. Paper is not in the memory: the report's
+// paper is held while it prints, and its number, its journal copy, the
+// reset and the paper's due mark are one power-fail bracket. The paper
+// prints once the bracket has closed: a power failure before that leaves
+// neither paper nor reset (the next Z prints the same Z number with the same
+// totals); one after it leaves the reset done and the rest of the paper
+// printed at the next start, marked as a copy. The question before the
+// reset is asked first, so that nothing waits for the operator inside the
+// bracket, and the other registers of a consolidated Z are asked only after
+// it has closed.
+int PrintAndResetZ(remote_global* ctx, int file, int report) {
+  if (Opt(report::kConfirmBeforeReset)) {
+    const int yes = AskResetQuestion();
+    if (yes < 0) return yes;
+    // Printed and not reset.
+    if (yes == 0) return PrintXzReport(ctx, 0) < 0 ? kRptCancelled : 0;
+  }
+  ResetAfter after;
+  int rc = 0;
+  PrintHold held(ctx);
+  {
+    PowerFailGuard whole_z;
+    // A Z whose report did not print is not reset: its error is shown.
+    rc = PrintXzReport(ctx, 0) < 0 ? kRptCancelled : ResetRepMain(file, report, &xOptXz, 0, &after);
+    held.Due();
+  }
+  if (const int printed = held.Release(); printed < 0) DispErr(ctx, printed);
+  if (rc < 0) return rc;
+  return FinishReset(after);
+}
+
 int RunPrintReset(remote_global* ctx, int report, int level, int network, int xz) {
-  AutoReceiptOff receipt;
+  ReceiptAutomaticHere receipt(0);
   // The run once as receipt lines (kept for a reprint), then the printout.
   if (int rc = XZReportRun(report, level, network, xz); rc < 0) return rc;
-  SetOpt(print::kRcptAutomatically, 1);
+  receipt.Set(1);
+  if (xz == 1 && !(report >= 61 && report <= 64)) return PrintAndResetZ(ctx, Rnum2Fnum(report), report);
   // A Z whose report did not print is not reset: its error is shown.
   if (int rc = PrintXzReport(ctx, 0); rc < 0) return kRptCancelled;
   if (xz == 1 || (report >= 61 && report <= 64)) {
-    const int file = report >= 61 && report <= 64 ? kStrRepFile : Rnum2Fnum(report);
-    if (int rc = ResetRep(file, report, &xOptXz, 0, 0); rc < 0) return rc;
+    if (int rc = ResetRep(kStrRepFile, report, &xOptXz, 0, 0); rc < 0) return rc;
   }
   return 0;
 }

@@ -7,9 +7,13 @@
 #include <string>
 
 #include "devices/print.h"
+#include "devices/print_hold.h"
 #include "devices/report_file.h"
+#include "engine/sale/sale_list.h"
 #include "engine/tender/receipt.h"
+#include "engine/tender/tend_print.h"
 #include "reports/report_collect.h"
+#include "reports/report_line.h"
 #include "reports/report_names.h"
 #include "reports/report_table.h"
 #include "store/bridge.h"
@@ -48,6 +52,16 @@ int PrintOn(remote_global* ctx, uint8_t dest, int side, int poll_head) {
   if (rc < 0) {
     MakePrtline(ctx, dest, "", &state, kLineClose);
     return rc;
+  }
+  // A report held until its Z is committed carries the mark for the copy
+  // that a start prints when the power went before it was wholly on paper.
+  if (PrintHeld(ctx)) {
+    constexpr int kTextReprint = 197;
+    char caption[kRptLineSize] = {};
+    const int len = GetSysDesc(caption, kTextReprint, 1);
+    char line[kRptWidth + 1] = {};
+    FillStar(caption, len, line, kRptWidth);
+    if (rc = MakePrtCopyLine(ctx, dest, line, &state); rc < 0) return rc;
   }
   if (rc = PrnPostamble(ctx, dest, &state, side); rc < 0) return rc;
   if (const long feed = OptBcdValue(print::kReceiptFeedLines); feed > 0) {

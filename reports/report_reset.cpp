@@ -388,17 +388,28 @@ void OptionsToJob(const uint8_t in[kJobOptionsSize], xz_opt* job) {
   job->acToCode[sizeof job->acToCode - 1] = 0;
 }
 
+int AskResetQuestion() {
+  constexpr int kResetQuestion = 3;
+  uint8_t yes = 0;
+  if (int rc = AreUSure(RptContext(), kResetQuestion, 0, &yes, 0); rc < 0) return rc;
+  return yes ? 1 : 0;
+}
+
 int ResetRep(int file, int report, xz_opt* job, int remote, int asked) {
   if (!remote && !asked && file != kStrRepFile && Opt(report::kConfirmBeforeReset)) {
-    constexpr int kResetQuestion = 3;
-    uint8_t yes = 0;
-    if (int rc = AreUSure(RptContext(), kResetQuestion, 0, &yes, 0); rc < 0) return rc;
-    if (!yes) return 0;
+    const int yes = AskResetQuestion();
+    if (yes <= 0) return yes;
   }
   return ResetRepMain(file, report, job, remote);
 }
 
-int ResetRepMain(int file, int report, xz_opt* job, int remote) {
+int FinishReset(const ResetAfter& after) {
+  if (after.ask_others) ComClr(after.file, after.report, after.job);
+  if (after.reclock) return TimeKeepZClockIn(after.job);
+  return 0;
+}
+
+int ResetRepMain(int file, int report, xz_opt* job, int remote, ResetAfter* after) {
   if (report < 1 || report > kReportCount) return kErrWrongSequence;
   if (file == kStrRepFile) return g_strRepMain ? g_strRepMain(report, 1) : kRptCancelled;
   // Report 66 is never reset; report 70 has no Z: the employee file it
@@ -426,13 +437,21 @@ int ResetRepMain(int file, int report, xz_opt* job, int remote) {
     if (int rc = ResetLocal(file, report, copy, remote, &ask_others); rc < 0) return rc;
     if (!remote && PendingReport() == report) guard.fill(pxData + sysvar::kPendingZReset, 0, 1);
   }
-  if (ask_others) ComClr(file, report, *job);
+  ResetAfter later;
+  later.ask_others = ask_others;
+  later.file = file;
+  later.report = report;
+  later.job = *job;
   if (report == kRptTimeKeep && Opt(timekeep::kReclockAroundZ1)) {
     const rep_half* h = RepHalf(report, job->ubXZ);
-    if (h != nullptr && ModeLevel(h->ubMode) == 0)
-      if (int rc = TimeKeepZClockIn(copy); rc < 0) return rc;
+    later.reclock = h != nullptr && ModeLevel(h->ubMode) == 0;
   }
-  return 0;
+  if (later.reclock) later.job = copy;
+  if (after != nullptr) {
+    *after = later;
+    return 0;
+  }
+  return FinishReset(later);
 }
 
 int ZeroRepIncZcnt(int file, int report, const xz_opt& job) {

@@ -31,8 +31,24 @@ void OptionsToJob(const uint8_t in[kJobOptionsSize], xz_opt* job);
 // asked: the caller has already asked. 0 (also when the answer was no), or
 // an error.
 int ResetRep(int file, int report, xz_opt* job, int remote, int asked);
-// The reset proper, without the question.
-int ResetRepMain(int file, int report, xz_opt* job, int remote);
+// The reset proper, without the question. With `after`, the steps that
+// follow the reset's bracket (asking the other registers, the time
+// keeping's clock-in) are left in it for FinishReset: the caller then holds
+// a bracket of its own around the reset, and they must not go out before
+// that bracket has closed.
+struct ResetAfter {
+  bool ask_others = false;
+  bool reclock = false;
+  int file = 0;
+  int report = 0;
+  xz_opt job{};
+};
+int ResetRepMain(int file, int report, xz_opt* job, int remote, ResetAfter* after = nullptr);
+// The steps a reset left in `after`; 0 or the clock-in's error.
+int FinishReset(const ResetAfter& after);
+// The question before a Z is reset, when the REPORT options ask it: 1 yes,
+// 0 no, or the bridge's error.
+int AskResetQuestion();
 // Clears what the report covered in this register's file and advances its
 // Z counter.
 int ZeroRepIncZcnt(int file, int report, const xz_opt& job);
