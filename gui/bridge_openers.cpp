@@ -14,7 +14,9 @@
 #include "gui/entry/dialog_services.h"
 #include "gui/entry/fingerenroldlg.h"
 #include "gui/entry/num_entry_dialog.h"
+#include "gui/entry/text_conv.h"
 #include "gui/gui_bridge.h"
+#include "gui/main_window.h"
 #include "gui/reports/ej_select.h"
 #include "gui/reports/xtime_display.h"
 #include "gui/tables/check_openers.h"
@@ -23,6 +25,7 @@
 #include "gui/tables/table_payment_dlg.h"
 #include "program/memallocdlg.h"
 #include "program/plu/searchdescdlg.h"
+#include "store/context.h"
 #include "store/input_rings.h"
 #include "store/reg_num.h"
 #include "system/hwtest/hw_tests.h"
@@ -73,6 +76,13 @@ int GuiBridge::DisplaySeatTtl(remote_global* ctx, key_event* ev, const int32_t*,
 
 int GuiBridge::OpenTableInfo(key_event* ev, int) {
   TablePaymentDlg map(nullptr, "TablePaymentDlg", false);
+  // The map covers the register screen: what its notification line says
+  // (the change due, an error) goes on the map's message line.
+  if (zoq9000Dialog* w = pxMainDialog) {
+    char notice[kNotifyLen + 1] = "";
+    w->GetNotification(GetECRpxgp(), notice);
+    map.ShowNotice(toUniString(notice, 0));
+  }
   if (map.exec() != QDialog::Accepted) return kCancelled;
   ubChkDallas = 0;
   if (ev != nullptr) map.GetTableinfo(ev);

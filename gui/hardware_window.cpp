@@ -1,6 +1,8 @@
 #include "gui/hardware_window.h"
 
+#include <QApplication>
 #include <QButtonGroup>
+#include <QEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +17,7 @@
 #include <QTextCursor>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <cstring>
 #include <iterator>
 
@@ -22,6 +25,7 @@
 #include "devices/micom_ctl.h"
 #include "devices/paper.h"
 #include "devices/pole_display.h"
+#include "gui/entry/dialog_services.h"
 #include "gui/entry/text_conv.h"
 #include "gui/pc_keyboard.h"
 #include "platform/settings.h"
@@ -110,6 +114,39 @@ QString Padded(const std::string& text, int width) {
 }
 
 }  // namespace
+
+// The boxes of the terminal are application-modal: shown so, one would block
+// this window too, and the mode lock a box waits for could not be turned.
+// As each one is shown, it is made modal to the terminal's window hierarchy
+// instead (window-modal, anchored on the main window when it has no parent):
+// the main window and the boxes under the new one still take nothing, this
+// window, which is no part of that hierarchy, goes on taking clicks.
+class HardwareWindow::TerminalModality : public QObject {
+ public:
+  explicit TerminalModality(HardwareWindow* hw) : QObject(hw), hw_(hw) {}
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && watched->isWidgetType()) Scope(static_cast<QWidget*>(watched));
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  void Scope(QWidget* box) {
+    if (!box->isWindow() || box->windowModality() != Qt::ApplicationModal) return;
+    QWindow* window = box->windowHandle();
+    QWidget* main = MainWidget();
+    if (window == nullptr || main == nullptr || main->windowHandle() == nullptr || box == main) return;
+    QWidget* owner = box->parentWidget() ? box->parentWidget()->window() : nullptr;
+    if (owner == hw_) return;
+    if (owner == nullptr) window->setTransientParent(main->windowHandle());
+    box->setWindowModality(Qt::WindowModal);
+    // The widget passes a changed modality on to its window only when it
+    // becomes modal; this one already is.
+    window->setModality(Qt::WindowModal);
+  }
+
+  HardwareWindow* hw_;
+};
 
 bool HardwareWindowWanted() { return SettingInt("desktop.hardware_window", 1) != 0; }
 
@@ -241,10 +278,15 @@ HardwareWindow::HardwareWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   timer_->start(kTickMs);
   // An opened drawer stays open until a click here pushes it shut.
   HoldDrawersOpen(true);
+  modality_ = new TerminalModality(this);
+  if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(modality_);
   Refresh();
 }
 
-HardwareWindow::~HardwareWindow() { HoldDrawersOpen(false); }
+HardwareWindow::~HardwareWindow() {
+  if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(modality_);
+  HoldDrawersOpen(false);
+}
 
 void HardwareWindow::Refresh() {
   UpdateKeyboard(true);

@@ -11,7 +11,8 @@
 //     drawer shut; while the window lives, an opened drawer stays open until
 //     then), and the rear and pole display texts.
 // It never takes the keyboard focus: typing stays with the terminal's
-// window. The window is a stand-in only; nothing in the terminal depends
+// window. While it is open it keeps taking clicks when a modal box of the
+// terminal stands (the board's keys, lock and drawers are not the screen's). The window is a stand-in only; nothing in the terminal depends
 // on it.
 #pragma once
 #include <QByteArray>
@@ -72,6 +73,8 @@ class HardwareWindow : public QWidget {
   void WatchPaper();
   void Tick();
 
+  class TerminalModality;
+
   QWidget* keyboard_ = nullptr;
   QGridLayout* keys_layout_ = nullptr;
   std::vector<QPushButton*> keys_;  // position p at index p - 1
@@ -86,4 +89,5 @@ class HardwareWindow : public QWidget {
   QLabel* pole_[2] = {};
   QFileSystemWatcher* watcher_ = nullptr;
   QTimer* timer_ = nullptr;
+  TerminalModality* modality_ = nullptr;
 };

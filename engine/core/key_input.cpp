@@ -336,6 +336,12 @@ void KeyScanEtc(remote_global* ctx) {
     if (ctx->ubState > ST_READY || !MainDlgHasFocus()) {
       if (ubSkipMode) {
         ubSkipMode = 0;
+      } else if (mode == GetXZReportMode()) {
+        // The lock is back where the register stands (the wait box saw the
+        // lock there before this turn was read): nothing changes, and no
+        // box asks for the lock again.
+        ConsumeQueue();
+        return;
       } else {
         SetModeCompTimer(GetXZReportMode());
         return;

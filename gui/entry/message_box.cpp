@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "devices/device_layer.h"
+#include "devices/micom_ctl.h"
 #include "devices/print.h"
 #include "engine/core/key_input.h"
 #include "engine/core/macro.h"
@@ -30,6 +31,13 @@ constexpr int kKeyClear = 1024;
 constexpr int kTrack2Len = 44, kTrack3Len = 108;
 
 void Place(QWidget* w, int x, int y, int width, int height) { w->setGeometry(x, y, width, height); }
+
+// Mode code (kModeVoid .. kModeS) of a mode-lock scan code 0xC1 .. 0xC7 as
+// the key scan queues it; 0 for no position.
+int LockMode(uint8_t scan) {
+  if (scan < 0xC1 || scan > 0xC7) return 0;
+  return scan == 0xC7 ? kModeS : kModeVoid + (scan - 0xC1);
+}
 
 }  // namespace
 
@@ -179,19 +187,27 @@ void ConfirmDlg::ReadTrack_Data() {
 
 void ConfirmDlg::CheckModeComp() {
   actionTimer_.stop();
-  if (xMsgQueue.uwRead != xMsgQueue.uwWrite) {
-    // Whatever the code is, it is taken: keys pressed while the box waits are lost.
+  // Where the lock stands is read from the controller's state: the turn's
+  // code in the key queue is one event that another reader of the queue may
+  // take first, or that keys pressed meanwhile push out of reach. Only while
+  // the controller has not reported a position does a queued code decide.
+  const int lock = LockMode(MicomState().mode_lock);
+  bool at = lock != 0 && lock == uwWaitMode;
+  // Whatever is queued is taken: keys pressed while the box waits are lost,
+  // and a turn the box has seen does not ask for the box again.
+  for (int n = 0; n < kMsgQueueLen && xMsgQueue.uwRead != xMsgQueue.uwWrite; ++n) {
     const uint16_t read = uint16_t(xMsgQueue.uwRead % kMsgQueueLen);
     const uint16_t code = xMsgQueue.auwCode[read];
     xMsgQueue.uwRead = uint16_t((read + 1) % kMsgQueueLen);
     PutDbgSuperMacro4Ghost(32);
-    if (code >= kModeVoid && code <= kModeS && code == uwWaitMode) {
-      if (code == kModeReg && Services().showRegNotify) Services().showRegNotify();
-      ubModeComp = 0;
-      ubDispFlag = 0;
-      Finish(QDialog::Accepted);
-      return;
-    }
+    if (lock == 0 && code >= kModeVoid && code <= kModeS && code == uwWaitMode) at = true;
+  }
+  if (at) {
+    if (uwWaitMode == kModeReg && Services().showRegNotify) Services().showRegNotify();
+    ubModeComp = 0;
+    ubDispFlag = 0;
+    Finish(QDialog::Accepted);
+    return;
   }
   actionTimer_.start(10);
 }

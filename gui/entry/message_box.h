@@ -22,7 +22,7 @@ class ConfirmDlg : public QDialog {
   static constexpr uint16_t kModeNoButton = 3;     // no button: ends by SetTimer, CLEAR or DONE
   static constexpr uint16_t kModeCopyPlu = 74;     // as 3; runs the PLU copy after 500 ms
   static constexpr uint16_t kModeCardRead = 222;   // ends with 1 when a track of uwTrackKind was read
-  static constexpr uint16_t kModeWaitMode = 765;   // ends with 1 when the mode lock reports uwWaitMode
+  static constexpr uint16_t kModeWaitMode = 765;   // ends with 1 when the mode lock stands at uwWaitMode
 
   explicit ConfirmDlg(QWidget* parent = nullptr, const char* name = nullptr, bool modal = true,
                       Qt::WindowFlags flags = Qt::FramelessWindowHint);

@@ -53,6 +53,7 @@ constexpr const char* kAddPrompt = "CHOOSE TABLES\n\nALL TABLES\nWILL BE ADDED\n
 
 constexpr int kFcAddCheck = 13, kFcGuest = 56, kFcRecall1 = 197, kFcStore1 = 214;
 constexpr int kSubGuestsOnly = -123;  // GUEST # stores the count without redrawing the sale
+constexpr int kKeyClear = 1000 + 24;  // CLEAR of the keyboard as the key scan hands it on
 constexpr int kErrBadSequence = -67, kErrBadGuests = -51, kErrNotOwner = -301;
 constexpr int kErrExists = -15, kErrHeldElsewhere = -74;
 constexpr int kRefreshFirstMs = 7000, kRefreshMs = 4000, kDallasMs = 5;
@@ -207,6 +208,8 @@ void TablePaymentDlg::init() {
   ubChkDallas = 1;
   dallas_.start(kDallasMs);
 }
+
+void TablePaymentDlg::ShowNotice(const QString& text) { SetPrompt(text.trimmed()); }
 
 void TablePaymentDlg::GetTableinfo(key_event* destination) const { *destination = tableKey_; }
 
@@ -613,5 +616,9 @@ void TablePaymentDlg::MonitoringDallas() {
   Leave();
 }
 
-// Keys of the keyboard have no meaning on the map; Escape does not close it.
-void TablePaymentDlg::keyPressEvent(QKeyEvent* event) { event->accept(); }
+// CLEAR and DONE of the keyboard leave the map as PAYMENT does, back to
+// registration; other keys have no meaning on it, and Escape does not close it.
+void TablePaymentDlg::keyPressEvent(QKeyEvent* event) {
+  event->accept();
+  if (event->key() == kKeyClear || event->key() == kKeyDone) TablePayment_Close_button_clicked();
+}

@@ -4,6 +4,7 @@
 // key); the buttons beside the floor set a table's guests, gather tables
 // into one check (ADD), and reserve a table or cancel its reservation. The
 // shown floor is refreshed 7 s after opening and then 4 s after each pass.
+// PAYMENT, or CLEAR or DONE on the keyboard, leaves it for registration.
 #pragma once
 #include <QDialog>
 #include <QTimer>
@@ -38,6 +39,10 @@ class TablePaymentDlg : public QDialog {
                            Qt::WindowFlags flags = Qt::Dialog | Qt::FramelessWindowHint);
   ~TablePaymentDlg() override;
 
+  // What the register's notification line said as the map opened (the
+  // change due, an error of the key that left the sale Ready): shown on the
+  // message line until a touch mode puts its prompt there.
+  void ShowNotice(const QString& text);
   // The prepared table key (64 bytes; all zero unless a table was opened).
   void GetTableinfo(key_event* destination) const;
   bool ClosedByDallas() const { return closedByDallas_ != 0; }

@@ -6,7 +6,9 @@
 // as the sale closes (its receipt printed, the drawer open) is saved there.
 #include "gui/hardware_window.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
@@ -15,14 +17,19 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <QTabWidget>
+#include <atomic>
 #include <cstdio>
 #include <fstream>
+#include <thread>
+#include <vector>
 
 #include "devices/drawer.h"
 #include "devices/micom_ctl.h"
 #include "devices/paper.h"
 #include "engine/core/engine_init.h"
+#include "platform/micom.h"
 #include "gui/pc_keyboard.h"
 #include "main_window_fixture.h"
 #include "platform/data_root.h"
@@ -77,6 +84,54 @@ class HardwareWindowTest : public MainWindowTest {
     auto* b = Child<QPushButton>(hw_, name);
     ASSERT_NE(b, nullptr) << name;
     QTest::mouseClick(b, Qt::LeftButton);
+  }
+  // A click as the window system delivers it, so that a window a modal box
+  // blocks gets none (a click sent to the widget itself would pass).
+  static void SystemClick(QWidget* w, QPoint at = QPoint(-1, -1)) {
+    ASSERT_NE(w, nullptr);
+    QWidget* top = w->window();
+    ASSERT_NE(top->windowHandle(), nullptr);
+    if (at.x() < 0) at = w->rect().center();
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, w->mapTo(top, at));
+  }
+  void TurnLock(const char* position) {
+    SystemClick(Child<QPushButton>(hw_, (std::string("HwLock_") + position).c_str()));
+  }
+  // The "MODE CHANGE ERROR" box when it is the modal box open, else null.
+  static QWidget* ModeBox() {
+    QWidget* box = QApplication::activeModalWidget();
+    auto* text = box ? box->findChild<QLabel*>("Confirm_content_label") : nullptr;
+    return text && text->text() == "MODE CHANGE ERROR" ? box : nullptr;
+  }
+  // Runs `open`, then `meanwhile` once inside the event loop of the mode box
+  // it opened; true when the box was seen and has closed again.
+  // A box that stands on long after is hung: it is closed, and false returned.
+  static bool WhileModeBox(const std::function<void()>& open, const std::function<void()>& meanwhile) {
+    bool seen = false, hung = false;
+    QElapsedTimer since;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      QWidget* box = ModeBox();
+      if (!seen && box != nullptr) {
+        seen = true;
+        since.start();
+        meanwhile();
+      } else if (seen && box != nullptr && since.elapsed() > 20000) {
+        hung = true;
+        box->close();
+      }
+    });
+    watch.start(5);
+    open();
+    return WaitFor([&] { return seen && QApplication::activeModalWidget() == nullptr; }, 40000) && !hung;
+  }
+  // Signed on, one item rung: a sale stands in REG with the lock at REG.
+  void OpenSale() {
+    ASSERT_TRUE(WaitFor([] { return ubBootOK == 2; }));
+    TurnLock("REG");
+    Press(kEmployee1Key, [] { return Ctx()->swEmpNo == 1; });
+    Press(kPlu1Key, [this] { return Rows() == 1; });
+    ASSERT_GE(Ctx()->ubState, ST_START);
   }
   QString PaperShown(const char* name) { return Child<QPlainTextEdit>(hw_, name)->toPlainText(); }
   int Rows() { return Find<QListWidget>("RegSaleList")->count(); }
@@ -170,6 +225,72 @@ TEST_F(HardwareWindowTest, TheModeLockTurnsAsTheKeyScanReadsIt) {
   ASSERT_TRUE(WaitFor([this] { return win_->RegMainTabWidget->currentIndex() == 0; }));
   EXPECT_TRUE(WaitFor([this] { return Child<QPushButton>(hw_, "HwLock_REG")->isChecked(); }));
   EXPECT_FALSE(Child<QPushButton>(hw_, "HwLock_X")->isChecked());
+}
+
+// The lock turned to X during a sale opens the box that waits for REG. The
+// stand-in is the board's hardware: it takes the click that turns the lock
+// back while the box stands (the main window takes none), the box closes
+// and the sale goes on.
+TEST_F(HardwareWindowTest, LockTurnedBackByMouseClosesTheModeBoxAndTheSaleGoesOn) {
+  OpenSale();
+  auto* list = Find<QListWidget>("RegSaleList");
+  list->clearSelection();
+  bool pageKept = false, listTouched = true;
+  ASSERT_TRUE(WhileModeBox([&] { TurnLock("X"); },
+                           [&] {
+                             pageKept = win_->RegMainTabWidget->currentIndex() == 0;
+                             // A touch on the main window's sale line reaches nothing.
+                             SystemClick(list->viewport(), list->visualItemRect(list->item(0)).center());
+                             listTouched = !list->selectedItems().isEmpty();
+                             TurnLock("REG");
+                           }))
+      << "the box still stands";
+  EXPECT_TRUE(pageKept);
+  EXPECT_FALSE(listTouched);
+  EXPECT_TRUE(Child<QPushButton>(hw_, "HwLock_REG")->isChecked());
+  EXPECT_EQ(win_->AppliedMode(), kModeReg);
+  EXPECT_GE(Ctx()->ubState, ST_START);
+  Press(kPlu2Key, [this] { return Rows() == 2; });
+}
+
+// The same turns while other threads press keys as fast as they can: the
+// key queue the box used to wait on is then full of other codes, and the
+// turn back to REG must still close the box, round after round.
+TEST_F(HardwareWindowTest, ModeBoxSeesTheLockTurnedBackUnderAFloodOfKeys) {
+  OpenSale();
+  const int clear = KeyboardPosition(fc::kClear);
+  ASSERT_GT(clear, 0);
+  constexpr int kRounds = 5, kThreads = 3, kKeysEach = 4000;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::atomic<bool> stop{false};
+    std::atomic<int> pushed{0};
+    std::vector<std::thread> keys;
+    bool piled = false;
+    const bool closed = WhileModeBox([&] { TurnLock("X"); },
+                                     [&] {
+                                       for (int t = 0; t < kThreads; ++t)
+                                         keys.emplace_back([&] {
+                                           for (int i = 0; i < kKeysEach && !stop; ++i) {
+                                             MicomPushScan(uint8_t(clear));
+                                             ++pushed;
+                                             std::this_thread::yield();
+                                           }
+                                         });
+                                       // The turn back comes behind a pile of keys.
+                                       piled = WaitFor([&] { return pushed >= kKeysEach; }, 10000);
+                                       TurnLock("REG");
+                                     });
+    stop = true;
+    for (std::thread& t : keys) t.join();
+    MicomClear();  // the keys still waiting in the controller are let go
+    ASSERT_TRUE(piled);
+    ASSERT_TRUE(closed) << "the box still stands";
+    EXPECT_EQ(win_->AppliedMode(), kModeReg);
+    EXPECT_GE(Ctx()->ubState, ST_START);
+    EXPECT_EQ(Rows(), 1);
+  }
+  Press(kPlu2Key, [this] { return Rows() == 2; });
 }
 
 TEST_F(HardwareWindowTest, CaptionsFollowTheKeyboardLevel) {

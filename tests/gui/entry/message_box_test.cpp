@@ -9,6 +9,7 @@
 #include <deque>
 #include <string>
 
+#include "devices/micom_ctl.h"
 #include "devices/print.h"
 #include "gui/entry/dialog_fixture.h"
 #include "store/bridge.h"
@@ -220,6 +221,32 @@ TEST_F(MessageBoxTest, ModeWaitTakesEveryQueuedCodeUntilTheAwaitedPosition) {
   EXPECT_EQ(ubModeComp, 0);
   EXPECT_EQ(ubDispFlag, 0);
   EXPECT_EQ(xMsgQueue.uwRead, xMsgQueue.uwWrite);
+}
+
+// Once the controller reports where the lock stands, that position decides:
+// a stale REG code in the queue does not end the wait while the lock is at
+// X, and the lock turned to REG ends it with nothing queued.
+TEST_F(MessageBoxTest, ModeWaitEndsWhereTheLockStandsNotOnAQueuedCode) {
+  MicomReset();
+  MicomSetModeLock(0xC4);  // X
+  ConfirmDlg box;
+  box.setMode(ConfirmDlg::kModeWaitMode);
+  box.uwWaitMode = kModeReg;
+  QueueCode(kModeReg);
+  bool waitedOn = false;
+  EXPECT_EQ(Run(box,
+                [&] {
+                  When(
+                      box, [] { return xMsgQueue.uwRead == xMsgQueue.uwWrite; },
+                      [&] {
+                        waitedOn = box.isVisible();
+                        MicomSetModeLock(0xC3);  // REG
+                      });
+                }),
+            1);
+  EXPECT_TRUE(waitedOn);
+  EXPECT_EQ(ubModeComp, 0);
+  MicomReset();
 }
 
 TEST_F(MessageBoxTest, ModeWaitEndedOtherwiseGivesTheKeysBack) {
