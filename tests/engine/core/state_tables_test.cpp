@@ -24,7 +24,7 @@ struct GoldenRow {
 };
 
 std::vector<GoldenRow> ReadGolden() {
-  const auto path = std::filesystem::path(__FILE__).parent_path() / "cases" / "state_tables.txt";
+  const auto path = std::filesystem::path(ZOQ_ENGINE_CASES) / "state_tables.txt";
   std::ifstream in(path);
   EXPECT_TRUE(in) << "cannot read " << path;
   std::vector<GoldenRow> rows;
