@@ -3,7 +3,7 @@
 set -euo pipefail
 
 PKGS=(
-  build-essential cmake ninja-build ccache pkg-config
+  build-essential cmake ninja-build ccache lld pkg-config
   qt6-base-dev
   libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev

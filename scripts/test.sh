@@ -6,7 +6,11 @@ cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 python3 scripts/check_layers.py
 BUILD=${BUILD_DIR:-build-test}
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZOQ_SANITIZE=ON -DZOQ_WERROR=ON -DZOQ_BENCH=ON
+# Line tables only (-g1): the sanitizers' stack traces need no more, and the
+# objects and links are much smaller. ZOQ_CCACHE=OFF (set by .ci/run) skips
+# ccache, whose cache is empty on a fresh machine.
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZOQ_SANITIZE=ON -DZOQ_WERROR=ON -DZOQ_BENCH=ON \
+  -DZOQ_DEBUG_INFO=-g1 -DZOQ_CCACHE="${ZOQ_CCACHE:-ON}"
 cmake --build "$BUILD"
 cd "$BUILD"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
