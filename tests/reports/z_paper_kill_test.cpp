@@ -12,12 +12,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "devices/paper.h"
@@ -179,6 +182,12 @@ class ZPaperKill : public RegisterTest {
     ASSERT_EQ(SetOptBcd(smode::kIrcToRegister, 1), 0);
   }
 
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(root_.path() + ".before-child", ignored);
+    RegisterTest::TearDown();
+  }
+
   // Sales and the Z of the financial report (also consolidated over the
   // registers of the range), the time periods, all PLUs and the employees,
   // with mode changes between.
@@ -192,8 +201,38 @@ class ZPaperKill : public RegisterTest {
 
   // The child: starts on the data root the last start left and plays the
   // scenario; 0 when it was not cut off.
+  //
+  // The child is forked from a process whose other threads may hold a lock
+  // of the sanitizers' allocator at that instant; such a child never gets
+  // past it. A child that has not ended within a minute is therefore taken
+  // away, the data root put back as it was before it, and the run played
+  // again, so that every run the test counts is the one it asked for.
   int PlayInChild() {
     SramUnmap();
+    const std::filesystem::path root(root_.path()), snap(root_.path() + ".before-child");
+    CopyRoot(root, snap);
+    for (int attempt = 0;; ++attempt) {
+      const int r = PlayInChildOnce();
+      if (r != kChildHung) return r;
+      if (attempt == 2) return -1;
+      CopyRoot(snap, root);
+    }
+  }
+
+  static constexpr int kChildHung = -2;
+
+  // Makes `to` hold what `from` holds (the lock file stays as it is).
+  static void CopyRoot(const std::filesystem::path& from, const std::filesystem::path& to) {
+    namespace fs = std::filesystem;
+    fs::create_directories(to);
+    for (const auto& e : fs::directory_iterator(to))
+      if (e.path().filename() != "sram.lock") fs::remove_all(e.path());
+    for (const auto& e : fs::directory_iterator(from))
+      if (e.path().filename() != "sram.lock")
+        fs::copy(e.path(), to / e.path().filename(), fs::copy_options::recursive);
+  }
+
+  int PlayInChildOnce() {
     const pid_t pid = fork();
     if (pid == 0) {
       bool first = false;
@@ -209,7 +248,16 @@ class ZPaperKill : public RegisterTest {
       _exit(0);
     }
     int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    pid_t got = 0;
+    while ((got = waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (got == 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return kChildHung;
+    }
+    if (got != pid) return -1;
     if (WIFSIGNALED(status)) return 1;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : -1;
   }
