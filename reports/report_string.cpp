@@ -109,7 +109,7 @@ int RunStep(remote_global* ctx, int r, int xz, bool first_collection, uint16_t a
 }
 
 // The string report's chain, one pass.
-int RunChain(int report, int reset) {
+int RunChain(int report, int reset, ResetAfter* after) {
   remote_global* ctx = RptContext();
   uint8_t rec[kStrRptSize] = {};
   if (int rc = GetFileRec(F_STR_REP, uint16_t(report - kStringReportFirst), 1, rec, sizeof rec); rc < 0) return rc;
@@ -207,7 +207,7 @@ int RunChain(int report, int reset) {
     int rc = 0;
     if (reset == 1 && xz == 1) {
       xz_opt job = xOptXz;
-      ShowError(ctx, ResetRepMain(Rnum2Fnum(r), r, &job, 0));
+      ShowError(ctx, ResetRepMain(Rnum2Fnum(r), r, &job, 0, after));
     } else if (reset == 0 || display) {
       rc = RunStep(ctx, r, xz, !collected, active_before);
       collected = true;
@@ -277,10 +277,10 @@ bool TimedOutput(remote_global* ctx, int output, int* retries) {
 
 int XzRptStrRep(int report) { return XzRptStrRepMain(report, 0); }
 
-int XzRptStrRepMain(int report, int reset) {
+int XzRptStrRepMain(int report, int reset, ResetAfter* after) {
   if (report < kStringReportFirst || report > kStringReportLast) return kErrWrongFile;
   xOptXz.ubJobFlagA |= kJobAStringReport;
-  const int rc = RunChain(report, reset);
+  const int rc = RunChain(report, reset, after);
   xOptXz.ubJobFlagA &= uint8_t(~kJobAStringReport);
   return rc;
 }
