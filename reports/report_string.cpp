@@ -9,6 +9,7 @@
 #include <string>
 
 #include "devices/print.h"
+#include "devices/print_hold.h"
 #include "engine/core/time_act.h"
 #include "engine/keys/employee.h"
 #include "platform/data_root.h"
@@ -361,11 +362,26 @@ void TimeActRptProc(remote_global* ctx) {
     ubTimeStrRepError = 0;
     ubDisplayIRC = 0;
 
-    const bool ok = TimedOutput(ctx, (rec[0] >> 2) & 0x03, &retries);
-    if (ok) {
-      // No display dialog is open for a timed run: the reset only resets.
-      xOptXz.ubJobMode &= uint8_t(~kJobModeDisplay);
-      XzRptStrRepMain(report, 1);
+    const int output = (rec[0] >> 2) & 0x03;
+    bool ok = false;
+    if (output == 0) {
+      // Printed only: the paper is held until its resets are committed, as
+      // for the report key (PrintAndResetZ).
+      ResetAfter after;
+      PrintCommitted(ctx, [&] {
+        ok = TimedOutput(ctx, output, &retries);
+        if (!ok) return 0;
+        xOptXz.ubJobMode &= uint8_t(~kJobModeDisplay);
+        return XzRptStrRepMain(report, 1, &after);
+      });
+      FinishReset(after);
+    } else {
+      ok = TimedOutput(ctx, output, &retries);
+      if (ok) {
+        // No display dialog is open for a timed run: the reset only resets.
+        xOptXz.ubJobMode &= uint8_t(~kJobModeDisplay);
+        XzRptStrRepMain(report, 1);
+      }
     }
     *x = kept;
     xOptXz.ubJobMode = kept_mode;
