@@ -14,6 +14,7 @@
 #include "platform/data_root.h"
 #include "platform/fd_io.h"
 #include "platform/pwfail.h"
+#include "store/bridge.h"
 #include "store/context.h"
 #include "store/record_files.h"
 #include "store/sysvars.h"
@@ -294,6 +295,18 @@ int PrintHold::Release() {
   const bool marked = ReadMark(slot).due != 0;
   const int rc = Send(ctx_, packets, 0, false, marked ? slot : -1, nullptr);
   if (marked) ClearMark(slot);
+  return rc;
+}
+
+int PrintCommitted(remote_global* ctx, const std::function<int()>& commit) {
+  int rc = 0;
+  PrintHold held(ctx);
+  {
+    PowerFailGuard whole;
+    rc = commit();
+    held.Due();
+  }
+  if (const int printed = held.Release(); printed < 0) DispErr(ctx, printed);
   return rc;
 }
 

@@ -19,6 +19,7 @@
 // the paper is a copy: its first printing may have been cut off.
 #pragma once
 #include <cstdint>
+#include <functional>
 
 struct remote_global;
 struct print_packet;
@@ -47,6 +48,16 @@ class PrintHold {
   remote_global* ctx_;
   bool released_ = false;
 };
+
+// Paper and memory committed as one: ctx's printing is held while `commit`
+// runs inside one power-fail bracket, the held paper is marked due last
+// inside it, and it prints once the bracket has closed. A power failure
+// inside the bracket leaves neither the memory's changes nor paper; one
+// after it leaves the changes and the paper, printed at the next start as a
+// copy when it was cut off. Nothing in `commit` may wait for the operator or
+// ask another terminal. Answers commit's result; a printer error while the
+// paper prints afterwards is shown.
+int PrintCommitted(remote_global* ctx, const std::function<int()>& commit);
 
 // The printing of ctx is held.
 bool PrintHeld(const remote_global* ctx);

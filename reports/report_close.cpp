@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "devices/print_hold.h"
+#include "reports/report_print.h"
 #include "reports/report_reset.h"
 #include "reports/report_string.h"
 #include "reports/report_table.h"
@@ -26,6 +28,11 @@ void EndJob(xz_opt* job) {
   job->uwPrtState = 0;
 }
 
+// A Z shown on the screen that CLOSE resets, kept pending once it is out.
+bool KeepsPendingZ(const xz_opt& job, int report) {
+  return job.ubXZ == 1 && !IsStringReport(report) && !(job.ubJobFlagA & kJobAStringReport) && ResetsOnClose(job, report);
+}
+
 }  // namespace
 
 int XzRptPrevPage(xz_opt* job) {
@@ -44,8 +51,16 @@ int XzRptPrevPage(xz_opt* job) {
 }
 
 void XzRptShownZOut(const xz_opt& job, int report) {
-  if (job.ubXZ == 1 && !IsStringReport(report) && !(job.ubJobFlagA & kJobAStringReport) && ResetsOnClose(job, report))
-    KeepPendingZReset(report, job);
+  if (KeepsPendingZ(job, report)) KeepPendingZReset(report, job);
+}
+
+int XzRptPrintShown(remote_global* ctx, int report) {
+  if (!KeepsPendingZ(xOptXz, report)) return PrintXzReport(ctx, 0);
+  return PrintCommitted(ctx, [&] {
+    const int rc = PrintXzReport(ctx, 0);
+    if (rc >= 0) KeepPendingZReset(report, xOptXz);
+    return rc;
+  });
 }
 
 int XzRptCloseJob(xz_opt* job, int report, bool printed) {

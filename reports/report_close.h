@@ -4,6 +4,7 @@
 #pragma once
 
 struct xz_opt;
+struct remote_global;
 
 inline constexpr int kErrResetReport = -197;  // "RESET REPORT?"
 
@@ -14,6 +15,14 @@ int XzRptPrevPage(xz_opt* job);
 // A shown report was printed or saved: a Z that CLOSE will reset keeps its
 // reset pending until then (KeepPendingZReset).
 void XzRptShownZOut(const xz_opt& job, int report);
+
+// Prints the shown report of the job in xOptXz (PrintXzReport). A Z that
+// CLOSE will reset has its paper and its pending reset committed as one
+// (PrintCommitted): after a power failure either neither is there, or the
+// reset is pending for the next start and the paper is printed then, as a
+// copy, when it was cut off. A Z on paper is never left without its reset.
+// 0 or the print error (shown).
+int XzRptPrintShown(remote_global* ctx, int report);
 
 // Closes the shown report `report` of `job`. A string report that is still
 // running closes without a reset. Otherwise a Z (or a string report, or any

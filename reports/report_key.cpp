@@ -3,11 +3,9 @@
 #include <cstring>
 
 #include "devices/print.h"
-#include "devices/print_hold.h"
 #include "engine/core/reg_checks.h"
 #include "engine/core/report_key.h"
 #include "engine/net/totals_collection.h"
-#include "platform/pwfail.h"
 #include "reports/backup/pgm_backup.h"
 #include "reports/report_level.h"
 #include "reports/report_pmix.h"
@@ -123,49 +121,16 @@ class ReceiptAutomaticHere {
   void Set(int automatic) { SetRcptAutomaticHere(automatic); }
 };
 
-// A Z printed and reset as one. Paper is not in the memory: the report's
-// paper is held while it prints, and its number, its journal copy, the
-// reset and the paper's due mark are one power-fail bracket. The paper
-// prints once the bracket has closed: a power failure before that leaves
-// neither paper nor reset (the next Z prints the same Z number with the same
-// totals); one after it leaves the reset done and the rest of the paper
-// printed at the next start, marked as a copy. The question before the
-// reset is asked first, so that nothing waits for the operator inside the
-// bracket, and the other registers of a consolidated Z are asked only after
-// it has closed.
-int PrintAndResetZ(remote_global* ctx, int file, int report) {
-  if (Opt(report::kConfirmBeforeReset)) {
-    const int yes = AskResetQuestion();
-    if (yes < 0) return yes;
-    // Printed and not reset.
-    if (yes == 0) return PrintXzReport(ctx, 0) < 0 ? kRptCancelled : 0;
-  }
-  ResetAfter after;
-  int rc = 0;
-  PrintHold held(ctx);
-  {
-    PowerFailGuard whole_z;
-    // A Z whose report did not print is not reset: its error is shown.
-    rc = PrintXzReport(ctx, 0) < 0 ? kRptCancelled : ResetRepMain(file, report, &xOptXz, 0, &after);
-    held.Due();
-  }
-  if (const int printed = held.Release(); printed < 0) DispErr(ctx, printed);
-  if (rc < 0) return rc;
-  return FinishReset(after);
-}
-
 int RunPrintReset(remote_global* ctx, int report, int level, int network, int xz) {
   ReceiptAutomaticHere receipt(0);
   // The run once as receipt lines (kept for a reprint), then the printout.
   if (int rc = XZReportRun(report, level, network, xz); rc < 0) return rc;
   receipt.Set(1);
-  if (xz == 1 && !(report >= 61 && report <= 64)) return PrintAndResetZ(ctx, Rnum2Fnum(report), report);
-  // A Z whose report did not print is not reset: its error is shown.
-  if (int rc = PrintXzReport(ctx, 0); rc < 0) return kRptCancelled;
-  if (xz == 1 || (report >= 61 && report <= 64)) {
-    if (int rc = ResetRep(kStrRepFile, report, &xOptXz, 0, 0); rc < 0) return rc;
-  }
-  return 0;
+  const bool string_report = report >= 61 && report <= 64;
+  // A string report resets its Z steps whether the key asked for X or Z.
+  if (xz == 1 || string_report) return PrintAndResetZ(ctx, string_report ? kStrRepFile : Rnum2Fnum(report), report);
+  // A report that did not print shows its error.
+  return PrintXzReport(ctx, 0) < 0 ? kRptCancelled : 0;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "devices/print_hold.h"
 #include "engine/net/request_server.h"
 #include "engine/net/totals_collection.h"
 #include "engine/tender/grand_totals.h"
@@ -15,6 +16,7 @@
 #include "net/ni_send.h"
 #include "platform/pwfail.h"
 #include "reports/report_collect.h"
+#include "reports/report_print.h"
 #include "reports/report_timeclock.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
@@ -404,14 +406,34 @@ int ResetRep(int file, int report, xz_opt* job, int remote, int asked) {
 }
 
 int FinishReset(const ResetAfter& after) {
-  if (after.ask_others) ComClr(after.file, after.report, after.job);
-  if (after.reclock) return TimeKeepZClockIn(after.job);
-  return 0;
+  int rc = 0;
+  for (const ResetFollowUp& step : after) {
+    if (step.ask_others) ComClr(step.file, step.report, step.job);
+    if (step.reclock)
+      if (const int clock = TimeKeepZClockIn(step.job); clock < 0 && rc == 0) rc = clock;
+  }
+  return rc;
+}
+
+int PrintAndResetZ(remote_global* ctx, int file, int report) {
+  if (file != kStrRepFile && Opt(report::kConfirmBeforeReset)) {
+    const int yes = AskResetQuestion();
+    if (yes < 0) return yes;
+    // Printed and not reset.
+    if (yes == 0) return PrintXzReport(ctx, 0) < 0 ? kRptCancelled : 0;
+  }
+  ResetAfter after;
+  const int rc = PrintCommitted(ctx, [&] {
+    // A Z whose report did not print is not reset: its error is shown.
+    return PrintXzReport(ctx, 0) < 0 ? kRptCancelled : ResetRepMain(file, report, &xOptXz, 0, &after);
+  });
+  if (rc < 0) return rc;
+  return FinishReset(after);
 }
 
 int ResetRepMain(int file, int report, xz_opt* job, int remote, ResetAfter* after) {
   if (report < 1 || report > kReportCount) return kErrWrongSequence;
-  if (file == kStrRepFile) return g_strRepMain ? g_strRepMain(report, 1) : kRptCancelled;
+  if (file == kStrRepFile) return g_strRepMain ? g_strRepMain(report, 1, after) : kRptCancelled;
   // Report 66 is never reset; report 70 has no Z: the employee file it
   // lists is programming, not totals.
   if (report == kRptPrePoll || report == kRptClockedIn) return 0;
@@ -437,7 +459,7 @@ int ResetRepMain(int file, int report, xz_opt* job, int remote, ResetAfter* afte
     if (int rc = ResetLocal(file, report, copy, remote, &ask_others); rc < 0) return rc;
     if (!remote && PendingReport() == report) guard.fill(pxData + sysvar::kPendingZReset, 0, 1);
   }
-  ResetAfter later;
+  ResetFollowUp later;
   later.ask_others = ask_others;
   later.file = file;
   later.report = report;
@@ -448,10 +470,10 @@ int ResetRepMain(int file, int report, xz_opt* job, int remote, ResetAfter* afte
   }
   if (later.reclock) later.job = copy;
   if (after != nullptr) {
-    *after = later;
+    after->push_back(later);
     return 0;
   }
-  return FinishReset(later);
+  return FinishReset({later});
 }
 
 int ZeroRepIncZcnt(int file, int report, const xz_opt& job) {

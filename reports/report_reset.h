@@ -11,6 +11,7 @@
 // registers go out after the bracket has closed.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "reports/report_table.h"
 
@@ -33,22 +34,32 @@ void OptionsToJob(const uint8_t in[kJobOptionsSize], xz_opt* job);
 int ResetRep(int file, int report, xz_opt* job, int remote, int asked);
 // The reset proper, without the question. With `after`, the steps that
 // follow the reset's bracket (asking the other registers, the time
-// keeping's clock-in) are left in it for FinishReset: the caller then holds
+// keeping's clock-in) are added to it for FinishReset: the caller then holds
 // a bracket of its own around the reset, and they must not go out before
-// that bracket has closed.
-struct ResetAfter {
+// that bracket has closed. A string report adds those of each of its steps.
+struct ResetFollowUp {
   bool ask_others = false;
   bool reclock = false;
   int file = 0;
   int report = 0;
   xz_opt job{};
 };
+using ResetAfter = std::vector<ResetFollowUp>;
 int ResetRepMain(int file, int report, xz_opt* job, int remote, ResetAfter* after = nullptr);
-// The steps a reset left in `after`; 0 or the clock-in's error.
+// The steps that resets left in `after`, in order; 0 or the first
+// clock-in's error.
 int FinishReset(const ResetAfter& after);
 // The question before a Z is reset, when the REPORT options ask it: 1 yes,
 // 0 no, or the bridge's error.
 int AskResetQuestion();
+// A Z of the job in xOptXz printed and reset as one (file: Rnum2Fnum(report)
+// or kStrRepFile). The question of the REPORT options is asked first (not
+// for a string report); no prints the report without a reset. Then the
+// report's paper is held while it prints, and its number, its journal copy,
+// the reset and the paper's due mark are one power-fail bracket; the paper
+// prints once it has closed, and the other registers are asked after it.
+// A report that did not print is not reset. 0, kRptCancelled or an error.
+int PrintAndResetZ(remote_global* ctx, int file, int report);
 // Clears what the report covered in this register's file and advances its
 // Z counter.
 int ZeroRepIncZcnt(int file, int report, const xz_opt& job);
@@ -78,9 +89,9 @@ int UseCheckNo(int file);
 int ResetDeliverySale();
 
 // The string report reset, installed by the string reports:
-// XzRptStrRepMain(report, 1). Without it a string report's reset answers
+// XzRptStrRepMain(report, 1, after). Without it a string report's reset answers
 // -302.
-using StrRepMainFn = int (*)(int report, int reset);
+using StrRepMainFn = int (*)(int report, int reset, ResetAfter* after);
 void SetStrRepMain(StrRepMainFn fn);
 
 // A Z shown on the screen that has been printed or saved is reset when its

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "devices/print.h"
+#include "devices/print_hold.h"
 #include "engine/core/time_act.h"
 #include "engine/keys/employee.h"
 #include "platform/data_root.h"
@@ -109,7 +110,7 @@ int RunStep(remote_global* ctx, int r, int xz, bool first_collection, uint16_t a
 }
 
 // The string report's chain, one pass.
-int RunChain(int report, int reset) {
+int RunChain(int report, int reset, ResetAfter* after) {
   remote_global* ctx = RptContext();
   uint8_t rec[kStrRptSize] = {};
   if (int rc = GetFileRec(F_STR_REP, uint16_t(report - kStringReportFirst), 1, rec, sizeof rec); rc < 0) return rc;
@@ -207,7 +208,7 @@ int RunChain(int report, int reset) {
     int rc = 0;
     if (reset == 1 && xz == 1) {
       xz_opt job = xOptXz;
-      ShowError(ctx, ResetRepMain(Rnum2Fnum(r), r, &job, 0));
+      ShowError(ctx, ResetRepMain(Rnum2Fnum(r), r, &job, 0, after));
     } else if (reset == 0 || display) {
       rc = RunStep(ctx, r, xz, !collected, active_before);
       collected = true;
@@ -277,10 +278,10 @@ bool TimedOutput(remote_global* ctx, int output, int* retries) {
 
 int XzRptStrRep(int report) { return XzRptStrRepMain(report, 0); }
 
-int XzRptStrRepMain(int report, int reset) {
+int XzRptStrRepMain(int report, int reset, ResetAfter* after) {
   if (report < kStringReportFirst || report > kStringReportLast) return kErrWrongFile;
   xOptXz.ubJobFlagA |= kJobAStringReport;
-  const int rc = RunChain(report, reset);
+  const int rc = RunChain(report, reset, after);
   xOptXz.ubJobFlagA &= uint8_t(~kJobAStringReport);
   return rc;
 }
@@ -361,11 +362,26 @@ void TimeActRptProc(remote_global* ctx) {
     ubTimeStrRepError = 0;
     ubDisplayIRC = 0;
 
-    const bool ok = TimedOutput(ctx, (rec[0] >> 2) & 0x03, &retries);
-    if (ok) {
-      // No display dialog is open for a timed run: the reset only resets.
-      xOptXz.ubJobMode &= uint8_t(~kJobModeDisplay);
-      XzRptStrRepMain(report, 1);
+    const int output = (rec[0] >> 2) & 0x03;
+    bool ok = false;
+    if (output == 0) {
+      // Printed only: the paper is held until its resets are committed, as
+      // for the report key (PrintAndResetZ).
+      ResetAfter after;
+      PrintCommitted(ctx, [&] {
+        ok = TimedOutput(ctx, output, &retries);
+        if (!ok) return 0;
+        xOptXz.ubJobMode &= uint8_t(~kJobModeDisplay);
+        return XzRptStrRepMain(report, 1, &after);
+      });
+      FinishReset(after);
+    } else {
+      ok = TimedOutput(ctx, output, &retries);
+      if (ok) {
+        // No display dialog is open for a timed run: the reset only resets.
+        xOptXz.ubJobMode &= uint8_t(~kJobModeDisplay);
+        XzRptStrRepMain(report, 1);
+      }
     }
     *x = kept;
     xOptXz.ubJobMode = kept_mode;

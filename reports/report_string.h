@@ -6,6 +6,8 @@
 #pragma once
 #include <cstdint>
 
+#include "reports/report_reset.h"
+
 struct remote_global;
 
 inline constexpr int kStringReportFirst = 61, kStringReportLast = 64;
@@ -32,8 +34,9 @@ extern uint8_t ubDisplayIRC;
 int XzRptStrRep(int report);
 // reset 0 runs the chain (each step's report body), reset 1 resets its Z
 // steps. 0, -69 for a number that is no string report, a read error of its
-// record, or the error of a step's collection.
-int XzRptStrRepMain(int report, int reset);
+// record, or the error of a step's collection. With `after`, the steps that
+// follow each step's reset are left in it (ResetRepMain).
+int XzRptStrRepMain(int report, int reset, ResetAfter* after = nullptr);
 // The time-activation pass's check of the four timed string reports (now:
 // minute of the day; weekday 0 Sunday): 0, or -23 when a due report meets
 // a sale in progress (it and the entries after it wait for a later pass).

@@ -195,10 +195,10 @@ void XzRptDsp::XzRptDspPrev_clicked() {
 }
 
 void XzRptDsp::XzRptDspPrint_clicked() {
-  if (PrintXzReport(GetECRpxgp(), 0) < 0) return;
+  // A Z's paper and its pending reset are one: see XzRptPrintShown.
+  if (XzRptPrintShown(GetECRpxgp(), report_) < 0) return;
   ubStrRptPrinted = 1;
   printed_ = 1;
-  XzRptShownZOut(xOptXz, report_);
 }
 
 void XzRptDsp::SaveDone(int rc) {

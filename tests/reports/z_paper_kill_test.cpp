@@ -15,6 +15,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <regex>
@@ -29,6 +30,8 @@
 #include "engine/register_fixture.h"
 #include "reports/report_key.h"
 #include "reports/report_reset.h"
+#include "reports/report_string.h"
+#include "store/context.h"
 #include "reports/report_table.h"
 #include "reports/test_body.h"
 #include "store/bcd.h"
@@ -199,6 +202,27 @@ class ZPaperKill : public RegisterTest {
             "key 18"};
   }
 
+  // Report 2's body cut off while a Z of it prints (g_cut), or given back.
+  static void CutReport2(bool cut) {
+    for (xz_func& f : XzFunc)
+      if (f.uwRptNo == 2) {
+        if (f.body != &CutBody) g_body = f.body;
+        f.body = cut ? &CutBody : g_body;
+      }
+  }
+
+  std::vector<std::string> scenario_ = Scenario();
+  std::function<void()> then_;  // run in the child after the scenario
+
+  // String report 61: the financial Z and the Z of report 2, level 1.
+  static void ProgramClosingChain() {
+    uint8_t rec[kStrRptSize] = {};
+    const uint8_t steps[] = {0x02, 0x01, 0x01, 0x02, 0x01, 0x02};
+    std::memcpy(rec, steps, sizeof steps);
+    std::memcpy(rec + kStrRptNameAt, "CLOSING", 7);
+    ASSERT_EQ(PutFileRec(F_STR_REP, 0, 1, rec, sizeof rec), 0);
+  }
+
   // The child: starts on the data root the last start left and plays the
   // scenario; 0 when it was not cut off.
   //
@@ -241,10 +265,11 @@ class ZPaperKill : public RegisterTest {
       g_writes = 0;
       if (g_cut == Cut::kPaperWrite) SetPaperTap(CountWrites);
       ScriptRunner runner(bridge_, true);
-      for (const std::string& step : Scenario()) {
+      for (const std::string& step : scenario_) {
         std::string error;
         if (!runner.Step(step, &error)) _exit(3);
       }
+      if (then_) then_();
       _exit(0);
     }
     int status = 0;
@@ -328,6 +353,56 @@ TEST_F(ZPaperKill, CutInsideTheZsRunLeavesNoTraceOfIt) {
     ASSERT_EQ(PlayInChild(), 0);
     StartAndCheck("the scenario again, uncut");
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A string report whose chain holds the financial Z and the Z of report 2,
+// between sales, cut at every few writes to the receipt paper: no Z of the
+// chain on paper without its reset.
+TEST_F(ZPaperKill, CutAtTheReceiptPaperOfAStringReportEveryZNumberOnPaperOnce) {
+  InstallStringReports();
+  ASSERT_NO_FATAL_FAILURE(ProgramClosingChain());
+  scenario_ = {"mode REG", "digits 1", "key 40", "plu 1",    "key 18", "mode Z",
+               "digits 61010", "key 36", "mode REG", "plu 2", "key 18"};
+  g_cut = Cut::kPaperWrite;
+  int cuts = 0;
+  for (int at = 1; !HasFailure(); at += 3) {
+    g_kill_at = at;
+    const int r = PlayInChild();
+    ASSERT_GE(r, 0) << "the child failed at write " << at;
+    StartAndCheck("cut at receipt paper write " + std::to_string(at));
+    if (r == 0) break;
+    ++cuts;
+  }
+  EXPECT_GT(cuts, 5);
+}
+
+// The same chain run by the clock, printed only: cut at every few writes to
+// the receipt paper.
+TEST_F(ZPaperKill, CutAtTheReceiptPaperOfATimedStringReportEveryZNumberOnPaperOnce) {
+  InstallStringReports();
+  ASSERT_NO_FATAL_FAILURE(ProgramClosingChain());
+  const uint8_t timed[kTimeActStrSize] = {0x00, 0x10, 0x00, 0, 0, 0xEE, 0x02, 0};  // printed, no question
+  ASSERT_EQ(PutFileRec(F_TIMEACT_STRING, 0, 1, timed, sizeof timed), 0);
+  scenario_ = {"mode REG", "digits 1", "key 40", "plu 1", "plu 2", "key 18"};
+  then_ = [] {
+    auwTimeActStrRpt[0] = 61;
+    TimeActRptProc(GetECRpxgp());
+  };
+  g_cut = Cut::kPaperWrite;
+  int cuts = 0;
+  for (int at = 1; !HasFailure(); at += 3) {
+    g_kill_at = at;
+    const int r = PlayInChild();
+    ASSERT_GE(r, 0) << "the child failed at write " << at;
+    StartAndCheck("cut at receipt paper write " + std::to_string(at));
+    if (r == 0) break;
+    ++cuts;
+  }
+  EXPECT_GT(cuts, 5);
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 // A Z printed from the report display and cut off before its CLOSE: its
 // reset is done once at the next start, never lost and never done twice.
+#include <signal.h>
+#include <sys/wait.h>
+
 #include <random>
 
+#include "devices/print_hold.h"
 #include "engine/kill_child.h"
 #include "gui/reports/display_fixture.h"
 #include "gui/reports/report_display.h"
@@ -119,6 +123,50 @@ TEST_F(PendingZTest, AKillAtAnyInstantNeitherLosesNorRepeatsAZ) {
     ASSERT_EQ(FinZCounter() - start, int(GetPgmU32(kPostings))) << "a Z was lost or done twice";
   }
   RecordProperty("cut_before_close", cut_between);
+}
+
+// PRINT of a shown Z, the power cut at each write of its paper in turn: a
+// Z that reached the paper in any part is reset once by the next start
+// (which prints the rest of the paper as a copy); one that did not is not.
+int g_paper_writes = 0, g_kill_at = 0;
+void KillAtWrite(int port, const uint8_t*, int) {
+  if (port == 13 && ++g_paper_writes == g_kill_at) raise(SIGKILL);
+}
+
+TEST_F(PendingZTest, AZCutOffWhileItsPaperPrintsIsResetOnceAtTheNextStart) {
+  int cuts = 0;
+  for (g_kill_at = 1; g_kill_at < 400; ++g_kill_at) {
+    SCOPED_TRACE("cut at paper write " + std::to_string(g_kill_at));
+    FillFin();
+    ClearPaper();
+    const int before = FinZCounter();
+    SramUnmap();
+    const pid_t pid = fork();
+    if (pid == 0) {
+      SetBridge(nullptr);
+      bool first = false;
+      if (StartMemory(root_.path(), &first) != 0 || first) _exit(2);
+      LoadProgrammedData(0);
+      ScreenJob(kFinancial, 1);
+      g_paper_writes = 0;
+      SetPaperTap(KillAtWrite);
+      _exit(XzRptPrintShown(GetECRpxgp(), kFinancial) == 0 ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    const bool killed = WIFSIGNALED(status);
+    ASSERT_TRUE(killed || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << "the child failed";
+    ASSERT_FALSE(Restart());
+    InstallZReset();
+    PrintDueJobs(GetECRpxgp());
+    const bool on_paper = Paper().find("Z1 REPORT") != std::string::npos;
+    ASSERT_GE(RunPendingZReset(), 0);
+    EXPECT_EQ(FinZCounter() - before, on_paper ? 1 : 0) << Paper();
+    EXPECT_EQ(FinZero(0), on_paper);
+    if (HasFailure() || !killed) break;
+    ++cuts;
+  }
+  EXPECT_GT(cuts, 3);
 }
 
 }  // namespace
