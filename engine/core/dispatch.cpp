@@ -387,8 +387,9 @@ int ProcessKeysServ(remote_global* ctx, key_event* caller, int mode) {
       ctx->xTransOpt = trans_opt{};
     }
     SetRegModeOnly(ctx, ctx->ubState == ST_NULL ? 2 : (ctx->ubState == ST_READY || ctx->ubChkOpen1) ? 0 : 1);
-    // 29. Table service opens the table map from Ready, after a key that was
-    // taken: a refused key leaves its error in view on the register screen.
+    // With graphic table management the table map opens once a key that was
+    // taken leaves the sale Ready: a refused key leaves its error in view on
+    // the register screen.
     if (result >= 0 && !IsOrdContext(ctx) && ctx->ubState == ST_READY && !ctx->ubPlayback && !Opt(gen::kAllowClerkInterrupt) &&
         (Opt(smode::kUseGraphicTable)) && !TableMapOpen() && !(kcode >= 197 && kcode <= 200) && !IsMacroKey(kcode) &&
         kcode != 33 && !(kcode >= 170 && kcode <= 189) && kcode != 268 && kcode != 269 && kcode != 243) {

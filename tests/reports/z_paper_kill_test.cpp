@@ -304,6 +304,22 @@ class ZPaperKill : public RegisterTest {
       std::cout << "the receipt paper:\n" << in.rdbuf();
     }
   }
+
+  // Plays the scenario cut at receipt paper write 1, 1 + step, 1 + 2 step
+  // ... until a run ends uncut, checking the start after each; the cuts.
+  int CutAtEveryFewPaperWrites(int step) {
+    int cuts = 0;
+    for (int at = 1; !HasFailure(); at += step) {
+      g_kill_at = at;
+      const int r = PlayInChild();
+      EXPECT_GE(r, 0) << "the child failed at write " << at;
+      if (r < 0) break;
+      StartAndCheck("cut at receipt paper write " + std::to_string(at));
+      if (r == 0) break;
+      ++cuts;
+    }
+    return cuts;
+  }
 };
 
 // The scenario whole, then cut at every few writes to the receipt paper
@@ -313,15 +329,7 @@ TEST_F(ZPaperKill, CutAtTheReceiptPaperEveryZNumberAndSaleOnPaperOnce) {
   g_kill_at = 0;
   ASSERT_EQ(PlayInChild(), 0);
   StartAndCheck("the scenario uncut");
-  int cuts = 0;
-  for (int at = 1; !HasFailure(); at += 11) {
-    g_kill_at = at;
-    const int r = PlayInChild();
-    ASSERT_GE(r, 0) << "the child failed at write " << at;
-    StartAndCheck("cut at receipt paper write " + std::to_string(at));
-    if (r == 0) break;
-    ++cuts;
-  }
+  const int cuts = CutAtEveryFewPaperWrites(11);
   EXPECT_GT(cuts, 10);
   // Cuts did land after a Z was committed, before its paper was whole: the
   // start completed it as a copy.
@@ -368,15 +376,7 @@ TEST_F(ZPaperKill, CutAtTheReceiptPaperOfAStringReportEveryZNumberOnPaperOnce) {
   scenario_ = {"mode REG", "digits 1", "key 40", "plu 1",    "key 18", "mode Z",
                "digits 61010", "key 36", "mode REG", "plu 2", "key 18"};
   g_cut = Cut::kPaperWrite;
-  int cuts = 0;
-  for (int at = 1; !HasFailure(); at += 3) {
-    g_kill_at = at;
-    const int r = PlayInChild();
-    ASSERT_GE(r, 0) << "the child failed at write " << at;
-    StartAndCheck("cut at receipt paper write " + std::to_string(at));
-    if (r == 0) break;
-    ++cuts;
-  }
+  const int cuts = CutAtEveryFewPaperWrites(3);
   EXPECT_GT(cuts, 5);
 }
 
@@ -393,15 +393,7 @@ TEST_F(ZPaperKill, CutAtTheReceiptPaperOfATimedStringReportEveryZNumberOnPaperOn
     TimeActRptProc(GetECRpxgp());
   };
   g_cut = Cut::kPaperWrite;
-  int cuts = 0;
-  for (int at = 1; !HasFailure(); at += 3) {
-    g_kill_at = at;
-    const int r = PlayInChild();
-    ASSERT_GE(r, 0) << "the child failed at write " << at;
-    StartAndCheck("cut at receipt paper write " + std::to_string(at));
-    if (r == 0) break;
-    ++cuts;
-  }
+  const int cuts = CutAtEveryFewPaperWrites(3);
   EXPECT_GT(cuts, 5);
 }
 
