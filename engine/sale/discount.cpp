@@ -572,6 +572,36 @@ int CalSalePerDisc(remote_global* ctx, const tax_blk* source, tax_blk* taxes, in
   return 0;
 }
 
+void KeepNettedShare(itemz_tbl* items, int line) {
+  if (items == nullptr || line < 0 || line >= items->count) return;
+  itemz_rec* r = ItemRec(items, line);
+  itemz_aux* a = ItemAux(items, line);
+  if (r->ubType != ITM_PLU || !(r->ubFlag29 & kItm29Netted) || a->slNetAmt == -1) return;
+  const int32_t share = a->slNetAmt - a->slAmount;
+  if (share == 0) return;
+  // The voiding pass takes percent lines back before the lines they cover,
+  // so a discount voided with this line no longer counts here.
+  for (int j = line + 1; j < items->count; ++j) {
+    itemz_rec* pr = ItemRec(items, j);
+    if (pr->ubType != ITM_PCNT || PvVoid(pr)) continue;
+    const itm_pcnt* p = Pcnt(pr);
+    if (line < p->uwStart || line >= p->uwEnd) continue;
+    const func_key k = ReadFuncKey(p->uwCode);
+    if (!FkOn(k, fk::pcnt::kSale) || !FkOn(k, fk::pcnt::kNetsItemTotal)) continue;
+    const int end = std::min<int>(p->uwEnd, items->count);
+    for (int i = end - 1; i >= p->uwStart; --i) {
+      itemz_rec* m = ItemRec(items, i);
+      itemz_aux* ma = ItemAux(items, i);
+      if (i == line || !Main(m) || IsPcntable(m) != 0 || !(m->ubFlag29 & kItm29Netted) || ma->slNetAmt == -1)
+        continue;
+      ma->slNetAmt += share;
+      ma->slBackupAmt += share;
+      return;
+    }
+    return;
+  }
+}
+
 void CheckPcnt(remote_global* ctx, int from, int to) {
   itemz_tbl* t = ActiveItemzTbl(ctx);
   if (t == nullptr) return;
