@@ -284,8 +284,12 @@ int Computation::SaleRate(int32_t rate) {
     return rc;
   // Taken back, the discount is the one given (kept with a stored check):
   // the rate on the sale as it stands now (a recalled check's lines already
-  // netted, lines rung since) would take back another amount.
-  if (reentry && result != p->slDiscount) {
+  // netted, lines rung since) would take back another amount. A check's
+  // sale discount keeps the amount given, too, when its lines are itemized
+  // again: the sale was counted with it, and a split that leaves part of the
+  // discounted lines on the other check must not change what is paid.
+  const bool kept = (rec->ubFlag3 & kItm3SaleDisc) && in_check;
+  if ((reentry || kept) && result != p->slDiscount) {
     const int32_t given = p->slDiscount - result;
     taxes->axAble[TAX_REC_SALE].slTotal += given;
     taxes->axAble[tray ? TAX_REC_TRAY_DISC : TAX_REC_DISC].slTotal += given;

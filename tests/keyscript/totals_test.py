@@ -208,6 +208,16 @@ CASES = [
      "digits 12 ; key 251 ; plu 1 ; key 157 ; plu 3 ; key 118 ; plu 2 ; key 214 ; digits 12 ; key 197 ; key 92 ; key 249 ; answer 13 ; key 214 ; key 18 ; digits 13 ; key 197 ; key 18",
      {"ADJST": (100, 100), "NON-TAX": (0, 90), "% 1": (1, -10), "NET": (4, 90), "RETURN": (1, -100),
       "GROSS": (0, 100), "CASH": (2, 90), "EMP NON-TAX": (0, 90)}),
+    # A split keeps a sale discount as it was given, on the check its line
+    # goes to: the two checks pay what the sale counted.
+    ("a check with a sale discount split",
+     "digits 12 ; key 251 ; plu 1 ; plu 4 ; key 218 ; key 158 ; key 214 ; digits 12 ; key 197 ; key 92 ; key 92 ; key 249 ; answer 13 ; key 214 ; key 18 ; digits 13 ; key 197 ; key 18",
+     {"ADJST": (200, 300), "NON-TAX": (0, 95), "TAX1 SALES": (0, 200), "TAX1": (0, 20), "% 2": (1, -15),
+      "NET": (4, 305), "GROSS": (0, 320), "CASH": (2, 305), "EMP NON-TAX": (0, 95)}),
+    ("a check with a netting sale discount split",
+     "digits 12 ; key 251 ; plu 1 ; plu 4 ; key 218 ; key 164 ; key 214 ; digits 12 ; key 197 ; key 92 ; key 92 ; key 249 ; answer 13 ; key 214 ; key 18 ; digits 13 ; key 197 ; key 18",
+     {"ADJST": (200, 270), "NON-TAX": (0, 90), "TAX1 SALES": (0, 200), "TAX1": (0, 20), "% 8": (1, -30),
+      "NET": (4, 290), "GROSS": (0, 290), "CASH": (2, 290), "EMP NON-TAX": (0, 90)}),
     ("a set of a promotion broken by an error correct",
      "plu 5 ; plu 5 ; plu 6 ; key 52 ; key 18",
      {"ADJST": (200, 200), "NON-TAX": (0, 200), "NET": (1, 200), "ERR CORR": (1, 100),
