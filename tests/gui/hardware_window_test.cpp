@@ -227,6 +227,17 @@ TEST_F(HardwareWindowTest, TheModeLockTurnsAsTheKeyScanReadsIt) {
   EXPECT_FALSE(Child<QPushButton>(hw_, "HwLock_X")->isChecked());
 }
 
+// After a start the lock stands lit at one position, REG, the page the
+// terminal shows.
+TEST_F(HardwareWindowTest, AfterAStartTheLockStandsLitAtReg) {
+  ASSERT_TRUE(WaitFor([] { return ubBootOK == 2; }));
+  std::vector<std::string> lit;
+  for (QPushButton* b : hw_->findChildren<QPushButton*>())
+    if (b->objectName().startsWith("HwLock_") && b->isChecked()) lit.push_back(b->objectName().toStdString());
+  EXPECT_EQ(lit, std::vector<std::string>{"HwLock_REG"});
+  EXPECT_EQ(MicomState().mode_lock, 0xC3);
+}
+
 // OFF darkens the screen and the rear display with it: the last sale's
 // amounts are no longer shown there.
 TEST_F(HardwareWindowTest, OffBlanksTheRearDisplayWithTheScreen) {
