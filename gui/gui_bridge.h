@@ -27,6 +27,7 @@ class QWidget;
 class GuiBridge : public Bridge {
  public:
   // Constructed in the GUI thread, which then runs the timers it starts.
+  // Installs the numeric entry's scanner links (InstallNumEntryLinks).
   GuiBridge();
   ~GuiBridge() override;
 
@@ -175,3 +176,10 @@ class GuiBridge : public Bridge {
 // The screen's bridge now constructed (the last one made), or null: the main
 // window's slots reach the boxes through it.
 GuiBridge* TheGuiBridge();
+
+// Wires the numeric entry to the scanner: a prompt asked with the scan
+// argument takes the code the scanner's receive task hands to the screen
+// (xObrManager's ObrActive) and releases the scanner hand-off once it took
+// it. The dialog's own key scan (mode 255) stays unwired: the main window's
+// key scan already sends the terminal's keys to the dialog in focus.
+void InstallNumEntryLinks();

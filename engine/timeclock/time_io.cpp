@@ -158,10 +158,13 @@ void ShowBreak() {
 
 void ShowTimeInOut(const uint8_t* rec, int whole) {
   const int count = ClkCount(rec);
-  auto text = [](const uint8_t* p, bool out, char* buf) {
+  // Month and day in the order of the title's date ("20. DATE PRINT"): day
+  // first for DD/MM/YYYY, month first for MM/DD/YYYY and YYYY/MM/DD.
+  const bool day_first = Opt(print::kDatePrint) == 1;
+  auto text = [day_first](const uint8_t* p, bool out, char* buf) {
     const int m = out ? kPunchOutMonth : kPunchInMonth, d = out ? kPunchOutDay : kPunchInDay;
     const int h = out ? kPunchOutHour : kPunchInHour, mi = out ? kPunchOutMin : kPunchInMin;
-    std::snprintf(buf, 16, "  %02x/%02x %02x:%02x", p[m], p[d], p[h], p[mi]);
+    std::snprintf(buf, 16, "  %02x/%02x %02x:%02x", day_first ? p[d] : p[m], day_first ? p[m] : p[d], p[h], p[mi]);
   };
   auto show = [&](int k, bool with_out) {
     if (k < 0 || k >= g.entries) return;

@@ -8,13 +8,18 @@
 #include <QLineEdit>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "devices/serial_port.h"
+#include "devices/serial_rx.h"
 #include "engine/core/key_input.h"
 #include "engine/keys/employee.h"
 #include "gui/entry/dialog_fixture.h"
 #include "gui/entry/modal_driver.h"
 #include "gui/entry/num_entry_dialog.h"
+#include "gui/entry/obr_manager.h"
+#include "program/plu/p_pludeletedlg.h"
 #include "store/employee_rec.h"
 #include "store/input_rings.h"
 #include "store/options.h"
@@ -180,6 +185,46 @@ TEST_F(BridgeEntryTest, TextEntryEditsThePresetAndHoldsTheScannerWhileOpen) {
   EXPECT_EQ(GetStrInput("NAME", "AB", result, sizeof result, 10, 0, 0, 0), 0);
   EXPECT_EQ(ubObrSm, 2);
   ubObrSm = 0;
+}
+
+// A barcode read on a scanner port while a PLU code prompt of program mode
+// is open answers the prompt, as the receive task hands it to the screen.
+TEST_F(BridgeEntryTest, ScannedBarcodeAnswersThePluCodePrompt) {
+  constexpr int kPort = 2;
+  uint8_t rec[kPortRecSize];
+  ASSERT_EQ(GetFileRec(F_PORT_TBL, kPort - 1, 1, rec), 1);
+  rec[kPortKind] = kDevScanner;
+  rec[kPortType] = 0;
+  ASSERT_EQ(PutFileRec(F_PORT_TBL, kPort - 1, 1, rec), 0);
+  const uint8_t page = ubCurrentMode;
+  ubCurrentMode = 2;  // the program page, not the registration page
+  std::string prompt, shown;
+  ModalDriver drive({
+      [](QDialog& d) { ClickAll(d, {"PluDelete_PluNo1_Btn"}); },
+      [&](QDialog& d) {
+        prompt = d.objectName().toStdString();
+        std::thread sasr([] {
+          const std::string frame = "A012345678905\r";
+          PutBytes232(kPort, reinterpret_cast<const uint8_t*>(frame.data()), int(frame.size()));
+          Process232InData(kPort);
+        });
+        sasr.join();
+      },
+      [&](QDialog& d) {
+        shown = d.findChild<QPushButton*>("PluDelete_PluNo1_Btn")->text().toStdString();
+        Key(&d, 1000 + 37);
+      },
+  });
+  P_PluDeleteDlg dlg(nullptr, nullptr, true, Qt::Dialog | Qt::FramelessWindowHint);
+  dlg.mode = P_PluDeleteDlg::kModeRange;
+  dlg.PluDelete_win_create();
+  dlg.exec();
+  ubCurrentMode = page;
+  EXPECT_FALSE(drive.hung) << "the scan did not answer the prompt";
+  EXPECT_EQ(prompt, "Input_Num_Dlg");
+  EXPECT_EQ(shown, "000000012345678905");
+  EXPECT_EQ(ubObrSm, 0) << "the scanner hand-off stays held";
+  EXPECT_TRUE(drive.boxes.empty());
 }
 
 TEST_F(BridgeEntryTest, AlphaTextShowsTheBufferAsTitleAndCancelKeepsIt) {
