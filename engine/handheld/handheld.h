@@ -95,6 +95,11 @@ void RunHandheldHandOff();
 // The base station's reception: the receive task's branch for device kind
 // 11 (installed into the device layer by StartOrdTask).
 void OrdermanReceive(int port);
+// Lets the order task serve once a serial port holds the base station
+// (device kind 11, type 0 or 2): called when the port definitions have
+// changed (port dialog, programming restore). The task looks its port up at
+// every frame, so a moved base station is served on its new port.
+void RmtDvcPortChk();
 // Starts task "ORDT" once (after the boot) and installs the reception.
 void StartOrdTask();
 // Test hook: the queue and the state emptied.
