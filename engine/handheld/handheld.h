@@ -33,7 +33,7 @@ extern uint16_t uwOrderIdx;              // running frame number 0..999
 extern uint8_t ubBillPrice;              // 0 outside <BILL>, 1 inside, 2 after its <PRIC>
 extern uint16_t uwSplitNum;              // split-payment parts counted
 extern uint8_t ubOrdBackup;              // start-of-order mark
-extern uint8_t ubOrderPrtNum;
+extern uint8_t ubOrderPrtNum;            // printer the order asked for (<PRIN>), 0 none
 extern uint8_t aubOrdChkNo[5];
 extern uint16_t uwOrdCateg;              // category last registered
 extern uint8_t ubOrdErr;

@@ -98,6 +98,8 @@ void ClrOrderVars(remote_global* ctx) {
   ubOrdErr = 0;
   xOrdKey.swCount = 0;
   xOrdKey.ubVoidMode = 0;
+  // A printer chosen on the handheld serves its own order only.
+  ubOrderPrtNum = 0;
   ctx->uwLastCode = 0;
   if ((ctx->ubFlags & kOrderRunning) && ubOrdClrChkNo) {
     std::memset(aubOrdChkNo, 0, sizeof aubOrdChkNo);
@@ -297,6 +299,7 @@ void ResetOrdermanState() {
   ubOrdBackup = 0;
   uwOrdCateg = 0;
   ubOrdErr = 0;
+  ubOrderPrtNum = 0;
   ubOrdClrChkNo = 0;
   std::memset(aubOrdChkNo, 0, sizeof aubOrdChkNo);
   InitOrdermanBuf();
