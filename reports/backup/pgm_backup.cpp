@@ -12,6 +12,7 @@
 
 #include "devices/device_layer.h"
 #include "devices/port_def.h"
+#include "engine/handheld/handheld.h"
 #include "platform/console.h"
 #include "reports/backup/backup_io.h"
 #include "reports/backup/backup_medium.h"
@@ -425,6 +426,8 @@ int RestorePgmFiles(int group, int results[kPgmFiles]) {
     failed = failed || results[n] < 0;
   }
   SetPortParm(0);
+  // A base station among the restored ports is served from now on.
+  RmtDvcPortChk();
   return failed ? 1 : 0;
 }
 
