@@ -79,8 +79,7 @@ class GuiBridge : public Bridge {
   void SetManPrtChkTimer() override;
 
   // Entry and list functions (bridge_entry.cpp): the entry dialogs, built
-  // without parent and run modally inside the call; dialogs of subsystems
-  // not built yet say so and answer as closed.
+  // without parent and run modally inside the call.
   int GetNumInput(const char* title, char* result, size_t size, char* text, uint32_t min, uint32_t max, int length,
                   uint8_t echo, uint8_t dot, uint8_t scan, uint8_t mode) override;
   int GetStrInput(const char* title, const char* text, char* result, size_t size, int length, uint8_t mode,
@@ -103,8 +102,8 @@ class GuiBridge : public Bridge {
   // The X/Z of the open report selection (gui/reports/report_select.cpp).
   int GetRptXz() override;
 
-  // Openers of other subsystems' screens (bridge_openers.cpp); each not
-  // built yet says so and answers as closed without a choice.
+  // Openers of other subsystems' screens (bridge_openers.cpp), run modally
+  // inside the call.
   int ShowListCheck(const char* heading, const char* const lines[7]) override;
   int ShowDeliveryList() override;
   int EditDelivery(remote_global* ctx, uint8_t account[5], const char* preset) override;

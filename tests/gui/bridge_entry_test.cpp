@@ -249,14 +249,10 @@ TEST_F(BridgeEntryTest, ReportListReturnsTheReportTouchedOrTyped) {
   EXPECT_EQ(ubMacroStop, 0);
 }
 
-// The function key browser handles a choice itself (here: its editor is
-// not built) and stays open until CLOSE; the caller learns no key.
-// A key of the browser opens its option editor; the browser itself gives
-// no choice back.
-// Disabled for now: under a full parallel run a dialog sometimes stands past the
-// driver's limit after all three steps ran; to be found and mended.
-// The key editor opens over the function key dialog from a timer of its own,
-// so the operator answers whichever dialog stands, by its name.
+// A key of the function key browser opens its option editor; the browser
+// stays open until CLOSE and gives no choice back. The key editor opens over
+// the function key dialog from a timer of its own, so the operator answers
+// whichever dialog stands, by its name.
 TEST_F(BridgeEntryTest, FunctionKeyBrowserOpensTheEditorAndGivesNoChoiceBack) {
   std::vector<std::string> seen;
   bool picked = false, editorClosed = false;

@@ -1,8 +1,8 @@
 // The bridge's system services on the laid-out terminal: keys of the
 // terminal's keyboard reaching an open dialog (with the key click of the
 // entry keys), the memory-allocation signal from another task, the
-// journal report mask, child programs, the own address, screen captures
-// and the openers of screens not built yet.
+// journal report mask, child programs, the own address, screen captures,
+// the store folder choice and the aging test.
 #include "gui/bridge_services.h"
 
 #include <QApplication>

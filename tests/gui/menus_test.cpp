@@ -212,7 +212,7 @@ class MenusTest : public MainWindowTest {
     auto* label = box->findChild<QLabel*>(name);
     return label ? label->text().toStdString() : std::string();
   }
-  static std::string NotAvailable(const char* caption) { return std::string(caption) + "\nNOT AVAILABLE YET"; }
+  static std::string NotAvailable(const char* caption) { return std::string(caption) + "\nNOT AVAILABLE"; }
 
   // Level 1 as programmed: no permission, then those granted one by one.
   // The guards read the level afresh; the context's copy follows it as a

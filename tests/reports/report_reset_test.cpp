@@ -577,7 +577,7 @@ TEST_F(ZResetTest, TheReportKeyRefusesWhatItMayNotRun) {
       {"040101234567890.1", kErrRangeOver},  // a ten-digit code
       {"98100", -208},              // the backup onto a USB stick that is not there
       {"98700", kErrBadValue},      // the backup onto no medium
-      {"99000", -302},              // the key trace print, not here yet
+      {"99000", -302},              // the key trace print, not installed without the program layer
   };
   Option(print::kRcptAutomatically, 1);
   for (const Case& c : cases) {
