@@ -474,8 +474,8 @@ int FuncServ(remote_global* ctx, int hard, key_event* ev, int clerk_int) {
       if (OptBcdValue(smode::kCheckRegister[track]) == 0) {
         HintNoCheckMaster(code, track);
       } else if (!ctx->ubChkOpen1) {
-        SetupHint(code, "no guest check is open: open one with %s or %s first", SetupKeyName(kFcNewChk1 + track),
-                  SetupKeyName(kFcRecallChk1 + track));
+        SetupHint(code, "no guest check is open: open one with %s or %s first",
+                  SetupKeyName(kFcNewChk1 + track).c_str(), SetupKeyName(kFcRecallChk1 + track).c_str());
       }
       return -73;
     }

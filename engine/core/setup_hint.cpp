@@ -8,8 +8,8 @@
 #include "store/func_key.h"
 #include "store/reg_num.h"
 
-const char* SetupKeyName(int code) {
-  static thread_local char name[kFuncNameLen + 1];
+std::string SetupKeyName(int code) {
+  char name[kFuncNameLen + 1];
   const func_key key = ReadFuncKey(code);
   std::memcpy(name, key.acName, kFuncNameLen);
   name[kFuncNameLen] = '\0';
@@ -24,7 +24,7 @@ void SetupHint(int code, const char* fmt, ...) {
   va_start(args, fmt);
   std::vsnprintf(text, sizeof text, fmt, args);
   va_end(args);
-  ConsolePrintf("%s: %s\n", SetupKeyName(code), text);
+  ConsolePrintf("%s: %s\n", SetupKeyName(code).c_str(), text);
 }
 
 void HintNoCheckMaster(int code, int track) {

@@ -3,9 +3,10 @@
 // keeps the error's own (programmable) text: it is one line of about 25
 // characters and has no room for the option's name beside it.
 #pragma once
+#include <string>
 
 // The programmed name of function key `code`, without its padding.
-const char* SetupKeyName(int code);
+std::string SetupKeyName(int code);
 
 // "KEY: <what> <fix>" on the console: what is missing and where it is set.
 void SetupHint(int code, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
