@@ -42,6 +42,17 @@ if ! diff -u "$case_dir/expected" "$root/shown"; then
   cat "$root/console"
   exit 1
 fi
+# Lines the console must show, each as a whole line (among any others).
+if [[ -f "$case_dir/console" ]]; then
+  tr -d '\r' <"$root/console" >"$root/console.lines"
+  while IFS= read -r want; do
+    if ! grep -Fxq -- "$want" "$root/console.lines"; then
+      echo "--- the console lacks: $want"
+      cat "$root/console.lines"
+      exit 1
+    fi
+  done <"$case_dir/console"
+fi
 # The paper the printers gave out, where the case says what it must be.
 for paper in receipt journal; do
   if [[ -f "$case_dir/$paper" ]]; then

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "devices/media.h"
 #include "devices/paper.h"
 #include "engine/core/engine_init.h"
 #include "engine/core/report_key.h"
@@ -580,6 +581,7 @@ TEST_F(ZResetTest, TheReportKeyRefusesWhatItMayNotRun) {
       {"99000", -302},              // the key trace print, not installed without the program layer
   };
   Option(print::kRcptAutomatically, 1);
+  std::filesystem::remove_all(UsbMediaDir());  // no USB stick
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keyed);
     key_event ev = Event(36, c.keyed);
