@@ -321,6 +321,17 @@ int Computation::SaleRate(int32_t rate) {
 
   // The last line that takes a share.
   const int last = LastEligible(start, end, [&](int i) { return Accepted(i); });
+  // Taken back, a netting discount gives each line the share it holds when
+  // the lines hold the whole discount: an item voided under it left its
+  // share on another line, and shares worked out again from the amounts
+  // would un-net the lines by other amounts than they were netted by.
+  bool own_shares = false;
+  if (reentry && nets) {
+    int32_t held = 0;
+    for (int i = start; i < end; ++i)
+      if (Accepted(i)) held += NetOrAmount(ItemAux(t, i)) - ItemAux(t, i)->slAmount;
+    own_shares = held == result;
+  }
   const bool recalled = pass >= 2;
   itemz_aux* pa = ItemAux(t, index);
   int current = -1;
@@ -335,7 +346,8 @@ int Computation::SaleRate(int32_t rate) {
       amount += PercentLines(i + 1, next < 0 ? end : next, false);
     }
     int32_t share = 0;
-    if (int rc = Share(ctx, t, amount, base, result, last, i, seat, 1, &share); rc < 0) return rc;
+    if (own_shares) share = NetOrAmount(a) - a->slAmount;
+    else if (int rc = Share(ctx, t, amount, base, result, last, i, seat, 1, &share); rc < 0) return rc;
     if (main) {
       r->aubReg[kItmRegByte52] |= kItm52SaleDisc;
       current = i;

@@ -152,6 +152,12 @@ CASES = [
      "plu 1 ; plu 2 ; key 218 ; key 164 ; key 92 ; key 92 ; key 241 ; key 18",
      {"ADJST": (100, 80), "NON-TAX": (0, 80), "% 8": (1, -20), "NET": (1, 80), "PREV VOID": (1, 100),
       "GROSS": (0, 80), "CASH": (1, 80), "EMP NON-TAX": (0, 80)}),
+    # Its last item voided takes the discount back: each line gets back the
+    # share it holds, the share the first void left on the last item too.
+    ("two items voided under a netting sale discount, the last with it",
+     "plu 1 ; plu 2 ; plu 3 ; key 218 ; key 164 ; key 92 ; key 92 ; key 241 ; key 92 ; key 241 ; key 18",
+     {"ADJST": (100, 100), "NON-TAX": (0, 100), "NET": (1, 100), "PREV VOID": (3, 170),
+      "GROSS": (0, 100), "CASH": (1, 100), "EMP NON-TAX": (0, 100)}),
     ("a sale amount discount error-corrected",
      "plu 1 ; plu 2 ; key 218 ; key 162 ; key 52 ; key 18",
      {"ADJST": (200, 200), "NON-TAX": (0, 200), "NET": (1, 200), "ERR CORR": (1, -50),
