@@ -374,7 +374,8 @@ const std::vector<PlaceOf>& EnginePlaces() {
       {23, 5, NAMED(f::recall::kTableRequired)}, {23, 6, NAMED(f::recall::kMultiple)},
       {23, 7, NAMED(f::recall::kGuestRequired)}, {23, 8, NAMED(f::recall::kForAllSales)},
       {23, 9, NAMED(f::recall::kAssigned)}, {23, 10, NAMED(f::recall::kExclusive)},
-      {23, 11, NAMED(f::recall::kCheckNoOnReceipt)}, {23, 13, NAMED(f::recall::kCheckNoOnKp)},
+      {23, 11, NAMED(f::recall::kCheckNoOnReceipt)}, {23, 12, NAMED(f::recall::kCheckNoOnJournal)},
+      {23, 13, NAMED(f::recall::kCheckNoOnKp)},
       {23, 14, NAMED(f::recall::kAutoManagement)}, {23, 15, NAMED(f::recall::kPrintAuto)},
       {23, 16, NAMED(f::recall::kDisableNew)}, {23, 17, NAMED(f::recall::kLength)},
       {24, 3, AmountField}, {24, 4, NAMED(f::storechk::kExemptTax)}, {24, 5, NAMED(f::storechk::kManagerRequired)},
@@ -421,7 +422,6 @@ constexpr Unread kReadNowhere[] = {
     {8, 13}, {8, 14}, {8, 15}, {8, 16}, {8, 17},  // the same on CHEQUE
     {9, 12}, {9, 14}, {9, 15}, {9, 16}, {9, 18},  // and on the other tenders
     {10, 6},                                      // "ALLOW DECIMAL ENTRY?"
-    {23, 12},                                     // "PRINT CHECK# ON JOURNAL?"
     // The loyalty card keys.
     {37, 3}, {37, 4}, {37, 5}, {38, 3}, {38, 4}, {38, 5}, {39, 3}, {39, 4}, {39, 5}, {40, 3}, {40, 4},
     {41, 3}, {41, 4}, {41, 5}, {41, 6}, {41, 7}, {41, 8}, {41, 9}, {41, 10}, {41, 11},
