@@ -64,7 +64,7 @@ class TimeClockTest(unittest.TestCase):
         self.shop[1].step("clock 2026-12-15 08:02")
         self.shop[2].step("clock 2026-12-15 07:55")
         lines = self.clock(["1 JOB#1", "ok"])
-        self.assertIn("tmio list 0   12/15 08:02  --", lines, "the punch takes the master's clock")
+        self.assertIn("tmio list 0   15/12 08:02  --", lines, "the punch takes the master's clock")
         day = self.record(1)
         self.assertEqual(len(day), 52 + 12 * ENTRIES)
         self.assertEqual(struct.unpack("<H", day[46:48])[0], 1)

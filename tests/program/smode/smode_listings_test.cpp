@@ -8,6 +8,7 @@
 #include "engine/core/report_key.h"
 #include "engine/core/trace.h"
 #include "program/smode/super_macro.h"
+#include "program/terminal_hooks.h"
 #include "smode_listing_fixture.h"
 #include "store/context.h"
 
@@ -97,6 +98,7 @@ class SuperMacroReportKeyTest : public SmodeListingTest {};
 // Report code 99 of the report key: with 0 the trace prints, with 1 it
 // prints and the question follows; a yes empties the trace.
 TEST_F(SuperMacroReportKeyTest, ReportCode99PrintsTheTraceAndAsksOnlyWithOne) {
+  InstallTerminalHooks();  // as the terminal's start wires the report key
   remote_global* ctx = GetECRpxgp();
   PutSuperMacro(9984);  // a memory clear mark
   PutSuperMacro(1);
