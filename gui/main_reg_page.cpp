@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QListWidget>
+#include <QPersistentModelIndex>
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
@@ -126,7 +127,8 @@ std::string WholeName(const remote_global* ctx, const std::string& shown) {
 
 class CheckTitleRow : public QWidget {
  public:
-  CheckTitleRow(QListWidget* list, QListWidgetItem* item) : QWidget(list->viewport()), list_(list), item_(item) {
+  CheckTitleRow(QListWidget* list, QListWidgetItem* item)
+      : QWidget(list->viewport()), list_(list), row_(list->indexFromItem(item)) {
     setObjectName("RegChkTitle");
     // Opaque over the list line it stands for.
     setAutoFillBackground(true);
@@ -195,12 +197,14 @@ class CheckTitleRow : public QWidget {
     for (int i = 0; i < 3; ++i) place({captions_[i], values_[i]});
     name_->setVisible(!name_->text().isEmpty());
     if (!name_->text().isEmpty()) place({name_});
+    // The row may be gone already while this widget waits to be deleted.
+    QListWidgetItem* item = row_.isValid() ? list_->itemFromIndex(row_) : nullptr;
     const QSize hint(widest, y + line);
-    if (item_->sizeHint() != hint) item_->setSizeHint(hint);
+    if (item != nullptr && item->sizeHint() != hint) item->setSizeHint(hint);
   }
 
   QListWidget* list_;
-  QListWidgetItem* item_;
+  QPersistentModelIndex row_;
   QLabel* captions_[3];
   QLabel* values_[3];
   QLabel* name_;
