@@ -1,19 +1,25 @@
 // The registration page: the sale list, the two register display lines, the
 // notification line and the popup message, the sale area's size and side,
 // and the register buttons and numeric pad.
+#include <QEvent>
 #include <QFont>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QListWidget>
+#include <QPersistentModelIndex>
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "devices/device_layer.h"
 #include "engine/core/dispatch.h"
 #include "engine/core/key_input.h"
 #include "engine/core/macro.h"
 #include "engine/core/screen_keys.h"
+#include "engine/checks/check_store.h"
 #include "engine/core/trace.h"
 #include "engine/keys/employee.h"
 #include "gui/entry/dialog_services.h"
@@ -62,6 +68,170 @@ class FromSale {
   uint8_t was_;
 };
 
+// ---- The check title of the sale list ----
+
+// The engine writes the title of an open check as one sale-list line,
+// "CHK#<number>/TBL#<table>/GST#<guests>/<employee>", cut to the list's 40
+// columns: the employee's name loses its end and every value runs into the
+// next caption. The list keeps that text (the engine reads its lines back);
+// a row widget over it shows each caption with its value, apart, and the
+// name whole.
+struct CheckTitle {
+  std::string number, table, guests, name;
+};
+
+std::string Trimmed(std::string s) {
+  const size_t first = s.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+// The text between `caption` at `at` and the next "/"; `at` moves past it.
+bool TitleField(const std::string& line, const char* caption, size_t* at, std::string* value) {
+  const size_t n = std::strlen(caption);
+  if (line.compare(*at, n, caption) != 0) return false;
+  const size_t end = line.find('/', *at + n);
+  if (end == std::string::npos) return false;
+  *value = Trimmed(line.substr(*at + n, end - *at - n));
+  *at = end + 1;
+  return true;
+}
+
+bool ParseCheckTitle(const std::string& line, CheckTitle* t) {
+  size_t at = 0;
+  if (!TitleField(line, "CHK#", &at, &t->number) || !TitleField(line, "TBL#", &at, &t->table) ||
+      !TitleField(line, "GST#", &at, &t->guests))
+    return false;
+  t->name = Trimmed(line.substr(at));
+  return true;
+}
+
+std::string NameText(const char* name, size_t size) { return Trimmed(std::string(name, strnlen(name, size))); }
+
+// The whole name of the employee whose cut name the title shows: the open
+// check's owner or the signed-on employee, whichever the cut name begins.
+std::string WholeName(const remote_global* ctx, const std::string& shown) {
+  if (ctx == nullptr || shown.empty()) return shown;
+  std::vector<std::string> names;
+  if (ctx->ubChkOpen2 && ctx->pubPbal != nullptr) {
+    const int owner = reinterpret_cast<const check_head*>(ctx->pubPbal)->uwEmployee;
+    cashier_rec rec{};
+    if (owner > 0 && GetFileRec(F_CASHIER, uint16_t(owner - 1), 1, &rec) == 1)
+      names.push_back(NameText(rec.acName, sizeof rec.acName));
+  }
+  names.push_back(NameText(ctx->acEmpName, sizeof ctx->acEmpName));
+  for (const std::string& name : names)
+    if (name.size() >= shown.size() && name.compare(0, shown.size(), shown) == 0) return name;
+  return shown;
+}
+
+class CheckTitleRow : public QWidget {
+ public:
+  CheckTitleRow(QListWidget* list, QListWidgetItem* item)
+      : QWidget(list->viewport()), list_(list), row_(list->indexFromItem(item)) {
+    setObjectName("RegChkTitle");
+    // Opaque over the list line it stands for.
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Base);
+    const char* captions[] = {"CHK#", "TBL#", "GST#"};
+    const char* names[] = {"RegChkTitle_Chk", "RegChkTitle_Tbl", "RegChkTitle_Gst"};
+    for (int i = 0; i < 3; ++i) {
+      captions_[i] = Label(QString(names[i]) + "Caption");
+      captions_[i]->setText(captions[i]);
+      values_[i] = Label(names[i]);
+    }
+    name_ = Label("RegChkTitle_Name");
+  }
+
+  void Set(const CheckTitle& t) {
+    values_[0]->setText(toUniString(t.number.c_str(), 0));
+    values_[1]->setText(toUniString(t.table.c_str(), 0));
+    values_[2]->setText(toUniString(t.guests.c_str(), 0));
+    name_->setText(toUniString(t.name.c_str(), 0));
+    Arrange();
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QWidget::resizeEvent(e);
+    Arrange();
+  }
+  void changeEvent(QEvent* e) override {
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::FontChange) Arrange();
+  }
+
+ private:
+  QLabel* Label(const QString& name) {
+    auto* l = new QLabel(this);
+    l->setObjectName(name);
+    l->setTextFormat(Qt::PlainText);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setIndent(0);
+    return l;
+  }
+
+  // Caption and value stay together, one blank apart, two blanks between
+  // fields; a field that does not fit the rest of the line starts the next.
+  void Arrange() {
+    const QFontMetrics fm(font());
+    const int blank = fm.horizontalAdvance(QLatin1Char(' '));
+    const int line = fm.height() + 2;
+    const int width = list_->viewport()->width();
+    int x = 0, y = 0, widest = 0;
+    auto place = [&](std::initializer_list<QLabel*> field) {
+      int need = -blank;
+      for (QLabel* l : field) need += fm.horizontalAdvance(l->text()) + blank;
+      if (x > 0 && x + need > width) {
+        x = 0;
+        y += line;
+      }
+      for (QLabel* l : field) {
+        const int w = fm.horizontalAdvance(l->text());
+        l->setGeometry(x, y, w, line);
+        x += w + blank;
+      }
+      widest = std::max(widest, x - blank);
+      x += blank;
+    };
+    for (int i = 0; i < 3; ++i) place({captions_[i], values_[i]});
+    name_->setVisible(!name_->text().isEmpty());
+    if (!name_->text().isEmpty()) place({name_});
+    // The row may be gone already while this widget waits to be deleted.
+    QListWidgetItem* item = row_.isValid() ? list_->itemFromIndex(row_) : nullptr;
+    const QSize hint(widest, y + line);
+    if (item != nullptr && item->sizeHint() != hint) item->setSizeHint(hint);
+  }
+
+  QListWidget* list_;
+  QPersistentModelIndex row_;
+  QLabel* captions_[3];
+  QLabel* values_[3];
+  QLabel* name_;
+};
+
+// Lays the row out as a check title when its text is one, and takes a
+// title's layout off a row that no longer holds one.
+void ShowCheckTitle(QListWidget* list, const remote_global* ctx, int row) {
+  QListWidgetItem* item = list->item(row);
+  if (item == nullptr) return;
+  CheckTitle title;
+  if (!ParseCheckTitle(EngineText(item->text()), &title)) {
+    if (list->itemWidget(item) != nullptr) {
+      list->removeItemWidget(item);
+      item->setSizeHint(QSize());
+    }
+    return;
+  }
+  title.name = WholeName(ctx, title.name);
+  auto* shown = static_cast<CheckTitleRow*>(list->itemWidget(item));
+  if (shown == nullptr) {
+    shown = new CheckTitleRow(list, item);
+    list->setItemWidget(item, shown);
+  }
+  shown->Set(title);
+}
+
 // The signed-on employee (own context, not by the system password) wants the sale area on the left.
 bool SaleAreaLeft() {
   const remote_global* ctx = GetECRpxgp();
@@ -108,6 +278,7 @@ void zoq9000Dialog::QTDisplayRegString(remote_global* ctx, int row, const char* 
   } else if (text != nullptr) {
     RegSaleList->item(row)->setText(toUniString2(text, 0));
   }
+  if (text != nullptr) ShowCheckTitle(RegSaleList, ctx, row);
   if (attr == kSaleAttrKeepSelection) return;
   FromSale moving;
   SelectRow(RegSaleList, row);

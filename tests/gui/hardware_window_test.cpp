@@ -322,6 +322,55 @@ TEST_F(HardwareWindowTest, ModeBoxSeesTheLockTurnedBackUnderAFloodOfKeys) {
   Press(kPlu2Key, [this] { return Rows() == 2; });
 }
 
+// A popup of the program menu stands when the lock is turned to REG: the
+// turn is refused in sight, with the box that waits for the lock to come
+// back to P. Turned back, the box closes and the popup and the program page
+// are there as they were.
+TEST_F(HardwareWindowTest, LockTurnedUnderAProgramPopupIsRefusedWithTheModeBox) {
+  ASSERT_TRUE(WaitFor([] { return ubBootOK == 2; }));
+  TurnLock("P");
+  ASSERT_TRUE(WaitFor([this] { return win_->AppliedMode() == kModeP && win_->RegMainTabWidget->currentIndex() == 2; }));
+  auto popup = [] {
+    QWidget* modal = QApplication::activeModalWidget();
+    return modal != nullptr && modal->objectName() == "popupmenuDlg" ? modal : nullptr;
+  };
+  enum Step { kTurnAway, kModeBoxUp, kPopupBack, kDone } step = kTurnAway;
+  bool pageKept = false;
+  int stuckAt = -1;
+  QElapsedTimer since;
+  since.start();
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    const Step was = step;
+    if (step == kTurnAway && popup() != nullptr) {
+      TurnLock("REG");
+      step = kModeBoxUp;
+    } else if (step == kModeBoxUp && ModeBox() != nullptr) {
+      pageKept = win_->RegMainTabWidget->currentIndex() == 2;
+      TurnLock("P");
+      step = kPopupBack;
+    } else if (step == kPopupBack && popup() != nullptr) {
+      QTest::mouseClick(Child<QPushButton>(popup(), "PopupMenu_Close"), Qt::LeftButton);
+      step = kDone;
+    } else if (step != kDone && since.elapsed() > 10000) {
+      // Nothing came of the last step: every box is closed so the test ends.
+      stuckAt = step;
+      step = kDone;
+      while (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    }
+    if (step != was) since.start();
+  });
+  watch.start(5);
+  QTest::mouseClick(win_->P_Main_Btn[9], Qt::LeftButton);  // MESSAGES: the program menu's popup
+  ASSERT_TRUE(WaitFor([&] { return step == kDone && QApplication::activeModalWidget() == nullptr; }));
+  watch.stop();
+  EXPECT_EQ(stuckAt, -1) << "the lock turned under the popup was not answered";
+  EXPECT_TRUE(pageKept);
+  EXPECT_EQ(win_->AppliedMode(), kModeP);
+  EXPECT_EQ(win_->RegMainTabWidget->currentIndex(), 2);
+  EXPECT_TRUE(Child<QPushButton>(hw_, "HwLock_P")->isChecked());
+}
+
 TEST_F(HardwareWindowTest, CaptionsFollowTheKeyboardLevel) {
   // Level 1: position 1 is KEYBD LVL2. Level 2: position 1 goes back to
   // level 1, position 160 is NO SALE and position 10 holds PLU 2.

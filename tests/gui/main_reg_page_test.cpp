@@ -2,6 +2,7 @@
 // sale list, the sale area's size and side, the numeric pad, DONE and the
 // register buttons clicked as a cashier does.
 #include <QApplication>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QListWidget>
@@ -13,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/checks/check_open.h"
+#include "engine/checks/check_store.h"
 #include "engine/core/engine_init.h"
 #include "engine/core/func_list_stack.h"
 #include "engine/keys/employee.h"
@@ -24,6 +27,7 @@
 #include "store/employee_rec.h"
 #include "store/func_key.h"
 #include "store/func_list.h"
+#include "store/options.h"
 #include "store/record_files.h"
 
 namespace {
@@ -184,6 +188,85 @@ TEST_F(RegPageTest, SaleAreaOnTheLeftForItsEmployeeUnlessSignedOnWithTheSystemPa
   win_->SetLeftRightHand();
   EXPECT_EQ(win_->RegMainDspFrame->x(), 209);
   EXPECT_EQ(win_->RegMainBtnGrp->x(), 0);
+}
+
+// The title line of an open check at the top of the sale list.
+class CheckTitleTest : public RegPageTest {
+ protected:
+  // What the title row shows, its label texts in reading order, after each
+  // is checked whole (its text fits its label), inside the list's width,
+  // clear of the others and above the next row.
+  std::vector<std::string> TitleShown(const std::string& where) {
+    SCOPED_TRACE(where);
+    std::vector<std::string> texts;
+    QListWidget* list = win_->RegSaleList;
+    QWidget* row = list->itemWidget(list->item(0));
+    EXPECT_NE(row, nullptr) << "no laid-out title over " << Row(0);
+    if (row == nullptr) return texts;
+    const QRect view = list->viewport()->rect();
+    std::vector<std::pair<QRect, QLabel*>> labels;
+    for (QLabel* l : row->findChildren<QLabel*>()) {
+      if (!l->isVisibleTo(row) || l->text().isEmpty()) continue;
+      const QRect r(l->mapTo(list->viewport(), QPoint(0, 0)), l->size());
+      EXPECT_GE(l->width(), QFontMetrics(l->font()).horizontalAdvance(l->text())) << Shown(l->text());
+      EXPECT_GE(l->height(), QFontMetrics(l->font()).height()) << Shown(l->text());
+      EXPECT_TRUE(r.left() >= view.left() && r.right() <= view.right()) << Shown(l->text()) << " is cut";
+      for (const auto& [other, o] : labels)
+        EXPECT_FALSE(other.intersects(r)) << Shown(l->text()) << " runs into " << Shown(o->text());
+      if (list->count() > 1) {
+        EXPECT_LT(r.bottom(), list->visualItemRect(list->item(1)).top()) << Shown(l->text()) << " under the next row";
+      }
+      labels.emplace_back(r, l);
+    }
+    std::sort(labels.begin(), labels.end(), [](const auto& a, const auto& b) {
+      return a.first.top() != b.first.top() ? a.first.top() < b.first.top() : a.first.left() < b.first.left();
+    });
+    for (const auto& [r, l] : labels) texts.push_back(Shown(l->text()));
+    return texts;
+  }
+};
+
+// The widest title there is, at every sale area: the desktop's, the full
+// screen's and the two between.
+TEST_F(CheckTitleTest, EveryCaptionAndValueShowsWholeAndApartAtEverySaleArea) {
+  const uint8_t number[5] = {0x12, 0x34, 0x56, 0x78, 0x90};
+  std::memcpy(ctx_->aubCheckNo, number, sizeof number);
+  ctx_->aubTableNo[0] = 0x12;
+  ctx_->aubTableNo[1] = 0x34;
+  ctx_->uwGuests = 9999;
+  std::memcpy(ctx_->acEmpName, "ABCDEFGHIJKL", sizeof ctx_->acEmpName);
+  char title[41] = {};
+  GetChkDspTitle(ctx_, nullptr, title);
+  win_->QTDisplayRegString(ctx_, -1, title, 0);
+  win_->QTDisplayRegString(ctx_, -1, "   1  PLU1                        $1.00", 0);
+  const std::vector<std::string> whole = {"CHK#", "1234567890", "TBL#", "1234", "GST#", "9999", "ABCDEFGHIJKL"};
+  for (unsigned char area : {0, 1, 2, 3}) {
+    win_->ChangeSaleArea(area);
+    Tick(20);
+    EXPECT_EQ(TitleShown("area " + std::to_string(area)), whole) << int(area);
+  }
+  // The engine reads its own line back.
+  char back[64];
+  ASSERT_EQ(win_->GetListItemDesc(0, back, sizeof back), 0);
+  EXPECT_STREQ(back, title);
+}
+
+// A check opened by its key: the guest count and the employee's name are
+// apart, the name whole; a later line written over the title row shows as
+// a plain line again.
+TEST_F(CheckTitleTest, ACheckOpenedByItsKeyShowsItsGuestsAndItsEmployeeApart) {
+  ASSERT_EQ(SetOptBcd(smode::kCheckRegister[0], 1), 0);  // this register holds the checks of track 1
+  SetCheckRemote(nullptr);
+  ASSERT_EQ(Key(40, "1"), 0);    // employee 1 signs on
+  ASSERT_EQ(Key(251, "12"), 0);  // check 12
+  ASSERT_GE(win_->RegSaleList->count(), 1);
+  ASSERT_EQ(Row(0).rfind("CHK#", 0), 0u) << Row(0);
+  Tick(20);
+  EXPECT_EQ(TitleShown("open check"), (std::vector<std::string>{"CHK#", "12", "TBL#", "GST#", "0", "1 EMPLOYEE"}));
+
+  win_->QTDisplayRegString(ctx_, 0, "PLAIN LINE", 0);
+  EXPECT_EQ(win_->RegSaleList->itemWidget(win_->RegSaleList->item(0)), nullptr);
+  EXPECT_EQ(Row(0), "PLAIN LINE");
 }
 
 TEST_F(RegPageTest, NumericPadTakesTheDecimalPointOncePerEntry) {
