@@ -237,7 +237,8 @@ int FindPcHead(int i, int* keep) {
 
 // The PC's bytes: each unit behind its head goes to the PC-link task;
 // bytes that do not begin with the head are dropped up to the next head,
-// and a buffer that fills without a whole unit is dropped.
+// and a buffer that fills without a whole unit is answered DLE NAK and
+// dropped.
 void ExaminePc(MonitorState& st, int i) {
   while (link_fd[i] >= 0 && rd_cnt[i] > 0) {
     int keep = 0;
@@ -253,8 +254,15 @@ void ExaminePc(MonitorState& st, int i) {
     const int n = CheckEtherInput(int(rd_cnt[i]), xNiRxbuff[i].bytes());
     if (n == 0) {
       if (rd_cnt[i] >= uint32_t(kNiPacketSize)) {
-        ConsolePrintf("PC link: %u bytes without a whole frame: dropped\n\r", unsigned(rd_cnt[i]));
+        // A unit longer than the link buffer is no frame the terminal takes:
+        // the PC gets DLE NAK, as for a frame too long on a serial line, and
+        // the rest of it, which comes without a head, is dropped up to the
+        // PC's next unit.
+        ConsolePrintf("PC link: %u bytes without a whole frame: answered NAK and dropped\n\r",
+                      unsigned(rd_cnt[i]));
         Consume(i, rd_cnt[i]);
+        EtherPCSocket = link_fd[i];
+        PcEtherNak(link_fd[i]);
       }
       return;
     }

@@ -155,6 +155,12 @@ int SendEtherNak(int socket) {
   return SendAll(socket, kAnswer, sizeof kAnswer);
 }
 
+int PcEtherNak(int socket) {
+  static constexpr uint8_t kAnswer[2] = {kDle, kNak};
+  PauseMicros(100);
+  return PCEtherWrite(socket, kAnswer, sizeof kAnswer);
+}
+
 void RemovePcLink(int socket) {
   std::lock_guard lock(g_send_mu);
   int mine = socket;

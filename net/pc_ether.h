@@ -50,6 +50,10 @@ int PCEtherWrite(int socket, const uint8_t* frame, int length);
 std::chrono::steady_clock::time_point PcLastSent();
 // Answers DLE NAK on a connection that is not the PC link's (a second PC).
 int SendEtherNak(int socket);
+// Answers DLE NAK to the PC on its own link (a unit longer than the link
+// buffer), in turn with the PC-link task's answers and frames. As
+// PCEtherWrite.
+int PcEtherNak(int socket);
 // The monitor drops the PC's connection: no answer goes to it any more,
 // the socket is closed and its link entry freed.
 void RemovePcLink(int socket);

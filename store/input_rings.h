@@ -37,6 +37,7 @@ enum HandOff : uint8_t {
   HO_HANDHELD = 6, HO_PC_MESSAGE = 7, HO_TIME_PRICE = 8, HO_TIME_SCREEN = 9, HO_TIME_KBD = 10,
   HO_TIME_STRING = 11,
   HO_REGISTER_JOB = 12,  // a request of another terminal on the own register context
+  HO_PC_NOTICE = 13,     // what a PC download could not store, for the journal and the notification line
 };
 // 0, or -5 when the ring is full (the code is refused, not overwritten).
 int PutEventBuff(uint8_t code);

@@ -112,6 +112,9 @@ void RegLoopHandler(remote_global* ctx) {
     case HO_REGISTER_JOB:
       RunRegisterJob(ctx);
       break;
+    case HO_PC_NOTICE:
+      ShowPcNotices(ctx);
+      break;
     case HO_TIME_MACRO:
       TimeActMacroProc(ctx);
       break;

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "devices/clock_date.h"
@@ -14,6 +16,7 @@
 #include "engine/core/register_job.h"
 #include "engine/net/request_server.h"
 #include "engine/net/totals_collection.h"
+#include "engine/tender/journal.h"
 #include "net/downloads.h"
 #include "net/irc_requests.h"
 #include "net/pc_link.h"
@@ -307,9 +310,36 @@ int WriteRecords(int file, uint16_t first, int count, int data) {
   return PutFileRec(file, first, uint16_t(count), ON_RPACK + kData, size_t(data));
 }
 
-}  // namespace
+// PLU additions, changes or deletions of one download: each frame is
+// acknowledged whatever its records gave, so what was not stored is counted
+// here and told once the download ends.
+struct PluTally {
+  int received = 0, failed = 0;
+  // The errors met, with how many PLUs each refused.
+  std::vector<std::pair<int, int>> errors;
 
-int PluPrs(int mode) {
+  void Failed(int rc) {
+    ++failed;
+    for (auto& [code, count] : errors)
+      if (code == rc) {
+        ++count;
+        return;
+      }
+    errors.emplace_back(rc, 1);
+  }
+  // The error that refused the most PLUs (the first of equals).
+  int MainError() const {
+    int code = 0, most = 0;
+    for (const auto& [c, count] : errors)
+      if (count > most) {
+        code = c;
+        most = count;
+      }
+    return code;
+  }
+};
+
+int PluFrames(int mode, PluTally* tally) {
   OnAckNack(0);
   const int limit = mode == kPluOpDelete ? kPluDeleteLimit : kPluChangeLimit;
   const int size = mode == kPluOpDelete ? kPluCodeLen : kPluMaxRecSize;
@@ -332,11 +362,68 @@ int PluPrs(int mode) {
         ConsoleTrace("PC link: PLU record %d of the frame passed over\n\r", i + 1);
         continue;
       }
-      if (int rc = OnMngPlu(mode, 1, rec, 0, 0); rc < 0)
+      ++tally->received;
+      if (int rc = OnMngPlu(mode, 1, rec, 0, 0); rc < 0) {
         ConsoleTrace("PC link: PLU record %d of the frame not stored (%d)\n\r", i + 1, rc);
+        tally->Failed(rc);
+      }
     }
     empty_before = count == 0;
     OnAckNack(0);
+  }
+}
+
+// Notices for the register task (hand-off code HO_PC_NOTICE): PLUs of a
+// download the PLU file did not take, and why.
+struct PcNotice {
+  int count, error;
+};
+std::mutex g_notice_mu;
+std::vector<PcNotice> g_notices;
+
+void PostPluNotice(int count, int error) {
+  {
+    std::lock_guard lock(g_notice_mu);
+    g_notices.push_back({count, error});
+  }
+  // The hand-off shows every notice waiting; one refused here (a full ring)
+  // is shown with the next.
+  if (PutEventBuff(HO_PC_NOTICE) < 0) ConsolePrintf("PC link: the notice of PLUs not stored waits\n\r");
+}
+
+}  // namespace
+
+int PluPrs(int mode) {
+  PluTally tally;
+  const int result = PluFrames(mode, &tally);
+  if (tally.failed > 0) {
+    ConsolePrintf("PC link: %d of the %d PLUs of the download not stored (%d)\n\r", tally.failed, tally.received,
+                  tally.MainError());
+    if (mode != kPluOpDelete) PostPluNotice(tally.failed, tally.MainError());
+  }
+  return result;
+}
+
+void ShowPcNotices(remote_global* ctx) {
+  std::vector<PcNotice> notices;
+  {
+    std::lock_guard lock(g_notice_mu);
+    notices.swap(g_notices);
+  }
+  for (const PcNotice& n : notices) {
+    char reason[kErrTextLen + 1] = {};
+    ErrorText(ctx, n.error, reason, sizeof reason);
+    // One line of the notification line's 40 columns, the journal's width too.
+    const std::string text =
+        ("PC PLU: " + std::to_string(n.count) + " NOT STORED - " + reason).substr(0, size_t(kNotifyLen));
+    // In red on the journal, as the terminal's other warnings are; the
+    // line does not stand for a transaction's header.
+    const std::string line = "\x13" + text;
+    const uint8_t head = ctx->ubJournalHead;
+    PrintJournalLines(ctx, line.c_str(), int(line.size()), 1);
+    ctx->ubJournalHead = head;
+    CloseScreenSaver();
+    DspNotification(ctx, text.c_str());
   }
 }
 

@@ -15,6 +15,8 @@
 #pragma once
 #include <cstdint>
 
+struct remote_global;
+
 // The operator message of the PC (file 359): two lines of 40 characters,
 // shown by the GUI task at hand-off code 7.
 inline constexpr int kPcMessageLen = 80;
@@ -60,8 +62,16 @@ int DllPrs(int file);
 // with a code that is not packed BCD, or is zero, are passed over. A frame
 // over its limit or shorter than its records (-51), or for another file
 // (-69), ends the download unanswered and nothing of it is written; a frame
-// after one without records ends it with -67.
+// after one without records ends it with -67. Frames are acknowledged
+// whatever their records gave; additions and changes the PLU file did not
+// take (a full file: -34) are counted, and at the end of the download the
+// count and the error that refused most of them go to the register task
+// (hand-off code HO_PC_NOTICE) for the journal and the notification line.
 int PluPrs(int mode);
+// The register task's side of HO_PC_NOTICE: each notice waiting is printed
+// in red on the journal ("PC PLU: n NOT STORED - error text") and shown in
+// the notification line.
+void ShowPcNotices(remote_global* ctx);
 // The PLU-keyed records of the frame in ON_RPACK (files 84, 97): 0, or the
 // first write error.
 int PluEtcPrs(int file);

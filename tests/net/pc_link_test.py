@@ -554,6 +554,19 @@ class TcpLinkTest(Cases, unittest.TestCase):
     def connect(self):
         return pc.tcp_link(self.t, PC_PORT, self.start)
 
+    def test_a_unit_longer_than_the_link_buffer_is_answered_nak_once_and_the_link_goes_on(self):
+        # 3008 bytes fill the link buffer; 9000 fill it three times over
+        for size in (3100, 9000):
+            mark = self.t.mark()
+            self.link.send_frame(pc.frame(pc.command(0x55, 47, ID, 3, 5, data=b"\x10" + bytes(size))))
+            self.assertEqual(self.link.read_answer(), pc.ANSWER_NAK, size)
+            self.t.wait_for(r"PC link: \d+ bytes without a whole frame: answered NAK", start=mark)
+            # the next command on the same connection is served, and its frame
+            # is the first thing that comes back: no second NAK for the rest
+            frames, end = self.upload(0xE0, 363)
+            self.assertEqual((len(frames), end), (1, pc.ANSWER_EOT), size)
+        self.not_seen(r"PC link: command 0x55")
+
     def test_one_pc_at_a_time(self):
         second = pc.TcpLink("127.0.0.1", PC_PORT)
         self.assertEqual(second.read_answer(), pc.ANSWER_NAK)
