@@ -31,6 +31,8 @@ std::recursive_mutex& OrdParseLock() {
 namespace {
 
 constexpr int kErrRange = -51;
+constexpr int kErrBadValue = -4;
+constexpr int kErrCheckRequired = -12;
 constexpr int kErrBufferFull = -5;
 constexpr int kErrChecksum = -14;
 constexpr int kErrOwnCheck = -74;
@@ -39,6 +41,7 @@ constexpr int kDrop = -302;
 constexpr uint8_t kOrderRunning = 0x01;
 constexpr int kMaxCooks = 10;  // cooking texts an item or a child keeps
 constexpr int kMaxChildEntries = 20;
+constexpr int kCheckDigits = 10;  // digits of a guest check's number
 
 bool Room() { return xOrdKey.swCount < kOrdKeys; }
 int Free() { return kOrdKeys - xOrdKey.swCount; }
@@ -134,6 +137,18 @@ int NextKnownTag(const char* text, int* pos, int end, int* closing) {
     if (tag != kOrdTags) return tag;
     ++*pos;
   }
+}
+
+// A table value (blanks already zeros) as a guest check's number: 0, or the
+// error it is refused with. The check takes 1 to 10 digits, not all zeros.
+int TableNumberError(const std::string& t) {
+  if (int(t.size()) > kCheckDigits) return kErrRange;
+  bool zero = true;
+  for (char c : t) {
+    if (c < '0' || c > '9') return kErrBadValue;
+    if (c != '0') zero = false;
+  }
+  return zero ? kErrCheckRequired : 0;
 }
 
 }  // namespace
@@ -416,8 +431,11 @@ int ProcessOrderCmd(remote_global* ctx, const char* text, int end, int port, int
       }
       if (!Room()) break;
       if (!closing) {
-        std::string t = v;
+        // The whole value, however long: an order whose table no check can
+        // take is refused whole, before any of it is queued.
+        std::string t = ValueAt(text, end, *index, len);
         FillZero(t.data(), 0);
+        if (const int rc = TableNumberError(t); rc < 0) return rc;
         if (KeepOrdText(xOrdBuf.acTable, &xOrdBuf.ubTableLen, kOrdTableLen, t.c_str()) < 0) return kErrRange;
         const remote_global* own = GetECRpxgp();
         uint8_t number[5];

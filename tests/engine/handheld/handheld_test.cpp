@@ -149,9 +149,33 @@ TEST_F(HandheldTest, ValuesLongerThanTheirFieldsAreRefused) {
   EXPECT_STREQ(xOrdBuf.acId, "12345678");
   EXPECT_EQ(Feed(Frame("<CLERK>123456789</CLERK>")), -51);
   EXPECT_EQ(xOrdKey.swCount, 0);
-  EXPECT_EQ(Feed(Frame("<TABLE>1234567890123</TABLE>")), -51);
-  EXPECT_EQ(Feed(Frame("<TABLE>123456789012</TABLE>")), 0);
-  EXPECT_STREQ(xOrdBuf.acTable, "123456789012");
+}
+
+TEST_F(HandheldTest, AnOrderForATableNoCheckCanTakeIsRefusedWhole) {
+  struct table_case {
+    std::string value;
+    int rc;
+  };
+  const table_case cases[] = {
+      {"", -12},           {"0", -12},
+      {"   ", -12},        {"12A", -4},
+      {"12345678901", -51}, {"1234567890123", -51},
+      {std::string(21, '1'), -51}, {std::string(22, '1'), -51},
+      {std::string(40, '9'), -51},
+  };
+  ASSERT_EQ(Feed(Frame("<TABLE>77</TABLE>")), 0);
+  ClrOrderVars(GetORDpxgp());
+  for (const table_case& c : cases) {
+    SCOPED_TRACE("table \"" + c.value + "\"");
+    EXPECT_EQ(Feed(Frame("<ORDER><CLERK>1<TABLE>" + c.value + "<PLU>2</PLU><PLU>3</PLU></TABLE></CLERK></ORDER>")),
+              c.rc);
+    EXPECT_EQ(xOrdKey.swCount, 0);
+    EXPECT_EQ(OrdermanBufCount(), 1);  // only the CR is left
+    EXPECT_STREQ(xOrdBuf.acTable, "77");
+  }
+  // Ten digits are a check number.
+  EXPECT_EQ(Feed(Frame("<TABLE>1234567890<PLU>2</PLU></TABLE>")), 0);
+  EXPECT_EQ(Queued(), (std::vector<entry>{{197, "1234567890"}, {167, "2"}, {214, ""}}));
 }
 
 TEST_F(HandheldTest, BusyModeRefusesAnOrderAndAcknowledgesAPoll) {
