@@ -151,6 +151,27 @@ int TableNumberError(const std::string& t) {
   return zero ? kErrCheckRequired : 0;
 }
 
+// Tags a frame may hold and still be served while the order task works: the
+// head, the handheld's acknowledgements and its connect poll. Any other tag
+// asks the order task for work.
+bool ServedWhileBusy(int tag) {
+  switch (tag) {
+    case OT_OM:
+    case OT_INF:
+    case OT_VER:
+    case OT_FROM:
+    case OT_ID:
+    case OT_ACK:
+    case OT_NAK:
+    case OT_CON:
+    case OT_CAUSE:
+    case OT_CHK:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 void FillZero(char* text, int n) {
@@ -570,18 +591,22 @@ int ProcessOrderCmd(remote_global* ctx, const char* text, int end, int port, int
   return rc;
 }
 
-int OrdermanProc(int port, int busy) {
+int OrdermanTakeFrame(int port, int busy, bool* took) {
   std::lock_guard lock(OrdParseLock());
+  *took = false;
   remote_global* ctx = GetORDpxgp();
   const int16_t before = xOrdKey.swCount;
   if (OrdermanBufLost()) {
     // Part of a frame was dropped on a full ring: what is stored cannot be
     // trusted; the handheld sends the frame again.
     GetOrdermanBuf(nullptr, OrdermanBufCount());
+    *took = true;
     return kErrBufferFull;
   }
-  static char buf[kOrdBufLen + 1];
-  std::memset(buf, 0, sizeof buf);
+  // Each caller parses in its own buffer: the receive task and the order
+  // task both take frames.
+  std::vector<char> frame(kOrdBufLen + 1, 0);
+  char* buf = frame.data();
   const int n = GetOrdermanBuf(reinterpret_cast<uint8_t*>(buf), 0);
   if (n == 1 && uint8_t(buf[0]) == 0x06) return kDrop;
   if (n < 4) return kDrop;
@@ -600,18 +625,33 @@ int OrdermanProc(int port, int busy) {
   std::snprintf(want, sizeof want, "%d", OrderChecksum(reinterpret_cast<const uint8_t*>(buf + j), i + 5 - j));
   if (std::strcmp(got, want) != 0) {
     GetOrdermanBuf(nullptr, taken);
+    *took = true;
     return kErrChecksum;
   }
   int first = -1;
+  bool work = false;
   for (int p = j; p < i; ++p) {
     if (buf[p] != '<') continue;
     int closing = 0;
     const int tag = SrhOrderCmd(buf + p, &closing);
-    if (tag == OT_ACK && closing) SetOrdermanAck();
+    if (tag == kOrdTags) continue;
+    if (!ServedWhileBusy(tag)) work = true;
     if (first < 0 && !closing && (tag == OT_ORDER || tag == OT_TABLECONT || tag == OT_BILL || tag == OT_REQ_TABLES))
       first = tag;
   }
+  if (busy && work) {
+    // The key queue and the order state belong to the order task. While it
+    // replays, a frame that asks it for work (an order, a request) is
+    // refused and the handheld sends it again; between frames the task is
+    // about to look at the ring, so the frame waits there for it.
+    if (!(ctx->ubFlags & kOrderRunning)) return kOrdForTask;
+    GetOrdermanBuf(nullptr, taken);
+    *took = true;
+    OrdermanSendGeneral(port, OT_NAK_E, 0);
+    return kDrop;
+  }
   GetOrdermanBuf(nullptr, taken);
+  *took = true;
   int index = j + 4;
   while (index < i) {
     if (buf[index] != '<') {
@@ -647,4 +687,23 @@ int OrdermanProc(int port, int busy) {
     if (first == OT_ORDER || first == OT_BILL || first == OT_REQ_TABLES) ubOrdClrChkNo = 1;
   }
   return 0;
+}
+
+int OrdermanProc(int port, int busy) {
+  bool took = false;
+  return OrdermanTakeFrame(port, busy, &took);
+}
+
+int OrdermanBusy(int port) {
+  std::lock_guard lock(OrdParseLock());
+  int served = 0;
+  for (;;) {
+    bool took = false;
+    const int c = OrdermanTakeFrame(port, 1, &took);
+    if (!took) return served;
+    ++served;
+    // A frame refused here is refused to the handheld too, which sends it
+    // again; what it took is answered by its own tags (<CON/>).
+    if (c < 0 && c != kDrop) OrdermanSendGeneral(port, OT_NAK2, c);
+  }
 }
