@@ -47,9 +47,21 @@ void ClearOrdermanAck();
 bool WaitOrdermanAck();
 
 // Takes one frame out of the ring and performs its tags (busy 1: the
-// receive task parses while "ORDT" works). 0, -302 no complete frame, -14
-// checksum, -5 bytes were lost to a full ring, or a tag's error.
+// receive task parses while "ORDT" works). 0, -302 no complete frame or the
+// frame dropped, -14 checksum, -5 bytes were lost to a full ring, or a tag's
+// error. In busy mode only the head, the handheld's acknowledgements and its
+// connect poll are performed; a frame asking for more (an order, a request)
+// is refused with <NAK/> while an order runs, else left in the ring for
+// "ORDT" (kOrdForTask).
 int OrdermanProc(int port, int busy);
+inline constexpr int kOrdForTask = -303;
+// OrdermanProc telling whether the frame's bytes were taken from the ring
+// (false: no complete frame, or one left for "ORDT").
+int OrdermanTakeFrame(int port, int busy, bool* took);
+// The receive task's busy mode: serves every frame the ring holds, in order,
+// until none is complete or one is left for "ORDT"; errors are answered with
+// <NAK> and their cause. The count of frames taken.
+int OrdermanBusy(int port);
 int ProcessOrderCmd(remote_global* ctx, const char* text, int end, int port, int tag, int closing, int* index,
                     int busy);
 int OrdermanPluProc(remote_global* ctx, const char* text, int end, int* index);
@@ -80,8 +92,13 @@ extern uint16_t uwCatLink4Prn;
 int CheckCatLoc(const uint8_t* code, int kind);
 
 // Answers.
-int MakeOrdermanPack(int port, char* frame, int kind, long value, uint16_t* counter);
+// ack_id names the acknowledged frame of an <ACK/> (null: the last frame
+// received).
+int MakeOrdermanPack(int port, char* frame, int kind, long value, uint16_t* counter,
+                     const char* ack_id = nullptr);
 int OrdermanSendGeneral(int port, int kind, long value);
+// <ACK/> naming the frame of ID `id`.
+int OrdermanSendAck(int port, const char* id);
 void RespDbReq(int port, int request);
 int GetOrdermanTable(remote_global* ctx, char* out, int cap);
 // Escapes the first n characters of text into out (cap bytes); its length.

@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "devices/serial_port.h"
 #include "engine/checks/check_split.h"
@@ -348,14 +349,14 @@ int GetOrdermanTable(remote_global* ctx, char* out, int cap) {
   return n;
 }
 
-int MakeOrdermanPack(int port, char* frame, int kind, long value, uint16_t* counter) {
+int MakeOrdermanPack(int port, char* frame, int kind, long value, uint16_t* counter, const char* ack_id) {
   int len;
   {
     // The kept texts change when the receive task takes a frame meanwhile.
     std::lock_guard lock(OrdParseLock());
     char id[16];
     if (kind == OT_ACK_E) {
-      std::snprintf(id, sizeof id, "%s", xOrdBuf.acId);
+      std::snprintf(id, sizeof id, "%s", ack_id != nullptr ? ack_id : xOrdBuf.acId);
     } else {
       std::snprintf(id, sizeof id, "%d", uwOrderIdx);
       uwOrderIdx = uint16_t(uwOrderIdx >= 999 ? 0 : uwOrderIdx + 1);
@@ -375,9 +376,9 @@ int MakeOrdermanPack(int port, char* frame, int kind, long value, uint16_t* coun
       remote_global* ctx = GetORDpxgp();
       bodytext = "<CLERK>" + Escaped(xOrdBuf.acClerk, kOrdTextLen) + "<TABLE>" + Escaped(xOrdBuf.acTable, kOrdTableLen);
       if (kind == OT_TABLECONT) {
-        static char table[kOrdBufLen];
-        GetOrdermanTable(ctx, table, int(body::kBodyMax) - 200);
-        bodytext += table;
+        std::vector<char> table(kOrdBufLen);
+        GetOrdermanTable(ctx, table.data(), int(body::kBodyMax) - 200);
+        bodytext += table.data();
       } else {
         bodytext += "<SUBTOTAL>";
         SerialWrite(port, &kAckByte, 1, 0);
@@ -407,14 +408,23 @@ int MakeOrdermanPack(int port, char* frame, int kind, long value, uint16_t* coun
 }
 
 int OrdermanSendGeneral(int port, int kind, long value) {
-  static char frame[2 * kOrdBufLen];
-  std::memset(frame, 0, sizeof frame);
+  // The receive task answers in busy mode while the order task answers too:
+  // each builds its frame in its own buffer.
+  std::vector<char> frame(2 * kOrdBufLen, 0);
   int len = 0;
   uint16_t counter = 0;
-  if (kind == OT_SUBTOTAL) len = MakeOrdermanPack(port, frame, OT_ACK_E, 0, &counter);
-  len += MakeOrdermanPack(port, frame + len, kind, value, &counter);
+  if (kind == OT_SUBTOTAL) len = MakeOrdermanPack(port, frame.data(), OT_ACK_E, 0, &counter);
+  len += MakeOrdermanPack(port, frame.data() + len, kind, value, &counter);
   if (len == 0) return 0;
-  return SerialWrite(port, reinterpret_cast<const uint8_t*>(frame), len, 0);
+  return SerialWrite(port, reinterpret_cast<const uint8_t*>(frame.data()), len, 0);
+}
+
+int OrdermanSendAck(int port, const char* id) {
+  std::vector<char> frame(kOrdBufLen, 0);
+  uint16_t counter = 0;
+  const int len = MakeOrdermanPack(port, frame.data(), OT_ACK_E, 0, &counter, id);
+  if (len == 0) return 0;
+  return SerialWrite(port, reinterpret_cast<const uint8_t*>(frame.data()), len, 0);
 }
 
 void RespDbReq(int port, int request) {
@@ -453,13 +463,13 @@ void RespDbReq(int port, int request) {
     case 35: kind = OT_ERRORS; rows = 219; break;
     default: break;
   }
-  static char frame[kOrdBufLen];
+  std::vector<char> frame(kOrdBufLen, 0);
   for (long r = 0; r < rows; ++r) {
     ClearOrdermanAck();
-    const int len = MakeOrdermanPack(port, frame, kind, r, &counter);
+    const int len = MakeOrdermanPack(port, frame.data(), kind, r, &counter);
     if (len == 0) continue;
     DspNotification(GetECRpxgp(), (std::string("SEND ") + xOrderCmd[kind].acOpen).c_str());
-    SerialWrite(port, reinterpret_cast<const uint8_t*>(frame), len, 0);
+    SerialWrite(port, reinterpret_cast<const uint8_t*>(frame.data()), len, 0);
     // No acknowledgement in time: the rows not sent yet are dropped.
     if (!WaitOrdermanAck()) break;
   }

@@ -31,6 +31,8 @@ std::recursive_mutex& OrdParseLock() {
 namespace {
 
 constexpr int kErrRange = -51;
+constexpr int kErrBadValue = -4;
+constexpr int kErrCheckRequired = -12;
 constexpr int kErrBufferFull = -5;
 constexpr int kErrChecksum = -14;
 constexpr int kErrOwnCheck = -74;
@@ -39,6 +41,7 @@ constexpr int kDrop = -302;
 constexpr uint8_t kOrderRunning = 0x01;
 constexpr int kMaxCooks = 10;  // cooking texts an item or a child keeps
 constexpr int kMaxChildEntries = 20;
+constexpr int kCheckDigits = 10;  // digits of a guest check's number
 
 bool Room() { return xOrdKey.swCount < kOrdKeys; }
 int Free() { return kOrdKeys - xOrdKey.swCount; }
@@ -133,6 +136,39 @@ int NextKnownTag(const char* text, int* pos, int end, int* closing) {
     const int tag = SrhOrderCmd(text + *pos, closing);
     if (tag != kOrdTags) return tag;
     ++*pos;
+  }
+}
+
+// A table value (blanks already zeros) as a guest check's number: 0, or the
+// error it is refused with. The check takes 1 to 10 digits, not all zeros.
+int TableNumberError(const std::string& t) {
+  if (int(t.size()) > kCheckDigits) return kErrRange;
+  bool zero = true;
+  for (char c : t) {
+    if (c < '0' || c > '9') return kErrBadValue;
+    if (c != '0') zero = false;
+  }
+  return zero ? kErrCheckRequired : 0;
+}
+
+// Tags a frame may hold and still be served while the order task works: the
+// head, the handheld's acknowledgements and its connect poll. Any other tag
+// asks the order task for work.
+bool ServedWhileBusy(int tag) {
+  switch (tag) {
+    case OT_OM:
+    case OT_INF:
+    case OT_VER:
+    case OT_FROM:
+    case OT_ID:
+    case OT_ACK:
+    case OT_NAK:
+    case OT_CON:
+    case OT_CAUSE:
+    case OT_CHK:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -416,8 +452,11 @@ int ProcessOrderCmd(remote_global* ctx, const char* text, int end, int port, int
       }
       if (!Room()) break;
       if (!closing) {
-        std::string t = v;
+        // The whole value, however long: an order whose table no check can
+        // take is refused whole, before any of it is queued.
+        std::string t = ValueAt(text, end, *index, len);
         FillZero(t.data(), 0);
+        if (const int rc = TableNumberError(t); rc < 0) return rc;
         if (KeepOrdText(xOrdBuf.acTable, &xOrdBuf.ubTableLen, kOrdTableLen, t.c_str()) < 0) return kErrRange;
         const remote_global* own = GetECRpxgp();
         uint8_t number[5];
@@ -552,18 +591,22 @@ int ProcessOrderCmd(remote_global* ctx, const char* text, int end, int port, int
   return rc;
 }
 
-int OrdermanProc(int port, int busy) {
+int OrdermanTakeFrame(int port, int busy, bool* took) {
   std::lock_guard lock(OrdParseLock());
+  *took = false;
   remote_global* ctx = GetORDpxgp();
   const int16_t before = xOrdKey.swCount;
   if (OrdermanBufLost()) {
     // Part of a frame was dropped on a full ring: what is stored cannot be
     // trusted; the handheld sends the frame again.
     GetOrdermanBuf(nullptr, OrdermanBufCount());
+    *took = true;
     return kErrBufferFull;
   }
-  static char buf[kOrdBufLen + 1];
-  std::memset(buf, 0, sizeof buf);
+  // Each caller parses in its own buffer: the receive task and the order
+  // task both take frames.
+  std::vector<char> frame(kOrdBufLen + 1, 0);
+  char* buf = frame.data();
   const int n = GetOrdermanBuf(reinterpret_cast<uint8_t*>(buf), 0);
   if (n == 1 && uint8_t(buf[0]) == 0x06) return kDrop;
   if (n < 4) return kDrop;
@@ -582,18 +625,33 @@ int OrdermanProc(int port, int busy) {
   std::snprintf(want, sizeof want, "%d", OrderChecksum(reinterpret_cast<const uint8_t*>(buf + j), i + 5 - j));
   if (std::strcmp(got, want) != 0) {
     GetOrdermanBuf(nullptr, taken);
+    *took = true;
     return kErrChecksum;
   }
   int first = -1;
+  bool work = false;
   for (int p = j; p < i; ++p) {
     if (buf[p] != '<') continue;
     int closing = 0;
     const int tag = SrhOrderCmd(buf + p, &closing);
-    if (tag == OT_ACK && closing) SetOrdermanAck();
+    if (tag == kOrdTags) continue;
+    if (!ServedWhileBusy(tag)) work = true;
     if (first < 0 && !closing && (tag == OT_ORDER || tag == OT_TABLECONT || tag == OT_BILL || tag == OT_REQ_TABLES))
       first = tag;
   }
+  if (busy && work) {
+    // The key queue and the order state belong to the order task. While it
+    // replays, a frame that asks it for work (an order, a request) is
+    // refused and the handheld sends it again; between frames the task is
+    // about to look at the ring, so the frame waits there for it.
+    if (!(ctx->ubFlags & kOrderRunning)) return kOrdForTask;
+    GetOrdermanBuf(nullptr, taken);
+    *took = true;
+    OrdermanSendGeneral(port, OT_NAK_E, 0);
+    return kDrop;
+  }
   GetOrdermanBuf(nullptr, taken);
+  *took = true;
   int index = j + 4;
   while (index < i) {
     if (buf[index] != '<') {
@@ -629,4 +687,23 @@ int OrdermanProc(int port, int busy) {
     if (first == OT_ORDER || first == OT_BILL || first == OT_REQ_TABLES) ubOrdClrChkNo = 1;
   }
   return 0;
+}
+
+int OrdermanProc(int port, int busy) {
+  bool took = false;
+  return OrdermanTakeFrame(port, busy, &took);
+}
+
+int OrdermanBusy(int port) {
+  std::lock_guard lock(OrdParseLock());
+  int served = 0;
+  for (;;) {
+    bool took = false;
+    const int c = OrdermanTakeFrame(port, 1, &took);
+    if (!took) return served;
+    ++served;
+    // A frame refused here is refused to the handheld too, which sends it
+    // again; what it took is answered by its own tags (<CON/>).
+    if (c < 0 && c != kDrop) OrdermanSendGeneral(port, OT_NAK2, c);
+  }
 }

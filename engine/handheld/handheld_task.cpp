@@ -221,11 +221,14 @@ void OrdermanReceive(int port) {
     OrdermanSendGeneral(port, OT_NAK2, -47);
     return;
   }
-  if (ubOrdLock) {
-    // A frame refused here is refused to the handheld too, which sends it
-    // again; what it took is answered by its own tags (<CON/>, <TABLE>).
-    if (const int c = OrdermanProc(port, 1); c < 0 && c != -302) OrdermanSendGeneral(port, OT_NAK2, c);
-    return;
+  {
+    // Whether the order task works is looked at under the parsers' lock: the
+    // task clears its lock only under it, once it found no frame left.
+    std::lock_guard lock(OrdParseLock());
+    if (ubOrdLock) {
+      OrdermanBusy(port);
+      return;
+    }
   }
   if (const ULONG tid = OrdTid(); tid != 0) ev_send(tid, SerEventBit(port));
 }
@@ -252,25 +255,32 @@ void OrdTaskEntry(ULONG, ULONG, ULONG, ULONG) {
     ubOrdLock = 1;
     // Every frame that waits in the ring is served before the next event.
     for (;;) {
-      const int c = OrdermanProc(port, 0);
-      if (c == -302) break;
-      if (c >= 0) {
+      int c;
+      bool took = false;
+      char id[kOrdTextLen];
+      {
+        // Finding the ring without a frame and clearing the lock is one step
+        // under the parsers' lock, so a frame the receive task leaves here
+        // meanwhile is taken by the next look.
+        std::lock_guard lock(OrdParseLock());
+        c = OrdermanTakeFrame(port, 0, &took);
+        if (!took) {
+          ubOrdLock = 0;
+          break;
+        }
         // Frames taken while the order runs (the rows' acknowledgements)
         // keep their own IDs: the answer names this frame.
-        char id[kOrdTextLen];
         std::memcpy(id, xOrdBuf.acId, sizeof id);
+        id[kOrdTextLen - 1] = 0;
+      }
+      if (c == -302) continue;  // dropped without an answer
+      if (c >= 0) {
         if (ctx->ubFlags & kOrderRunning) RunOrderman(ctx);
-        {
-          std::lock_guard lock(OrdParseLock());
-          id[kOrdTextLen - 1] = 0;
-          KeepOrdText(xOrdBuf.acId, &xOrdBuf.ubIdLen, kOrdTextLen, id);
-        }
-        OrdermanSendGeneral(port, OT_ACK_E, c);
+        OrdermanSendAck(port, id);
       } else {
         OrdermanSendGeneral(port, OT_NAK2, c);
       }
     }
-    ubOrdLock = 0;
   }
 }
 

@@ -149,17 +149,62 @@ TEST_F(HandheldTest, ValuesLongerThanTheirFieldsAreRefused) {
   EXPECT_STREQ(xOrdBuf.acId, "12345678");
   EXPECT_EQ(Feed(Frame("<CLERK>123456789</CLERK>")), -51);
   EXPECT_EQ(xOrdKey.swCount, 0);
-  EXPECT_EQ(Feed(Frame("<TABLE>1234567890123</TABLE>")), -51);
-  EXPECT_EQ(Feed(Frame("<TABLE>123456789012</TABLE>")), 0);
-  EXPECT_STREQ(xOrdBuf.acTable, "123456789012");
 }
 
-TEST_F(HandheldTest, BusyModeRefusesAnOrderAndAcknowledgesAPoll) {
-  EXPECT_EQ(Feed(Frame("<TABLE>5<PLU>77</PLU></TABLE>"), 1), -302);
+TEST_F(HandheldTest, AnOrderForATableNoCheckCanTakeIsRefusedWhole) {
+  struct table_case {
+    std::string value;
+    int rc;
+  };
+  const table_case cases[] = {
+      {"", -12},           {"0", -12},
+      {"   ", -12},        {"12A", -4},
+      {"12345678901", -51}, {"1234567890123", -51},
+      {std::string(21, '1'), -51}, {std::string(22, '1'), -51},
+      {std::string(40, '9'), -51},
+  };
+  ASSERT_EQ(Feed(Frame("<TABLE>77</TABLE>")), 0);
+  ClrOrderVars(GetORDpxgp());
+  for (const table_case& c : cases) {
+    SCOPED_TRACE("table \"" + c.value + "\"");
+    EXPECT_EQ(Feed(Frame("<ORDER><CLERK>1<TABLE>" + c.value + "<PLU>2</PLU><PLU>3</PLU></TABLE></CLERK></ORDER>")),
+              c.rc);
+    EXPECT_EQ(xOrdKey.swCount, 0);
+    EXPECT_EQ(OrdermanBufCount(), 1);  // only the CR is left
+    EXPECT_STREQ(xOrdBuf.acTable, "77");
+  }
+  // Ten digits are a check number.
+  EXPECT_EQ(Feed(Frame("<TABLE>1234567890<PLU>2</PLU></TABLE>")), 0);
+  EXPECT_EQ(Queued(), (std::vector<entry>{{197, "1234567890"}, {167, "2"}, {214, ""}}));
+}
+
+TEST_F(HandheldTest, BusyModeServesEveryFrameOfOneRead) {
+  const auto put = [](const std::string& bytes) {
+    PutOrdermanBuf(reinterpret_cast<const uint8_t*>(bytes.data()), int(bytes.size()));
+  };
+  // While an order is replayed: the row's acknowledgement, a poll and an
+  // order arrive together; all are taken, the order refused, nothing queued.
+  remote_global* ctx = GetORDpxgp();
+  ctx->ubFlags |= 0x01;
+  ClearOrdermanAck();
+  put(Frame("<ACK>4</ACK>", "20") + Frame("<CON/>", "21") + Frame("<CLERK>3<TABLE>5<PLU>77</PLU></TABLE></CLERK>", "22"));
+  EXPECT_EQ(OrdermanBusy(1), 3);
+  EXPECT_EQ(OrdermanBufCount(), 1);
   EXPECT_EQ(xOrdKey.swCount, 0);
-  EXPECT_EQ(Feed(Frame("<CON/>"), 1), -302);
-  EXPECT_EQ(Feed(Frame("<ACK></ACK>"), 1), 0);
+  EXPECT_EQ(ubOrdBackup, 0);
+  EXPECT_STREQ(xOrdBuf.acClerk, "");
   EXPECT_TRUE(WaitOrdermanAck());
+  // Between frames the order task takes requests itself: the frame and what
+  // follows it wait in the ring.
+  ctx->ubFlags &= uint8_t(~0x01);
+  InitOrdermanBuf();
+  put(Frame("<CON/>", "23") + Frame("<DB_REQ><FLAGS/></DB_REQ>", "24") + Frame("<CON/>", "25"));
+  EXPECT_EQ(OrdermanBusy(1), 1);
+  EXPECT_EQ(xOrdKey.swCount, 0);
+  EXPECT_EQ(OrdermanProc(1, 0), 0);
+  EXPECT_EQ(Queued(), (std::vector<entry>{{kOrdDbReq, std::string(1, char(33))}}));
+  EXPECT_EQ(OrdermanBusy(1), 1);
+  EXPECT_EQ(OrdermanBufCount(), 1);
 }
 
 TEST_F(HandheldTest, AFullRingDropsBytesAndRefusesTheirFrame) {
