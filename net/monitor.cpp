@@ -18,6 +18,7 @@
 #include "devices/serial_port.h"
 #include "net/link.h"
 #include "net/net_settings.h"
+#include "net/pc_access.h"
 #include "net/pc_ether.h"
 #include "net/pc_link.h"
 #include "platform/console.h"
@@ -392,6 +393,13 @@ void Accept(MonitorState& st, int listen_fd, bool pc) {
     return;
   }
   const std::string from = Text(peer);
+  if (pc && (peer.sin_family != AF_INET || !PcPeerAllowed(peer.sin_addr))) {
+    // Before anything else: a stranger neither learns of a PC already
+    // connected nor pushes a silent one out.
+    ConsolePrintf("PC link: a connection from %s, not in pc.allowed_peers: closed\n\r", from.c_str());
+    ::close(fd);
+    return;
+  }
   if (pc && link_pcfd >= 0) {
     // A PC that left and called again at once is not a second one: what
     // waits on its old link (its end) is read first.

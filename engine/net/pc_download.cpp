@@ -19,6 +19,7 @@
 #include "engine/tender/journal.h"
 #include "net/downloads.h"
 #include "net/irc_requests.h"
+#include "net/pc_access.h"
 #include "net/pc_link.h"
 #include "platform/console.h"
 #include "platform/data_root.h"
@@ -474,6 +475,11 @@ int DllPrs(int file) {
   const bool check = file >= kFirstCheckFile && file <= kLastCheckFile;
   const bool plain = (file >= kFirstPlainFile && file <= kLastPlainFile) || file == F_PLU_STK ||
                      (check && CheckFileHere(file));
+  if (file == kProgramFile && !PcProgramDownloadAllowed()) {
+    ConsolePrintf("PC link: download of the application program refused (setting pc.program_download)\n\r");
+    OnAckNack(kWrongFileNo);
+    return kWrongFileNo;
+  }
   BitmapStream bitmap;
   const bool taken = plain || file == kDiscarded || file == kMessageFile || file == kProgramFile ||
                      (file == F_BIT_MAP && bitmap.Begin());

@@ -211,9 +211,10 @@ class TcpLink(_Link):
 
     doubled = True
 
-    def __init__(self, host, port, timeout=3.0):
+    def __init__(self, host, port, timeout=3.0, source=None):
         super().__init__()
-        self.sock = socket.create_connection((host, port), timeout=timeout)
+        self.sock = socket.create_connection((host, port), timeout=timeout,
+                                             source_address=(source, 0) if source else None)
 
     def send_raw(self, data):
         self.sock.sendall(bytes(data))
@@ -278,12 +279,13 @@ class Pty:
             os.close(fd)
 
 
-def tcp_link(terminal, port, start=None):
+def tcp_link(terminal, port, start=None, source=None):
     """The PC connected to the PC-link port of `terminal` (a terminals.Terminal)
-    once the terminal has taken it; console lines from `start` on (default: from
-    now) are searched for that."""
+    once the terminal has taken it, from loopback address `source` (default:
+    the system's choice); console lines from `start` on (default: from now)
+    are searched for that."""
     mark = terminal.mark() if start is None else start
-    link = TcpLink("127.0.0.1", port)
+    link = TcpLink("127.0.0.1", port, source=source)
     terminal.wait_for(r"PC link: a PC from", start=mark)
     return link
 

@@ -183,6 +183,24 @@ class ServerTest(unittest.TestCase):
         self.assertEqual((second[0], second[2]), (0x9998, 12))
         self.assertEqual(self.read_records(F_GROUP, 0, 3), plu_before)
 
+    def test_two_requests_in_one_write_are_both_answered_every_time(self):
+        # However the bytes fall into the terminal's reads, the request behind
+        # the first is kept and served; the echo carries the round's number.
+        size, _ = self.file_info(F_GROUP)
+        missing = []
+        for i in range(100):
+            echo = struct.pack("<I", i) + bytes(8)
+            with T.Link(1, ME) as link:
+                link.send(request(0x3607, file_req(8, F_GROUP)) + request(0x9998, echo))
+                try:
+                    first, second = link.read_packet(), link.read_packet()
+                except socket.timeout:
+                    first = second = None
+            if not (first and second and (first[0], first[4][3:5]) == (wire(0x3607), struct.pack("<H", size))
+                    and (second[0], second[4]) == (0x9998, echo[:len(echo) - 8])):
+                missing.append(i)
+        self.assertEqual(missing, [])
+
     def test_requests_of_several_terminals_at_once_are_each_served_as_sent(self):
         # Eight terminals read at once, so that packets wait while the request
         # task serves another: each must be served with the command its sender
