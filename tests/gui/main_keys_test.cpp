@@ -340,7 +340,12 @@ class RemoteStockKeysTest : public MainKeysStockTest {
     }
     plu5_ = record;
     SetStock(plu5_, 250);
+    // The list holds PLU 5 alone: a PLU that terminal 1 does not know fails
+    // the whole page's request there.
+    func_list list{};
+    SetKey(list, 0, keycode::kPlu, 0, 5);
     Nlu(7 * kFuncListKeys, 5);
+    ShowList(7, list);
   }
   static void SetStock(int record, int32_t count) {
     uint8_t field[16] = {};
@@ -353,7 +358,6 @@ class RemoteStockKeysTest : public MainKeysStockTest {
 TEST_F(RemoteStockKeysTest, TheKeyShowsTheStockOfBothTerminals) {
   win_->RefreshStockCounts(0);
   EXPECT_EQ(Label(0), "17.50") << "15.00 on terminal 1 and 2.50 here";
-  EXPECT_EQ(Label(1), "hidden") << "PLU 4712 keeps no stock";
 
   // Terminal 3 does not answer: the labels stay as they were.
   ASSERT_EQ(SetOptBcd(smode::kIrcToRegister, 3), 0);

@@ -291,6 +291,8 @@ TEST_F(PaidRecallViewTest, CloseLeavesTheSaleReady) {
 TEST_F(PaidRecallViewTest, TheLockBackAtRegShowsTheNotificationLine) {
   SetDeviceSleep([](int) {});
   ASSERT_EQ(MicomDevOpen(MicomDev::Spi), 0);
+  win_->SetModeTimer(uint16_t(kModeReg));  // the lock stands at REG
+  ASSERT_TRUE(WaitFor([&] { return win_->AppliedMode() == kModeReg; }));
   ASSERT_EQ(Key(kEmployee1, "1"), 0);
   Open();
   remote_global* ctx = GetECRpxgp();
