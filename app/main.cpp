@@ -33,7 +33,6 @@
 #include "engine/core/script_runner.h"
 #include "engine/core/timer_task.h"
 #include "engine/core/trace.h"
-#include "engine/net/net_requests.h"
 #include "engine/net/pc_task.h"
 #include "gui/bridge_services.h"
 #include "gui/gui_bridge.h"
@@ -41,14 +40,12 @@
 #include "gui/main_window.h"
 #include "gui/pc_keyboard.h"
 #include "net/monitor.h"
-#include "reports/report_consol.h"
 #include "platform/console.h"
 #include "platform/data_root.h"
 #include "platform/kernel.h"
 #include "platform/settings.h"
-#include "reports/report_key.h"
+#include "program/terminal_hooks.h"
 #include "reports/report_reset.h"
-#include "reports/report_string.h"
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/mem_alloc.h"
@@ -272,11 +269,7 @@ int main(int argc, char** argv) {
   }
   LoadSettings();
   SetConsoleTraces(verbose || SettingInt("console.traces", 0) == 1);
-  InstallNetRequests();
-  InstallZReset();
-  InstallReportKey();
-  InstallStringReports();
-  InstallReportConsolidation();
+  InstallTerminalHooks();
 
   CreateSemaphore();
   bool first = false;

@@ -225,6 +225,7 @@ void mode_on(int on) {
     LCD_off(ctx, 0);
     RearLine(0x1B);
     RearLine('\n');
+    RearDisplayBlanked();
     rLcdOn(0);
     setAsb(0);
   }

@@ -179,7 +179,7 @@ std::vector<uint8_t> MakeBmp(const std::vector<uint16_t>& px, int w, int h) {
 }  // namespace
 
 std::string SdMediaDir() { return Setting("media.sd_path", SdDir()); }
-std::string UsbMediaDir() { return Setting("media.usb_path", DataRoot() + "/usb"); }
+std::string UsbMediaDir() { return Setting("media.usb_path", UsbDir()); }
 
 std::string MediaDir() {
   std::lock_guard<std::mutex> lock(g_mu);

@@ -292,6 +292,11 @@ DisplayLines RearDisplayShown() {
   return {g_rearShown[0], g_rearShown[1], kRearCols};
 }
 
+void RearDisplayBlanked() {
+  std::lock_guard lock(g_mu);
+  g_rearShown[0] = g_rearShown[1] = std::string(kRearCols, ' ');
+}
+
 DisplayLines PoleDisplayShown() {
   const int port = GetDevice(kDevPole, 0);
   if (port == 0) return {};

@@ -51,6 +51,8 @@ struct DisplayLines {
 };
 // The rear display (16 columns).
 DisplayLines RearDisplayShown();
+// Both rear display lines written blank (the display going dark for OFF).
+void RearDisplayBlanked();
 // The first pole display (20 or 10 columns; width 0 when no port is a POLE
 // DISPLAY).
 DisplayLines PoleDisplayShown();

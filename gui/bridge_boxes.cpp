@@ -77,6 +77,7 @@ GuiBridge* TheGuiBridge() { return g_guiBridge.load(); }
 GuiBridge::GuiBridge() : anchor_(std::make_unique<QObject>()) {
   g_guiBridge = this;
   InstallProgramEditors();
+  InstallNumEntryLinks();
 }
 
 GuiBridge::~GuiBridge() {

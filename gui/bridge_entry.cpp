@@ -6,11 +6,14 @@
 #include <QThread>
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "engine/core/key_input.h"
 #include "gui/entry/dialog_services.h"
+#include "devices/serial_rx.h"
 #include "gui/entry/input_char_dlg.h"
 #include "gui/entry/num_entry_dialog.h"
+#include "gui/entry/obr_manager.h"
 #include "gui/entry/popup_menu.h"
 #include "gui/entry/result_forms.h"
 #include "gui/entry/select_func_dlg.h"
@@ -57,6 +60,19 @@ class KeyEntryHold {
 };
 
 }  // namespace
+
+void InstallNumEntryLinks() {
+  NumEntryLinks links;
+  // ObrActive is raised in the GUI thread (EmitObrActive queues it there),
+  // so the handler runs where the dialog lives.
+  links.connectScanner = [](Input_Num_Dlg* dlg) {
+    return bool(QObject::connect(&xObrManager, &QObr::ObrActive, dlg, &Input_Num_Dlg::InputScanHandler,
+                                 Qt::UniqueConnection));
+  };
+  links.disconnectScanner = [] { xObrManager.disconnect(); };
+  links.releaseScanner = [] { ReleaseObrSm(); };
+  SetNumEntryLinks(std::move(links));
+}
 
 int GuiBridge::GetNumInput(const char* title, char* result, size_t size, char* text, uint32_t min, uint32_t max,
                            int length, uint8_t echo, uint8_t dot, uint8_t scan, uint8_t mode) {

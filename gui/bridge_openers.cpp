@@ -1,6 +1,5 @@
 // Openers of other subsystems' screens. Each screen belongs to its
-// subsystem; until it is built its opener says so once and answers as the
-// screen closed without a choice would.
+// subsystem; the opener runs it modally and answers what the screen gave.
 #include "gui/bridge_openers.h"
 
 #include <QApplication>

@@ -27,6 +27,7 @@ class QWidget;
 class GuiBridge : public Bridge {
  public:
   // Constructed in the GUI thread, which then runs the timers it starts.
+  // Installs the numeric entry's scanner links (InstallNumEntryLinks).
   GuiBridge();
   ~GuiBridge() override;
 
@@ -78,8 +79,7 @@ class GuiBridge : public Bridge {
   void SetManPrtChkTimer() override;
 
   // Entry and list functions (bridge_entry.cpp): the entry dialogs, built
-  // without parent and run modally inside the call; dialogs of subsystems
-  // not built yet say so and answer as closed.
+  // without parent and run modally inside the call.
   int GetNumInput(const char* title, char* result, size_t size, char* text, uint32_t min, uint32_t max, int length,
                   uint8_t echo, uint8_t dot, uint8_t scan, uint8_t mode) override;
   int GetStrInput(const char* title, const char* text, char* result, size_t size, int length, uint8_t mode,
@@ -102,8 +102,8 @@ class GuiBridge : public Bridge {
   // The X/Z of the open report selection (gui/reports/report_select.cpp).
   int GetRptXz() override;
 
-  // Openers of other subsystems' screens (bridge_openers.cpp); each not
-  // built yet says so and answers as closed without a choice.
+  // Openers of other subsystems' screens (bridge_openers.cpp), run modally
+  // inside the call.
   int ShowListCheck(const char* heading, const char* const lines[7]) override;
   int ShowDeliveryList() override;
   int EditDelivery(remote_global* ctx, uint8_t account[5], const char* preset) override;
@@ -175,3 +175,10 @@ class GuiBridge : public Bridge {
 // The screen's bridge now constructed (the last one made), or null: the main
 // window's slots reach the boxes through it.
 GuiBridge* TheGuiBridge();
+
+// Wires the numeric entry to the scanner: a prompt asked with the scan
+// argument takes the code the scanner's receive task hands to the screen
+// (xObrManager's ObrActive) and releases the scanner hand-off once it took
+// it. The dialog's own key scan (mode 255) stays unwired: the main window's
+// key scan already sends the terminal's keys to the dialog in focus.
+void InstallNumEntryLinks();

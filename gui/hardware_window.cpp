@@ -115,6 +115,8 @@ QString Padded(const std::string& text, int width) {
 
 }  // namespace
 
+constexpr uint8_t kLockReg = 0xC3;  // scan code of the lock at REG
+
 // The boxes of the terminal are application-modal: shown so, one would block
 // this window too, and the mode lock a box waits for could not be turned.
 // As each one is shown, it is made modal to the terminal's window hierarchy
@@ -280,6 +282,10 @@ HardwareWindow::HardwareWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   HoldDrawersOpen(true);
   modality_ = new TerminalModality(this);
   if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(modality_);
+  // A lock always stands somewhere: until it is turned, this one stands at
+  // REG, the page the terminal starts on, and the controller reports it so
+  // when the terminal asks at its start.
+  if (MicomState().mode_lock == 0) MicomSetModeLock(kLockReg);
   Refresh();
 }
 

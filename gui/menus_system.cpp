@@ -159,6 +159,30 @@ void SystemOptions(QWidget* parent) {
   flags = uint8_t((flags & ~kSysTableMngCopy) | (Opt(smode::kUseGraphicTable) ? kSysTableMngCopy : 0));
 }
 
+// What a backup action did, in a box that stays until it is closed: the
+// files and bytes written and the folder they went to, or what the load of
+// the memory allocation did.
+void SayBackupDone(remote_global* ctx, int medium, int item) {
+  const BackupOutcome& o = LastBackupOutcome();
+  char text[160];
+  if (item == 0) {
+    switch (o.alloc) {
+      case BackupOutcome::kAllocLoaded:
+        std::snprintf(text, sizeof text, "MEMORY ALLOCATION\nLOADED FROM\n%s", o.folder.c_str());
+        break;
+      case BackupOutcome::kAllocUnchanged:
+        std::snprintf(text, sizeof text, "MEMORY ALLOCATION\nUNCHANGED: THE SAME IN\n%s", o.folder.c_str());
+        break;
+      case BackupOutcome::kNoAllocFile:
+        std::snprintf(text, sizeof text, "NO %s IN\n%s\nNOTHING LOADED", FileName[F_MEM_ALLOC], o.folder.c_str());
+        break;
+    }
+  } else {
+    std::snprintf(text, sizeof text, "%d FILES, %lld BYTES\nWRITTEN TO\n%s", o.files, o.bytes, o.folder.c_str());
+  }
+  DspMessageBox(ctx, xSramActions[medium][item], text, 0);
+}
+
 // The backup actions on one medium, in the store folder chosen first,
 // until the action menu is closed or an action fails.
 void SramBackupOn(QWidget* parent, remote_global* ctx, int medium) {
@@ -188,6 +212,7 @@ void SramBackupOn(QWidget* parent, remote_global* ctx, int medium) {
       break;
     }
     doBuzzerSound(12, 0, kBackupBeepMs);
+    if (item != 4) SayBackupDone(ctx, medium, item);
   }
   ubProtectStoreChange = 0;
 }

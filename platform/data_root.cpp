@@ -24,11 +24,12 @@ std::string CaptureDir() { return Root() + "/capture"; }
 std::string BackupDir() { return Root() + "/backup"; }
 std::string LibDir() { return Root() + "/lib"; }
 std::string SdDir() { return Root() + "/sd"; }
+std::string UsbDir() { return Root() + "/usb"; }
 
 bool MakeDataRootDirs() {
   umask(077);
   for (const std::string& dir :
-       {ProgramDir(), ImageDir(), EtcDir(), CaptureDir(), BackupDir(), LibDir(), SdDir()}) {
+       {ProgramDir(), ImageDir(), EtcDir(), CaptureDir(), BackupDir(), LibDir(), SdDir(), UsbDir()}) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec || !std::filesystem::is_directory(dir, ec)) return false;

@@ -11,7 +11,8 @@ std::string EtcDir();      // <root>/etc
 std::string CaptureDir();  // <root>/capture
 std::string BackupDir();   // <root>/backup
 std::string LibDir();      // <root>/lib
-std::string SdDir();       // <root>/sd (removable medium mount point)
+std::string SdDir();       // <root>/sd: mount point of the SD card
+std::string UsbDir();      // <root>/usb: mount point of the USB disk
 
 // Creates the folders above when missing; false when one cannot be made.
 // From then on every file and folder this process creates is its owner's

@@ -406,7 +406,11 @@ int MemAllocDlg::Check() { return CheckMemAlloc(GetECRpxgp(), &g_alloc, 0, ul_st
 void MemAllocDlg::DisplayMemory(long remaining) {
   char line[64];
   std::snprintf(line, sizeof line, apubMemoryStr[1], remaining);
-  remain_->setText(line);
+  // One line under the title: the text's line end would make the label two
+  // lines high, its first hidden half under the title.
+  QString text = QString::fromLatin1(line);
+  while (text.endsWith('\n')) text.chop(1);
+  remain_->setText(text);
 }
 
 QString MemAllocDlg::ValueText(int item) const {

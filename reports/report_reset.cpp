@@ -63,6 +63,7 @@ constexpr int kDeliveryAccountLen = 5, kDeliverySalesAt = 658, kDeliverySalesLen
 constexpr int kCheckNoLen = 5;
 constexpr int kOriginReg = 0x20;
 
+bool IsStringReport(int report) { return report >= 61 && report <= 64; }
 bool IsCheckFile(int file) { return file >= F_CHK_TBL1 && file < F_CHK_TBL1 + 4; }
 bool IsPluTotals(int file) { return IsPLURep(file) && file <= 286 && GetZinx(file) < 5; }
 int TrackReset(int track) { return Opt(track::kResetCheck[track]); }
@@ -350,7 +351,9 @@ void KeepPendingZReset(int report, const xz_opt& job) {
   rec[kPendingReport] = uint8_t(report);
   rec[kPendingReport + 1] = uint8_t(report >> 8);
   JobToOptions(job, rec + kPendingJob);
-  if (const rep_half* z = RepHalf(report, 1)) std::memcpy(rec + kPendingHalf, z, sizeof *z);
+  // The half the reset reads: a Z's Z half; a string report's chain runs
+  // under the half of the job's X/Z.
+  if (const rep_half* h = RepHalf(report, job.ubXZ)) std::memcpy(rec + kPendingHalf, h, sizeof *h);
   PowerFailGuard guard;
   guard.write(pxData + sysvar::kPendingZReset, rec, sizeof rec);
 }
@@ -368,10 +371,25 @@ int RunPendingZReset() {
   if (report == 0) return 1;
   xz_opt job{};
   OptionsToJob(pxData + sysvar::kPendingZReset + kPendingJob, &job);
-  if (rep_half* z = RepHalf(report, 1)) std::memcpy(z, pxData + sysvar::kPendingZReset + kPendingHalf, sizeof *z);
+  if (rep_half* h = RepHalf(report, job.ubXZ))
+    std::memcpy(h, pxData + sysvar::kPendingZReset + kPendingHalf, sizeof *h);
   const xz_opt kept = xOptXz;
   xOptXz = job;
-  const int rc = ResetRep(Rnum2Fnum(report), report, &job, 0, 0);
+  int rc = 0;
+  if (IsStringReport(report)) {
+    // A string report's steps do not take its pending mark with them: the
+    // chain's resets and the mark go in one bracket, the other registers
+    // are asked after it.
+    ResetAfter after;
+    {
+      PowerFailGuard guard;
+      rc = ResetRepMain(kStrRepFile, report, &job, 0, &after);
+      DropPendingZReset();
+    }
+    if (rc >= 0) rc = FinishReset(after);
+  } else {
+    rc = ResetRep(Rnum2Fnum(report), report, &job, 0, 0);
+  }
   xOptXz = kept;
   DropPendingZReset();
   if (rc < 0) DispErr(RptContext(), rc);

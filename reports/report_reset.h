@@ -95,11 +95,14 @@ using StrRepMainFn = int (*)(int report, int reset, ResetAfter* after);
 void SetStrRepMain(StrRepMainFn fn);
 
 // A Z shown on the screen that has been printed or saved is reset when its
-// display closes. Until then its reset is kept pending in battery-backed
-// memory with the job and the report's Z run options, so that a terminal
-// cut off before the close (power loss, a killed process) resets it once
-// at its next start, never twice under one Z number: the reset that does
-// it clears the pending mark in its own power-fail bracket.
+// display closes; a Z whose file goes to the FTP server is reset once the
+// server has confirmed it. Until then its reset is kept pending in
+// battery-backed memory with the job and the report's run options of the
+// job's X/Z (a Z's Z options), so that a terminal cut off before (power
+// loss, a killed process) resets it once at its next start, never twice
+// under one Z number: the reset that does it clears the pending mark in its
+// own power-fail bracket. A string report (61 to 64) pending is reset as its
+// chain's Z steps.
 void KeepPendingZReset(int report, const xz_opt& job);
 bool PendingZReset();
 void DropPendingZReset();

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "devices/print.h"
@@ -13,6 +14,7 @@
 #include "engine/core/time_act.h"
 #include "engine/keys/employee.h"
 #include "platform/data_root.h"
+#include "platform/pwfail.h"
 #include "reports/ftp/ftp_upload.h"
 #include "reports/report_collect.h"
 #include "reports/report_line.h"
@@ -251,10 +253,18 @@ void MakeStrRptFolder() {
 }
 
 // Prints, saves and sends one timed string report; false when its output
-// failed.
-bool TimedOutput(remote_global* ctx, int output, int* retries) {
+// failed. `out`, when given, is called once the report has left the
+// terminal: with output 2 inside the bracket that holds its paper, and after
+// each save, before the file is sent.
+bool TimedOutput(remote_global* ctx, int output, int* retries, const std::function<void()>& out = {}) {
   if (output == 0 || output == 2) {
-    if (PrintXzReport(ctx, 0) < 0) ubTimeStrRepError = 1;
+    const auto print = [&] {
+      if (PrintXzReport(ctx, 0) < 0) ubTimeStrRepError = 1;
+      if (!ubTimeStrRepError && out) out();
+      return 0;
+    };
+    if (output == 2 && out) PrintCommitted(ctx, print);
+    else print();
     if (ubTimeStrRepError) return false;
   }
   if (output == 1 || output == 2) {
@@ -262,6 +272,7 @@ bool TimedOutput(remote_global* ctx, int output, int* retries) {
       ubTimeStrRepError = 1;
       return false;
     }
+    if (out) out();
     while (sendReptoFtp(0) <= 0 && *retries < kMaxFtpRetries) {
       ++*retries;
       if (SaveXzReport(ctx, 0) < 0) {
@@ -375,11 +386,28 @@ void TimeActRptProc(remote_global* ctx) {
       });
       FinishReset(after);
     } else {
-      ok = TimedOutput(ctx, output, &retries);
+      // Saved and sent: the reset of the Z steps is pending from the moment
+      // the report has left the terminal (on paper, or in the file waiting
+      // to be sent) until it is done, so that a power failure in between
+      // resets the chain once at the next start; the files wait in the
+      // folder for the next run. No display dialog is open for a timed run:
+      // the reset only resets.
+      ok = TimedOutput(ctx, output, &retries, [&] {
+        xz_opt job = xOptXz;
+        job.ubJobMode &= uint8_t(~kJobModeDisplay);
+        KeepPendingZReset(report, job);
+      });
       if (ok) {
-        // No display dialog is open for a timed run: the reset only resets.
         xOptXz.ubJobMode &= uint8_t(~kJobModeDisplay);
-        XzRptStrRepMain(report, 1);
+        ResetAfter after;
+        {
+          PowerFailGuard whole;
+          XzRptStrRepMain(report, 1, &after);
+          DropPendingZReset();
+        }
+        FinishReset(after);
+      } else {
+        DropPendingZReset();
       }
     }
     *x = kept;

@@ -72,11 +72,12 @@ inline constexpr uint8_t kTransOptCombined = 0x08;   // combined checks
 inline constexpr uint8_t kTransOptSeat = 0x20;       // seat bit cleared by CLEAR in Null/Ready
 inline constexpr uint8_t kTransOptNoVoid = 0x40;     // the recalled check may not be voided
 
-// Employee flags set at sign-on.
 // remote_global::ubFlags: a clerk release asked by another terminal runs.
 inline constexpr uint8_t kCtxRemoteRelease = 0x20;
-inline constexpr uint8_t kEmpTimeInReq = 0x01;
-inline constexpr uint8_t kEmpCheckReq = 0x02;
+// remote_global::ubEmpFlags, set at sign-on from the employee's authority
+// level and cleared at sign-off.
+inline constexpr uint8_t kEmpTimeInReq = 0x01;  // "2.  MUST CLOCK-IN BEFORE SALES"
+inline constexpr uint8_t kEmpCheckReq = 0x02;   // "4.  GUEST CHECK ENTRIES ONLY"
 
 struct remote_global {
   // Kind and mode.

@@ -97,8 +97,8 @@ constexpr uint8_t FkMembers(const func_key& k, FkFlags f) { return FkSixFlags(Fk
 namespace fk {
 // "MANAGER REQUIRED?" and "COMPULSORY VALIDATION?" where most key types
 // keep them.
-inline constexpr FkBit kManagerRequired{20, 0x02};
-inline constexpr FkBit kValidation{20, 0x04};
+inline constexpr FkBit kManagerRequired{20, 0x02};  // "MANAGER REQUIRED?"
+inline constexpr FkBit kValidation{20, 0x04};       // "COMPULSORY VALIDATION?"
 
 // DESTINATION1 to DESTINATION10, key type 3.
 namespace dest {

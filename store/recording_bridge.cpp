@@ -9,6 +9,7 @@
 #include "store/context.h"
 #include "store/input_rings.h"
 #include "store/func_key.h"
+#include "store/func_key_opts.h"
 #include "store/key_event.h"
 #include "store/record_files.h"
 
@@ -275,7 +276,7 @@ int RecordingBridge::DspPopupMenu(uint16_t count, const char* title, const char*
 int RecordingBridge::GetAlphaText(remote_global* ctx, char* text, size_t size, int length) {
   func_key key{};
   GetFileRec(F_FUNCKEY, kFcAlphaText - 1, 1, &key);
-  const bool multi = key.ubStatus1 & 0x02;
+  const bool multi = FkOn(key, fk::alpha::kMultipleLines);
   const std::string title = OneLine(text);
   auto take = [&](const std::string& a) { return a.size() < size && (length <= 0 || int(a.size()) <= length); };
   int result = 0;

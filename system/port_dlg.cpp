@@ -18,6 +18,7 @@
 #include "engine/core/engine_init.h"
 #include "engine/core/macro.h"
 #include "engine/core/screen_keys.h"
+#include "engine/handheld/handheld.h"
 #include "gui/entry/dialog_services.h"
 #include "gui/entry/fonts.h"
 #include "gui/entry/text_conv.h"
@@ -110,17 +111,6 @@ bool ParseAddress(const char* text, uint8_t out[4]) {
 }
 
 void ShowError(int code) { DispErr(GetECRpxgp(), code); }
-
-// A serial port holds the handheld order base station: kind ETC, type 0 or 2.
-bool HoldsHandheldBase() {
-  for (int i = 0; i < 4; ++i) {
-    port_para r{};
-    if (GetFileRec(F_PORT_TBL, uint16_t(i), 1, &r) == 1 && r.ubDevice == kDevEtc &&
-        (r.ubDevType == 0 || r.ubDevType == 2))
-      return true;
-  }
-  return false;
-}
 
 }  // namespace
 
@@ -545,7 +535,7 @@ void S_DefPortDlg::S_DefPort_Yes_button_clicked() {
     if (g_aubModifyFlag[e] != 1 && g_aubModifyFlag[e] != 2) bixolon_close(uint8_t(e));
   std::memset(g_aubModifyFlag, 0, sizeof g_aubModifyFlag);
   ubMacroStop = 0;
-  if (HoldsHandheldBase()) ubOrdInit = 1;
+  RmtDvcPortChk();
   accept();
 }
 

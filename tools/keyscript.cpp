@@ -53,10 +53,7 @@
 #include "platform/console.h"
 #include "platform/data_root.h"
 #include "platform/settings.h"
-#include "reports/report_consol.h"
-#include "reports/report_key.h"
-#include "reports/report_reset.h"
-#include "reports/report_string.h"
+#include "program/terminal_hooks.h"
 #include "store/bridge.h"
 #include "store/input_rings.h"
 #include "store/program_patch.h"
@@ -273,10 +270,7 @@ int main(int argc, char** argv) {
   // A development tool reaches loopback only, unless the data root names
   // the other terminals itself.
   if (Setting("net.peer_base", "").empty()) UseLoopbackNetwork();
-  InstallZReset();
-  InstallReportKey();
-  InstallStringReports();
-  InstallReportConsolidation();
+  InstallTerminalHooks();
   CreateSemaphore();
   bool first = false;
   if (const int rc = StartMemory(opt.root, &first); rc == kStartAllocationNotValid) {

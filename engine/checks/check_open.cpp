@@ -12,6 +12,7 @@
 #include "engine/checks/delivery.h"
 #include "engine/core/handlers.h"
 #include "engine/core/reg_checks.h"
+#include "engine/core/setup_hint.h"
 #include "engine/keys/employee.h"
 #include "engine/kitchen/kitchen.h"
 #include "engine/sale/line_amounts.h"
@@ -326,7 +327,10 @@ int CheckKey(remote_global* ctx, key_event* ev) {
   const int track = GetChkIdx(code);
   if (!IsZero(ctx->aubTableNo, 2) && track != ctx->ubCheckTrack) return -132;
   ctx->ubCheckTrack = uint8_t(track);
-  if (OptBcdValue(smode::kCheckRegister[track]) == 0) return -90;
+  if (OptBcdValue(smode::kCheckRegister[track]) == 0) {
+    HintNoCheckMaster(code, track);
+    return -90;
+  }
 
   KeyedNumber k;
   if (int rc = MakeCheckAU(ev->acDigits, k.number); rc < 0) return rc;

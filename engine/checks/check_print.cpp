@@ -18,6 +18,7 @@
 #include "engine/checks/check_store.h"
 #include "engine/core/handlers.h"
 #include "engine/core/reg_checks.h"
+#include "engine/handheld/handheld.h"
 #include "engine/sale/item_names.h"
 #include "engine/sale/print_marks.h"
 #include "engine/sale/tax.h"
@@ -420,6 +421,12 @@ int ChkFuncPrtChk(remote_global* ctx, key_event* ev) {
 }
 
 int PrtChkSub(remote_global* ctx, uint8_t printer) {
+  // A printer the handheld's order asked for takes the place of the key's,
+  // for this print only.
+  if (ctx == GetORDpxgp() && ubOrderPrtNum != 0) {
+    printer = ubOrderPrtNum;
+    ubOrderPrtNum = 0;
+  }
   check_head* head = Head(ctx);
   int32_t balance = 0;
   if (int rc = PrepareTotals(ctx, &balance); rc < 0) return rc;

@@ -8,6 +8,7 @@
 #include "devices/clock_date.h"
 #include "engine/checks/check_details.h"
 #include "engine/checks/check_lines.h"
+#include "engine/core/setup_hint.h"
 #include "engine/checks/check_open.h"
 #include "engine/checks/check_print.h"
 #include "engine/checks/check_split.h"
@@ -40,7 +41,7 @@
 
 namespace {
 
-constexpr int kFcHold = 57, kFcPrint = 190, kFcPrintHold = 192, kFcRecallChk1 = 197;
+constexpr int kFcHold = 57, kFcPrint = 190, kFcPrintHold = 192, kFcRecallChk1 = 197, kFcNewChk1 = 251;
 constexpr int kGroupRecSize = 16;
 constexpr int kSplitItemzCode = 99;  // key code the split's lines are itemized under
 // Sub-codes of the split-check screen's store and close.
@@ -469,7 +470,15 @@ int FuncServ(remote_global* ctx, int hard, key_event* ev, int clerk_int) {
   };
   if (!clerk_int) {
     const bool make = auto_check && !CheckByKey(ctx);
-    if (!make && (track != ctx->ubCheckTrack || !ctx->ubChkOpen1)) return -73;
+    if (!make && (track != ctx->ubCheckTrack || !ctx->ubChkOpen1)) {
+      if (OptBcdValue(smode::kCheckRegister[track]) == 0) {
+        HintNoCheckMaster(code, track);
+      } else if (!ctx->ubChkOpen1) {
+        SetupHint(code, "no guest check is open: open one with %s or %s first",
+                  SetupKeyName(kFcNewChk1 + track).c_str(), SetupKeyName(kFcRecallChk1 + track).c_str());
+      }
+      return -73;
+    }
     if (FkOn(key, fk::storechk::kManagerForNegative) && ctx->slPrevBal < 0 && !IsManager(ctx, 1)) return -32;
     if (FkOn(key, fk::storechk::kNonAddCompulsory) && !(ctx->xTransOpt.ubFlags & kTransOptNonAdd)) return -42;
     if (make) {

@@ -224,6 +224,10 @@ int ProcessKeysServ(remote_global* ctx, key_event* caller, int mode) {
                !IsReceiptKey(kcode) && !(kcode >= 40 && kcode <= 50)) {
       ctx->uwPrnLineCnt = 0;
     }
+    // The notification kept from before the sale (the employee's name that
+    // the sign-on or the end of the last sale left there) gives way to the
+    // total at the sale's first item; what this key shows itself is kept.
+    if (ctx->ubState == ST_READY && !IsReceiptKey(kcode)) ctx->ubNotifyKept = 0;
     ctx->ubItemzOneKey = 0;
     if (ctx->ubVoidMode) ctx->ulTransKind |= 0x200;
 

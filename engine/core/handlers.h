@@ -6,10 +6,6 @@
 struct remote_global;
 struct key_event;
 
-// Handlers of modules that are not built yet answer this: -302, a dropped
-// event that is never shown. `name` is the calling handler.
-int RegNotBuilt(const char* name);
-
 // Default rows (dispatch.cpp).
 int RegSignReq(remote_global* ctx, key_event* ev);
 int RegError(remote_global* ctx, key_event* ev);
@@ -31,8 +27,8 @@ int RegNumKeyProc(remote_global* ctx, key_event* ev);
 int RegFuncCursorUp(remote_global* ctx, key_event* ev);
 int RegFuncCursorDown(remote_global* ctx, key_event* ev);
 
-// Sale registration, tendering, checks, devices, reports and time clock
-// (handlers_pending.cpp until their modules are built).
+// Sale registration, tendering, checks, devices, reports and time clock,
+// each in the folder of its subsystem.
 int ChkFuncFire(remote_global* ctx, key_event* ev);
 int ChkFuncGuest(remote_global* ctx, key_event* ev);
 int ChkFuncHold(remote_global* ctx, key_event* ev);

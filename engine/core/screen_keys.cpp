@@ -13,9 +13,11 @@
 #include "engine/core/timer_task.h"
 #include "engine/core/trace.h"
 #include "engine/sale/sale.h"
+#include "platform/console.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/floor_plan.h"
 #include "store/func_key.h"
 #include "store/func_list.h"
 #include "store/input_rings.h"
@@ -121,8 +123,24 @@ std::atomic<bool> g_tableMapOpen{false};
 
 bool TableMapOpen() { return g_tableMapOpen.load(); }
 
+namespace {
+
+// Whether the floor plan holds a table that opens a check (not a picture).
+bool AnyTableLaidOut() {
+  for (int floor = 0; floor < kFloors; ++floor)
+    for (int slot = 0; slot < kFloorSlots; ++slot) {
+      table_mng t{};
+      if (ReadTableMng(floor, slot, &t) >= 0 && InUse(t) && !IsPicture(t)) return true;
+    }
+  return false;
+}
+
+}  // namespace
+
 int OpenTableInfo(key_event* ev, int flag) {
   if (g_tableMapOpen.exchange(true)) return -302;
+  if (!AnyTableLaidOut())
+    ConsolePrintf("table map: no table is laid out on any floor: in S mode, TABLE MANAGEMENT, place the tables\n");
   InitRegLCD(GetECRpxgp());
   const int rc = ScreenBridge().OpenTableInfo(ev, flag);
   g_tableMapOpen = false;

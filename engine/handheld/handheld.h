@@ -33,7 +33,7 @@ extern uint16_t uwOrderIdx;              // running frame number 0..999
 extern uint8_t ubBillPrice;              // 0 outside <BILL>, 1 inside, 2 after its <PRIC>
 extern uint16_t uwSplitNum;              // split-payment parts counted
 extern uint8_t ubOrdBackup;              // start-of-order mark
-extern uint8_t ubOrderPrtNum;
+extern uint8_t ubOrderPrtNum;            // printer the order asked for (<PRIN>), 0 none
 extern uint8_t aubOrdChkNo[5];
 extern uint16_t uwOrdCateg;              // category last registered
 extern uint8_t ubOrdErr;
@@ -95,6 +95,11 @@ void RunHandheldHandOff();
 // The base station's reception: the receive task's branch for device kind
 // 11 (installed into the device layer by StartOrdTask).
 void OrdermanReceive(int port);
+// Lets the order task serve once a serial port holds the base station
+// (device kind 11, type 0 or 2): called when the port definitions have
+// changed (port dialog, programming restore). The task looks its port up at
+// every frame, so a moved base station is served on its new port.
+void RmtDvcPortChk();
 // Starts task "ORDT" once (after the boot) and installs the reception.
 void StartOrdTask();
 // Test hook: the queue and the state emptied.

@@ -98,6 +98,8 @@ void ClrOrderVars(remote_global* ctx) {
   ubOrdErr = 0;
   xOrdKey.swCount = 0;
   xOrdKey.ubVoidMode = 0;
+  // A printer chosen on the handheld serves its own order only.
+  ubOrderPrtNum = 0;
   ctx->uwLastCode = 0;
   if ((ctx->ubFlags & kOrderRunning) && ubOrdClrChkNo) {
     std::memset(aubOrdChkNo, 0, sizeof aubOrdChkNo);
@@ -233,46 +235,39 @@ namespace {
 void OrdTaskEntry(ULONG, ULONG, ULONG, ULONG) {
   remote_global* ctx = GetORDpxgp();
   while (!ubOrdInit) tm_wkafter(1);
-  int port = 0;
-  bool base = true;
-  for (;;) {
-    port = GetDevice(kDevEtc, kTypeBase);
-    if (port == 0) {
-      port = GetDevice(kDevEtc, kTypeOther);
-      base = false;
-    }
-    if (port != 0) break;
-    tm_wkafter(1);
-  }
   ctx->ubDisplayOff = 1;
-  const ULONG bit = SerEventBit(port);
+  ULONG bits = 0;
+  for (int p = 1; p <= 4; ++p) bits |= SerEventBit(p);
   for (;;) {
     ULONG got = 0;
-    if (ev_receive(bit, EV_WAIT | EV_ANY, 0, &got) != ERR_OK) {
+    if (ev_receive(bits, EV_WAIT | EV_ANY, 0, &got) != ERR_OK) {
       tm_wkafter(1);
       continue;
     }
+    // The base station's port is looked up at every event: the port dialog
+    // or a programming restore may have moved it since the last frame. A
+    // base station of another type only has its events taken.
+    const int port = GetDevice(kDevEtc, kTypeBase);
+    if (port == 0) continue;
     ubOrdLock = 1;
-    if (base) {
-      // Every frame that waits in the ring is served before the next event.
-      for (;;) {
-        const int c = OrdermanProc(port, 0);
-        if (c == -302) break;
-        if (c >= 0) {
-          // Frames taken while the order runs (the rows' acknowledgements)
-          // keep their own IDs: the answer names this frame.
-          char id[kOrdTextLen];
-          std::memcpy(id, xOrdBuf.acId, sizeof id);
-          if (ctx->ubFlags & kOrderRunning) RunOrderman(ctx);
-          {
-            std::lock_guard lock(OrdParseLock());
-            id[kOrdTextLen - 1] = 0;
-            KeepOrdText(xOrdBuf.acId, &xOrdBuf.ubIdLen, kOrdTextLen, id);
-          }
-          OrdermanSendGeneral(port, OT_ACK_E, c);
-        } else {
-          OrdermanSendGeneral(port, OT_NAK2, c);
+    // Every frame that waits in the ring is served before the next event.
+    for (;;) {
+      const int c = OrdermanProc(port, 0);
+      if (c == -302) break;
+      if (c >= 0) {
+        // Frames taken while the order runs (the rows' acknowledgements)
+        // keep their own IDs: the answer names this frame.
+        char id[kOrdTextLen];
+        std::memcpy(id, xOrdBuf.acId, sizeof id);
+        if (ctx->ubFlags & kOrderRunning) RunOrderman(ctx);
+        {
+          std::lock_guard lock(OrdParseLock());
+          id[kOrdTextLen - 1] = 0;
+          KeepOrdText(xOrdBuf.acId, &xOrdBuf.ubIdLen, kOrdTextLen, id);
         }
+        OrdermanSendGeneral(port, OT_ACK_E, c);
+      } else {
+        OrdermanSendGeneral(port, OT_NAK2, c);
       }
     }
     ubOrdLock = 0;
@@ -281,11 +276,15 @@ void OrdTaskEntry(ULONG, ULONG, ULONG, ULONG) {
 
 }  // namespace
 
+void RmtDvcPortChk() {
+  if (GetDevice(kDevEtc, kTypeBase) != 0 || GetDevice(kDevEtc, kTypeOther) != 0) ubOrdInit = 1;
+}
+
 void StartOrdTask() {
   ULONG tid = 0;
   if (t_ident("ORDT", 0, &tid) == ERR_OK) return;
   SetHandheldReceiver(OrdermanReceive);
-  if (GetDevice(kDevEtc, kTypeBase) != 0 || GetDevice(kDevEtc, kTypeOther) != 0) ubOrdInit = 1;
+  RmtDvcPortChk();
   if (t_create("ORDT", 150, 0, 0, 0, &tid) != ERR_OK) return;
   const ULONG args[4] = {0, 0, 0, 0};
   if (t_start(tid, 2, OrdTaskEntry, args) == ERR_OK) ulInitOrdTid = tid;
@@ -300,6 +299,7 @@ void ResetOrdermanState() {
   ubOrdBackup = 0;
   uwOrdCateg = 0;
   ubOrdErr = 0;
+  ubOrderPrtNum = 0;
   ubOrdClrChkNo = 0;
   std::memset(aubOrdChkNo, 0, sizeof aubOrdChkNo);
   InitOrdermanBuf();

@@ -69,6 +69,8 @@ struct Perm {
   uint8_t bit;
 };
 constexpr Perm kPermClockOnly{0, 0x02};   // "1.  CLOCK-IN/OUT ENTRY ONLY"
+constexpr Perm kPermClockInFirst{0, 0x04};  // "2.  MUST CLOCK-IN BEFORE SALES"
+constexpr Perm kPermCheckOnly{0, 0x20};   // "4.  GUEST CHECK ENTRIES ONLY"
 constexpr Perm kPermMcr{1, 0x80};         // "11. SIGN IN/OUT USING MCR"
 constexpr Perm kPermXzMode{5, 0x20};      // "40. ALLOW ACCESSING X/Z MODE WITHOUT PASSWORD"
 constexpr Perm kPermPgmMode{5, 0x40};     // "41. ALLOW ACCESSING PGM MODE WITHOUT PASSWORD"
@@ -281,6 +283,7 @@ void SignOff(remote_global* ctx, const key_event* ev) {
   std::memset(ctx->acEmpName, 0, sizeof ctx->acEmpName);
   std::memset(ctx->aubEmpRec, 0, sizeof(cashier_rec::acName));
   std::memset(ctx->aubAuth, 0, sizeof ctx->aubAuth);
+  ctx->ubEmpFlags = 0;
   ctx->ubState = ctx->ubPreState = ST_NULL;
   PrnClkIO(ctx, number, ev, 1);
   ctx->swEmpNo = 0;
@@ -516,6 +519,11 @@ int ClkSignOn(remote_global* ctx, const uint8_t* rec, int number, const key_even
   if (!interruptOnly) {
     ctx->swEmpNo = int16_t(number);
     std::memcpy(ctx->aubEmpRec, rec, kEmpRecSize);
+    // What the key dispatch holds this employee to until the sign-off: a
+    // clock-in before sales, sales only inside a guest check.
+    ctx->ubEmpFlags = 0;
+    if (HasPerm(ctx, kPermClockInFirst)) ctx->ubEmpFlags |= kEmpTimeInReq;
+    if (HasPerm(ctx, kPermCheckOnly)) ctx->ubEmpFlags |= kEmpCheckReq;
     // Levels.
     const int screen = GetClerkScreen(rec);
     const bool clerk_levels = Opt(level::kUseClerkPriceShiftLevel) != 0;

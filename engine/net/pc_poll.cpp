@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "devices/clock_date.h"
+#include "devices/print_hold.h"
 #include "engine/net/pc_upload.h"
 #include "engine/net/request_server.h"
 #include "engine/net/totals_collection.h"
@@ -104,9 +105,11 @@ int CollectFrom(const pre_poll& pp, int k, int t, int file, int col, bool fin_re
   return 0;
 }
 
-// After a collection with reset: the collected reports reset on every
-// terminal that took part. A terminal not reset is said on the console.
-void ResetCollected(const pre_poll& pp) {
+// After a collection with reset: the collected reports reset on this
+// terminal (self) or on every other terminal that took part. A terminal not
+// reset is said on the console.
+void ResetCollected(const pre_poll& pp, bool self) {
+  const int own = GetRegNum();
   for (int k = 0; k < kRepKinds; ++k) {
     const uint8_t req = pp.aubKindReq[k];
     if (!(req & kKindReqOn) || k == kKindGrandTotals) continue;
@@ -114,7 +117,7 @@ void ResetCollected(const pre_poll& pp) {
     const int file = level <= 4 ? uwFnum[level][k] : 0;
     if (file == 0) continue;
     for (int t = 1; t <= 32; ++t) {
-      if (pp.aubRegFlag[t - 1] != kRegToCollect) continue;
+      if (pp.aubRegFlag[t - 1] != kRegToCollect || (t == own) != self) continue;
       if (k == kKindTimeKeeping && !OnTimeKeepingMaster(t)) continue;
       const int rc = g_reports.reset ? g_reports.reset(t, file, uwRnumGet[k], level) : kNoHook;
       if (rc < 0) ConsolePrintf("pre-poll: report %d not reset - REG:%d (%d)\n", uwRnumGet[k], t, rc);
@@ -194,7 +197,17 @@ void PollPrs() {
   const ULONG sem = EngineSemId(SEM_REPC);
   // A consolidated report is collecting: the next pass tries again.
   if (sm_p(sem, SM_NOWAIT, 0) != ERR_OK) return;
+  // No key of the register runs meanwhile: a sale posted between this
+  // terminal's collection and its reset would be in neither, and the
+  // pre-poll's paper goes out through the register's own print path (and its
+  // print hold). A key under way: the next pass tries again.
+  const ULONG keys = ObrSem();
+  if (sm_p(keys, SM_NOWAIT, 0) != ERR_OK) {
+    Mysm_v(sem);
+    return;
+  }
   PollPrsSub();
+  Mysm_v(keys);
   Mysm_v(sem);
 }
 
@@ -243,9 +256,23 @@ int PollPrsSub() {
     p.ubReportRun = any ? 1 : 0;
   });
   int rc = 0;
-  if (any && g_reports.print_list) rc = g_reports.print_list();
+  const bool reset = pp.uwMode == kPrePollReset;
+  const auto list = [&] { return any && g_reports.print_list ? g_reports.print_list() : 0; };
+  if (reset) {
+    // The Z list's paper is held while it prints; this terminal's resets
+    // and the paper's due mark are one power-fail bracket with it, and the
+    // paper prints once it has closed: a Z number on paper always has its
+    // reset. The other terminals are asked after it.
+    rc = PrintCommitted(GetECRpxgp(), [&] {
+      const int printed = list();
+      if (printed >= 0) ResetCollected(pp, true);
+      return printed;
+    });
+  } else {
+    rc = list();
+  }
   if (rc < 0) ConsolePrintf("pre-poll: report list ended with %d; nothing reset\n", rc);
-  if (rc >= 0 && pp.uwMode == kPrePollReset) ResetCollected(pp);
+  if (rc >= 0 && reset) ResetCollected(pp, false);
   ulProtectStatusReq = 0;
   UpdatePrePoll([](pre_poll& p) { p.ubState = PP_DONE; });
   return 0;

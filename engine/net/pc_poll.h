@@ -8,9 +8,15 @@
 // reset the collected totals.
 //
 // The commands run in the PC-link task "ONCM", the collection in the timer
-// task under the report consolidation semaphore "REPC"; the pre-poll record
-// is shared by both through store/pre_poll.h. Only "ONCM" and the timer task
-// wait for the PC or for other terminals here; the register task never does.
+// task under the report consolidation semaphore "REPC" and the key path's
+// lock "OBRSM" (both taken without waiting: a pass that finds either taken
+// leaves the collection to a later one), so that no key of the register, and
+// no sale, runs between this terminal's collection, its list and its reset.
+// With reset the list's paper is held until this terminal's resets are
+// committed (PrintCommitted); the other terminals are asked after. The
+// pre-poll record is shared by both tasks through store/pre_poll.h. Only
+// "ONCM" and the timer task wait for the PC or for other terminals here; the
+// register task never does, though its keys wait for a collection under way.
 #pragma once
 #include <atomic>
 #include <cstdint>

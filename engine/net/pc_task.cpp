@@ -17,7 +17,6 @@
 namespace {
 
 constexpr int kWrongFileNo = -69;
-constexpr int kNotReady = -45;
 constexpr uint16_t kPluFile = 83;
 constexpr int kFirstCheckFile = 88, kLastCheckFile = 91, kJournalFile = 100, kInfoFile = 363;
 // The pre-poll commands carry their id and range behind the 99 request bytes.
@@ -34,16 +33,6 @@ bool ClearsResetMark(uint8_t code) {
       return true;
     default:
       return false;
-  }
-}
-
-bool Known(uint8_t code) {
-  switch (code) {
-    case kPcStatus: case kPcResetTotal: case kPcPrepollStatus: case kPcPluDelete: case kPcPluChange:
-    case kPcTimeDate: case kPcSendFile: case kPcClearJournal:
-      return true;
-    default:
-      return ClearsResetMark(code);
   }
 }
 
@@ -92,10 +81,6 @@ int OnReceive() {
     OnAckNack(kWrongFileNo);
     return kWrongFileNo;
   }
-  if (!Known(code)) {
-    OnAckNack(kWrongFileNo);
-    return kWrongFileNo;
-  }
   switch (code) {
     case kPcDownload: return DllPrs(file);
     case kPcPluChange: return PluPrs(kPluOpAdd);
@@ -121,12 +106,12 @@ int OnReceive() {
       if ((file >= kFirstCheckFile && file <= kLastCheckFile) || file == kJournalFile)
         return PcReadFile(file, code == kPcTotalsReset);
       return TotalPoll(file);
-      break;
-    default: break;
+    default:
+      // A code that is no PC-link command is refused as a wrong file.
+      ConsoleTrace("PC link: command 0x%02X is not a PC-link command\n\r", code);
+      OnAckNack(kWrongFileNo);
+      return kWrongFileNo;
   }
-  ConsoleTrace("PC link: command 0x%02X is not served yet\n\r", code);
-  OnAckNack(kNotReady);
-  return kNotReady;
 }
 
 void OncommTask(ULONG, ULONG, ULONG, ULONG) {

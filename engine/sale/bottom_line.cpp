@@ -156,10 +156,11 @@ void SendPole(remote_global* ctx, const field& f, int captionKind, int amountKin
 
 }  // namespace
 
-bool ChangeHeld(remote_global* ctx) {
+bool TenderHeld(remote_global* ctx) {
   const tend_prn_blk* tp = TendPrnBlk(ctx);
-  return ctx->ubSaleEnd && tp->ubReady && (uint8_t(Word(tp->aslHead, 0)) & kTpChange) && !ctx->ubChkOpen1 &&
-         ctx->ubState <= ST_READY;
+  const uint8_t head = uint8_t(Word(tp->aslHead, 0));
+  return ctx->ubSaleEnd && tp->ubReady && (head & (kTpCash | kTpCheque | kTpMisc | kTpChange)) &&
+         !(head & kTpPartial) && !ctx->ubChkOpen1 && ctx->ubState <= ST_READY;
 }
 
 int ShowBottomLine(remote_global* ctx) {
@@ -175,9 +176,10 @@ int ShowBottomLine(remote_global* ctx) {
   const uint8_t head = uint8_t(head0);
   const uint32_t etc = uint32_t(Word(tp->aslHead2, kTp2WordKind));
   const bool chequeCash = (etc & 0xFF) == kTransKindEtc && ((etc >> 8) & kEtcChequeCash);
-  // The change of the sale just closed stays in view (the amount line and
-  // the notification) until the next sale starts and clears the tender head.
-  const bool held = ChangeHeld(ctx);
+  // The sale just closed stays in view (the amount line and the
+  // notification) with its total, its tender and the change, if any, until
+  // the next sale starts and clears the tender head.
+  const bool held = TenderHeld(ctx);
 
   if ((ctx->swEmpNo == 0 || ctx->ubState == ST_READY) && !ctx->ubChkOpen1 && !held) {
     DisplayRegLines(ctx, 0, 1, line1.c_str());
@@ -188,7 +190,7 @@ int ShowBottomLine(remote_global* ctx) {
   int tColumn = 0;
   field t;
   if (held) {
-    // The total the change was counted from, as the receipt prints it.
+    // The total the tender was counted against, as the receipt prints it.
     t = {DispText(kTxtTotal), Word(tp->aslVal, 3), 0, true};
   } else if (chequeCash) {
     const field cheque{DispText(kTxtCheque), Word(tp->aslHead2, kTp2WordAmount), 0, true};

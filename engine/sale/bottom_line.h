@@ -15,13 +15,13 @@ inline constexpr int kClosedText = 0, kClosedZero = 1, kClosedEmployee = 2;
 // change or amount due; the notification line, the pole display and the
 // customer display's bottom line follow it. Nothing while the display-hold
 // flag is set. The error of a failed tax computation, else 0.
-// While the sale just closed by a tender with change is not followed by the
-// next one, the amount line keeps its total, tender and change, and the
-// notification line its total and change.
+// While the sale just closed by a tender is not followed by the next one,
+// the amount line keeps its total, tender and change (none after an exact
+// tender), and the notification line its total and change.
 int ShowBottomLine(remote_global* ctx);
-// A closed sale's change is held for the display: the sale is finished, its
-// tender print block is ready and gave change, and no sale has started since.
-bool ChangeHeld(remote_global* ctx);
+// A closed sale's tender is held for the display: the sale is finished by a
+// tender, its tender print block is ready, and no sale has started since.
+bool TenderHeld(remote_global* ctx);
 
 // Idle texts: the first mode name centred, "CLOSED" right-justified.
 void ShowDefaultDsp(remote_global* ctx);

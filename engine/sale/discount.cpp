@@ -117,7 +117,7 @@ int LastEligible(int start, int end, Pred eligible) {
 
 // Moves a line's net amount by `share` (back under the void-by-re-entry
 // mark); a net amount that comes back to the amount un-nets the line.
-void MoveNet(remote_global* ctx, itemz_rec* r, itemz_aux* a, int32_t share) {
+void MoveNetOnly(remote_global* ctx, itemz_rec* r, itemz_aux* a, int32_t share) {
   if (a->slNetAmt == -1) {
     if (Reentry(ctx)) return;  // nothing was netted: nothing to take back
     a->slNetAmt = a->slAmount + share;
@@ -129,6 +129,14 @@ void MoveNet(remote_global* ctx, itemz_rec* r, itemz_aux* a, int32_t share) {
     r->ubFlag29 &= uint8_t(~kItm29Netted);
     r->ubFlag30 &= uint8_t(~kItm30Discounted);
   }
+}
+
+void MoveNet(remote_global* ctx, itemz_rec* r, itemz_aux* a, int32_t share) {
+  const int32_t before = NetOrAmount(a);
+  MoveNetOnly(ctx, r, a, share);
+  // The store counted a check's line at its net amount; the item totals
+  // follow a netting discount taken back after the recall.
+  if (Reentry(ctx) && (r->ubFlag3 & kItm3InCheck)) UpStoredNetMove(ctx, r, NetOrAmount(a) - before);
 }
 
 // Sets (or clears) bits `b29` of byte 29 and `b30` of byte 30 on the plain
@@ -274,6 +282,19 @@ int Computation::SaleRate(int32_t rate) {
     return rc;
   if (int rc = CalSalePerDisc(ctx, src, taxes, TAX_REC_SALE, code, index, rate, 0, tray, pass, &result); rc < 0)
     return rc;
+  // Taken back, the discount is the one given (kept with a stored check):
+  // the rate on the sale as it stands now (a recalled check's lines already
+  // netted, lines rung since) would take back another amount. A check's
+  // sale discount keeps the amount given, too, when its lines are itemized
+  // again: the sale was counted with it, and a split that leaves part of the
+  // discounted lines on the other check must not change what is paid.
+  const bool kept = (rec->ubFlag3 & kItm3SaleDisc) && in_check;
+  if ((reentry || kept) && result != p->slDiscount) {
+    const int32_t given = p->slDiscount - result;
+    taxes->axAble[TAX_REC_SALE].slTotal += given;
+    taxes->axAble[tray ? TAX_REC_TRAY_DISC : TAX_REC_DISC].slTotal += given;
+    result = p->slDiscount;
+  }
 
   if (nets) {
     bool missing = false;
@@ -570,6 +591,40 @@ int CalSalePerDisc(remote_global* ctx, const tax_blk* source, tax_blk* taxes, in
     if (mode == 0) db.aslInTax6[x] += d;
   }
   return 0;
+}
+
+void KeepNettedShare(remote_global* ctx, itemz_tbl* items, int line) {
+  if (items == nullptr || line < 0 || line >= items->count) return;
+  itemz_rec* r = ItemRec(items, line);
+  itemz_aux* a = ItemAux(items, line);
+  if (r->ubType != ITM_PLU || !(r->ubFlag29 & kItm29Netted) || a->slNetAmt == -1) return;
+  const int32_t share = a->slNetAmt - a->slAmount;
+  if (share == 0) return;
+  // The voiding pass takes percent lines back before the lines they cover,
+  // so a discount voided with this line no longer counts here.
+  for (int j = line + 1; j < items->count; ++j) {
+    itemz_rec* pr = ItemRec(items, j);
+    if (pr->ubType != ITM_PCNT || PvVoid(pr)) continue;
+    const itm_pcnt* p = Pcnt(pr);
+    if (line < p->uwStart || line >= p->uwEnd) continue;
+    const func_key k = ReadFuncKey(p->uwCode);
+    if (!FkOn(k, fk::pcnt::kSale) || !FkOn(k, fk::pcnt::kNetsItemTotal)) continue;
+    const int end = std::min<int>(p->uwEnd, items->count);
+    for (int i = end - 1; i >= p->uwStart; --i) {
+      itemz_rec* m = ItemRec(items, i);
+      itemz_aux* ma = ItemAux(items, i);
+      if (i == line || !Main(m) || IsPcntable(m) != 0 || !(m->ubFlag29 & kItm29Netted) || ma->slNetAmt == -1)
+        continue;
+      ma->slNetAmt += share;
+      ma->slBackupAmt += share;
+      if (m->ubFlag3 & kItm3InCheck) {
+        UpStoredNetMove(ctx, m, share);
+        UpGrossFinClk(ctx, Group(m).Hash(), 0, share, 0, 0);
+      }
+      return;
+    }
+    return;
+  }
 }
 
 void CheckPcnt(remote_global* ctx, int from, int to) {

@@ -45,6 +45,13 @@ int CalEachItemDisc(remote_global* ctx, int32_t rate, itemz_work* work, tax_blk*
 int CalSalePerDisc(remote_global* ctx, const tax_blk* source, tax_blk* taxes, int r, int key, int pcnt_line,
                    int32_t rate, int mode, int tray, int pass, int32_t* discount);
 
+// Line `line` of `items`, a PLU line just voided: the share it held of a
+// sale discount that nets the item totals and stays standing moves to the
+// last netted main line the discount still covers, so that the item totals
+// carry the whole discount the sale keeps (a line stored with a check, whose
+// totals were counted at the store, moves them by the share).
+void KeepNettedShare(remote_global* ctx, itemz_tbl* items, int line);
+
 // Clears the discount marks of lines from..to-1 that no percent line covers
 // any more.
 void CheckPcnt(remote_global* ctx, int from, int to);

@@ -714,6 +714,7 @@ void ItemzPass::Counters(int i, const itemz_work& work, const uint8_t* group) {
       r->ubFlag2 |= kItm2PvVoid;
       r->ubFlag3 &= uint8_t(~kItm3InCheck);
       a->slMnmAmt = 0;
+      if (IsPlu(r) && !promo) KeepNettedShare(ctx, t, i);
       ctx->ulTransKind |= kKindCorrected;
       if (pend.ubFlags & kPendPrevVoid) ctx->ubPrevVoid = 1;
       PrepValidation(kValKindVoid);

@@ -124,6 +124,11 @@ void PrintSaleBody(remote_global* ctx, key_event* ev, uint8_t dest, uint16_t* co
   const bool paidRecall = ctx->ubState == ST_PAIDRECALL;
   const int code = ev ? ev->swCode : 0;
   if (!paidRecall) {
+    // A guest check's number, when its RECALL CHK key says so; in red when
+    // the receipt does not carry it.
+    const int recall = kCodeRecallChk1 + (ctx->ubCheckTrack & 3);
+    if (KeyStatus(recall, fk::recall::kCheckNoOnJournal))
+      PrnCheckNo(ctx, ctx->aubCheckNo, dest, counter, pass, !KeyStatus(recall, fk::recall::kCheckNoOnReceipt));
     PrnSaleTableNo(ctx, dest, counter, pass);
     PrnGuestNo(ctx, ctx->uwGuests, dest, counter, pass);
   }

@@ -173,6 +173,35 @@ int UpdatePluDeptSub(remote_global* ctx, itemz_tbl* table, int i, int32_t e, int
   return 0;
 }
 
+int UpStoredNetMove(remote_global* ctx, const itemz_rec* rec, int32_t delta) {
+  if (delta == 0 || rec->ubType != ITM_PLU || (rec->ubFlag30 & kItm30Waste) || (rec->ubTax & kItm28Coupon)) return 0;
+  if ((rec->ubFlag2 & kItm2Return) && ReturnSkipsPluTotal()) return 0;
+  uint8_t st[stgrp::kSize] = {};
+  LineStatusGroup(rec, st);
+  price_plu_main plu{};
+  bool have = false;
+  if (int rc = ReadPlu(rec, &plu, &have); rc < 0) return rc;
+  if (Opt(tax::kVatSubtractedFromPluTotals)) {
+    int32_t values[kTaxCount + 1];
+    delta = TtlWithoutVAT(ctx, rec, 2, delta, values);
+  }
+  const bool hash = Hash(st);
+  if (!hash || Opt(gen::hash::kUpdatesHashTotal)) {
+    AdCntl1(ctx, 0, delta, kFinAdjust, kCntlFin, 0);
+    const int entry = rec->ubFlag29 & kItm29EntryMask;
+    int n = have && entry < kPriceEntries ? BcdByte(plu.axLevel[entry].ubLevel) : 0;
+    if (n == 0) n = 1;
+    if (n <= kMaxPriceLevelTotals)
+      AdCntl1(ctx, 0, delta, uint16_t((rec->ubFlag4 & kItm4NegPlu) ? 2 * n - 1 : 2 * n - 2), kCntlFin, 0);
+  }
+  if (!hash || Opt(gen::hash::kUpdatesGroupReport)) {
+    const int slots[3] = {have ? BcdByte(plu.ubGroup) : 0, BcdByte(st[23]), BcdByte(st[24])};
+    for (int g : slots)
+      if (g != 0) AdCntl1(ctx, 0, delta, uint16_t(g - 1), kCntlGrp, 0);
+  }
+  return 0;
+}
+
 int UpStockCnt(remote_global* ctx, int32_t count, int record) {
   if (ctx->ubTrainMode && !Opt(train::kStockIsDeducted)) return 0;
   if (count == 0 || record < 0 || record > kPluNone || ctx->paxRamFileTab == nullptr) return 0;

@@ -21,6 +21,11 @@ int UpPluDept(remote_global* ctx, int i, tax_blk* taxes, uint8_t negate);
 // tax go to values[0..5] (taxes 1..6; values holds 7).
 int UpdatePluDeptSub(remote_global* ctx, itemz_tbl* table, int i, int32_t e, int32_t f, int32_t g, tax_blk* taxes,
                      int32_t* values, uint8_t negate);
+// A line stored with a check whose net amount moved by `delta` since it was
+// stored (a netting discount taken back after the recall): "ADJST TTL", its
+// PLU level total and its group counters move with it (count 0), as the
+// store counted the line at its net amount. 0, or a PLU read error.
+int UpStoredNetMove(remote_global* ctx, const itemz_rec* rec, int32_t delta);
 // The VAT shares (values[0..5]) of the VAT taxes the sale is exempt from and
 // line i's status group charges go back into its amount, its PLU level total
 // and "ADJST TTL"; the line's backup amount becomes its amount.

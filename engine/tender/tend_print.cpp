@@ -614,15 +614,20 @@ int PrnDeposit(remote_global* ctx, int32_t amount, int depositKind, uint8_t dest
   return AmountLine(Sink{ctx, dest, counter, kind, nullptr}, label, value, false);
 }
 
-int PrnCheckNo(remote_global* ctx, const uint8_t checkNumber[5], uint8_t dest, uint16_t* counter, int kind) {
+int PrnCheckNo(remote_global* ctx, const uint8_t checkNumber[5], uint8_t dest, uint16_t* counter, int kind,
+               bool red) {
   if (std::all_of(checkNumber, checkNumber + 5, [](uint8_t b) { return b == 0; })) return 0;
   char number[kPrnLineSize] = {};
   MakeCheckNo(checkNumber, number);
   if (number[0] == '\0') return 0;
-  char label[kDescriptorSize], line[kPrnLineSize];
+  char label[kDescriptorSize], line[kPrnLineSize + 1];  // room for the red mark
   DispText(kDtCheckNo, label);
   MkRLMsg(label, number, line, kPrnWidth);
   line[kPrnWidth] = '\0';
+  if (red) {
+    std::memmove(line + 1, line, kPrnWidth + 1);
+    line[0] = '\x13';
+  }
   return PrnFilter(ctx, dest, line, counter, kLineNormal, -1, kind);
 }
 

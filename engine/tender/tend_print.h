@@ -67,8 +67,10 @@ int PrnExmtTotal(remote_global* ctx, const tax_blk* taxBlock, uint8_t dest, uint
 // 183 cheque, anything else charge.
 int PrnDeposit(remote_global* ctx, int32_t amount, int depositKind, uint8_t dest, uint16_t* counter, int kind);
 
-// "CHECK#" and the check number (5 bytes packed BCD), for a non-zero number.
-int PrnCheckNo(remote_global* ctx, const uint8_t checkNumber[5], uint8_t dest, uint16_t* counter, int kind);
+// "CHECK#" and the check number (5 bytes packed BCD), for a non-zero number;
+// `red` prints it in red (control byte 0x13 first).
+int PrnCheckNo(remote_global* ctx, const uint8_t checkNumber[5], uint8_t dest, uint16_t* counter, int kind,
+               bool red = false);
 
 // The lines of a transaction without a sale, chosen from the saved flags of
 // the last tender print block.

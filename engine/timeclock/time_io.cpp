@@ -6,6 +6,7 @@
 
 #include "engine/checks/check_details.h"
 #include "engine/core/reg_checks.h"
+#include "engine/core/setup_hint.h"
 #include "engine/keys/employee.h"
 #include "engine/tender/receipt.h"
 #include "engine/tender/receipt_items.h"
@@ -22,6 +23,7 @@
 #include "store/mem_alloc.h"
 #include "store/options.h"
 #include "store/record_files.h"
+#include "store/reg_num.h"
 #include "store/tender_data.h"
 #include "store/text_fmt.h"
 
@@ -132,6 +134,19 @@ void GetJobDesc(const uint8_t* emp, char* buf, int width) {
   }
 }
 
+namespace {
+
+// Whether a job slot of the employee offers a job to clock in under.
+bool HasJobCode(const uint8_t* emp) {
+  for (int s = 1; s <= kJobSlots; ++s) {
+    const int job = EmployeeJobCode(emp, s);
+    if (job >= 1 && job <= 20) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void ShowJobCode(const uint8_t* emp) {
   constexpr int kWidth = 20;
   char jobs[kWidth * kJobSlots];
@@ -158,10 +173,13 @@ void ShowBreak() {
 
 void ShowTimeInOut(const uint8_t* rec, int whole) {
   const int count = ClkCount(rec);
-  auto text = [](const uint8_t* p, bool out, char* buf) {
+  // Month and day in the order of the title's date ("20. DATE PRINT"): day
+  // first for DD/MM/YYYY, month first for MM/DD/YYYY and YYYY/MM/DD.
+  const bool day_first = Opt(print::kDatePrint) == 1;
+  auto text = [day_first](const uint8_t* p, bool out, char* buf) {
     const int m = out ? kPunchOutMonth : kPunchInMonth, d = out ? kPunchOutDay : kPunchInDay;
     const int h = out ? kPunchOutHour : kPunchInHour, mi = out ? kPunchOutMin : kPunchInMin;
-    std::snprintf(buf, 16, "  %02x/%02x %02x:%02x", p[m], p[d], p[h], p[mi]);
+    std::snprintf(buf, 16, "  %02x/%02x %02x:%02x", day_first ? p[d] : p[m], day_first ? p[m] : p[d], p[h], p[mi]);
   };
   auto show = [&](int k, bool with_out) {
     if (k < 0 || k >= g.entries) return;
@@ -207,8 +225,16 @@ int InitTmIO() {
   // record leaves the dialog empty and unseen.
   if (count / 2 >= g.entries) return kErrBufferFull;
   if (int rc = ShowTmIOTitle(); rc < 0) return rc;
-  if (count & 1) ShowBreak();
-  else ShowJobCode(xTmioClk);
+  if (count & 1) {
+    ShowBreak();
+  } else {
+    ShowJobCode(xTmioClk);
+    if (!HasJobCode(xTmioClk))
+      SetupHint(kFcTimeClock,
+                "employee %d has no job code to clock in under: in P mode, EMPLOYEE, EMPLOYEE, set a \"JOB CODE#\" "
+                "of JOB1 to JOB6 (1 to 20)",
+                int(func_idx));
+  }
   ShowTimeInOut(aubTempBuf, 1);
   return 0;
 }
@@ -407,11 +433,26 @@ int RegFuncTmIO(remote_global* ctx, key_event* ev) {
   std::memcpy(xTmioClk, emp, kEmpRecSize);
   func_idx = uint16_t(n);
 
-  if (!ClkLevelPresent(1)) return kErrInactive;
+  if (!ClkLevelPresent(1)) {
+    SetupHint(kFcTimeClock,
+              "time keeping has no memory: in S mode, MEMORY ALLOCATION, OPTION#5, \"29. REPORT SELECTION TABLE\", "
+              "tick Z1 of TIME KEEPING (the new allocation lays the memory out anew: program the PLUs after it)");
+    return kErrInactive;
+  }
   g.master = ClkMaster();
-  if (g.master == 0) return kErrTimeInOutReg;
+  if (g.master == 0) {
+    SetupHint(kFcTimeClock,
+              "no register holds the time clock records: in S mode, SYSTEM OPTIONS, OPTION#2, set "
+              "\"9.  REG# HOLDS TIME IN/OUT DATA\" (this register is %d)",
+              GetRegNum());
+    return kErrTimeInOutReg;
+  }
   uint8_t auth[kAuthRecSize];
-  if (!ReadLevel(emp, auth)) return kErrAuthNotLinked;
+  if (!ReadLevel(emp, auth)) {
+    SetupHint(kFcTimeClock,
+              "employee %d has no authority level: in P mode, EMPLOYEE, EMPLOYEE, set \"LINK TO AUTHORITY LEVEL\"", n);
+    return kErrAuthNotLinked;
+  }
   if (Has(auth, kPermManager) && !IsManager(ctx, 1)) return kErrManager;
   if (Has(auth, kPermByCard) && !(ev->ubFlags & kKeyEvFromCard)) return kErrMcr;
   TimeInOut(ctx);

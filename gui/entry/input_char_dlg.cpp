@@ -718,9 +718,18 @@ void InputCharDlg::PcKey(QKeyEvent* event) {
       if (k >= Qt::Key_0 && k <= Qt::Key_9) {
         MixedTextShow(shift_ ? 4 : 0, k == Qt::Key_0 ? 9 : k - Qt::Key_1, 1);
       } else if (k >= Qt::Key_A && k <= Qt::Key_Z) {
+        // The letter in the case the PC typed it (its Shift and Caps Lock
+        // made the event's text); the keypad's CAPS and SHIFT are for its
+        // own keys and stay as they are.
+        const QString typed = event->text();
+        const bool upper = typed.size() == 1 && typed[0].isLetter() ? typed[0].isUpper() : shiftHeld;
+        const uint8_t caps = caps_;
+        caps_ = upper ? 1 : 0;
+        shift_ = 0;
         const char letter = char('a' + (k - Qt::Key_A));
         for (int r = 0; r < 3; ++r)
           if (const char* at = std::strchr(kQwerty[r], letter)) MixedTextShow(r + 1, int(at - kQwerty[r]), 1);
+        caps_ = caps;
       } else if (const auto* p = std::find_if(std::begin(kPcPunct), std::end(kPcPunct),
                                               [k](const PcPunct& e) { return e.key == k; });
                  p != std::end(kPcPunct)) {

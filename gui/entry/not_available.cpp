@@ -8,6 +8,6 @@
 void ShowNotAvailable(const char* caption) {
   ConfirmDlg box(MainWidget());
   box.setTitle(QStringLiteral("NOTIFICATION"));
-  box.setContent(QString::fromLatin1(caption) + QStringLiteral("\nNOT AVAILABLE YET"));
+  box.setContent(QString::fromLatin1(caption) + QStringLiteral("\nNOT AVAILABLE"));
   box.exec();
 }

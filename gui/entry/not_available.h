@@ -5,7 +5,7 @@
 #pragma once
 
 // A "NOTIFICATION" box over the main window with the caption (the engine's
-// single-byte text of the entry touched) and "NOT AVAILABLE YET" under it;
+// single-byte text of the entry touched) and "NOT AVAILABLE" under it;
 // returns when the box is closed. No key click: the handler of the touched
 // button has sounded it.
 void ShowNotAvailable(const char* caption);

@@ -1,6 +1,7 @@
 #include "gui/reports/report_display.h"
 
 #include <QButtonGroup>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -8,6 +9,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <cstdio>
 
 #include "devices/device_layer.h"
@@ -34,6 +36,23 @@ namespace {
 constexpr const char* apubPrnClose[] = {"PRINT", "CLOSE", "SAVE (SD)", "SAVE (USB)", "EJ LEFT LINES"};
 constexpr const char* apubListChkStr[] = {"PREV", "NEXT"};
 constexpr int kPrintId = 0, kCloseId = 1, kSaveId = 2, kSaveUsbId = 3;
+constexpr int kReportColumns = 40, kLargestFont = 14, kSmallestFont = 8;
+
+// The largest font in which a whole report line fits the list beside its
+// vertical scroll bar: a long report brings the bar, and the amounts stand
+// in the last columns.
+QFont LineFont(const QListWidget* box) {
+  const QStyle* style = box->style();
+  const int textMargins = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, box) + 1);
+  const int room = box->width() - 2 * box->frameWidth() -
+                   style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, box) - textMargins;
+  const QString line(kReportColumns, QChar('W'));
+  for (int px = kLargestFont; px > kSmallestFont; --px) {
+    const QFont font = VeraMono(px);
+    if (QFontMetrics(font).horizontalAdvance(line) <= room) return font;
+  }
+  return VeraMono(kSmallestFont);
+}
 
 QFrame* MakeGroup(QWidget* parent, const char* name, int x, int y, int w, int h) {
   auto* f = new QFrame(parent);
@@ -59,7 +78,7 @@ XzRptDsp::XzRptDsp(QWidget* parent, const char* name, bool modal, Qt::WindowFlag
   box_->setObjectName("XzRptDspBox");
   box_->setGeometry(10, 7, 340, 470);
   box_->setFocusPolicy(Qt::NoFocus);
-  box_->setFont(VeraMono(14));
+  box_->setFont(LineFont(box_));
 
   auto* actions = MakeGroup(frame4_, "buttonGroup", 360, 240, 175, 230);
   buttonGroup_ = new QButtonGroup(this);

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "devices/device_layer.h"
 #include "engine/checks/check_open.h"
@@ -53,6 +54,27 @@ void PlainFace(QPushButton* b) {
   colours.setColor(QPalette::Window, colour);
   b->setPalette(colours);
   b->setAutoFillBackground(true);
+}
+
+// Where a new table of the floor goes: (230, 170), unless a table there
+// would be hidden under it; then the first place of the 5-pixel grid, row by
+// row from there (on from the top left after the last row), where an 80 x 60
+// table covers none. A floor with no such place keeps (230, 170).
+QPoint NewTablePlace(const FloorArea* area) {
+  constexpr int kW = 2 * kTouchHalfW, kH = 2 * kTouchHalfH;
+  constexpr int kColumns = (TableDialog::kAreaWidth - kW - kStep) / kStep;   // x 5 .. 575
+  constexpr int kRows = (TableDialog::kAreaHeight - kH - kStep) / kStep;     // y 5 .. 335
+  std::vector<QRect> taken;
+  for (int s = 0; s < kFloorSlots; ++s)
+    if (const QPushButton* b = area->Button(s)) taken.push_back(b->geometry());
+  const int first = (kNewY / kStep - 1) * kColumns + (kNewX / kStep - 1);
+  for (int i = 0; i < kColumns * kRows; ++i) {
+    const int at = (first + i) % (kColumns * kRows);
+    const QRect place((at % kColumns + 1) * kStep, (at / kColumns + 1) * kStep, kW, kH);
+    if (std::none_of(taken.begin(), taken.end(), [&](const QRect& r) { return r.intersects(place); }))
+      return place.topLeft();
+  }
+  return {kNewX, kNewY};
 }
 
 QString NumberText(const table_mng& t) {
@@ -292,8 +314,9 @@ void TableDialog::Table_New_button_clicked() {
   }
   table_mng t{};
   if (!AskNewTable(&t)) return;
-  t.x = kNewX;
-  t.y = kNewY;
+  const QPoint place = NewTablePlace(area_);
+  t.x = uint16_t(place.x());
+  t.y = uint16_t(place.y());
   t.in_use = uint16_t(slot + 1);
   if (int rc = WriteTableMng(floor_, slot, t); rc < 0) {
     ShowError(rc);

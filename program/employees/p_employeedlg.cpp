@@ -74,10 +74,10 @@ P_EmployeeDlg::P_EmployeeDlg(QWidget* parent) : ItemEditor(parent) { init(); }
 void P_EmployeeDlg::init() {
   title_ = MakeScreen(this, "P_EmployeeDlg", "Employee Programming");
   title_->setObjectName("Employee_Label");
-  auto label = [](QWidget* parent, const char* name, int x, int y, int w) {
+  auto label = [](QWidget* parent, const char* name, int x, int y, int w, int h = 34) {
     auto* l = new QLabel(parent);
     l->setObjectName(name);
-    l->setGeometry(x, y, w, 34);
+    l->setGeometry(x, y, w, h);
     return l;
   };
   label(this, "Employee_EmpNo_Lbl", 20, 42, 240);
@@ -98,50 +98,53 @@ void P_EmployeeDlg::init() {
     pages[i]->setFont(Mono(14));
     tabs_->addTab(pages[i], QString());
   }
-  auto row = [&](QWidget* page, const char* lbl, const char* btn, int y, int x = 420, int w = 330) {
-    label(page, lbl, 10, y, 400);
-    return MakeButton(page, btn, x, y, w, 34);
+  // Eight rows a page: the page under the tab bar holds them whole.
+  constexpr int kRowH = 30, kRowPitch = 33;
+  auto Y = [](int n) { return 4 + n * kRowPitch; };
+  auto row = [&](QWidget* page, const char* lbl, const char* btn, int n, int x = 420, int w = 330) {
+    label(page, lbl, 10, Y(n), 400, kRowH);
+    return MakeButton(page, btn, x, Y(n), w, kRowH);
   };
   // Page 1.
   QWidget* p1 = pages[0];
-  socialSec_ = row(p1, "Employee_SocialSec_Lbl", "Employee_SocialSec_Btn", 5);
-  clkCode_ = row(p1, "Employee_ClkCode_Lbl", "Employee_ClkCode_Btn", 42);
-  operCode_ = row(p1, "Employee_OperCode_Lbl", "Employee_OperCode_Btn", 79);
-  linkAutho_ = row(p1, "Employee_LinkAutho_Lbl", "Employee_LinkAutho_Btn", 116);
-  label(p1, "Employee_JobDesc_Blank", 10, 153, 150);
-  label(p1, "Employee_JobCode_Lbl", 10, 190, 150);
-  label(p1, "Employee_PayRate_Lbl", 10, 227, 150);
+  socialSec_ = row(p1, "Employee_SocialSec_Lbl", "Employee_SocialSec_Btn", 0);
+  clkCode_ = row(p1, "Employee_ClkCode_Lbl", "Employee_ClkCode_Btn", 1);
+  operCode_ = row(p1, "Employee_OperCode_Lbl", "Employee_OperCode_Btn", 2);
+  linkAutho_ = row(p1, "Employee_LinkAutho_Lbl", "Employee_LinkAutho_Btn", 3);
+  label(p1, "Employee_JobDesc_Blank", 10, Y(4), 150, kRowH);
+  label(p1, "Employee_JobCode_Lbl", 10, Y(5), 150, kRowH);
+  label(p1, "Employee_PayRate_Lbl", 10, Y(6), 150, kRowH);
   auto* jobs = new QButtonGroup(this);
   jobs->setObjectName("Employee_JobCode_GBtn");
   auto* rates = new QButtonGroup(this);
   rates->setObjectName("Employee_PayRate_GBtn");
   for (int s = 0; s < 6; ++s) {
     const int x = 170 + s * 98;
-    label(p1, QString("Employee_JobDesc_Lbl%1").arg(s + 1).toLatin1().constData(), x, 153, 90)
+    label(p1, QString("Employee_JobDesc_Lbl%1").arg(s + 1).toLatin1().constData(), x, Y(4), 90, kRowH)
         ->setAlignment(Qt::AlignCenter);
-    jobCode_[s] = MakeButton(p1, QString("Employee_JobCode_Btn%1").arg(s + 1), x, 190, 90, 34);
-    payRate_[s] = MakeButton(p1, QString("Employee_PayRate_Btn%1").arg(s + 1), x, 227, 90, 34);
+    jobCode_[s] = MakeButton(p1, QString("Employee_JobCode_Btn%1").arg(s + 1), x, Y(5), 90, kRowH);
+    payRate_[s] = MakeButton(p1, QString("Employee_PayRate_Btn%1").arg(s + 1), x, Y(6), 90, kRowH);
     jobs->addButton(jobCode_[s], s);
     rates->addButton(payRate_[s], s);
   }
-  label(p1, "Employee_DrawerNo_Lbl", 10, 264, 150);
-  drawerReg_ = MakeButton(p1, "Employee_DrawerRegNo_Btn", 170, 264, 150, 34);
-  drawerNo_ = MakeButton(p1, "Employee_DrawerNo_Btn", 330, 264, 420, 34);
+  label(p1, "Employee_DrawerNo_Lbl", 10, Y(7), 150, kRowH);
+  drawerReg_ = MakeButton(p1, "Employee_DrawerRegNo_Btn", 170, Y(7), 150, kRowH);
+  drawerNo_ = MakeButton(p1, "Employee_DrawerNo_Btn", 330, Y(7), 420, kRowH);
   // Page 2.
   QWidget* p2 = pages[1];
-  trainMode_ = row(p2, "Employee_TrainMode_Lbl", "Employee_TrainMode_TBtn", 5);
-  dPrcLvl_ = row(p2, "Employee_DPrcLvl_Lbl", "Employee_DPrcLvl_Btn", 42);
-  dftScreen_ = row(p2, "Employee_DftScreen_Lbl", "Employee_DftScreen_Btn", 79);
-  manager_ = row(p2, "Employee_Manager_Lbl", "Employee_Manager_TBtn", 116);
-  eJobCode_ = row(p2, "Employee_EJobCode_Lbl", "Employee_EJobCode_Btn", 153);
-  ePayRate_ = row(p2, "Employee_EPayRate_Lbl", "Employee_EPayRate_Btn", 190);
-  finger_ = row(p2, "Employee_FingerPrint_Lbl", "Employee_FingerPrint_Btn", 227);
-  dallas_ = row(p2, "Employee_DallasKey_Lbl", "Employee_DallasKey_Btn", 264);
+  trainMode_ = row(p2, "Employee_TrainMode_Lbl", "Employee_TrainMode_TBtn", 0);
+  dPrcLvl_ = row(p2, "Employee_DPrcLvl_Lbl", "Employee_DPrcLvl_Btn", 1);
+  dftScreen_ = row(p2, "Employee_DftScreen_Lbl", "Employee_DftScreen_Btn", 2);
+  manager_ = row(p2, "Employee_Manager_Lbl", "Employee_Manager_TBtn", 3);
+  eJobCode_ = row(p2, "Employee_EJobCode_Lbl", "Employee_EJobCode_Btn", 4);
+  ePayRate_ = row(p2, "Employee_EPayRate_Lbl", "Employee_EPayRate_Btn", 5);
+  finger_ = row(p2, "Employee_FingerPrint_Lbl", "Employee_FingerPrint_Btn", 6);
+  dallas_ = row(p2, "Employee_DallasKey_Lbl", "Employee_DallasKey_Btn", 7);
   // Page 3.
   QWidget* p3 = pages[2];
-  managerMcr_ = row(p3, "Employee_ManagerMcr_label", "Employee_ManagerMcr_Btn", 5);
-  managerDallas_ = row(p3, "Employee_ManagerDallas_label", "Employee_ManagerDallas_Btn", 42);
-  leftHand_ = row(p3, "Employee_LeftHand_Lbl", "Employee_LeftHand_Btn", 79);
+  managerMcr_ = row(p3, "Employee_ManagerMcr_label", "Employee_ManagerMcr_Btn", 0);
+  managerDallas_ = row(p3, "Employee_ManagerDallas_label", "Employee_ManagerDallas_Btn", 1);
+  leftHand_ = row(p3, "Employee_LeftHand_Lbl", "Employee_LeftHand_Btn", 2);
   for (QPushButton* t : {trainMode_, manager_, managerMcr_, managerDallas_}) t->setCheckable(true);
 
   pageUp_ = MakeButton(this, "Employee_PageUp", 260, 430, 170, 45);

@@ -12,7 +12,7 @@ namespace quick {
 // its opening (the caller shows it).
 int RunStockDialog(QWidget* parent, const uint8_t code[9]);
 // The quick set-up of the touch-key screens from the groups: the installed
-// set-up, or the "NOT AVAILABLE YET" box while none is installed.
+// set-up, or the "NOT AVAILABLE" box while none is installed.
 void RunMakeMenu(QWidget* parent);
 using MakeMenuHook = void (*)(QWidget* parent);
 void SetMakeMenuHook(MakeMenuHook hook);

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "engine/core/report_key.h"
 #include "engine/core/trace.h"
 #include "program/smode/listing_frame.h"
 #include "store/bridge.h"
@@ -12,11 +11,6 @@ namespace {
 constexpr char kStars[] = "****************************************";
 constexpr const char* kLegend[] = {"  [M]  : MODE", "  [K]  : FUNCTION KEY LIST", "  [F]  : FUNCTION KEY",
                                    "  [P]  : PLU",  " [MC]  : S MODE MEMORY CLEAR", " [ERR] : ERROR"};
-
-int SuperMacroFromReportKey(uint8_t ask, uint8_t debug) { return Sub_SCAN_Prt_SuperMacro(ask, debug); }
-
-// The report key's code 99 prints the trace here as soon as the listings are linked.
-const bool g_keyTraceInstalled = (SetKeyTracePrint(&SuperMacroFromReportKey), true);
 
 }  // namespace
 

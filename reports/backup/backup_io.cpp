@@ -33,6 +33,7 @@ bool WriteAll(int fd, const void* data, size_t n) {
 namespace {
 
 WriteFault g_fault;
+WriteTally g_tally;
 
 bool Failed(const std::string& path, int err) {
   ConsolePrintf("backup: %s cannot be written: %s\n", path.c_str(), std::strerror(err));
@@ -43,6 +44,9 @@ bool Failed(const std::string& path, int err) {
 
 void SetWriteFault(WriteFault fault) { g_fault = std::move(fault); }
 
+void ResetWriteTally() { g_tally = {}; }
+WriteTally GetWriteTally() { return g_tally; }
+
 bool WriteWhole(const std::string& path, const void* data, size_t n) {
   if (path.empty()) return false;
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
@@ -51,7 +55,10 @@ bool WriteWhole(const std::string& path, const void* data, size_t n) {
   bool ok = WriteAll(fd, data, fault != 0 ? n / 2 : n) && fault == 0 && ::fsync(fd) == 0;
   const int err = fault != 0 ? fault : errno;
   ok = ::close(fd) == 0 && ok;
-  return ok || Failed(path, err != 0 ? err : EIO);
+  if (!ok) return Failed(path, err != 0 ? err : EIO);
+  ++g_tally.files;
+  g_tally.bytes += static_cast<long long>(n);
+  return true;
 }
 
 bool ReplaceWhole(const std::string& path, const void* data, size_t n) {

@@ -13,6 +13,14 @@ namespace backup_io {
 // the medium: false, with the file and the reason on the console, when the
 // file cannot be made or a write comes short (a full medium).
 bool WriteWhole(const std::string& path, const void* data, size_t n);
+// The files WriteWhole has written whole since the last reset, and their
+// bytes: what a backup tells the operator it wrote.
+struct WriteTally {
+  int files = 0;
+  long long bytes = 0;
+};
+void ResetWriteTally();
+WriteTally GetWriteTally();
 // WriteWhole into a hidden file beside `path` that then takes its name, so
 // that `path` is either the old file or the new one, never a part.
 bool ReplaceWhole(const std::string& path, const void* data, size_t n);

@@ -144,7 +144,8 @@ int ClearLevel(int level) {
 
 }  // namespace
 
-int SmodeMemClear(int level) {
+int SmodeMemClear(int level, unsigned* passed_over) {
+  if (passed_over != nullptr) *passed_over = 0;
   if (level < 1 || level > 17) return 0;
   SaveSuperMacro(level, TK_MEM_CLEAR);
   if (level != 16) return ClearLevel(level);
@@ -154,6 +155,7 @@ int SmodeMemClear(int level) {
   for (int l : {1, 4, 5, 6, 7, 8, 9, 10, 11}) {
     const int r = ClearLevel(l);
     if (r == kErrSignOff) rc = r;
+    else if (r < 0 && passed_over != nullptr) *passed_over |= 1u << l;
   }
   return rc;
 }

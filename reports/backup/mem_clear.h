@@ -9,5 +9,7 @@
 // done (also when level 16 passed over files another register holds);
 // -125, -126 or -180 when this register does not hold the check, time
 // keeping or clerk interrupt files; -63 while a clerk is signed on under
-// clerk interrupt here. A level outside 1 to 17 does nothing.
-int SmodeMemClear(int level);
+// clerk interrupt here. A level outside 1 to 17 does nothing. For level 16,
+// *passed_over (when given) gets bit l set for each level l it passed over
+// because another register holds its files.
+int SmodeMemClear(int level, unsigned* passed_over = nullptr);

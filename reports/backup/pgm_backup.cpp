@@ -12,6 +12,7 @@
 
 #include "devices/device_layer.h"
 #include "devices/port_def.h"
+#include "engine/handheld/handheld.h"
 #include "platform/console.h"
 #include "reports/backup/backup_io.h"
 #include "reports/backup/backup_medium.h"
@@ -46,6 +47,8 @@ constexpr int kPluFixed = 54;
 constexpr int kLevelBytes = 7;
 constexpr int kOwnPluCode = 1;  // this terminal: the 3-byte extension block
 constexpr int kSmodeRecord = 300;
+
+BackupOutcome g_outcome;
 
 // Older table layout: 5 floors of 30 tables of 32 bytes, then 5 floor
 // records of 28 bytes; now tables of 52 bytes and the floors at 7800.
@@ -204,9 +207,14 @@ int LoadMemAlloc() {
     if (ResetMemAlloc(reinterpret_cast<uint8_t*>(&a)) < 0) return -34;
   }
   const alloc_para* now = MemAllocRec();
-  if (now != nullptr && std::memcmp(now, &a, sizeof a) == 0) return 0;
+  if (now != nullptr && std::memcmp(now, &a, sizeof a) == 0) {
+    g_outcome.alloc = BackupOutcome::kAllocUnchanged;
+    return 0;
+  }
   const int rc = SetMemAllocOnProc(&a);
-  return rc < 0 ? rc : 0;
+  if (rc < 0) return rc;
+  g_outcome.alloc = BackupOutcome::kAllocLoaded;
+  return 0;
 }
 
 // ---- Restore ----
@@ -425,6 +433,8 @@ int RestorePgmFiles(int group, int results[kPgmFiles]) {
     failed = failed || results[n] < 0;
   }
   SetPortParm(0);
+  // A base station among the restored ports is served from now on.
+  RmtDvcPortChk();
   return failed ? 1 : 0;
 }
 
@@ -440,15 +450,28 @@ int BackupSuperMacro(int kind, const std::string& folder) {
   return WriteWhole(path, out.data(), out.size()) ? 0 : 1;
 }
 
+const BackupOutcome& LastBackupOutcome() { return g_outcome; }
+
 int DoBackupCommon(int kind, int medium) {
   GetStoreName();
+  g_outcome = BackupOutcome{};
+  g_outcome.folder = aubStoreName;
+  ResetWriteTally();
   if (find_file(StoreDir().c_str(), "", 0) != 0) {
     if (kind == 0 || kind == 2) return 1;
     if (MakeStoreFolders() != 0) return 1;
   }
+  // The files and bytes of a backup count only when it was written whole.
+  const auto written = [](int rc) {
+    if (rc == 0) {
+      g_outcome.files = GetWriteTally().files;
+      g_outcome.bytes = GetWriteTally().bytes;
+    }
+    return rc;
+  };
   switch (kind) {
     case 0: return LoadMemAlloc();
-    case 1: return BackupPgm();
+    case 1: return written(BackupPgm());
     case 2: {
       int results[kPgmFiles];
       const int rc = RestorePgmFiles(0, results);
@@ -457,7 +480,9 @@ int DoBackupCommon(int kind, int medium) {
       ShowDspInfo(results, int(sizeof results));
       return rc;
     }
-    case 3: return BackupReports(medium);
+    case 3:
+      g_outcome.folder += "/" + DatedFolderName();
+      return written(BackupReports(medium));
     default: return kErrBackupBadValue;
   }
 }

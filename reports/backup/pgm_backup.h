@@ -25,6 +25,19 @@ extern const char* const apubBackupDesc[kRestoreGroups];
 // becomes -200 / -207.
 int DoSramBackup(int kind);
 int DoSramUSBBackup(int kind);
+// What the last run of the service did, for the operator: the files and
+// bytes it wrote and the folder of the medium they went to, relative to
+// the backup folder (the store folder; for the report totals its dated
+// report folder), or what the load of the memory allocation did.
+struct BackupOutcome {
+  enum Alloc { kNoAllocFile, kAllocUnchanged, kAllocLoaded };
+  int files = 0;
+  long long bytes = 0;
+  std::string folder;
+  Alloc alloc = kNoAllocFile;
+};
+const BackupOutcome& LastBackupOutcome();
+
 // The service on the mounted medium: 0, 1 (a file could not be made,
 // written or read, or the medium is refused) or a negative error. A
 // programming backup is written beside the store folder's previous one and

@@ -121,16 +121,25 @@ ftp_upload_result UploadReportFiles(remote_global* ctx, FtpSession& session,
         out.error = kErrFileNotFoundFtp;
         return out;  // no closing beep, the run options stay
       }
+      // A Z's reset is pending while its file travels: a power failure
+      // after the server has it, or inside the reset, leaves the reset to
+      // the next start (once), never a Z on the server whose totals stay to
+      // be reported again. Its file stays in the folder meanwhile.
+      const int report = xOptXz.uwRptNo;
+      if (z) KeepPendingZReset(report, xOptXz);
       const int rc = session.Store(path);
       if (rc != kFtpOk) {
         // Not confirmed: the totals stay and the file waits in the folder.
+        if (z) DropPendingZReset();
         out.error = rc;
         break;
       }
       ++out.sent;
       if (z) {
-        const int report = xOptXz.uwRptNo;
+        // The reset takes the pending mark away in its own bracket; a reset
+        // refused or not done (the question answered no) leaves none.
         ResetRep(Rnum2Fnum(report), report, &xOptXz, 0, 0);
+        DropPendingZReset();
       } else {
         std::snprintf(SD_Filename, sizeof SD_Filename, "%s", path.c_str());
         DoDelRepFile();

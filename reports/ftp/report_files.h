@@ -44,7 +44,10 @@ struct ftp_upload_result {
 // Makes and sends the report file of every selected box in table order, as
 // X or as Z. A file confirmed by the server is then removed (X) or its
 // report reset (Z, the file stays); a failed or cancelled transfer resets
-// nothing, removes nothing and ends the upload. Ends with the closing beep
-// and cleared run options unless a made file could not be read.
+// nothing, removes nothing and ends the upload. A Z's reset is kept pending
+// (KeepPendingZReset) from before its file is sent until the reset is done:
+// a power failure in between is made good once by the next start. Ends with
+// the closing beep and cleared run options unless a made file could not be
+// read.
 ftp_upload_result UploadReportFiles(remote_global* ctx, FtpSession& session,
                                     const uint8_t selected[kFtpRptGroups][kFtpRptColumns], bool z);

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <cstdio>
+#include <string>
 
 #include "devices/device_layer.h"
 #include "gui/entry/dialog_services.h"
@@ -93,8 +94,21 @@ void MemClearDlg::S_MemClear_Buttongroup_clicked(int level) {
   box.setContent(toUniString(text));
   if (box.exec() != 1) return;
   if (!AskSystemPassword(true)) return;
-  const int rc = SmodeMemClear(level);
-  if (rc != 0) DispErr(GetECRpxgp(), rc);
+  unsigned passed_over = 0;
+  const int rc = SmodeMemClear(level, &passed_over);
+  if (rc != 0) {
+    DispErr(GetECRpxgp(), rc);
+    return;
+  }
+  // The level's caption says what was cleared; CLEAR ALL names the levels
+  // whose files another register holds and that it left alone.
+  std::string done = std::string(xMemoryClearMenu[level]) + "\nDONE";
+  if (passed_over != 0) {
+    done += "\nNOT HELD HERE:";
+    for (int l = 1; l < kLevels; ++l)
+      if (passed_over & (1u << l)) done += " " + std::to_string(l);
+  }
+  DspMessageBox(GetECRpxgp(), xMemoryClearMenu[0], done.c_str(), 0);
 }
 
 void MemClearDlg::S_MemClear_button_Close_clicked() {

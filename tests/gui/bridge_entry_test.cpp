@@ -8,13 +8,18 @@
 #include <QLineEdit>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "devices/serial_port.h"
+#include "devices/serial_rx.h"
 #include "engine/core/key_input.h"
 #include "engine/keys/employee.h"
 #include "gui/entry/dialog_fixture.h"
 #include "gui/entry/modal_driver.h"
 #include "gui/entry/num_entry_dialog.h"
+#include "gui/entry/obr_manager.h"
+#include "program/plu/p_pludeletedlg.h"
 #include "store/employee_rec.h"
 #include "store/input_rings.h"
 #include "store/options.h"
@@ -182,6 +187,46 @@ TEST_F(BridgeEntryTest, TextEntryEditsThePresetAndHoldsTheScannerWhileOpen) {
   ubObrSm = 0;
 }
 
+// A barcode read on a scanner port while a PLU code prompt of program mode
+// is open answers the prompt, as the receive task hands it to the screen.
+TEST_F(BridgeEntryTest, ScannedBarcodeAnswersThePluCodePrompt) {
+  constexpr int kPort = 2;
+  uint8_t rec[kPortRecSize];
+  ASSERT_EQ(GetFileRec(F_PORT_TBL, kPort - 1, 1, rec), 1);
+  rec[kPortKind] = kDevScanner;
+  rec[kPortType] = 0;
+  ASSERT_EQ(PutFileRec(F_PORT_TBL, kPort - 1, 1, rec), 0);
+  const uint8_t page = ubCurrentMode;
+  ubCurrentMode = 2;  // the program page, not the registration page
+  std::string prompt, shown;
+  ModalDriver drive({
+      [](QDialog& d) { ClickAll(d, {"PluDelete_PluNo1_Btn"}); },
+      [&](QDialog& d) {
+        prompt = d.objectName().toStdString();
+        std::thread sasr([] {
+          const std::string frame = "A012345678905\r";
+          PutBytes232(kPort, reinterpret_cast<const uint8_t*>(frame.data()), int(frame.size()));
+          Process232InData(kPort);
+        });
+        sasr.join();
+      },
+      [&](QDialog& d) {
+        shown = d.findChild<QPushButton*>("PluDelete_PluNo1_Btn")->text().toStdString();
+        Key(&d, 1000 + 37);
+      },
+  });
+  P_PluDeleteDlg dlg(nullptr, nullptr, true, Qt::Dialog | Qt::FramelessWindowHint);
+  dlg.mode = P_PluDeleteDlg::kModeRange;
+  dlg.PluDelete_win_create();
+  dlg.exec();
+  ubCurrentMode = page;
+  EXPECT_FALSE(drive.hung) << "the scan did not answer the prompt";
+  EXPECT_EQ(prompt, "Input_Num_Dlg");
+  EXPECT_EQ(shown, "000000012345678905");
+  EXPECT_EQ(ubObrSm, 0) << "the scanner hand-off stays held";
+  EXPECT_TRUE(drive.boxes.empty());
+}
+
 TEST_F(BridgeEntryTest, AlphaTextShowsTheBufferAsTitleAndCancelKeepsIt) {
   QString title;
   ModalDriver drive({[&](QDialog& d) {
@@ -204,14 +249,10 @@ TEST_F(BridgeEntryTest, ReportListReturnsTheReportTouchedOrTyped) {
   EXPECT_EQ(ubMacroStop, 0);
 }
 
-// The function key browser handles a choice itself (here: its editor is
-// not built) and stays open until CLOSE; the caller learns no key.
-// A key of the browser opens its option editor; the browser itself gives
-// no choice back.
-// Disabled for now: under a full parallel run a dialog sometimes stands past the
-// driver's limit after all three steps ran; to be found and mended.
-// The key editor opens over the function key dialog from a timer of its own,
-// so the operator answers whichever dialog stands, by its name.
+// A key of the function key browser opens its option editor; the browser
+// stays open until CLOSE and gives no choice back. The key editor opens over
+// the function key dialog from a timer of its own, so the operator answers
+// whichever dialog stands, by its name.
 TEST_F(BridgeEntryTest, FunctionKeyBrowserOpensTheEditorAndGivesNoChoiceBack) {
   std::vector<std::string> seen;
   bool picked = false, editorClosed = false;

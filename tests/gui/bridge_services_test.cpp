@@ -1,8 +1,8 @@
 // The bridge's system services on the laid-out terminal: keys of the
 // terminal's keyboard reaching an open dialog (with the key click of the
 // entry keys), the memory-allocation signal from another task, the
-// journal report mask, child programs, the own address, screen captures
-// and the openers of screens not built yet.
+// journal report mask, child programs, the own address, screen captures,
+// the store folder choice and the aging test.
 #include "gui/bridge_services.h"
 
 #include <QApplication>
@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "devices/device_layer.h"
+#include "devices/media.h"
 #include "devices/micom_ctl.h"
 #include "engine/core/screen_keys.h"
 #include "gui/screen_saver.h"
@@ -204,7 +205,8 @@ TEST_F(BridgeServicesTest, CopyToAnUnknownMediumOpensNoBox) {
 
 TEST_F(BridgeServicesTest, StoreChoiceWithoutTheMediumSaysSoAndEnds) {
   BoxWatch boxes;
-  EXPECT_EQ(SelectStoreName(ctx_, 1), -208);  // no USB stick folder
+  std::filesystem::remove_all(UsbMediaDir());  // no USB stick
+  EXPECT_EQ(SelectStoreName(ctx_, 1), -208);
   ASSERT_EQ(boxes.seen.size(), 1u);
   EXPECT_NE(boxes.seen[0].find("INVALID USB"), std::string::npos) << boxes.seen[0];
 }

@@ -227,6 +227,35 @@ TEST_F(HardwareWindowTest, TheModeLockTurnsAsTheKeyScanReadsIt) {
   EXPECT_FALSE(Child<QPushButton>(hw_, "HwLock_X")->isChecked());
 }
 
+// After a start the lock stands lit at one position, REG, the page the
+// terminal shows.
+TEST_F(HardwareWindowTest, AfterAStartTheLockStandsLitAtReg) {
+  ASSERT_TRUE(WaitFor([] { return ubBootOK == 2; }));
+  std::vector<std::string> lit;
+  for (QPushButton* b : hw_->findChildren<QPushButton*>())
+    if (b->objectName().startsWith("HwLock_") && b->isChecked()) lit.push_back(b->objectName().toStdString());
+  EXPECT_EQ(lit, std::vector<std::string>{"HwLock_REG"});
+  EXPECT_EQ(MicomState().mode_lock, 0xC3);
+}
+
+// OFF darkens the screen and the rear display with it: the last sale's
+// amounts are no longer shown there.
+TEST_F(HardwareWindowTest, OffBlanksTheRearDisplayWithTheScreen) {
+  ASSERT_EQ(SetOpt(drawer::kAllowSalesWithDrawerOpen, 1), 0);
+  OpenSale();
+  Press(kDigit5Key, [] { return Ctx()->ubEntryCnt == 1; });
+  Press(kDigit0Key, [] { return Ctx()->ubEntryCnt == 2; });
+  Press(kDigit0Key, [] { return Ctx()->ubEntryCnt == 3; });
+  Press(kCashKey, [] { return Ctx()->ubState == ST_READY; });
+  auto shown = [this] {
+    return (Child<QLabel>(hw_, "HwRear1")->text() + Child<QLabel>(hw_, "HwRear2")->text()).trimmed();
+  };
+  ASSERT_TRUE(WaitFor([&] { return !shown().isEmpty(); }));
+  TurnLock("OFF");
+  ASSERT_TRUE(WaitFor([this] { return win_->AppliedMode() == kModeOff; }));
+  EXPECT_TRUE(WaitFor([&] { return shown().isEmpty(); })) << shown().toStdString();
+}
+
 // The lock turned to X during a sale opens the box that waits for REG. The
 // stand-in is the board's hardware: it takes the click that turns the lock
 // back while the box stands (the main window takes none), the box closes

@@ -298,18 +298,35 @@ TEST_F(InputCharTest, Keyboard90Overlay) {
 }
 
 TEST_F(InputCharTest, PcKeyboard) {
+  // PC letters enter as typed (Shift held, plain, the PC's Caps Lock) with
+  // the screen's CAPS LOCK on, as the keypad opens, and off; the screen's
+  // own keys still follow it.
+  for (const bool caps : {true, false}) {
+    auto t = Make(40);
+    if (!caps) Tap(*t, "CAPS");
+    for (const char c : std::string("SHOP")) Pc(*t, Qt::Key_A + (c - 'A'), QString(QChar(c)), Qt::ShiftModifier);
+    Pc(*t, Qt::Key_1, "1");
+    QTest::keyClicks(t.get(), "shop");
+    Pc(*t, Qt::Key_A, "A");
+    Tap(*t, "SHIFT");  // the screen's SHIFT is for the screen's keys
+    Pc(*t, Qt::Key_B, "b");
+    Tap(*t, "A");
+    EXPECT_EQ(Entered(*t), caps ? "SHOP1shopAbA" : "SHOP1shopAba") << "screen CAPS " << caps;
+    EXPECT_EQ(Button(*t, "CapsLock")->isChecked(), caps);
+  }
+
   auto d = Make(40);
   QTest::keyClicks(d.get(), "Ab1");
-  EXPECT_EQ(Entered(*d), "AB1") << "letters follow CAPS LOCK as on the screen";
-  Pc(*d, Qt::Key_A, "a", Qt::ShiftModifier);
+  EXPECT_EQ(Entered(*d), "Ab1");
+  Pc(*d, Qt::Key_A, "A", Qt::ShiftModifier);
   Pc(*d, Qt::Key_1, "1", Qt::ShiftModifier);
-  EXPECT_EQ(Entered(*d), "AB1a!");
+  EXPECT_EQ(Entered(*d), "Ab1A!");
 
   // The screen's SHIFT holds through Backspace for the PC "1".
   Tap(*d, "SHIFT");
   Pc(*d, Qt::Key_Backspace);
   Pc(*d, Qt::Key_1, "1");
-  EXPECT_EQ(Entered(*d), "AB1a!");
+  EXPECT_EQ(Entered(*d), "Ab1A!");
 
   // Punctuation keys enter from their own page; the page shown stays.
   Tap(*d, "CLEAR ETC");
@@ -336,7 +353,7 @@ TEST_F(InputCharTest, PcKeyboard) {
   Pc(*d, Qt::Key_Space, " ");
   Pc(*d, Qt::Key_F1);
   Pc(*d, Qt::Key_Q, "q");
-  EXPECT_EQ(Entered(*d), "!\xE4 \x14Q");
+  EXPECT_EQ(Entered(*d), "!\xE4 \x14q");
   EXPECT_TRUE(Button(*d, "TypeBasic")->isChecked());
   EXPECT_TRUE(Button(*d, "Double")->isChecked());
 }

@@ -118,6 +118,8 @@ TEST_F(MainSaleTest, ASaleRungAndTenderedByTouchAlone) {
   EXPECT_EQ(Find<QPushButton>("Rg_Main_Button_1")->text(), "PLU1");
   EXPECT_EQ(Find<QPushButton>("Rg_Main_Button_29")->text(), "CASH");
   TouchKey(1);
+  // The sale's total, in place of the employee's name of the sign-on.
+  EXPECT_EQ(Notification(), "TOTAL      1.00");
   TouchKey(2);
   TouchKey(2);
   const QStringList rows = Rows();
@@ -128,6 +130,9 @@ TEST_F(MainSaleTest, ASaleRungAndTenderedByTouchAlone) {
 
   TouchKey(kCashKey);  // exact cash
   EXPECT_EQ(GetECRpxgp()->ubState, ST_READY);
+  // The closed sale stays in view: its total and tender, nothing owed.
+  EXPECT_EQ(Find<QLabel>("Rg_Main_SBTL")->text().trimmed(), "TOTAL      3.00  CASH       3.00");
+  EXPECT_EQ(Notification(), "TOTAL      3.00");
   const std::string receipt = Paper(13);
   EXPECT_NE(receipt.find("PLU1"), std::string::npos) << receipt;
   EXPECT_NE(receipt.find("PLU2"), std::string::npos) << receipt;

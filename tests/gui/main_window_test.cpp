@@ -1,6 +1,6 @@
 // The main window as built and laid out after start-up: size, widget tree,
-// touch-key grid, pages, menu captions, paid-recall pictures and the message
-// of the menus not built yet.
+// touch-key grid, pages, menu captions, paid-recall pictures and the box of
+// a screen whose opener is not installed.
 #include <QApplication>
 #include <QButtonGroup>
 #include <QDir>
@@ -214,7 +214,7 @@ TEST_F(MainWindowLayoutTest, AScreenWithoutItsOpenerSaysNotAvailable) {
   const Box box = ThroughBox([] { ShowNotAvailable("SCREEN DESIGNER"); });
   ASSERT_TRUE(box.shown);
   EXPECT_EQ(box.title, "NOTIFICATION");
-  EXPECT_EQ(box.text, "SCREEN DESIGNER\nNOT AVAILABLE YET");
+  EXPECT_EQ(box.text, "SCREEN DESIGNER\nNOT AVAILABLE");
   EXPECT_EQ(box.parent, win_);
   EXPECT_TRUE(box.focusLost);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);

@@ -14,12 +14,15 @@
 #include <cstring>
 #include <functional>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "devices/device_layer.h"
+#include "devices/media.h"
 #include "devices/micom_ctl.h"
 #include "devices/paper.h"
 #include "engine/core/engine_init.h"
@@ -212,7 +215,7 @@ class MenusTest : public MainWindowTest {
     auto* label = box->findChild<QLabel*>(name);
     return label ? label->text().toStdString() : std::string();
   }
-  static std::string NotAvailable(const char* caption) { return std::string(caption) + "\nNOT AVAILABLE YET"; }
+  static std::string NotAvailable(const char* caption) { return std::string(caption) + "\nNOT AVAILABLE"; }
 
   // Level 1 as programmed: no permission, then those granted one by one.
   // The guards read the level afresh; the context's copy follows it as a
@@ -333,6 +336,43 @@ TEST_F(MenusTest, SramBackupChoosesTheStoreThenRunsItsActions) {
     EXPECT_TRUE(menu_->popupAnswers.empty());
   }
   EXPECT_EQ(ubProtectStoreChange, 0) << "the chosen store holds only while the action menu stands";
+}
+
+// BACKUP PGM on either medium of a fresh data root says what it wrote: as
+// many files and bytes as now stand in the store folder; loading the
+// memory allocation back from it says that nothing changed.
+TEST_F(MenusTest, SramBackupSaysWhatItWroteOnEitherMedium) {
+  const auto operate = [](QDialog* d) {
+    const char* button = d->objectName() == "SelectStoreDlg"   ? "SelectStore_Open_Btn"
+                         : d->objectName() == "Confirm_yn_Dlg" ? "Confirm_yn_button_Yes"
+                                                               : nullptr;
+    if (button == nullptr) return false;
+    QTest::mouseClick(d->findChild<QPushButton*>(button), Qt::LeftButton);
+    return true;
+  };
+  for (const auto& [medium, name, dir] : {std::tuple{0, "SD", SdMediaDir()}, std::tuple{1, "USB", UsbMediaDir()}}) {
+    menu_->popupAnswers = {medium, 1, 0};  // the medium, BACKUP PGM, then LOAD MEMORY ALLOCATION
+    std::vector<Seen> seen = Press(Button('S', 12), operate);
+    seen.erase(std::remove_if(seen.begin(), seen.end(),
+                              [](const Seen& v) { return v.title == "SelectStoreDlg" || v.title == "Confirm_yn_Dlg"; }),
+               seen.end());
+    int files = 0;
+    long long bytes = 0;
+    const std::filesystem::path store = std::filesystem::path(dir) / "zoq900/backup/000000";
+    for (const auto& e : std::filesystem::recursive_directory_iterator(store)) {
+      if (!e.is_regular_file()) continue;
+      ++files;
+      bytes += static_cast<long long>(e.file_size());
+    }
+    EXPECT_GT(files, 100) << name;
+    char wrote[96];
+    std::snprintf(wrote, sizeof wrote, "%d FILES, %lld BYTES\nWRITTEN TO\n000000", files, bytes);
+    ASSERT_EQ(seen.size(), 2u) << name;
+    EXPECT_EQ(seen[0].title, std::string("BACKUP PGM TO ") + name);
+    EXPECT_EQ(seen[0].text, wrote);
+    EXPECT_EQ(seen[1].title, std::string("LOAD MEMORY ALLOCATION FROM ") + name);
+    EXPECT_EQ(seen[1].text, "MEMORY ALLOCATION\nUNCHANGED: THE SAME IN\n000000");
+  }
 }
 
 // The system menu's program scan printing: a listing prints on the

@@ -16,6 +16,7 @@
 #include "gui/entry/dialog_fixture.h"
 #include "gui/entry/modal_driver.h"
 #include "gui/gui_bridge.h"
+#include "platform/clock.h"
 #include "store/employee_rec.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
@@ -117,6 +118,32 @@ TEST_F(TimeIODlgTest, EscapeLeavesWithoutAPunchAndReleasesTheMacroHold) {
   SetTmIOButton(0, "X", 0);
   SetTmIOList(0, "X", "Y");
   EXPECT_EQ(px_tmio, nullptr);
+}
+
+// The title's date and the punch list give day and month in the same order,
+// the one the date setting prints.
+TEST_F(TimeIODlgTest, TitleAndPunchListFollowTheDateSetting) {
+  SetHostClockSource([] { return 1'000'000'000LL; });
+  ASSERT_EQ(ClockSet(date_time{0, 5, 10, 0, 15, 12, 2014}), 0);
+  struct Case {
+    int setting;
+    const char* title;
+    const char* punch;
+  } cases[] = {{0, "12/15/2014", "12/15 10:05"}, {1, "15/12/2014", "15/12 10:05"}, {2, "2014/12/15", "12/15 10:05"}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(SetOpt(print::kDatePrint, uint8_t(c.setting)), 0);
+    QString title, punch;
+    ModalDriver driver({[&](QDialog& d) {
+      QTest::mouseClick(Button(d, "TmIOBtn1"), Qt::LeftButton);
+      title = d.findChild<QLabel*>("TmIOLabel2")->text();
+      punch = d.findChild<QListWidget*>("TmIOListBox")->item(0)->text();
+      QTest::keyClick(&d, Qt::Key_Escape);
+    }});
+    EXPECT_EQ(Clock(), 0);
+    EXPECT_TRUE(title.contains(c.title)) << c.setting << " " << title.toStdString();
+    EXPECT_TRUE(punch.contains(c.punch)) << c.setting << " " << punch.toStdString();
+  }
+  SetHostClockSource(nullptr);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Plays one key-script case on a fresh data root (with its programming
-# patches, if any) and compares what the terminal showed with the case's
-# expected lines.
+# patches and its clock, if any) and compares what the terminal showed with
+# the case's expected lines.
 #   run_case.sh KEYSCRIPT CASE_DIR
 set -euo pipefail
 keyscript=$1
@@ -18,6 +18,13 @@ fi
 for n in 1 2 3 4; do
   if [[ -f "$case_dir/port$n" ]]; then : >"$root/port$n.out"; fi
 done
+# The terminal's clock from the first start on ("YYYY-MM-DD HH:MM"), for a
+# case whose paper shows what the start records with its time: the offset
+# from the host's clock, as the clock step stores it.
+if [[ -f "$case_dir/clock" ]]; then
+  mkdir -p "$root/etc"
+  echo $(($(date -d "$(cat "$case_dir/clock")" +%s) - $(date +%s))) >"$root/etc/clock_offset"
+fi
 args=()
 if [[ -f "$case_dir/register" ]]; then args+=(--register "$(cat "$case_dir/register")"); fi
 if [[ -f "$case_dir/program" ]]; then args+=(--program "$case_dir/program"); fi
@@ -34,6 +41,17 @@ if ! diff -u "$case_dir/expected" "$root/shown"; then
   echo "--- console:"
   cat "$root/console"
   exit 1
+fi
+# Lines the console must show, each as a whole line (among any others).
+if [[ -f "$case_dir/console" ]]; then
+  tr -d '\r' <"$root/console" >"$root/console.lines"
+  while IFS= read -r want; do
+    if ! grep -Fxq -- "$want" "$root/console.lines"; then
+      echo "--- the console lacks: $want"
+      cat "$root/console.lines"
+      exit 1
+    fi
+  done <"$case_dir/console"
 fi
 # The paper the printers gave out, where the case says what it must be.
 for paper in receipt journal; do

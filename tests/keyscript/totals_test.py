@@ -19,7 +19,7 @@ The programming (PROGRAM) the cases ring on:
   the guest checks of track 1 kept here
 Keys: 18 CASH, 16 CANCEL, 24 CLEAR, 52 ERR.CORR., 92 CURSOR UP, 118 MDSE
 RETURN, 197 RECALL CHK1, 214 STORE CHK1, 218 SUBTOTAL, 241 VOID ITEM,
-251 NEW CHECK1.
+249 SPLIT CHECK, 251 NEW CHECK1.
 
 Counts: ADJST TTL counts hundredths of units, NET SALES one a sale, CASH
 SALES one a tender (-1 in VOID mode), ERROR CORRECT and PREVIOUS VOID one a
@@ -146,6 +146,12 @@ CASES = [
      "plu 1 ; plu 2 ; key 218 ; key 158 ; key 92 ; key 241 ; key 18",
      {"ADJST": (100, 100), "NON-TAX": (0, 100), "NET": (1, 100), "PREV VOID": (2, 90),
       "GROSS": (0, 100), "CASH": (1, 100), "EMP NON-TAX": (0, 100)}),
+    # A netting discount keeps the share of the item voided under it in the
+    # item totals: they carry the whole discount the sale keeps.
+    ("an item voided under a netting sale discount",
+     "plu 1 ; plu 2 ; key 218 ; key 164 ; key 92 ; key 92 ; key 241 ; key 18",
+     {"ADJST": (100, 80), "NON-TAX": (0, 80), "% 8": (1, -20), "NET": (1, 80), "PREV VOID": (1, 100),
+      "GROSS": (0, 80), "CASH": (1, 80), "EMP NON-TAX": (0, 80)}),
     ("a sale amount discount error-corrected",
      "plu 1 ; plu 2 ; key 218 ; key 162 ; key 52 ; key 18",
      {"ADJST": (200, 200), "NON-TAX": (0, 200), "NET": (1, 200), "ERR CORR": (1, -50),
@@ -181,6 +187,37 @@ CASES = [
      "digits 12 ; key 251 ; plu 1 ; plu 2 ; key 218 ; key 158 ; key 214 ; digits 12 ; key 197 ; key 92 ; key 241 ; key 18",
      {"ADJST": (200, 200), "NON-TAX": (0, 200), "NET": (2, 200), "PREV VOID": (1, -10),
       "GROSS": (0, 200), "CASH": (1, 200), "EMP NON-TAX": (0, 200)}),
+    # A netting discount is taken back as it was given: not worked out again
+    # on the netted lines of a recalled check or on lines rung since.
+    ("a recalled check's netting sale discount voided",
+     "digits 12 ; key 251 ; plu 1 ; plu 2 ; key 218 ; key 164 ; key 214 ; digits 12 ; key 197 ; key 92 ; key 241 ; key 18",
+     {"ADJST": (200, 200), "NON-TAX": (0, 200), "NET": (2, 200), "PREV VOID": (1, -20),
+      "GROSS": (0, 200), "CASH": (1, 200), "EMP NON-TAX": (0, 200)}),
+    ("a netting sale discount voided after an item rung since",
+     "plu 1 ; plu 2 ; key 218 ; key 164 ; plu 3 ; key 92 ; key 241 ; key 18",
+     {"ADJST": (300, 300), "NON-TAX": (0, 300), "NET": (1, 300), "PREV VOID": (1, -20),
+      "GROSS": (0, 300), "CASH": (1, 300), "EMP NON-TAX": (0, 300)}),
+    ("a recalled check's item voided under its netting sale discount",
+     "digits 12 ; key 251 ; plu 1 ; plu 2 ; key 218 ; key 164 ; key 214 ; digits 12 ; key 197 ; key 92 ; key 92 ; key 92 ; key 241 ; key 18",
+     {"ADJST": (100, 80), "NON-TAX": (0, 80), "% 8": (1, -20), "NET": (2, 80), "PREV VOID": (1, 100),
+      "GROSS": (0, 80), "CASH": (1, 80), "EMP NON-TAX": (0, 80)}),
+    # A split itemizes the check's lines again; what they counted (returns,
+    # discounts, NON-TAX) they do not count twice. The service that splits
+    # counts a sale, as do both payments.
+    ("a check with a discount split from its return",
+     "digits 12 ; key 251 ; plu 1 ; key 157 ; plu 3 ; key 118 ; plu 2 ; key 214 ; digits 12 ; key 197 ; key 92 ; key 249 ; answer 13 ; key 214 ; key 18 ; digits 13 ; key 197 ; key 18",
+     {"ADJST": (100, 100), "NON-TAX": (0, 90), "% 1": (1, -10), "NET": (4, 90), "RETURN": (1, -100),
+      "GROSS": (0, 100), "CASH": (2, 90), "EMP NON-TAX": (0, 90)}),
+    # A split keeps a sale discount as it was given, on the check its line
+    # goes to: the two checks pay what the sale counted.
+    ("a check with a sale discount split",
+     "digits 12 ; key 251 ; plu 1 ; plu 4 ; key 218 ; key 158 ; key 214 ; digits 12 ; key 197 ; key 92 ; key 92 ; key 249 ; answer 13 ; key 214 ; key 18 ; digits 13 ; key 197 ; key 18",
+     {"ADJST": (200, 300), "NON-TAX": (0, 95), "TAX1 SALES": (0, 200), "TAX1": (0, 20), "% 2": (1, -15),
+      "NET": (4, 305), "GROSS": (0, 320), "CASH": (2, 305), "EMP NON-TAX": (0, 95)}),
+    ("a check with a netting sale discount split",
+     "digits 12 ; key 251 ; plu 1 ; plu 4 ; key 218 ; key 164 ; key 214 ; digits 12 ; key 197 ; key 92 ; key 92 ; key 249 ; answer 13 ; key 214 ; key 18 ; digits 13 ; key 197 ; key 18",
+     {"ADJST": (200, 270), "NON-TAX": (0, 90), "TAX1 SALES": (0, 200), "TAX1": (0, 20), "% 8": (1, -30),
+      "NET": (4, 290), "GROSS": (0, 290), "CASH": (2, 290), "EMP NON-TAX": (0, 90)}),
     ("a set of a promotion broken by an error correct",
      "plu 5 ; plu 5 ; plu 6 ; key 52 ; key 18",
      {"ADJST": (200, 200), "NON-TAX": (0, 200), "NET": (1, 200), "ERR CORR": (1, 100),

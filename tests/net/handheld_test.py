@@ -173,15 +173,15 @@ class HandheldCases(unittest.TestCase):
         time.sleep(0.5)
         self.assertFalse([l for l in self.t.lines_since(start, "out") if "PLU1" in l])
 
-    def printed(self, name, want, timeout=10.0):
-        """What the printer file `name` of the data root holds once it matches `want`."""
+    def printed(self, name, want, timeout=10.0, since=0):
+        """What the printer file `name` of the data root holds from byte `since` on once it matches `want`."""
         path = os.path.join(self.t.root, name)
         end = time.monotonic() + timeout
         while True:
             data = b""
             if os.path.exists(path):
                 with open(path, "rb") as f:
-                    data = f.read()
+                    data = f.read()[since:]
             if re.search(want, data) or time.monotonic() > end:
                 return data
             time.sleep(0.1)
@@ -235,6 +235,20 @@ class HandheldCases(unittest.TestCase):
         self.assertIn("302", tables)
         self.bs.until(ack_of(ident))
 
+    def test_8_a_printer_chosen_on_the_handheld_prints_that_orders_check_only(self):
+        # PRINT CHECK is programmed onto system printer 1, the receipt printer;
+        # the first order asks for printer 3 (GRILL, port 2).
+        grill = os.path.getsize(os.path.join(self.t.root, "port2.out"))
+        receipt = os.path.getsize(os.path.join(self.t.root, "paper/receipt.txt"))
+        self.order("<ORDER><CLERK>1<TABLE>308<PRIN>3</PRIN><PLU>2</PLU><PRINTSUBT/></TABLE></CLERK></ORDER>")
+        self.order("<ORDER><CLERK>1<TABLE>309<PLU>2</PLU><PRINTSUBT/></TABLE></CLERK></ORDER>")
+        on_receipt = self.printed("paper/receipt.txt", rb"(?s)309.*PLU2", since=receipt)
+        on_grill = self.printed("port2.out", rb"(?s)308.*PLU2", since=grill)
+        self.assertRegex(on_grill, rb"(?s)308.*PLU2.*TOTAL", "the chosen printer 3 (GRILL) prints table 308")
+        self.assertNotIn(b"308", on_receipt)
+        self.assertRegex(on_receipt, rb"(?s)309.*PLU2.*TOTAL", "the next order prints on the programmed printer")
+        self.assertNotIn(b"309", on_grill)
+
 
 def main():
     global BINARY, KEYSCRIPT, MASTER
@@ -250,7 +264,7 @@ def main():
     program = ["rec 15 0 8 01", "rec 47 0 21 0B 00", "rec 47 1 21 01 07",
                "rec 48 2 0 47 52 49 4C 4C 00 00 00 00 00 01 00 02 00",
                "rec 20 0 0 00 00 23 59", "rec 49 0 0 03 01", "rec 81 2 16 08", "rec 81 2 19 20",
-               "rec 83 0 30 00 03"]
+               "rec 83 0 30 00 03", "rec 2 190 21 01"]
     shop = T.Installation(BINARY, count=1, per_terminal=lambda n: per[n], program=lambda n: program,
                           keyscript=KEYSCRIPT)
     with shop:

@@ -17,7 +17,8 @@ TEST(DataRoot, FoldersLieUnderTheRootAndAreMade) {
   EXPECT_EQ(ProgramDir(), base + "/bin");
   EXPECT_EQ(EtcDir(), base + "/etc");
   ASSERT_TRUE(MakeDataRootDirs());
-  for (const std::string& dir : {ProgramDir(), ImageDir(), EtcDir(), CaptureDir(), BackupDir(), LibDir(), SdDir()}) {
+  for (const std::string& dir :
+       {ProgramDir(), ImageDir(), EtcDir(), CaptureDir(), BackupDir(), LibDir(), SdDir(), UsbDir()}) {
     EXPECT_TRUE(std::filesystem::is_directory(dir)) << dir;
   }
   EXPECT_TRUE(MakeDataRootDirs()) << "existing folders are fine";

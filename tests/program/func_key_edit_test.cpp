@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <algorithm>
 #include <bit>
+#include <cctype>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -15,6 +17,7 @@
 #include "program/options/func_key_edit.h"
 #include "program/options/func_key_types.h"
 #include "program/options/option_layout.h"
+#include "program/source_reads.h"
 #include "store/bridge.h"
 #include "store/options.h"
 #include "store/func_key_opts.h"
@@ -297,111 +300,118 @@ long TipTaxes(const func_key& k) { return fk::tip::Taxes(k); }
 struct PlaceOf {
   int type, item;
   Reader read;
+  const char* name = nullptr;  // the named place, "f::scope::kName"
 };
+
+// A named place and its name.
+#define NAMED(place) Named(place), #place
 
 // Every item the engine reads, by key type and item number (the names and
 // "SET TARE WEIGHTS" aside).
 const std::vector<PlaceOf>& EnginePlaces() {
   namespace f = fk;
   static const std::vector<PlaceOf> places = {
-      {2, 3, AmountField}, {2, 4, Named(f::kManagerRequired)}, {2, 5, Named(f::kValidation)},
-      {3, 3, Named(f::dest::kExemptTax)}, {3, 4, Named(f::dest::kValidation)}, {3, 5, Named(f::dest::kKpPeriod)},
-      {3, 6, Named(f::dest::kPriceLevel)},
-      {4, 3, Named(f::kManagerRequired)},
-      {5, 3, Named(f::kManagerRequired)},
-      {6, 3, Named(f::xtime::kSplitPricing)},
+      {2, 3, AmountField}, {2, 4, NAMED(f::kManagerRequired)}, {2, 5, NAMED(f::kValidation)},
+      {3, 3, NAMED(f::dest::kExemptTax)}, {3, 4, NAMED(f::dest::kValidation)}, {3, 5, NAMED(f::dest::kKpPeriod)},
+      {3, 6, NAMED(f::dest::kPriceLevel)},
+      {4, 3, NAMED(f::kManagerRequired)},
+      {5, 3, NAMED(f::kManagerRequired)},
+      {6, 3, NAMED(f::xtime::kSplitPricing)},
       // CASH, CHEQUE and the other tenders.
-      {7, 3, AmountField}, {7, 4, Named(f::tender::kExemptTax)}, {7, 5, Named(f::tender::kOpenDrawer)},
-      {7, 6, Named(f::tender::kValidation)}, {7, 7, Named(f::tender::kAmountCompulsory)},
-      {7, 8, Named(f::tender::kDisableUnderTender)}, {7, 9, Named(f::tender::kManagerForUnderTender)},
-      {8, 3, AmountField}, {8, 4, Named(f::tender::kExemptTax)}, {8, 5, Named(f::tender::kOpenDrawer)},
-      {8, 6, Named(f::tender::kValidation)}, {8, 7, Named(f::cheque::kEndorsement)},
-      {8, 8, Named(f::tender::kAmountCompulsory)}, {8, 9, Named(f::tender::kDisableUnderTender)},
-      {8, 10, Named(f::tender::kManagerForUnderTender)}, {8, 11, Named(f::tender::kNonAddCompulsory)},
-      {8, 12, Named(f::cheque::kHaloOnChange)},
-      {9, 3, AmountField}, {9, 4, Named(f::tender::kExemptTax)}, {9, 5, Named(f::tender::kOpenDrawer)},
-      {9, 6, Named(f::tender::kValidation)}, {9, 7, Named(f::tender::kAmountCompulsory)},
-      {9, 8, Named(f::tender::kDisableUnderTender)}, {9, 9, Named(f::tender::kManagerForUnderTender)},
-      {9, 10, Named(f::tender::kNonAddCompulsory)}, {9, 11, Named(f::misc::kOverTender)},
-      {9, 13, Named(f::misc::kConnectEft)}, {9, 17, Named(f::misc::kEftKey)},
-      {10, 3, AmountField}, {10, 4, Named(f::tender::kExemptTax)}, {10, 5, Named(f::tender::kOpenDrawer)},
-      {10, 7, Named(f::foodstamp::kChangeInCash)},
-      {11, 3, AmountField}, {11, 4, Named(f::conv::kChangeInForeign)}, {11, 5, Named(f::conv::kLinkedDrawer)},
-      {11, 6, Named(f::conv::kRateDecimals)},
+      {7, 3, AmountField}, {7, 4, NAMED(f::tender::kExemptTax)}, {7, 5, NAMED(f::tender::kOpenDrawer)},
+      {7, 6, NAMED(f::tender::kValidation)}, {7, 7, NAMED(f::tender::kAmountCompulsory)},
+      {7, 8, NAMED(f::tender::kDisableUnderTender)}, {7, 9, NAMED(f::tender::kManagerForUnderTender)},
+      {8, 3, AmountField}, {8, 4, NAMED(f::tender::kExemptTax)}, {8, 5, NAMED(f::tender::kOpenDrawer)},
+      {8, 6, NAMED(f::tender::kValidation)}, {8, 7, NAMED(f::cheque::kEndorsement)},
+      {8, 8, NAMED(f::tender::kAmountCompulsory)}, {8, 9, NAMED(f::tender::kDisableUnderTender)},
+      {8, 10, NAMED(f::tender::kManagerForUnderTender)}, {8, 11, NAMED(f::tender::kNonAddCompulsory)},
+      {8, 12, NAMED(f::cheque::kHaloOnChange)},
+      {9, 3, AmountField}, {9, 4, NAMED(f::tender::kExemptTax)}, {9, 5, NAMED(f::tender::kOpenDrawer)},
+      {9, 6, NAMED(f::tender::kValidation)}, {9, 7, NAMED(f::tender::kAmountCompulsory)},
+      {9, 8, NAMED(f::tender::kDisableUnderTender)}, {9, 9, NAMED(f::tender::kManagerForUnderTender)},
+      {9, 10, NAMED(f::tender::kNonAddCompulsory)}, {9, 11, NAMED(f::misc::kOverTender)},
+      {9, 13, NAMED(f::misc::kConnectEft)}, {9, 17, NAMED(f::misc::kEftKey)},
+      {10, 3, AmountField}, {10, 4, NAMED(f::tender::kExemptTax)}, {10, 5, NAMED(f::tender::kOpenDrawer)},
+      {10, 7, NAMED(f::foodstamp::kChangeInCash)},
+      {11, 3, AmountField}, {11, 4, NAMED(f::conv::kChangeInForeign)}, {11, 5, NAMED(f::conv::kLinkedDrawer)},
+      {11, 6, NAMED(f::conv::kRateDecimals)},
       // % 1 to % 10.
-      {12, 3, AmountField}, {12, 4, Named(f::pcnt::kTaxable)}, {12, 5, Named(f::pcnt::kInactive)},
-      {12, 6, Named(f::pcnt::kManager)}, {12, 7, Named(f::pcnt::kSale)}, {12, 8, Named(f::pcnt::kAmount)},
-      {12, 9, Named(f::pcnt::kPlus)}, {12, 10, Named(f::pcnt::kOpen)}, {12, 11, Named(f::pcnt::kValidation)},
-      {12, 12, Named(f::pcnt::kOverride)}, {12, 13, Named(f::pcnt::kOverrideManager)},
-      {12, 14, Named(f::pcnt::kNetsItemTotal)}, {12, 15, Named(f::pcnt::kFoodStampEligible)},
-      {12, 16, Named(f::pcnt::kCouponsWithoutSbtl)}, {12, 17, Named(f::pcnt::kOnlyOne)},
-      {12, 18, Named(f::pcnt::kDoItDiscount)}, {12, 19, Named(f::pcnt::kSelective)},
-      {12, 20, Named(f::pcnt::kAutoCheckSeat)},
-      {13, 3, AmountField}, {13, 4, Named(f::mdsereturn::kManagerRequired)}, {13, 5, Named(f::mdsereturn::kValidation)},
-      {13, 6, Named(f::mdsereturn::kAddsToNet)}, {13, 7, Named(f::mdsereturn::kSkipsPlu)},
-      {14, 3, AmountField}, {14, 4, Named(f::taxexempt::kExemptTax)}, {14, 5, Named(f::taxexempt::kNonAddCompulsory)},
-      {14, 6, Named(f::taxexempt::kValidation)},
-      {15, 3, Named(f::printkey::kPrinter)}, {15, 4, Named(f::printkey::kMealOrderly)},
-      {16, 3, Named(f::nosale::kNonAddHaloDigits)}, {16, 4, Named(f::nosale::kAllowNoSale)},
-      {16, 5, Named(f::nosale::kAllowNonAdd)}, {16, 6, Named(f::nosale::kManagerForNoSale)},
-      {16, 7, Named(f::nosale::kInactiveAfterNonAdd)}, {16, 8, Named(f::nosale::kValidation)},
-      {16, 9, Named(f::nosale::kNonAddFirst)}, {16, 10, Named(f::nosale::kNonAddMatchesHalo)},
-      {16, 11, Named(f::nosale::kPrintOnReceipt)},
-      {17, 3, Named(f::modifier::kManagerRequired)}, {17, 4, Named(f::modifier::kDescriptorOnly)},
-      {17, 5, Named(f::modifier::kOnGuestCheck)}, {17, 6, Named(f::modifier::kOnReceipt)},
-      {17, 7, Named(f::modifier::kOnKp)}, {17, 8, Named(f::modifier::kDigit)}, {17, 9, Named(f::modifier::kDigitValue)},
-      {18, 3, Named(f::bogo::kTaxable)}, {18, 4, Named(f::bogo::kManagerRequired)},
-      {19, 3, AmountField}, {19, 4, Named(f::chqcash::kManagerRequired)},
-      {19, 5, Named(f::chqcash::kManagerForOverride)},
-      {19, 6, Named(f::chqcash::kValidation)},
-      {20, 4, Named(f::traysub::kManagerRequired)}, {20, 5, Named(f::traysub::kBeforeTender)},
-      {20, 6, Named(f::traysub::kValidation)}, {20, 7, Named(f::traysub::kConsNoAtFinal)},
-      {21, 3, Named(f::kManagerRequired)}, {21, 4, Named(f::scale::kManualWeight)},
-      {21, 5, Named(f::scale::kInhibitTare)}, {21, 6, Named(f::scale::kManagerForTare)},
-      {21, 7, Named(f::scale::kTareCompulsory)}, {21, 8, Named(f::scale::kKg)},
-      {22, 3, Named(f::pbal::kAtStart)}, {22, 4, Named(f::pbal::kCompulsory)},
+      {12, 3, AmountField}, {12, 4, NAMED(f::pcnt::kTaxable)}, {12, 5, NAMED(f::pcnt::kInactive)},
+      {12, 6, NAMED(f::pcnt::kManager)}, {12, 7, NAMED(f::pcnt::kSale)}, {12, 8, NAMED(f::pcnt::kAmount)},
+      {12, 9, NAMED(f::pcnt::kPlus)}, {12, 10, NAMED(f::pcnt::kOpen)}, {12, 11, NAMED(f::pcnt::kValidation)},
+      {12, 12, NAMED(f::pcnt::kOverride)}, {12, 13, NAMED(f::pcnt::kOverrideManager)},
+      {12, 14, NAMED(f::pcnt::kNetsItemTotal)}, {12, 15, NAMED(f::pcnt::kFoodStampEligible)},
+      {12, 16, NAMED(f::pcnt::kCouponsWithoutSbtl)}, {12, 17, NAMED(f::pcnt::kOnlyOne)},
+      {12, 18, NAMED(f::pcnt::kDoItDiscount)}, {12, 19, NAMED(f::pcnt::kSelective)},
+      {12, 20, NAMED(f::pcnt::kAutoCheckSeat)},
+      {13, 3, AmountField}, {13, 4, NAMED(f::mdsereturn::kManagerRequired)}, {13, 5, NAMED(f::mdsereturn::kValidation)},
+      {13, 6, NAMED(f::mdsereturn::kAddsToNet)}, {13, 7, NAMED(f::mdsereturn::kSkipsPlu)},
+      {14, 3, AmountField}, {14, 4, NAMED(f::taxexempt::kExemptTax)}, {14, 5, NAMED(f::taxexempt::kNonAddCompulsory)},
+      {14, 6, NAMED(f::taxexempt::kValidation)},
+      {15, 3, NAMED(f::printkey::kPrinter)}, {15, 4, NAMED(f::printkey::kMealOrderly)},
+      {16, 3, NAMED(f::nosale::kNonAddHaloDigits)}, {16, 4, NAMED(f::nosale::kAllowNoSale)},
+      {16, 5, NAMED(f::nosale::kAllowNonAdd)}, {16, 6, NAMED(f::nosale::kManagerForNoSale)},
+      {16, 7, NAMED(f::nosale::kInactiveAfterNonAdd)}, {16, 8, NAMED(f::nosale::kValidation)},
+      {16, 9, NAMED(f::nosale::kNonAddFirst)}, {16, 10, NAMED(f::nosale::kNonAddMatchesHalo)},
+      {16, 11, NAMED(f::nosale::kPrintOnReceipt)},
+      {17, 3, NAMED(f::modifier::kManagerRequired)}, {17, 4, NAMED(f::modifier::kDescriptorOnly)},
+      {17, 5, NAMED(f::modifier::kOnGuestCheck)}, {17, 6, NAMED(f::modifier::kOnReceipt)},
+      {17, 7, NAMED(f::modifier::kOnKp)}, {17, 8, NAMED(f::modifier::kDigit)}, {17, 9, NAMED(f::modifier::kDigitValue)},
+      {18, 3, NAMED(f::bogo::kTaxable)}, {18, 4, NAMED(f::bogo::kManagerRequired)},
+      {19, 3, AmountField}, {19, 4, NAMED(f::chqcash::kManagerRequired)},
+      {19, 5, NAMED(f::chqcash::kManagerForOverride)},
+      {19, 6, NAMED(f::chqcash::kValidation)},
+      // TRAY SUBTL: its "EXEMPT TAX" is read at the tenders' place.
+      {20, 3, NAMED(f::tender::kExemptTax)}, {20, 4, NAMED(f::traysub::kManagerRequired)},
+      {20, 5, NAMED(f::traysub::kBeforeTender)}, {20, 6, NAMED(f::traysub::kValidation)},
+      {20, 7, NAMED(f::traysub::kConsNoAtFinal)},
+      {21, 3, NAMED(f::kManagerRequired)}, {21, 4, NAMED(f::scale::kManualWeight)},
+      {21, 5, NAMED(f::scale::kInhibitTare)}, {21, 6, NAMED(f::scale::kManagerForTare)},
+      {21, 7, NAMED(f::scale::kTareCompulsory)}, {21, 8, NAMED(f::scale::kKg)},
+      {22, 3, NAMED(f::pbal::kAtStart)}, {22, 4, NAMED(f::pbal::kCompulsory)},
       // RECALL CHK and STORE CHK.
-      {23, 3, Named(f::recall::kManagerRequired)}, {23, 4, Named(f::recall::kEnforceSeat)},
-      {23, 5, Named(f::recall::kTableRequired)}, {23, 6, Named(f::recall::kMultiple)},
-      {23, 7, Named(f::recall::kGuestRequired)}, {23, 8, Named(f::recall::kForAllSales)},
-      {23, 9, Named(f::recall::kAssigned)}, {23, 10, Named(f::recall::kExclusive)},
-      {23, 11, Named(f::recall::kCheckNoOnReceipt)}, {23, 13, Named(f::recall::kCheckNoOnKp)},
-      {23, 14, Named(f::recall::kAutoManagement)}, {23, 15, Named(f::recall::kPrintAuto)},
-      {23, 16, Named(f::recall::kDisableNew)}, {23, 17, Named(f::recall::kLength)},
-      {24, 3, AmountField}, {24, 4, Named(f::storechk::kExemptTax)}, {24, 5, Named(f::storechk::kManagerRequired)},
-      {24, 6, Named(f::storechk::kValidation)}, {24, 7, Named(f::storechk::kNonAddCompulsory)},
-      {24, 8, Named(f::storechk::kPrintOnReceipt)}, {24, 9, Named(f::storechk::kPrintOnJournal)},
-      {24, 10, Named(f::storechk::kManagerForNegative)}, {24, 11, Named(f::storechk::kPrinter)},
-      {24, 12, Named(f::storechk::kAutoManagement)},
-      {25, 3, Named(f::guest::kAfterCheckStart)}, {25, 4, Named(f::guest::kForAllSales)},
-      {25, 5, Named(f::guest::kPrintOnKp)}, {25, 6, Named(f::guest::kPrintOnReceipt)},
-      {26, 3, Named(f::slip::kPrinter)}, {26, 4, Named(f::slip::kAutoService)}, {26, 5, Named(f::slip::kConsNo)},
-      {27, 3, AmountField}, {27, 4, Named(f::tip::kPercentage)}, {27, 5, Named(f::tip::kOpen)}, {27, 6, TipTaxes},
-      {27, 7, Named(f::tip::kMiscTendAfter)}, {27, 8, Named(f::tip::kAddsToNet)}, {27, 9, Named(f::tip::kFromCash)},
-      {28, 3, Named(f::tipdeclare::kManagerRequired)}, {28, 4, Named(f::tipdeclare::kValidation)},
-      {29, 3, Named(f::waste::kManagerRequired)}, {29, 4, Named(f::kValidation)},
-      {29, 5, Named(f::waste::kAffectsProjections)},
-      {30, 3, Named(f::endorse::kPort)},
-      {31, 3, AmountField}, {31, 4, Named(f::cancel::kManagerRequired)}, {31, 5, Named(f::cancel::kValidation)},
-      {31, 6, Named(f::cancel::kPrintReceipt)},
-      {32, 3, Named(f::stay::kManagerRequired)}, {32, 4, Named(f::stay::kStayDown)},
-      {33, 3, Named(f::kprouting::kManagerRequired)}, {33, 4, Named(f::kprouting::kTransPopUp)},
-      {34, 3, Named(f::receipt::kPrintReprint)},
-      {42, 3, Named(f::cashout::kConnectEft)},
-      {43, 3, Named(f::kManagerRequired)}, {43, 4, Named(f::pricechange::kPermanent)},
-      {44, 3, Named(f::prilevel::kManagerRequired)}, {44, 4, Named(f::prilevel::kPreventZero)},
-      {44, 5, Named(f::prilevel::kAlternative)},
-      {45, 3, Named(f::alpha::kMultipleLines)}, {45, 4, Named(f::alpha::kPresets)}, {45, 5, Named(f::alpha::kDouble)},
-      {45, 6, Named(f::alpha::kNoReceipt)}, {45, 7, Named(f::alpha::kNoJournal)}, {45, 8, Named(f::alpha::kNoManual)},
-      {45, 9, Named(f::alpha::kScreenEdit)},
-      {46, 3, Named(f::kManagerRequired)}, {46, 4, Named(f::paidrecall::kUseEj)},
-      {47, 3, Named(f::autocash::kValue)},
+      {23, 3, NAMED(f::recall::kManagerRequired)}, {23, 4, NAMED(f::recall::kEnforceSeat)},
+      {23, 5, NAMED(f::recall::kTableRequired)}, {23, 6, NAMED(f::recall::kMultiple)},
+      {23, 7, NAMED(f::recall::kGuestRequired)}, {23, 8, NAMED(f::recall::kForAllSales)},
+      {23, 9, NAMED(f::recall::kAssigned)}, {23, 10, NAMED(f::recall::kExclusive)},
+      {23, 11, NAMED(f::recall::kCheckNoOnReceipt)}, {23, 13, NAMED(f::recall::kCheckNoOnKp)},
+      {23, 14, NAMED(f::recall::kAutoManagement)}, {23, 15, NAMED(f::recall::kPrintAuto)},
+      {23, 16, NAMED(f::recall::kDisableNew)}, {23, 17, NAMED(f::recall::kLength)},
+      {24, 3, AmountField}, {24, 4, NAMED(f::storechk::kExemptTax)}, {24, 5, NAMED(f::storechk::kManagerRequired)},
+      {24, 6, NAMED(f::storechk::kValidation)}, {24, 7, NAMED(f::storechk::kNonAddCompulsory)},
+      {24, 8, NAMED(f::storechk::kPrintOnReceipt)}, {24, 9, NAMED(f::storechk::kPrintOnJournal)},
+      {24, 10, NAMED(f::storechk::kManagerForNegative)}, {24, 11, NAMED(f::storechk::kPrinter)},
+      {24, 12, NAMED(f::storechk::kAutoManagement)},
+      {25, 3, NAMED(f::guest::kAfterCheckStart)}, {25, 4, NAMED(f::guest::kForAllSales)},
+      {25, 5, NAMED(f::guest::kPrintOnKp)}, {25, 6, NAMED(f::guest::kPrintOnReceipt)},
+      {26, 3, NAMED(f::slip::kPrinter)}, {26, 4, NAMED(f::slip::kAutoService)}, {26, 5, NAMED(f::slip::kConsNo)},
+      {27, 3, AmountField}, {27, 4, NAMED(f::tip::kPercentage)}, {27, 5, NAMED(f::tip::kOpen)}, {27, 6, TipTaxes},
+      {27, 7, NAMED(f::tip::kMiscTendAfter)}, {27, 8, NAMED(f::tip::kAddsToNet)}, {27, 9, NAMED(f::tip::kFromCash)},
+      {28, 3, NAMED(f::tipdeclare::kManagerRequired)}, {28, 4, NAMED(f::tipdeclare::kValidation)},
+      {29, 3, NAMED(f::waste::kManagerRequired)}, {29, 4, NAMED(f::kValidation)},
+      {29, 5, NAMED(f::waste::kAffectsProjections)},
+      {30, 3, NAMED(f::endorse::kPort)},
+      {31, 3, AmountField}, {31, 4, NAMED(f::cancel::kManagerRequired)}, {31, 5, NAMED(f::cancel::kValidation)},
+      {31, 6, NAMED(f::cancel::kPrintReceipt)},
+      {32, 3, NAMED(f::stay::kManagerRequired)}, {32, 4, NAMED(f::stay::kStayDown)},
+      {33, 3, NAMED(f::kprouting::kManagerRequired)}, {33, 4, NAMED(f::kprouting::kTransPopUp)},
+      {34, 3, NAMED(f::receipt::kPrintReprint)},
+      {42, 3, NAMED(f::cashout::kConnectEft)},
+      {43, 3, NAMED(f::kManagerRequired)}, {43, 4, NAMED(f::pricechange::kPermanent)},
+      {44, 3, NAMED(f::prilevel::kManagerRequired)}, {44, 4, NAMED(f::prilevel::kPreventZero)},
+      {44, 5, NAMED(f::prilevel::kAlternative)},
+      {45, 3, NAMED(f::alpha::kMultipleLines)}, {45, 4, NAMED(f::alpha::kPresets)}, {45, 5, NAMED(f::alpha::kDouble)},
+      {45, 6, NAMED(f::alpha::kNoReceipt)}, {45, 7, NAMED(f::alpha::kNoJournal)}, {45, 8, NAMED(f::alpha::kNoManual)},
+      {45, 9, NAMED(f::alpha::kScreenEdit)},
+      {46, 3, NAMED(f::kManagerRequired)}, {46, 4, NAMED(f::paidrecall::kUseEj)},
+      {47, 3, NAMED(f::autocash::kValue)},
   };
   return places;
 }
+#undef NAMED
 
-// The items the engine reads nowhere: the editor keeps them for screens
-// and devices still to come.
+// The items nothing of the program reads: the editor keeps them in the
+// record and the terminal does not act on them.
 struct Unread {
   int type, item;
 };
@@ -411,7 +421,6 @@ constexpr Unread kReadNowhere[] = {
     {8, 13}, {8, 14}, {8, 15}, {8, 16}, {8, 17},  // the same on CHEQUE
     {9, 12}, {9, 14}, {9, 15}, {9, 16}, {9, 18},  // and on the other tenders
     {10, 6},                                      // "ALLOW DECIMAL ENTRY?"
-    {20, 3},                                      // "EXEMPT TAX" of TRAY SUBTL
     {23, 12},                                     // "PRINT CHECK# ON JOURNAL?"
     // The loyalty card keys.
     {37, 3}, {37, 4}, {37, 5}, {38, 3}, {38, 4}, {38, 5}, {39, 3}, {39, 4}, {39, 5}, {40, 3}, {40, 4},
@@ -482,6 +491,95 @@ TEST_F(FuncKeyEditTest, EveryItemReadsBackThroughItsNamedPlaceOrStandsInTheUnrea
     }
   }
   for (const auto& [key, p] : places) EXPECT_LT(key.second, axFuncPgm[key.first - 1].items) << key.first;
+}
+
+// A caption as the comparison takes it: upper case, single blanks.
+std::string Normal(const std::string& caption) {
+  std::string out;
+  for (const char c : caption) {
+    if (c == ' ' && (out.empty() || out.back() == ' ')) continue;
+    out.push_back(char(std::toupper(static_cast<unsigned char>(c))));
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+// The bits of the record a named place of store/func_key_opts.h covers, from
+// its arguments.
+Bytes BitsOf(const NamedPlace& n) {
+  Bytes m{};
+  const std::vector<int>& a = n.args;
+  if (a.empty() || a[0] < 20 || a[0] > 23) return m;
+  const size_t byte = size_t(a[0]);
+  if (n.type == "FkBit" && a.size() >= 2) m[byte] = uint8_t(((1 << (a.size() >= 3 ? a[2] : 1)) - 1) * a[1]);
+  if (n.type == "FkFlags")
+    for (const uint8_t flag : kFkSixFlags) m[byte] |= flag;
+  if (n.type == "FkNum") m[byte] = 0xFF;
+  if (n.type == "FkDigits" && a.size() == 2)
+    for (size_t i = 0; i < size_t((a[1] + 1) / 2) && byte + i < 24; ++i) m[byte + i] = 0xFF;
+  return m;
+}
+
+// The namespace of store/func_key_opts.h a name of EnginePlaces is in: "fk"
+// for the places most key types share.
+std::string ScopeOf(const std::string& name) {
+  const size_t last = name.rfind("::");
+  const size_t before = name.rfind("::", last - 1);
+  return before == std::string::npos || before < 1 ? "fk" : name.substr(before + 2, last - before - 2);
+}
+
+// The program reads a key's options only through the named places of
+// store/func_key_opts.h (none of its layers touches the option bytes
+// itself), and each place carries its editor caption. An item listed as
+// unread has no place of its caption over its bits that the program names
+// outside that header and the key editor, so a listed item that gained a
+// reader fails here. A key may be read at another key type's place (TRAY
+// SUBTL's EXEMPT TAX at the tenders'), so a caption is looked for in every
+// namespace. The captions of the shared places (MANAGER REQUIRED?,
+// COMPULSORY VALIDATION?) are kept by many key types, each at its own place
+// read by its own code: they are looked for only in the namespaces the
+// engine reads for the item's own key type. The shared places themselves
+// are read for whichever key code their callers pass, which a search of
+// the sources cannot tell apart; for them EnginePlaces is the list.
+TEST_F(FuncKeyEditTest, NoItemListedAsUnreadIsReadThroughAPlaceOfItsCaption) {
+  const std::vector<std::string> writers = {"store/func_key_opts.h", "store/default_pgm.cpp", "store/defaults/",
+                                            "program/options/", "program/smode/option_listings.cpp"};
+  const std::vector<NamedPlace> named = NamedPlaces("store/func_key_opts.h");
+  ASSERT_GT(named.size(), 100u) << "store/func_key_opts.h read";
+  std::map<std::string, std::vector<std::string>> read;  // qualified name -> files
+  std::set<std::string> shared;                          // captions of the shared places
+  for (const NamedPlace& n : named) {
+    if (std::vector<std::string> files = FilesNaming(n.Qualified(), writers); !files.empty())
+      read[n.Qualified()] = files;
+    if (n.scope == "fk") shared.insert(Normal(n.caption));
+  }
+  ASSERT_EQ(shared.size(), 2u);
+  std::map<int, std::set<std::string>> scopes;  // key type -> namespaces the engine reads for it
+  for (const PlaceOf& p : EnginePlaces())
+    if (p.name != nullptr) scopes[p.type].insert(ScopeOf(p.name));
+  for (const Unread& u : kReadNowhere) {
+    const std::string caption = Normal(axFuncPgm[u.type - 1].captions[u.item]);
+    SCOPED_TRACE("type " + std::to_string(u.type) + " item " + std::to_string(u.item) + " " + caption);
+    const Bytes owned = Owned(Open(kCodeOfType[size_t(u.type - 1)], 0x00), u.item);
+    for (const NamedPlace& n : named) {
+      if (Normal(n.caption) != caption || !read.count(n.Qualified())) continue;
+      if (shared.count(caption) && (n.scope == "fk" || !scopes[u.type].count(n.scope))) continue;
+      const Bytes bits = BitsOf(n);
+      for (size_t i = 0; i < bits.size(); ++i)
+        if (bits[i] & owned[i]) {
+          ADD_FAILURE() << "read as " << n.Qualified() << " in " << read[n.Qualified()].front();
+          break;
+        }
+    }
+  }
+  // The option bytes themselves are named only where they are defined,
+  // edited and listed, and where the default programming and the handheld
+  // designer write them.
+  for (const char* field : {"ubStatus1", "ubStatus2", "ubStatus3", "ubStatus4"})
+    for (const std::string& file :
+         FilesNaming(field, {"store/func_key.h", "store/func_key_opts.h", "store/default_pgm.cpp", "program/options/",
+                             "program/smode/option_listings.cpp", "system/orderman_dlg.cpp"}))
+      ADD_FAILURE() << field << " named in " << file;
 }
 
 }  // namespace

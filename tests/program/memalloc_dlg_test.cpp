@@ -83,7 +83,7 @@ class MemAllocDlgTest : public DialogTest {
   // The remaining-memory line of an allocation.
   static std::string Remaining(const alloc_para& a, int mode = 0) {
     char line[64];
-    std::snprintf(line, sizeof line, "REMAINING MEMORY IS        %07ld BYTES\n",
+    std::snprintf(line, sizeof line, "REMAINING MEMORY IS        %07ld BYTES",
                   long(CheckMemAlloc(GetECRpxgp(), &a, 0, kSramPgmData + sysvar::kVarFilesStart, mode)));
     return line;
   }
@@ -134,6 +134,15 @@ TEST_F(MemAllocDlgTest, FormTextsGiveWayToTheFilledItemsNumberedWithoutAGap) {
   EXPECT_EQ(Text(&d, "S_MemAlloc_No_button"), "CANCEL");
   EXPECT_EQ(tabs->tabText(6).toStdString(), "OPTION#7");
   EXPECT_EQ(Text(&d, "S_MemAlloc_RemainMem_label"), Remaining(before_));
+  {
+    // The line stands whole below the title bar.
+    auto* remain = d.findChild<QLabel*>("S_MemAlloc_RemainMem_label");
+    const QRect title = d.findChild<QLabel*>("S_MemAlloc_Title_Label")->geometry();
+    EXPECT_FALSE(remain->geometry().intersects(title));
+    const QRect room = remain->contentsRect();
+    const QRect text = remain->fontMetrics().boundingRect(room, int(remain->alignment()), remain->text());
+    EXPECT_TRUE(room.contains(text)) << "text " << text.y() << "+" << text.height() << " in " << room.height();
+  }
   EXPECT_TRUE(d.findChild<QWidget*>("S_MemAlloc_Audit_layout")->isHidden());
   EXPECT_TRUE(d.findChild<QWidget*>("S_MemAlloc_PluByEmp_layout")->isHidden());
   const struct {

@@ -10,7 +10,9 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "gui/entry/dialog_fixture.h"
 #include "program/options/option_layout.h"
 #include "program/options/sys_opt_tables.h"
+#include "program/source_reads.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
 #include "store/record_files.h"
@@ -200,17 +203,26 @@ const std::vector<Case>& Cases() {
   return cases;
 }
 
-// Options that nothing of the terminal reads yet: the editor keeps them,
-// the round trip above covers them like every other item.
-const Place kReadNowhere[] = {
-    gen::kAllowCardIssue,           gen::kAllowOpenEntryForScalePlus,   gen::kAllowPluCopyByRange,
-    gen::kAudibleToneOnHotList,     gen::kCheckCardBirthDay,            gen::kContinueMacroWhenLoop,
-    gen::kGeldkartePassword,        gen::kOnlyScreensWithPlu,           gen::kPluStatusForQuveloxCondiment,
-    gen::kPluStatusForQuveloxCookLink, gen::kUseSmartCardGroups,        tax::kNoFoodStampIndicator,
-    timekeep::kEmployeeTimeInOut,   timekeep::kEnforceOutForBreak,      train::kAllowRearDisplay,
-    track::kShowBackupMasterDown,   track::kCheckOpenWithScanner,       journal::kDetailProgramScans,
-    print::kRcptOnClockInOut,       print::kRcptAfterClockEdit,         report::kEnforceActualInvBeforeZ1,
+// Options that nothing of the terminal reads: the editor keeps them, the
+// round trip above covers them like every other item. Each is listed with
+// the name the code would read it by, so that the sources can be searched
+// for a reader.
+struct Unread {
+  const char* name;
+  Place place;
 };
+#define UNREAD(place) Unread{#place, place}
+const Unread kReadNowhere[] = {
+    UNREAD(gen::kAllowCardIssue),           UNREAD(gen::kAllowOpenEntryForScalePlus),
+    UNREAD(gen::kAudibleToneOnHotList),     UNREAD(gen::kCheckCardBirthDay),
+    UNREAD(gen::kContinueMacroWhenLoop),    UNREAD(gen::kGeldkartePassword),
+    UNREAD(gen::kOnlyScreensWithPlu),       UNREAD(gen::kPluStatusForQuveloxCondiment),
+    UNREAD(gen::kPluStatusForQuveloxCookLink), UNREAD(gen::kUseSmartCardGroups),
+    UNREAD(tax::kNoFoodStampIndicator),     UNREAD(timekeep::kEnforceOutForBreak),
+    UNREAD(train::kAllowRearDisplay),       UNREAD(track::kShowBackupMasterDown),
+    UNREAD(track::kCheckOpenWithScanner),
+};
+#undef UNREAD
 
 bool SamePlace(const Place& a, const Place& b) {
   if (a.index() != b.index()) return false;
@@ -390,10 +402,55 @@ TEST_F(SysOptTest, EveryItemWithAValueHasItsNamedPlace) {
 }
 
 TEST_F(SysOptTest, OptionsReadNowhereAreItemsOfTheEditor) {
-  for (const Place& p : kReadNowhere) {
+  for (const Unread& u : kReadNowhere) {
     bool found = false;
-    for (const Case& c : Cases()) found |= SamePlace(c.place, p);
-    EXPECT_TRUE(found) << "byte " << SpanOf(p).byte;
+    for (const Case& c : Cases()) found |= SamePlace(c.place, u.place);
+    EXPECT_TRUE(found) << u.name;
+  }
+}
+
+// The bytes and bits a place covers in its record.
+struct Bits {
+  int file, byte, bytes;
+  uint8_t mask;
+};
+Bits BitsOf(const Place& p) {
+  const Span s = SpanOf(p);
+  if (auto* b = std::get_if<OptBit>(&p)) return {b->file, s.byte, s.bytes, s.mask};
+  if (auto* t = std::get_if<OptChars>(&p)) return {t->file, s.byte, s.bytes, s.mask};
+  const OptBcd& n = std::holds_alternative<OptBcd>(p) ? std::get<OptBcd>(p) : std::get<EmpNo>(p).place;
+  return {n.file, s.byte, s.bytes, s.mask};
+}
+// The same of a constant of store/options.h, from its arguments.
+std::optional<Bits> BitsOf(const NamedPlace& n) {
+  const std::vector<int>& a = n.args;
+  if (n.type == "OptBit" && (a.size() == 3 || a.size() == 4))
+    return Bits{a[0], a[1], 1, uint8_t(((1 << (a.size() == 4 ? a[3] : 1)) - 1) * a[2])};
+  if (n.type == "OptBcd" && a.size() == 3) return Bits{a[0], a[1], (a[2] + 1) / 2, 0xFF};
+  if (n.type == "OptChars" && a.size() == 3) return Bits{a[0], a[1], a[2], 0xFF};
+  return std::nullopt;
+}
+bool Overlap(const Bits& x, const Bits& y) {
+  return x.file == y.file && x.byte < y.byte + y.bytes && y.byte < x.byte + x.bytes && (x.mask & y.mask) != 0;
+}
+
+// No listed option is named anywhere in the program but where it is defined,
+// edited and listed: not by its own name, nor by another name of options.h
+// at the same bits.
+TEST(SysOptReadNowhere, NoListedOptionIsReadAnywhere) {
+  const std::vector<NamedPlace> named = NamedPlaces("store/options.h");
+  ASSERT_GT(named.size(), 100u) << "store/options.h read";
+  const std::vector<std::string> editor = {"store/options.h", "program/options/", "program/smode/option_listings.cpp"};
+  for (const Unread& u : kReadNowhere) {
+    SCOPED_TRACE(u.name);
+    std::vector<std::string> names;
+    for (const NamedPlace& n : named) {
+      const std::optional<Bits> b = BitsOf(n);
+      if (b && Overlap(*b, BitsOf(u.place))) names.push_back(n.Qualified());
+    }
+    EXPECT_NE(std::find(names.begin(), names.end(), u.name), names.end()) << "not a place of store/options.h";
+    for (const std::string& name : names)
+      for (const std::string& file : FilesNaming(name, editor)) ADD_FAILURE() << "read as " << name << " in " << file;
   }
 }
 

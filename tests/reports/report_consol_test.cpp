@@ -3,13 +3,18 @@
 // answer, terminal 3 does not; the paper of the receipt printer and the
 // consolidation files are checked.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "devices/paper.h"
+#include "devices/print_hold.h"
 #include "engine/core/engine_init.h"
 #include "engine/net/pc_poll.h"
 #include "engine/register_fixture.h"
@@ -361,6 +366,63 @@ TEST_F(ReportConsolTest, ABackOfficeCollectionWithResetResetsEachTerminalOnce) {
   EXPECT_EQ(resets, 1);
   EXPECT_EQ(ModeNetwork(RepHalf(kFinancial, 1)->ubMode), 1) << "the run options are put back";
   EXPECT_TRUE(SemFree());
+}
+
+// The back office's collection with reset of this terminal's financial
+// totals, the power cut at each write of the list's receipt paper in turn:
+// after the start (which prints what was due) a Z on paper in any part has
+// its reset, once; one that reached no paper has none.
+int g_paper_writes = 0, g_kill_at = 0;
+void KillAtWrite(int port, const uint8_t*, int) {
+  if (port == 13 && ++g_paper_writes == g_kill_at) raise(SIGKILL);
+}
+
+TEST_F(ReportConsolTest, APrePollCutOffWhileItsZListPrintsIsResetOnceWithItsPaper) {
+  const int slot = GetZcntInx(F_FIN1, kFinancial);
+  auto fin_zero = [] {
+    const uint8_t* p = FileAddr(F_FIN1);
+    return std::all_of(p, p + 6 * paxFileTab[F_FIN1].size, [](uint8_t b) { return b == 0; });
+  };
+  int cuts = 0;
+  for (g_kill_at = 1; g_kill_at < 400; ++g_kill_at) {
+    SCOPED_TRACE("cut at paper write " + std::to_string(g_kill_at));
+    for (int i = 0; i < 6; ++i)
+      ASSERT_EQ(PutFileRec(F_FIN1, uint16_t(i), 1, Pair(i + 1, (i + 1) * 125).data(), Pair(0, 0).size()), 0);
+    std::ofstream(PaperPath(13), std::ios::trunc);
+    const int before = ZcntValue(0, slot);
+    SramUnmap();
+    const pid_t pid = fork();
+    if (pid == 0) {
+      bool first = false;
+      if (StartMemory(root_.path(), &first) != 0 || first) _exit(2);
+      LoadProgrammedData(0);
+      UpdatePrePoll([](pre_poll& p) {
+        p = pre_poll{};
+        p.uwMode = kPrePollReset;
+        p.ubState = PP_REQUESTED;
+        p.ubFirstReg = p.ubLastReg = 1;
+        p.aubRegFlag[0] = kRegToCollect;
+        p.aubKindReq[1] = kKindReqOn | kKindReqPrint;  // financial totals, level 1, in the list
+      });
+      g_paper_writes = 0;
+      SetPaperTap(KillAtWrite);
+      PollPrs();
+      _exit(GetPrePoll().ubState == PP_DONE ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    const bool killed = WIFSIGNALED(status);
+    ASSERT_TRUE(killed || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << "the child failed: " << status;
+    ASSERT_FALSE(Restart());
+    PrintDueJobs(GetECRpxgp());
+    const std::string paper = Slurp(PaperPath(13));
+    const bool on_paper = !paper.empty();
+    EXPECT_EQ(ZcntValue(0, slot) - before, on_paper ? 1 : 0) << paper;
+    EXPECT_EQ(fin_zero(), on_paper) << paper;
+    if (HasFailure() || !killed) break;
+    ++cuts;
+  }
+  EXPECT_GT(cuts, 3);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "devices/media.h"
 #include "devices/paper.h"
 #include "engine/core/engine_init.h"
 #include "engine/core/report_key.h"
@@ -577,9 +578,10 @@ TEST_F(ZResetTest, TheReportKeyRefusesWhatItMayNotRun) {
       {"040101234567890.1", kErrRangeOver},  // a ten-digit code
       {"98100", -208},              // the backup onto a USB stick that is not there
       {"98700", kErrBadValue},      // the backup onto no medium
-      {"99000", -302},              // the key trace print, not here yet
+      {"99000", -302},              // the key trace print, not installed without the program layer
   };
   Option(print::kRcptAutomatically, 1);
+  std::filesystem::remove_all(UsbMediaDir());  // no USB stick
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keyed);
     key_event ev = Event(36, c.keyed);

@@ -2,13 +2,22 @@
 // one report on the receipt paper, its questions on the screen, and the
 // timed string reports found due by the clock and run by hand-off code 11.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <utility>
 
 #include "devices/print.h"
 #include "engine/core/handoff.h"
 #include "engine/core/time_act.h"
+#include "platform/data_root.h"
+#include "reports/ftp/ftp_settings.h"
+#include "reports/ftp/ftp_test_server.h"
+#include "reports/ftp/ftp_upload.h"
 #include "reports/report_fixture.h"
 #include "reports/report_reset.h"
 #include "reports/report_string.h"
@@ -308,6 +317,92 @@ TEST_F(StringReportTest, AskedTimedReportAnsweredNoIsDropped) {
   EXPECT_TRUE(Has(Lines(), "ask TIME ACTIVATE STRING REPORT#1 -> no"));
   EXPECT_EQ(auwTimeActStrRpt[0], 0);
   EXPECT_EQ(Slurp(PaperPath(13)), "");
+}
+
+bool FinZero(int rec) {
+  const uint8_t* p = FileAddr(F_FIN1) + size_t(rec) * paxFileTab[F_FIN1].size;
+  return std::all_of(p, p + paxFileTab[F_FIN1].size, [](uint8_t b) { return b == 0; });
+}
+
+// The screen of the automatic sending, where the power is cut: as a
+// report file's transfer begins, or once the server has confirmed it.
+class CutSendView : public FtpSendView {
+ public:
+  explicit CutSendView(bool after_file) : after_file_(after_file) {}
+  void Begin(int mode) override {
+    mode_ = mode;
+    if (mode == 1 && !after_file_) raise(SIGKILL);
+  }
+  bool Poll() override { return true; }
+  void End() override {
+    if (mode_ == 1 && after_file_) raise(SIGKILL);
+  }
+
+ private:
+  bool after_file_;
+  int mode_ = -1;
+};
+
+// A timed string report saved and sent by FTP, the terminal (a child) cut
+// off while its file travels or after the server has it: the next start
+// resets its Z steps once, and the file waits in the folder for the next
+// run.
+TEST_F(StringReportTest, ATimedReportCutOffAroundItsUploadIsResetOnceAtTheNextStart) {
+  if (!ftptest::HavePyftpdlib()) GTEST_SKIP() << "no pyftpdlib (Debian package python3-pyftpdlib)";
+  ASSERT_NO_FATAL_FAILURE(Program(61, {{kZ, 1, 1}}));
+  ASSERT_NO_FATAL_FAILURE(ProgramTimed(0, 0x04, 10, 0, 0));  // save and send by FTP
+  const std::string served = root_.file("served"), waiting = ProgramDir() + "/strrpt";
+  fs::create_directories(served);
+  ftptest::Server server;
+  ASSERT_NO_FATAL_FAILURE(server.Start(served));
+  ASSERT_EQ(SetFtpAddressField("127.0.0.1"), 0);
+  ASSERT_EQ(SetFtpPort(server.port), 0);
+  ASSERT_EQ(SetFtpUserField(ftptest::kUser), 0);
+  ASSERT_EQ(SetFtpPasswordField(ftptest::kPassword), 0);
+  const int slot = GetZcntInx(F_FIN1, kFinancial);
+  const size_t records = 40, size = paxFileTab[F_FIN1].size;
+  std::vector<uint8_t> filled(records * size);
+  ASSERT_GE(GetFileRec(F_FIN1, 0, uint16_t(records), filled.data(), filled.size()), 0);
+  for (const bool after_file : {false, true}) {
+    SCOPED_TRACE(after_file ? "the server has the file" : "the file's transfer begins");
+    ASSERT_EQ(PutFileRec(F_FIN1, 0, uint16_t(records), filled.data(), filled.size()), 0);
+    ASSERT_FALSE(FinZero(0));
+    fs::remove_all(waiting);
+    fs::create_directories(waiting);
+    const int before = ZcntValue(0, slot);
+    SramUnmap();
+    const pid_t pid = fork();
+    if (pid == 0) {
+      bool first = false;
+      if (StartMemory(root_.path(), &first) != 0 || first) _exit(2);
+      LoadProgrammedData(0);
+      static CutSendView* view = nullptr;
+      view = new CutSendView(after_file);
+      SetFtpSendView(view);
+      auwTimeActStrRpt[0] = 61;
+      TimeActRptProc(GetECRpxgp());
+      _exit(0);
+    }
+    int status = 0;
+    pid_t got = 0;
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+         (got = waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < until;)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (got == 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+    }
+    ASSERT_EQ(got, pid) << "the child hung";
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the child was not cut off: " << status;
+
+    ASSERT_FALSE(Restart());
+    EXPECT_EQ(RunPendingZReset(), 0);
+    for (int r = 0; r < 6; ++r) EXPECT_TRUE(FinZero(r)) << "record " << r << ": the Z stays to be reported again";
+    EXPECT_EQ(ZcntValue(0, slot), before + 1);
+    EXPECT_EQ(PendingReportFiles(waiting).size(), 1u) << "the file waits for the next run";
+    EXPECT_EQ(RunPendingZReset(), 1) << "done once";
+    EXPECT_EQ(ZcntValue(0, slot), before + 1);
+  }
 }
 
 }  // namespace

@@ -219,6 +219,27 @@ TEST_F(PcPollTest, ACollectionWaitsWhileAConsolidatedReportHoldsTheSemaphore) {
   EXPECT_EQ(GetPrePoll().ubState, PP_DONE);
 }
 
+// A key of the register holds the key path's lock while it runs: a sale
+// posted between this terminal's collection and its reset would be in
+// neither, so the collection waits for the key to end.
+TEST_F(PcPollTest, ACollectionWaitsWhileAKeyOfTheRegisterRuns) {
+  Request({{kKindGroups, kKindReqOn}}, 1, 1);
+  ASSERT_EQ(PrePollPrs(1), 0);
+  const ULONG keys = ObrSem();
+  ASSERT_EQ(sm_p(keys, SM_NOWAIT, 0), ERR_OK);
+  PollPrs();
+  EXPECT_EQ(GetPrePoll().ubState, PP_REQUESTED);
+  EXPECT_EQ(g_lists, 0);
+  EXPECT_TRUE(g_resets.empty());
+  EXPECT_TRUE(SemFree()) << "the consolidation semaphore is not kept meanwhile";
+  Mysm_v(keys);
+  PollPrs();
+  EXPECT_EQ(GetPrePoll().ubState, PP_DONE);
+  EXPECT_EQ(g_resets, (std::vector<Reset>{{1, kGrp1, 17, 0}}));
+  ASSERT_EQ(sm_p(keys, SM_NOWAIT, 0), ERR_OK) << "the key path's lock is given back";
+  Mysm_v(keys);
+}
+
 TEST_F(PcPollTest, CollectedFilesAreReadOnlyWhenDoneAndClearedByTheReset) {
   EXPECT_EQ(TotalPoll(kGrpC), -45) << "nothing collected";
   EXPECT_EQ(TotalPoll(50), -69) << "not a totals file";

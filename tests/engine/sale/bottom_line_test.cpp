@@ -101,7 +101,8 @@ TEST_F(BottomLineTest, CashWithChangeShowsTenderAndChange) {
 
 // The sale is closed, the customer still waits for the change: it stays on
 // the amount line and the notification line, with the total and the tender
-// as the receipt prints them, until the next sale's first key.
+// as the receipt prints them, until the next sale's first key. An exact
+// tender stays the same way, with nothing owed.
 TEST_F(BottomLineTest, TheChangeStaysInViewUntilTheNextSaleStarts) {
   struct Case {
     const char* name;
@@ -114,8 +115,7 @@ TEST_F(BottomLineTest, TheChangeStaysInViewUntilTheNextSaleStarts) {
       // The receipt's last TOTAL is what was due before the closing tender.
       {"part, then over-tender", {"50", "300"}, "TOTAL      1.50  CASH       3.00   CHANGE     1.50",
        "TOTAL      1.50    CHANGE     1.50"},
-      // Nothing held: the employee's name, as after every sale.
-      {"exact cash", {"200"}, "", "1 EMPLOYEE"},
+      {"exact cash", {"200"}, "TOTAL      2.00  CASH       2.00", "TOTAL      2.00"},
   };
   SignOn();
   for (const Case& c : cases) {
@@ -128,10 +128,10 @@ TEST_F(BottomLineTest, TheChangeStaysInViewUntilTheNextSaleStarts) {
     EXPECT_EQ(TrimRight(bridge_.Notification()), c.note);
     // The register number and levels stay on line 2.
     EXPECT_EQ(Line(2), "K1P01            ROn  REG01");
-    // The next sale's first item clears it.
+    // The next sale's first item shows that sale's total.
     ASSERT_EQ(Key(kPluKey, "1"), 0);
     EXPECT_EQ(Line(1), "TOTAL      1.00");
-    EXPECT_EQ(bridge_.Notification().find("CHANGE"), std::string::npos) << bridge_.Notification();
+    EXPECT_EQ(TrimRight(bridge_.Notification()), "TOTAL      1.00");
     ASSERT_EQ(Key(kFcCash), 0);
   }
 }

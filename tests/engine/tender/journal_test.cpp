@@ -359,6 +359,35 @@ TEST_F(JournalTest, JournalCopiesOfTwoSalesOnPaperAndInTheRing) {
   EXPECT_EQ(p.numbers[1], Shuff(41));
 }
 
+TEST_F(JournalTest, TheCheckNumberIsRedOnTheJournalWhenTheReceiptLeavesItOut) {
+  SetEjLines(10);
+  ASSERT_EQ(SetOpt(journal::kEjCash, 1), 0);
+  const uint8_t number[5] = {0, 0, 0, 0, 0x12};
+  std::memcpy(ctx_->aubCheckNo, number, sizeof number);
+  ctx_->ubCheckTrack = 1;  // RECALL CHK2
+  const std::string line = "CHECK#" + std::string(32, ' ') + "12";
+  struct Case {
+    uint8_t status2;  // "PRINT CHECK# ON RECEIPT?" 0x04, "... ON JOURNAL?" 0x08
+    std::string want;
+  } cases[] = {{0x0C, line}, {0x08, "\x13" + line}};
+  for (const Case& c : cases) {
+    func_key fk{};
+    ASSERT_EQ(GetFileRec(F_FUNCKEY, 198 - 1, 1, &fk), 1);
+    fk.ubStatus2 = c.status2;
+    ASSERT_EQ(PutFileRec(F_FUNCKEY, 198 - 1, 1, &fk), 0);
+    ClearEj();
+    ctx_->ulTransKind = 0x0001;
+    ASSERT_EQ(JournalCopy(18, kSubCodeEj), 0);
+    std::vector<std::string> texts;
+    for (uint32_t i = 0; i < EjWriteIndex(); ++i) {
+      ej_record r{};
+      ASSERT_TRUE(ReadEjRecord(i, &r));
+      texts.emplace_back(r.acText, strnlen(r.acText, sizeof r.acText));
+    }
+    EXPECT_NE(std::find(texts.begin(), texts.end(), c.want), texts.end()) << int(c.status2);
+  }
+}
+
 TEST_F(JournalTest, RECEIPTWithABufferedReceiptJournalsTheBufferInsteadOfTheCopy) {
   alloc_para a = *MemAllocRec();
   a.uwEmployees = 10;

@@ -98,7 +98,7 @@ TEST_F(TimeIOTest, AnEmployeeClocksInAtEightAndOutAtHalfPastFiveOnEveryLevel) {
   EXPECT_TRUE(Has(lines, "tmio button 0 1 JOB#1"));
   EXPECT_TRUE(Has(lines, "tmio button 1 2 JOB#2"));
   EXPECT_TRUE(Has(lines, "tmio button 2 hidden"));
-  EXPECT_TRUE(Has(lines, "tmio list 0   12/15 08:02  --"));
+  EXPECT_TRUE(Has(lines, "tmio list 0   15/12 08:02  --"));
   EXPECT_EQ(GetTmioStatus(1), 1);
   std::vector<uint8_t> day = Rec(1);
   EXPECT_EQ(ClkCount(day.data()), 1);
@@ -109,7 +109,7 @@ TEST_F(TimeIOTest, AnEmployeeClocksInAtEightAndOutAtHalfPastFiveOnEveryLevel) {
   lines = Lines();
   EXPECT_TRUE(Has(lines, "tmio title 3 CLOCK OUT"));
   EXPECT_TRUE(Has(lines, "tmio button 0 OUT FOR BRK"));
-  EXPECT_TRUE(Has(lines, "tmio list 0   12/15 08:02  --  12/15 17:30"));
+  EXPECT_TRUE(Has(lines, "tmio list 0   15/12 08:02  --  15/12 17:30"));
   EXPECT_EQ(GetTmioStatus(1), 0);
   for (int level = 1; level <= 5; ++level) {
     const std::vector<uint8_t> rec = Rec(level);

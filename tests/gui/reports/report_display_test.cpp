@@ -2,8 +2,11 @@
 // printing and saving what is shown, and the reset a Z does on CLOSE.
 #include "gui/reports/report_display.h"
 
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
 #include <algorithm>
 
 #include "gui/reports/display_fixture.h"
@@ -70,6 +73,23 @@ TEST_F(ReportDisplayTest, PagesThroughALongReportAndRegistersOnlyWhileItLives) {
   EXPECT_EQ(pxRptDsp, nullptr);
   EXPECT_EQ(pxRptDspBox, nullptr);
   AddReportLine("after the display");  // nothing to write into: no crash
+}
+
+// A report long enough to bring the vertical scroll bar still shows each
+// 40-column line whole, its amount in the last columns included.
+TEST_F(ReportDisplayTest, FortyColumnLinesShowWholeBesideTheScrollBar) {
+  XzRptDsp dsp;
+  dsp.show();
+  const std::string line = "TOTAL" + std::string(27, ' ') + "$1414.00";
+  ASSERT_EQ(line.size(), 40u);
+  for (int i = 0; i < 60; ++i) AddReportLine(line.c_str());
+  auto* box = Child<QListWidget>(&dsp, "XzRptDspBox");
+  ASSERT_TRUE(WaitFor([&] { return box->verticalScrollBar()->isVisible(); }));
+  EXPECT_EQ(box->horizontalScrollBar()->maximum(), 0) << "part of a line lies beyond the list's right edge";
+  const int margin = box->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, box) + 1;
+  const int text = QFontMetrics(box->font()).horizontalAdvance(QString::fromStdString(line));
+  EXPECT_LE(text + 2 * margin, box->viewport()->width());
+  EXPECT_LE(box->visualItemRect(box->item(0)).right(), box->viewport()->rect().right());
 }
 
 TEST_F(ReportDisplayTest, PlusByGroupPagesOnlyForwardAndOtherReportsDoNotPage) {

@@ -69,7 +69,7 @@ TEST_F(DeliveryDlgTest, ANewCustomerIsEnteredAndFoundAgainByNumberAndByCard) {
       },
       [](QDialog& d) { Yes(d); },  // NOT EXIST / ADD NEW ACCOUNT?
       [](QDialog& d) { Touch(d, "DeliverySurnameBtn"); },
-      [](QDialog& d) { Type(d, "smith"); },
+      [](QDialog& d) { Type(d, "SMITH"); },
       [](QDialog& d) { Touch(d, "DeliveryTelBtn"); },
       [](QDialog& d) { Type(d, "5550123"); },
       [](QDialog& d) { Touch(d, "DeliveryOK"); },

@@ -149,6 +149,27 @@ TEST_F(TableDialogTest, NewTableIsNumberedMovedAndStored) {
   EXPECT_EQ(again->getSelTableIdx(), -1) << "nothing is marked after a redraw";
 }
 
+// A new table never lands on one already there: the second of two new
+// tables goes beside the first, and a third beside both.
+TEST_F(TableDialogTest, NewTablesDoNotCoverEachOther) {
+  auto d = Open();
+  for (const char* number : {"1", "2", "3"}) {
+    tables_.QueueAnswer(number);
+    ModalDriver drive({NumberAndTrack(0)});
+    Touch(*d, "Table_New_button");
+    ASSERT_EQ(drive.stepsRun(), 1u);
+  }
+  EXPECT_EQ(std::pair(int(At(0, 0).x), int(At(0, 0).y)), std::pair(230, 170));
+  const QRect area = d->Area()->rect();
+  for (int a = 0; a < 3; ++a) {
+    const QRect r = d->Area()->Button(a)->geometry();
+    EXPECT_TRUE(area.contains(r)) << a;
+    EXPECT_EQ(r, QRect(At(0, a).x, At(0, a).y, 80, 60)) << "stored where it is shown " << a;
+    for (int b = a + 1; b < 3; ++b)
+      EXPECT_FALSE(r.intersects(d->Area()->Button(b)->geometry())) << a << " covers " << b;
+  }
+}
+
 // What the designer lays out is what the waiter's map shows: the table
 // stands where it was moved to, and a touch on it opens its check.
 TEST_F(TableDialogTest, TheMapShowsTheLaidOutTableAndOpensItsCheck) {

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <cstring>
@@ -95,6 +96,31 @@ TEST_F(EmployeeDlgTest, TitleNumberEntryAndPagingWrap) {
   Key(d.get(), 1037);
   EXPECT_FALSE(d->isVisible());
   EXPECT_EQ(ubMacroStop, 0);
+}
+
+// Every row of each page stands whole inside the page under the tab bar,
+// none over its neighbour.
+TEST_F(EmployeeDlgTest, EachPageHoldsItsRowsWhole) {
+  auto d = OpenEmployees();
+  auto* tabs = d->findChild<QTabWidget*>("Employee_TabMain");
+  ASSERT_NE(tabs, nullptr);
+  for (int p = 0; p < tabs->count(); ++p) {
+    tabs->setCurrentIndex(p);
+    QWidget* page = tabs->widget(p);
+    QApplication::processEvents();
+    const QList<QWidget*> parts = page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    ASSERT_FALSE(parts.isEmpty());
+    for (const QWidget* w : parts) {
+      EXPECT_TRUE(page->rect().contains(w->geometry()))
+          << w->objectName().toStdString() << " bottom " << w->geometry().bottom() << " page " << page->height();
+      for (const QWidget* o : parts) {
+        if (o == w || w->isHidden() || o->isHidden()) continue;
+        EXPECT_FALSE(w->geometry().intersects(o->geometry()))
+            << w->objectName().toStdString() << " over " << o->objectName().toStdString();
+      }
+    }
+  }
+  Key(d.get(), 1037);
 }
 
 TEST_F(EmployeeDlgTest, FieldsWrittenAtOnceAndTheEmployeeSignsOnInASale) {

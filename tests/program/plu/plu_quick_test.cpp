@@ -208,7 +208,7 @@ TEST_F(PluQuickTest, StatusGroupAndMakeMenuOpenTheirScreens) {
     Press(&g, Qt::Key_Escape);
   }});
   EXPECT_EQ(Shown("errbox"), std::vector<std::string>{"errbox -110 NO STOCK PLU"});
-  EXPECT_EQ(drive_.boxes, (std::vector<std::string>{"MAKE MENU\nNOT AVAILABLE YET"}));
+  EXPECT_EQ(drive_.boxes, (std::vector<std::string>{"MAKE MENU\nNOT AVAILABLE"}));
 }
 
 TEST_F(PluQuickTest, StockOpensTheStockDialogOnTheSelectedPlu) {

@@ -358,7 +358,8 @@ TEST_F(BackupServiceTest, ReportKeyBackupUsesTheOwnStoreAndANoMediumIsSaid) {
   EXPECT_TRUE(fs::exists(store_ + "/REP_20140508/GRP1.REP"));
   const auto lines = Lines();
   EXPECT_NE(std::find(lines.begin(), lines.end(), "box PGM SAVE: COMPLETED"), lines.end());
-  EXPECT_EQ(RegFuncBackup(1), kErrInvalidUsb);  // no USB stick folder
+  fs::remove_all(UsbMediaDir());  // no USB stick
+  EXPECT_EQ(RegFuncBackup(1), kErrInvalidUsb);
   EXPECT_EQ(DoSramBackup(0), 0) << "the saved allocation is this terminal's own";
   fs::remove_all(root_.file("sd"));
   EXPECT_EQ(DoSramBackup(1), kErrInvalidSd);

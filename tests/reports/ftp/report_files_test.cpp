@@ -5,10 +5,15 @@
 #include "reports/ftp/report_files.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "devices/report_file.h"
@@ -17,6 +22,7 @@
 #include "reports/ftp/ftp_settings.h"
 #include "reports/ftp/ftp_test_server.h"
 #include "reports/report_fixture.h"
+#include "reports/report_reset.h"
 #include "store/record_files.h"
 
 namespace {
@@ -188,6 +194,88 @@ TEST_F(FtpReportFilesTest, ZReportResetsOnlyAfterTheServerConfirmedItsFile) {
   EXPECT_EQ(Fin1(), std::vector<uint8_t>(totals.size(), 0)) << "reset once sent";
   EXPECT_NE(Slurp(served_ + "/fin_z1_20140508_153000.txt").find("FINANCIAL"), std::string::npos);
   EXPECT_TRUE(fs::exists(BackupDir() + "/fin_z1_20140508_153000.txt")) << "a z file stays";
+}
+
+// The power cut while a Z's file travels or just after: the next start
+// resets the Z once when it may have reached the server, and a transfer
+// that failed leaves nothing to reset. The terminal is a child killed at the
+// cut; the totals and the Z counter tell after the start.
+class AskKills : public RecordingBridge {
+  int AreUSure(remote_global*, int, int, uint8_t*, int) override {
+    raise(SIGKILL);
+    return 0;
+  }
+};
+
+TEST_F(FtpReportFilesTest, AZCutOffAroundItsUploadIsResetOnceAtTheNextStart) {
+  if (!ftptest::HavePyftpdlib()) GTEST_SKIP() << "no pyftpdlib (Debian package python3-pyftpdlib)";
+  enum class Cut { kNone, kFileHandedOver, kAtTheResetQuestion };
+  struct Case {
+    const char* what;
+    Cut cut;
+    long drop_after;  // the server goes away mid-file
+    bool reset;       // reset once after the start
+  };
+  const Case cases[] = {
+      {"every byte handed over, no confirmation yet", Cut::kFileHandedOver, -1, true},
+      {"confirmed, the reset's question open", Cut::kAtTheResetQuestion, -1, true},
+      {"the server gone mid-file", Cut::kNone, 40, false},
+  };
+  sel_[0][1] = 1;  // FINANCIAL 1
+  const int slot = GetZcntInx(F_FIN1, kFinancial);
+  const size_t records = 40, size = paxFileTab[F_FIN1].size;
+  std::vector<uint8_t> filled(records * size);
+  ASSERT_GE(GetFileRec(F_FIN1, 0, uint16_t(records), filled.data(), filled.size()), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(PutFileRec(F_FIN1, 0, uint16_t(records), filled.data(), filled.size()), 0);
+    const std::vector<uint8_t> totals = Fin1();
+    const int before = ZcntValue(0, slot);
+    ftptest::Server server;
+    ASSERT_NO_FATAL_FAILURE(server.Start(served_, c.drop_after));
+    ASSERT_NO_FATAL_FAILURE(Program(server.port));
+    ASSERT_EQ(SetOpt(report::kConfirmBeforeReset, c.cut == Cut::kAtTheResetQuestion ? 1 : 0), 0);
+    SramUnmap();
+    const pid_t pid = fork();
+    if (pid == 0) {
+      static AskKills ask_kills;
+      SetBridge(&ask_kills);
+      bool first = false;
+      if (StartMemory(root_.path(), &first) != 0 || first) _exit(2);
+      LoadProgrammedData(0);
+      FtpSession session(ProgrammedFtpServer());
+      if (session.Login() != kFtpOk) _exit(3);
+      if (c.cut == Cut::kFileHandedOver)
+        session.SetProgress([](int64_t sent, int64_t total) {
+          if (total > 0 && sent >= total) raise(SIGKILL);
+          return true;
+        });
+      UploadReportFiles(GetECRpxgp(), session, sel_, true);
+      _exit(0);
+    }
+    int status = 0;
+    pid_t got = 0;
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+         (got = waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < until;)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (got == 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+    }
+    ASSERT_EQ(got, pid) << "the child hung";
+    if (c.cut == Cut::kNone) ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child failed";
+    else ASSERT_TRUE(WIFSIGNALED(status)) << "the child was not cut off: " << status;
+
+    ASSERT_FALSE(Restart());
+    ASSERT_EQ(SetOpt(report::kConfirmBeforeReset, 0), 0);
+    EXPECT_EQ(RunPendingZReset(), c.reset ? 0 : 1);
+    EXPECT_FALSE(PendingZReset());
+    if (c.reset) EXPECT_EQ(Fin1(), std::vector<uint8_t>(totals.size(), 0)) << "the Z stays to be reported again";
+    else EXPECT_EQ(Fin1(), totals) << "reset without its file on the server";
+    EXPECT_EQ(ZcntValue(0, slot), before + (c.reset ? 1 : 0));
+    EXPECT_TRUE(fs::exists(BackupDir() + "/fin_z1_20140508_153000.txt")) << "a z file stays";
+    EXPECT_EQ(RunPendingZReset(), 1) << "done once";
+  }
 }
 
 }  // namespace

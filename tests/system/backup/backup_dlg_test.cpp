@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "devices/media.h"
 #include "gui/entry/dialog_fixture.h"
 #include "gui/entry/modal_driver.h"
 #include "platform/clock.h"
@@ -118,7 +119,8 @@ TEST_F(BackupDlgTest, OpenWithoutAChoiceKeepsTheOwnStoreAndAMissingMediumIsSaid)
   ModalDriver driver({[](QDialog& d) { ClickAll(d, {"SelectStore_Open_Btn"}); }});
   EXPECT_EQ(RunSelectStore(kMediumSd), 0);
   EXPECT_STREQ(aubStoreName, "000000");
-  EXPECT_EQ(RunSelectStore(kMediumUsb), kErrInvalidUsb);  // no USB stick folder
+  std::filesystem::remove_all(UsbMediaDir());  // no USB stick
+  EXPECT_EQ(RunSelectStore(kMediumUsb), kErrInvalidUsb);
   EXPECT_EQ(Shown("errbox"), (std::vector<std::string>{"errbox -208 INVALID USB"}));
   EXPECT_EQ(ubMacroStop.load(), 0);
 }

@@ -78,7 +78,10 @@ TEST_F(MemClearDlgTest, ALevelIsClearedAfterYesAndThePassword) {
   bridge_.QueueAnswer("1234");
   Touch(&dlg, 2, true);
   EXPECT_TRUE(CountersZero());
-  for (const std::string& l : Lines()) EXPECT_EQ(l.find("1234"), std::string::npos) << l;
+  const std::vector<std::string> shown = Lines();
+  for (const std::string& l : shown) EXPECT_EQ(l.find("1234"), std::string::npos) << l;
+  EXPECT_EQ(Tagged(shown, "box"),
+            (std::vector<std::string>{"box S-MODE MEMORY CLEAR: 2.CLEAR TOTALS AND  / COUNTERS / DONE"}));
   EXPECT_TRUE(dlg.isVisible()) << "the menu stays for further levels";
 
   QTest::mouseClick(Button(&dlg, "S_MemClear_button_Close"), Qt::LeftButton);
@@ -96,7 +99,16 @@ TEST_F(MemClearDlgTest, ARefusedLevelIsShownAndTheMenuStays) {
   const std::vector<std::string> shown = Lines();
   EXPECT_TRUE(Tagged(shown, "num").empty()) << "no password set: none asked";
   EXPECT_EQ(Tagged(shown, "err"), (std::vector<std::string>{"errbox -125 NO TRACKING DATA IN THIS REG"}));
+  EXPECT_TRUE(Tagged(shown, "box").empty()) << "a refusal is not reported done";
   EXPECT_TRUE(dlg.isVisible());
+
+  // CLEAR ALL clears what this register holds and names the level it left
+  // to the register that holds its files.
+  SetCounters();
+  Touch(&dlg, 16, true);
+  EXPECT_TRUE(CountersZero());
+  EXPECT_EQ(Tagged(Lines(), "box"),
+            (std::vector<std::string>{"box S-MODE MEMORY CLEAR: CLEAR ALL (1-11) / DONE / NOT HELD HERE: 4"}));
   QTest::keyClick(&dlg, Qt::Key_Escape);
   EXPECT_FALSE(dlg.isVisible());
 }
