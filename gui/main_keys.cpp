@@ -21,6 +21,7 @@
 #include "engine/core/key_input.h"
 #include "engine/core/reg_checks.h"
 #include "engine/core/screen_keys.h"
+#include "engine/keys/stock_lookup.h"
 #include "engine/sale/itemizer.h"
 #include "engine/sale/plu_reg.h"
 #include "gui/entry/dialog_services.h"
@@ -85,11 +86,12 @@ bool StockOfRecord(int record, int32_t* count) {
   return BcdChg(FL, field, file.size, count, sizeof *count) == 0;
 }
 
-// Stock left of the PLU behind NLU record `index` - 1: its stock (or, with
-// "67. USE STOCK LINK PLU ON PLU PGM" at STOCK LINK PLU, that of the stock
-// PLU it links to) less what the open sale holds of it. False when the key
-// shows no count.
-bool KeyStock(remote_global* ctx, int index, int32_t* left) {
+// Stock left of the PLU behind NLU record `index` - 1: `summed`, its stock
+// over the terminals of the polling range (or, with "67. USE STOCK LINK PLU
+// ON PLU PGM" at STOCK LINK PLU, this terminal's stock of the stock PLU it
+// links to), less what the open sale holds of it. False when the key shows
+// no count.
+bool KeyStock(remote_global* ctx, int index, int32_t summed, int32_t* left) {
   uint8_t code[kPluCodeLen] = {};
   Nlu2Plu(ctx, code, index, keycode::kPlu, ctx->ubPriceLevel - 1);
   price_plu_main plu{};
@@ -109,10 +111,10 @@ bool KeyStock(remote_global* ctx, int index, int32_t* left) {
     if (link_record < 0 || !StatusGroup(link, link_group) || !(link_group[14] & stgrp::kStockCounted))
       link_record = -1;
   }
-  int32_t count = 0;
+  int32_t count = summed;
   if (Opt(gen::kStockLinkPluOnPluPgm) == 0 && link_record >= 0) {
     if (!StockOfRecord(link_record, &count)) return false;
-  } else if (!stock || !StockOfRecord(record, &count)) {
+  } else if (!stock) {
     return false;
   }
 
@@ -304,12 +306,29 @@ void zoq9000Dialog::RefreshStockCounts(unsigned char init) {
   func_list list;
   if (!ActiveList(&list)) return;
   const int first = CurrentFuncList(ctx) * kFuncListKeys;
+  // The PLUs of the uncovered PLU keys, marked by their NLU index; their
+  // stock comes summed over the terminals of the polling range, and the
+  // marks of keys without a stock PLU are cleared.
+  uint8_t block[kStockBlockSize] = {};
+  static_assert(kStockCells == kFuncListKeys, "a stock cell per key of a list");
+  for (int k = 0; k < kFuncListKeys; ++k) {
+    if ((list.ubFlag[k] & kKeyCovered) || list.uwKeyCode[k] != keycode::kPlu) continue;
+    const uint16_t index = uint16_t(first + k + 1);
+    Nlu2Plu(ctx, block + kStockCodeOfs + kStockCellLen * k, index, keycode::kPlu, ctx->ubPriceLevel - 1);
+    std::memcpy(block + kStockMarkOfs + 2 * k, &index, 2);
+  }
+  // A terminal that does not answer leaves the labels as they are.
+  if (GetIrcStockMultiple(block) < 0) return;
   for (int k = 0; k < kFuncListKeys; ++k) {
     QLabel* label = StockLabel[k];
     if (!label) continue;
     const uint8_t flag = list.ubFlag[k];
-    int32_t count = 0;
-    if ((flag & kKeyCovered) || list.uwKeyCode[k] != keycode::kPlu || !KeyStock(ctx, first + k + 1, &count)) {
+    uint16_t index = 0;
+    int32_t summed = 0, count = 0;
+    std::memcpy(&index, block + kStockMarkOfs + 2 * k, 2);
+    if (index == 0 ||
+        BcdChg(FL, block + kStockCountOfs + kStockCellLen * k, kStockCellLen, &summed, sizeof summed) != 0 ||
+        !KeyStock(ctx, index, summed, &count)) {
       label->hide();
       continue;
     }

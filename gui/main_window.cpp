@@ -162,6 +162,11 @@ zoq9000Dialog::zoq9000Dialog(QWidget* parent, const char* name, bool modal, Qt::
   resize(QSize(640, 485).expandedTo(minimumSizeHint()));
   ConnectSignals();
   init();
+  // A box that waited for the mode lock at REG shows the register's
+  // notification line again when the lock gets there.
+  Services().showRegNotify = [] {
+    if (zoq9000Dialog* w = pxMainDialog.load()) w->ShowNotifyLabel();
+  };
 }
 
 zoq9000Dialog::~zoq9000Dialog() {

@@ -303,6 +303,9 @@ int CollFunc(int report, int reg) {
   if (int rc = ZeroFile(col, 0); rc < 0) return rc;
   const int rc = FileCol(CollectCommand(), reg, file, col, 0);
   if (rc != kErrOffLine) return std::min(rc, 0);
+  // A timed string report asks no one: the register that does not answer is
+  // passed over.
+  if (!ubDisplayIRC) return kRptPageFull;
   uint8_t yes = 0;
   if (AreUSure(RptContext(), kOffLineDesc, reg, &yes, 0) >= 0 && yes == 1) return kRptPageFull;
   return 0;

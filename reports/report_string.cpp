@@ -36,7 +36,6 @@
 
 uint16_t auwTimeActStrRpt[4] = {};
 uint8_t ubStrRptZFlag = 0;
-uint8_t ubDisplayIRC = 1;
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "reports/report_reset.h"
+#include "store/bridge.h"  // ubDisplayIRC
 
 struct remote_global;
 
@@ -27,8 +28,6 @@ extern uint16_t auwTimeActStrRpt[4];
 // A run of a string report met a Z step (the display dialog resets the
 // string report when it closes).
 extern uint8_t ubStrRptZFlag;
-// 0 while a timed string report runs: network errors are not shown.
-extern uint8_t ubDisplayIRC;
 
 // The body of reports 61 to 64.
 int XzRptStrRep(int report);

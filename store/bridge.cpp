@@ -29,6 +29,7 @@ uint16_t uwOrderDlgIdx = 0;
 uint8_t ubDispFlag = 0;
 char aubNotifyBuff[41] = {};
 uint8_t ubOffReg = 0, ubOffPort = 0;
+uint8_t ubDisplayIRC = 1;
 int16_t swRangeCombo = 0, swRangeCombo2 = 0, swRangeCombo3 = 0;
 
 namespace {
@@ -48,6 +49,7 @@ constexpr int kAlphaTextFirst = 290;      // the ten alpha texts are display tex
 constexpr int kAlphaTextShown = 25;
 constexpr int kAlphaKey = 250;            // ALPHA TEXT
 constexpr int kCashierSaleAreaByte = 48;  // employee record: bit 0x80 sale area on the right
+constexpr int kErrOffLineBox = -47;       // "OFF LINE!": another terminal did not answer
 
 // The handheld-order context never reaches the installed implementation.
 Bridge& For(const remote_global* ctx) { return IsOrdContext(ctx) ? g_immediate : *g_bridge.load(); }
@@ -354,6 +356,10 @@ void DispErr(remote_global* ctx, int code) {
   if (g_errorTrace) g_errorTrace(code, 700);
   if (IsOrdContext(ctx)) {
     DispRegErr(ctx, code);
+    return;
+  }
+  if (code == kErrOffLineBox && !ubDisplayIRC) {
+    ubOffReg = 0;  // no later box names this terminal
     return;
   }
   CloseScreenSaver();

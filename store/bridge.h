@@ -46,6 +46,9 @@ extern char aubNotifyBuff[41];
 // Terminal and port of the last offline device; the error box of -47 and
 // -151 adds them to its text and clears them.
 extern uint8_t ubOffReg, ubOffPort;
+// 1 normally; 0 while a timed string report runs, which no one watches: a
+// terminal that is off line (-47) then opens no error box.
+extern uint8_t ubDisplayIRC;
 // Choice of the check transfer range dialog: from (employee - 1), to, and
 // 0 all checks / 1 one check.
 extern int16_t swRangeCombo, swRangeCombo2, swRangeCombo3;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "devices/pole_display.h"
+#include "engine/checks/check_store.h"
 #include "engine/core/macro.h"
 #include "engine/keys/employee.h"
 #include "engine/kitchen/kitchen.h"
@@ -204,8 +205,15 @@ int32_t GetNetTax(const int32_t taxes[6]) {
   return sum;
 }
 
-void ChkGrillMacMark(remote_global*, char* marks) {
+void ChkGrillMacMark(remote_global* ctx, char* marks) {
   if (ubSetMacFlag) marks[5] = 'M';
+  if (ctx->ubGrillMode) marks[6] = 'G';
+  // Whether checks are still mirrored on the backup master: "BO" while it
+  // answers, "BF" once the last store or delete could not reach it.
+  if (Opt(track::kShowBackupMasterDown)) {
+    marks[9] = 'B';
+    marks[10] = CheckBackupDown(ctx) ? 'F' : 'O';
+  }
 }
 
 void ShowSplitPayAmt(remote_global* ctx) {

@@ -18,6 +18,9 @@ int MakeSubTtlAmt(remote_global* ctx, int code, int32_t* amount, int32_t* exempt
 int IsDeposit(remote_global* ctx);
 int GetRealPluCnt(remote_global* ctx);
 int32_t GetNetTax(const int32_t taxes[6]);
+// Status marks of the status line: 'M' at 5 while a macro is recorded, 'G'
+// at 6 in grill mode; with "14. SHOW BACKUP MASTER DOWN INDICATOR" 'B' at 9
+// and at 10 'F' while the backup check master is down, else 'O'.
 void ChkGrillMacMark(remote_global* ctx, char* marks);
 void ShowSplitPayAmt(remote_global* ctx);
 void InitTendEnd(remote_global* ctx, int code);

@@ -246,7 +246,14 @@ int TablePaymentDlg::SendKey(int code, int sub, const char* digits) {
   ev.swCode = int16_t(code);
   ev.swSubCode = int16_t(sub);
   std::snprintf(ev.acDigits, sizeof ev.acDigits, "%s", digits ? digits : "");
-  return ProcessKeys(ctx_, &ev, 0);
+  // While the map drives the engine, what the engine would show in a message
+  // box (a store's notice) goes to the notification line: no box of the
+  // register opens over the map.
+  const uint8_t no_box = ctx_->ubNoBox;
+  ctx_->ubNoBox = 1;
+  const int rc = ProcessKeys(ctx_, &ev, 0);
+  ctx_->ubNoBox = no_box;
+  return rc;
 }
 
 TablePaymentDlg::Query TablePaymentDlg::QueryTable(int slot, table_mng& t, check_head* head, int* error) {

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -15,12 +16,14 @@
 #include "engine/sale/itemizer.h"
 #include "main_window_fixture.h"
 #include "platform/data_root.h"
+#include "platform/settings.h"
 #include "store/bcd.h"
 #include "store/func_key.h"
 #include "store/func_list.h"
 #include "store/options.h"
 #include "store/plu.h"
 #include "store/record_files.h"
+#include "store/reg_num.h"
 #include "store/sysvars.h"
 
 namespace {
@@ -307,6 +310,60 @@ TEST_F(MainKeysStockTest, QuantityInTheSaleIsSubtractedScaleQuantitiesInTenthsHa
     win_->RefreshStockCounts(0);
     EXPECT_EQ(Label(0), c.left) << c.sold;
   }
+}
+
+// This window as terminal 2 beside terminal 1, a headless terminal on
+// 127.0.0.11 started by tests/net/stock_keys_test.py (which sets
+// ZOQ_STOCK_PEER); terminal 1 keeps 15.00 of PLU 5 and this one 2.50. Without
+// terminal 1 the test is skipped.
+class RemoteStockKeysTest : public MainKeysStockTest {
+ protected:
+  void SetUp() override {
+    if (std::getenv("ZOQ_STOCK_PEER") == nullptr) GTEST_SKIP() << "needs terminal 1 of tests/net/stock_keys_test.py";
+    MainKeysStockTest::SetUp();
+    UseLoopbackNetwork(9034);
+    SetSetting("net.installation_id", "5A3C17");  // that of tests/net/terminals.py
+    SetSetting("net.answer_wait_s", "2");
+    ASSERT_EQ(SetRegNum(2), 0);
+    ASSERT_EQ(SetOptBcd(smode::kIrcFromRegister, 1), 0);
+    ASSERT_EQ(SetOptBcd(smode::kIrcToRegister, 2), 0);
+    // PLU 5, a stock PLU, on key 0 of list 7.
+    price_plu_main p{};
+    PutBcd(5, p.aubPluCode, 9);
+    int position = 0, record = 0;
+    if (BinSrh(p.aubPluCode, &position, &record) == 1) {
+      ASSERT_GE(SrhPLU(&p, p.aubPluCode, &position), 0);
+      PutBcd(1, p.aubStatus, 2);
+      ASSERT_EQ(SramMngPLU(kPluOpChange, &p), 0);
+    } else {
+      record = Plu(5, 1);
+    }
+    plu5_ = record;
+    SetStock(plu5_, 250);
+    // The list holds PLU 5 alone: a PLU that terminal 1 does not know fails
+    // the whole page's request there.
+    func_list list{};
+    SetKey(list, 0, keycode::kPlu, 0, 5);
+    Nlu(7 * kFuncListKeys, 5);
+    ShowList(7, list);
+  }
+  static void SetStock(int record, int32_t count) {
+    uint8_t field[16] = {};
+    ASSERT_EQ(BcdChg(LF, &count, 4, field, paxFileTab[F_PLU_STK].size), 0);
+    ASSERT_EQ(PutFileRec(F_PLU_STK, uint16_t(record), 1, field), 0);
+  }
+  int plu5_ = 0;
+};
+
+TEST_F(RemoteStockKeysTest, TheKeyShowsTheStockOfBothTerminals) {
+  win_->RefreshStockCounts(0);
+  EXPECT_EQ(Label(0), "17.50") << "15.00 on terminal 1 and 2.50 here";
+
+  // Terminal 3 does not answer: the labels stay as they were.
+  ASSERT_EQ(SetOptBcd(smode::kIrcToRegister, 3), 0);
+  SetStock(plu5_, 0);
+  win_->RefreshStockCounts(0);
+  EXPECT_EQ(Label(0), "17.50");
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "devices/device_layer.h"
+#include "devices/micom_ctl.h"
 #include "devices/paper.h"
 #include "devices/print.h"
 #include "engine/core/engine_init.h"
@@ -281,6 +283,36 @@ TEST_F(PaidRecallViewTest, CloseLeavesTheSaleReady) {
   // The next key sells.
   ASSERT_EQ(Key(kPluKey, "1"), 0);
   EXPECT_EQ(ctx->pxItemzTbl->count, 1);
+}
+
+// The lock turned to X while the view stands over a sale waits for REG;
+// when it is back at REG the register's notification line, which the view
+// hid, shows again.
+TEST_F(PaidRecallViewTest, TheLockBackAtRegShowsTheNotificationLine) {
+  SetDeviceSleep([](int) {});
+  ASSERT_EQ(MicomDevOpen(MicomDev::Spi), 0);
+  win_->SetModeTimer(uint16_t(kModeReg));  // the lock stands at REG
+  ASSERT_TRUE(WaitFor([&] { return win_->AppliedMode() == kModeReg; }));
+  ASSERT_EQ(Key(kEmployee1, "1"), 0);
+  Open();
+  remote_global* ctx = GetECRpxgp();
+  ctx->ubState = ST_START;
+  ASSERT_FALSE(Find<QLabel>("RegNotifyLabel")->isVisible());
+  bool waited = false;
+  QObject::connect(&poll_, &QTimer::timeout, [&] {
+    if (QApplication::activeModalWidget() && !waited) {
+      waited = true;
+      MicomPushScan(0xC3);  // REG
+    }
+  });
+  poll_.start(5);
+  MicomPushScan(0xC4);  // X
+  EXPECT_TRUE(WaitFor([&] { return waited && QApplication::activeModalWidget() == nullptr; }))
+      << "the box waiting for REG came and went";
+  EXPECT_TRUE(Find<QLabel>("RegNotifyLabel")->isVisible());
+  ctx->ubState = ST_READY;
+  MicomReset();
+  SetDeviceSleep(nullptr);
 }
 
 }  // namespace

@@ -219,8 +219,7 @@ const Unread kReadNowhere[] = {
     UNREAD(gen::kOnlyScreensWithPlu),       UNREAD(gen::kPluStatusForQuveloxCondiment),
     UNREAD(gen::kPluStatusForQuveloxCookLink), UNREAD(gen::kUseSmartCardGroups),
     UNREAD(tax::kNoFoodStampIndicator),     UNREAD(timekeep::kEnforceOutForBreak),
-    UNREAD(train::kAllowRearDisplay),       UNREAD(track::kShowBackupMasterDown),
-    UNREAD(track::kCheckOpenWithScanner),
+    UNREAD(train::kAllowRearDisplay),       UNREAD(track::kCheckOpenWithScanner),
 };
 #undef UNREAD
 

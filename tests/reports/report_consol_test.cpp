@@ -27,6 +27,7 @@
 #include "reports/report_table.h"
 #include "reports/test_body.h"
 #include "store/bcd.h"
+#include "store/bridge.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
 #include "store/pre_poll.h"
@@ -277,6 +278,11 @@ TEST_F(ReportConsolTest, OneRegisterOffLineAsksWhetherToGoOn) {
   }
   EXPECT_EQ(CollFunc(kFinancial, 1), 0) << "this register answers itself";
   EXPECT_EQ(FinC(0), Pair(1, 125));
+  // A timed string report asks nothing (a question would be answered no):
+  // the register is passed over.
+  ubDisplayIRC = 0;
+  EXPECT_EQ(CollFunc(kFinancial, 3), kRptPageFull);
+  ubDisplayIRC = 1;
 }
 
 TEST_F(ReportConsolTest, PrePollListPrintsTheCollectedReportsWithTheirHead) {

@@ -298,7 +298,7 @@ TEST_F(StringReportTest, FailedTimedOutputStopsTheRunAndPutsTheOptionsBack) {
   EXPECT_EQ(std::memcmp(&axRepOpt[60].x, &own, sizeof own), 0);
   EXPECT_FALSE(xOptXz.ubJobFlagC & kJobCUpload);
   EXPECT_EQ(ubDisplayIRC, 1);
-  EXPECT_TRUE(Has(Lines(), "errbox -47 OFF LINE! - REG:0"));
+  EXPECT_FALSE(Has(Lines(), "errbox -47 OFF LINE! - REG:0")) << "a timed run opens no network error box";
   // While the failure stands the clock marks nothing more.
   MainWindowReady(true);
   auwTimeActStrRpt[0] = auwTimeActStrRpt[1] = 0;

@@ -214,6 +214,29 @@ TEST_F(RegChecksTest, SmallHelpers) {
   EXPECT_EQ(marks[5], 'M');
 }
 
+// The marks of the status line: the macro and grill marks, and the backup
+// check master's state only while its option is set (no check store has
+// failed on the backup here, so it stands up).
+TEST_F(RegChecksTest, StatusMarks) {
+  const struct {
+    uint8_t macro, grill, option;
+    const char* marks;
+  } cases[] = {
+      {0, 0, 0, "           "}, {1, 0, 0, "     M     "}, {0, 1, 0, "      G    "},
+      {1, 1, 1, "     MG  BO"}, {0, 0, 1, "         BO"},
+  };
+  for (const auto& c : cases) {
+    ubSetMacFlag = c.macro;
+    ctx_->ubGrillMode = c.grill;
+    ASSERT_EQ(SetOpt(track::kShowBackupMasterDown, c.option), 0);
+    char marks[12] = "           ";
+    ChkGrillMacMark(ctx_, marks);
+    EXPECT_STREQ(marks, c.marks) << int(c.macro) << int(c.grill) << int(c.option);
+  }
+  ubSetMacFlag = 0;
+  ctx_->ubGrillMode = 0;
+}
+
 TEST_F(RegChecksTest, TheRegisterNumberIsOneTo32) {
   ASSERT_EQ(SetRegNum(7), 0);
   for (int n : {33, 0, -1, 1000}) {

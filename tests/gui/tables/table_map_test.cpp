@@ -162,8 +162,10 @@ TEST_F(TableMapTest, AddGathersTablesIntoOneCheck) {
   }});
   key_event ev{};
   EXPECT_EQ(OpenTableInfo(&ev, 0), 0);
-  // PAYMENT refused once; the stored checks' own notice.
-  EXPECT_EQ(Errors(drive), (std::vector<std::string>{"WRONG SEQUENCE", "SERVED"}));
+  // PAYMENT refused once; the stored checks' notice opens no box over the
+  // map: it goes to the notification line.
+  EXPECT_EQ(Errors(drive), std::vector<std::string>{"WRONG SEQUENCE"});
+  EXPECT_EQ(ctx_->ubNoBox, 0) << "boxes again once the map is closed";
   EXPECT_FALSE(drive.hung);
 }
 
