@@ -1,8 +1,8 @@
 // The hardware stand-in window beside the main window: a sale rung, tendered
 // and closed with mouse clicks on its keyboard alone, its receipt on the
 // window's paper and its drawer pushed shut there; an X financial report
-// chosen and printed by mouse; the mode lock turned by a click; the key captions following the keyboard level; the paper view
-// following its file. With ZOQ_STANDIN_SHOT set, a picture of both windows
+// chosen and printed by mouse; the mode lock turned by a click; the key
+// captions following the keyboard level; the paper view following its file. With ZOQ_STANDIN_SHOT set, a picture of both windows
 // as the sale closes (its receipt printed, the drawer open) is saved there.
 #include "gui/hardware_window.h"
 
