@@ -1,8 +1,8 @@
 // The hardware stand-in window beside the main window: a sale rung, tendered
 // and closed with mouse clicks on its keyboard alone, its receipt on the
-// window's paper and its drawer pushed shut there; the mode lock turned by a
-// click; the key captions following the keyboard level; the paper view
-// following its file. With ZOQ_STANDIN_SHOT set, a picture of both windows
+// window's paper and its drawer pushed shut there; an X financial report
+// chosen and printed by mouse; the mode lock turned by a click; the key
+// captions following the keyboard level; the paper view following its file. With ZOQ_STANDIN_SHOT set, a picture of both windows
 // as the sale closes (its receipt printed, the drawer open) is saved there.
 #include "gui/hardware_window.h"
 
@@ -30,6 +30,7 @@
 #include "devices/paper.h"
 #include "engine/core/engine_init.h"
 #include "platform/micom.h"
+#include "gui/entry/modal_driver.h"
 #include "gui/pc_keyboard.h"
 #include "main_window_fixture.h"
 #include "platform/data_root.h"
@@ -225,6 +226,48 @@ TEST_F(HardwareWindowTest, TheModeLockTurnsAsTheKeyScanReadsIt) {
   ASSERT_TRUE(WaitFor([this] { return win_->RegMainTabWidget->currentIndex() == 0; }));
   EXPECT_TRUE(WaitFor([this] { return Child<QPushButton>(hw_, "HwLock_REG")->isChecked(); }));
   EXPECT_FALSE(Child<QPushButton>(hw_, "HwLock_X")->isChecked());
+}
+
+// An X report as the desktop user takes it: the lock to X, X FINANCIAL
+// REPORT on the report page, FINANCIAL in the selection box; the report
+// shows in the display box, PRINT puts it on the RECEIPT paper, CLOSE and
+// CLOSE go back to the report page.
+TEST_F(HardwareWindowTest, AnXFinancialReportByMouseShowsAndPrintsOnTheReceipt) {
+  ASSERT_TRUE(WaitFor([] { return ubBootOK == 2; }));
+  TurnLock("X");
+  ASSERT_TRUE(WaitFor([this] { return win_->RegMainTabWidget->currentIndex() == 1; }));
+  QPushButton* financial = Find<QPushButton>("Rp_Main_Button1");
+  ASSERT_EQ(financial->text(), "X FINANCIAL\nREPORT");
+
+  QStringList choices, shown;
+  ModalDriver driver({[&choices](QDialog& select) {
+                        for (const char* name : {"XZRptGroup1", "XZRptGroup2"})
+                          choices << select.findChild<QPushButton*>(name)->text();
+                        EXPECT_EQ(select.findChild<QPushButton*>("XZRptGroupClose")->text(), "CLOSE");
+                        ClickAll(select, {"XZRptGroup1"});
+                      },
+                      [&shown](QDialog& display) {
+                        auto* box = display.findChild<QListWidget*>("XzRptDspBox");
+                        for (int i = 0; box != nullptr && i < box->count(); ++i) shown << box->item(i)->text().trimmed();
+                        EXPECT_EQ(display.findChild<QPushButton*>("XzRptDspPrint")->text(), "PRINT");
+                        EXPECT_EQ(display.findChild<QPushButton*>("XzRptDspClose")->text(), "CLOSE");
+                        ClickAll(display, {"XzRptDspPrint", "XzRptDspClose"});
+                      },
+                      [](QDialog& select) { ClickAll(select, {"XZRptGroupClose"}); }});
+  SystemClick(financial);
+  ASSERT_TRUE(WaitFor([&driver] { return driver.stepsRun() == 3 && QApplication::activeModalWidget() == nullptr; },
+                      40000));
+  EXPECT_FALSE(driver.hung);
+  EXPECT_TRUE(driver.boxes.empty()) << driver.boxes.front();
+  EXPECT_EQ(choices, (QStringList{"FINANCIAL", "DELIVERY"}));
+  EXPECT_TRUE(shown.contains("FINANCIAL REPORT")) << shown.join('|').toStdString();
+
+  ASSERT_TRUE(WaitFor([this] { return PaperShown("HwReceipt").contains(HardwareWindow::CutSeparator()); }, 5000))
+      << PaperShown("HwReceipt").toStdString();
+  const QString receipt = PaperShown("HwReceipt");
+  for (const char* header : {"FINANCIAL REPORT", "X1 REPORT"})
+    EXPECT_TRUE(receipt.contains(header)) << header << "\n" << receipt.toStdString();
+  EXPECT_EQ(win_->RegMainTabWidget->currentIndex(), 1);
 }
 
 // After a start the lock stands lit at one position, REG, the page the
