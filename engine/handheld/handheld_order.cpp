@@ -198,8 +198,6 @@ bool ScaledText(const char* value, int div, char* out, int cap) {
   return true;
 }
 
-void SetOrdermanAckFromFrame();
-
 int OrdermanPluProc(remote_global* ctx, const char* text, int end, int* index) {
   const int level = ctx->ubPriceLevel;
   const std::string code = Msg(text, end, *index, xOrderCmd[OT_PLU].ubOpenLen);
