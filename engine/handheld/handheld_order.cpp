@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -169,6 +170,13 @@ int ElementTablesError(const char* text, int end, int from, int close) {
     }
     pos += len;
   }
+}
+
+// Whether two check numbers (digits only) are the same number.
+bool SameNumber(const std::string& a, const std::string& b) {
+  const size_t i = std::min(a.find_first_not_of('0'), a.size());
+  const size_t j = std::min(b.find_first_not_of('0'), b.size());
+  return a.compare(i, std::string::npos, b, j, std::string::npos) == 0;
 }
 
 // Tags a frame may hold and still be served while the order task works: the
@@ -361,7 +369,7 @@ int OrdermanTransProc(const char* text, int end, int* index) {
     }
     pos += len;
   }
-  if (seen == 2 && Number(tables[0]) == Number(tables[1])) {
+  if (seen == 2 && SameNumber(tables[0], tables[1])) {
     xOrdKey.swCount = saved;
     ClearOrdermanAck();
     return kGoOn;

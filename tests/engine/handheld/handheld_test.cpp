@@ -202,7 +202,14 @@ TEST_F(HandheldTest, ATransferOrSplitFromATableNoCheckCanTakeIsRefusedWhole) {
       EXPECT_EQ(OrdermanBufCount(), 1);  // only the CR is left
     }
   }
-  // Ten digits are a check number.
+  // Ten digits are a check number; tables that differ only in the last of
+  // ten digits are two checks, and leading zeros name the same check.
+  EXPECT_EQ(Feed(Frame("<TRANSFER><SOURCE>1234567890</SOURCE><DEST>1234567891</DEST></TRANSFER>")), 0);
+  EXPECT_EQ(Queued(), (std::vector<entry>{{13, ""}, {197, "1234567890"}, {197, "1234567891"}, {214, ""}, {40, "0"}}));
+  ClrOrderVars(GetORDpxgp());
+  EXPECT_EQ(Feed(Frame("<TRANSFER><SOURCE>005</SOURCE><DEST>5</DEST></TRANSFER>")), 0);
+  EXPECT_EQ(xOrdKey.swCount, 0);
+  ClrOrderVars(GetORDpxgp());
   EXPECT_EQ(Feed(Frame("<TABLE>12<SPLIT><SOURCE>1234567890</SOURCE><PLU>2<MUL>1000</MUL></PLU></SPLIT></TABLE>")), 0);
   const std::vector<entry> split = Queued();
   ASSERT_EQ(split.size(), 4u);
