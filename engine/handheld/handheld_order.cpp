@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -151,6 +152,33 @@ int TableNumberError(const std::string& t) {
   return zero ? kErrCheckRequired : 0;
 }
 
+// The first table value of an element (from its opening tag at `from` to its
+// closing tag `close`) that no guest check can take: the error it is refused
+// with, or 0. Each <SOURCE> (and a transfer's <DEST>) is looked at whole,
+// blanks as zeros.
+int ElementTablesError(const char* text, int end, int from, int close) {
+  int pos = from + xOrderCmd[close].ubOpenLen;
+  for (;;) {
+    int closing = 0;
+    const int tag = NextKnownTag(text, &pos, end, &closing);
+    if (tag < 0 || (closing && tag == close)) return 0;
+    const int len = TagLen(tag, closing);
+    if (!closing && (tag == OT_SOURCE || (tag == OT_DEST && close == OT_TRANSFER))) {
+      std::string t = ValueAt(text, end, pos, len);
+      FillZero(t.data(), 0);
+      if (const int rc = TableNumberError(t); rc < 0) return rc;
+    }
+    pos += len;
+  }
+}
+
+// Whether two check numbers (digits only) are the same number.
+bool SameNumber(const std::string& a, const std::string& b) {
+  const size_t i = std::min(a.find_first_not_of('0'), a.size());
+  const size_t j = std::min(b.find_first_not_of('0'), b.size());
+  return a.compare(i, std::string::npos, b, j, std::string::npos) == 0;
+}
+
 // Tags a frame may hold and still be served while the order task works: the
 // head, the handheld's acknowledgements and its connect poll. Any other tag
 // asks the order task for work.
@@ -197,8 +225,6 @@ bool ScaledText(const char* value, int div, char* out, int cap) {
   std::snprintf(out, size_t(cap), "%ld.%0*ld", v / div, places, frac);
   return true;
 }
-
-void SetOrdermanAckFromFrame();
 
 int OrdermanPluProc(remote_global* ctx, const char* text, int end, int* index) {
   const int level = ctx->ubPriceLevel;
@@ -318,6 +344,8 @@ int OrdermanPluProc(remote_global* ctx, const char* text, int end, int* index) {
 }
 
 int OrdermanTransProc(const char* text, int end, int* index) {
+  // A transfer from or to a table no check can take is refused whole.
+  if (const int rc = ElementTablesError(text, end, *index, OT_TRANSFER); rc < 0) return rc;
   if (Free() < 5) return kGoOn;
   const int16_t saved = xOrdKey.swCount;
   Add(13, "");
@@ -341,7 +369,7 @@ int OrdermanTransProc(const char* text, int end, int* index) {
     }
     pos += len;
   }
-  if (seen == 2 && Number(tables[0]) == Number(tables[1])) {
+  if (seen == 2 && SameNumber(tables[0], tables[1])) {
     xOrdKey.swCount = saved;
     ClearOrdermanAck();
     return kGoOn;
@@ -369,6 +397,8 @@ int OrdermanPcntProc(int tag, const char* text, int end, int* index) {
 }
 
 int OrdermanMakeSplit(const char* text, int end, int* index) {
+  // A split from a table no check can take is refused whole.
+  if (const int rc = ElementTablesError(text, end, *index, OT_SPLIT); rc < 0) return rc;
   const int16_t saved = xOrdKey.swCount;
   std::string source;
   bool pending = false, full = false;

@@ -1,5 +1,5 @@
-"""The base station's frames while the order task is busy, and orders whose
-table value no guest check can take.
+"""The base station's frames while the order task is busy, and orders,
+transfers and splits whose table value no guest check can take.
 
     python3 handheld_busy_test.py ZOQ900_BINARY KEYSCRIPT_BINARY [CASE...]
 
@@ -144,6 +144,35 @@ class BusyCases(unittest.TestCase):
         ident = self.bs.send("<ORDER><CLERK>1<TABLE>1234567890<PLU>1</PLU></TABLE></CLERK></ORDER>")
         self.bs.until(ack_of(ident))
         self.assertIn("1234567890", self.open_tables())
+
+    def test_e_transfers_and_splits_from_tables_no_check_can_take_are_refused(self):
+        ident = self.bs.send("<ORDER><CLERK>1<TABLE>41<PLU>1</PLU></TABLE></CLERK></ORDER>")
+        self.bs.until(ack_of(ident))
+        before = self.open_tables()
+        self.assertIn("41", before)
+        elements = [
+            "<TRANSFER><SOURCE>%s</SOURCE><DEST>42</DEST></TRANSFER>",
+            "<TRANSFER><SOURCE>41</SOURCE><DEST>%s</DEST></TRANSFER>",
+            "<TABLE>42<SPLIT><SOURCE>%s</SOURCE><PLU>1<MUL>1000</MUL></PLU></SPLIT></TABLE>",
+        ]
+        cases = [("", 11), ("   ", 11), ("12A", 3), ("12345678901", 50), ("9" * 40, 50)]
+        for element in elements:
+            for value, cause in cases:
+                tags = element % value
+                with self.subTest(tags=tags):
+                    ident = self.bs.send("<ORDER><CLERK>1%s</CLERK></ORDER>" % tags)
+                    answer = self.bs.frame()
+                    self.assertRegex(answer, r"<NAK><CAUSE>%d</CAUSE></NAK>" % cause)
+                    self.assertNotRegex(answer, ack_of(ident))
+        self.assertTrue(self.bs.quiet(0.3), self.bs.pending)
+        self.assertEqual(self.open_tables(), before, "a refused transfer or split changed the open checks")
+        self.table_lines(41, "1.00")
+        # A transfer between two check numbers moves the check.
+        ident = self.bs.send("<ORDER><CLERK>1<TRANSFER><SOURCE>41</SOURCE><DEST>43</DEST></TRANSFER></CLERK></ORDER>")
+        self.bs.until(ack_of(ident))
+        after = self.open_tables()
+        self.assertNotIn("41", after)
+        self.assertIn("43", after)
 
     def flags_request(self):
         """Asks for the 39 option rows; the terminal's <ACK/> of the request and the first row."""

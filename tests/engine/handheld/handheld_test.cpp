@@ -178,6 +178,47 @@ TEST_F(HandheldTest, AnOrderForATableNoCheckCanTakeIsRefusedWhole) {
   EXPECT_EQ(Queued(), (std::vector<entry>{{197, "1234567890"}, {167, "2"}, {214, ""}}));
 }
 
+TEST_F(HandheldTest, ATransferOrSplitFromATableNoCheckCanTakeIsRefusedWhole) {
+  struct table_case {
+    std::string value;
+    int rc;
+  };
+  const table_case values[] = {
+      {"", -12}, {"0", -12}, {"   ", -12}, {"12A", -4}, {"12345678901", -51}, {std::string(40, '9'), -51},
+  };
+  // Each element with the bad value in one of its table tags; "@" stands for it.
+  const std::string elements[] = {
+      "<TRANSFER><SOURCE>@</SOURCE><DEST>6</DEST></TRANSFER>",
+      "<TRANSFER><SOURCE>5</SOURCE><DEST>@</DEST></TRANSFER>",
+      "<TABLE>12<SPLIT><SOURCE>@</SOURCE><PLU>2<MUL>1000</MUL></PLU></SPLIT></TABLE>",
+  };
+  for (const std::string& element : elements) {
+    for (const table_case& c : values) {
+      std::string tags = element;
+      tags.replace(tags.find('@'), 1, c.value);
+      SCOPED_TRACE(tags);
+      EXPECT_EQ(Feed(Frame("<ORDER><CLERK>1" + tags + "</CLERK></ORDER>")), c.rc);
+      EXPECT_EQ(xOrdKey.swCount, 0);
+      EXPECT_EQ(OrdermanBufCount(), 1);  // only the CR is left
+    }
+  }
+  // Ten digits are a check number; tables that differ only in the last of
+  // ten digits are two checks, and leading zeros name the same check.
+  EXPECT_EQ(Feed(Frame("<TRANSFER><SOURCE>1234567890</SOURCE><DEST>1234567891</DEST></TRANSFER>")), 0);
+  EXPECT_EQ(Queued(), (std::vector<entry>{{13, ""}, {197, "1234567890"}, {197, "1234567891"}, {214, ""}, {40, "0"}}));
+  ClrOrderVars(GetORDpxgp());
+  EXPECT_EQ(Feed(Frame("<TRANSFER><SOURCE>005</SOURCE><DEST>5</DEST></TRANSFER>")), 0);
+  EXPECT_EQ(xOrdKey.swCount, 0);
+  ClrOrderVars(GetORDpxgp());
+  EXPECT_EQ(Feed(Frame("<TABLE>12<SPLIT><SOURCE>1234567890</SOURCE><PLU>2<MUL>1000</MUL></PLU></SPLIT></TABLE>")), 0);
+  const std::vector<entry> split = Queued();
+  ASSERT_EQ(split.size(), 4u);
+  EXPECT_EQ(split[0], (entry{197, "1234567890"}));
+  EXPECT_EQ(split[1].key, 249);
+  EXPECT_EQ(split[2], (entry{247, "12"}));
+  EXPECT_EQ(split[3], (entry{214, ""}));
+}
+
 TEST_F(HandheldTest, BusyModeServesEveryFrameOfOneRead) {
   const auto put = [](const std::string& bytes) {
     PutOrdermanBuf(reinterpret_cast<const uint8_t*>(bytes.data()), int(bytes.size()));
