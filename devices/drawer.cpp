@@ -1,9 +1,8 @@
 #include "devices/drawer.h"
 
 #include <atomic>
-#include <chrono>
-#include <thread>
 
+#include "devices/device_layer.h"
 #include "devices/micom_ctl.h"
 #include "devices/print.h"
 #include "devices/remote_device.h"
@@ -33,7 +32,7 @@ constexpr int kAllClosed = 0x07;
 // The controller's drawer byte: request, optional settling pause, read.
 int MicomDrawers(bool pause) {
   if (MicomIoctl(kDrawerRequest) < 0) return kErrOffLine;
-  if (pause) std::this_thread::sleep_for(std::chrono::milliseconds(kDrawerLatchMs));
+  if (pause) DeviceSleep(kDrawerLatchMs);
   const int byte = MicomIoctl(kDrawerByte);
   return byte < 0 ? kErrOffLine : byte;
 }
