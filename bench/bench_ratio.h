@@ -2,8 +2,7 @@
 // the same run, so that a shared, noisy machine changes both alike. Each case
 // and baseline may run several times (registered under the same name, the
 // two interleaved); the ratio is taken of the medians of the CPU time per
-// iteration (the wall time on a loaded machine counts other programs too),
-// or of the wall time for a goal about waiting, which takes no CPU time.
+// iteration (the wall time on a loaded machine counts other programs too).
 #pragma once
 #include <benchmark/benchmark.h>
 
@@ -20,7 +19,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::string measured;  // registered name of the measured case
     std::string baseline;  // registered name of the baseline
     double limit;          // the goal: measured / baseline at most this (0: shown only)
-    bool wall = false;     // compare wall (or manual) times, not CPU times
   };
 
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -28,18 +26,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const Run& r : runs) {
       if (r.run_type != Run::RT_Iteration || r.error_occurred || r.iterations == 0) continue;
       times_[r.run_name.function_name].push_back(r.cpu_accumulated_time / double(r.iterations));
-      wall_[r.run_name.function_name].push_back(r.real_accumulated_time / double(r.iterations));
     }
   }
 
   void AddGoal(Goal g) { goals_.push_back(std::move(g)); }
 
-  // Median CPU (or wall) seconds per iteration of a registered name, or a
-  // negative number.
-  double Median(const std::string& name, bool wall = false) const {
-    const auto& times = wall ? wall_ : times_;
-    auto it = times.find(name);
-    if (it == times.end() || it->second.empty()) return -1;
+  // Median CPU seconds per iteration of a registered name, or a negative number.
+  double Median(const std::string& name) const {
+    auto it = times_.find(name);
+    if (it == times_.end() || it->second.empty()) return -1;
     std::vector<double> v = it->second;
     std::sort(v.begin(), v.end());
     const size_t n = v.size();
@@ -52,7 +47,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     int missed = 0;
     std::printf("\n%-58s %12s %12s %8s %6s\n", "goal", "measured", "baseline", "ratio", "limit");
     for (const Goal& g : goals_) {
-      const double m = Median(g.measured, g.wall), b = Median(g.baseline, g.wall);
+      const double m = Median(g.measured), b = Median(g.baseline);
       if (m < 0 || b <= 0) {
         std::printf("%-58s not measured\n", g.what.c_str());
         ++missed;
@@ -83,7 +78,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
   std::map<std::string, std::vector<double>> times_;
-  std::map<std::string, std::vector<double>> wall_;
   std::vector<Goal> goals_;
 };
 

@@ -16,19 +16,22 @@
 //                              printer's (drawer 4): the baseline.
 //
 // Goals: the sale asks for no device sleep beyond the programmed drawer
-// delay; the macro key with a controller drawer within 2x the printer-drawer
-// case. The program ends with 1 when a goal is not met, or a key is refused.
+// delay (in every repetition); the macro key with a controller drawer within
+// 2x the printer-drawer case, measured in the same run (the median of the
+// repetitions' median keys: the keys wait on nothing, so it is wall time
+// that shows a pause). The program ends with 1 when a goal is not met, or
+// when a key is refused.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "bench/bench_ratio.h"
 #include "bench/bench_terminal.h"
 #include "devices/device_layer.h"
 #include "devices/drawer.h"
@@ -159,10 +162,21 @@ void HundredItemSale(benchmark::State& state) {
   state.counters["drawer_ms"] = drawer / n;
 }
 
-// Wall time of one MACRO key to its last PLU rung.
+double Median(std::vector<double> v) {
+  if (v.empty()) return -1;
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Wall time of one MACRO key to its last PLU rung. The counter "key_ms" is
+// the median key of the repetition: a key that another program on the
+// machine held up does not move it.
 void MacroKey(benchmark::State& state, uint8_t drawer) {
   ScriptRunner& run = Terminal();
   SetEmployeeDrawer(drawer);
+  const long a0 = g_asked_ms;
+  std::vector<double> keys;
   for (auto _ : state) {
     if (Lines() > kMaxLines) CloseSale(run);
     const int before = Lines();
@@ -171,46 +185,69 @@ void MacroKey(benchmark::State& state, uint8_t drawer) {
     run.Settle();
     const auto t1 = std::chrono::steady_clock::now();
     if (Lines() < before + 1) g_term->Fail("the macro rang nothing");
-    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    const double seconds = std::chrono::duration<double>(t1 - t0).count();
+    keys.push_back(seconds * 1e3);
+    state.SetIterationTime(seconds);
   }
+  state.counters["key_ms"] = Median(keys);
+  state.counters["asked_ms"] = double(g_asked_ms - a0) / double(state.iterations());
   if (Lines() > 0) CloseSale(run);
 }
 
-// The sale's device sleeps against its programmed drawer delay: the goal
-// is met when it asks for nothing beyond the delay, in every repetition.
-struct SleepGoal {
-  double worst_over = 0;  // most ms asked beyond the drawer delay in a repetition
-  bool measured = false;
-};
-
-class Reporter : public RatioReporter {
+class Reporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    RatioReporter::ReportRuns(runs);
+    ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs) {
-      if (r.run_type != Run::RT_Iteration || r.error_occurred || r.run_name.function_name != "HundredItemSale")
-        continue;
-      const auto asked = r.counters.find("asked_ms"), drawer = r.counters.find("drawer_ms");
-      if (asked == r.counters.end() || drawer == r.counters.end()) continue;
-      sleep_.measured = true;
-      sleep_.worst_over = std::max(sleep_.worst_over, asked->second.value - drawer->second.value);
+      if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
+      const std::string& name = r.run_name.function_name;
+      if (name == "HundredItemSale") {
+        const auto asked = r.counters.find("asked_ms"), drawer = r.counters.find("drawer_ms");
+        if (asked == r.counters.end() || drawer == r.counters.end()) continue;
+        sale_measured_ = true;
+        sale_over_ms_ = std::max(sale_over_ms_, asked->second.value - drawer->second.value);
+      } else if (const auto key = r.counters.find("key_ms"); key != r.counters.end()) {
+        keys_[name].push_back(key->second.value);
+      }
     }
   }
-  // Prints the sleep goal; 1 when it is not met.
-  int PrintSleepGoal() const {
-    if (!sleep_.measured) {
-      std::printf("%-58s not measured\n", "100-item sale: device sleeps beyond the drawer delay");
-      return 1;
+
+  // One line a goal; the number of goals not met.
+  int PrintGoals() const {
+    int missed = 0;
+    std::printf("\n%-58s %12s %12s %8s %6s\n", "goal", "measured", "baseline", "ratio", "limit");
+    const char* sale = "100-item sale: device sleeps beyond the drawer delay";
+    if (!sale_measured_) {
+      std::printf("%-58s not measured\n", sale);
+      ++missed;
+    } else {
+      const bool met = sale_over_ms_ <= 0;
+      missed += !met;
+      std::printf("%-58s %9.0f ms %9.0f ms %8s %6s %s\n", sale, std::max(sale_over_ms_, 0.0), 0.0, "", "",
+                  met ? "met" : "NOT MET");
     }
-    const bool met = sleep_.worst_over <= 0;
-    std::printf("%-58s %9.0f ms %12s %8s %6s %s\n", "100-item sale: device sleeps beyond the drawer delay",
-                std::max(sleep_.worst_over, 0.0), "0 ms", "", "", met ? "met" : "NOT MET");
+    const char* macro = "MACRO key of 10 PLUs, controller / printer drawer";
+    const auto m = keys_.find("MacroControllerDrawer"), b = keys_.find("MacroPrinterDrawer");
+    const double mm = m == keys_.end() ? -1 : Median(m->second), bm = b == keys_.end() ? -1 : Median(b->second);
+    if (mm < 0 || bm <= 0) {
+      std::printf("%-58s not measured\n", macro);
+      ++missed;
+    } else {
+      const double ratio = mm / bm;
+      const bool met = ratio <= kMacroLimit;
+      missed += !met;
+      std::printf("%-58s %9.3f ms %9.3f ms %7.3fx %5.1fx %s\n", macro, mm, bm, ratio, kMacroLimit,
+                  met ? "met" : "NOT MET");
+    }
     std::fflush(stdout);
-    return met ? 0 : 1;
+    return missed;
   }
 
  private:
-  SleepGoal sleep_;
+  static constexpr double kMacroLimit = 2.0;
+  bool sale_measured_ = false;
+  double sale_over_ms_ = 0;  // most ms asked beyond the drawer delay in a repetition
+  std::map<std::string, std::vector<double>> keys_;
 };
 
 }  // namespace
@@ -222,23 +259,21 @@ int main(int argc, char** argv) {
       ->UseRealTime()
       ->Iterations(2)
       ->Repetitions(3);
+  // The two cases interleaved, so that a busy spell of the machine falls on both.
   for (int round = 0; round < 5; ++round) {
     benchmark::RegisterBenchmark("MacroControllerDrawer", MacroKey, uint8_t(1))
         ->Unit(benchmark::kMillisecond)
         ->UseManualTime()
-        ->MinTime(0.2);
+        ->Iterations(20);
     benchmark::RegisterBenchmark("MacroPrinterDrawer", MacroKey, uint8_t(4))
         ->Unit(benchmark::kMillisecond)
         ->UseManualTime()
-        ->MinTime(0.2);
+        ->Iterations(20);
   }
-  reporter.AddGoal({"MACRO key of 10 PLUs, controller drawer / printer drawer", "MacroControllerDrawer",
-                    "MacroPrinterDrawer", 2.0, true});
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  int missed = reporter.PrintGoals();
-  missed += reporter.PrintSleepGoal();
+  const int missed = reporter.PrintGoals();
   benchmark::Shutdown();
   return missed > 0 ? 1 : 0;
 }
