@@ -50,10 +50,7 @@ std::atomic<void (*)(int)> g_sleep{nullptr};
 std::atomic<void (*)(int)> g_prtAction{nullptr};
 std::atomic<uint8_t> g_lcdOff{0};
 
-void Pause(int ms) {
-  if (auto* s = g_sleep.load()) s(ms);
-  else std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
+void Pause(int ms) { DeviceSleep(ms); }
 
 void Write(MicomDev dev, std::initializer_list<uint8_t> bytes) { MicomWrite(dev, bytes.begin(), bytes.size()); }
 
@@ -87,6 +84,11 @@ void RunPrtScreen(int code) {
 }  // namespace
 
 void SetDeviceSleep(void (*sleep_ms)(int)) { g_sleep = sleep_ms; }
+
+void DeviceSleep(int ms) {
+  if (auto* s = g_sleep.load()) s(ms);
+  else std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 void SetPrtScreenAction(void (*action)(int)) { g_prtAction = action; }
 
 void device_open() {

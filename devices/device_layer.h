@@ -78,5 +78,8 @@ int RcpCut(uint8_t* buf);             // 3
 
 uint32_t getSramSize();
 
-// The pauses of the layer (ms); tests install their own. nullptr: sleep.
+// The pauses of the device drivers (ms); tests and benchmarks install their
+// own to count them. nullptr: sleep.
 void SetDeviceSleep(void (*sleep_ms)(int ms));
+// One pause of a driver: the installed sleep, else a sleep of ms.
+void DeviceSleep(int ms);

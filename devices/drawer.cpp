@@ -1,14 +1,14 @@
 #include "devices/drawer.h"
 
 #include <atomic>
-#include <chrono>
-#include <thread>
 
+#include "devices/device_layer.h"
 #include "devices/micom_ctl.h"
 #include "devices/print.h"
 #include "devices/remote_device.h"
 #include "devices/serial_port.h"
 #include "devices/serial_rx.h"
+#include "platform/child.h"
 #include "platform/console.h"
 #include "platform/settings.h"
 #include "store/bcd.h"
@@ -31,9 +31,13 @@ int PrtAnswerMs() { return int(SettingInt("drawer.status_wait_ms", 5 * 10)); }
 constexpr int kAllClosed = 0x07;
 
 // The controller's drawer byte: request, optional settling pause, read.
+// The board's controller latches its drawer sensors some time after the
+// request; the stand-in latches them as the request arrives, so off the
+// board there is nothing to wait for (and the key that asks, on the
+// screen's thread, would stand still for it).
 int MicomDrawers(bool pause) {
   if (MicomIoctl(kDrawerRequest) < 0) return kErrOffLine;
-  if (pause) std::this_thread::sleep_for(std::chrono::milliseconds(kDrawerLatchMs));
+  if (pause && OnBoard()) DeviceSleep(kDrawerLatchMs);
   const int byte = MicomIoctl(kDrawerByte);
   return byte < 0 ? kErrOffLine : byte;
 }

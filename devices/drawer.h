@@ -47,7 +47,10 @@ struct remote_global;
 
 // Status of drawer 0..7. 0 (no drawer) gives 1. 1..3: the controller's
 // drawer byte, whichever of the three was asked (bits 0x01, 0x02, 0x04 set =
-// drawer 1, 2, 3 closed), or -47 when the controller does not answer.
+// drawer 1, 2, 3 closed), or -47 when the controller does not answer; on
+// the board ("platform.board") it is read 50 ms after it is asked for, as
+// the board's controller latches it (a pause through SetDeviceSleep), while
+// the stand-in's answer is there at once.
 // Other numbers: GetPrtDrawerCheck.
 int GetDrawerSts(int drawer);
 // The drawer of the printer on serial port drawer - 3 (drawer 4..7), asked

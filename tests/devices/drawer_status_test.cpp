@@ -7,7 +7,9 @@
 #include <atomic>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "devices/device_layer.h"
 #include "devices/drawer.h"
 #include "devices/micom_ctl.h"
 #include "devices/screen_fixture.h"
@@ -108,6 +110,31 @@ TEST_F(DrawerStatusTest, ControllerDrawersGiveTheWholeByte) {
 
   MicomReset();  // the controller does not answer
   EXPECT_EQ(GetDrawerSts(1), -47);
+}
+
+// The stand-in latches the sensors when the status is asked: a key of a
+// cashier whose drawer is on the controller asks for no pause. Only the
+// board's controller is given its settle time.
+std::vector<int> g_sleeps;
+void RecordSleep(int ms) { g_sleeps.push_back(ms); }
+
+TEST_F(DrawerStatusTest, OnlyTheBoardsControllerIsGivenItsSettleTime) {
+  SetDeviceSleep(RecordSleep);
+  Employee(1, 0);
+  MicomSetDrawerClosed(1, false);
+  struct Case {
+    const char* board;
+    std::vector<int> sleeps;
+  };
+  for (const Case& c : {Case{"0", {}}, Case{"1", {50, 50}}}) {
+    SetSetting("platform.board", c.board);
+    g_sleeps.clear();
+    EXPECT_EQ(GetDrawerSts(1), 0x06) << c.board;
+    EXPECT_EQ(Drawer_status(ctx_), 0x06) << c.board;
+    EXPECT_EQ(g_sleeps, c.sleeps) << "board " << c.board;
+  }
+  SetSetting("platform.board", "0");
+  SetDeviceSleep(nullptr);
 }
 
 // A pulse opens the drawer; whether it then stands open until pushed shut
