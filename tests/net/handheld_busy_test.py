@@ -282,14 +282,7 @@ def main():
                           keyscript=KEYSCRIPT)
     with shop:
         bs = BaseStation(MASTER)
-        for _ in range(40):
-            ident = bs.send("<CON/>")
-            try:
-                bs.until(ack_of(ident), timeout=0.5)
-                break
-            except AssertionError:
-                pass
-        bs.quiet(1.0)
+        bs.connect()
         BusyCases.shop = shop
         # Further arguments choose cases, as unittest takes them.
         result = unittest.main(argv=sys.argv[:1] + sys.argv[3:], exit=False, verbosity=2).result

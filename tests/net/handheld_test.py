@@ -99,6 +99,18 @@ class BaseStation:
             pass
         return self.pending == b""
 
+    def connect(self):
+        """The connect poll of a handheld until the order task answers it,
+        then whatever else comes let pass."""
+        for _ in range(40):
+            ident = self.send("<CON/>")
+            try:
+                self.until(ack_of(ident), timeout=0.5)
+                break
+            except AssertionError:
+                pass
+        self.quiet(1.0)
+
 
 def ack_of(ident):
     return r"<INF><VER>2\.1</VER><ID>%s</ID></INF><ACK/><CHK>" % re.escape(ident)
@@ -268,16 +280,8 @@ def main():
     shop = T.Installation(BINARY, count=1, per_terminal=lambda n: per[n], program=lambda n: program,
                           keyscript=KEYSCRIPT)
     with shop:
-        # The connect poll of a handheld until the order task answers it.
         bs = BaseStation(MASTER)
-        for _ in range(40):
-            ident = bs.send("<CON/>")
-            try:
-                bs.until(ack_of(ident), timeout=0.5)
-                break
-            except AssertionError:
-                pass
-        bs.quiet(1.0)
+        bs.connect()
         HandheldCases.shop = shop
         result = unittest.main(argv=sys.argv[:1], exit=False, verbosity=2).result
     os.close(slave)
