@@ -3,6 +3,10 @@ user with write access. With --drop-after N it ends, dropping its control and
 data connections, once a stored file has brought more than N bytes: a server
 that goes away in the middle of a file.
 
+It listens on the first free port from PORT upwards (below 10000, wrapping to
+2100) and writes that port on a line of its standard output once it listens:
+tests running side by side never meet on one port.
+
 usage: ftp_test_server.py PORT FOLDER USER PASSWORD [--drop-after N]
 """
 import os
@@ -43,8 +47,21 @@ def main():
     handler.dtp_handler = DroppingDTP
     handler.passive_ports = None
     logging_off()
-    server = FTPServer(("127.0.0.1", port), handler)
+    server = listen(port, handler)
+    if server is None:
+        sys.exit("no free port on 127.0.0.1")
+    print(server.address[1], flush=True)
     server.serve_forever()
+
+
+def listen(first, handler):
+    port = first
+    for _ in range(7900):
+        try:
+            return FTPServer(("127.0.0.1", port), handler)
+        except OSError:
+            port = 2100 if port >= 9999 else port + 1
+    return None
 
 
 def logging_off():

@@ -35,7 +35,7 @@
 
 namespace {
 
-using ftptest::FreePort;
+using ftptest::ClosedPort;
 using ftptest::kPassword;
 using ftptest::kUser;
 using FtpServer = ftptest::Server;
@@ -150,10 +150,11 @@ TEST_F(FtpUploadTest, FailedLoginOrTransferKeepsEveryFile) {
     int port;
     const char* password;
   };
+  const ClosedPort nobody;
   const Case cases[] = {
       {"refused login", "127.0.0.1/rep/day", port_, "Wrong4pw"},
       {"missing server folder", "127.0.0.1/no/such", port_, kPassword},
-      {"nothing listening", "127.0.0.1/rep/day", FreePort(), kPassword},
+      {"nothing listening", "127.0.0.1/rep/day", nobody.port, kPassword},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -295,7 +296,8 @@ TEST_F(TimedStringFtpTest, PrintsSavesAndUploadsThenRetriesAClosedPort) {
   EXPECT_TRUE(Files(ProgramDir() + "/strrpt").empty()) << "a sent file leaves the folder";
 
   fs::remove(PaperPath(13));
-  ASSERT_NO_FATAL_FAILURE(ProgramFtp("127.0.0.1", FreePort(), kUser, kPassword));
+  const ClosedPort nobody;
+  ASSERT_NO_FATAL_FAILURE(ProgramFtp("127.0.0.1", nobody.port, kUser, kPassword));
   auwTimeActStrRpt[0] = 61;
   ConsoleCapture console;
   TimeActRptProc(ctx_);

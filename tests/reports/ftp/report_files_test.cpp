@@ -124,7 +124,8 @@ TEST_F(FtpReportFilesTest, LoginFailuresAreTold) {
   ASSERT_NO_FATAL_FAILURE(Program(server.port, "Wrong4pw"));
   FtpSession refused(ProgrammedFtpServer());
   EXPECT_EQ(refused.Login(), kFtpLoginRefused);
-  ASSERT_NO_FATAL_FAILURE(Program(ftptest::FreePort()));
+  const ftptest::ClosedPort closed;
+  ASSERT_NO_FATAL_FAILURE(Program(closed.port));
   FtpSession nobody(ProgrammedFtpServer());
   EXPECT_EQ(nobody.Login(), kFtpUnreachable);
   EXPECT_EQ(console.text().find("Wrong4pw"), std::string::npos);

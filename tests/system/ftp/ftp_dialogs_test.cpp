@@ -196,7 +196,8 @@ TEST_F(FtpDialogsTest, RefusedLoginIsShownAndTheChoicesStayShut) {
 }
 
 TEST_F(FtpDialogsTest, ConnectOpensTheUploadWhichTellsAnUnreachableServer) {
-  ASSERT_NO_FATAL_FAILURE(Program(ftptest::FreePort()));
+  const ftptest::ClosedPort closed;
+  ASSERT_NO_FATAL_FAILURE(Program(closed.port));
   S_FtpClientDlg settings(nullptr);
   std::vector<std::string> seen;
   std::string opened;
@@ -219,15 +220,9 @@ TEST_F(FtpDialogsTest, ConnectOpensTheUploadWhichTellsAnUnreachableServer) {
 
 TEST_F(FtpDialogsTest, CancelWhileConnectingKeepsTheReportFiles) {
   // A server that takes the connection and never greets.
-  const int port = ftptest::FreePort();
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(uint16_t(port));
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-  ASSERT_EQ(listen(fd, 4), 0);
-  ASSERT_NO_FATAL_FAILURE(Program(port));
+  ftptest::ClosedPort silent;
+  ASSERT_TRUE(silent.Listen());
+  ASSERT_NO_FATAL_FAILURE(Program(silent.port));
   const std::string dir = ProgramDir() + "/strrpt";
   fs::create_directories(dir);
   std::ofstream(dir + "/str.txt") << "REPORT\r\n";
@@ -251,7 +246,6 @@ TEST_F(FtpDialogsTest, CancelWhileConnectingKeepsTheReportFiles) {
   EXPECT_EQ(sendReptoFtp(0), -1);
   poke.stop();
   SetFtpSendView(nullptr);
-  ::close(fd);
   EXPECT_EQ(caption, "CONNECT TO FTP SERVER..");
   EXPECT_EQ(cancel, "CANCEL");
   EXPECT_TRUE(fs::exists(dir + "/str.txt"));
