@@ -81,12 +81,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::vector<Goal> goals_;
 };
 
-// The main of a goal benchmark: runs what is registered, then prints the goals.
-inline int RunWithGoals(int argc, char** argv, RatioReporter& reporter) {
+// The main of a goal benchmark: runs what is registered, then prints the
+// goals. With `fail_missed` the result is 1 when a goal is not met.
+inline int RunWithGoals(int argc, char** argv, RatioReporter& reporter, bool fail_missed = false) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintGoals();
+  const int missed = reporter.PrintGoals();
   benchmark::Shutdown();
-  return 0;
+  return fail_missed && missed > 0 ? 1 : 0;
 }

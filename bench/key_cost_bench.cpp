@@ -9,7 +9,9 @@
 //   key_cost_bench [benchmark flags]   times, ratio as the counter "ratio"
 //   key_cost_bench --instructions      the same keys counted in instructions:
 //                                      runs itself under callgrind (valgrind
-//                                      must be on the PATH)
+//                                      must be on the PATH); ends with 1 when
+//                                      a like item at lines 1,001-1,010 costs
+//                                      more than 1.3x one at lines 11-20
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 #include <valgrind/callgrind.h>
@@ -37,6 +39,7 @@ constexpr int kPlus = 10;
 constexpr int kNear = 10;     // the short sale: keys of lines 11..20
 constexpr int kFar = 1000;    // the long sale: keys of lines 1,001..1,010
 constexpr int kLines = kFar + kPlus;
+constexpr double kGoal = 1.3;  // like item far down / near the start, in instructions
 
 void Play(ScriptRunner& run, const std::string& line) {
   std::string error;
@@ -167,14 +170,17 @@ int Instructions(const char* self) {
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
   const double like_near = Median(per[0]), like_far = Median(per[1]);
+  const double ratio = like_near > 0 ? like_far / like_near : 0;
+  const bool met = like_near > 0 && ratio <= kGoal;
   std::printf("instructions per PLU key (median of %zu and %zu keys)\n", per[0].size(), per[1].size());
   std::printf("  like item, lines 11-20:       %12.0f\n", like_near);
   std::printf("  like item, lines 1001-1010:   %12.0f\n", like_far);
-  std::printf("  ratio:                        %12.2f  (goal: at most 1.50)\n", like_near > 0 ? like_far / like_near : 0);
+  std::printf("  ratio:                        %12.2f  (goal: at most %.2f) %s\n", ratio, kGoal,
+              met ? "met" : "NOT MET");
   std::printf("  new item, line 21:            %12.0f\n", Median(per[2]));
   std::printf("  new item, line 1011:          %12.0f\n", Median(per[3]));
   std::printf("  ratio:                        %12.2f\n", Median(per[2]) > 0 ? Median(per[3]) / Median(per[2]) : 0);
-  return 0;
+  return met ? 0 : 1;
 }
 
 }  // namespace

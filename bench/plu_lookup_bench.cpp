@@ -1,7 +1,8 @@
 // PLU look-up in PLU files of 1000, 10000 and 65000 PLUs (65000: the most a
 // 16-bit record number allows): the index search against a bare binary
 // search (std::lower_bound) over a sorted array of the same codes with the
-// same probes, measured in the same run. The goal: SrhPLU within 1.5x of it.
+// same probes, measured in the same run. The goal: SrhPLU within 1.5x of it;
+// the program ends with 1 when it is not met.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -162,5 +163,5 @@ int main(int argc, char** argv) {
     reporter.AddGoal({"PLU search, " + std::to_string(plus) + " PLUs: BinSrh / std::lower_bound", "BinSrh" + n,
                       "LowerBound" + n, 0});
   }
-  return RunWithGoals(argc, argv, reporter);
+  return RunWithGoals(argc, argv, reporter, true);
 }

@@ -2,7 +2,8 @@
 // largest PLU file there can be, all of them programmed): the mapping, the
 // check of the stored memory, the context wiring and the reading of the PLU
 // and handheld files, against one sequential read of the 8 MB SRAM image in
-// the same run. The goal: the start within 5x of the read.
+// the same run. The goal: the start within 5x of the read; the program ends
+// with 1 when it is not met.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -159,5 +160,5 @@ int main(int argc, char** argv) {
   }
   reporter.AddGoal({"Start-up, full 8 MB image, 65000 PLUs: start / image read", "FullStart", "ImageRead", kGoal});
   reporter.AddGoal({"The same with the first PLU look-up / image read", "StartAndFirstLookup", "ImageRead", 0});
-  return RunWithGoals(argc, argv, reporter);
+  return RunWithGoals(argc, argv, reporter, true);
 }
