@@ -32,9 +32,11 @@ void ResetLinks() {
 }
 
 void CloseConnection(int socket) {
+  // No pause after the close: a peer still reading gets every byte sent
+  // before it (the close only adds the end of the stream), and the monitor
+  // takes the ends of closed links before new links (net/monitor.cpp), so a
+  // requester may open its next link at once.
   if (socket >= 0) ::close(socket);
-  // The board's stack wanted a breath between links.
-  ::usleep(2000);
 }
 
 void RemoveLink(int socket) {
