@@ -32,10 +32,10 @@ void ResetLinks() {
 }
 
 void CloseConnection(int socket) {
-  // No pause after the close: a peer still reading gets every byte sent
-  // before it (the close only adds the end of the stream), and the monitor
-  // takes the ends of closed links before new links (net/monitor.cpp), so a
-  // requester may open its next link at once.
+  // No pause after the close: the close only ends the stream after what was
+  // sent, and a peer's monitor frees a link whose end it has seen (or whose
+  // peer has closed it) before it counts the links of a new one
+  // (net/monitor.cpp), so a requester may open its next link at once.
   if (socket >= 0) ::close(socket);
 }
 

@@ -348,11 +348,6 @@ void Receive(MonitorState& st, int i) {
   Examine(st, i);
 }
 
-// An address holds at most "net.links_per_peer" links. One that holds that
-// many and opens another gives up the one that has waited longest for its
-// next packet: a terminal that lost power mid-request and started again
-// asks on its new link, not on the one left behind. false when all its links
-// carry a packet being served or waiting to be: the new link is closed.
 // A link whose peer has closed its end holds no room: its packet, when one
 // waits or is served, is still served, and the link goes once that is done
 // (a peer opens its next link as soon as it has read its answer, maybe
@@ -362,6 +357,11 @@ bool PeerClosed(int fd) {
   return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
 }
 
+// An address holds at most "net.links_per_peer" links. One that holds that
+// many and opens another gives up the one that has waited longest for its
+// next packet: a terminal that lost power mid-request and started again
+// asks on its new link, not on the one left behind. false when all its links
+// carry a packet being served or waiting to be: the new link is closed.
 bool RoomForPeer(MonitorState& st, in_addr_t address, const std::string& from) {
   int held = 0, oldest = -1;
   for (int i = 0; i < kNiLinks; ++i) {
