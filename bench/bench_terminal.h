@@ -21,7 +21,8 @@
 
 class BenchTerminal {
  public:
-  explicit BenchTerminal(const char* name) : name_(name) {
+  // `reg`: the register number of the first start (1 to 32).
+  explicit BenchTerminal(const char* name, int reg = 1) : name_(name) {
     std::string tmpl = (std::filesystem::temp_directory_path() / (name_ + "-XXXXXX")).string();
     if (mkdtemp(tmpl.data()) == nullptr) Fail("cannot make a temporary data root");
     root_ = tmpl;
@@ -34,7 +35,7 @@ class BenchTerminal {
     CreateSemaphore();
     if (StartMemory(root_, &first) != 0) Fail("start-up failed");
     InitSmsMain(1, 1);
-    if (FirstStartSetup(1) < 0) Fail("first start failed");
+    if (FirstStartSetup(reg) < 0) Fail("first start failed");
   }
   ~BenchTerminal() {
     SramUnmap();

@@ -32,9 +32,11 @@ void ResetLinks() {
 }
 
 void CloseConnection(int socket) {
+  // No pause after the close: the close only ends the stream after what was
+  // sent, and a peer's monitor frees a link whose end it has seen (or whose
+  // peer has closed it) before it counts the links of a new one
+  // (net/monitor.cpp), so a requester may open its next link at once.
   if (socket >= 0) ::close(socket);
-  // The board's stack wanted a breath between links.
-  ::usleep(2000);
 }
 
 void RemoveLink(int socket) {

@@ -19,7 +19,7 @@ extern int link_pcfd;                       // the PC-link connection, -1 none
 
 // Frees every entry (link_fd -1, counts 0), link_pcfd -1, link_cnt 0.
 void ResetLinks();
-// Closes the socket, then pauses 2 ms.
+// Closes the socket (at once: no pause after it).
 void CloseConnection(int socket);
 // Closes and frees the entry of `socket` when it is in the table.
 void RemoveLink(int socket);

@@ -348,6 +348,15 @@ void Receive(MonitorState& st, int i) {
   Examine(st, i);
 }
 
+// A link whose peer has closed its end holds no room: its packet, when one
+// waits or is served, is still served, and the link goes once that is done
+// (a peer opens its next link as soon as it has read its answer, maybe
+// before this task has seen the end of the last one).
+bool PeerClosed(int fd) {
+  pollfd p{fd, POLLRDHUP, 0};
+  return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+}
+
 // An address holds at most "net.links_per_peer" links. One that holds that
 // many and opens another gives up the one that has waited longest for its
 // next packet: a terminal that lost power mid-request and started again
@@ -357,6 +366,7 @@ bool RoomForPeer(MonitorState& st, in_addr_t address, const std::string& from) {
   int held = 0, oldest = -1;
   for (int i = 0; i < kNiLinks; ++i) {
     if (link_fd[i] < 0 || link_fd[i] == link_pcfd || st.peer[i] != address) continue;
+    if (PeerClosed(link_fd[i])) continue;
     ++held;
     if (st.pending[i] || st.in_slot == i) continue;
     if (oldest < 0 || st.since[i] < st.since[oldest]) oldest = i;
@@ -527,19 +537,26 @@ void CommMonitorThread(ULONG, ULONG, ULONG, ULONG) {
       continue;
     }
     poll_failed = false;
-    for (size_t k = 0; k < fds.size(); ++k) {
-      if (fds[k].revents == 0) continue;
-      const int what = link_of[k];
-      if (what == -2) {
-        char sink[64];
-        while (::read(g_wake[0], sink, sizeof sink) > 0) {
+    // The links first, then the listeners: a peer that closed its link and
+    // opened the next at once has its old link's end read (and the link
+    // freed) before the new link is accepted, so the new one is not counted
+    // against a link that is already gone.
+    for (const bool listeners : {false, true}) {
+      for (size_t k = 0; k < fds.size(); ++k) {
+        if (fds[k].revents == 0) continue;
+        const int what = link_of[k];
+        if ((what == -1 || what == -3) != listeners) continue;
+        if (what == -2) {
+          char sink[64];
+          while (::read(g_wake[0], sink, sizeof sink) > 0) {
+          }
+        } else if (what == -1) {
+          Accept(st, listener.fd(), false);
+        } else if (what == -3) {
+          Accept(st, pc_listener.fd(), true);
+        } else if (link_fd[what] == fds[k].fd) {
+          Receive(st, what);
         }
-      } else if (what == -1) {
-        Accept(st, listener.fd(), false);
-      } else if (what == -3) {
-        Accept(st, pc_listener.fd(), true);
-      } else if (link_fd[what] == fds[k].fd) {
-        Receive(st, what);
       }
     }
   }

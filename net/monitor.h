@@ -12,7 +12,8 @@
 // next. A link that does not bring a whole packet within "net.link_wait_s"
 // of its opening (or of the answer to its last packet) is closed with what
 // it held, and one address holds at most "net.links_per_peer" links (its
-// link waiting longest for a packet gives way to a new one). No
+// link waiting longest for a packet gives way to a new one; a link whose
+// peer has closed it counts for none). No
 // failure of a socket ends the task: it is said on the console and tried
 // again.
 //

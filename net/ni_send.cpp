@@ -169,8 +169,9 @@ int WaitReadable(int fd, long ms, WaitNotice* notice) {
 }
 
 // Reads exactly `count` bytes, waiting at most `ms` for each part. count,
-// 0 when nothing came before the first wait ended (and first), -1 when the
-// link closed or failed or a later part did not come.
+// 0 when nothing came before the first wait ended (and first), -2 when the
+// link closed or failed before any byte (and first), -1 when the link closed
+// or failed or a later part did not come.
 int ReadExact(int fd, uint8_t* out, int count, long ms, bool first, WaitNotice* notice) {
   int got = 0;
   while (got < count) {
@@ -179,24 +180,27 @@ int ReadExact(int fd, uint8_t* out, int count, long ms, bool first, WaitNotice* 
     if (w <= 0) return -1;
     const ssize_t n = ::recv(fd, out + got, size_t(count - got), 0);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    if (n <= 0) return -1;
+    if (n <= 0) return got == 0 && first ? -2 : -1;
     got += int(n);
   }
   return count;
 }
 
+// The packet's size; -2 nothing came in time; -3 the link closed or failed,
+// or the head is impossible; -4 the link closed or failed before any byte.
 int ReadPacket(int fd, ni_packet* packet, long ms, WaitNotice* notice) {
   const int head = ReadExact(fd, packet->bytes(), kNiHeadLen, ms, true, notice);
   if (head == 0) return -2;
+  if (head == -2) return -4;
   if (head < 0 || packet->length > kNiMaxPayload) return -3;
   if (ReadExact(fd, packet->data, packet->length, ms, false, notice) < 0) return -3;
   return kNiHeadLen + packet->length;
 }
 
-// Reads and drops what is already waiting on the link: a first window of
-// 1 ms, then 10 ms windows.
+// Reads and drops stale bytes on a link used before: what is already
+// waiting, then what follows within 10 ms windows.
 void Drain(int fd) {
-  int window_ms = 1;
+  int window_ms = 0;
   for (;;) {
     pollfd p{fd, POLLIN, 0};
     const int r = ::poll(&p, 1, window_ms);
@@ -261,15 +265,30 @@ int AppNiSend(ni_packet* answer, int socket, int wait, int dest, ni_packet* pack
   return rc;
 }
 
-int AppNiSendSub(ni_packet* answer, int socket, int wait, int dest, ni_packet* packet, int length, int slot,
-                 int close) {
+namespace {
+
+// AppNiSendSub; with `keep` given, a link this call opens is kept open on
+// success and handed over in *keep. *lost tells a failure on a link given
+// (not opened) that the peer had closed or reset before any answer byte.
+int SendPacket(ni_packet* answer, int socket, int wait, int dest, ni_packet* packet, int length, int slot, int close,
+               int* keep, bool* lost) {
+  *lost = false;
   const int answer_slot = slot == 0 || slot == 1 ? slot : -1;
   Holding hold;
   if (!hold.Take(BufferOf(packet), answer_slot)) return kNiBusy;
 
   int fd = socket;
-  // A link this call opened is closed at its end: nobody else knows it.
+  // A link this call opened is closed at its end (nobody else knows it),
+  // unless the caller keeps it.
   const bool opened = socket < 0;
+  auto done = [&] {
+    if (opened && keep != nullptr && !close) {
+      *keep = fd;
+      return 0;
+    }
+    if (close || opened) CloseConnection(fd);
+    return 0;
+  };
   auto fail = [&] {
     if (answer_slot >= 0) g_awaited[answer_slot] = 0;
     if (fd >= 0 && (close || opened)) CloseConnection(fd);
@@ -303,13 +322,16 @@ int AppNiSendSub(ni_packet* answer, int socket, int wait, int dest, ni_packet* p
     g_awaited[answer_slot] = c == 0x7A05 || c == 0x7A06 ? 0 : c;
   }
   // A server's answer goes on a link whose next requests may already wait
-  // unread: only a requester drains stale bytes.
-  if (slot != kNiSlotServer) Drain(fd);
+  // unread: only a requester drains stale bytes, and only on a link it was
+  // given (nothing has been sent on one this call opened).
+  if (slot != kNiSlotServer && !opened) Drain(fd);
 
   WaitNotice notice(dest, wait != 0);
   int attempts = 0, strangers = 0, sent = 0;
-  while (!SendRest(fd, packet->bytes(), count, &sent))
+  while (!SendRest(fd, packet->bytes(), count, &sent)) {
+    if (!opened && sent == 0 && (errno == EPIPE || errno == ECONNRESET)) *lost = true;
     if (++attempts > retries) return fail();
+  }
   if (!wait) {
     if (close) CloseConnection(fd);
     return 0;
@@ -326,26 +348,66 @@ int AppNiSendSub(ni_packet* answer, int socket, int wait, int dest, ni_packet* p
       continue;
     }
     // A link that closed or failed before the whole answer is no answer.
-    if (r < 0) return fail();
-    if (answer->command == packet->command) {
-      if (close || opened) CloseConnection(fd);
-      return 0;
+    if (r < 0) {
+      *lost = r == -4 && !opened && strangers == 0 && attempts == 0;
+      return fail();
     }
+    if (answer->command == packet->command) return done();
     // Somebody else's answer: wait again for ours.
     if (++strangers > retries) return fail();
   }
 }
 
-int PipeCom(int socket, int dest, int length, ni_packet* packet, int slot) {
-  ni_packet& answer = axAppNiRxbuff[slot == 0 ? 0 : 1];
-  const int rc = AppNiSend(&answer, socket, 1, dest, packet, length, slot, 1);
-  if (rc < 0) return rc;
+}  // namespace
+
+int AppNiSendSub(ni_packet* answer, int socket, int wait, int dest, ni_packet* packet, int length, int slot,
+                 int close) {
+  bool lost;
+  return SendPacket(answer, socket, wait, dest, packet, length, slot, close, nullptr, &lost);
+}
+
+namespace {
+
+int Result(const ni_packet& answer) {
   if (answer.flags & kNiError) {
     int32_t result;
     std::memcpy(&result, answer.bytes() + 9, sizeof result);
     return result;
   }
   return 0;
+}
+
+}  // namespace
+
+int PipeCom(int socket, int dest, int length, ni_packet* packet, int slot) {
+  ni_packet& answer = axAppNiRxbuff[slot == 0 ? 0 : 1];
+  const int rc = AppNiSend(&answer, socket, 1, dest, packet, length, slot, 1);
+  if (rc < 0) return rc;
+  return Result(answer);
+}
+
+int PipeComKept(int* link, int dest, int length, ni_packet* packet, int slot) {
+  ni_packet& answer = axAppNiRxbuff[slot == 0 ? 0 : 1];
+  int rc;
+  for (;;) {
+    const bool kept = *link >= 0;
+    bool lost = false;
+    int opened = -1;
+    if (slot != kNiSlotServer) LED_Process(113);
+    rc = SendPacket(&answer, *link, 1, dest, packet, length, slot, 0, &opened, &lost);
+    if (slot != kNiSlotServer) LED_Process(114);
+    if (rc == 0) {
+      if (!kept) *link = opened;
+      return Result(answer);
+    }
+    if (kept) {
+      CloseConnection(*link);
+      *link = -1;
+    }
+    // The peer had closed the kept link before it answered: the request
+    // goes once more, on a new link.
+    if (!kept || !lost || rc == kNiBusy) return rc;
+  }
 }
 
 int SendResult(int socket, uint16_t command, int dest, uint16_t origin, int32_t result, uint16_t extra) {
@@ -377,5 +439,6 @@ int recvtimeout(int socket, void* buffer, int size, int seconds, int microsecond
 }
 
 int NiReadPacket(int socket, ni_packet* packet, int seconds) {
-  return ReadPacket(socket, packet, long(seconds) * 1000, nullptr);
+  const int r = ReadPacket(socket, packet, long(seconds) * 1000, nullptr);
+  return r == -4 ? -3 : r;
 }

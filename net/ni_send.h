@@ -72,6 +72,16 @@ int AppNiSendSub(ni_packet* answer, int socket, int wait, int dest, ni_packet* p
 // axAppNiRxbuff[slot].
 int PipeCom(int socket, int dest, int length, ni_packet* packet, int slot);
 
+// PipeCom on a link kept for the caller's next request to the same terminal
+// (the fragments of one collection): *link -1 opens one. On success the link
+// stays open in *link, for the caller to close with CloseConnection
+// (net/link.h) when done; on failure it is closed and *link is -1. A kept
+// link that the peer had closed before answering (a terminal may take one
+// request a link, or close a link idle for its link wait) is given up and
+// the request sent once more on a new link: only for requests that come to
+// the same when served twice (record reads).
+int PipeComKept(int* link, int dest, int length, ni_packet* packet, int slot);
+
 // The request server's standard answer on `socket`: payload of 9 bytes in
 // send buffer 2, result at bytes 1-4, extra at bytes 5-6; flags = origin |
 // 0x0D, | 0x0F when result < 0. The result of the send.

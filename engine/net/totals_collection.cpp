@@ -7,6 +7,7 @@
 
 #include "engine/tender/grand_totals.h"
 #include "net/irc_requests.h"
+#include "net/link.h"
 #include "net/ni_send.h"
 #include "platform/kernel.h"
 #include "store/bcd.h"
@@ -308,6 +309,14 @@ int FileCol(uint16_t command, int terminal, int source, int destination, int slo
   const int fragments = (n + per - 1) / per;
   const int merge = command != kColCopyX && command != kColCopyZ;
   std::array<uint8_t, kIrcMaxData> data;
+  // The fragments of another terminal travel on one link, closed at the end
+  // however the collection ends.
+  struct KeptLink {
+    int fd = -1;
+    ~KeptLink() {
+      if (fd >= 0) CloseConnection(fd);
+    }
+  } link;
   for (int k = 0; k < fragments; ++k) {
     const bool last = k == fragments - 1;
     const int first = per * k;
@@ -321,7 +330,7 @@ int FileCol(uint16_t command, int terminal, int source, int destination, int slo
       RecordRequest(lock.tx().data, source, first, count);
       const uint16_t flags = uint16_t(OriginOf(slot) | (k == 0 ? kNiFirst : 0) | (last ? kNiLast : 0));
       MkNiMhead(command, flags, &lock.tx(), 9);
-      if (int rc = PipeCom(-1, terminal, 9, &lock.tx(), slot); rc < 0) return rc;
+      if (int rc = PipeComKept(&link.fd, terminal, 9, &lock.tx(), slot); rc < 0) return rc;
       const ni_packet& a = axAppNiRxbuff[slot];
       if (a.length < 9 + bytes) return ShortAnswer(terminal);
       std::memcpy(data.data(), a.data + 9, bytes);

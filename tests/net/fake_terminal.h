@@ -1,6 +1,8 @@
 // Another terminal of a test installation, played by the test: terminal n
 // listens on 127.0.0.(10 + n), keeps every request it reads and answers each
 // with what its `answer` makes of it (nothing: no answer, the link closed).
+// It takes one request a link, or with `whole_links` every request of a link
+// until the peer closes it.
 // Tests set "net.peer_base" to 127.0.0.10; every address is on loopback.
 #pragma once
 #include <arpa/inet.h>
@@ -28,7 +30,8 @@ class FakeTerminal {
   using Answer = std::function<std::vector<uint8_t>(const ni_packet& request)>;
   // Listens on `port`, or with port 0 on a free one, which becomes the
   // setting "net.port" (terminals of one test share it).
-  FakeTerminal(int n, Answer answer, int port = 0) : answer_(std::move(answer)) {
+  FakeTerminal(int n, Answer answer, int port = 0, bool whole_links = false)
+      : answer_(std::move(answer)), whole_links_(whole_links) {
     fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const int on = 1;
     ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
@@ -58,6 +61,8 @@ class FakeTerminal {
     std::lock_guard l(mu_);
     return requests_;
   }
+  // The links accepted so far.
+  int links() const { return links_; }
 
  private:
   void Run() {
@@ -66,20 +71,25 @@ class FakeTerminal {
       if (::poll(&p, 1, 20) <= 0) continue;
       const int link = ::accept(fd_, nullptr, nullptr);
       if (link < 0) continue;
+      ++links_;
       ni_packet request{};
-      if (NiReadPacket(link, &request, 3) >= 0) {
+      while (!stop_ && NiReadPacket(link, &request, 3) >= 0) {
         {
           std::lock_guard l(mu_);
           requests_.push_back(request);
         }
         const std::vector<uint8_t> a = answer_(request);
-        if (!a.empty()) ::send(link, a.data(), a.size(), MSG_NOSIGNAL);
+        if (a.empty()) break;
+        ::send(link, a.data(), a.size(), MSG_NOSIGNAL);
+        if (!whole_links_) break;
       }
       ::close(link);
     }
   }
 
   Answer answer_;
+  bool whole_links_;
+  std::atomic<int> links_{0};
   int fd_ = -1;
   int port_ = 0;
   std::atomic<bool> stop_{false};

@@ -158,6 +158,21 @@ TEST_F(TotalsCollectionTest, FragmentsCarryTheirShareOfTheRecordsWithTheirFlags)
   }
 }
 
+// A terminal serves every request of a link: the fragments of one
+// collection go on one link (the file info before them on its own).
+TEST_F(TotalsCollectionTest, FragmentsShareOneLinkWithATerminalThatKeepsIt) {
+  OneDigitCounts();
+  Remote remote;
+  remote.used = 700;
+  remote.entry = 10;
+  FakeTerminal t2(2, remote, 0, true);
+  EXPECT_EQ(FileCol(kColAddX, 2, F_PLU_STK, kStockC, 0), 0);
+  const std::vector<ni_packet> seen = t2.requests();
+  ASSERT_EQ(seen.size(), 4u);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(U16(seen[size_t(k) + 1].data + 3), 298 * k);
+  EXPECT_EQ(t2.links(), 2);
+}
+
 TEST_F(TotalsCollectionTest, FinancialTotalsAreAddedOrCopiedByTheCommand) {
   const int size = paxFileTab[F_FIN1].size;
   const int used = paxFileTab[F_FIN1].used;
