@@ -8,10 +8,15 @@
 //                    empty PLU file of 65000 and answers each frame;
 //   BareAnswerer     the same frames on the same kind of connection to an
 //                    answerer of this program that reads each frame and
-//                    answers DLE ACK, doing nothing else: the baseline.
+//                    answers DLE ACK, doing nothing else, 100 us after the
+//                    frame's end as the link wants every answer (the
+//                    terminal's answer waits as long after its CRC test):
+//                    the baseline;
+//   AnswererNoPause  the same answerer answering at once: shown only, the
+//                    floor of the connection itself.
 //
 // Goal: the download within 3x the bare answerer, wall time (the work is in
-// other threads; the median of the repetitions, the two interleaved). The
+// other threads; the median of the repetitions, the cases interleaved). The
 // program ends with 1 when the goal is not met, or when a frame is refused or
 // the PLU file does not hold the 65000 PLUs after a download.
 //
@@ -180,11 +185,11 @@ void Download(int fd, const std::vector<Bytes>& units) {
 
 // ------------------------------------------------- the bare answerer --
 
-// Reads the PC's units and answers each frame DLE ACK; DLE EOT is not
-// answered (as the terminal does not) and tells the PC's side it is done.
+// Reads the PC's units and answers each frame DLE ACK (`pause`: 100 us
+// after the frame's end); DLE EOT is not answered, as the terminal does not.
 class BareAnswerer {
  public:
-  BareAnswerer() {
+  explicit BareAnswerer(bool pause) : pause_(pause) {
     listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in sa{};
     sa.sin_family = AF_INET;
@@ -220,6 +225,11 @@ class BareAnswerer {
         while ((used = size_t(CheckEtherInput(int(pending.size()), pending.data()))) > 0) {
           const bool frame = pending[kPcHeadLen + 1] == kStx;
           pending.erase(pending.begin(), pending.begin() + long(used));
+          if (frame && pause_) {
+            const auto due = std::chrono::steady_clock::now() + std::chrono::microseconds(100);
+            while (std::chrono::steady_clock::now() < due) {
+            }
+          }
           if (frame) {
             static const uint8_t kAnswer[2] = {kDle, kAck};
             if (::send(fd, kAnswer, 2, MSG_NOSIGNAL) != 2) break;
@@ -229,6 +239,7 @@ class BareAnswerer {
       ::close(fd);
     }
   }
+  bool pause_;
   int listen_ = -1;
   uint16_t port_ = 0;
   std::thread thread_;
@@ -320,9 +331,10 @@ void PcDownload(benchmark::State& state) {
   state.counters["frames"] = double(units.size() - 2);
 }
 
-void BareAnswererCase(benchmark::State& state) {
-  static BareAnswerer answerer;
-  static const int fd = Connect(answerer.port());
+void BareAnswererCase(benchmark::State& state, bool pause) {
+  static BareAnswerer with_pause(true), without(false);
+  static const int fds[2] = {Connect(without.port()), Connect(with_pause.port())};
+  const int fd = fds[pause];
   const std::vector<Bytes>& units = Units();
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
@@ -349,23 +361,32 @@ class Reporter : public benchmark::ConsoleReporter {
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
   }
 
-  // The goal's line; 1 when it is not met.
+  // The goal's line and the shown-only one; 1 when the goal is not met.
   int PrintGoal() {
-    const char* what = "PC download of 65000 PLUs / bare stop-and-wait answerer";
-    const double m = Median(times_["PcDownload"]), b = Median(times_["BareAnswerer"]);
     std::printf("\n%-58s %12s %12s %8s %6s\n", "goal", "measured", "baseline", "ratio", "limit");
+    const int missed = Line("PC download of 65000 PLUs / bare stop-and-wait answerer", "BareAnswerer", kGoal);
+    Line("PC download of 65000 PLUs / answerer without the 100 us", "AnswererNoPause", 0);
+    std::fflush(stdout);
+    return missed;
+  }
+
+ private:
+  int Line(const char* what, const std::string& baseline, double limit) {
+    const double m = Median(times_["PcDownload"]), b = Median(times_[baseline]);
     if (m < 0 || b <= 0) {
       std::printf("%-58s not measured\n", what);
       return 1;
     }
     const double ratio = m / b;
-    std::printf("%-58s %9.1f ms %9.1f ms %7.3fx %5.1fx %s\n", what, m * 1e3, b * 1e3, ratio, kGoal,
-                ratio <= kGoal ? "met" : "NOT MET");
-    std::fflush(stdout);
-    return ratio <= kGoal ? 0 : 1;
+    if (limit <= 0) {
+      std::printf("%-58s %9.1f ms %9.1f ms %7.3fx %6s\n", what, m * 1e3, b * 1e3, ratio, "-");
+      return 0;
+    }
+    std::printf("%-58s %9.1f ms %9.1f ms %7.3fx %5.1fx %s\n", what, m * 1e3, b * 1e3, ratio, limit,
+                ratio <= limit ? "met" : "NOT MET");
+    return ratio <= limit ? 0 : 1;
   }
 
- private:
   std::map<std::string, std::vector<double>> times_;
 };
 
@@ -379,7 +400,11 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond)
         ->UseManualTime()
         ->Iterations(1);
-    benchmark::RegisterBenchmark("BareAnswerer", BareAnswererCase)
+    benchmark::RegisterBenchmark("BareAnswerer", BareAnswererCase, true)
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(1);
+    benchmark::RegisterBenchmark("AnswererNoPause", BareAnswererCase, false)
         ->Unit(benchmark::kMillisecond)
         ->UseManualTime()
         ->Iterations(1);
