@@ -162,6 +162,8 @@ int PCwrite(int socket, const uint8_t* frame, int n) {
   return SerialWrite(port, frame, n, 0, true);
 }
 
+// The answer goes out 100 us after the CRC test of the frame it answers (at
+// once when the frame's work took longer).
 void OnAckNack(int result) {
   AnswerPause();
   const uint8_t answer[2] = {kPcDle, result < 0 ? kPcNak : kPcAck};

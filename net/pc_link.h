@@ -60,8 +60,7 @@ uint16_t GetCrc(const uint8_t* data, int n);
 // Sends n bytes to the PC: over TCP on `socket`, else on the polling port
 // as built. Nothing is sent without a polling port: 0. 0, or -47.
 int PCwrite(int socket, const uint8_t* frame, int n);
-// DLE NAK when result < 0, else DLE ACK, 100 us after the CRC test of the
-// last frame received (at once when that was longer ago).
+// After 100 us: DLE NAK when result < 0, else DLE ACK.
 void OnAckNack(int result);
 // DLE EOT: the end of a data transfer.
 void OnSendEot();
