@@ -31,6 +31,7 @@ constexpr int kFrameMax = 2632;
 std::mutex g_queue_mu;
 uint8_t g_queue[kQueueLen];
 int g_queue_read = 0, g_queue_len = 0;
+bool g_unit_held = false;  // the monitor holds a unit back for room
 
 // Held while an answer goes out on EtherPCSocket, and while the monitor
 // drops that socket, so that a closed descriptor is never written.
@@ -94,7 +95,10 @@ int CheckEtherInput(int count, const uint8_t* buffer) {
 bool PutEtherUnit(const uint8_t* bytes, int count) {
   if (count <= 0) return true;
   std::lock_guard lock(g_queue_mu);
-  if (g_queue_len + count > kQueueLen) return false;
+  if (g_queue_len + count > kQueueLen) {
+    g_unit_held = true;
+    return false;
+  }
   if (g_queue_read > 0) {
     std::memmove(g_queue, g_queue + g_queue_read, size_t(g_queue_len));
     g_queue_read = 0;
@@ -112,6 +116,7 @@ void ClearEther() {
 int GetBytesEther(uint8_t* destination, int maximum) {
   if (destination == nullptr || maximum <= 0 || !Opt(smode::kPcEthernet)) return 0;
   int n = 0;
+  bool held = false;
   {
     std::lock_guard lock(g_queue_mu);
     n = std::min(maximum, g_queue_len);
@@ -119,8 +124,12 @@ int GetBytesEther(uint8_t* destination, int maximum) {
     g_queue_read += n;
     g_queue_len -= n;
     if (g_queue_len == 0) g_queue_read = 0;
+    held = n > 0 && g_unit_held;
+    if (held) g_unit_held = false;
   }
-  if (n > 0) NiWakeMonitor();  // a unit held back for room may go on
+  // A unit held back for room may go on now; with none held the monitor
+  // is not woken for nothing.
+  if (held) NiWakeMonitor();
   return n;
 }
 

@@ -42,9 +42,19 @@ constexpr std::array<uint16_t, 8> crc16tbl = [] {
   return t;
 }();
 
-void PauseMicros(long us) {
-  timespec ts{0, us * 1000};
-  nanosleep(&ts, nullptr);
+using Clock = std::chrono::steady_clock;
+
+// When the CRC test of the last frame received was done: its answer goes out
+// 100 us after it.
+Clock::time_point g_crc_tested;
+
+// Waits until 100 us after the last CRC test. A sleep that short oversleeps
+// by far more than it waits on a loaded machine (and the frame's own work
+// may have taken the time already), so the rest is waited out on the clock.
+void AnswerPause() {
+  const Clock::time_point due = g_crc_tested + std::chrono::microseconds(100);
+  while (Clock::now() < due) {
+  }
 }
 
 int Read(int port, uint8_t* dst, int max) {
@@ -52,8 +62,6 @@ int Read(int port, uint8_t* dst, int max) {
 }
 
 int Waiting(int port) { return port == kPcTcpPort ? GetReadCntEther() : GetReadCnt232(port); }
-
-using Clock = std::chrono::steady_clock;
 
 // Waits until at least `min` bytes wait on the PC link's channel, looked up
 // again on every pass (the channel may change meanwhile). The channel's
@@ -154,8 +162,10 @@ int PCwrite(int socket, const uint8_t* frame, int n) {
   return SerialWrite(port, frame, n, 0, true);
 }
 
+// The answer goes out 100 us after the CRC test of the frame it answers (at
+// once when the frame's work took longer).
 void OnAckNack(int result) {
-  PauseMicros(100);
+  AnswerPause();
   const uint8_t answer[2] = {kPcDle, result < 0 ? kPcNak : kPcAck};
   PCwrite(EtherPCSocket, answer, 2);
 }
@@ -181,13 +191,16 @@ int MakeRpack(int start, ULONG wait, int end, const uint8_t* bytes) {
       const uint8_t b = src[pos++];
       if (trailer > 0) {
         if (over) {
-          if (--trailer == 0) return kPcFull;
-          continue;
+          if (--trailer > 0) continue;
+          g_crc_tested = Clock::now();  // answered as a frame with a bad CRC is
+          return kPcFull;
         }
         store(b);
         if (--trailer > 0) continue;
         const uint16_t got = uint16_t(ON_RPACK[2 + count - 2] | ON_RPACK[2 + count - 1] << 8);
-        return got == GetCrc(ON_RPACK + 2, count - 4) ? count : kPcCrcError;
+        const bool crc_ok = got == GetCrc(ON_RPACK + 2, count - 4);
+        g_crc_tested = Clock::now();
+        return crc_ok ? count : kPcCrcError;
       }
       if (!ON_DLE_F && b == kPcDle) {
         store(b);

@@ -137,6 +137,60 @@ int WriteThrough(const char* name, uint64_t offset, const void* data, size_t n) 
   return 0;
 }
 
+// The PLU file held open over a run of PLU writes (a download, a
+// restore): while a run is open each write is one pwrite() on it instead of
+// open, write and close. It is written the same way (no buffering here, so a
+// killed process loses nothing a write had done), and it is closed when the
+// last run ends, when the data root moves, and before the file is made anew
+// or set aside, so that no write goes to a file that was replaced.
+struct PluFileRuns {
+  std::mutex mu;
+  int runs = 0;
+  int fd = -1;
+  std::string path;  // what fd was opened as
+
+  void Close() {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+    path.clear();
+  }
+};
+
+PluFileRuns& PluRuns() {
+  static auto* runs = new PluFileRuns;  // never destroyed: a task may still write at exit
+  return *runs;
+}
+
+void ClosePluFile() {
+  PluFileRuns& r = PluRuns();
+  std::lock_guard lock(r.mu);
+  r.Close();
+}
+
+// Writes [offset, offset+n) of "plu.pgm" without creating it: through the
+// open file during a run, else as WriteThrough.
+int WritePlu(uint64_t offset, const void* data, size_t n) {
+  PluFileRuns& r = PluRuns();
+  std::lock_guard lock(r.mu);
+  if (r.runs == 0) return WriteThrough(kPluFile, offset, data, n);
+  const std::string path = ProgramFile(kPluFile);
+  if (r.fd >= 0 && r.path != path) r.Close();
+  if (r.fd < 0) {
+    r.fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (r.fd < 0) {
+      CONSOLE_AT("%s: cannot open for writing\n\r", kPluFile);
+      return kErrFileOpen;
+    }
+    r.path = path;
+  }
+  if (::pwrite(r.fd, data, n, off_t(offset)) != ssize_t(n)) {
+    CONSOLE_AT("%s: short write\n\r", kPluFile);
+    r.Close();  // the next write opens the file again
+    return kErrFileWrite;
+  }
+  return 0;
+}
+
 // Creates or truncates a program-folder file and fills it with `bytes` zeros.
 int CreateZeroFile(const char* name, size_t bytes) {
   std::string path = ProgramFile(name);
@@ -227,10 +281,23 @@ void KeepInBracket(void* p, uint64_t n) {
 
 std::shared_mutex& PluMemLock() { return g_pluLock; }
 
+PluWriteRun::PluWriteRun() {
+  PluFileRuns& r = PluRuns();
+  std::lock_guard lock(r.mu);
+  ++r.runs;
+}
+
+PluWriteRun::~PluWriteRun() {
+  PluFileRuns& r = PluRuns();
+  std::lock_guard lock(r.mu);
+  if (--r.runs == 0) r.Close();
+}
+
 void AttachPgmData(uint8_t* sram) {
   pxData = sram + kSramPgmData;
   paxFileTab = reinterpret_cast<file_entry*>(sram + kSramFileTab);
   g_laidSet = false;
+  ClosePluFile();
   PluLookupStale();
 }
 
@@ -325,10 +392,10 @@ int PutFileRec(int file, uint16_t first, uint16_t count, const void* buffer, siz
   // The file first: a failed write-through changes nothing, so memory and
   // "plu.pgm" never disagree.
   if (file == F_PLU) {
-    int rc = WriteThrough(kPluFile, off, buffer, n);
+    int rc = WritePlu(off, buffer, n);
     if (rc < 0) {
       // A short write may have left part of the new records: put the old ones back.
-      if (rc == kErrFileWrite) WriteThrough(kPluFile, off, base + off, n);
+      if (rc == kErrFileWrite) WritePlu(off, base + off, n);
       return rc;
     }
     std::unique_lock lock(g_pluLock);
@@ -528,6 +595,7 @@ int ResetPluChange() {
 
 int CreatePluMemory(uint16_t records, uint16_t size) {
   const size_t bytes = size_t(records) * size;
+  ClosePluFile();
   {
     std::unique_lock lock(g_pluLock);
     g_plu.mem = NewRamMem(bytes);
@@ -550,6 +618,7 @@ int CreateExtendMemory() {
 }
 
 int LoadPluMemory() {
+  ClosePluFile();
   file_entry& e = paxFileTab[F_PLU];
   const uint16_t records = e.max;
   const uint16_t size = e.size;

@@ -172,6 +172,19 @@ int CreateExtendMemory();
 int LoadPluMemory();
 int LoadExtendMemory();
 
+// A run of PLU writes (a download, a restore of the PLU file): while one is
+// alive, PutFileRec writes the PLU records through one open "plu.pgm" (one
+// system call a write) instead of opening and closing it for each. The file
+// is closed when the last run ends, and before it is made anew or set aside.
+// Runs may nest and overlap between tasks.
+class PluWriteRun {
+ public:
+  PluWriteRun();
+  ~PluWriteRun();
+  PluWriteRun(const PluWriteRun&) = delete;
+  PluWriteRun& operator=(const PluWriteRun&) = delete;
+};
+
 // Write-through failures: -202 the file cannot be opened, -34 short write.
 inline constexpr int kErrFileOpen = -202;
 inline constexpr int kErrFileWrite = -34;

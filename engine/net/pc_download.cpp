@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -395,6 +396,8 @@ void PostPluNotice(int count, int error) {
 }  // namespace
 
 int PluPrs(int mode) {
+  // The PLU file stays open over the download's frames.
+  PluWriteRun run;
   PluTally tally;
   const int result = PluFrames(mode, &tally);
   if (tally.failed > 0) {
@@ -489,6 +492,9 @@ int DllPrs(int file) {
     return kWrongFileNo;
   }
   OnAckNack(0);
+  // A download of the PLU file writes it through one open file.
+  std::optional<PluWriteRun> plu_run;
+  if (file == kPluFile) plu_run.emplace();
   ProgramFile program;
   // Check files, the message, the program and the discarded file are not sent on.
   const bool send_on = !check && file != kDiscarded && file != kMessageFile && file != kProgramFile;

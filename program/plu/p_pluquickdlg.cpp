@@ -341,6 +341,7 @@ void P_PluQuickDlg::Insert_Item() {
 void P_PluQuickDlg::GetPluData() {
   std::memset(static_cast<void*>(p_GrpPlu), 0, sizeof p_GrpPlu);
   bool shown = false;
+  PluWriteRun run;  // PLUs without a first price level are mended as they are read
   const int count = PluCount();
   for (int pos = 0; pos < count; ++pos) {
     const int record = Inx2Rec(pos);

@@ -274,6 +274,7 @@ int PLURestore(const file_entry& saved) {
   if (in_code < 0 || out_code != kOwnPluCode || data.size() % saved.size != 0) return kErrFileNotFound;
   const size_t count = data.size() / saved.size;
   if (count > paxFileTab[F_PLU].max) return -34;
+  PluWriteRun run;  // the PLU file stays open over the restored records
   int result = 0;
   for (size_t i = 0; i < count; ++i) {
     uint8_t rec[kPluMaxRecSize] = {};

@@ -415,6 +415,47 @@ TEST_F(RecordFilesTest, RemovedPluFileRefusesWrites) {
   EXPECT_EQ(FileSize(PluPath()), -1);  // never created by a write
 }
 
+// Within a run of PLU writes the PLU file stays open; a write after the file
+// was made anew or set aside goes to the file that is there now, and once the
+// run is over the file is let go (a removed file refuses writes again).
+TEST_F(RecordFilesTest, PluWritesOfARunGoToTheFileThatIsThere) {
+  const struct {
+    const char* what;
+    std::function<void()> replace;
+  } cases[] = {
+      {"set aside at a restart",
+       [this] { RestartWithDamaged(PluPath(), [] { std::ofstream(PluPath(), std::ios::app) << 'x'; }, true); }},
+      {"made anew by an allocation",
+       [this] {
+         alloc_para a = Stored();
+         a.ulPlus -= 10;
+         ApplyEmpty(a);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(PluPath() + ".bad");
+    {
+      PluWriteRun run;
+      const price_plu_main before = MakePlu(11, "BEFORE");
+      ASSERT_EQ(PutFileRec(F_PLU, 0, 1, &before), 0);
+      EXPECT_EQ(std::memcmp(ReadFile(PluPath()).data(), &before, size_t(Size(F_PLU))), 0);
+      c.replace();
+      const std::vector<uint8_t> aside = ReadFile(PluPath() + ".bad");
+      const price_plu_main after = MakePlu(12, "AFTER");
+      ASSERT_EQ(PutFileRec(F_PLU, 0, 1, &after), 0);
+      const std::vector<uint8_t> file = ReadFile(PluPath());
+      EXPECT_EQ(file.size(), size_t(Max(F_PLU)) * Size(F_PLU));
+      ASSERT_GE(file.size(), size_t(Size(F_PLU)));
+      EXPECT_EQ(std::memcmp(file.data(), &after, size_t(Size(F_PLU))), 0);
+      EXPECT_EQ(ReadFile(PluPath() + ".bad"), aside) << "a file set aside is not written";
+    }
+    ExpectPluWriteRefused([] { ASSERT_EQ(::unlink(PluPath().c_str()), 0); });
+    EXPECT_EQ(FileSize(PluPath()), -1);
+    ASSERT_EQ(CreatePluMemory(paxFileTab[F_PLU].max, paxFileTab[F_PLU].size), 0);
+  }
+}
+
 TEST_F(RecordFilesTest, PluFileReplacedByFolderRefusesWrites) {
   ExpectPluWriteRefused([] {
     ASSERT_EQ(::unlink(PluPath().c_str()), 0);
