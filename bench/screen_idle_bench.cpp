@@ -110,17 +110,21 @@ int main(int argc, char** argv) {
     _exit(127);
   }
   int rc = 1;
+  bool ran = false;  // the program started and settled: its data root can go
   if (pid < 0) {
     std::perror("screen_idle_bench: fork");
   } else {
-    // The start has settled when half a second passes with little work.
-    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    // The start has settled when half a second passes with little work, or
+    // at the latest 20 s after it began (a program that idles busily).
+    const auto start = Clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
     bool settled = false;
-    while (!settled && Clock::now() < deadline && Alive(pid)) settled = Percent(pid, 0.5) < 5.0;
+    while (!settled && Alive(pid)) settled = Percent(pid, 0.5) < 5.0 || Clock::now() - start > std::chrono::seconds(20);
     if (!settled || !Alive(pid)) {
       std::fprintf(stderr, "screen_idle_bench: %s did not settle after its start (see %s)\n", program.c_str(),
                    log.c_str());
     } else {
+      ran = true;
       std::this_thread::sleep_for(std::chrono::seconds(1));
       std::vector<double> v;
       for (int w = 0; w < windows && Alive(pid); ++w) {
@@ -137,6 +141,7 @@ int main(int argc, char** argv) {
         rc = met ? 0 : 1;
       } else {
         std::fprintf(stderr, "screen_idle_bench: the program ended while idle (see %s)\n", log.c_str());
+        ran = false;
       }
     }
     kill(pid, SIGTERM);
@@ -146,7 +151,7 @@ int main(int argc, char** argv) {
       waitpid(pid, nullptr, 0);
     }
   }
-  if (rc == 0) {
+  if (ran) {
     std::error_code ec;
     std::filesystem::remove_all(root, ec);
   }
