@@ -1,6 +1,10 @@
 #include "devices/drawer.h"
 
 #include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
 
 #include "devices/device_layer.h"
 #include "devices/micom_ctl.h"
@@ -31,15 +35,123 @@ int PrtAnswerMs() { return int(SettingInt("drawer.status_wait_ms", 5 * 10)); }
 constexpr int kAllClosed = 0x07;
 
 // The controller's drawer byte: request, optional settling pause, read.
-// The board's controller latches its drawer sensors some time after the
-// request; the stand-in latches them as the request arrives, so off the
-// board there is nothing to wait for (and the key that asks, on the
-// screen's thread, would stand still for it).
-int MicomDrawers(bool pause) {
+int ReadMicomDrawers(bool pause) {
   if (MicomIoctl(kDrawerRequest) < 0) return kErrOffLine;
-  if (pause && OnBoard()) DeviceSleep(kDrawerLatchMs);
+  if (pause) DeviceSleep(kDrawerLatchMs);
   const int byte = MicomIoctl(kDrawerByte);
   return byte < 0 ? kErrOffLine : byte;
+}
+
+// The board's controller latches its drawer sensors some time after the
+// status request. That wait must not stand on the thread of the key that
+// asks (under the window, the screen's thread), so on the board a watcher
+// thread of its own asks, waits for the latch, reads and keeps the byte; a
+// caller takes the last settled byte and asks for a fresh read.
+//
+// A drawer opened through the controller after the request of the settled
+// read reads open until a read asked after the opening settles: the key
+// right after the tender that opened it is refused as before. While a
+// drawer reads open the watcher reads again every latch time, so the
+// drawer pushed shut is seen within about two latch times without a key
+// asking.
+class DrawerWatch {
+ public:
+  ~DrawerWatch() { Stop(); }
+
+  int Latest() {
+    std::lock_guard lock(mu_);
+    if (!thread_.joinable()) {
+      stop_ = false;
+      thread_ = std::thread([this] { Run(); });
+    }
+    asked_ = true;
+    cv_.notify_all();
+    return Shown();
+  }
+
+  void Opened(int drawer) {
+    if (drawer < 1 || drawer > 3) return;
+    std::lock_guard lock(mu_);
+    if (!thread_.joinable()) return;  // the next read asked will show it
+    opened_[drawer - 1] = started_ + 1;
+    cv_.notify_all();
+  }
+
+  void Stop() {
+    std::thread t;
+    {
+      std::lock_guard lock(mu_);
+      stop_ = true;
+      cv_.notify_all();
+      t = std::move(thread_);
+    }
+    if (t.joinable()) t.join();
+    std::lock_guard lock(mu_);
+    byte_ = kAllClosed;
+    started_ = settled_ = 0;
+    for (auto& o : opened_) o = 0;
+    asked_ = false;
+  }
+
+ private:
+  // The settled byte with the drawers opened since its request shown open.
+  int Shown() const {
+    if (byte_ < 0) return byte_;
+    int byte = byte_;
+    for (int d = 0; d < 3; ++d)
+      if (opened_[d] > settled_) byte &= ~(1 << d);
+    return byte;
+  }
+  bool PendingOpen() const {
+    for (uint64_t o : opened_)
+      if (o > settled_) return true;
+    return false;
+  }
+
+  void Run() {
+    std::unique_lock lock(mu_);
+    while (!stop_) {
+      if (!asked_) {
+        // Nothing asked: read again after a latch time while a drawer stands
+        // open (or is about to), otherwise wait to be asked.
+        const bool open = byte_ >= 0 && ((byte_ & kAllClosed) != kAllClosed || PendingOpen());
+        if (open) cv_.wait_for(lock, std::chrono::milliseconds(kDrawerLatchMs), [this] { return stop_ || asked_; });
+        else cv_.wait(lock, [this] { return stop_ || asked_; });
+        if (stop_) break;
+      }
+      asked_ = false;
+      const uint64_t n = ++started_;
+      lock.unlock();
+      const int byte = ReadMicomDrawers(true);
+      lock.lock();
+      byte_ = byte;
+      settled_ = n;
+    }
+  }
+
+  std::mutex mu_;
+  std::condition_variable cv_;
+  std::thread thread_;
+  bool stop_ = false;
+  bool asked_ = false;
+  int byte_ = kAllClosed;  // until a first read settles nothing is known open
+  uint64_t started_ = 0;   // number of the last read begun
+  uint64_t settled_ = 0;   // number of the read byte_ comes from
+  uint64_t opened_[3] = {};  // first read number that can show each opening
+};
+
+DrawerWatch& Watch() {
+  static DrawerWatch watch;
+  return watch;
+}
+
+// The controller's drawer byte; `pause`: as latched after the request (on
+// the board, the watcher's last settled byte). The stand-in latches the
+// sensors as the request arrives, so off the board there is nothing to
+// wait for.
+int MicomDrawers(bool pause) {
+  if (pause && OnBoard()) return Watch().Latest();
+  return ReadMicomDrawers(false);
 }
 
 // The callers read the controller byte: a drawer that cannot be read never
@@ -85,11 +197,14 @@ void DrawerKicked(int drawer) {
 
 void DrawerOpened(int drawer) {
   if (drawer < 1 || drawer > kDrawerCount) return;
+  Watch().Opened(drawer);
   ++g_opened[drawer - 1];
   ConsoleTrace("drawer %d open\n\r", drawer);
 }
 
 void HoldDrawersOpen(bool hold) { g_hold = hold; }
+
+void StopDrawerWatch() { Watch().Stop(); }
 
 int DrawerOpenCount(int drawer) {
   return drawer >= 1 && drawer <= kDrawerCount ? g_opened[drawer - 1].load() : 0;

@@ -21,6 +21,9 @@ void DrawerOpened(int drawer);
 // ever close it, and the sale refuses keys while a drawer stands open. A
 // window that shows the drawers and can push them shut turns it on.
 void HoldDrawersOpen(bool hold);
+// Stops the board's drawer watcher (see GetDrawerSts) and forgets what it
+// kept; the next status asked for on the board starts it again.
+void StopDrawerWatch();
 // Times drawer 1..7 was opened since the start or the last reset; 0 for
 // any other number.
 int DrawerOpenCount(int drawer);
@@ -47,10 +50,13 @@ struct remote_global;
 
 // Status of drawer 0..7. 0 (no drawer) gives 1. 1..3: the controller's
 // drawer byte, whichever of the three was asked (bits 0x01, 0x02, 0x04 set =
-// drawer 1, 2, 3 closed), or -47 when the controller does not answer; on
-// the board ("platform.board") it is read 50 ms after it is asked for, as
-// the board's controller latches it (a pause through SetDeviceSleep), while
-// the stand-in's answer is there at once.
+// drawer 1, 2, 3 closed), or -47 when the controller does not answer. The
+// stand-in's answer is there at once. The board's controller ("platform.board")
+// latches it 50 ms after it is asked for: there a watcher thread asks, waits
+// for the latch (a pause through SetDeviceSleep, on its own thread) and keeps
+// the byte, and the call returns the last byte kept at once and asks for a
+// fresh one; a drawer opened through the controller since that byte was asked
+// for reads open, and all read closed until a first byte is kept.
 // Other numbers: GetPrtDrawerCheck.
 int GetDrawerSts(int drawer);
 // The drawer of the printer on serial port drawer - 3 (drawer 4..7), asked

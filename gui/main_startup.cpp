@@ -20,6 +20,7 @@
 #include <cstring>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,7 @@
 #include "gui/main_window.h"
 #include "gui/touch_calibrate.h"
 #include "platform/data_root.h"
+#include "platform/micom.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
@@ -67,6 +69,9 @@ char gs_mcr3Data[kMcr3Len] = {};
 namespace {
 
 constexpr int kBootMs = 1500, kScanMs = 10, kMcrMs = 600, kDallasMs = 5, kPrtChkMs = 1;
+// Once the key scan has found nothing to do for kQuietPasses passes in a
+// row it runs every kIdleScanMs, until a scan code wakes it.
+constexpr int kQuietPasses = 100, kIdleScanMs = 250;
 constexpr uint8_t kMainReadyBit = 0x08;  // of the system flag byte: the timer task's timed work may run
 constexpr uint8_t kHandlerRunning = 0x02;  // of the hand-off flags: a key handler runs
 constexpr int kErrSignOnRequired = -85, kErrEnterEmployee = -17, kErrKeyNotAllowed = -78;
@@ -75,6 +80,17 @@ constexpr int kSignOnOpCode = 1;
 
 // A Dallas key comparison question stands.
 uint8_t ubCompDallasFlag = 0;
+
+// The window the controller's scan codes wake (see WakeKeyScan). Scan codes
+// are pushed from any thread: the wake is posted to the window's thread.
+std::mutex g_wakeMu;
+zoq9000Dialog* g_wakeWindow = nullptr;
+
+void WakeOnScan() {
+  std::lock_guard lock(g_wakeMu);
+  if (zoq9000Dialog* w = g_wakeWindow)
+    QMetaObject::invokeMethod(w, [w] { w->WakeKeyScan(); }, Qt::QueuedConnection);
+}
 
 // Restarts a timer that its own slot stopped; connects it once.
 template <class Slot>
@@ -283,6 +299,8 @@ void zoq9000Dialog::init() {
   // The back-office PC calls in through a modem on its serial port.
   if (const int port = GetDevice(kDevPolling, 0); port >= 1 && port <= kSerialPorts) ConnectModem(port - 1);
 
+  quietPasses_ = 0;
+  AttachScanWake();
   Rearm(xKeyScanTimer, this, &zoq9000Dialog::KeyScanTask, kScanMs, false);
   Rearm(xKeyCheckTimer, this, &zoq9000Dialog::KeyScanCheckTask, kScanMs, false);
   Rearm(xWidgetInitTimer, this, &zoq9000Dialog::WidgetInitTask, kScanMs, false);
@@ -303,15 +321,39 @@ void zoq9000Dialog::keyScanTimer() {
 void zoq9000Dialog::KeyScanTask() {
   xKeyScanTimer->stop();
   UpdateFocusMirror();
-  KeyScanEtc(GetECRpxgp());
+  remote_global* ctx = GetECRpxgp();
+  KeyScanEtc(ctx);
   ubReadMode = 2;
-  xKeyScanTimer->start(kScanMs);
+  quietPasses_ = KeyScanQuiet(ctx) ? std::min(quietPasses_ + 1, kQuietPasses) : 0;
+  xKeyScanTimer->start(ScanMs());
+}
+
+int zoq9000Dialog::ScanMs() const { return quietPasses_ >= kQuietPasses ? kIdleScanMs : kScanMs; }
+
+void zoq9000Dialog::WakeKeyScan() {
+  quietPasses_ = 0;
+  // A timer its own slot has stopped stays stopped: the slot restarts it.
+  for (QTimer* t : {xKeyScanTimer, xKeyCheckTimer})
+    if (t != nullptr && t->isActive() && t->interval() != kScanMs) t->start(kScanMs);
+}
+
+void zoq9000Dialog::AttachScanWake() {
+  {
+    std::lock_guard lock(g_wakeMu);
+    g_wakeWindow = this;
+  }
+  MicomSetScanNotify(WakeOnScan);
+}
+
+void zoq9000Dialog::DetachScanWake() {
+  std::lock_guard lock(g_wakeMu);
+  if (g_wakeWindow == this) g_wakeWindow = nullptr;
 }
 
 void zoq9000Dialog::KeyScanCheckTask() {
   xKeyCheckTimer->stop();
   remote_global* ctx = GetECRpxgp();
-  const auto rearm = [this] { xKeyCheckTimer->start(kScanMs); };
+  const auto rearm = [this] { xKeyCheckTimer->start(ScanMs()); };
 
   if (uwMacLevel != 0) {
     // Keys pressed while a macro plays are dropped, the one waiting included.

@@ -170,6 +170,7 @@ zoq9000Dialog::zoq9000Dialog(QWidget* parent, const char* name, bool modal, Qt::
 }
 
 zoq9000Dialog::~zoq9000Dialog() {
+  DetachScanWake();
   // The timers go first, so that none fires into a half-destroyed window.
   for (QTimer* t : {xModeKeyTimer, xMcr3Timer, xHandOffTimer, xMcr2Timer, xKeyCheckTimer, xDallasTimer, xPrtChkTimer,
                     xModeCompTimer, xWidgetInitTimer, xKeyScanTimer, xBootTimer})

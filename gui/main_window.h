@@ -149,6 +149,9 @@ class zoq9000Dialog : public QDialog {
   virtual void keyScanTimer();
   virtual void KeyScanTask();
   virtual void KeyScanCheckTask();
+  // A scan code has come: the key scan and key check go back to their
+  // 10 ms pace at once if they had slowed down.
+  void WakeKeyScan();
   virtual void WidgetInitTask();
   virtual void DallasTimer();
   virtual void RegScanHandler();
@@ -323,6 +326,12 @@ class zoq9000Dialog : public QDialog {
   uint32_t ulPaidSelEnd = 0;
 
  private:
+  // The pace of the key scan and key check: 10 ms, slower once nothing has
+  // happened for a while (a scan code wakes them).
+  int ScanMs() const;
+  void AttachScanWake();
+  void DetachScanWake();
+  int quietPasses_ = 0;
   std::atomic<bool> focus_{false};
   std::atomic<bool> regPage_{true};
   std::atomic<bool> handOffActive_{false};

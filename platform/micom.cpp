@@ -1,6 +1,7 @@
 #include "platform/micom.h"
 
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -14,14 +15,18 @@ struct Scan {
 
 std::mutex g_mu;
 std::deque<Scan> g_scans;
+std::atomic<void (*)()> g_notify{nullptr};
 
 }  // namespace
 
 void MicomPushScan(uint8_t code, const uint8_t* data, size_t len) {
   Scan s{code, {}};
   if (data) std::memcpy(s.data.data(), data, len < kMicomDataLen ? len : kMicomDataLen);
-  std::lock_guard lock(g_mu);
-  g_scans.push_back(s);
+  {
+    std::lock_guard lock(g_mu);
+    g_scans.push_back(s);
+  }
+  if (auto* notify = g_notify.load()) notify();
 }
 
 bool MicomReadScan(uint8_t* code, uint8_t data[kMicomDataLen]) {
@@ -37,3 +42,10 @@ void MicomClear() {
   std::lock_guard lock(g_mu);
   g_scans.clear();
 }
+
+bool MicomScanWaiting() {
+  std::lock_guard lock(g_mu);
+  return !g_scans.empty();
+}
+
+void MicomSetScanNotify(void (*handler)()) { g_notify = handler; }

@@ -12,3 +12,8 @@ void MicomPushScan(uint8_t code, const uint8_t* data = nullptr, size_t len = 0);
 // One scan code with its data; false when none is waiting.
 bool MicomReadScan(uint8_t* code, uint8_t data[kMicomDataLen]);
 void MicomClear();
+// Whether a scan code waits to be read.
+bool MicomScanWaiting();
+// Called after each scan code pushed, on the thread that pushed it (nullptr:
+// none), so that a reader can wait for scans instead of polling for them.
+void MicomSetScanNotify(void (*handler)());

@@ -285,6 +285,10 @@ void GetEventBuff() {
 
 void ProcessModeKey(int mode) { ChangeMode(mode); }
 
+bool KeyScanQuiet(const remote_global* ctx) {
+  return g_modeCode == 0 && ctx->uwPendingKey == 0 && xMsgQueue.uwRead == xMsgQueue.uwWrite && !MicomScanWaiting();
+}
+
 void KeyScanEtc(remote_global* ctx) {
   ubBootOK = 2;
   ++g_modePasses;

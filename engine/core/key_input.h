@@ -44,6 +44,10 @@ void PutMsgQueue(int scan, const uint8_t* data, int flag);
 // One 10 ms keyboard pass of the GUI task; scan codes come from the
 // keyboard controller stand-in.
 void KeyScanEtc(remote_global* ctx);
+// Whether the key scan has nothing to do until a new scan code comes: none
+// waits at the controller, the message queue is empty, no key waits for the
+// key check and no mode-lock turn is held back.
+bool KeyScanQuiet(const remote_global* ctx);
 void ProcessModeKey(int mode);
 // The main window's key check: dispatches the hardware key that the key
 // scan left pending (consuming its queue entry). The dispatch result, or 0.

@@ -41,6 +41,11 @@ std::condition_variable g_ack_cv;
 bool g_ack = false;
 uint8_t g_sem_held = 0;  // ubOrdermanSm
 
+// The order task's wake when a handheld port gets defined (no serial
+// port's receive bit), and how often it looks at ubOrdInit meanwhile.
+constexpr ULONG kOrdInitEvent = 0x40000;
+constexpr ULONG kOrdInitLookTicks = 100;
+
 ULONG OrdTid() {
   ULONG tid = 0;
   return t_ident("ORDT", 0, &tid) == ERR_OK ? tid : 0;
@@ -237,7 +242,13 @@ namespace {
 
 void OrdTaskEntry(ULONG, ULONG, ULONG, ULONG) {
   remote_global* ctx = GetORDpxgp();
-  while (!ubOrdInit) tm_wkafter(1);
+  // Until a base station's port is defined there is nothing to serve:
+  // RmtDvcPortChk wakes the task when one is (the wait's end catches any
+  // other way ubOrdInit got set).
+  while (!ubOrdInit) {
+    ULONG woke = 0;
+    ev_receive(kOrdInitEvent, EV_WAIT | EV_ANY, kOrdInitLookTicks, &woke);
+  }
   ctx->ubDisplayOff = 1;
   ULONG bits = 0;
   for (int p = 1; p <= 4; ++p) bits |= SerEventBit(p);
@@ -287,7 +298,9 @@ void OrdTaskEntry(ULONG, ULONG, ULONG, ULONG) {
 }  // namespace
 
 void RmtDvcPortChk() {
-  if (GetDevice(kDevEtc, kTypeBase) != 0 || GetDevice(kDevEtc, kTypeOther) != 0) ubOrdInit = 1;
+  if (GetDevice(kDevEtc, kTypeBase) == 0 && GetDevice(kDevEtc, kTypeOther) == 0) return;
+  ubOrdInit = 1;
+  if (const ULONG tid = OrdTid(); tid != 0) ev_send(tid, kOrdInitEvent);
 }
 
 void StartOrdTask() {

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -112,29 +115,109 @@ TEST_F(DrawerStatusTest, ControllerDrawersGiveTheWholeByte) {
   EXPECT_EQ(GetDrawerSts(1), -47);
 }
 
-// The stand-in latches the sensors when the status is asked: a key of a
-// cashier whose drawer is on the controller asks for no pause. Only the
-// board's controller is given its settle time.
-std::vector<int> g_sleeps;
-void RecordSleep(int ms) { g_sleeps.push_back(ms); }
+// The stand-in latches the sensors when the status is asked: off the board
+// nothing waits. The board's controller needs its latch time after the
+// request, which its own watcher thread waits: the thread that asks (the
+// key's) never sleeps, and the latch waits run elsewhere.
+std::thread::id g_asker;
+std::atomic<int> g_asker_sleeps{0}, g_latches{0};
+std::mutex g_gate_mu;
+std::condition_variable g_gate_cv;
+bool g_gate_open = true;
 
-TEST_F(DrawerStatusTest, OnlyTheBoardsControllerIsGivenItsSettleTime) {
-  SetDeviceSleep(RecordSleep);
-  Employee(1, 0);
-  MicomSetDrawerClosed(1, false);
-  struct Case {
-    const char* board;
-    std::vector<int> sleeps;
-  };
-  for (const Case& c : {Case{"0", {}}, Case{"1", {50, 50}}}) {
-    SetSetting("platform.board", c.board);
-    g_sleeps.clear();
-    EXPECT_EQ(GetDrawerSts(1), 0x06) << c.board;
-    EXPECT_EQ(Drawer_status(ctx_), 0x06) << c.board;
-    EXPECT_EQ(g_sleeps, c.sleeps) << "board " << c.board;
+void WatchedSleep(int ms) {
+  if (std::this_thread::get_id() == g_asker) {
+    ++g_asker_sleeps;
+    return;
   }
+  std::unique_lock lock(g_gate_mu);
+  g_gate_cv.wait(lock, [] { return g_gate_open; });
+  if (ms == 50) ++g_latches;
+}
+
+void Gate(bool open) {
+  std::lock_guard lock(g_gate_mu);
+  g_gate_open = open;
+  g_gate_cv.notify_all();
+}
+
+template <typename Pred>
+bool WaitFor(Pred pred) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!pred()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+class BoardDrawerTest : public DrawerStatusTest {
+ protected:
+  void SetUp() override {
+    DrawerStatusTest::SetUp();
+    g_asker = std::this_thread::get_id();
+    g_asker_sleeps = 0;
+    g_latches = 0;
+    Gate(true);
+    SetDeviceSleep(WatchedSleep);
+    Employee(1, 0);
+  }
+  void TearDown() override {
+    Gate(true);
+    StopDrawerWatch();
+    SetDeviceSleep(nullptr);
+    SetSetting("platform.board", "0");
+    HoldDrawersOpen(false);
+    DrawerStatusTest::TearDown();
+  }
+};
+
+TEST_F(BoardDrawerTest, TheLatchWaitNeverRunsOnTheAskingThread) {
+  MicomSetDrawerClosed(1, false);
   SetSetting("platform.board", "0");
-  SetDeviceSleep(nullptr);
+  EXPECT_EQ(GetDrawerSts(1), 0x06);
+  EXPECT_EQ(Drawer_status(ctx_), 0x06);
+  EXPECT_EQ(g_latches, 0);
+
+  SetSetting("platform.board", "1");
+  // Nothing read yet: nothing is known open.
+  EXPECT_EQ(Drawer_status(ctx_), 0x07);
+  EXPECT_TRUE(WaitFor([&] { return Drawer_status(ctx_) == 0x06; }));
+  EXPECT_TRUE(WaitFor([] { return GetDrawerSts(2) == 0x06; }));
+  EXPECT_GE(g_latches, 1);
+  EXPECT_EQ(g_asker_sleeps, 0);
+
+  MicomReset();  // the controller stops answering
+  EXPECT_TRUE(WaitFor([] { return GetDrawerSts(1) == -47; }));
+  EXPECT_EQ(Drawer_status(ctx_), 0x07);
+  EXPECT_EQ(g_asker_sleeps, 0);
+}
+
+// Within the latch time: a drawer the controller has just opened reads open
+// at once (the key after the tender is refused), and a drawer pushed shut is
+// seen without a key having to ask.
+TEST_F(BoardDrawerTest, OpeningsShowAtOnceAndAClosingIsSeenUnasked) {
+  SetSetting("platform.board", "1");
+  EXPECT_TRUE(WaitFor([&] { return Drawer_status(ctx_) == 0x07 && g_latches >= 1; }));
+
+  // The read asked after the opening cannot settle while the gate is shut.
+  Gate(false);
+  EXPECT_EQ(DrawerPulse(15, 50), 0);  // springs shut again: nothing holds it
+  EXPECT_EQ(Drawer_status(ctx_), 0x06);
+  EXPECT_EQ(GetDrawerSts(3), 0x06);
+  Gate(true);
+  EXPECT_TRUE(WaitFor([&] { return Drawer_status(ctx_) == 0x07; }));
+
+  // While it stands open the watcher keeps reading, unasked.
+  HoldDrawersOpen(true);
+  EXPECT_EQ(DrawerPulse(15, 50), 0);
+  EXPECT_EQ(Drawer_status(ctx_), 0x06);
+  const int before = g_latches;
+  EXPECT_TRUE(WaitFor([&] { return g_latches >= before + 3; }));
+  EXPECT_EQ(Drawer_status(ctx_), 0x06);
+  CloseDrawer(1);
+  EXPECT_TRUE(WaitFor([&] { return Drawer_status(ctx_) == 0x07; }));
+  EXPECT_EQ(g_asker_sleeps, 0);
 }
 
 // A pulse opens the drawer; whether it then stands open until pushed shut

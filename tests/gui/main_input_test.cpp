@@ -245,6 +245,20 @@ TEST_F(MainInputTest, PcFunctionKeyRunsThroughTheKeyScanAndTheKeyCheck) {
   EXPECT_TRUE(WaitFor([&] { return ctx_->uwPendingKey == 0 && xMsgQueue.uwRead == xMsgQueue.uwWrite; }));
 }
 
+// Left alone, the key scan and the key check slow down; a scan code pushed
+// from another thread brings them back to their 10 ms pace at once, and the
+// key runs.
+TEST_F(MainInputTest, IdleKeyScanSlowsDownAndAScanCodeWakesIt) {
+  ASSERT_TRUE(WaitFor([&] { return win_->xKeyScanTimer->interval() > 10 && win_->xKeyCheckTimer->interval() > 10; }));
+  const int position = KeyboardPosition(fc::kSubtotal);
+  ASSERT_GT(position, 0);
+  std::thread([position] { MicomPushScan(uint8_t(position)); }).join();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(win_->xKeyScanTimer->interval(), 10);
+  EXPECT_EQ(win_->xKeyCheckTimer->interval(), 10);
+  EXPECT_TRUE(WaitFor([] { return TracedKey(fc::kSubtotal); }));
+}
+
 TEST_F(MainInputTest, PcKeyboardTurnsChosenKeysIntoScanCodesAndLetsOthersThrough) {
   UsePcKeyboard();
   struct Case {
