@@ -126,9 +126,9 @@ struct Match {
 
 // The command strings of a printer type's driver record that can be
 // recognised: those of 1 to 4 bytes that begin with a control byte. They
-// are kept in driver order, and `starts` marks the bytes they begin with,
-// so that a byte no command begins with is passed over at once. Built once
-// a driver record and kept while the record stays the same.
+// are grouped by their first byte, and `starts` marks the bytes they begin
+// with, so that a byte no command begins with is passed over at once. Built
+// once a driver record and kept while the record stays the same.
 struct Commands {
   struct Entry {
     uint8_t bytes[4];
@@ -139,43 +139,53 @@ struct Commands {
   uint8_t drv[kDrvBytes] = {};  // the record they were built from
   bool built = false;
   bool none = true;  // built for no driver record
-  Entry entries[2 * (kCmdLogo + 1)] = {};
-  int count = 0;
-  uint32_t starts = 0;  // bit b: a command begins with control byte b
+  Entry entries[2 * (kCmdLogo + 1)] = {};  // grouped by first byte, in driver order within a group
+  uint8_t group[33] = {};  // the entries of first byte b: group[b] .. group[b + 1] - 1
+  uint32_t starts = 0;     // bit b: a command begins with control byte b
 
   // Rebuilds from `record` (nullptr: no driver) when it differs from the last.
   void Use(const uint8_t* record) {
     if (built && (record ? !none && std::memcmp(drv, record, kDrvBytes) == 0 : none)) return;
     built = true;
     none = record == nullptr;
-    count = 0;
+    std::memset(group, 0, sizeof group);
     starts = 0;
     if (none) return;
     std::memcpy(drv, record, kDrvBytes);
+    Entry found[2 * (kCmdLogo + 1)];
+    int count = 0;
     for (int c = 0; c <= kCmdLogo; ++c) {
       const uint8_t* e = drv + 10 * c;
       for (int cancel = 0; cancel < 2; ++cancel) {
         const int len = cancel ? e[9] : e[8];
         const uint8_t* bytes = cancel ? e + 4 : e;
         if (len < 1 || len > 4 || bytes[0] >= 0x20) continue;
-        Entry& n = entries[count++];
+        Entry& n = found[count++];
         std::memcpy(n.bytes, bytes, size_t(len));
         n.len = len;
         n.command = cancel ? -1 - c : c;  // cancels are dropped like unknown commands
         starts |= 1u << bytes[0];
+        ++group[bytes[0] + 1];
       }
     }
+    for (int b = 0; b < 32; ++b) group[b + 1] = uint8_t(group[b + 1] + group[b]);
+    uint8_t next[32];
+    std::memcpy(next, group, sizeof next);
+    for (int i = 0; i < count; ++i) entries[next[found[i].bytes[0]]++] = found[i];
   }
 
   bool MayStart(uint8_t b) const { return b < 0x20 && (starts >> b & 1u); }
 
-  // The longest command at s (the first in driver order of that length).
+  // The longest command at s (the first in driver order of that length);
+  // s[0] is a control byte.
   Match At(const uint8_t* s, int left) const {
     Match best;
-    for (int i = 0; i < count; ++i) {
+    for (int i = group[s[0]]; i < group[s[0] + 1]; ++i) {
       const Entry& e = entries[i];
-      if (e.bytes[0] != s[0] || e.len > left || e.len <= best.length) continue;
-      if (std::memcmp(e.bytes, s, size_t(e.len)) != 0) continue;
+      if (e.len > left || e.len <= best.length) continue;
+      int k = 1;  // the first byte is the group's
+      while (k < e.len && e.bytes[k] == s[k]) ++k;
+      if (k < e.len) continue;
       best.command = e.command;
       best.length = e.len;
     }
@@ -286,7 +296,7 @@ int PaperWrite(int port, int type, const uint8_t* data, int length) {
       type >= 0 && type <= 20 && GetFileRec(F_PRT_DRIVER, uint16_t(type), 1, drvbuf) >= 0 ? drvbuf : nullptr;
 
   std::lock_guard lock(PaperLock());
-  static Commands commands;
+  static Commands& commands = *new Commands;  // kept to the end, for writes made while the program ends
   commands.Use(drv);
   Paper& f = g_paper[port - 13];
   // A tap sees the bytes as the printer gets them: what went before is on
@@ -301,7 +311,7 @@ int PaperWrite(int port, int type, const uint8_t* data, int length) {
     f.mid = mid_after;
     return 0;
   }
-  static std::string text;  // kept for its room
+  static std::string& text = *new std::string;  // kept for its room
   text.clear();
   Render(commands, data, length, f.mid, &mid_after, &text);
   if (text.empty()) return 0;
