@@ -15,6 +15,10 @@ inline constexpr int kBcdNoNumber = -4;
 // formats of op1, op2 and the result.
 int BcdCal(const char* code, const void* op1, uint16_t len1, const void* op2, uint16_t len2,
            void* result, uint16_t result_len);
+// BcdCal without its shortcuts: every code through the one calculation form.
+// BcdCal gives the same bytes and results; tests compare the two.
+int BcdCalGeneral(const char* code, const void* op1, uint16_t len1, const void* op2, uint16_t len2,
+                  void* result, uint16_t result_len);
 // code: source format, destination format.
 int BcdChg(const char* code, const void* src, uint16_t src_len, void* dst, uint16_t dst_len);
 // 1 a > b, -1 a < b, 0 equal (signed packed fields of any length).
