@@ -438,6 +438,13 @@ constexpr std::array<uint8_t, 256> kPairValue = [] {
   return t;
 }();
 
+// The packed byte of each value 0..99.
+constexpr std::array<uint8_t, 100> kPairByte = [] {
+  std::array<uint8_t, 100> t{};
+  for (int v = 0; v < 100; ++v) t[size_t(v)] = uint8_t((v / 10) << 4 | v % 10);
+  return t;
+}();
+
 // A signed packed field read straight into an integer, as StFbcd2CalcForm
 // reads it. False for anything that one would answer with an error (a bad
 // sign or digit, a field too long): those go the general way, which gives the
@@ -481,11 +488,15 @@ bool FastAddFFF(const uint8_t* a, uint16_t aLen, const uint8_t* b, uint16_t bLen
   m %= kPow10[size_t(std::min(15, fieldDigits))];
   out[outLen - 1] = uint8_t((m % 10) << 4 | (sum < 0 ? kMinus : kPlus));
   m /= 10;
-  for (size_t k = size_t(outLen) - 1; m != 0 && k > 0; --k, m /= 100) out[k - 1] = ToBcdByte(int(m % 100));
+  for (size_t k = size_t(outLen) - 1; m != 0 && k > 0; --k, m /= 100) out[k - 1] = kPairByte[m % 100];
   return true;
 }
 
 }  // namespace
+
+bool BcdSignedValue(const void* data, uint16_t len, int64_t* value) {
+  return FastFbcd(static_cast<const uint8_t*>(data), len, *value);
+}
 
 int BcdCal(const char* code, const void* op1, uint16_t len1, const void* op2, uint16_t len2,
            void* result, uint16_t result_len) {

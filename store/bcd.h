@@ -29,6 +29,10 @@ int BcdComp(const void* a, uint16_t a_len, const void* b, uint16_t b_len);
 // field is damaged.
 const void* BcdBadField(uint16_t* len = nullptr);
 void BcdForgetBadField();
+// A signed packed field as an integer (an all-zero field is 0): true when
+// the F conversions read it without error, false when they would answer -4 or
+// -51. Notes no bad field.
+bool BcdSignedValue(const void* data, uint16_t len, int64_t* value);
 // 0 when every nibble is a decimal digit, else -4.
 int BcdCheck(const void* data, uint16_t len);
 // Compares two 9-byte PLU codes: 1, -1 or 0.

@@ -475,7 +475,8 @@ std::vector<uint8_t> RandomFbcd(std::mt19937& rng, size_t len) {
 
 // The shortcut BcdCal takes for a sum of signed packed fields gives every
 // byte, result and noted bad field that the general calculation gives,
-// written apart from the operands or over the second one.
+// written apart from the operands or over the second one; and a field read as
+// an integer reads as its text does.
 TEST(BcdCal, SignedPackedSumMatchesTheGeneralPath) {
   std::mt19937 rng(20261216);
   int sums = 0, errors = 0;
@@ -513,6 +514,18 @@ TEST(BcdCal, SignedPackedSumMatchesTheGeneralPath) {
     ASSERT_EQ(bad[1], bad[0]) << what;
     ASSERT_EQ(badLen[1], badLen[0]) << what;
     (rc[0] == 0 ? sums : errors)++;
+
+    // The same field read as an integer: exactly when the text conversion
+    // reads it, to the same value, and without noting it.
+    char text[48] = {};
+    const int textRc = BcdChg(FA, a.data(), uint16_t(a.size()), text, sizeof text - 1);
+    BcdForgetBadField();
+    int64_t value = -1;
+    ASSERT_EQ(textRc == 0, BcdSignedValue(a.data(), uint16_t(a.size()), &value)) << what;
+    ASSERT_EQ(nullptr, BcdBadField()) << what;
+    if (textRc == 0) {
+      ASSERT_EQ(std::to_string(value), text) << what;
+    }
   }
   // Both kinds of case were met in numbers.
   EXPECT_GT(sums, 100000);
