@@ -124,22 +124,74 @@ struct Match {
   int length = 0;
 };
 
-Match MatchCommand(const uint8_t* drv, const uint8_t* s, int left) {
-  Match best;
-  if (!drv) return best;
-  for (int c = 0; c <= kCmdLogo; ++c) {
-    const uint8_t* e = drv + 10 * c;
-    for (int cancel = 0; cancel < 2; ++cancel) {
-      const int len = cancel ? e[9] : e[8];
-      const uint8_t* bytes = cancel ? e + 4 : e;
-      if (len < 1 || len > 4 || len > left || bytes[0] >= 0x20) continue;
-      if (std::memcmp(bytes, s, size_t(len)) != 0 || len <= best.length) continue;
-      best.command = cancel ? -1 - c : c;  // cancels are dropped like unknown commands
-      best.length = len;
+// The command strings of a printer type's driver record that can be
+// recognised: those of 1 to 4 bytes that begin with a control byte. They
+// are grouped by their first byte, and `starts` marks the bytes they begin
+// with, so that a byte no command begins with is passed over at once. Built
+// once a driver record and kept while the record stays the same.
+struct Commands {
+  struct Entry {
+    uint8_t bytes[4];
+    int len;
+    int command;  // the command number, or -1 - number for its cancel
+  };
+  static constexpr int kDrvBytes = 10 * (kCmdLogo + 1);
+  uint8_t drv[kDrvBytes] = {};  // the record they were built from
+  bool built = false;
+  bool none = true;  // built for no driver record
+  Entry entries[2 * (kCmdLogo + 1)] = {};  // grouped by first byte, in driver order within a group
+  uint8_t group[33] = {};  // the entries of first byte b: group[b] .. group[b + 1] - 1
+  uint32_t starts = 0;     // bit b: a command begins with control byte b
+
+  // Rebuilds from `record` (nullptr: no driver) when it differs from the last.
+  void Use(const uint8_t* record) {
+    if (built && (record ? !none && std::memcmp(drv, record, kDrvBytes) == 0 : none)) return;
+    built = true;
+    none = record == nullptr;
+    std::memset(group, 0, sizeof group);
+    starts = 0;
+    if (none) return;
+    std::memcpy(drv, record, kDrvBytes);
+    Entry found[2 * (kCmdLogo + 1)];
+    int count = 0;
+    for (int c = 0; c <= kCmdLogo; ++c) {
+      const uint8_t* e = drv + 10 * c;
+      for (int cancel = 0; cancel < 2; ++cancel) {
+        const int len = cancel ? e[9] : e[8];
+        const uint8_t* bytes = cancel ? e + 4 : e;
+        if (len < 1 || len > 4 || bytes[0] >= 0x20) continue;
+        Entry& n = found[count++];
+        std::memcpy(n.bytes, bytes, size_t(len));
+        n.len = len;
+        n.command = cancel ? -1 - c : c;  // cancels are dropped like unknown commands
+        starts |= 1u << bytes[0];
+        ++group[bytes[0] + 1];
+      }
     }
+    for (int b = 0; b < 32; ++b) group[b + 1] = uint8_t(group[b + 1] + group[b]);
+    uint8_t next[32];
+    std::memcpy(next, group, sizeof next);
+    for (int i = 0; i < count; ++i) entries[next[found[i].bytes[0]]++] = found[i];
   }
-  return best;
-}
+
+  bool MayStart(uint8_t b) const { return b < 0x20 && (starts >> b & 1u); }
+
+  // The longest command at s (the first in driver order of that length);
+  // s[0] is a control byte.
+  Match At(const uint8_t* s, int left) const {
+    Match best;
+    for (int i = group[s[0]]; i < group[s[0] + 1]; ++i) {
+      const Entry& e = entries[i];
+      if (e.len > left || e.len <= best.length) continue;
+      int k = 1;  // the first byte is the group's
+      while (k < e.len && e.bytes[k] == s[k]) ++k;
+      if (k < e.len) continue;
+      best.command = e.command;
+      best.length = e.len;
+    }
+    return best;
+  }
+};
 
 }  // namespace
 
@@ -162,11 +214,13 @@ bool PaperReady(int port) {
 
 namespace {
 
-// The text that printer bytes put on paper that stands inside a line
-// (`mid`) or at its start; *mid_after: where the paper stands after it.
-std::string Render(const uint8_t* drv, const uint8_t* data, int length, bool mid, bool* mid_after) {
+// Appends to *out the text that printer bytes put on paper that stands
+// inside a line (`mid`) or at its start; *mid_after: where the paper stands
+// after it.
+void Render(const Commands& commands, const uint8_t* data, int length, bool mid, bool* mid_after,
+            std::string* out) {
   bool mid_now = mid;
-  std::string text;
+  std::string& text = *out;
   auto own_line = [&](const std::string& line) {
     if (mid_now) text += '\n';
     text += line;
@@ -174,9 +228,18 @@ std::string Render(const uint8_t* drv, const uint8_t* data, int length, bool mid
     mid_now = false;
   };
   for (int i = 0; i < length;) {
+    // Every command begins with a control byte: a run of printable bytes
+    // goes on the paper as it is.
+    if (data[i] >= 0x20) {
+      const int from = i;
+      while (i < length && data[i] >= 0x20) ++i;
+      text.append(reinterpret_cast<const char*>(data + from), size_t(i - from));
+      mid_now = true;
+      continue;
+    }
     const uint8_t* s = data + i;
     const int left = length - i;
-    const Match m = MatchCommand(drv, s, left);
+    const Match m = commands.MayStart(s[0]) ? commands.At(s, left) : Match{};
     if (m.length > 0) {
       i += m.length;
       if (m.command == kCmdLongFeed || m.command == kCmdLogo) {
@@ -205,13 +268,9 @@ std::string Render(const uint8_t* drv, const uint8_t* data, int length, bool mid
     if (s[0] == '\n') {
       text += '\n';
       mid_now = false;
-    } else if (s[0] >= 0x20) {
-      text += char(s[0]);
-      mid_now = true;
     }
   }
   *mid_after = mid_now;
-  return text;
 }
 
 // Writes what the batch of f gathered; on failure the file is cut back to
@@ -237,6 +296,8 @@ int PaperWrite(int port, int type, const uint8_t* data, int length) {
       type >= 0 && type <= 20 && GetFileRec(F_PRT_DRIVER, uint16_t(type), 1, drvbuf) >= 0 ? drvbuf : nullptr;
 
   std::lock_guard lock(PaperLock());
+  static Commands& commands = *new Commands;  // kept to the end, for writes made while the program ends
+  commands.Use(drv);
   Paper& f = g_paper[port - 13];
   // A tap sees the bytes as the printer gets them: what went before is on
   // the paper by then.
@@ -245,17 +306,22 @@ int PaperWrite(int port, int type, const uint8_t* data, int length) {
     g_tap(port, data, length);
   }
   bool mid_after = false;
-  std::string text = Render(drv, data, length, f.mid, &mid_after);
-  if (text.empty()) return 0;
   if (f.batch) {
-    f.gathered += text;
+    Render(commands, data, length, f.mid, &mid_after, &f.gathered);
     f.mid = mid_after;
     return 0;
   }
+  static std::string& text = *new std::string;  // kept for its room
+  text.clear();
+  Render(commands, data, length, f.mid, &mid_after, &text);
+  if (text.empty()) return 0;
   const bool mid = f.mid;
   const int fd = PaperFd(port);
   if (fd < 0) return kErrPrinterOffline;
-  if (f.mid != mid) text = Render(drv, data, length, f.mid, &mid_after);  // the paper is fresh
+  if (f.mid != mid) {  // the paper is fresh
+    text.clear();
+    Render(commands, data, length, f.mid, &mid_after, &text);
+  }
   if (!WriteAll(fd, text)) return kErrPrinterOffline;
   f.mid = mid_after;
   return 0;

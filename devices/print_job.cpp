@@ -136,12 +136,15 @@ int OnSendFailure(remote_global* ctx, int printer, print_packet* pk, int kind, i
 
 void NormStr(char* dst, const char* src, int n) {
   int len = 0;
+  // A double-width mark and the character it widens stay together.
   for (const char* p = src; *p;) {
-    const int unit = (uint8_t(*p) == kPcDouble && p[1]) ? 2 : 1;
-    if (len + unit > n) break;
-    std::memcpy(dst + len, p, size_t(unit));
-    len += unit;
-    p += unit;
+    if (uint8_t(*p) == kPcDouble && p[1]) {
+      if (len + 2 > n) break;
+      dst[len++] = *p++;
+    } else if (len + 1 > n) {
+      break;
+    }
+    dst[len++] = *p++;
   }
   dst[len] = 0;
 }

@@ -168,7 +168,10 @@ class LineOut {
     std::memcpy(buf_ + n_, bytes, size_t(len));
     n_ += len;
   }
-  void Byte(uint8_t b) { Put(&b, 1); }
+  void Byte(uint8_t b) {
+    if (n_ == kOutSize) Flush();
+    buf_[n_++] = b;
+  }
   void Command(int command, int cancel, uint8_t argument = 0) {
     uint8_t b[kCmdMax];
     Put(b, Cmd(drv_, argument, b, command, cancel));
@@ -320,7 +323,7 @@ int PrinterOut(int index, const char* text, int length, int init) {
         character = true;
         break;
       default:
-        out.Byte(conv_ch(c, type));
+        out.Byte(c >= 0x20 && c <= 0x7F ? c : conv_ch(c, type));  // plain text goes as it is
         character = true;
         break;
     }

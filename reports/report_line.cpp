@@ -224,6 +224,10 @@ int RemoveSpace(char* text, int n) {
 }
 
 bool BcdDamaged(const uint8_t* value, int bytes) {
+  // A field that reads as a number is the common case, told without the text
+  // conversion; any other goes through it, which notes the damaged field.
+  int64_t number;
+  if (bytes > 0 && BcdSignedValue(value, uint16_t(bytes), &number)) return false;
   char digits[48] = {};
   return bytes > 0 && bytes < 24 && BcdChg(FA, value, uint16_t(bytes), digits, sizeof digits - 1) == kBcdNoNumber;
 }

@@ -429,8 +429,86 @@ void BcdForgetBadField() {
   t_bad_len = 0;
 }
 
+namespace {
+
+// The value of a packed byte of two decimal digits, or 0xFF when a nibble is not one.
+constexpr std::array<uint8_t, 256> kPairValue = [] {
+  std::array<uint8_t, 256> t{};
+  for (int b = 0; b < 256; ++b) t[size_t(b)] = (b >> 4) > 9 || (b & 0x0F) > 9 ? 0xFF : uint8_t((b >> 4) * 10 + (b & 0x0F));
+  return t;
+}();
+
+// The packed byte of each value 0..99.
+constexpr std::array<uint8_t, 100> kPairByte = [] {
+  std::array<uint8_t, 100> t{};
+  for (int v = 0; v < 100; ++v) t[size_t(v)] = uint8_t((v / 10) << 4 | v % 10);
+  return t;
+}();
+
+// A signed packed field read straight into an integer, as StFbcd2CalcForm
+// reads it. False for anything that one would answer with an error (a bad
+// sign or digit, a field too long): those go the general way, which gives the
+// error and notes the field.
+bool FastFbcd(const uint8_t* p, uint16_t len, int64_t& v) {
+  if (len > 20) return false;
+  size_t first = 0;
+  while (first < len && p[first] == 0) ++first;
+  v = 0;
+  if (first == len) return true;
+  const uint8_t last = p[len - 1];
+  const uint8_t sign = last & 0x0F;
+  if ((sign != kPlus && sign != kMinus) || len - first > 8) return false;
+  uint64_t m = 0;
+  for (size_t i = first; i + 1 < len; ++i) {
+    const uint8_t d = kPairValue[p[i]];
+    if (d > 99) return false;
+    m = m * 100 + d;
+  }
+  if ((last >> 4) > 9) return false;
+  m = m * 10 + (last >> 4);
+  v = sign == kMinus ? -int64_t(m) : int64_t(m);
+  return true;
+}
+
+// A + B into a signed packed field, both operands signed packed fields. The
+// same result as the calculation form gives: a sum of like signs turns around
+// once at the field's digits, zero is all zero bytes, and digits beyond the
+// field are dropped. False when an operand needs the general way.
+bool FastAddFFF(const uint8_t* a, uint16_t aLen, const uint8_t* b, uint16_t bLen, uint8_t* out,
+                uint16_t outLen) {
+  int64_t x, y;
+  if (!FastFbcd(a, aLen, x) || !FastFbcd(b, bLen, y)) return false;
+  const int64_t sum = x + y;  // at most 2 * (10^15 - 1) either way
+  uint64_t m = uint64_t(sum < 0 ? -sum : sum);
+  const int fieldDigits = 2 * int(outLen) - 1;
+  if ((x < 0) == (y < 0) && fieldDigits > 0 && fieldDigits < 16 && m >= kPow10[size_t(fieldDigits)])
+    m -= kPow10[size_t(fieldDigits)];
+  std::memset(out, 0, outLen);
+  if (m == 0 || outLen == 0) return true;
+  m %= kPow10[size_t(std::min(15, fieldDigits))];
+  out[outLen - 1] = uint8_t((m % 10) << 4 | (sum < 0 ? kMinus : kPlus));
+  m /= 10;
+  for (size_t k = size_t(outLen) - 1; m != 0 && k > 0; --k, m /= 100) out[k - 1] = kPairByte[m % 100];
+  return true;
+}
+
+}  // namespace
+
+bool BcdSignedValue(const void* data, uint16_t len, int64_t* value) {
+  return FastFbcd(static_cast<const uint8_t*>(data), len, *value);
+}
+
 int BcdCal(const char* code, const void* op1, uint16_t len1, const void* op2, uint16_t len2,
            void* result, uint16_t result_len) {
+  if (code != nullptr && code[0] == 'A' && code[1] == 'F' && code[2] == 'F' && code[3] == 'F' && code[4] == '\0' &&
+      FastAddFFF(static_cast<const uint8_t*>(op1), len1, static_cast<const uint8_t*>(op2), len2,
+                 static_cast<uint8_t*>(result), result_len))
+    return 0;
+  return BcdCalGeneral(code, op1, len1, op2, len2, result, result_len);
+}
+
+int BcdCalGeneral(const char* code, const void* op1, uint16_t len1, const void* op2, uint16_t len2,
+                  void* result, uint16_t result_len) {
   if (code == nullptr) return kErrCode;
   const std::string_view c(code, strnlen(code, 5));
   if (c == "AUUU") {

@@ -15,6 +15,10 @@ inline constexpr int kBcdNoNumber = -4;
 // formats of op1, op2 and the result.
 int BcdCal(const char* code, const void* op1, uint16_t len1, const void* op2, uint16_t len2,
            void* result, uint16_t result_len);
+// BcdCal without its shortcuts: every code through the one calculation form.
+// BcdCal gives the same bytes and results; tests compare the two.
+int BcdCalGeneral(const char* code, const void* op1, uint16_t len1, const void* op2, uint16_t len2,
+                  void* result, uint16_t result_len);
 // code: source format, destination format.
 int BcdChg(const char* code, const void* src, uint16_t src_len, void* dst, uint16_t dst_len);
 // 1 a > b, -1 a < b, 0 equal (signed packed fields of any length).
@@ -25,6 +29,10 @@ int BcdComp(const void* a, uint16_t a_len, const void* b, uint16_t b_len);
 // field is damaged.
 const void* BcdBadField(uint16_t* len = nullptr);
 void BcdForgetBadField();
+// A signed packed field as an integer (an all-zero field is 0): true when
+// the F conversions read it without error, false when they would answer -4 or
+// -51. Notes no bad field.
+bool BcdSignedValue(const void* data, uint16_t len, int64_t* value);
 // 0 when every nibble is a decimal digit, else -4.
 int BcdCheck(const void* data, uint16_t len);
 // Compares two 9-byte PLU codes: 1, -1 or 0.

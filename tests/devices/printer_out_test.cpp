@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <future>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -249,6 +250,70 @@ TEST_F(PrinterOutTest, PaperShowsStoredImagesAsImageLines) {
     ASSERT_EQ(OutBitMap(13, 5, 1), 0) << type;
     EXPECT_EQ(Paper(13), "\n[IMAGE 5]\n\n") << type;
   }
+}
+
+// Printer bytes that are hard to render, each case as writes of one print
+// job on fresh paper: commands split across writes or cut short by the end
+// of a write, command letters and bytes above 0x7F inside the text, and
+// lines the paper stands inside between writes; written one by one and
+// gathered in one batch. Type 1 has its default commands; type 99 has no
+// driver record, so only the fixed sequences count.
+TEST_F(PrinterOutTest, PaperOfTrickyByteSequences) {
+  struct Case {
+    const char* what;
+    int type;
+    std::vector<Bytes> writes;
+    const char* paper;
+  };
+  const Case cases[] = {
+      {"long feed split after ESC", 1, {{'A', 0x1B}, {'d', 2, 'B', '\n'}}, "AdB\n"},
+      {"long feed without its count", 1, {{'A', 0x1B, 'd'}, {3, 'B', '\n'}}, "AB\n"},
+      {"long feed of 0 and of 2 inside a line", 1, {{'A', 0x1B, 'd', 0, 'B', 0x1B, 'd', 2, 'C', '\n'}}, "AB\n\nC\n"},
+      {"logo cut short", 1, {{'A', 0x1C, 'p', 1}}, "A\n[LOGO 0]\n"},
+      {"logo and cut after a written line part", 1, {{'A'}, {0x1C, 'p', 1, 7}, {'B'}, {0x1D, 'V', '1'}}, "A\n[LOGO 7]\nB\n=== CUT ===\n"},
+      {"image and drawer kick cut short", 1, {{'A', 0x1C, 'p'}, {'B', 0x1B, 'p', '0'}, {'C', '\n'}}, "ApBC\n"},
+      {"image whole, download and station select", 1,
+       {{'A', 0x1C, 'p', 9, 0, 'B', 0x1B, 'g', 0, 4, 'C', 0x1B, 'c', '0', 2, 'D', '\n'}}, "A\n[IMAGE 9]\nBCD\n"},
+      {"command letters and high bytes as text", 1,
+       {{'@', 'd', 'p', 'V', '!', 0x7F, 0x80, 0xE9, 0xFF, ' ', '\n'}}, "@dpV!\x7F" "\x80" "\xE9" "\xFF" " \n"},
+      {"styles, their cancels and other control bytes dropped", 1,
+       {Cat({kInit, kExpOn, {'A'}, kExpOff, {0x07, 0x0D, 0x00, 'B', '\n'}})}, "AB\n"},
+      {"a command at the very end of each write", 1, {{'A', 0x1B, '@'}, {'B', 0x1B, '!'}, {0, 'C', '\n'}}, "AB!C\n"},
+      {"barcode set-up and code table", 1,
+       {{0x1D, 'H', 2, 0x1D, 'h', 80, 0x1D, 'k', 2, 13, '1', '2', 0x1B, 't', 1, '3', '\n'}}, "123\n"},
+      {"no driver: only fixed sequences count", 99,
+       {{'A', 0x1B, '@', 0x1B, 'd', 2, 'B', 0x1C, 'p', 1, 3, 'C', 0x1B, 'p', '0', '0', '0', 'D', '\n'}}, "A@dB\n[IMAGE 1]\nCD\n"},
+      {"no driver: fixed sequence cut short", 99, {{'A', 0x1D, 'k', 2}, {'B'}}, "AB"},
+  };
+  for (const bool batched : {false, true}) {
+    for (const Case& c : cases) {
+      std::remove(PaperPath(13).c_str());
+      {
+        std::optional<PaperBatch> batch;
+        if (batched) batch.emplace(13);
+        for (const Bytes& w : c.writes) ASSERT_EQ(PaperWrite(13, c.type, w.data(), int(w.size())), 0) << c.what;
+        if (batched) {
+          EXPECT_EQ(batch->End(), 0) << c.what;
+        }
+      }
+      EXPECT_EQ(Paper(13), c.paper) << c.what << (batched ? ", in one batch" : "");
+    }
+  }
+}
+
+// The paper follows the driver record of the printer type as it is now:
+// a long feed reprogrammed to ESC J is recognised at the next write, and
+// the old ESC d prints as text.
+TEST_F(PrinterOutTest, PaperFollowsAReprogrammedDriverRecord) {
+  const Bytes feeds = {'A', 0x1B, 'd', 2, 'B', 0x1B, 'J', 2, 'C', '\n'};
+  ASSERT_EQ(PaperWrite(13, 1, feeds.data(), int(feeds.size())), 0);
+  uint8_t drv[110];
+  ASSERT_GE(GetFileRec(F_PRT_DRIVER, 1, 1, drv), 0);
+  uint8_t* feed = drv + 10 * kCmdLongFeed;
+  feed[1] = 'J';
+  ASSERT_EQ(PutFileRec(F_PRT_DRIVER, 1, 1, drv, sizeof drv), 0);
+  ASSERT_EQ(PaperWrite(13, 1, feeds.data(), int(feeds.size())), 0);
+  EXPECT_EQ(Paper(13), "A\n\nBJC\nAdB\n\nC\n");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -443,3 +444,90 @@ TEST(BcdHelpers, NibbleLengthBackCountsUpToTheLastNonZeroDigit) {
 }
 
 }  // namespace
+
+namespace {
+
+// A signed packed operand for the sum below: leading zero bytes, digits that
+// are mostly nines or zeros near the field's capacity, a sign C, D or other,
+// and now and then a nibble that is no digit.
+std::vector<uint8_t> RandomFbcd(std::mt19937& rng, size_t len) {
+  std::vector<uint8_t> b(len);
+  const size_t zeros = rng() % (len + 1);
+  const unsigned style = rng() % 4;
+  for (size_t i = zeros; i < len; ++i) {
+    auto digit = [&] { return uint8_t(style == 0 ? 9 : style == 1 ? (rng() % 3 ? 0 : 1) : rng() % 10); };
+    b[i] = uint8_t(digit() << 4 | digit());
+  }
+  if (zeros < len) {
+    const unsigned s = rng() % 8;
+    b[len - 1] = uint8_t((b[len - 1] & 0xF0) | (s < 3 ? 0xC : s < 6 ? 0xD : rng() % 16));
+  }
+  if (rng() % 16 == 0) {
+    const size_t nibble = rng() % (2 * len);
+    uint8_t& byte = b[nibble / 2];
+    const auto bad = uint8_t(10 + rng() % 6);
+    byte = nibble % 2 ? uint8_t((byte & 0xF0) | bad) : uint8_t((byte & 0x0F) | bad << 4);
+  }
+  return b;
+}
+
+}  // namespace
+
+// The shortcut BcdCal takes for a sum of signed packed fields gives every
+// byte, result and noted bad field that the general calculation gives,
+// written apart from the operands or over the second one; and a field read as
+// an integer reads as its text does.
+TEST(BcdCal, SignedPackedSumMatchesTheGeneralPath) {
+  std::mt19937 rng(20261216);
+  int sums = 0, errors = 0;
+  for (int n = 0; n < 200000; ++n) {
+    const auto a = RandomFbcd(rng, 1 + rng() % 10);
+    const auto b = RandomFbcd(rng, 1 + rng() % 10);
+    const auto outLen = uint16_t(rng() % 11);
+    // One byte past the result field, which neither path may touch.
+    std::vector<uint8_t> garbage(outLen + 1u);
+    for (auto& g : garbage) g = uint8_t(rng());
+    const bool overB = rng() % 4 == 0 && outLen > 0;
+    const std::string what = ToHex(a.data(), a.size()) + " + " + ToHex(b.data(), b.size()) + " into " +
+                             std::to_string(outLen) + (overB ? " over the second" : "");
+
+    int rc[2];
+    std::vector<uint8_t> out[2];
+    const void* bad[2];
+    uint16_t badLen[2];
+    for (int path = 0; path < 2; ++path) {
+      std::vector<uint8_t> x = a, y = b, res = garbage;
+      uint8_t* dst = res.data();
+      if (overB) {
+        y.resize(std::max<size_t>(y.size(), outLen) + 1, garbage.back());
+        dst = y.data();
+      }
+      BcdForgetBadField();
+      auto* cal = path == 0 ? &BcdCal : &BcdCalGeneral;
+      rc[path] = cal(AFFF, x.data(), uint16_t(a.size()), y.data(), uint16_t(b.size()), dst, outLen);
+      out[path].assign(dst, dst + outLen + 1);
+      const void* p = BcdBadField(&badLen[path]);
+      bad[path] = p == nullptr ? nullptr : p == x.data() ? &a : p == y.data() ? &b : p;
+    }
+    ASSERT_EQ(rc[1], rc[0]) << what;
+    ASSERT_EQ(ToHex(out[1].data(), outLen + 1u), ToHex(out[0].data(), outLen + 1u)) << what;
+    ASSERT_EQ(bad[1], bad[0]) << what;
+    ASSERT_EQ(badLen[1], badLen[0]) << what;
+    (rc[0] == 0 ? sums : errors)++;
+
+    // The same field read as an integer: exactly when the text conversion
+    // reads it, to the same value, and without noting it.
+    char text[48] = {};
+    const int textRc = BcdChg(FA, a.data(), uint16_t(a.size()), text, sizeof text - 1);
+    BcdForgetBadField();
+    int64_t value = -1;
+    ASSERT_EQ(textRc == 0, BcdSignedValue(a.data(), uint16_t(a.size()), &value)) << what;
+    ASSERT_EQ(nullptr, BcdBadField()) << what;
+    if (textRc == 0) {
+      ASSERT_EQ(std::to_string(value), text) << what;
+    }
+  }
+  // Both kinds of case were met in numbers.
+  EXPECT_GT(sums, 100000);
+  EXPECT_GT(errors, 10000);
+}

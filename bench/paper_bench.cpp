@@ -1,0 +1,268 @@
+// The ALL PLUS X report of 65,000 sold PLUs printed on the receipt paper as
+// the terminal prints it: the REPORT key (03010) in X mode, played as the
+// headless terminal plays keys, with the hooks zoq900 installs; the report
+// goes through the print jobs onto the paper emulator.
+//
+//   PluXReport       the key, from the REPORT key to the report on paper;
+//   ScanAndWrite     the baseline: a scan of the report's data (the 65,000
+//                    PLU totals records read) and the report's printer bytes
+//                    (captured once from the same report) written to a
+//                    file as they are, through a 4 KB buffer;
+//   PaperReplay      the report's paper writes (as captured) made again
+//                    through the paper emulator, 100 writes a batch as a
+//                    print packet gathers its lines;
+//   RawWrite         the baseline of the replay: the same bytes written raw.
+//
+// Goals: the report within 5x its baseline, and the replay within 5x the raw
+// write, measured in the same run (the medians of the interleaved
+// repetitions, CPU time). The program ends with 1 when a goal is not met, or
+// when a key is refused or the report does not reach the paper whole.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bench/bench_ratio.h"
+#include "bench/bench_terminal.h"
+#include "devices/paper.h"
+#include "engine/core/bridge_script.h"
+#include "engine/core/script_runner.h"
+#include "platform/fd_io.h"
+#include "program/terminal_hooks.h"
+#include "store/bcd.h"
+#include "store/bridge.h"
+#include "store/default_pgm.h"
+#include "store/mem_alloc.h"
+#include "store/plu.h"
+#include "store/record_files.h"
+
+namespace {
+
+constexpr int kPlus = 65000;
+constexpr int kBatch = 1000;
+constexpr int kRounds = 5;  // the report and the baseline, interleaved
+constexpr double kGoal = 5.0;
+constexpr double kReplayGoal = 5.0;
+constexpr size_t kRawBuffer = 4096;
+constexpr size_t kReplayBatch = 100;  // writes a batch: two a line, about the lines of a packet
+
+BenchTerminal* g_term = nullptr;
+
+void PutCode(uint64_t n, uint8_t* c) {
+  for (int i = 8; i >= 0; --i) {
+    c[i] = uint8_t(n % 10);
+    n /= 10;
+    c[i] |= uint8_t((n % 10) << 4);
+    n /= 10;
+  }
+}
+
+ScriptBridge& Bridge() {
+  // A refused key fails the run: the figures would be of something else.
+  static ScriptBridge bridge([](const std::string& l) {
+    if (l.rfind("err", 0) == 0) {
+      std::fprintf(stderr, "paper_bench: refused: %s\n", l.c_str());
+      g_term->Fail("a key was refused");
+    }
+  });
+  return bridge;
+}
+
+void Play(ScriptRunner& run, const std::string& line) {
+  std::string error;
+  if (!run.Step(line, &error)) {
+    std::fprintf(stderr, "paper_bench: %s: %s\n", line.c_str(), error.c_str());
+    g_term->Fail("a script line was not played");
+  }
+}
+
+std::vector<uint8_t> g_raw;                // the printer bytes of one report on the receipt
+std::vector<std::pair<int, int>> g_writes;  // its paper writes: offset and length in g_raw
+void Capture(int port, const uint8_t* data, int length) {
+  if (port != 13) return;
+  g_writes.emplace_back(int(g_raw.size()), length);
+  g_raw.insert(g_raw.end(), data, data + length);
+}
+
+off_t FileSize(const std::string& path) {
+  std::error_code ec;
+  const auto n = std::filesystem::file_size(path, ec);
+  return ec ? -1 : off_t(n);
+}
+
+class Terminal {
+ public:
+  Terminal() : term_((InstallTerminalHooks(), "paper_bench")) {
+    g_term = &term_;
+    alloc_para a = *MemAllocRec();
+    a.ulPlus = kPlus;
+    ubDoNotMakePlu = 1;
+    const int rc = SetMemAllocOnProc(&a);
+    ubDoNotMakePlu = 0;
+    if (rc < 0) term_.Fail("65000 PLUs do not fit");
+
+    const size_t size = size_t(PluRecSize());
+    std::vector<uint8_t> batch(size * kBatch);
+    for (int first = 0; first < kPlus; first += kBatch) {
+      std::fill(batch.begin(), batch.end(), 0);
+      for (int i = 0; i < kBatch; ++i) {
+        price_plu_main p{};
+        PutCode(uint64_t(first + i + 1), p.aubPluCode);
+        std::memcpy(p.acDesc, "BENCH ITEM          ", 20);
+        p.ubGroup = 0x01;
+        p.aubStatus[1] = 0x01;  // status group 1
+        p.axLevel[0].ubLevel = 0x01;
+        std::memcpy(batch.data() + size_t(i) * size, &p, size);
+      }
+      if (InMngPlu(kPluOpAdd, kBatch, batch.data()) != 0) term_.Fail("adding PLUs failed");
+    }
+    if (PluCount() != kPlus) term_.Fail("the PLU file is not full");
+
+    // Every PLU sold at price level 1: n/100 items for n.00.
+    const alloc_para* m = MemAllocRec();
+    const int c = m->uwCntDigits / 2 + 1;
+    std::vector<uint8_t> rec(paxFileTab[F_PLU1].size);
+    for (int r = 0; r < kPlus; ++r) {
+      std::fill(rec.begin(), rec.end(), 0);
+      int32_t count = 100 * (1 + r % 50), amount = 100 * (1 + r % 977);
+      if (BcdChg(LF, &count, 4, rec.data() + 2 * c, uint16_t(c)) < 0 ||
+          BcdChg(LF, &amount, 4, rec.data() + 3 * c, uint16_t(m->uwAmtDigits / 2 + 1)) < 0 ||
+          PutFileRec(F_PLU1, uint16_t(r), 1, rec.data(), rec.size()) != 0)
+        term_.Fail("the PLU totals cannot be written");
+    }
+
+    SetBridge(&Bridge());
+    run_ = new ScriptRunner(Bridge(), true);
+    Play(*run_, "digits 1");
+    Play(*run_, "key 40");
+    Play(*run_, "mode X");
+    run_->Settle();
+
+    // One report with the printer bytes captured: the baseline's paper,
+    // and the size a whole report leaves on the receipt paper.
+    SetPaperTap(Capture);
+    Report();
+    SetPaperTap(nullptr);
+    paper_size_ = FileSize(PaperPath(13));
+    if (g_raw.empty() || paper_size_ <= 0) term_.Fail("the report printed nothing");
+    totals_.resize(paxFileTab[F_PLU1].size);
+  }
+
+  // The REPORT key for the ALL PLUS X report, on fresh paper.
+  void Report() {
+    std::remove(PaperPath(13).c_str());
+    std::remove(PaperPath(14).c_str());
+    Play(*run_, "digits 03010");
+    Play(*run_, "key 36");
+    run_->Settle();
+  }
+
+  void CheckPaper() {
+    if (FileSize(PaperPath(13)) != paper_size_) term_.Fail("the report did not reach the paper whole");
+  }
+
+  // The baseline: the PLU totals read, the printer bytes written as they are.
+  void ScanAndWrite() {
+    unsigned sum = 0;
+    for (int r = 0; r < kPlus; ++r) {
+      if (GetFileRec(F_PLU1, uint16_t(r), 1, totals_.data(), totals_.size()) < 0) term_.Fail("totals unreadable");
+      sum += totals_[0];
+    }
+    benchmark::DoNotOptimize(sum);
+    RawWrite();
+  }
+
+  // The report's printer bytes written to a file through a 4 KB buffer.
+  void RawWrite() {
+    const std::string path = term_.root() + "/raw.txt";
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) term_.Fail("the raw file cannot be made");
+    for (size_t at = 0; at < g_raw.size(); at += kRawBuffer)
+      if (!WriteAll(fd, g_raw.data() + at, std::min(kRawBuffer, g_raw.size() - at)))
+        term_.Fail("the raw bytes cannot be written");
+    ::close(fd);
+  }
+
+  // The report's paper writes replayed on fresh receipt paper, gathered in
+  // batches as the print jobs gather a packet's lines.
+  void Replay() {
+    std::remove(PaperPath(13).c_str());
+    uint8_t port[24];
+    const int type = GetFileRec(F_PORT_TBL, 12, 1, port) >= 0 ? port[22] : 0;
+    for (size_t first = 0; first < g_writes.size(); first += kReplayBatch) {
+      PaperBatch batch(13);
+      const size_t end = std::min(g_writes.size(), first + kReplayBatch);
+      for (size_t w = first; w < end; ++w)
+        if (PaperWrite(13, type, g_raw.data() + g_writes[w].first, g_writes[w].second) < 0)
+          term_.Fail("a replayed write failed");
+      if (batch.End() < 0) term_.Fail("a replayed batch failed");
+    }
+    CheckPaper();
+  }
+
+  size_t raw_bytes() const { return g_raw.size(); }
+
+ private:
+  BenchTerminal term_;
+  ScriptRunner* run_ = nullptr;
+  off_t paper_size_ = 0;
+  std::vector<uint8_t> totals_;
+};
+
+Terminal& Term() {
+  static Terminal t;
+  return t;
+}
+
+void PluXReport(benchmark::State& state) {
+  Terminal& t = Term();
+  for (auto _ : state) {
+    t.Report();
+    state.PauseTiming();
+    t.CheckPaper();
+    state.ResumeTiming();
+  }
+  state.counters["printer_bytes"] = double(t.raw_bytes());
+}
+
+void ScanAndWrite(benchmark::State& state) {
+  Terminal& t = Term();
+  for (auto _ : state) t.ScanAndWrite();
+}
+
+void PaperReplay(benchmark::State& state) {
+  Terminal& t = Term();
+  for (auto _ : state) t.Replay();
+}
+
+void RawWrite(benchmark::State& state) {
+  Terminal& t = Term();
+  for (auto _ : state) t.RawWrite();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  RatioReporter reporter;
+  for (int round = 0; round < kRounds; ++round) {
+    benchmark::RegisterBenchmark("PluXReport", PluXReport)->Unit(benchmark::kMillisecond)->Iterations(1);
+    benchmark::RegisterBenchmark("ScanAndWrite", ScanAndWrite)->Unit(benchmark::kMillisecond)->MinTime(0.1);
+    benchmark::RegisterBenchmark("PaperReplay", PaperReplay)->Unit(benchmark::kMillisecond)->Iterations(2);
+    benchmark::RegisterBenchmark("RawWrite", RawWrite)->Unit(benchmark::kMillisecond)->MinTime(0.1);
+  }
+  reporter.AddGoal({"ALL PLUS X report of 65000 PLUs / totals scan + raw write", "PluXReport", "ScanAndWrite", kGoal});
+  reporter.AddGoal({"Its paper writes through the paper / raw write", "PaperReplay", "RawWrite", kReplayGoal});
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const int missed = reporter.PrintGoals();
+  benchmark::Shutdown();
+  return missed > 0 ? 1 : 0;
+}
