@@ -3,6 +3,7 @@
 #pragma once
 #include <stdlib.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -18,6 +19,16 @@
 #include "store/mem_alloc.h"
 #include "store/semaphores.h"
 #include "store/startup.h"
+
+// A PLU code of 9 packed bytes (18 digits) holding the number n.
+inline void PutPluCode(uint64_t n, uint8_t* c) {
+  for (int i = 8; i >= 0; --i) {
+    c[i] = uint8_t(n % 10);
+    n /= 10;
+    c[i] |= uint8_t((n % 10) << 4);
+    n /= 10;
+  }
+}
 
 class BenchTerminal {
  public:

@@ -55,15 +55,6 @@ constexpr size_t kReplayBatch = 100;  // writes a batch: two a line, about the l
 
 BenchTerminal* g_term = nullptr;
 
-void PutCode(uint64_t n, uint8_t* c) {
-  for (int i = 8; i >= 0; --i) {
-    c[i] = uint8_t(n % 10);
-    n /= 10;
-    c[i] |= uint8_t((n % 10) << 4);
-    n /= 10;
-  }
-}
-
 ScriptBridge& Bridge() {
   // A refused key fails the run: the figures would be of something else.
   static ScriptBridge bridge([](const std::string& l) {
@@ -114,7 +105,7 @@ class Terminal {
       std::fill(batch.begin(), batch.end(), 0);
       for (int i = 0; i < kBatch; ++i) {
         price_plu_main p{};
-        PutCode(uint64_t(first + i + 1), p.aubPluCode);
+        PutPluCode(uint64_t(first + i + 1), p.aubPluCode);
         std::memcpy(p.acDesc, "BENCH ITEM          ", 20);
         p.ubGroup = 0x01;
         p.aubStatus[1] = 0x01;  // status group 1

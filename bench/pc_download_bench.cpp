@@ -89,15 +89,6 @@ Bytes Unit(const Bytes& body) {
   return u;
 }
 
-void PutCode(uint64_t n, uint8_t* c) {
-  for (int i = 8; i >= 0; --i) {
-    c[i] = uint8_t(n % 10);
-    n /= 10;
-    c[i] |= uint8_t((n % 10) << 4);
-    n /= 10;
-  }
-}
-
 // The download's units: the PLU change command of file 83 for this
 // terminal, the data frames of whole 92-byte records in code order (as the
 // PC keeps its PLU file), then DLE EOT.
@@ -112,7 +103,7 @@ std::vector<Bytes> DownloadUnits() {
                uint8_t(first + count - 1), uint8_t((first + count - 1) >> 8)};
     for (int i = 0; i < count; ++i) {
       uint8_t rec[kPluMaxRecSize] = {};
-      PutCode(1000 + 7 * uint64_t(first + i), rec);
+      PutPluCode(1000 + 7 * uint64_t(first + i), rec);
       std::memcpy(rec + 9, "BENCH ITEM          ", 20);
       rec[29] = 0x01;  // group 1
       rec[31] = 0x01;

@@ -31,15 +31,6 @@ constexpr int kBatch = 1000;
 constexpr int kRounds = 5;  // the start and the read, interleaved
 constexpr double kGoal = 5.0;
 
-void PutCode(uint64_t n, uint8_t* c) {
-  for (int i = 8; i >= 0; --i) {
-    c[i] = uint8_t(n % 10);
-    n /= 10;
-    c[i] |= uint8_t((n % 10) << 4);
-    n /= 10;
-  }
-}
-
 class FullImage {
  public:
   FullImage() : term_("startup-full-bench") {
@@ -72,7 +63,7 @@ class FullImage {
       std::fill(batch.begin(), batch.end(), 0);
       for (size_t i = 0; i < n; ++i) {
         price_plu_main p{};
-        PutCode(codes[first + i], p.aubPluCode);
+        PutPluCode(codes[first + i], p.aubPluCode);
         std::memcpy(p.acDesc, "BENCH ITEM          ", 20);
         p.ubGroup = 0x01;
         for (int l = 0; l < 5; ++l) p.axLevel[l].ubLevel = uint8_t(l + 1);
@@ -133,7 +124,7 @@ void FullStart(benchmark::State& state) {
 void StartAndFirstLookup(benchmark::State& state) {
   FullImage& f = Image();
   uint8_t code[9];
-  PutCode(1000, code);
+  PutPluCode(1000, code);
   price_plu_main buf;
   int position;
   for (auto _ : state) {
