@@ -172,6 +172,19 @@ class LineOut {
     if (n_ == kOutSize) Flush();
     buf_[n_++] = b;
   }
+  // A run of characters (no control byte) in the printer's code page, put as
+  // Byte would put them one by one.
+  void Text(const uint8_t* s, int len, int type) {
+    while (len > 0) {
+      if (n_ == kOutSize) Flush();
+      const int k = std::min(len, kOutSize - n_);
+      uint8_t* to = buf_ + n_;
+      for (int j = 0; j < k; ++j) to[j] = s[j] <= 0x7F ? s[j] : conv_ch(s[j], type);
+      n_ += k;
+      s += k;
+      len -= k;
+    }
+  }
   void Command(int command, int cancel, uint8_t argument = 0) {
     uint8_t b[kCmdMax];
     Put(b, Cmd(drv_, argument, b, command, cancel));
@@ -323,6 +336,15 @@ int PrinterOut(int index, const char* text, int length, int init) {
         character = true;
         break;
       default:
+        // A run of characters goes out at once; a pending double width is
+        // ended after its first character, so it takes them one at a time.
+        if (c >= 0x20 && !pending_double) {
+          int end = i + 1;
+          while (end < length && s[end] >= 0x20 && s[end] != kPcEuro) ++end;
+          out.Text(s + i, end - i, type);
+          i = end - 1;
+          break;
+        }
         out.Byte(c >= 0x20 && c <= 0x7F ? c : conv_ch(c, type));  // plain text goes as it is
         character = true;
         break;
