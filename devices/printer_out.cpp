@@ -230,6 +230,7 @@ int PrinterOut(int index, const char* text, int length, int init) {
   // Station lines print nothing: they select the station of the next line.
   for (int i = 0; i < length; ++i) {
     const uint8_t c = s[i];
+    if (c >= 0x20) continue;  // the codes looked for are control bytes
     if (c == kPcFeed) ++i;
     else if (c == kPcLabel) i += 19;
     else if (c == kPcItf) break;
