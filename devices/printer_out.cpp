@@ -102,6 +102,35 @@ int Cmd(const uint8_t* drv, uint8_t argument, uint8_t* buffer, int command, int 
   return len;
 }
 
+// Eight bytes at a time: whether a word holds a control byte (below 0x20),
+// a given byte, or a byte above 0x7F. Each test is exact for the word.
+constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+inline uint64_t Word(const uint8_t* s) {
+  uint64_t w;
+  std::memcpy(&w, s, sizeof w);
+  return w;
+}
+inline bool HasBelow(uint64_t w, uint8_t n) { return ((w - kOnes * n) & ~w & kHighs) != 0; }
+inline bool HasByte(uint64_t w, uint8_t b) { return HasBelow(w ^ (kOnes * b), 1); }
+
+// The first control byte of s at or after i, or length.
+int NextControl(const uint8_t* s, int i, int length) {
+  while (i + 8 <= length && !HasBelow(Word(s + i), 0x20)) i += 8;
+  while (i < length && s[i] >= 0x20) ++i;
+  return i;
+}
+
+// The end of the run of characters (no control byte, no euro sign) at i.
+int RunEnd(const uint8_t* s, int i, int length) {
+  while (i + 8 <= length) {
+    const uint64_t w = Word(s + i);
+    if (HasBelow(w, 0x20) || HasByte(w, kPcEuro)) break;
+    i += 8;
+  }
+  while (i < length && s[i] >= 0x20 && s[i] != kPcEuro) ++i;
+  return i;
+}
+
 bool IsEuroType(int type) {
   return type == 1 || type == 2 || type == 3 || type == 7 || type == 9 || type == 17 || type == 19;
 }
@@ -172,6 +201,21 @@ class LineOut {
     if (n_ == kOutSize) Flush();
     buf_[n_++] = b;
   }
+  // A run of characters (no control byte) in the printer's code page, put as
+  // Byte would put them one by one.
+  void Text(const uint8_t* s, int len, int type) {
+    while (len > 0) {
+      if (n_ == kOutSize) Flush();
+      const int k = std::min(len, kOutSize - n_);
+      uint8_t* to = buf_ + n_;
+      int j = 0;
+      for (; j + 8 <= k && !(Word(s + j) & kHighs); j += 8) std::memcpy(to + j, s + j, 8);
+      for (; j < k; ++j) to[j] = s[j] <= 0x7F ? s[j] : conv_ch(s[j], type);
+      n_ += k;
+      s += k;
+      len -= k;
+    }
+  }
   void Command(int command, int cancel, uint8_t argument = 0) {
     uint8_t b[kCmdMax];
     Put(b, Cmd(drv_, argument, b, command, cancel));
@@ -215,8 +259,8 @@ int PrinterOut(int index, const char* text, int length, int init) {
     if (const int rc = SlipPaper(port, 1000); rc < 0) return rc;
 
   // Station lines print nothing: they select the station of the next line.
-  for (int i = 0; i < length; ++i) {
-    const uint8_t c = s[i];
+  for (int i = NextControl(s, 0, length); i < length; i = NextControl(s, i + 1, length)) {
+    const uint8_t c = s[i];  // the codes looked for are control bytes
     if (c == kPcFeed) ++i;
     else if (c == kPcLabel) i += 19;
     else if (c == kPcItf) break;
@@ -323,6 +367,14 @@ int PrinterOut(int index, const char* text, int length, int init) {
         character = true;
         break;
       default:
+        // A run of characters goes out at once; a pending double width is
+        // ended after its first character, so it takes them one at a time.
+        if (c >= 0x20 && !pending_double) {
+          const int end = RunEnd(s, i + 1, length);
+          out.Text(s + i, end - i, type);
+          i = end - 1;
+          break;
+        }
         out.Byte(c >= 0x20 && c <= 0x7F ? c : conv_ch(c, type));  // plain text goes as it is
         character = true;
         break;

@@ -92,7 +92,16 @@ TEST_F(PrinterOutTest, ControlCodesBecomeTheCommandsOfThePrinterType) {
     Bytes line;
     int init;
     Bytes want;
-  } cases[] = {
+  };
+  // Thirty euro signs then forty letters: the letters cross the end of the
+  // line buffer.
+  const Bytes kEuro7 = {0x1B, 't', 19, 0xD5, 0x1B, 't', 0};
+  Bytes euros(30, 0xAC), euros_out;
+  for (int k = 0; k < 30; ++k) euros_out = Cat({euros_out, kEuro7});
+  const Case cases[] = {
+      {"characters converted in a run", 1, {'a', 0xE9, 0xA3, 'b', 9, 'z'}, 1,
+       Cat({kInit, kHead17, {'a', 0x82, 0x9C, 'b', 'c', 'z'}})},
+      {"a run past the buffer", 7, Cat({euros, Bytes(40, 'Q')}), 1, Cat({kInit, kHead17, euros_out, Bytes(40, 'Q')})},
       {"double run", 1, {20, 'A', 20, 'B', 'C'}, 1,
        Cat({kInit, kHead17, kExpOn, {'A', 'B'}, kExpOff, {'C'}, kInit})},
       {"double at end", 1, {20, 'A'}, 1, Cat({kInit, kHead17, kExpOn, {'A'}, kInit})},
