@@ -32,6 +32,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bench_script.h"
 #include "bench/bench_terminal.h"
 #include "devices/device_layer.h"
 #include "devices/drawer.h"
@@ -67,25 +68,6 @@ void CountingSleep(int ms) {
 
 BenchTerminal* g_term = nullptr;
 
-ScriptBridge& Bridge() {
-  // A refused key fails the run: the figures would be of other keys.
-  static ScriptBridge bridge([](const std::string& l) {
-    if (l.rfind("err", 0) == 0) {
-      std::fprintf(stderr, "drawer_wait_bench: refused: %s\n", l.c_str());
-      g_term->Fail("a key was refused");
-    }
-  });
-  return bridge;
-}
-
-void Play(ScriptRunner& run, const std::string& line) {
-  std::string error;
-  if (!run.Step(line, &error)) {
-    std::fprintf(stderr, "drawer_wait_bench: %s: %s\n", line.c_str(), error.c_str());
-    std::exit(1);
-  }
-}
-
 void SetEmployeeDrawer(uint8_t drawer) {
   cashier_rec emp{};
   if (GetFileRec(F_CASHIER, 0, 1, &emp) != 1) g_term->Fail("employee 1 not readable");
@@ -99,6 +81,7 @@ void SetEmployeeDrawer(uint8_t drawer) {
 ScriptRunner& Terminal() {
   static BenchTerminal term("drawer_wait_bench");
   g_term = &term;
+  ScriptTerminal() = &term;
   static ScriptRunner* run = nullptr;
   if (run != nullptr) return *run;
   alloc_para a = *MemAllocRec();
@@ -120,8 +103,8 @@ ScriptRunner& Terminal() {
   // A printer drawer with no printer behind it reads open: the keys are
   // not refused for it, so that both cases ring the same sale.
   SetOpt(drawer::kAllowSalesWithDrawerOpen, 1);
-  SetBridge(&Bridge());
-  run = new ScriptRunner(Bridge(), true);
+  SetBridge(&RefusingBridge());
+  run = new ScriptRunner(RefusingBridge(), true);
   Play(*run, "digits 1");
   Play(*run, "key 40");
   return *run;

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "bench/bench_ratio.h"
+#include "bench/bench_script.h"
 #include "bench/bench_terminal.h"
 #include "devices/paper.h"
 #include "engine/core/bridge_script.h"
@@ -53,27 +54,6 @@ constexpr double kReplayGoal = 5.0;
 constexpr size_t kRawBuffer = 4096;
 constexpr size_t kReplayBatch = 100;  // writes a batch: two a line, about the lines of a packet
 
-BenchTerminal* g_term = nullptr;
-
-ScriptBridge& Bridge() {
-  // A refused key fails the run: the figures would be of something else.
-  static ScriptBridge bridge([](const std::string& l) {
-    if (l.rfind("err", 0) == 0) {
-      std::fprintf(stderr, "paper_bench: refused: %s\n", l.c_str());
-      g_term->Fail("a key was refused");
-    }
-  });
-  return bridge;
-}
-
-void Play(ScriptRunner& run, const std::string& line) {
-  std::string error;
-  if (!run.Step(line, &error)) {
-    std::fprintf(stderr, "paper_bench: %s: %s\n", line.c_str(), error.c_str());
-    g_term->Fail("a script line was not played");
-  }
-}
-
 std::vector<uint8_t> g_raw;                // the printer bytes of one report on the receipt
 std::vector<std::pair<int, int>> g_writes;  // its paper writes: offset and length in g_raw
 void Capture(int port, const uint8_t* data, int length) {
@@ -91,7 +71,7 @@ off_t FileSize(const std::string& path) {
 class Terminal {
  public:
   Terminal() : term_((InstallTerminalHooks(), "paper_bench")) {
-    g_term = &term_;
+    ScriptTerminal() = &term_;
     alloc_para a = *MemAllocRec();
     a.ulPlus = kPlus;
     ubDoNotMakePlu = 1;
@@ -129,8 +109,8 @@ class Terminal {
         term_.Fail("the PLU totals cannot be written");
     }
 
-    SetBridge(&Bridge());
-    run_ = new ScriptRunner(Bridge(), true);
+    SetBridge(&RefusingBridge());
+    run_ = new ScriptRunner(RefusingBridge(), true);
     Play(*run_, "digits 1");
     Play(*run_, "key 40");
     Play(*run_, "mode X");
