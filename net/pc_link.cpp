@@ -57,8 +57,10 @@ void AnswerPause() {
   }
 }
 
-int Read(int port, uint8_t* dst, int max) {
-  return port == kPcTcpPort ? GetBytesEther(dst, max) : GetBytes232(port, dst, max);
+// Reads `within` an exchange fail (kPcOffline) over TCP once the PC that
+// began it has left: the next PC's frames are never taken into it.
+int Read(int port, uint8_t* dst, int max, bool within) {
+  return port == kPcTcpPort ? GetBytesEther(dst, max, within) : GetBytes232(port, dst, max);
 }
 
 int Waiting(int port) { return port == kPcTcpPort ? GetReadCntEther() : GetReadCnt232(port); }
@@ -66,8 +68,9 @@ int Waiting(int port) { return port == kPcTcpPort ? GetReadCntEther() : GetReadC
 // Waits until at least `min` bytes wait on the PC link's channel, looked up
 // again on every pass (the channel may change meanwhile). The channel's
 // port, or kPcOffline when there is none or the deadline passed (no
-// deadline: ticks 0).
-int WaitBytes(int min, ULONG ticks) {
+// deadline: ticks 0), or, for a wait `within` an exchange over TCP, once
+// the PC that began it has left.
+int WaitBytes(int min, ULONG ticks, bool within) {
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ticks * kTickMs);
   for (;;) {
     int port = 0;
@@ -79,6 +82,7 @@ int WaitBytes(int min, ULONG ticks) {
         tm_wkafter(kNoPortTicks);
       return kPcOffline;
     }
+    if (within && port == kPcTcpPort && EtherPcLeft()) return kPcOffline;
     if (Waiting(port) >= min) return port;
     ULONG left = 0;
     if (ticks != 0) {
@@ -97,13 +101,13 @@ ULONG Remaining(Clock::time_point deadline) {
   return ms <= 0 ? 0 : std::max<ULONG>(1, ULONG((ms + kTickMs - 1) / kTickMs));
 }
 
-// Reads up to kScanLen bytes once at least 2 wait, before the deadline: the
-// count, or kPcOffline.
+// Reads up to kScanLen bytes of the exchange under way once at least 2
+// wait, before the deadline: the count, or kPcOffline.
 int ReadBefore(Clock::time_point deadline, uint8_t* buf) {
   const ULONG left = Remaining(deadline);
   if (left == 0) return kPcOffline;
-  const int port = WaitBytes(2, left);
-  return port < 0 ? kPcOffline : Read(port, buf, kScanLen);
+  const int port = WaitBytes(2, left, true);
+  return port < 0 ? kPcOffline : Read(port, buf, kScanLen, true);
 }
 
 int BuildFrame(uint16_t file, int counter, uint16_t first, uint16_t last, int length) {
@@ -216,9 +220,10 @@ int MakeRpack(int start, ULONG wait, int end, const uint8_t* bytes) {
       // A frame whose CRC would not fit behind its ETX is too long as well.
       if (trailer == 2 && count + 2 > kPcFrameMax) over = true;
     }
-    const int port = WaitBytes(1, wait);
+    const int port = WaitBytes(1, wait, true);
     if (port < 0) return kPcOffline;
-    n = Read(port, chunk, kPcRpackLen);
+    n = Read(port, chunk, kPcRpackLen, true);
+    if (n < 0) return kPcOffline;
     src = chunk;
     pos = 0;
   }
@@ -227,9 +232,9 @@ int MakeRpack(int start, ULONG wait, int end, const uint8_t* bytes) {
 int RcvIdle() {
   uint8_t buf[kScanLen];
   for (;;) {
-    const int port = WaitBytes(2, 0);
+    const int port = WaitBytes(2, 0, false);
     if (port < 0) return kPcOffline;
-    const int n = Read(port, buf, kScanLen);
+    const int n = Read(port, buf, kScanLen, false);
     for (int i = 0; i + 1 < n; ++i) {
       if (buf[i] != kPcDle || buf[i + 1] != kPcStx) continue;
       ON_RPACK[0] = kPcDle;

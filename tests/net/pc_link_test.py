@@ -581,6 +581,30 @@ class TcpLinkTest(Cases, unittest.TestCase):
         self.assertEqual(self.link.exchange(pc.command(UNKNOWN, 0, ID, 3, 5)), pc.ANSWER_NAK)
         self.t.wait_for(r"PC link: command 0x9F file 0 terminals 3 to 5", start=mark)
 
+    def test_what_a_pc_leaves_unfinished_ends_and_the_next_pc_is_served(self):
+        # A download waiting for its next frame, an upload waiting for the
+        # answer to its frame: the PC leaves without its DLE EOT or answer,
+        # the next PC comes at once, and its command is its own, not taken as
+        # a frame or an answer of what the first left.
+        def download(link):
+            self.assertEqual(link.exchange(pc.command(0xF0, 358, ID, 3, 5)), pc.ANSWER_ACK)
+
+        def upload(link):
+            link.send_frame(pc.frame(pc.command(0xE0, 363, ID, 3, 5)))
+            self.assertEqual(link.read_unit()[0], "frame")
+
+        for begin in (download, upload):
+            with self.subTest(begin.__name__):
+                mark = self.t.mark()
+                begin(self.link)
+                self.link.close()
+                self.t.wait_for(r"PC link: the PC left", start=mark)
+                mark = self.t.mark()
+                self.link = pc.tcp_link(self.t, PC_PORT, mark)
+                self.assertEqual(self.link.exchange(pc.command(UNKNOWN, 0, ID, 3, 5)), pc.ANSWER_NAK)
+                self.t.wait_for(r"PC link: command 0x9F file 0 terminals 3 to 5", start=mark)
+                self.assertTrue(self.link.no_answer(0.5))
+
 
 def main():
     global BINARY, KEYSCRIPT, PTY, PTY3, PC_PORT, PC_PORT4
