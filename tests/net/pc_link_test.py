@@ -111,7 +111,10 @@ class Cases(Base):
         time.sleep(2.0)
         self.link.send_raw(f[3:])
         self.assertTrue(self.link.no_answer(1.0))
-        self.not_seen(r"PC link: command")
+        # The first line a taken frame gives: the last console lines of the
+        # case before (which ends with a command 0x55 too) may still come in
+        # after this case began.
+        self.not_seen(r"PC link: command 0x55 file 47 ")
         self.assertEqual(self.link.exchange(pc.command(0x55, 47, ID, 3, 5)), pc.ANSWER_NAK)
         self.seen(r"PC link: command 0x55 file 47 terminals 3 to 5")
 
