@@ -57,13 +57,54 @@ void AnswerPause() {
   }
 }
 
-// Reads `within` an exchange fail (kPcOffline) over TCP once the PC that
-// began it has left: the next PC's frames are never taken into it.
-int Read(int port, uint8_t* dst, int max, bool within) {
-  return port == kPcTcpPort ? GetBytesEther(dst, max, within) : GetBytes232(port, dst, max);
+// Bytes read from `g_rest_port` behind the unit a read ended on: the PC's
+// next unit when it sent two before the task read (DLE EOT of a download
+// and its next command at once). They are read again first.
+uint8_t g_rest[kScanLen + kPcRpackLen];
+int g_rest_len = 0;
+int g_rest_port = -1;
+// The port of the last read.
+int g_read_port = -1;
+
+// Keeps the last `count` of the bytes last read, behind the unit a reader
+// ended on, to be read again ahead of any kept before (those came after
+// them).
+void KeepRest(const uint8_t* bytes, int count) {
+  if (count <= 0) return;
+  const int port = g_read_port;
+  if (g_rest_port != port) g_rest_len = 0;
+  count = std::min(count, int(sizeof g_rest) - g_rest_len);
+  std::memmove(g_rest + count, g_rest, size_t(g_rest_len));
+  std::memcpy(g_rest, bytes, size_t(count));
+  g_rest_len += count;
+  g_rest_port = port;
 }
 
-int Waiting(int port) { return port == kPcTcpPort ? GetReadCntEther() : GetReadCnt232(port); }
+// The bytes kept for `port`: none once the PC that sent them has left over
+// TCP, or for another port.
+int Kept(int port) {
+  if (g_rest_len > 0 && (g_rest_port != port || (port == kPcTcpPort && EtherPcLeft()))) g_rest_len = 0;
+  return g_rest_len;
+}
+
+// Reads the bytes kept first, then the channel's. Reads `within` an exchange
+// fail (kPcOffline) over TCP once the PC that began it has left: the next
+// PC's frames are never taken into it.
+int Read(int port, uint8_t* dst, int max, bool within) {
+  g_read_port = port;
+  const int kept = std::min(Kept(port), max);
+  if (kept > 0) {
+    std::memcpy(dst, g_rest, size_t(kept));
+    g_rest_len -= kept;
+    std::memmove(g_rest, g_rest + kept, size_t(g_rest_len));
+    if (kept == max) return kept;
+  }
+  const int n = port == kPcTcpPort ? GetBytesEther(dst + kept, max - kept, within)
+                                   : GetBytes232(port, dst + kept, max - kept);
+  return n < 0 ? (kept > 0 ? kept : n) : kept + n;
+}
+
+int Waiting(int port) { return Kept(port) + (port == kPcTcpPort ? GetReadCntEther() : GetReadCnt232(port)); }
 
 // Waits until at least `min` bytes wait on the PC link's channel, looked up
 // again on every pass (the channel may change meanwhile). The channel's
@@ -196,11 +237,13 @@ int MakeRpack(int start, ULONG wait, int end, const uint8_t* bytes) {
       if (trailer > 0) {
         if (over) {
           if (--trailer > 0) continue;
+          KeepRest(src + pos, n - pos);
           g_crc_tested = Clock::now();  // answered as a frame with a bad CRC is
           return kPcFull;
         }
         store(b);
         if (--trailer > 0) continue;
+        KeepRest(src + pos, n - pos);
         const uint16_t got = uint16_t(ON_RPACK[2 + count - 2] | ON_RPACK[2 + count - 1] << 8);
         const bool crc_ok = got == GetCrc(ON_RPACK + 2, count - 4);
         g_crc_tested = Clock::now();
@@ -258,6 +301,7 @@ int RcvDll(ULONG wait, ULONG chunk_wait) {
         return MakeRpack(i + 2, chunk_wait, n, buf);
       }
       if (buf[i + 1] == kPcEot) {
+        KeepRest(buf + i + 2, n - i - 2);
         ON_RPACK[0] = kPcDle;
         ON_RPACK[1] = kPcEot;
         return 2;
@@ -274,6 +318,7 @@ int RcvResp(ULONG wait) {
     if (n < 0) return kPcOffline;
     if (n < 2 || buf[0] != kPcDle) continue;
     if (buf[1] == kPcAck || buf[1] == kPcNak) {
+      KeepRest(buf + 2, n - 2);
       ON_RPACK[0] = kPcDle;
       ON_RPACK[1] = buf[1];
       return 2;

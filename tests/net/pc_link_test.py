@@ -217,6 +217,14 @@ class Cases(Base):
         time.sleep(2.5)
         self.assertEqual(self.link.exchange(pc.command(UNKNOWN, 0, ID)), pc.ANSWER_NAK)
 
+    def test_a_command_sent_with_the_dle_eot_of_a_download_is_served(self):
+        # DLE EOT needs no answer: the PC sends its next command in the same write.
+        head = pc.TCP_HEAD if isinstance(self.link, pc.TcpLink) else b""
+        self.assertEqual(self.link.exchange(pc.command(0xF0, 358, ID, 3, 5)), pc.ANSWER_ACK)
+        self.link.send_raw(head + pc.ANSWER_EOT + head + pc.frame(pc.command(UNKNOWN, 0, ID, 3, 5)))
+        self.assertEqual(self.link.read_answer(), pc.ANSWER_NAK)
+        self.seen(r"PC link: command 0x9F file 0 terminals 3 to 5")
+
     def test_record_file_download_bounds(self):
         # group records (file 1) of 16 bytes, 50 and 51 used by nothing here
         cases = ((pc.data_frame(1, 1, 50, 51)[:6], pc.ANSWER_NAK),            # without its last record number
