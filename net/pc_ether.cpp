@@ -9,9 +9,9 @@
 #include <ctime>
 #include <mutex>
 
+#include "devices/serial_port.h"
 #include "net/link.h"
 #include "net/monitor.h"
-#include "devices/serial_port.h"
 #include "net/ni_packet.h"
 #include "platform/kernel.h"
 #include "platform/settings.h"
