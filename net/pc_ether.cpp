@@ -9,9 +9,11 @@
 #include <ctime>
 #include <mutex>
 
+#include "devices/serial_port.h"
 #include "net/link.h"
 #include "net/monitor.h"
 #include "net/ni_packet.h"
+#include "platform/kernel.h"
 #include "platform/settings.h"
 #include "store/options.h"
 
@@ -32,6 +34,9 @@ std::mutex g_queue_mu;
 uint8_t g_queue[kQueueLen];
 int g_queue_read = 0, g_queue_len = 0;
 bool g_unit_held = false;  // the monitor holds a unit back for room
+// The PC has left since the task last read outside an exchange: what the
+// task began with that PC reads nothing more.
+bool g_pc_left = false;
 
 // Held while an answer goes out on EtherPCSocket, and while the monitor
 // drops that socket, so that a closed descriptor is never written.
@@ -113,12 +118,15 @@ void ClearEther() {
   g_queue_read = g_queue_len = 0;
 }
 
-int GetBytesEther(uint8_t* destination, int maximum) {
+int GetBytesEther(uint8_t* destination, int maximum, bool within) {
   if (destination == nullptr || maximum <= 0 || !Opt(smode::kPcEthernet)) return 0;
   int n = 0;
   bool held = false;
   {
     std::lock_guard lock(g_queue_mu);
+    // The bytes here are another PC's: they begin that PC's own exchange.
+    if (within && g_pc_left) return kNiOffline;
+    if (!within) g_pc_left = false;
     n = std::min(maximum, g_queue_len);
     std::memcpy(destination, g_queue + g_queue_read, size_t(n));
     g_queue_read += n;
@@ -131,6 +139,11 @@ int GetBytesEther(uint8_t* destination, int maximum) {
   // is not woken for nothing.
   if (held) NiWakeMonitor();
   return n;
+}
+
+bool EtherPcLeft() {
+  std::lock_guard lock(g_queue_mu);
+  return g_pc_left;
 }
 
 int GetReadCntEther() {
@@ -171,9 +184,16 @@ int PcEtherNak(int socket) {
 }
 
 void RemovePcLink(int socket) {
-  std::lock_guard lock(g_send_mu);
-  int mine = socket;
-  EtherPCSocket.compare_exchange_strong(mine, -1);
-  RemoveLink(socket);
-  ClearEther();
+  {
+    std::lock_guard lock(g_send_mu);
+    int mine = socket;
+    EtherPCSocket.compare_exchange_strong(mine, -1);
+    RemoveLink(socket);
+    std::lock_guard queue_lock(g_queue_mu);
+    g_queue_read = g_queue_len = 0;
+    g_pc_left = true;
+  }
+  // A task waiting on this PC in an exchange ends it now, not at its wait's end.
+  ULONG oncm = 0;
+  if (t_ident("ONCM", 0, &oncm) == ERR_OK) ev_send(oncm, kPcTcpEvent);
 }

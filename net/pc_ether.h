@@ -36,8 +36,14 @@ bool PutEtherUnit(const uint8_t* bytes, int count);
 // The PC left: what it sent and the task has not read is dropped.
 void ClearEther();
 // The task's side: takes up to `maximum` bytes; 0 while the PC link does
-// not run over TCP.
-int GetBytesEther(uint8_t* destination, int maximum);
+// not run over TCP. A read `within` an exchange (the rest of a frame, the
+// next frame of a download, the answer to a frame sent) takes nothing once
+// the PC that began the exchange has left: kNiOffline (-47). A read outside
+// one (the wait for the next command) begins with whichever PC sent the
+// bytes.
+int GetBytesEther(uint8_t* destination, int maximum, bool within);
+// The PC has left since the task's last read outside an exchange.
+bool EtherPcLeft();
 // The bytes waiting in the queue.
 int GetReadCntEther();
 
@@ -55,5 +61,7 @@ int SendEtherNak(int socket);
 // PCEtherWrite.
 int PcEtherNak(int socket);
 // The monitor drops the PC's connection: no answer goes to it any more,
-// the socket is closed and its link entry freed.
+// the socket is closed and its link entry freed, what it sent and the task
+// has not read is dropped, and the exchange under way with it ends (the
+// task is woken to see that).
 void RemovePcLink(int socket);

@@ -57,17 +57,61 @@ void AnswerPause() {
   }
 }
 
-int Read(int port, uint8_t* dst, int max) {
-  return port == kPcTcpPort ? GetBytesEther(dst, max) : GetBytes232(port, dst, max);
+// Bytes read from `g_rest_port` behind the unit a read ended on: the PC's
+// next unit when it sent two before the task read (DLE EOT of a download
+// and its next command at once). They are read again first.
+uint8_t g_rest[kScanLen + kPcRpackLen];
+int g_rest_len = 0;
+int g_rest_port = -1;
+// The port of the last read.
+int g_read_port = -1;
+
+// Keeps the last `count` of the bytes last read, behind the unit a reader
+// ended on, to be read again ahead of any kept before (those came after
+// them).
+void KeepRest(const uint8_t* bytes, int count) {
+  if (count <= 0) return;
+  const int port = g_read_port;
+  if (g_rest_port != port) g_rest_len = 0;
+  count = std::min(count, int(sizeof g_rest) - g_rest_len);
+  std::memmove(g_rest + count, g_rest, size_t(g_rest_len));
+  std::memcpy(g_rest, bytes, size_t(count));
+  g_rest_len += count;
+  g_rest_port = port;
 }
 
-int Waiting(int port) { return port == kPcTcpPort ? GetReadCntEther() : GetReadCnt232(port); }
+// The bytes kept for `port`: none once the PC that sent them has left over
+// TCP, or for another port.
+int Kept(int port) {
+  if (g_rest_len > 0 && (g_rest_port != port || (port == kPcTcpPort && EtherPcLeft()))) g_rest_len = 0;
+  return g_rest_len;
+}
+
+// Reads the bytes kept first, then the channel's. Reads `within` an exchange
+// fail (kPcOffline) over TCP once the PC that began it has left: the next
+// PC's frames are never taken into it.
+int Read(int port, uint8_t* dst, int max, bool within) {
+  g_read_port = port;
+  const int kept = std::min(Kept(port), max);
+  if (kept > 0) {
+    std::memcpy(dst, g_rest, size_t(kept));
+    g_rest_len -= kept;
+    std::memmove(g_rest, g_rest + kept, size_t(g_rest_len));
+    if (kept == max) return kept;
+  }
+  const int n = port == kPcTcpPort ? GetBytesEther(dst + kept, max - kept, within)
+                                   : GetBytes232(port, dst + kept, max - kept);
+  return n < 0 ? (kept > 0 ? kept : n) : kept + n;
+}
+
+int Waiting(int port) { return Kept(port) + (port == kPcTcpPort ? GetReadCntEther() : GetReadCnt232(port)); }
 
 // Waits until at least `min` bytes wait on the PC link's channel, looked up
 // again on every pass (the channel may change meanwhile). The channel's
 // port, or kPcOffline when there is none or the deadline passed (no
-// deadline: ticks 0).
-int WaitBytes(int min, ULONG ticks) {
+// deadline: ticks 0), or, for a wait `within` an exchange over TCP, once
+// the PC that began it has left.
+int WaitBytes(int min, ULONG ticks, bool within) {
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ticks * kTickMs);
   for (;;) {
     int port = 0;
@@ -79,6 +123,7 @@ int WaitBytes(int min, ULONG ticks) {
         tm_wkafter(kNoPortTicks);
       return kPcOffline;
     }
+    if (within && port == kPcTcpPort && EtherPcLeft()) return kPcOffline;
     if (Waiting(port) >= min) return port;
     ULONG left = 0;
     if (ticks != 0) {
@@ -97,13 +142,13 @@ ULONG Remaining(Clock::time_point deadline) {
   return ms <= 0 ? 0 : std::max<ULONG>(1, ULONG((ms + kTickMs - 1) / kTickMs));
 }
 
-// Reads up to kScanLen bytes once at least 2 wait, before the deadline: the
-// count, or kPcOffline.
+// Reads up to kScanLen bytes of the exchange under way once at least 2
+// wait, before the deadline: the count, or kPcOffline.
 int ReadBefore(Clock::time_point deadline, uint8_t* buf) {
   const ULONG left = Remaining(deadline);
   if (left == 0) return kPcOffline;
-  const int port = WaitBytes(2, left);
-  return port < 0 ? kPcOffline : Read(port, buf, kScanLen);
+  const int port = WaitBytes(2, left, true);
+  return port < 0 ? kPcOffline : Read(port, buf, kScanLen, true);
 }
 
 int BuildFrame(uint16_t file, int counter, uint16_t first, uint16_t last, int length) {
@@ -192,11 +237,13 @@ int MakeRpack(int start, ULONG wait, int end, const uint8_t* bytes) {
       if (trailer > 0) {
         if (over) {
           if (--trailer > 0) continue;
+          KeepRest(src + pos, n - pos);
           g_crc_tested = Clock::now();  // answered as a frame with a bad CRC is
           return kPcFull;
         }
         store(b);
         if (--trailer > 0) continue;
+        KeepRest(src + pos, n - pos);
         const uint16_t got = uint16_t(ON_RPACK[2 + count - 2] | ON_RPACK[2 + count - 1] << 8);
         const bool crc_ok = got == GetCrc(ON_RPACK + 2, count - 4);
         g_crc_tested = Clock::now();
@@ -216,9 +263,10 @@ int MakeRpack(int start, ULONG wait, int end, const uint8_t* bytes) {
       // A frame whose CRC would not fit behind its ETX is too long as well.
       if (trailer == 2 && count + 2 > kPcFrameMax) over = true;
     }
-    const int port = WaitBytes(1, wait);
+    const int port = WaitBytes(1, wait, true);
     if (port < 0) return kPcOffline;
-    n = Read(port, chunk, kPcRpackLen);
+    n = Read(port, chunk, kPcRpackLen, true);
+    if (n < 0) return kPcOffline;
     src = chunk;
     pos = 0;
   }
@@ -227,9 +275,9 @@ int MakeRpack(int start, ULONG wait, int end, const uint8_t* bytes) {
 int RcvIdle() {
   uint8_t buf[kScanLen];
   for (;;) {
-    const int port = WaitBytes(2, 0);
+    const int port = WaitBytes(2, 0, false);
     if (port < 0) return kPcOffline;
-    const int n = Read(port, buf, kScanLen);
+    const int n = Read(port, buf, kScanLen, false);
     for (int i = 0; i + 1 < n; ++i) {
       if (buf[i] != kPcDle || buf[i + 1] != kPcStx) continue;
       ON_RPACK[0] = kPcDle;
@@ -253,6 +301,7 @@ int RcvDll(ULONG wait, ULONG chunk_wait) {
         return MakeRpack(i + 2, chunk_wait, n, buf);
       }
       if (buf[i + 1] == kPcEot) {
+        KeepRest(buf + i + 2, n - i - 2);
         ON_RPACK[0] = kPcDle;
         ON_RPACK[1] = kPcEot;
         return 2;
@@ -269,6 +318,7 @@ int RcvResp(ULONG wait) {
     if (n < 0) return kPcOffline;
     if (n < 2 || buf[0] != kPcDle) continue;
     if (buf[1] == kPcAck || buf[1] == kPcNak) {
+      KeepRest(buf + 2, n - 2);
       ON_RPACK[0] = kPcDle;
       ON_RPACK[1] = buf[1];
       return 2;

@@ -31,7 +31,7 @@ inline constexpr int kPcTpackLen = 2632;
 // Results of the receiving routines besides a byte count.
 inline constexpr int kPcFull = -5;      // a frame longer than kPcFrameMax
 inline constexpr int kPcCrcError = -14;
-inline constexpr int kPcOffline = -47;  // nothing came in time, or no polling port
+inline constexpr int kPcOffline = -47;  // nothing came in time, no polling port, or the PC left
 
 // The last frame received, from its DLE STX, doubled DLEs made single; or
 // the two bytes of the last answer.
@@ -77,11 +77,11 @@ int MakeRpack(int start, ULONG wait, int end, const uint8_t* bytes);
 int RcvIdle();
 // Waits up to `wait` ticks for the next frame of a download (MakeRpack
 // with `chunk_wait`) or for DLE EOT (2, ON_RPACK holds it). kPcOffline when
-// nothing came.
+// nothing came, or at once when the PC (over TCP) has left.
 int RcvDll(ULONG wait, ULONG chunk_wait);
 // Waits up to `wait` ticks for the PC's answer to a frame sent: 2 for DLE
 // ACK or DLE NAK (in ON_RPACK), or a frame (MakeRpack). kPcOffline when
-// nothing came.
+// nothing came, or at once when the PC (over TCP) has left.
 int RcvResp(ULONG wait);
 
 // Builds a data frame in ON_TPACK around count * size + extra bytes already

@@ -111,7 +111,10 @@ class Cases(Base):
         time.sleep(2.0)
         self.link.send_raw(f[3:])
         self.assertTrue(self.link.no_answer(1.0))
-        self.not_seen(r"PC link: command")
+        # The first line a taken frame gives: the last console lines of the
+        # case before (which ends with a command 0x55 too) may still come in
+        # after this case began.
+        self.not_seen(r"PC link: command 0x55 file 47 ")
         self.assertEqual(self.link.exchange(pc.command(0x55, 47, ID, 3, 5)), pc.ANSWER_NAK)
         self.seen(r"PC link: command 0x55 file 47 terminals 3 to 5")
 
@@ -213,6 +216,14 @@ class Cases(Base):
         self.assertEqual(self.link.exchange(pc.command(0xF2, 83, ID)), pc.ANSWER_ACK)
         time.sleep(2.5)
         self.assertEqual(self.link.exchange(pc.command(UNKNOWN, 0, ID)), pc.ANSWER_NAK)
+
+    def test_a_command_sent_with_the_dle_eot_of_a_download_is_served(self):
+        # DLE EOT needs no answer: the PC sends its next command in the same write.
+        head = pc.TCP_HEAD if isinstance(self.link, pc.TcpLink) else b""
+        self.assertEqual(self.link.exchange(pc.command(0xF0, 358, ID, 3, 5)), pc.ANSWER_ACK)
+        self.link.send_raw(head + pc.ANSWER_EOT + head + pc.frame(pc.command(UNKNOWN, 0, ID, 3, 5)))
+        self.assertEqual(self.link.read_answer(), pc.ANSWER_NAK)
+        self.seen(r"PC link: command 0x9F file 0 terminals 3 to 5")
 
     def test_record_file_download_bounds(self):
         # group records (file 1) of 16 bytes, 50 and 51 used by nothing here
@@ -580,6 +591,30 @@ class TcpLinkTest(Cases, unittest.TestCase):
         self.link = pc.tcp_link(self.t, PC_PORT, mark)
         self.assertEqual(self.link.exchange(pc.command(UNKNOWN, 0, ID, 3, 5)), pc.ANSWER_NAK)
         self.t.wait_for(r"PC link: command 0x9F file 0 terminals 3 to 5", start=mark)
+
+    def test_what_a_pc_leaves_unfinished_ends_and_the_next_pc_is_served(self):
+        # A download waiting for its next frame, an upload waiting for the
+        # answer to its frame: the PC leaves without its DLE EOT or answer,
+        # the next PC comes at once, and its command is its own, not taken as
+        # a frame or an answer of what the first left.
+        def download(link):
+            self.assertEqual(link.exchange(pc.command(0xF0, 358, ID, 3, 5)), pc.ANSWER_ACK)
+
+        def upload(link):
+            link.send_frame(pc.frame(pc.command(0xE0, 363, ID, 3, 5)))
+            self.assertEqual(link.read_unit()[0], "frame")
+
+        for begin in (download, upload):
+            with self.subTest(begin.__name__):
+                mark = self.t.mark()
+                begin(self.link)
+                self.link.close()
+                self.t.wait_for(r"PC link: the PC left", start=mark)
+                mark = self.t.mark()
+                self.link = pc.tcp_link(self.t, PC_PORT, mark)
+                self.assertEqual(self.link.exchange(pc.command(UNKNOWN, 0, ID, 3, 5)), pc.ANSWER_NAK)
+                self.t.wait_for(r"PC link: command 0x9F file 0 terminals 3 to 5", start=mark)
+                self.assertTrue(self.link.no_answer(0.5))
 
 
 def main():
