@@ -9,6 +9,7 @@
 #include "reports/report_collect.h"
 #include "reports/report_table.h"
 #include "store/bcd.h"
+#include "store/bcd_sum.h"
 #include "store/bridge.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
@@ -267,6 +268,8 @@ int MkBcdToStr(int kind, const uint8_t* counter, char* text) {
 int MkBcdTotal(int kind, const uint8_t* counter, uint8_t* acc, int acc_bytes) {
   int bytes = 0;
   const int offset = CalBcdDigit(kind, &bytes);
+  if (bytes > 0 && BcdSignedSum(counter + offset, uint16_t(bytes), acc, uint16_t(acc_bytes), acc, uint16_t(acc_bytes)))
+    return 0;
   if (BcdDamaged(counter + offset, bytes)) return 0;
   return BcdCal(AFFF, counter + offset, uint16_t(bytes), acc, uint16_t(acc_bytes), acc, uint16_t(acc_bytes));
 }
