@@ -119,6 +119,15 @@ int ImageSeq(const uint8_t* s, int left) {
   return -1;
 }
 
+// Eight bytes at a time: whether a word holds a control byte (below 0x20).
+// The test is exact for the word.
+bool HasControl(const uint8_t* s) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+  uint64_t w;
+  std::memcpy(&w, s, sizeof w);
+  return ((w - kOnes * 0x20) & ~w & kHighs) != 0;
+}
+
 struct Match {
   int command = -1;
   int length = 0;
@@ -232,6 +241,7 @@ void Render(const Commands& commands, const uint8_t* data, int length, bool mid,
     // goes on the paper as it is.
     if (data[i] >= 0x20) {
       const int from = i;
+      while (i + 8 <= length && !HasControl(data + i)) i += 8;
       while (i < length && data[i] >= 0x20) ++i;
       text.append(reinterpret_cast<const char*>(data + from), size_t(i - from));
       mid_now = true;
@@ -294,7 +304,11 @@ int PaperWrite(int port, int type, const uint8_t* data, int length) {
   uint8_t drvbuf[110];
   const uint8_t* drv =
       type >= 0 && type <= 20 && GetFileRec(F_PRT_DRIVER, uint16_t(type), 1, drvbuf) >= 0 ? drvbuf : nullptr;
+  return PaperWriteDrv(port, drv, data, length);
+}
 
+int PaperWriteDrv(int port, const uint8_t* drv, const uint8_t* data, int length) {
+  if (port != 13 && port != 14) return kErrPrinterOffline;
   std::lock_guard lock(PaperLock());
   static Commands& commands = *new Commands;  // kept to the end, for writes made while the program ends
   commands.Use(drv);
