@@ -151,12 +151,20 @@ struct Commands {
   Entry entries[2 * (kCmdLogo + 1)] = {};  // grouped by first byte, in driver order within a group
   uint8_t group[33] = {};  // the entries of first byte b: group[b] .. group[b + 1] - 1
   uint32_t starts = 0;     // bit b: a command begins with control byte b
+  struct Memo {
+    uint64_t key = 0;  // the bytes looked up (at most 4) and their count
+    Match match;
+    bool used = false;
+  };
+  static constexpr int kMemo = 16;
+  mutable Memo memo[kMemo];  // used under PaperLock, as the commands are
 
   // Rebuilds from `record` (nullptr: no driver) when it differs from the last.
   void Use(const uint8_t* record) {
     if (built && (record ? !none && std::memcmp(drv, record, kDrvBytes) == 0 : none)) return;
     built = true;
     none = record == nullptr;
+    for (Memo& m : memo) m.used = false;
     std::memset(group, 0, sizeof group);
     starts = 0;
     if (none) return;
@@ -186,8 +194,21 @@ struct Commands {
   bool MayStart(uint8_t b) const { return b < 0x20 && (starts >> b & 1u); }
 
   // The longest command at s (the first in driver order of that length);
-  // s[0] is a control byte.
+  // s[0] is a control byte. It depends on the first bytes of s only (as
+  // many as a command has at most), which a line's few command sequences
+  // repeat line after line: the answers are kept by those bytes.
   Match At(const uint8_t* s, int left) const {
+    const int n = left < 4 ? left : 4;
+    uint64_t key = uint64_t(n) << 32;
+    for (int k = 0; k < n; ++k) key |= uint64_t(s[k]) << (8 * k);
+    Memo& memo_at = memo[(key ^ key >> 11 ^ key >> 19) % kMemo];
+    if (memo_at.used && memo_at.key == key) return memo_at.match;
+    const Match best = Find(s, left);
+    memo_at = {key, best, true};
+    return best;
+  }
+
+  Match Find(const uint8_t* s, int left) const {
     Match best;
     for (int i = group[s[0]]; i < group[s[0] + 1]; ++i) {
       const Entry& e = entries[i];

@@ -127,8 +127,8 @@ void InitPrnBuffer() {
 
 int MkGoodPrtMsg(int report, char* line) {
   if (line[0] == 0) return 0;
-  for (int i = 0; i < kRptWidth; ++i)
-    if (line[i] == 0) line[i] = ' ';
+  // Every byte stored, so that the loop goes a vector at a time.
+  for (int i = 0; i < kRptWidth; ++i) line[i] = line[i] == 0 ? ' ' : line[i];
   if (report == kEjReport) {
     const rep_half* h = CurHalf(kEjReport);
     if (h && (h->ubMode & 0x80) && uint8_t(line[0]) == kRedMark) {
