@@ -488,7 +488,9 @@ bool FastAddFFF(const uint8_t* a, uint16_t aLen, const uint8_t* b, uint16_t bLen
     m -= kPow10[size_t(fieldDigits)];
   std::memset(out, 0, outLen);
   if (m == 0 || outLen == 0) return true;
-  m %= kPow10[size_t(std::min(15, fieldDigits))];
+  // Digits beyond the fifteenth are dropped; a sum within them (nearly
+  // always) needs no division.
+  if (const uint64_t limit = kPow10[size_t(std::min(15, fieldDigits))]; m >= limit) m %= limit;
   out[outLen - 1] = uint8_t((m % 10) << 4 | (sum < 0 ? kMinus : kPlus));
   m /= 10;
   for (size_t k = size_t(outLen) - 1; m != 0 && k > 0; --k, m /= 100) out[k - 1] = kPairByte[m % 100];
