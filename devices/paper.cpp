@@ -119,6 +119,15 @@ int ImageSeq(const uint8_t* s, int left) {
   return -1;
 }
 
+// Eight bytes at a time: whether a word holds a control byte (below 0x20).
+// The test is exact for the word.
+bool HasControl(const uint8_t* s) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+  uint64_t w;
+  std::memcpy(&w, s, sizeof w);
+  return ((w - kOnes * 0x20) & ~w & kHighs) != 0;
+}
+
 struct Match {
   int command = -1;
   int length = 0;
@@ -142,12 +151,20 @@ struct Commands {
   Entry entries[2 * (kCmdLogo + 1)] = {};  // grouped by first byte, in driver order within a group
   uint8_t group[33] = {};  // the entries of first byte b: group[b] .. group[b + 1] - 1
   uint32_t starts = 0;     // bit b: a command begins with control byte b
+  struct Memo {
+    uint64_t key = 0;  // the bytes looked up (at most 4) and their count
+    Match match;
+    bool used = false;
+  };
+  static constexpr int kMemo = 16;
+  mutable Memo memo[kMemo];  // used under PaperLock, as the commands are
 
   // Rebuilds from `record` (nullptr: no driver) when it differs from the last.
   void Use(const uint8_t* record) {
     if (built && (record ? !none && std::memcmp(drv, record, kDrvBytes) == 0 : none)) return;
     built = true;
     none = record == nullptr;
+    for (Memo& m : memo) m.used = false;
     std::memset(group, 0, sizeof group);
     starts = 0;
     if (none) return;
@@ -177,8 +194,21 @@ struct Commands {
   bool MayStart(uint8_t b) const { return b < 0x20 && (starts >> b & 1u); }
 
   // The longest command at s (the first in driver order of that length);
-  // s[0] is a control byte.
+  // s[0] is a control byte. It depends on the first bytes of s only (as
+  // many as a command has at most), which a line's few command sequences
+  // repeat line after line: the answers are kept by those bytes.
   Match At(const uint8_t* s, int left) const {
+    const int n = left < 4 ? left : 4;
+    uint64_t key = uint64_t(n) << 32;
+    for (int k = 0; k < n; ++k) key |= uint64_t(s[k]) << (8 * k);
+    Memo& memo_at = memo[(key ^ key >> 11 ^ key >> 19) % kMemo];
+    if (memo_at.used && memo_at.key == key) return memo_at.match;
+    const Match best = Find(s, left);
+    memo_at = {key, best, true};
+    return best;
+  }
+
+  Match Find(const uint8_t* s, int left) const {
     Match best;
     for (int i = group[s[0]]; i < group[s[0] + 1]; ++i) {
       const Entry& e = entries[i];
@@ -232,6 +262,7 @@ void Render(const Commands& commands, const uint8_t* data, int length, bool mid,
     // goes on the paper as it is.
     if (data[i] >= 0x20) {
       const int from = i;
+      while (i + 8 <= length && !HasControl(data + i)) i += 8;
       while (i < length && data[i] >= 0x20) ++i;
       text.append(reinterpret_cast<const char*>(data + from), size_t(i - from));
       mid_now = true;
@@ -294,7 +325,11 @@ int PaperWrite(int port, int type, const uint8_t* data, int length) {
   uint8_t drvbuf[110];
   const uint8_t* drv =
       type >= 0 && type <= 20 && GetFileRec(F_PRT_DRIVER, uint16_t(type), 1, drvbuf) >= 0 ? drvbuf : nullptr;
+  return PaperWriteDrv(port, drv, data, length);
+}
 
+int PaperWriteDrv(int port, const uint8_t* drv, const uint8_t* data, int length) {
+  if (port != 13 && port != 14) return kErrPrinterOffline;
   std::lock_guard lock(PaperLock());
   static Commands& commands = *new Commands;  // kept to the end, for writes made while the program ends
   commands.Use(drv);

@@ -12,6 +12,10 @@ bool PaperReady(int port);
 // 0, or -151 when the paper file cannot be written. The paper file stays
 // open; what is answered as printed is in the file (not in this process).
 int PaperWrite(int port, int type, const uint8_t* data, int length);
+// PaperWrite with the driver record of the printer type already read (its
+// 110 bytes; nullptr: none), as a printed line reads it once for all its
+// writes.
+int PaperWriteDrv(int port, const uint8_t* drv, const uint8_t* data, int length);
 
 // Gathers the paper writes of port 13 or 14 from its making to End() (or
 // its end), and then writes them to the file with one call: the lines of

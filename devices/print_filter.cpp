@@ -143,8 +143,9 @@ int PrnFilter(remote_global* ctx, uint8_t dest, const char* text, uint16_t* coun
   if (!ctx->ubRepOneLine) {
     const bool candidate = pass == 0 || pass == 2 || ctx->ubRepState == 2 ||
                            (pass == 5 && (ctx->ubReceiptOff || !RcptAutomatic()));
-    if (candidate && ctx->pubReprint && IsRegMode() && ctx->uwReprintCnt < ctx->uwReprintCap &&
-        ctx->ubRepState != 0 && ctx->ubState != ST_PAIDRECALL && !ctx->ubEmpStore) {
+    // The screen's mode is asked last: the context's own marks rule out most lines.
+    if (candidate && ctx->pubReprint && ctx->uwReprintCnt < ctx->uwReprintCap && ctx->ubRepState != 0 &&
+        ctx->ubState != ST_PAIDRECALL && !ctx->ubEmpStore && IsRegMode()) {
       CopyField(ctx->pubReprint + size_t(ctx->uwReprintCnt) * kReprintLineLen, text, kReprintLineLen);
       ++ctx->uwReprintCnt;
     }

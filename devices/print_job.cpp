@@ -136,6 +136,15 @@ int OnSendFailure(remote_global* ctx, int printer, print_packet* pk, int kind, i
 
 void NormStr(char* dst, const char* src, int n) {
   int len = 0;
+  // Without a double-width mark the text is cut at n bytes.
+  if (n >= 0) {
+    const size_t given = strnlen(src, size_t(n));
+    if (!std::memchr(src, kPcDouble, given)) {
+      std::memcpy(dst, src, given);
+      dst[given] = 0;
+      return;
+    }
+  }
   // A double-width mark and the character it widens stay together.
   for (const char* p = src; *p;) {
     if (uint8_t(*p) == kPcDouble && p[1]) {

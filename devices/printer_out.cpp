@@ -86,6 +86,10 @@ const HighTables& Tables() {
   return t;
 }
 
+// The internal printer's paper, with the port's driver record as the line
+// read it.
+int SpiWriteDrv(int port, const uint8_t* drv, const uint8_t* data, int length, int flag);
+
 bool ReadDrv(int type, uint8_t drv[110]) {
   if (type < 0 || type > 20) return false;
   return GetFileRec(F_PRT_DRIVER, uint16_t(type), 1, drv) >= 0;
@@ -225,7 +229,9 @@ class LineOut {
   // Writes what is held; the first failure is kept and later writes dropped.
   void Flush() {
     if (n_ > skip_ && rc_ >= 0) {
-      rc_ = WritePrtPacket(port_, buf_ + skip_, n_ - skip_, flag_);
+      // The internal printers take the driver record the line read.
+      rc_ = port_ == 13 || port_ == 14 ? SpiWriteDrv(port_, drv_, buf_ + skip_, n_ - skip_, flag_)
+                                       : WritePrtPacket(port_, buf_ + skip_, n_ - skip_, flag_);
       // The station select of the internal printers leads the line only.
       flag_ = 1;
     }
@@ -453,13 +459,22 @@ int SpiWrite(int port, const uint8_t* data, int length, int flag) {
   if (port != 13 && port != 14) return 0;
   uint8_t p[24];
   const int type = GetFileRec(F_PORT_TBL, uint16_t(port - 1), 1, p) >= 0 ? p[22] : 0;
+  uint8_t drv[110];
+  return SpiWriteDrv(port, ReadDrv(type, drv) ? drv : nullptr, data, length, flag);
+}
+
+namespace {
+
+int SpiWriteDrv(int port, const uint8_t* drv, const uint8_t* data, int length, int flag) {
   if (flag == 0) {
     uint8_t select[6];
     const int n = Set950RJ(select, 18, port == 13 ? 1 : 0);
-    if (int rc = PaperWrite(port, type, select, n); rc < 0) return rc;
+    if (int rc = PaperWriteDrv(port, drv, select, n); rc < 0) return rc;
   }
-  return PaperWrite(port, type, data, length);
+  return PaperWriteDrv(port, drv, data, length);
 }
+
+}  // namespace
 
 int PrintLfeed(int n, int index, int init) {
   if (index < 0 || index >= 14) return kErrSystem;

@@ -10,6 +10,7 @@
 #include "reports/report_line.h"
 #include "reports/report_table.h"
 #include "store/bcd.h"
+#include "store/bcd_sum.h"
 #include "store/employee_rec.h"
 #include "store/mem_alloc.h"
 #include "store/record_files.h"
@@ -37,6 +38,8 @@ int RptAmountBytes() {
 }
 
 int BcdAddTo(const uint8_t* value, int bytes, uint8_t* acc, int acc_bytes) {
+  // Two numbers, the common case, are summed reading each field once.
+  if (bytes > 0 && BcdSignedSum(value, uint16_t(bytes), acc, uint16_t(acc_bytes), acc, uint16_t(acc_bytes))) return 0;
   if (BcdDamaged(value, bytes)) return 0;  // printed as damaged, left out of the sum
   return BcdCal(AFFF, value, uint16_t(bytes), acc, uint16_t(acc_bytes), acc, uint16_t(acc_bytes));
 }

@@ -9,6 +9,7 @@
 #include "reports/report_collect.h"
 #include "reports/report_table.h"
 #include "store/bcd.h"
+#include "store/bcd_sum.h"
 #include "store/bridge.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
@@ -126,8 +127,8 @@ void InitPrnBuffer() {
 
 int MkGoodPrtMsg(int report, char* line) {
   if (line[0] == 0) return 0;
-  for (int i = 0; i < kRptWidth; ++i)
-    if (line[i] == 0) line[i] = ' ';
+  // Every byte stored, so that the loop goes a vector at a time.
+  for (int i = 0; i < kRptWidth; ++i) line[i] = line[i] == 0 ? ' ' : line[i];
   if (report == kEjReport) {
     const rep_half* h = CurHalf(kEjReport);
     if (h && (h->ubMode & 0x80) && uint8_t(line[0]) == kRedMark) {
@@ -267,6 +268,8 @@ int MkBcdToStr(int kind, const uint8_t* counter, char* text) {
 int MkBcdTotal(int kind, const uint8_t* counter, uint8_t* acc, int acc_bytes) {
   int bytes = 0;
   const int offset = CalBcdDigit(kind, &bytes);
+  if (bytes > 0 && BcdSignedSum(counter + offset, uint16_t(bytes), acc, uint16_t(acc_bytes), acc, uint16_t(acc_bytes)))
+    return 0;
   if (BcdDamaged(counter + offset, bytes)) return 0;
   return BcdCal(AFFF, counter + offset, uint16_t(bytes), acc, uint16_t(acc_bytes), acc, uint16_t(acc_bytes));
 }

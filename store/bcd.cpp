@@ -1,6 +1,7 @@
 // Packed-BCD arithmetic. Every operation runs on one fixed-point form with 16
 // integer and 16 fraction digits; the formats are converted into it and back.
 #include "store/bcd.h"
+#include "store/bcd_sum.h"
 
 #include <algorithm>
 #include <array>
@@ -431,13 +432,6 @@ void BcdForgetBadField() {
 
 namespace {
 
-// The value of a packed byte of two decimal digits, or 0xFF when a nibble is not one.
-constexpr std::array<uint8_t, 256> kPairValue = [] {
-  std::array<uint8_t, 256> t{};
-  for (int b = 0; b < 256; ++b) t[size_t(b)] = (b >> 4) > 9 || (b & 0x0F) > 9 ? 0xFF : uint8_t((b >> 4) * 10 + (b & 0x0F));
-  return t;
-}();
-
 // The packed byte of each value 0..99.
 constexpr std::array<uint8_t, 100> kPairByte = [] {
   std::array<uint8_t, 100> t{};
@@ -449,24 +443,33 @@ constexpr std::array<uint8_t, 100> kPairByte = [] {
 // reads it. False for anything that one would answer with an error (a bad
 // sign or digit, a field too long): those go the general way, which gives the
 // error and notes the field.
+//
+// The field's last 8 bytes are taken as one word (the bytes before them must
+// be zero), all its nibbles checked at once and turned into binary a level
+// at a time: digit pairs, then fours, eights and the whole.
 bool FastFbcd(const uint8_t* p, uint16_t len, int64_t& v) {
   if (len > 20) return false;
-  size_t first = 0;
-  while (first < len && p[first] == 0) ++first;
   v = 0;
-  if (first == len) return true;
-  const uint8_t last = p[len - 1];
-  const uint8_t sign = last & 0x0F;
-  if ((sign != kPlus && sign != kMinus) || len - first > 8) return false;
-  uint64_t m = 0;
-  for (size_t i = first; i + 1 < len; ++i) {
-    const uint8_t d = kPairValue[p[i]];
-    if (d > 99) return false;
-    m = m * 100 + d;
+  uint64_t w = 0;
+  if (len > 8) {
+    for (size_t i = 0; i + 8 < len; ++i)
+      if (p[i] != 0) return false;  // more than 15 digits, or a damaged field
+    std::memcpy(&w, p + len - 8, sizeof w);
+    w = __builtin_bswap64(w);
+  } else {
+    for (size_t i = 0; i < len; ++i) w = w << 8 | p[i];
   }
-  if ((last >> 4) > 9) return false;
-  m = m * 10 + (last >> 4);
-  v = sign == kMinus ? -int64_t(m) : int64_t(m);
+  if (w == 0) return true;  // an all-zero field is zero, whatever its sign nibble
+  const auto sign = uint8_t(w & 0x0F);
+  if (sign != kPlus && sign != kMinus) return false;
+  w >>= 4;  // the digits without the sign nibble
+  // A nibble above 9 has its top bit and one of the two below it set.
+  if (w & (w << 1 | w << 2) & 0x8888888888888888ull) return false;
+  w = (w >> 4 & 0x0F0F0F0F0F0F0F0Full) * 10 + (w & 0x0F0F0F0F0F0F0F0Full);
+  w = (w >> 8 & 0x00FF00FF00FF00FFull) * 100 + (w & 0x00FF00FF00FF00FFull);
+  w = (w >> 16 & 0x0000FFFF0000FFFFull) * 10000 + (w & 0x0000FFFF0000FFFFull);
+  w = (w >> 32) * 100000000 + (w & 0xFFFFFFFFull);
+  v = sign == kMinus ? -int64_t(w) : int64_t(w);
   return true;
 }
 
@@ -485,7 +488,9 @@ bool FastAddFFF(const uint8_t* a, uint16_t aLen, const uint8_t* b, uint16_t bLen
     m -= kPow10[size_t(fieldDigits)];
   std::memset(out, 0, outLen);
   if (m == 0 || outLen == 0) return true;
-  m %= kPow10[size_t(std::min(15, fieldDigits))];
+  // Digits beyond the fifteenth are dropped; a sum within them (nearly
+  // always) needs no division.
+  if (const uint64_t limit = kPow10[size_t(std::min(15, fieldDigits))]; m >= limit) m %= limit;
   out[outLen - 1] = uint8_t((m % 10) << 4 | (sum < 0 ? kMinus : kPlus));
   m /= 10;
   for (size_t k = size_t(outLen) - 1; m != 0 && k > 0; --k, m /= 100) out[k - 1] = kPairByte[m % 100];
@@ -496,6 +501,11 @@ bool FastAddFFF(const uint8_t* a, uint16_t aLen, const uint8_t* b, uint16_t bLen
 
 bool BcdSignedValue(const void* data, uint16_t len, int64_t* value) {
   return FastFbcd(static_cast<const uint8_t*>(data), len, *value);
+}
+
+bool BcdSignedSum(const void* a, uint16_t a_len, const void* b, uint16_t b_len, void* result, uint16_t result_len) {
+  return FastAddFFF(static_cast<const uint8_t*>(a), a_len, static_cast<const uint8_t*>(b), b_len,
+                    static_cast<uint8_t*>(result), result_len);
 }
 
 int BcdCal(const char* code, const void* op1, uint16_t len1, const void* op2, uint16_t len2,

@@ -325,4 +325,38 @@ TEST_F(PrinterOutTest, PaperFollowsAReprogrammedDriverRecord) {
   EXPECT_EQ(Paper(13), "A\n\nBJC\nAdB\n\nC\n");
 }
 
+// A port or driver record reprogrammed between two printed lines acts at the
+// next line: in the bytes the line is made of and in what the paper reads
+// from them.
+TEST_F(PrinterOutTest, ALineFollowsTheRecordsAsReprogrammedBeforeIt) {
+  struct Case {
+    const char* what;
+    int type;  // of port 13 for the first line
+    void (*change)();
+    Bytes line;
+    std::string paper;  // of the line printed before and after the change
+  };
+  const Case cases[] = {
+      {"long feed of type 1 reprogrammed to ESC J", 1,
+       [] {
+         uint8_t drv[110];
+         ASSERT_GE(GetFileRec(F_PRT_DRIVER, 1, 1, drv), 0);
+         drv[10 * kCmdLongFeed + 1] = 'J';
+         ASSERT_EQ(PutFileRec(F_PRT_DRIVER, 1, 1, drv, sizeof drv), 0);
+       },
+       {'A', kPcFeed, 2, 'B', '\n'}, "A\n\nB\nA\n\nB\n"},
+      {"port 13 changed from type 7 to type 8", 7, [] { SetPort(13, 1, 8, 0x08, 0x04); },
+       {'E', kPcEuro, '\n'}, "E\xD5\nE\xAA\n"},
+  };
+  for (const Case& c : cases) {
+    SetPort(13, 1, c.type, 0x08, 0x04);
+    std::remove(PaperPath(13).c_str());
+    const std::string text(c.line.begin(), c.line.end());
+    EXPECT_EQ(PrinterOut(12, text.data(), int(text.size()), 1), 0) << c.what;
+    c.change();
+    EXPECT_EQ(PrinterOut(12, text.data(), int(text.size()), 0), 0) << c.what;
+    EXPECT_EQ(Paper(13), c.paper) << c.what;
+  }
+}
+
 }  // namespace

@@ -1,4 +1,5 @@
 #include "store/bcd.h"
+#include "store/bcd_sum.h"
 
 #include <gtest/gtest.h>
 
@@ -514,6 +515,27 @@ TEST(BcdCal, SignedPackedSumMatchesTheGeneralPath) {
     ASSERT_EQ(bad[1], bad[0]) << what;
     ASSERT_EQ(badLen[1], badLen[0]) << what;
     (rc[0] == 0 ? sums : errors)++;
+
+    // The sum on its own: the same bytes whenever both fields read as
+    // numbers; otherwise nothing written, and never a field noted.
+    {
+      std::vector<uint8_t> x = a, y = b, res = garbage;
+      uint8_t* dst = res.data();
+      if (overB) {
+        y.resize(std::max<size_t>(y.size(), outLen) + 1, garbage.back());
+        dst = y.data();
+      }
+      const std::vector<uint8_t> before(dst, dst + outLen + 1);
+      int64_t va = 0, vb = 0;
+      const bool numbers = BcdSignedValue(a.data(), uint16_t(a.size()), &va) &&
+                           BcdSignedValue(b.data(), uint16_t(b.size()), &vb);
+      BcdForgetBadField();
+      ASSERT_EQ(numbers, BcdSignedSum(x.data(), uint16_t(a.size()), y.data(), uint16_t(b.size()), dst, outLen))
+          << what;
+      ASSERT_EQ(nullptr, BcdBadField()) << what;
+      const std::vector<uint8_t>& want = numbers ? out[1] : before;
+      ASSERT_EQ(ToHex(want.data(), outLen + 1u), ToHex(dst, outLen + 1u)) << what;
+    }
 
     // The same field read as an integer: exactly when the text conversion
     // reads it, to the same value, and without noting it.
