@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <cstddef>
@@ -128,8 +129,11 @@ void Clear(UndoLog& log) {
   }
 }
 
+std::atomic<PowerFailKeepHook> g_keepHook{nullptr};
+
 void Keep(UndoLog& log, void* p, size_t n) {
   if (n == 0) return;
+  if (PowerFailKeepHook hook = g_keepHook.load(std::memory_order_acquire)) hook(p, n);
   if (t_depth == 0) {
     ConsolePrintf("power-fail: keep outside a bracket\n\r");
     return;
@@ -165,6 +169,8 @@ void Keep(UndoLog& log, void* p, size_t n) {
 }
 
 }  // namespace
+
+void SetPowerFailKeepHook(PowerFailKeepHook hook) { g_keepHook = hook; }
 
 void PowerFailBegin() {
   Log().bracket.lock();

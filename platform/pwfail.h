@@ -30,6 +30,10 @@ bool PowerFailInBracket();
 
 // Device-style calls (begin / end), for code that brackets without a scope.
 void PowerFailBegin();
+// Called with the bytes a bracket keeps, before they change (the store fills
+// the copies of the SRAM it takes lazily after a start).
+using PowerFailKeepHook = void (*)(const void* p, size_t n);
+void SetPowerFailKeepHook(PowerFailKeepHook hook);
 void PowerFailEnd();
 
 // Opens the undo log "sram.undo" under root for the image SramMap has just

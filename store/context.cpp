@@ -45,10 +45,10 @@ void InitContexts() {
   std::memset(axRamFileTabORD, 0, sizeof axRamFileTabORD);
   xEcrGP.pxItemzTbl = &xItemzTblECR;
   xEcrGP.pxVxItemz = &xVxItemzECR;
-  xEcrGP.paxRamFileTab = axRamFileTabECR;
+  xEcrGP.paxRamFileTabRaw = axRamFileTabECR;
   xOrdGP.pxItemzTbl = &xItemzTblORD;
   xOrdGP.pxVxItemz = &xVxItemzORD;
-  xOrdGP.paxRamFileTab = axRamFileTabORD;
+  xOrdGP.paxRamFileTabRaw = axRamFileTabORD;
 }
 
 void WireContextBuffers(remote_global* ctx, bool clear) {

@@ -186,9 +186,12 @@ struct remote_global {
   uint16_t uwDispCounter;
 
   // Report side: own record file table over the temporary report block.
-  ram_file_entry* paxRamFileTab;
+  // Reached through RamFileTab() (store/mem_alloc.h): after a normal start
+  // the block is laid out and filled there, on its first use.
+  ram_file_entry* paxRamFileTabRaw;
   uint8_t* pubTempRpt;
   uint32_t ulTempRptSize;
+  uint8_t ubTempRptWaiting;  // laid out and filled at the first RamFileTab()
 
   // Screen bridge (store/bridge.cpp).
   int16_t swListCount;        // the context's copy of the number of sale-list lines

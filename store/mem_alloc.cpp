@@ -1,9 +1,11 @@
 #include "store/mem_alloc.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <string>
 
@@ -275,8 +277,8 @@ void InitFileInfo(int file) {
 }
 
 void InitFileInfoRam(remote_global* ctx, int file) {
-  if (file < 109 || file > 323 || ctx->paxRamFileTab == nullptr) return;
-  ctx->paxRamFileTab[file] = ram_file_entry{};
+  if (file < 109 || file > 323 || ctx->paxRamFileTabRaw == nullptr) return;
+  ctx->paxRamFileTabRaw[file] = ram_file_entry{};
 }
 
 namespace {
@@ -430,7 +432,7 @@ int ReportRamAlloc(remote_global* ctx, uint8_t* address, int64_t room, const all
                    int apply) {
   auto place = [&](int file, uint16_t max, uint16_t size, uint16_t used, int64_t at) {
     if (file == 0) return at <= room;
-    if (apply) ctx->paxRamFileTab[file] = ram_file_entry{max, size, used, 0, address + at};
+    if (apply) ctx->paxRamFileTabRaw[file] = ram_file_entry{max, size, used, 0, address + at};
     return true;
   };
   auto clear = [&](int file) {
@@ -443,7 +445,7 @@ int AllocTempReportBlks(remote_global* ctx, uint8_t* block, uint32_t size, const
   const uint32_t n = uint32_t(CountSize(*alloc));
   const uint32_t stock = GetEvenAdd(n * alloc->ulPlus);
   if (stock > size) return -34;
-  ctx->paxRamFileTab[F_PLU_STK] = ram_file_entry{uint16_t(alloc->ulPlus), uint16_t(n), 0, 0, block};
+  ctx->paxRamFileTabRaw[F_PLU_STK] = ram_file_entry{uint16_t(alloc->ulPlus), uint16_t(n), 0, 0, block};
   uint8_t* at = block + stock;
   int64_t room = int64_t(size) - stock;
   for (int level = 0; level < 5; ++level) {
@@ -675,11 +677,96 @@ void FreeTempBlock(remote_global* ctx) {
   delete[] ctx->pubTempRpt;
   ctx->pubTempRpt = nullptr;
   ctx->ulTempRptSize = 0;
-  if (ctx->paxRamFileTab)
-    for (int f = 0; f < kFileCount; ++f) ctx->paxRamFileTab[f] = ram_file_entry{};
+  ctx->ubTempRptWaiting = 0;
+  if (ctx->paxRamFileTabRaw)
+    for (int f = 0; f < kFileCount; ++f) ctx->paxRamFileTabRaw[f] = ram_file_entry{};
+}
+
+void RestoreCopies(remote_global* ctx, bool skip_timely);
+
+// The block of `size` bytes zeroed, laid out for `a` and filled from the SRAM.
+int FillTempBlock(remote_global* ctx, uint32_t size, const alloc_para* a) {
+  FreeTempBlock(ctx);
+  ctx->pubTempRpt = new (std::nothrow) uint8_t[size ? size : 1]();
+  if (ctx->pubTempRpt == nullptr) return -34;
+  ctx->ulTempRptSize = size;
+  if (int rc = AllocTempReportBlks(ctx, ctx->pubTempRpt, size, a); rc < 0) return rc;
+  RestoreCopies(ctx, false);
+  return 0;
+}
+
+// A normal start leaves the blocks to their first use, which lays them out
+// and fills them: a start need not zero and fill two blocks of several MB
+// that the first posting refreshes anyway. Nothing but RamFileTab() reaches
+// them, and whatever changes the SRAM bytes they copy calls BeforeSramChange
+// first, so a copy filled late holds what one filled at the start would hold.
+// The flag spares every use the lock.
+std::mutex g_tempMu;
+std::atomic<bool> g_tempWaiting{false};
+// The SRAM bytes the waiting blocks copy lie within [g_copiedLo, g_copiedHi).
+std::atomic<const uint8_t*> g_copiedLo{nullptr}, g_copiedHi{nullptr};
+
+// Every file a block copies, with its SRAM memory and its bytes (the PLU
+// totals of level 1 with their extra counters).
+template <typename F>
+void ForEachCopiedFile(F each) {
+  const alloc_para* a = MemAllocRec();
+  if (a == nullptr || paxFileTab == nullptr) return;
+  const uint64_t c = uint64_t(CounterSize(*a));
+  auto one = [&](int file, bool with_counters) {
+    const file_entry& e = paxFileTab[file];
+    if (uint8_t* sram = FileAddr(file)) each(file, sram, uint64_t(e.max) * (e.size + (with_counters ? c : 0)));
+  };
+  for (int file = 109; file <= 286; ++file) {
+    one(file, false);
+    if (file == 151) one(F_PLU1, true);
+  }
+  one(F_PLU_STK, false);
+  one(F_PMIXPRJ1, false);
+}
+
+// Whether a block of `size` takes the layout of `a` (the block's first use
+// cannot refuse the start any more).
+bool TempBlockFits(remote_global* ctx, uint32_t size, const alloc_para* a) {
+  const uint32_t stock = GetEvenAdd(uint32_t(CountSize(*a)) * a->ulPlus);
+  if (stock > size) return false;
+  int64_t room = int64_t(size) - stock;
+  for (int level = 0; level < 5; ++level) {
+    const int rc = ReportRamAlloc(ctx, nullptr, room, a, level, 0);
+    if (rc < 0) return false;
+    room -= rc;
+  }
+  return true;
 }
 
 }  // namespace
+
+void FillTempRptBlks() {
+  if (!g_tempWaiting.load(std::memory_order_acquire)) return;
+  std::lock_guard lock(g_tempMu);
+  if (!g_tempWaiting.load(std::memory_order_relaxed)) return;
+  const alloc_para* a = MemAllocRec();
+  for (remote_global* ctx : {&xEcrGP, &xOrdGP}) {
+    if (!ctx->ubTempRptWaiting || a == nullptr) continue;
+    if (FillTempBlock(ctx, ctx->ulTempRptSize, a) < 0) {
+      ConsolePrintf("memory: the temporary report block cannot be laid out\n\r");
+      FreeTempBlock(ctx);
+    }
+  }
+  g_tempWaiting.store(false, std::memory_order_release);
+}
+
+void BeforeSramChange(const void* p, size_t n) {
+  if (!g_tempWaiting.load(std::memory_order_acquire)) return;
+  const auto* b = static_cast<const uint8_t*>(p);
+  if (b + n > g_copiedLo.load(std::memory_order_relaxed) && b < g_copiedHi.load(std::memory_order_relaxed))
+    FillTempRptBlks();
+}
+
+ram_file_entry* RamFileTab(remote_global* ctx) {
+  FillTempRptBlks();
+  return ctx->paxRamFileTabRaw;
+}
 
 int SetDefaultMemAlloc(int mode) {
   AttachPgmData(pubSram);
@@ -704,14 +791,31 @@ int SetDefaultMemAlloc(int mode) {
   const alloc_para* a = MemAllocRec();
   if (a == nullptr) return -34;
   const uint32_t size = GetPgmU32(sysvar::kTempBlkSize);
+  SetPowerFailKeepHook(BeforeSramChange);
+  std::lock_guard lock(g_tempMu);
+  g_tempWaiting = false;
   for (remote_global* ctx : {&xEcrGP, &xOrdGP}) {
-    FreeTempBlock(ctx);
-    ctx->pubTempRpt = new (std::nothrow) uint8_t[size ? size : 1]();
-    if (ctx->pubTempRpt == nullptr) return -34;
-    ctx->ulTempRptSize = size;
-    if (int rc = AllocTempReportBlks(ctx, ctx->pubTempRpt, size, a); rc < 0) return rc;
-    RestoreRptBlks(ctx, 0);
+    if (mode != 0) {
+      if (int rc = FillTempBlock(ctx, size, a); rc < 0) return rc;
+    } else {
+      FreeTempBlock(ctx);
+      if (!TempBlockFits(ctx, size, a)) return -34;
+      ctx->ulTempRptSize = size;
+      ctx->ubTempRptWaiting = 1;
+    }
     InitOrdVars(ctx);
+  }
+  if (mode == 0) {
+    const uint8_t* lo = pubSram + kSramSize;
+    const uint8_t* hi = pubSram;
+    ForEachCopiedFile([&](int, const uint8_t* sram, uint64_t bytes) {
+      if (bytes == 0) return;
+      lo = std::min(lo, sram);
+      hi = std::max(hi, sram + bytes);
+    });
+    g_copiedLo = lo;
+    g_copiedHi = hi;
+    g_tempWaiting = true;
   }
   return 0;
 }
@@ -743,10 +847,10 @@ namespace {
 template <typename F>
 void ForEachCopy(remote_global* ctx, bool skip_timely, F copy) {
   const alloc_para* a = MemAllocRec();
-  if (a == nullptr || ctx->paxRamFileTab == nullptr || paxFileTab == nullptr) return;
+  if (a == nullptr || ctx->paxRamFileTabRaw == nullptr || paxFileTab == nullptr) return;
   const uint64_t c = uint64_t(CounterSize(*a));
   auto one = [&](int file, bool with_counters) {
-    const ram_file_entry& r = ctx->paxRamFileTab[file];
+    const ram_file_entry& r = ctx->paxRamFileTabRaw[file];
     uint8_t* sram = FileAddr(file);
     if (r.addr == nullptr || sram == nullptr) return;
     const file_entry& e = paxFileTab[file];
@@ -778,21 +882,29 @@ int IsTimelyRpt(int file) {
   }
 }
 
+namespace {
+
+void RestoreCopies(remote_global* ctx, bool skip_timely) {
+  ForEachCopy(ctx, skip_timely, [](uint8_t* sram, uint8_t* copy, uint64_t bytes) { std::memcpy(copy, sram, bytes); });
+}
+
+}  // namespace
+
 void SaveRptBlks(remote_global* ctx) {
   PowerFailGuard guard;
+  FillTempRptBlks();
   ForEachCopy(ctx, false, [&](uint8_t* sram, uint8_t* copy, uint64_t bytes) { guard.write(sram, copy, bytes); });
 }
 
 int RestoreRptBlks(remote_global* ctx, int skipTimely) {
-  if (MemAllocRec() == nullptr || ctx->paxRamFileTab == nullptr) return -69;
-  ForEachCopy(ctx, skipTimely != 0,
-              [](uint8_t* sram, uint8_t* copy, uint64_t bytes) { std::memcpy(copy, sram, bytes); });
+  if (MemAllocRec() == nullptr || RamFileTab(ctx) == nullptr) return -69;
+  RestoreCopies(ctx, skipTimely != 0);
   return 0;
 }
 
 void CopyStocks(remote_global* ctx) {
-  if (ctx->paxRamFileTab == nullptr) return;
-  const ram_file_entry& r = ctx->paxRamFileTab[F_PLU_STK];
+  if (RamFileTab(ctx) == nullptr) return;
+  const ram_file_entry& r = ctx->paxRamFileTabRaw[F_PLU_STK];
   uint8_t* sram = FileAddr(F_PLU_STK);
   if (r.addr == nullptr || sram == nullptr) return;
   const file_entry& e = paxFileTab[F_PLU_STK];

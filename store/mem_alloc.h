@@ -146,6 +146,20 @@ int AllocFault(const alloc_para& a, std::string* text);
 // programmed-data block; AllocFault's result when `a` fails its checks.
 int LaidOutTable(const alloc_para& a, file_entry* tab, uint32_t* mnm_words, uint32_t* temp_blk, uint32_t* var_end);
 
+// A context's record file table over its temporary report block: the copies
+// of the SRAM totals, PLU stock and projection that postings work on. A
+// normal start leaves both contexts' blocks for their first use, which lays
+// them out and fills them from the SRAM; every reader and writer of a copy
+// goes through here.
+ram_file_entry* RamFileTab(remote_global* ctx);
+// Fills the blocks still left by the start.
+void FillTempRptBlks();
+// Fills them first when SRAM bytes [p, p+n) that they copy are about to
+// change: the record file writes and every power-fail bracket's kept bytes
+// come here, so that a copy filled late holds what one filled at the start
+// would hold.
+void BeforeSramChange(const void* p, size_t n);
+
 // Context copies <-> SRAM totals. RestoreRptBlks leaves the timely files out
 // when skipTimely is set. SaveRptBlks must run inside a power-fail bracket.
 void SaveRptBlks(remote_global* ctx);

@@ -602,7 +602,7 @@ int UpPLU(remote_global* ctx, int32_t count, int32_t amount, int32_t first_add, 
   };
   for (int level = 0; level < 5; ++level) {
     if (!(a->ubPluLvl & kLevelBit[level])) continue;
-    const ram_file_entry& r = ctx->paxRamFileTab[kPluTotalsFiles[level]];
+    const ram_file_entry& r = RamFileTab(ctx)[kPluTotalsFiles[level]];
     if (r.addr == nullptr || record >= r.max) continue;
     uint8_t* rec = r.addr + size_t(record) * r.size;
     if (int rc = add(first_add, rec, n); rc != 0) return rc;

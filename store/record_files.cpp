@@ -248,7 +248,7 @@ int GrowingKind(int file) {
 }
 
 void CopyToOwnContext(int file) {
-  ram_file_entry* t = xEcrGP.paxRamFileTab;
+  ram_file_entry* t = RamFileTab(&xEcrGP);
   if (t == nullptr || t[file].addr == nullptr) return;
   const file_entry& e = paxFileTab[file];
   uint64_t n = uint64_t(e.max) * e.size;
@@ -260,7 +260,7 @@ void CopyToOwnContext(int file) {
 // Clears the same bytes in both contexts' copies of a totals file.
 void ZeroContextCopies(int file, uint64_t offset, uint64_t n) {
   for (remote_global* ctx : {&xEcrGP, &xOrdGP}) {
-    ram_file_entry* t = ctx->paxRamFileTab;
+    ram_file_entry* t = RamFileTab(ctx);
     if (t == nullptr || t[file].addr == nullptr) continue;
     uint64_t bytes = uint64_t(t[file].max) * t[file].size;
     if (file == F_PLU1 && MemAllocRec() != nullptr) bytes += uint64_t(t[file].max) * CounterSize(*MemAllocRec());
@@ -408,6 +408,7 @@ int PutFileRec(int file, uint16_t first, uint16_t count, const void* buffer, siz
     // Callers change the memory image in place; only the file is written.
     return WriteThrough(kExtendFile, off, buffer, n);
   } else {
+    BeforeSramChange(base + off, n);
     KeepInBracket(base + off, n);
     std::memmove(base + off, buffer, n);
     if (file == F_PLU_INX) PluLookupStale();
@@ -477,6 +478,7 @@ int ZeroRec(int file, int first, int count) {
   if (first < 0 || count < 0 || first + count > e.max) return -51;
   const uint64_t off = uint64_t(first) * e.size;
   const uint64_t n = uint64_t(count) * e.size;
+  BeforeSramChange(base + off, n);
   KeepInBracket(base + off, n);
   if (file == F_PLU) {
     std::unique_lock lock(g_pluLock);
@@ -492,6 +494,7 @@ int ZeroRec(int file, int first, int count) {
     if (a != nullptr) {
       const int c = CounterSize(*a);
       const uint64_t xoff = uint64_t(e.max) * e.size + uint64_t(first) * c;
+      BeforeSramChange(base + xoff, uint64_t(count) * c);
       KeepInBracket(base + xoff, uint64_t(count) * c);
       std::memset(base + xoff, 0, uint64_t(count) * c);
       ZeroContextCopies(file, xoff, uint64_t(count) * c);

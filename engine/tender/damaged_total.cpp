@@ -84,8 +84,8 @@ bool FindFieldPlace(remote_global* ctx, const void* at, field_place* place) {
   for (int f = 1; f < kFileCount; ++f) {
     const uint8_t* base = nullptr;
     size_t size = 0;
-    if (ctx != nullptr && ctx->paxRamFileTab != nullptr) {
-      const ram_file_entry& r = ctx->paxRamFileTab[f];
+    if (ctx != nullptr && RamFileTab(ctx) != nullptr) {
+      const ram_file_entry& r = RamFileTab(ctx)[f];
       if (r.size != 0 && Within(r.addr, size_t(r.max) * r.size, p)) base = r.addr, size = r.size;
     }
     if (base == nullptr) {

@@ -204,8 +204,8 @@ int UpStoredNetMove(remote_global* ctx, const itemz_rec* rec, int32_t delta) {
 
 int UpStockCnt(remote_global* ctx, int32_t count, int record) {
   if (ctx->ubTrainMode && !Opt(train::kStockIsDeducted)) return 0;
-  if (count == 0 || record < 0 || record > kPluNone || ctx->paxRamFileTab == nullptr) return 0;
-  const ram_file_entry& r = ctx->paxRamFileTab[F_PLU_STK];
+  if (count == 0 || record < 0 || record > kPluNone || RamFileTab(ctx) == nullptr) return 0;
+  const ram_file_entry& r = RamFileTab(ctx)[F_PLU_STK];
   const alloc_para* a = MemAllocRec();
   if (r.addr == nullptr || a == nullptr || record >= r.max) return 0;
   const int n = CountSize(*a);
@@ -287,8 +287,8 @@ int AddCounter(int32_t count, int32_t amount, uint8_t* at, int n, int c) {
 
 // The context's copy of a file, or null when it has none.
 const ram_file_entry* Copy(remote_global* ctx, int file) {
-  if (ctx->paxRamFileTab == nullptr || file <= 0 || file >= kFileCount) return nullptr;
-  const ram_file_entry& r = ctx->paxRamFileTab[file];
+  if (RamFileTab(ctx) == nullptr || file <= 0 || file >= kFileCount) return nullptr;
+  const ram_file_entry& r = RamFileTab(ctx)[file];
   return r.addr != nullptr ? &r : nullptr;
 }
 

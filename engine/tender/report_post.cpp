@@ -368,7 +368,7 @@ void ClearReportCntls(remote_global* ctx) {
 
 int UpGrpByEmp(remote_global* ctx) {
   const alloc_para* a = MemAllocRec();
-  if (a == nullptr || ctx->paxRamFileTab == nullptr) return -69;
+  if (a == nullptr || RamFileTab(ctx) == nullptr) return -69;
   const int emp = ctx->swEmpNo;
   if (emp < 1) return 0;
   uint8_t slots[kGrpByEmpSlots];
@@ -376,7 +376,7 @@ int UpGrpByEmp(remote_global* ctx) {
   const int n = CountSize(*a), c = CounterSize(*a);
   for (int level = 0; level < 5; ++level) {
     if (!(a->ubEmpLvl & kLevelBit[level])) continue;
-    const ram_file_entry& r = ctx->paxRamFileTab[RepFileNum(RK_GRPEMP, level)];
+    const ram_file_entry& r = RamFileTab(ctx)[RepFileNum(RK_GRPEMP, level)];
     if (r.addr == nullptr || emp > r.max || r.size < kGrpByEmpSlots * c) continue;
     uint8_t* rec = r.addr + size_t(emp - 1) * r.size;
     for (int j = 0; j < kGrpByEmpSlots; ++j) {
@@ -394,7 +394,7 @@ int UpGenRpt(remote_global* ctx, int kind, uint16_t employee) {
     if (r.kind == kind) row = &r;
   if (row == nullptr) return -69;
   const alloc_para* a = MemAllocRec();
-  if (a == nullptr || ctx->paxRamFileTab == nullptr) return -69;
+  if (a == nullptr || RamFileTab(ctx) == nullptr) return -69;
   if (kind == kCntlGrp && (a->ubFlags1 & kAllocGrpByEmp))
     if (int rc = UpGrpByEmp(ctx); rc < 0) return rc;
   const int n = CountSize(*a), c = CounterSize(*a);
@@ -413,7 +413,7 @@ int UpGenRpt(remote_global* ctx, int kind, uint16_t employee) {
     const int file = row->files[level];
     if (file == 0) continue;
     if (row->levels != nullptr && !(a->*(row->levels) & kLevelBit[level])) continue;
-    const ram_file_entry& r = ctx->paxRamFileTab[file];
+    const ram_file_entry& r = RamFileTab(ctx)[file];
     if (r.addr == nullptr) continue;
     uint8_t* base = r.addr;
     uint32_t room = uint32_t(r.max) * r.size;
@@ -436,8 +436,8 @@ int UpGenRpt(remote_global* ctx, int kind, uint16_t employee) {
 
 int UpStationRpt(remote_global* ctx) {
   const alloc_para* a = MemAllocRec();
-  if (a == nullptr || ctx->paxRamFileTab == nullptr) return 0;
-  const ram_file_entry& r = ctx->paxRamFileTab[RepFileNum(RK_STATION, 0)];
+  if (a == nullptr || RamFileTab(ctx) == nullptr) return 0;
+  const ram_file_entry& r = RamFileTab(ctx)[RepFileNum(RK_STATION, 0)];
   const int n = CountSize(*a), c = CounterSize(*a);
   if (r.addr == nullptr || r.size < c) return 0;
   // Slot 2 takes coupon transactions from the tender.
@@ -454,8 +454,8 @@ int UpStationRpt(remote_global* ctx) {
 
 int UpCustomFinRpt(remote_global* ctx, uint8_t negate, int trainingOnly) {
   const alloc_para* a = MemAllocRec();
-  if (a == nullptr || ctx->paxRamFileTab == nullptr) return 0;
-  const ram_file_entry& r = ctx->paxRamFileTab[RepFileNum(RK_CUSTOM, 0)];
+  if (a == nullptr || RamFileTab(ctx) == nullptr) return 0;
+  const ram_file_entry& r = RamFileTab(ctx)[RepFileNum(RK_CUSTOM, 0)];
   const int n = CountSize(*a), c = CounterSize(*a);
   if (r.addr == nullptr || r.size < c) return 0;
   for (int i = 0; i < kCustomLines && i < r.max; ++i) {

@@ -69,8 +69,8 @@ void Drawer(remote_global* ctx, int d, int32_t fin, int32_t emp, uint8_t negate)
 // whose period (their total number) is flagged.
 int AddCustomTimeLines(remote_global* ctx, int32_t count, int32_t amount, const uint8_t* flags, int periods) {
   const alloc_para* a = MemAllocRec();
-  if (a == nullptr || ctx->paxRamFileTab == nullptr) return 0;
-  const ram_file_entry& r = ctx->paxRamFileTab[RepFileNum(RK_CUSTOM, 0)];
+  if (a == nullptr || RamFileTab(ctx) == nullptr) return 0;
+  const ram_file_entry& r = RamFileTab(ctx)[RepFileNum(RK_CUSTOM, 0)];
   const int n = CountSize(*a), c = CounterSize(*a);
   if (r.addr == nullptr || r.size < c) return 0;
   uint16_t numbers[kCustomLines] = {};
@@ -102,13 +102,13 @@ int TimelyRepKind(int kind) {
 int UpTimely(remote_global* ctx, int32_t amount, int32_t count, int record, int kind) {
   const int rk = TimelyRepKind(kind);
   const alloc_para* a = MemAllocRec();
-  if (rk < 0 || a == nullptr || ctx->paxRamFileTab == nullptr) return -69;
+  if (rk < 0 || a == nullptr || RamFileTab(ctx) == nullptr) return -69;
   const int n = CountSize(*a), c = CounterSize(*a);
   for (int level = 0; level < 5; ++level) {
     if (!(a->ubTimeLvl & kLevelBit[level])) continue;
     const int file = RepFileNum(rk, level);
     if (file == 0) continue;
-    const ram_file_entry& r = ctx->paxRamFileTab[file];
+    const ram_file_entry& r = RamFileTab(ctx)[file];
     if (r.addr == nullptr) continue;
     if (record < 0 || record >= r.max || r.size < c) return -51;
     uint8_t* at = r.addr + size_t(record) * r.size;
@@ -143,11 +143,11 @@ int AdTimely(remote_global* ctx, int32_t count, int32_t amount, int32_t, const u
 }
 
 void CopyTimely(remote_global* ctx, int dir) {
-  if (ctx->paxRamFileTab == nullptr || paxFileTab == nullptr) return;
+  if (RamFileTab(ctx) == nullptr || paxFileTab == nullptr) return;
   auto each = [&](auto copy) {
     for (int file = 109; file <= 286; ++file) {
       if (!IsTimelyRpt(file)) continue;
-      const ram_file_entry& r = ctx->paxRamFileTab[file];
+      const ram_file_entry& r = RamFileTab(ctx)[file];
       uint8_t* sram = FileAddr(file);
       const file_entry& e = paxFileTab[file];
       if (r.addr == nullptr || sram == nullptr || e.max != r.max || e.size != r.size) continue;

@@ -15,6 +15,7 @@
 #include "platform/console.h"
 #include "reports/report_names.h"
 #include "store/context.h"
+#include "store/mem_alloc.h"
 #include "store/record_files.h"
 
 namespace backup_io {
@@ -114,7 +115,7 @@ uint8_t* FileMemory(int file, size_t* bytes) {
 }
 
 uint8_t* ContextCopy(int file) {
-  const ram_file_entry* t = xEcrGP.paxRamFileTab;
+  const ram_file_entry* t = RamFileTab(&xEcrGP);
   if (t == nullptr || paxFileTab == nullptr || t[file].addr == nullptr) return nullptr;
   const file_entry& e = paxFileTab[file];
   if (t[file].max != e.max || t[file].size != e.size) return nullptr;

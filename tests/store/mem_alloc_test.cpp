@@ -114,12 +114,13 @@ class MemAllocTest : public StoreTest {
     const uint32_t size = GetPgmU32(sysvar::kTempBlkSize);
     for (remote_global* ctx : {&xEcrGP, &xOrdGP}) {
       SCOPED_TRACE(ctx == &xEcrGP ? "own context" : "handheld context");
+      ASSERT_NE(RamFileTab(ctx), nullptr);
       ASSERT_NE(ctx->pubTempRpt, nullptr);
       EXPECT_EQ(ctx->ulTempRptSize, size);
       std::vector<Extent> blk;
       for (int f = F_PLU_STK; f <= F_PMIXPRJ1; ++f) {
         if ((f > F_PLU_STK && f < 109) || (f > 286 && f != F_PMIXPRJ1)) continue;
-        const ram_file_entry& r = ctx->paxRamFileTab[f];
+        const ram_file_entry& r = RamFileTab(ctx)[f];
         const bool in_sram = Addr(f) != 0 && Max(f) != 0;
         const bool in_ram = r.addr != nullptr && r.max != 0;
         ASSERT_EQ(in_ram, in_sram) << "file " << f;
@@ -432,7 +433,7 @@ TEST_F(MemAllocTest, LevelWithoutPluReportHasNoPluTotalsFile) {
   std::vector<uint8_t> buf(64);
   EXPECT_EQ(Addr(F_PLU1), 0u);
   EXPECT_EQ(GetFileRec(F_PLU1, 0, 1, buf.data()), -69);
-  EXPECT_EQ(xEcrGP.paxRamFileTab[F_PLU1].addr, nullptr);
+  EXPECT_EQ(RamFileTab(&xEcrGP)[F_PLU1].addr, nullptr);
   EXPECT_EQ(GetFileRec(157, 0, 1, buf.data()), 1);
   EXPECT_EQ(Used(157), 119);
   for (int f : {193, 226, 259}) EXPECT_EQ(GetFileRec(f, 0, 1, buf.data()), -69) << "file " << f;

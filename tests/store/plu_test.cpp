@@ -22,6 +22,7 @@
 #include "platform/kernel.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/mem_alloc.h"
 #include "store/default_pgm.h"
 #include "store/plu_net.h"
 #include "store/record_files.h"
@@ -385,14 +386,14 @@ TEST_F(PluTest, NewPluStartsWithClearedTotalsStockAndCount) {
   ASSERT_EQ(Del(5), 1);
   // Left-overs of the record's earlier owner (totals were reset, stock not).
   for (int f : {114, 157, int(F_PLU_STK), int(F_PLU_MLVL)}) FileAddr(f)[size_t(rec) * paxFileTab[f].size] = 0x12;
-  xEcrGP.paxRamFileTab[114].addr[size_t(rec) * paxFileTab[114].size] = 0x12;
+  RamFileTab(&xEcrGP)[114].addr[size_t(rec) * paxFileTab[114].size] = 0x12;
 
   ASSERT_EQ(Add(6), rec);
   for (int f : {114, 157, int(F_PLU_STK), int(F_PLU_MLVL)}) {
     const file_entry e = paxFileTab[f];
     EXPECT_EQ(Hex(FileAddr(f) + size_t(rec) * e.size, e.size), std::string(2u * e.size, '0')) << "file " << f;
   }
-  EXPECT_EQ(xEcrGP.paxRamFileTab[114].addr[size_t(rec) * paxFileTab[114].size], 0);
+  EXPECT_EQ(RamFileTab(&xEcrGP)[114].addr[size_t(rec) * paxFileTab[114].size], 0);
 }
 
 TEST_F(PluTest, FailedWriteThroughChangesNothing) {
@@ -624,7 +625,7 @@ class UpPluTest : public PluTest {
     c_ = CounterSize(a);
   }
   // The context's copy of a level's totals record of a PLU.
-  static const ram_file_entry& Ram(int file) { return xEcrGP.paxRamFileTab[file]; }
+  static const ram_file_entry& Ram(int file) { return RamFileTab(&xEcrGP)[file]; }
   static uint8_t* TempRec(int file, int record) { return Ram(file).addr + size_t(record) * Ram(file).size; }
   static uint8_t* TempExtra(int file, int record, int c) {
     return Ram(file).addr + size_t(Ram(file).max) * Ram(file).size + size_t(record) * c;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/data_root.h"
+#include "platform/pwfail.h"
 #include "platform/sram.h"
 #include "platform/test_support.h"
 #include "store/context.h"
@@ -255,18 +256,18 @@ TEST_F(RecordFilesTest, ClearingTotalsReachesContextCopies) {
   const int f = F_FIN1, size = Size(F_FIN1);
   std::memset(FileAddr(f) + 3 * size, 0x33, size);
   for (remote_global* ctx : {&xEcrGP, &xOrdGP}) {
-    ASSERT_NE(ctx->paxRamFileTab[f].addr, nullptr);
-    std::memset(ctx->paxRamFileTab[f].addr + 3 * size, 0x33, size);
+    ASSERT_NE(RamFileTab(ctx)[f].addr, nullptr);
+    std::memset(RamFileTab(ctx)[f].addr + 3 * size, 0x33, size);
   }
   ASSERT_EQ(ZeroRec(f, 3, 1), 1);
   EXPECT_TRUE(AllBytes(FileAddr(f) + 3 * size, size, 0));
-  for (remote_global* ctx : {&xEcrGP, &xOrdGP}) EXPECT_TRUE(AllBytes(ctx->paxRamFileTab[f].addr + 3 * size, size, 0));
+  for (remote_global* ctx : {&xEcrGP, &xOrdGP}) EXPECT_TRUE(AllBytes(RamFileTab(ctx)[f].addr + 3 * size, size, 0));
 
   // An inventory write is mirrored into this terminal's own context only.
   const std::vector<uint8_t> rec = Pattern(Size(F_INV1), 9);
   ASSERT_EQ(PutFileRec(F_INV1, 2, 1, rec.data()), 0);
-  EXPECT_EQ(std::memcmp(xEcrGP.paxRamFileTab[F_INV1].addr + 2 * rec.size(), rec.data(), rec.size()), 0);
-  EXPECT_TRUE(AllBytes(xOrdGP.paxRamFileTab[F_INV1].addr + 2 * rec.size(), rec.size(), 0));
+  EXPECT_EQ(std::memcmp(RamFileTab(&xEcrGP)[F_INV1].addr + 2 * rec.size(), rec.data(), rec.size()), 0);
+  EXPECT_TRUE(AllBytes(RamFileTab(&xOrdGP)[F_INV1].addr + 2 * rec.size(), rec.size(), 0));
 }
 
 TEST_F(RecordFilesTest, ZeroFileEmptiesJournalAndItsRing) {
@@ -482,10 +483,34 @@ TEST_F(RecordFilesTest, RestartKeepsPlusTotalsAndHandheldData) {
   EXPECT_EQ(Used(F_PLU), 119);
   EXPECT_EQ(PluCount(), 119);
   EXPECT_EQ(Raw(F_FIN1, 3), fin);
-  EXPECT_EQ(std::memcmp(xEcrGP.paxRamFileTab[F_FIN1].addr + 3 * fin.size(), fin.data(), fin.size()), 0);
+  EXPECT_EQ(std::memcmp(RamFileTab(&xEcrGP)[F_FIN1].addr + 3 * fin.size(), fin.data(), fin.size()), 0);
   EXPECT_EQ(pxOrdTempAlloc[10], v);
   EXPECT_EQ(pxOrdSideGrp[0], side);
   EXPECT_EQ(ReadFile(ExtendPath()), grp);
+}
+
+// After a start the context copies are filled on their first use; totals
+// written before it, by a record write or inside a power-fail bracket, still
+// leave the copies with what the SRAM held when the start finished.
+TEST_F(RecordFilesTest, CopiesAfterRestartHoldTheTotalsOfTheStart) {
+  const int size = Size(F_FIN1);
+  const std::vector<uint8_t> fin = Pattern(size_t(size), 4);
+  ASSERT_EQ(PutFileRec(F_FIN1, 3, 1, fin.data()), 0);
+
+  ASSERT_FALSE(Restart());
+  const std::vector<uint8_t> inv = Pattern(Size(F_INV1), 9);
+  ASSERT_EQ(PutFileRec(F_INV1, 2, 1, inv.data()), 0);
+  EXPECT_EQ(std::memcmp(RamFileTab(&xEcrGP)[F_INV1].addr + 2 * inv.size(), inv.data(), inv.size()), 0);
+  EXPECT_TRUE(AllBytes(RamFileTab(&xOrdGP)[F_INV1].addr + 2 * inv.size(), inv.size(), 0));
+
+  ASSERT_FALSE(Restart());
+  {
+    PowerFailGuard guard;
+    guard.fill(FileAddr(F_FIN1) + 3 * size, 0x55, size_t(size));
+  }
+  EXPECT_TRUE(AllBytes(FileAddr(F_FIN1) + 3 * size, size_t(size), 0x55));
+  for (remote_global* ctx : {&xEcrGP, &xOrdGP})
+    EXPECT_EQ(std::memcmp(RamFileTab(ctx)[F_FIN1].addr + 3 * size, fin.data(), fin.size()), 0);
 }
 
 struct Damage {

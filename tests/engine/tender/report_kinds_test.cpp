@@ -30,7 +30,7 @@ class ReportKindsTest : public ItemzTest {
   }
   // A counter of the context's copy of a file.
   P Copy(int file, int record, int offset = 0) const {
-    const ram_file_entry& r = ctx_->paxRamFileTab[file];
+    const ram_file_entry& r = RamFileTab(ctx_)[file];
     EXPECT_NE(r.addr, nullptr) << "file " << file;
     if (r.addr == nullptr) return {0, 0};
     const uint8_t* at = r.addr + size_t(record) * r.size + offset;
@@ -126,7 +126,7 @@ TEST_F(ReportKindsTest, ProductMixGroupsAndTheProjection) {
   ASSERT_EQ(UpProdMix(ctx_, 3, 3, 200, 500, f), 0);  // the same group twice counts twice
   for (int p : {2, 5}) EXPECT_EQ(Copy(pmix1, 2, p * c_), P(400, 1000)) << p;
   EXPECT_EQ(Copy(pmix1, 2, 3 * c_), P(0, 0));
-  const ram_file_entry& prj = ctx_->paxRamFileTab[F_PMIXPRJ1];
+  const ram_file_entry& prj = RamFileTab(ctx_)[F_PMIXPRJ1];
   ASSERT_NE(prj.addr, nullptr);  // kept by the default allocation
   EXPECT_EQ(Value(prj.addr + size_t(4 * a_.uwPmixGroups + 2) * prj.size + 5 * n_, n_), 400);
   EXPECT_EQ(UpProdMix(ctx_, a_.uwPmixGroups + 1, 0, 1, 1, f), -51);
@@ -146,7 +146,7 @@ TEST_F(ReportKindsTest, RecipesFollowTheirSubRecipesToABoundedDepth) {
     }
     ASSERT_EQ(PutFileRec(F_RECIPE, uint16_t(number - 1), 1, rec), 0);
   };
-  const ram_file_entry& inv = ctx_->paxRamFileTab[F_INV1];
+  const ram_file_entry& inv = RamFileTab(ctx_)[F_INV1];
   ASSERT_NE(inv.addr, nullptr);
   auto used = [&](int ingredient) { return Value(inv.addr + size_t(ingredient - 1) * inv.size + 20, 4); };
   recipe(1, {{0, 4, 250}, {1, 2, 500}});

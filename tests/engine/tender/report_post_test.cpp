@@ -137,7 +137,7 @@ TEST_F(ReportPostTest, EmptyRangeCommitsTheCountersOfEveryKindIntoTheSram) {
 TEST_F(ReportPostTest, StaleTimelyCopiesNeverOverwriteTheOtherContextsPostings) {
   const int time1 = RepFileNum(RK_TIME, 0);
   ASSERT_NE(FileAddr(time1), nullptr);
-  ASSERT_NE(ctx_->paxRamFileTab[time1].addr, nullptr);
+  ASSERT_NE(RamFileTab(ctx_)[time1].addr, nullptr);
   const uint8_t posted[4] = {0x00, 0x00, 0x01, 0x2C};  // count +1 by the handheld context
   for (int loaded = 0; loaded <= 1; ++loaded) {
     SCOPED_TRACE(loaded);
@@ -145,7 +145,7 @@ TEST_F(ReportPostTest, StaleTimelyCopiesNeverOverwriteTheOtherContextsPostings) 
     if (loaded) {
       // Loaded and posted for this sale: the copy is current and goes back.
       RestoreRptBlks(ctx_, 0);
-      ctx_->paxRamFileTab[time1].addr[2] = 0x02;
+      RamFileTab(ctx_)[time1].addr[2] = 0x02;
       ctx_->ubTimelyLoaded = 1;
     }
     ASSERT_EQ(Post(), 0);
