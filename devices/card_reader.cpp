@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "platform/console.h"
+#include "platform/timer_wake.h"
 #include "store/bridge.h"
 
 std::atomic<uint8_t> ubDallasflag{0};
@@ -93,6 +94,7 @@ int PutDallasQue(const uint8_t* rec) {
     std::memcpy(axDallasQ[uwDallasF], rec, kDallasRecLen);
     uwDallasF = next;
   }
+  TimerWake();
   // On the registration page with the focus the timer task hands the key to
   // the engine; a dialog that reads keys takes it itself.
   if (!ubChkDallas && !(ubCurrentMode == 0 && MainDlgHasFocus())) RunDallasComp();
@@ -114,6 +116,11 @@ int DallasExist() {
   if (ubCurrentMode != 0 && !ubChkDallas) uwDallasR = uwDallasF;
   if (ubDallasOld) return 0;
   return uwDallasR == uwDallasF ? 1 : 0;
+}
+
+bool DallasKeyWaiting() {
+  std::lock_guard lock(g_dallasMu);
+  return uwDallasR != uwDallasF;
 }
 
 int getDallasData(uint8_t* dst) {

@@ -45,6 +45,8 @@ int getDallasStruct(uint8_t* dst);
 // Empties the ring while neither the registration page nor a dialog reads
 // keys. 0 while a retry is pending (ubDallasOld) or a record waits, else 1.
 int DallasExist();
+// Whether a Dallas key waits in the queue (DallasExist without its clearing).
+bool DallasKeyWaiting();
 // The last key's 148-byte text when a key was read: 0; else 1. The text
 // stays.
 int getDallasData(uint8_t* dst);

@@ -11,6 +11,7 @@
 #include "devices/pole_display.h"
 #include "platform/console.h"
 #include "platform/sram.h"
+#include "platform/timer_wake.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
@@ -121,10 +122,13 @@ void signal_Handler(int) {
   if (ubBootOK != 2) return;
   uint8_t block[kStatusBlockLen] = {};
   if (MicomReadStatusBlock(block, sizeof block) == kStatusValid) {
+    const uint8_t receipt = ubReceiptSts, journal = ubJournalSts;
     if (RJPrtChk(1) != 0) ubReceiptSts = 0;
     else if (block[0] & kRcpValid) ubReceiptSts = block[1];
     if (RJPrtChk(2) != 0) ubJournalSts = 0;
     else if (block[0] & kJnlValid) ubJournalSts = block[2];
+    // The timer task checks the printers' errors on its passes.
+    if (ubReceiptSts != receipt || ubJournalSts != journal) TimerWake();
   }
   const int key = PrtScreenIoctl(kPrtKey);
   if (key == kPrtScreenSaver) {
@@ -155,6 +159,7 @@ void doBuzzerSound(int kind, int, int ms) {
     return;
   }
   slBuzzerCount = ms / 10;
+  TimerWake();
   MicomIoctl(kBuzzerOn);
   ubMacroStop = 0;
 }

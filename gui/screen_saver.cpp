@@ -29,6 +29,7 @@
 #include "platform/clock.h"
 #include "platform/data_root.h"
 #include "platform/sram.h"
+#include "platform/timer_wake.h"
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/input_rings.h"
@@ -75,6 +76,7 @@ void SetSaverBits(bool on) {
   if (on) {
     xComRgv[0] |= kSaverShown;
     xEventCon.ubFlags |= kEventSaverBit;
+    TimerWake();
   } else {
     xComRgv[0] &= uint8_t(~kSaverShown);
     xEventCon.ubFlags &= uint8_t(~kEventSaverBit);

@@ -1,4 +1,5 @@
 #include "platform/kernel.h"
+#include "platform/timer_wake.h"
 
 #include <pthread.h>
 
@@ -12,6 +13,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -265,6 +267,50 @@ ULONG tm_wkafter(ULONG ticks) {
     std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<uint64_t>(ticks) * kTickMs));
   }
   return ERR_OK;
+}
+
+namespace {
+std::mutex g_idleMu;
+std::condition_variable g_idleCv;
+bool g_woken = false;
+
+bool TakeWake() {
+  std::lock_guard lock(g_idleMu);
+  return std::exchange(g_woken, false);
+}
+}  // namespace
+
+void TimerWake() {
+  {
+    std::lock_guard lock(g_idleMu);
+    g_woken = true;
+  }
+  g_idleCv.notify_all();
+}
+
+ULONG TimerIdleWait(ULONG ticks) {
+  ticks = std::max<ULONG>(ticks, 1);
+  if (auto* sleep = g_sleep.load(); sleep != nullptr) {
+    for (ULONG t = 1;; ++t) {
+      sleep(1);
+      const bool woken = TakeWake();
+      if (woken || t == ticks) return t;
+    }
+  }
+  const auto tick = std::chrono::milliseconds(kTickMs);
+  const Clock::time_point start = Clock::now();
+  bool woken = false;
+  {
+    std::unique_lock lock(g_idleMu);
+    woken = g_idleCv.wait_until(lock, start + tick * ticks, [] { return g_woken; });
+    g_woken = false;
+  }
+  if (!woken) return ticks;
+  // The rest of the tick the wake came in.
+  const auto ticks_begun = static_cast<ULONG>((Clock::now() - start) / tick) + 1;
+  const ULONG done = std::min(ticks, ticks_begun);
+  std::this_thread::sleep_until(start + tick * done);
+  return done;
 }
 
 // Draining and posting happen under the semaphore's own mutex, so no other

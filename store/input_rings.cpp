@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/timer_wake.h"
 #include "store/bridge.h"
 #include "store/context.h"
 
@@ -39,6 +40,7 @@ int PutEventBuff(uint8_t code) {
   }
   xEventCon.aubCode[xEventCon.ubWrite] = code;
   xEventCon.ubWrite = next;
+  TimerWake();
   return 0;
 }
 
@@ -54,6 +56,7 @@ bool TakeEventBuff(uint8_t* read, uint8_t* write) {
   xEventCon.aubCode[xEventCon.ubRead] = 0;
   xEventCon.ubRead = uint8_t((xEventCon.ubRead + 1) % kEventRingLen);
   xEventCon.ubFlags |= 0x01;
+  TimerWake();
   return true;
 }
 
@@ -101,6 +104,7 @@ int PutTempSerialBuff(remote_global* ctx, const char* data, int len) {
         xTempSeialBuff.acData[xTempSeialBuff.uwWrite] = i < len ? data[i] : '\r';
         xTempSeialBuff.uwWrite = uint16_t((xTempSeialBuff.uwWrite + 1) % kSerialRingLen);
       }
+      TimerWake();
       return 0;
     }
   }

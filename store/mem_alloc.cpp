@@ -12,6 +12,7 @@
 #include "platform/console.h"
 #include "platform/pwfail.h"
 #include "platform/sram.h"
+#include "platform/timer_wake.h"
 #include "store/context.h"
 #include "store/sysvars.h"
 
@@ -421,7 +422,10 @@ constexpr file_entry kNotFoundPluC{99, 9, 99, 0, kSramPgmData + sysvar::kNfoundP
 
 }  // namespace
 
-void StoreMemAllocRec(const alloc_para& a) { std::memcpy(pxData + kMemAllocOffset, &a, sizeof a); }
+void StoreMemAllocRec(const alloc_para& a) {
+  std::memcpy(pxData + kMemAllocOffset, &a, sizeof a);
+  TimerWake();  // the timer task's parked-order scan follows the allocation
+}
 
 int ReportAlloc(remote_global*, uint32_t address, int64_t room, const alloc_para* alloc, int level, int apply,
                 int skip_test) {

@@ -12,6 +12,7 @@
 #include "engine/core/reg_checks.h"
 #include "engine/kitchen/kitchen.h"
 #include "platform/pwfail.h"
+#include "platform/timer_wake.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
@@ -368,6 +369,7 @@ int RegFuncDelivery(remote_global* ctx, key_event* ev) {
     std::memcpy(aubDeliveryPlu, xDelivery.aubPlu, sizeof aubDeliveryPlu);
     Mysm_p(MacSem());
     uwDeliverCnt = uint16_t(items);
+    TimerWake();
   }
   return opened;
 }

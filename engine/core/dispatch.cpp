@@ -23,6 +23,7 @@
 #include "engine/sale/sale.h"
 #include "engine/sale/sale_list.h"
 #include "platform/kernel.h"
+#include "platform/timer_wake.h"
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/func_key.h"
@@ -310,6 +311,7 @@ int ProcessKeysServ(remote_global* ctx, key_event* caller, int mode) {
     // 19.-20. Lookup and the handler.
     const status_entry* row = Lookup(ctx, &ev);
     xEventCon.ubFlags |= 0x02;
+    TimerWake();
     const bool finished_before = ctx->ubSaleEnd != 0;
     result = row->pHandler(ctx, &ev);
     xEventCon.ubFlags &= uint8_t(~0x02);

@@ -16,6 +16,7 @@
 #include "engine/keys/employee.h"
 #include "engine/net/pc_download.h"
 #include "engine/timeact/apply.h"
+#include "platform/timer_wake.h"
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/employee_rec.h"
@@ -48,6 +49,7 @@ void RunDallasKey(remote_global* ctx) {
     ubDallasOld = 0;
   } else if (++busy <= kDallasRetries) {
     ubDallasOld = 1;
+    TimerWake();
   } else {
     busy = 0;
     ubDallasOld = 0;

@@ -13,6 +13,7 @@
 #include "engine/core/screen_keys.h"
 #include "engine/core/trace.h"
 #include "engine/keys/employee.h"
+#include "platform/timer_wake.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
@@ -222,6 +223,7 @@ int StartMacro(remote_global* ctx, int macno, int code) {
   auwMacIdx[level - 1] = 0;
   auwMacno[level - 1] = uint16_t(macno);
   uwMacLevel = level;
+  TimerWake();
   if (code != 0) {
     char name[kFuncNameLen + 1] = {};
     GetFuncDesc(name, code, 0, 0, 0);

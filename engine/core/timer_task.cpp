@@ -15,6 +15,7 @@
 #include "engine/core/macro.h"
 #include "engine/net/pc_poll.h"
 #include "platform/clock.h"
+#include "platform/timer_wake.h"
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/default_pgm.h"
@@ -291,10 +292,35 @@ void TimerPass(timer_state& st) {
   st.slow_due = false;
 }
 
+bool TimerIdle(const timer_state& st) {
+  // A boundary's drawer and projection work still waits for its pass.
+  if (st.slow_due) return false;
+  if (slBuzzerCount > 0 || ub_CheckPrtSts != 0) return false;
+  if (InError(xSysCfg.ubSysRp != 0, ubReceiptSts) || InError(xSysCfg.ubJournal != 0, ubJournalSts)) return false;
+  // The scan counts its passes even when no order is due: it keeps the tick.
+  const alloc_para* alloc = MemAllocRec();
+  if (alloc != nullptr && alloc->uwDelivery != 0) return false;
+  if (xEventCon.ubFlags & (kFlagTaken | kFlagHandler)) return false;
+  const temp_serial_buff& sr = xTempSeialBuff;
+  if (sr.ubBusy != 0 || sr.uwMark != sr.uwRead || sr.uwWrite != sr.uwRead) return false;
+  if (ubDallasOld != 0 || DallasKeyWaiting()) return false;
+  if (IsMacroPlaying() || uwDeliverCnt != 0) return false;
+  return !EventWaiting();
+}
+
+void TimerStep(timer_state& st) {
+  if (st.uwPass <= kSlowPasses && TimerIdle(st)) {
+    // The boundary pass runs on its own tick; the passes before it would
+    // only have counted.
+    const ULONG waited = TimerIdleWait(ULONG(kSlowPasses + 1 - st.uwPass));
+    st.uwPass = uint16_t(st.uwPass + waited - 1);
+  } else {
+    tm_wkafter(1);
+  }
+  TimerPass(st);
+}
+
 void TimerTask(ULONG, ULONG, ULONG, ULONG) {
   timer_state st;
-  for (;;) {
-    tm_wkafter(1);
-    TimerPass(st);
-  }
+  for (;;) TimerStep(st);
 }

@@ -1,6 +1,7 @@
 // The timer task "TMRT": the terminal's heartbeat, one pass every 10 ms
-// tick. Each pass counts the buzzer down, latches printer errors, scans the
-// parked orders, polls for a Dallas key, moves scanner lines into the own
+// tick (passes that would only count are waited out, see TimerStep). Each
+// pass counts the buzzer down, latches printer errors, scans the parked
+// orders, polls for a Dallas key, moves scanner lines into the own
 // context and feeds the GUI hand-off ring one code at a time; every 50th
 // pass it also runs the slow jobs (handheld keep-alive, pending mode change,
 // hand-off watchdog, order-signal block, time-activated work, projection day
@@ -39,7 +40,16 @@ struct timer_state {
 
 // One pass of the task.
 void TimerPass(timer_state& st);
-// Body of task "TMRT": a pass every tick, for ever.
+// Whether the task's passes until the next 50-pass boundary would only
+// count: no buzzer sounds, no printer error stands, no parked-order scan
+// runs, no Dallas key, hand-off code, scanner line, key handler or macro
+// waits. Whatever ends this calls TimerWake.
+bool TimerIdle(const timer_state& st);
+// One tick and its pass; while the task is idle, the counting passes up to
+// the next boundary are waited out in one wait (TimerIdleWait), and a wake
+// brings the pass on the tick it came in.
+void TimerStep(timer_state& st);
+// Body of task "TMRT": TimerStep for ever.
 void TimerTask(ULONG, ULONG, ULONG, ULONG);
 
 // One printer status check.

@@ -1,4 +1,5 @@
 #include "platform/kernel.h"
+#include "platform/timer_wake.h"
 
 #include <gtest/gtest.h>
 
@@ -280,6 +281,16 @@ TEST(Kernel, WakeAfterSleepsRoughlyTheTicks) {
   EXPECT_GE(ms, 50);
   EXPECT_LT(ms, 10000);  // ticks, not seconds; a loaded machine may be slow to wake it
   EXPECT_EQ(tm_wkafter(0), ERR_OK);
+}
+
+TEST(Kernel, AWakeEndsTheIdleWaitEvenWhenItCameFirst) {
+  TimerIdleWait(1);  // takes a wake left by another test
+  EXPECT_EQ(TimerIdleWait(2), 2u);  // nothing wakes it
+  TimerWake();
+  EXPECT_EQ(TimerIdleWait(1000), 1u);  // the wake came before the wait
+  std::thread waker([] { TimerWake(); });
+  EXPECT_LT(TimerIdleWait(1000), 1000u);
+  waker.join();
 }
 
 }  // namespace

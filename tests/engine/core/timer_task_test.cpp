@@ -14,8 +14,11 @@
 #include "engine/core/key_input.h"
 #include "engine/core/macro.h"
 #include "engine/core/script_runner.h"
+#include "devices/card_reader.h"
 #include "engine/engine_fixture.h"
 #include "platform/clock.h"
+#include "platform/kernel.h"
+#include "platform/timer_wake.h"
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/default_pgm.h"
@@ -527,6 +530,64 @@ TEST_F(TimerTest, AMacroOrDeliveryReplayAsksTheGuiForTheNextStep) {
   uwDeliverCnt = 2;
   Passes(2);
   EXPECT_EQ(ubDelayStart, HO_MACRO);
+}
+
+// The task's ticks on a test's clock: every sleep of the task moves it, and
+// the input set for a tick comes during that tick, as from another task.
+ULONG g_tick = 0;
+ULONG g_input_tick = 0;
+void (*g_input)() = nullptr;
+void CountTicks(ULONG ticks) {
+  for (ULONG i = 0; i < ticks; ++i)
+    if (++g_tick == g_input_tick && g_input != nullptr) g_input();
+}
+
+TEST_F(TimerTest, IdlePassesAreWaitedOutAndAnInputWakesThePassOfItsTick) {
+  const struct {
+    const char* what;
+    void (*input)();
+  } cases[] = {
+      {"buzzer", [] { doBuzzerSound(12, 1910, 50); }},  // 5 ticks
+      {"hand-off code", [] { PutEventBuff(HO_PC_MESSAGE); }},
+      {"scanner line", [] { PutTempSerialBuff(GetECRpxgp(), "4711", 4); }},
+      {"Dallas key", [] {
+         const uint8_t rec[kDallasRecLen] = {0x01, 0x22};
+         PutDallasQue(rec);
+       }},
+  };
+  SetSleepSource(CountTicks);
+  for (const auto& c : cases) {
+    ResetGlobals();
+    st_ = timer_state{};
+    st_.read_clock = FakeClock;
+    st_.drawer_status = FakeDrawers;
+    TimerIdleWait(1);  // takes the wake the set-up left
+    g_tick = 0;
+    g_input_tick = 70;
+    g_input = c.input;
+    std::vector<ULONG> passes;  // the tick of each pass
+    int buzzer_off = 0;         // the tick the buzzer stopped on
+    while (g_tick < 150) {
+      TimerStep(st_);
+      passes.push_back(g_tick);
+      if (buzzer_off == 0 && g_tick >= 70 && slBuzzerCount == 0) buzzer_off = int(g_tick);
+      // The 50-pass boundaries stay on their ticks.
+      EXPECT_EQ(st_.uwPass, g_tick % 50) << c.what << " tick " << g_tick;
+    }
+    ASSERT_GE(passes.size(), 3u) << c.what;
+    EXPECT_EQ(passes[0], 50u) << c.what;  // nothing to do: one wait to the boundary
+    EXPECT_EQ(passes[1], 70u) << c.what;  // the input's own tick
+    if (std::string(c.what) == "buzzer") {
+      EXPECT_EQ(buzzer_off, 74) << "five passes, 70 to 74";
+      EXPECT_EQ(passes, (std::vector<ULONG>{50, 70, 71, 72, 73, 74, 100, 150}));
+    }
+    uint8_t rec[kDallasRecLen];
+    while (getDallasStruct(rec) == 0) {
+    }
+  }
+  SetSleepSource(nullptr);
+  g_input = nullptr;
+  ResetGlobals();
 }
 
 }  // namespace
