@@ -20,6 +20,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -50,7 +51,9 @@ struct Paper {
   int fd = -1;
   std::string root;       // the data root fd was opened under
   bool mid = false;        // the paper stands inside a line
-  bool batch = false;     // a batch is gathering
+  // A batch is gathering: set and cleared under PaperLock, read without it
+  // by PaperReady as a line begins.
+  std::atomic<bool> batch = false;
   std::string gathered;   // its text
   bool batch_mid = false; // mid as the file has it
   off_t batch_at = 0;     // the file's size when the batch began
@@ -233,10 +236,8 @@ void SetPaperTap(PaperTap tap) {
 std::string PaperPath(int port) { return PaperDir() + (port == 13 ? "/receipt.txt" : "/journal.txt"); }
 
 bool PaperReady(int port) {
-  if (port == 13 || port == 14) {
-    std::lock_guard lock(PaperLock());
-    if (g_paper[port - 13].batch) return true;  // its file was found open when the batch began
-  }
+  // A batch's file was found open and writable when the batch began.
+  if ((port == 13 || port == 14) && g_paper[port - 13].batch.load(std::memory_order_acquire)) return true;
   if (!EnsureDir()) return false;
   const std::string path = PaperPath(port);
   return access(path.c_str(), F_OK) != 0 || access(path.c_str(), W_OK) == 0;
@@ -318,6 +319,9 @@ bool WriteGathered(Paper& f) {
   return true;
 }
 
+// One paper write, under PaperLock.
+int WriteLocked(int port, const uint8_t* drv, const uint8_t* data, int length);
+
 }  // namespace
 
 int PaperWrite(int port, int type, const uint8_t* data, int length) {
@@ -329,8 +333,20 @@ int PaperWrite(int port, int type, const uint8_t* data, int length) {
 }
 
 int PaperWriteDrv(int port, const uint8_t* drv, const uint8_t* data, int length) {
+  return PaperWriteDrv(port, drv, data, length, nullptr, 0);
+}
+
+int PaperWriteDrv(int port, const uint8_t* drv, const uint8_t* data, int length, const uint8_t* more,
+                  int more_length) {
   if (port != 13 && port != 14) return kErrPrinterOffline;
   std::lock_guard lock(PaperLock());
+  if (const int rc = WriteLocked(port, drv, data, length); rc < 0 || !more) return rc;
+  return WriteLocked(port, drv, more, more_length);
+}
+
+namespace {
+
+int WriteLocked(int port, const uint8_t* drv, const uint8_t* data, int length) {
   static Commands& commands = *new Commands;  // kept to the end, for writes made while the program ends
   commands.Use(drv);
   Paper& f = g_paper[port - 13];
@@ -361,6 +377,8 @@ int PaperWriteDrv(int port, const uint8_t* drv, const uint8_t* data, int length)
   f.mid = mid_after;
   return 0;
 }
+
+}  // namespace
 
 PaperBatch::PaperBatch(int port) : port_(port == 13 || port == 14 ? port : 0) {
   if (!port_) return;

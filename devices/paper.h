@@ -16,6 +16,11 @@ int PaperWrite(int port, int type, const uint8_t* data, int length);
 // 110 bytes; nullptr: none), as a printed line reads it once for all its
 // writes.
 int PaperWriteDrv(int port, const uint8_t* drv, const uint8_t* data, int length);
+// Two writes one after the other, as two calls would make them (the second
+// only when the first succeeds), taking the paper lock once: a line and the
+// station select before it.
+int PaperWriteDrv(int port, const uint8_t* drv, const uint8_t* data, int length, const uint8_t* more,
+                  int more_length);
 
 // Gathers the paper writes of port 13 or 14 from its making to End() (or
 // its end), and then writes them to the file with one call: the lines of

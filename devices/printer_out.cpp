@@ -469,7 +469,7 @@ int SpiWriteDrv(int port, const uint8_t* drv, const uint8_t* data, int length, i
   if (flag == 0) {
     uint8_t select[6];
     const int n = Set950RJ(select, 18, port == 13 ? 1 : 0);
-    if (int rc = PaperWriteDrv(port, drv, select, n); rc < 0) return rc;
+    return PaperWriteDrv(port, drv, select, n, data, length);
   }
   return PaperWriteDrv(port, drv, data, length);
 }

@@ -14,6 +14,7 @@
 #include "reports/report_plu.h"
 #include "reports/report_table.h"
 #include "store/bcd.h"
+#include "store/bcd_sum.h"
 #include "store/func_key.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
@@ -32,6 +33,58 @@ constexpr int kStLinkedGroups = 23;  // PLU status group: linked groups 2 and 3
 
 struct Sums {
   uint8_t promo[kCnt], waste[kCnt], count[kCnt], amount[kAmt];
+};
+
+// A running sum of stored fields into a working sum of `Bytes` bytes, kept
+// as an integer while it and what is added read as numbers: the same value
+// as BcdAddTo into the packed bytes gives, without reading and writing them
+// at every PLU. Anything else (a damaged or too long field, a sum that
+// leaves a signed zero) goes through BcdAddTo on the packed bytes, which
+// then stay the sum until they are a number's own bytes again.
+template <int Bytes>
+class RunningSum {
+ public:
+  int Add(const uint8_t* value, int bytes) {
+    if (!packed_) {
+      if (int64_t y = 0, sum = 0;
+          bytes > 0 && BcdSignedValue(value, uint16_t(bytes), &y) && BcdSignedFieldSum(v_, y, Bytes, &sum)) {
+        v_ = sum;
+        return 0;
+      }
+      BcdSignedPut(v_, field_, Bytes);
+      packed_ = true;
+    }
+    const int rc = BcdAddTo(value, bytes, field_, Bytes);
+    uint8_t again[Bytes];
+    if (int64_t w = 0; BcdSignedValue(field_, Bytes, &w)) {
+      BcdSignedPut(w, again, Bytes);
+      if (std::memcmp(again, field_, Bytes) == 0) {
+        v_ = w;
+        packed_ = false;
+      }
+    }
+    return rc;
+  }
+  void Store(uint8_t out[Bytes]) const {
+    if (packed_) std::memcpy(out, field_, Bytes);
+    else BcdSignedPut(v_, out, Bytes);
+  }
+
+ private:
+  int64_t v_ = 0;
+  bool packed_ = false;
+  uint8_t field_[Bytes] = {};
+};
+
+struct RunningSums {
+  RunningSum<kCnt> promo, waste, count;
+  RunningSum<kAmt> amount;
+  void Store(Sums* s) const {
+    promo.Store(s->promo);
+    waste.Store(s->waste);
+    count.Store(s->count);
+    amount.Store(s->amount);
+  }
 };
 
 // What the report needs of one PLU.
@@ -56,6 +109,10 @@ struct Run {
   Sums grp[kGroups] = {}, all = {};
   uint8_t lvl_count[kPriceLevelNos][kCnt] = {}, lvl_amount[kPriceLevelNos][kAmt] = {};
   uint8_t range_total[kAmt] = {};
+  // The sums while the PLUs are passed over, stored in the fields above after.
+  RunningSums grp_run[kGroups], all_run;
+  RunningSum<kCnt> lvl_count_run[kPriceLevelNos];
+  RunningSum<kAmt> lvl_amount_run[kPriceLevelNos], range_run;
   int64_t profit_total = 0;
   uint8_t top_count[20][kCnt] = {}, top_amount[20][kAmt] = {};
   int16_t top_count_rec[20], top_amount_rec[20];
@@ -92,14 +149,14 @@ bool InGroup(const PluView& v, int g) {
   return g != 0 && ((v.groups[1] && BcdByte(v.groups[1]) == g) || (v.groups[2] && BcdByte(v.groups[2]) == g));
 }
 
-int AddSums(Sums* s, const uint8_t* promo, const uint8_t* waste, int c) {
-  if (int rc = BcdAddTo(promo, c, s->promo, kCnt); rc < 0) return rc;
-  return BcdAddTo(waste, c, s->waste, kCnt);
+int AddSums(RunningSums* s, const uint8_t* promo, const uint8_t* waste, int c) {
+  if (int rc = s->promo.Add(promo, c); rc < 0) return rc;
+  return s->waste.Add(waste, c);
 }
 
-int AddCounter(Sums* s, const uint8_t* count, int c, const uint8_t* amount, int a) {
-  if (int rc = BcdAddTo(count, c, s->count, kCnt); rc < 0) return rc;
-  return BcdAddTo(amount, a, s->amount, kAmt);
+int AddCounter(RunningSums* s, const uint8_t* count, int c, const uint8_t* amount, int a) {
+  if (int rc = s->count.Add(count, c); rc < 0) return rc;
+  return s->amount.Add(amount, a);
 }
 
 // The count and amount sums of one PLU over the slots in use.
@@ -262,8 +319,9 @@ int XzRptAllPlu(int report_no) {
       if (int rc = ReadTotals(r, recno, rec); rc < 0) return rc;
       if (ZeroSkip(r.file, rec, r.rec_bytes, 0)) continue;
       for (int s = 0; s < r.slots; ++s)
-        if (int rc = BcdAddTo(SlotAmount(r, rec, s), r.a, r.range_total, kAmt); rc < 0) return rc;
+        if (int rc = r.range_run.Add(SlotAmount(r, rec, s), r.a); rc < 0) return rc;
     }
+    r.range_run.Store(r.range_total);
   }
 
   // Second pass: the sums, the groups that have PLUs, the top-20 lists.
@@ -292,26 +350,33 @@ int XzRptAllPlu(int report_no) {
     const uint8_t* waste = rec + r.c;
     for (int g : plu_groups)
       if (g >= 0 && g < kGroups)
-        if (int rc = AddSums(&r.grp[g], promo, waste, r.c); rc < 0) return rc;
-    if (int rc = AddSums(&r.all, promo, waste, r.c); rc < 0) return rc;
+        if (int rc = AddSums(&r.grp_run[g], promo, waste, r.c); rc < 0) return rc;
+    if (int rc = AddSums(&r.all_run, promo, waste, r.c); rc < 0) return rc;
     for (int s = 0; s < r.slots; ++s) {
       const uint8_t* cnt = SlotCount(r, rec, s);
       const uint8_t* amt = SlotAmount(r, rec, s);
       const int level = BcdByte(v.rec.axLevel[s].ubLevel);
       if (level >= 1 && level <= kPriceLevelNos) {
-        if (int rc = BcdAddTo(cnt, r.c, r.lvl_count[level - 1], kCnt); rc < 0) return rc;
-        if (int rc = BcdAddTo(amt, r.a, r.lvl_amount[level - 1], kAmt); rc < 0) return rc;
+        if (int rc = r.lvl_count_run[level - 1].Add(cnt, r.c); rc < 0) return rc;
+        if (int rc = r.lvl_amount_run[level - 1].Add(amt, r.a); rc < 0) return rc;
       }
       for (int g : plu_groups)
         if (g >= 0 && g < kGroups)
-          if (int rc = AddCounter(&r.grp[g], cnt, r.c, amt, r.a); rc < 0) return rc;
-      if (int rc = AddCounter(&r.all, cnt, r.c, amt, r.a); rc < 0) return rc;
+          if (int rc = AddCounter(&r.grp_run[g], cnt, r.c, amt, r.a); rc < 0) return rc;
+      if (int rc = AddCounter(&r.all_run, cnt, r.c, amt, r.a); rc < 0) return rc;
     }
     if (report == 7) {
       uint8_t count[kCnt], amount[kAmt];
       if (int rc = PluSums(r, rec, count, amount); rc < 0) return rc;
       PLURptSort(r.top_count, count, r.top_count_rec, r.top_amount, amount, r.top_amount_rec, recno);
     }
+  }
+
+  for (int g = 0; g < kGroups; ++g) r.grp_run[g].Store(&r.grp[g]);
+  r.all_run.Store(&r.all);
+  for (int lv = 0; lv < kPriceLevelNos; ++lv) {
+    r.lvl_count_run[lv].Store(r.lvl_count[lv]);
+    r.lvl_amount_run[lv].Store(r.lvl_amount[lv]);
   }
 
   const int positions = range_to - range_from + 1;

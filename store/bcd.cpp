@@ -473,6 +473,35 @@ bool FastFbcd(const uint8_t* p, uint16_t len, int64_t& v) {
   return true;
 }
 
+// x + y as a signed packed field of outLen bytes holds it: a sum of like
+// signs turns around once at the field's digits, and digits beyond the
+// fifteenth are dropped. False when that field is a zero with a sign (a
+// sum whose digits were all dropped), which no integer stands for.
+bool SignedFieldSum(int64_t x, int64_t y, int outLen, int64_t* value) {
+  const int64_t sum = x + y;  // at most 2 * (10^15 - 1) either way
+  uint64_t m = uint64_t(sum < 0 ? -sum : sum);
+  const int fieldDigits = 2 * outLen - 1;
+  *value = 0;
+  if ((x < 0) == (y < 0) && fieldDigits > 0 && fieldDigits < 16 && m >= kPow10[size_t(fieldDigits)])
+    m -= kPow10[size_t(fieldDigits)];
+  if (m == 0 || outLen <= 0) return true;
+  // A sum within the digits (nearly always) needs no division.
+  if (const uint64_t limit = kPow10[size_t(std::min(15, fieldDigits))]; m >= limit) m %= limit;
+  if (m == 0) return false;
+  *value = sum < 0 ? -int64_t(m) : int64_t(m);
+  return true;
+}
+
+// v (at most 15 digits) as a signed packed field: zero is all zero bytes.
+void PutSignedField(int64_t v, uint8_t* out, uint16_t outLen) {
+  std::memset(out, 0, outLen);
+  if (v == 0 || outLen == 0) return;
+  uint64_t m = uint64_t(v < 0 ? -v : v);
+  out[outLen - 1] = uint8_t((m % 10) << 4 | (v < 0 ? kMinus : kPlus));
+  m /= 10;
+  for (size_t k = size_t(outLen) - 1; m != 0 && k > 0; --k, m /= 100) out[k - 1] = kPairByte[m % 100];
+}
+
 // A + B into a signed packed field, both operands signed packed fields. The
 // same result as the calculation form gives: a sum of like signs turns around
 // once at the field's digits, zero is all zero bytes, and digits beyond the
@@ -501,6 +530,14 @@ bool FastAddFFF(const uint8_t* a, uint16_t aLen, const uint8_t* b, uint16_t bLen
 
 bool BcdSignedValue(const void* data, uint16_t len, int64_t* value) {
   return FastFbcd(static_cast<const uint8_t*>(data), len, *value);
+}
+
+bool BcdSignedFieldSum(int64_t x, int64_t y, uint16_t result_len, int64_t* value) {
+  return SignedFieldSum(x, y, result_len, value);
+}
+
+void BcdSignedPut(int64_t value, void* result, uint16_t result_len) {
+  PutSignedField(value, static_cast<uint8_t*>(result), result_len);
 }
 
 bool BcdSignedSum(const void* a, uint16_t a_len, const void* b, uint16_t b_len, void* result, uint16_t result_len) {

@@ -199,4 +199,30 @@ TEST_F(PluReportTest, TheSelectedGroupPrintsWhateverPageStateTheCallerLeft) {
   EXPECT_EQ(Codes(lines), std::vector<std::string>{"PLU5  "});
 }
 
+// Amount fields that do not read as numbers among the PLU totals (a digit
+// nibble above 9, the sign nibble 0xF) are left out of the PLU's line and of
+// the sums, and the sums go on over the PLUs after them.
+TEST_F(PluReportTest, TotalsGoOnPastFieldsThatAreNotPlainNumbers) {
+  Sell(0, 100, 100);
+  Sell(1, 100, 250);
+  Sell(2, 200, 300);
+  Sell(3, 300, 400);
+  // The amount of PLU2 gets a digit nibble above 9, that of PLU3 the sign
+  // nibble 0xF.
+  std::vector<uint8_t> rec(paxFileTab[F_PLU1].size);
+  const int amount_end = 3 * CountBytes() + AmountBytes() - 1;
+  ASSERT_GE(GetFileRec(F_PLU1, 1, 1, rec.data(), rec.size()), 0);
+  rec[size_t(amount_end) - 1] = 0xA2;
+  ASSERT_EQ(PutFileRec(F_PLU1, 1, 1, rec.data(), rec.size()), 0);
+  ASSERT_GE(GetFileRec(F_PLU1, 2, 1, rec.data(), rec.size()), 0);
+  rec[size_t(amount_end)] = uint8_t((rec[size_t(amount_end)] & 0xF0) | 0x0F);
+  ASSERT_EQ(PutFileRec(F_PLU1, 2, 1, rec.data(), rec.size()), 0);
+  std::vector<std::string> lines;
+  ASSERT_EQ(Show(3, &lines), 0);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_TRUE(Contains(lines, "                       1           $0.00")) << "PLU2";
+  EXPECT_TRUE(Contains(lines, "                       2           $0.00")) << "PLU3";
+  EXPECT_EQ(lines.back(), "                       7           $5.00");
+}
+
 }  // namespace

@@ -535,6 +535,22 @@ TEST(BcdCal, SignedPackedSumMatchesTheGeneralPath) {
       ASSERT_EQ(nullptr, BcdBadField()) << what;
       const std::vector<uint8_t>& want = numbers ? out[1] : before;
       ASSERT_EQ(ToHex(want.data(), outLen + 1u), ToHex(dst, outLen + 1u)) << what;
+      // Kept as integers, the sum stores the same bytes and reads back as
+      // the value it was kept as; refused only for a zero with a sign.
+      int64_t kept = 0;
+      if (numbers && BcdSignedFieldSum(va, vb, outLen, &kept)) {
+        std::vector<uint8_t> stored = garbage;
+        BcdSignedPut(kept, stored.data(), outLen);
+        ASSERT_EQ(ToHex(out[1].data(), outLen), ToHex(stored.data(), outLen)) << what;
+        ASSERT_EQ(garbage.back(), stored.back()) << what;
+        int64_t back = 0;
+        ASSERT_TRUE(BcdSignedValue(stored.data(), outLen, &back)) << what;
+        ASSERT_EQ(kept, back) << what;
+      } else if (numbers) {
+        ASSERT_TRUE(std::all_of(out[1].begin(), out[1].begin() + outLen - 1, [](uint8_t b) { return b == 0; })) << what;
+        ASSERT_EQ(out[1][outLen - 1] & 0xF0, 0) << what;
+        ASSERT_NE(out[1][outLen - 1], 0) << what;
+      }
     }
 
     // The same field read as an integer: exactly when the text conversion
