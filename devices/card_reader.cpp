@@ -24,6 +24,7 @@ std::mutex g_mcrMu;
 uint8_t Mcr2Data[kMcr2DataLen];
 uint8_t Mcr3Data[kMcr3DataLen];
 uint8_t ubMcr2flag = 0, ubMcr3flag = 0;
+std::atomic<void (*)()> g_trackNotify{nullptr};
 
 std::mutex g_dallasMu;
 uint8_t axDallasQ[kDallasRingLen][kDallasRecLen];
@@ -45,13 +46,23 @@ int TakeTrack(uint8_t* buf, uint8_t& flag, int len, uint8_t* dst) {
 int PutMcrTrack(int track, const uint8_t* data, size_t len) {
   if (data == nullptr || track < 1 || track > 3) return -1;
   const int fill = track == 1 ? kTrack1Fill : track == 2 ? kTrack2Fill : kTrack3Fill;
-  std::lock_guard lock(g_mcrMu);
-  uint8_t* buf = track == 2 ? Mcr2Data : Mcr3Data;
-  std::memset(buf, 0, track == 2 ? kMcr2DataLen : kMcr3DataLen);
-  std::memcpy(buf, data, std::min(len, size_t(fill)));
-  (track == 2 ? ubMcr2flag : ubMcr3flag) = 1;
+  {
+    std::lock_guard lock(g_mcrMu);
+    uint8_t* buf = track == 2 ? Mcr2Data : Mcr3Data;
+    std::memset(buf, 0, track == 2 ? kMcr2DataLen : kMcr3DataLen);
+    std::memcpy(buf, data, std::min(len, size_t(fill)));
+    (track == 2 ? ubMcr2flag : ubMcr3flag) = 1;
+  }
+  if (auto* notify = g_trackNotify.load()) notify();
   return 0;
 }
+
+bool McrTrackWaiting(int track) {
+  std::lock_guard lock(g_mcrMu);
+  return (track == 2 ? ubMcr2flag : ubMcr3flag) != 0;
+}
+
+void McrSetTrackNotify(void (*handler)()) { g_trackNotify = handler; }
 
 int mcr2Init() {
   std::lock_guard lock(g_mcrMu);

@@ -23,6 +23,11 @@ inline constexpr int kDallasKeyTextLen = 148;
 // flag; an unread swipe of the same buffer is overwritten. 0, or -1 for
 // another track number.
 int PutMcrTrack(int track, const uint8_t* data, size_t len);
+// Whether a stored track waits in buffer 2 (track 2) or 3 (tracks 1 and 3).
+bool McrTrackWaiting(int track);
+// Called after each track stored, on the storing thread (nullptr: none), so
+// that a reader can wait for swipes instead of polling for them.
+void McrSetTrackNotify(void (*handler)());
 // Clear a track buffer and its ready flag: 0.
 int mcr2Init();
 int mcr3Init();

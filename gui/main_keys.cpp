@@ -50,7 +50,6 @@ constexpr int kFixedFontPoints = 14;
 constexpr int kFixedColour = 12;
 constexpr int kFuncListKey = 243;  // FUNC.LIST#
 constexpr int kSignOnFirst = -17;  // "ENTER EMPLOYEE CODE"
-constexpr int kCardPollMs = 600;
 constexpr uint8_t kEvDigitsKeyed = 0x02;
 constexpr uint8_t kHandheldOrder = 0x01;  // context flag: a handheld order is replayed
 
@@ -243,8 +242,7 @@ int zoq9000Dialog::ProcessFuncList(unsigned short list) {
 
 void zoq9000Dialog::RegMainBtnGrp_clicked(int id) {
   // A card swipe must not interleave with the key.
-  if (xMcr2Timer) xMcr2Timer->stop();
-  if (xMcr3Timer) xMcr3Timer->stop();
+  StopCardPolls();
   remote_global* ctx = GetECRpxgp();
   func_list list;
   if (!ctx->ubOffMode && id >= 1 && id <= kFuncListKeys && ActiveList(&list)) {
@@ -274,8 +272,8 @@ void zoq9000Dialog::RegMainBtnGrp_clicked(int id) {
     RefreshStockCounts(0);
   }
   ClearCardTracks();
-  if (xMcr2Timer) xMcr2Timer->start(kCardPollMs);
-  if (xMcr3Timer) xMcr3Timer->start(kCardPollMs);
+  StartCardPoll(2);
+  StartCardPoll(3);
 }
 
 void zoq9000Dialog::ClearCardTracks() {

@@ -70,8 +70,9 @@ namespace {
 
 constexpr int kBootMs = 1500, kScanMs = 10, kMcrMs = 600, kDallasMs = 5, kPrtChkMs = 1;
 // Once the key scan has found nothing to do for kQuietPasses passes in a
-// row it runs every kIdleScanMs, until a scan code wakes it.
-constexpr int kQuietPasses = 100, kIdleScanMs = 250;
+// row it runs every kIdleScanMs, until a scan code or a message-queue entry
+// wakes it (MicomWakeScan).
+constexpr int kQuietPasses = 100, kIdleScanMs = 2000;
 constexpr uint8_t kMainReadyBit = 0x08;  // of the system flag byte: the timer task's timed work may run
 constexpr uint8_t kHandlerRunning = 0x02;  // of the hand-off flags: a key handler runs
 constexpr int kErrSignOnRequired = -85, kErrEnterEmployee = -17, kErrKeyNotAllowed = -78;
@@ -90,6 +91,12 @@ void WakeOnScan() {
   std::lock_guard lock(g_wakeMu);
   if (zoq9000Dialog* w = g_wakeWindow)
     QMetaObject::invokeMethod(w, [w] { w->WakeKeyScan(); }, Qt::QueuedConnection);
+}
+
+void WakeOnTrack() {
+  std::lock_guard lock(g_wakeMu);
+  if (zoq9000Dialog* w = g_wakeWindow)
+    QMetaObject::invokeMethod(w, [w] { w->WakeCardPolls(); }, Qt::QueuedConnection);
 }
 
 // Restarts a timer that its own slot stopped; connects it once.
@@ -291,6 +298,8 @@ void zoq9000Dialog::init() {
   Services().mcr3Init();
   Rearm(xMcr2Timer, this, &zoq9000Dialog::Monitering_Mcr2, kMcrMs, false);
   Rearm(xMcr3Timer, this, &zoq9000Dialog::Monitering_Mcr3, kMcrMs, false);
+  StartCardPoll(2);
+  StartCardPoll(3);
 
   Zoq9000_Close_Btn->hide();
   ShowDefaultDsp(ctx);
@@ -343,6 +352,7 @@ void zoq9000Dialog::AttachScanWake() {
     g_wakeWindow = this;
   }
   MicomSetScanNotify(WakeOnScan);
+  McrSetTrackNotify(WakeOnTrack);
 }
 
 void zoq9000Dialog::DetachScanWake() {
@@ -439,8 +449,54 @@ void zoq9000Dialog::WidgetInitTask() {
   disconnect(xWidgetInitTimer, nullptr, this, nullptr);
 }
 
-void zoq9000Dialog::Monitering_Mcr2() { McrPoll(2); }
-void zoq9000Dialog::Monitering_Mcr3() { McrPoll(3); }
+void zoq9000Dialog::Monitering_Mcr2() {
+  McrPoll(2);
+  AfterCardPoll(2);
+}
+void zoq9000Dialog::Monitering_Mcr3() {
+  McrPoll(3);
+  AfterCardPoll(3);
+}
+
+void zoq9000Dialog::StartCardPoll(int track) {
+  QTimer* t = track == 2 ? xMcr2Timer : xMcr3Timer;
+  if (t == nullptr) return;
+  t->start(kMcrMs);
+  cardIdle_[track - 2] = false;
+  cardPhase_[track - 2] = std::chrono::steady_clock::now();
+}
+
+void zoq9000Dialog::StopCardPolls() {
+  for (int track : {2, 3}) {
+    if (QTimer* t = track == 2 ? xMcr2Timer : xMcr3Timer) t->stop();
+    cardIdle_[track - 2] = false;
+  }
+}
+
+void zoq9000Dialog::AfterCardPoll(int track) {
+  QTimer* t = track == 2 ? xMcr2Timer : xMcr3Timer;
+  // Stopped meanwhile by a key (or by a poll run from this one's dialog).
+  if (t == nullptr || !t->isActive()) return;
+  const char* buf = track == 2 ? gs_mcr2Data : gs_mcr3Data;
+  const size_t len = track == 2 ? kMcr2Len : kMcr3Len;
+  if (std::all_of(buf, buf + len, [](char c) { return c == 0; }) && !McrTrackWaiting(track)) {
+    t->stop();
+    cardIdle_[track - 2] = true;
+  } else if (t->interval() != kMcrMs) {
+    t->setInterval(kMcrMs);  // a woken poll: back to the pace from this beat
+  }
+}
+
+void zoq9000Dialog::WakeCardPolls() {
+  const auto now = std::chrono::steady_clock::now();
+  for (int track : {2, 3}) {
+    QTimer* t = track == 2 ? xMcr2Timer : xMcr3Timer;
+    if (t == nullptr || !cardIdle_[track - 2] || t->isActive()) continue;
+    cardIdle_[track - 2] = false;
+    const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(now - cardPhase_[track - 2]).count();
+    t->start(int(kMcrMs - since % kMcrMs));
+  }
+}
 
 void zoq9000Dialog::McrPoll(int track) {
   if (!IsRegMode() || !Opt(gen::kCardReaderEnable)) return;
@@ -454,7 +510,7 @@ void zoq9000Dialog::McrPoll(int track) {
   if ((track2 ? Services().getMcr2Data(bytes) : Services().getMcr3Data(bytes)) != 0 || read[0] == 0) return;
   if (read[0] == 'E' || read[0] == 'C') return;  // a bad read
   if (!track2 && ctx->ubState > ST_READY) {
-    xMcr3Timer->start(kMcrMs);
+    StartCardPoll(3);
     return;
   }
   // At most 40 (track 2) or 107 (track 3) characters.

@@ -469,6 +469,12 @@ void zoq9000Dialog::changeEvent(QEvent* event) {
   QDialog::changeEvent(event);
 }
 
+bool zoq9000Dialog::event(QEvent* event) {
+  const bool handled = QDialog::event(event);
+  if (event->type() == QEvent::WindowBlocked || event->type() == QEvent::WindowUnblocked) UpdateFocusMirror();
+  return handled;
+}
+
 void zoq9000Dialog::UpdateFocusMirror() {
   QWidget* modal = QApplication::activeModalWidget();
   focus_ = modal == nullptr || modal == this;

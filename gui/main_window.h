@@ -21,6 +21,7 @@
 #include <QDialog>
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 
@@ -152,6 +153,9 @@ class zoq9000Dialog : public QDialog {
   // A scan code has come: the key scan and key check go back to their
   // 10 ms pace at once if they had slowed down.
   void WakeKeyScan();
+  // A card track was stored: stopped card polls start again, each at the
+  // next beat of its own 600 ms pace.
+  void WakeCardPolls();
   virtual void WidgetInitTask();
   virtual void DallasTimer();
   virtual void RegScanHandler();
@@ -190,6 +194,8 @@ class zoq9000Dialog : public QDialog {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void changeEvent(QEvent* event) override;
+  // A modal window blocking or releasing this one updates the focus mirror.
+  bool event(QEvent* event) override;
   // The window is never closed by Escape or by the window system.
   void reject() override {}
 
@@ -198,6 +204,12 @@ class zoq9000Dialog : public QDialog {
   void ConnectSignals();
   void init();           // start-up, main_startup.cpp
   void McrPoll(int track);
+  // The card polls (one timer a track, every 600 ms) stop while no track
+  // waits in the reader and the poll's buffer is clear, where a poll would
+  // change nothing; a stored track starts them again on their own pace.
+  void StartCardPoll(int track);
+  void StopCardPolls();
+  void AfterCardPoll(int track);
   void ShowPage(int page);
   void ShowOffScreen(bool dark);  // the OFF mode's dark screen on or off
   void StartModeKeyTimer();  // any task
@@ -332,6 +344,10 @@ class zoq9000Dialog : public QDialog {
   void AttachScanWake();
   void DetachScanWake();
   int quietPasses_ = 0;
+  // Per card track (2, 3): stopped by AfterCardPoll for want of work; when
+  // its pace was last started.
+  bool cardIdle_[2] = {};
+  std::chrono::steady_clock::time_point cardPhase_[2];
   std::atomic<bool> focus_{false};
   std::atomic<bool> regPage_{true};
   std::atomic<bool> handOffActive_{false};

@@ -49,3 +49,7 @@ bool MicomScanWaiting() {
 }
 
 void MicomSetScanNotify(void (*handler)()) { g_notify = handler; }
+
+void MicomWakeScan() {
+  if (auto* notify = g_notify.load()) notify();
+}

@@ -17,3 +17,6 @@ bool MicomScanWaiting();
 // Called after each scan code pushed, on the thread that pushed it (nullptr:
 // none), so that a reader can wait for scans instead of polling for them.
 void MicomSetScanNotify(void (*handler)());
+// Calls that handler for an input of the key scan that is not a scan code
+// (a message-queue entry filed directly).
+void MicomWakeScan();

@@ -15,6 +15,7 @@
 #include "gui/entry/dialog_services.h"
 #include "gui/entry/text_conv.h"
 #include "platform/console.h"
+#include "platform/micom.h"
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/employee_rec.h"
@@ -243,6 +244,7 @@ void Confirm_yn_Dlg::keyPressEvent(QKeyEvent* event) {
       const uint16_t write = uint16_t(xMsgQueue.uwWrite % kMsgQueueLen);
       xMsgQueue.auwCode[write] = kCodePluPosition;
       xMsgQueue.uwWrite = uint16_t((write + 1) % kMsgQueueLen);
+      MicomWakeScan();
       Confirm_yn_button_Yes_clicked();
     }
     hardwareKey_ = false;

@@ -3,7 +3,9 @@
 // the PC keyboard, the keyboard wedge, F4, and hand-off codes, printer
 // errors and timers asked for from another thread.
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QPointer>
@@ -20,6 +22,7 @@
 #include "devices/card_reader.h"
 #include "devices/device_layer.h"
 #include "engine/core/screen_keys.h"
+#include "gui/entry/dialog_services.h"
 #include "gui/entry/message_box.h"
 #include "gui/entry/obr_manager.h"
 #include "gui/entry/yes_no_dialog.h"
@@ -259,6 +262,34 @@ TEST_F(MainInputTest, IdleKeyScanSlowsDownAndAScanCodeWakesIt) {
   EXPECT_TRUE(WaitFor([] { return TracedKey(fc::kSubtotal); }));
 }
 
+// An entry the yes/no box files into the message queue itself (the PLU key
+// of a timed question) wakes the idle key scan as a scan code does.
+TEST_F(MainInputTest, IdleKeyScanWakesForAQueueEntryOfTheYesNoBox) {
+  ASSERT_TRUE(WaitFor([&] { return win_->xKeyScanTimer->interval() > 10 && win_->xKeyCheckTimer->interval() > 10; }));
+  Confirm_yn_Dlg box;
+  box.setMode(Confirm_yn_Dlg::kModeTimeOut);
+  QKeyEvent plu(QEvent::KeyPress, 1167, Qt::NoModifier);
+  QApplication::sendEvent(&box, &plu);
+  ASSERT_NE(xMsgQueue.uwRead, xMsgQueue.uwWrite);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(win_->xKeyScanTimer->interval(), 10);
+  EXPECT_EQ(win_->xKeyCheckTimer->interval(), 10);
+  EXPECT_TRUE(WaitFor([&] { return xMsgQueue.uwRead == xMsgQueue.uwWrite && ctx_->uwPendingKey == 0; }));
+}
+
+// The off-thread mirror of "the main window has the focus" follows a modal
+// box at once, not at the idle key scan's next pass.
+TEST_F(MainInputTest, FocusMirrorFollowsAModalBoxAtOnce) {
+  ASSERT_TRUE(WaitFor([&] { return win_->xKeyScanTimer->interval() > 10; }));
+  ASSERT_TRUE(win_->HasFocusNow());
+  QDialog box(win_);
+  box.setModal(true);
+  box.show();
+  EXPECT_FALSE(win_->HasFocusNow());
+  box.hide();
+  EXPECT_TRUE(win_->HasFocusNow());
+}
+
 TEST_F(MainInputTest, PcKeyboardTurnsChosenKeysIntoScanCodesAndLetsOthersThrough) {
   UsePcKeyboard();
   struct Case {
@@ -410,6 +441,27 @@ TEST_F(MainInputTest, CardPollsTakeCheckAndEmployeeCardsByTheirOptions) {
     }
     EXPECT_EQ(std::string(c.track == 2 ? gs_mcr2Data : gs_mcr3Data), card) << "the read is kept";
   }
+}
+
+// Left alone, the card polls stop; a swipe stored from another thread starts
+// them again, the track is taken into the poll's buffer and stays there until
+// the next poll clears it, and then the polls stop again.
+TEST_F(MainInputTest, IdleCardPollsStopAndAStoredTrackWakesThem) {
+  ResetServices();  // the reader's own track buffers
+  // A read an earlier test left in a poll's buffer keeps that poll running.
+  std::memset(gs_mcr2Data, 0, sizeof gs_mcr2Data);
+  std::memset(gs_mcr3Data, 0, sizeof gs_mcr3Data);
+  ASSERT_EQ(SetOpt(gen::kCardReaderEnable, 1), 0);
+  ASSERT_EQ(SetOpt(track::kMcrTrack, 0), 0);  // a track-3 read runs no key
+  ASSERT_TRUE(WaitFor([&] { return !win_->xMcr2Timer->isActive() && !win_->xMcr3Timer->isActive(); }));
+  const std::string card = "9876543210";
+  std::thread([&] { PutMcrTrack(3, reinterpret_cast<const uint8_t*>(card.c_str()), card.size()); }).join();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(win_->xMcr3Timer->isActive());
+  ASSERT_TRUE(WaitFor([] { return !McrTrackWaiting(3); }));
+  EXPECT_EQ(std::string(gs_mcr3Data), card) << "taken by the poll";
+  ASSERT_TRUE(WaitFor([&] { return !win_->xMcr3Timer->isActive(); }));
+  EXPECT_EQ(gs_mcr3Data[0], 0) << "cleared by the poll after it";
 }
 
 TEST_F(MainInputTest, ScannerAndDallasSignalsPostTheirHandOffCodes) {
