@@ -245,7 +245,8 @@ void IRCTest_Listenthread(Services* s) {
 void IRC_BroadRecvthread(int udp_fd, int wake_fd) {
   uint8_t buf[kDatagramMax];
   for (;;) {
-    const int r = WaitReady(udp_fd, POLLIN, 1000, wake_fd);
+    // Only a datagram or the stop ends the wait.
+    const int r = WaitReady(udp_fd, POLLIN, -1, wake_fd);
     if (r < 0) return;
     if (r == 0) continue;
     sockaddr_in from{};

@@ -42,9 +42,8 @@ bool g_ack = false;
 uint8_t g_sem_held = 0;  // ubOrdermanSm
 
 // The order task's wake when a handheld port gets defined (no serial
-// port's receive bit), and how often it looks at ubOrdInit meanwhile.
+// port's receive bit).
 constexpr ULONG kOrdInitEvent = 0x40000;
-constexpr ULONG kOrdInitLookTicks = 100;
 
 ULONG OrdTid() {
   ULONG tid = 0;
@@ -243,11 +242,11 @@ namespace {
 void OrdTaskEntry(ULONG, ULONG, ULONG, ULONG) {
   remote_global* ctx = GetORDpxgp();
   // Until a base station's port is defined there is nothing to serve:
-  // RmtDvcPortChk wakes the task when one is (the wait's end catches any
-  // other way ubOrdInit got set).
+  // RmtDvcPortChk, the one place that sets ubOrdInit, wakes the task when
+  // one is (an event sent before the wait stays pending for it).
   while (!ubOrdInit) {
     ULONG woke = 0;
-    ev_receive(kOrdInitEvent, EV_WAIT | EV_ANY, kOrdInitLookTicks, &woke);
+    if (ev_receive(kOrdInitEvent, EV_WAIT | EV_ANY, 0, &woke) != ERR_OK) tm_wkafter(1);
   }
   ctx->ubDisplayOff = 1;
   ULONG bits = 0;

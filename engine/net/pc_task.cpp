@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <ctime>
 
 #include "engine/net/pc_download.h"
 #include "engine/net/pc_poll.h"
@@ -114,10 +113,9 @@ int OnReceive() {
   }
 }
 
+// Each pass waits inside the receiving routine (on the channel's bytes, or
+// without a channel on a port change for a while), so passes follow each
+// other with no pause of their own.
 void OncommTask(ULONG, ULONG, ULONG, ULONG) {
-  for (;;) {
-    timespec ts{0, 5 * 1000 * 1000};
-    nanosleep(&ts, nullptr);
-    OnReceive();
-  }
+  for (;;) OnReceive();
 }

@@ -1,5 +1,5 @@
-// The PC-link task "ONCM": looks for a command of the back-office PC every
-// 5 ms (net/pc_link.h receives it), checks its installation id, clamps its
+// The PC-link task "ONCM": waits for a command of the back-office PC on the
+// PC link's channel (net/pc_link.h receives it), checks its installation id, clamps its
 // terminal range to the polling range of the S-mode options and serves it
 // by its command code, one command at a time. A frame with a CRC error is
 // answered DLE NAK; a frame of another installation, or one that stopped
