@@ -69,6 +69,12 @@ class Station(BaseStation):
             if u != ACK_BYTE:
                 return u
 
+    def silent(self, seconds):
+        """Whether nothing but lone 0x06 bytes comes for `seconds`: the timer's
+        keep-alive may go out at any pass of a replay, even as it ends."""
+        self.quiet(seconds)
+        return self.pending.replace(ACK_BYTE, b"") == b""
+
     def frames_waiting(self):
         """Whether a frame has come beyond what was read (lone 0x06 bytes aside)."""
         self.quiet(0.05)
@@ -111,6 +117,9 @@ class BusyCases(unittest.TestCase):
         finally:
             for s in ("key 214", "digits 0", "key 40"):
                 self.t.step(s)
+            # The steps run in order: once a totals line answers, the check is
+            # stored and the register signed off, and the order task may take it.
+            self.t.total(110, 1)
         return self.t.lines_since(start, "out")
 
     def test_a_table_values_no_check_can_take_are_refused_and_nothing_is_registered(self):
@@ -133,7 +142,7 @@ class BusyCases(unittest.TestCase):
                 answer = self.bs.frame()
                 self.assertRegex(answer, r"<NAK><CAUSE>%d</CAUSE></NAK>" % cause)
                 self.assertNotRegex(answer, ack_of(ident))
-        self.assertTrue(self.bs.quiet(0.3), self.bs.pending)
+        self.assertTrue(self.bs.silent(0.3), self.bs.pending)
         self.assertEqual(self.open_tables(), before, "a refused order opened a check")
         # The next order's table holds that order's items only.
         ident = self.bs.send("<ORDER><CLERK>1<TABLE>11<PLU>1</PLU></TABLE></CLERK></ORDER>")
@@ -164,7 +173,7 @@ class BusyCases(unittest.TestCase):
                     answer = self.bs.frame()
                     self.assertRegex(answer, r"<NAK><CAUSE>%d</CAUSE></NAK>" % cause)
                     self.assertNotRegex(answer, ack_of(ident))
-        self.assertTrue(self.bs.quiet(0.3), self.bs.pending)
+        self.assertTrue(self.bs.silent(0.3), self.bs.pending)
         self.assertEqual(self.open_tables(), before, "a refused transfer or split changed the open checks")
         self.table_lines(41, "1.00")
         # A transfer between two check numbers moves the check.
@@ -200,7 +209,7 @@ class BusyCases(unittest.TestCase):
 
     def no_answer_to(self, idents):
         """Nothing more comes, and no frame the terminal sent acknowledges one of `idents`."""
-        self.assertTrue(self.bs.quiet(0.5), self.bs.pending)
+        self.assertTrue(self.bs.silent(0.5), self.bs.pending)
         named = [f for f in self.bs.seen for i in idents if re.search(ack_of(i), f)]
         self.assertEqual(named, [])
 
