@@ -51,6 +51,9 @@ struct Paper {
   int fd = -1;
   std::string root;       // the data root fd was opened under
   bool mid = false;        // the paper stands inside a line
+  // The file open on fd was found writable by access(2) as a print job
+  // began; the later packets of the job rely on it. Under PaperLock.
+  bool writable = false;
   // A batch is gathering: set and cleared under PaperLock, read without it
   // by PaperReady as a line begins.
   std::atomic<bool> batch = false;
@@ -68,15 +71,19 @@ bool EnsureDir() { return mkdir(PaperDir().c_str(), 0700) == 0 || errno == EEXIS
 void ClosePaper(Paper& f) {
   if (f.fd >= 0) close(f.fd);
   f.fd = -1;
+  f.writable = false;
 }
 
 // The open paper file of port 13 or 14 (-1: it cannot be written), opened
-// afresh when needed; *size gets its size. Under PaperLock.
-int PaperFd(int port, off_t* size = nullptr) {
+// afresh when needed; *size gets its size, *kept whether the file open
+// before was kept. Under PaperLock.
+int PaperFd(int port, off_t* size = nullptr, bool* kept = nullptr) {
   Paper& f = g_paper[port - 13];
   struct stat st{};
+  if (kept) *kept = false;
   if (f.fd >= 0 && f.root == DataRoot() && fstat(f.fd, &st) == 0 && st.st_nlink > 0) {
     if (size) *size = st.st_size;
+    if (kept) *kept = true;
     return f.fd;
   }
   ClosePaper(f);
@@ -122,13 +129,22 @@ int ImageSeq(const uint8_t* s, int left) {
   return -1;
 }
 
-// Eight bytes at a time: whether a word holds a control byte (below 0x20).
-// The test is exact for the word.
-bool HasControl(const uint8_t* s) {
+// Eight bytes at a time: the high bit of each control byte (below 0x20) of
+// a word set. Only the lowest set bit is exact (a borrow may mark the bytes
+// above it); it marks the first control byte in memory order.
+uint64_t ControlMask(const uint8_t* s) {
   constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
   uint64_t w;
   std::memcpy(&w, s, sizeof w);
-  return ((w - kOnes * 0x20) & ~w & kHighs) != 0;
+  return (w - kOnes * 0x20) & ~w & kHighs;
+}
+
+// The first control byte of data at or after i, or length.
+int NextControl(const uint8_t* data, int i, int length) {
+  for (; i + 8 <= length; i += 8)
+    if (const uint64_t m = ControlMask(data + i)) return i + __builtin_ctzll(m) / 8;
+  while (i < length && data[i] >= 0x20) ++i;
+  return i;
 }
 
 struct Match {
@@ -203,7 +219,13 @@ struct Commands {
   Match At(const uint8_t* s, int left) const {
     const int n = left < 4 ? left : 4;
     uint64_t key = uint64_t(n) << 32;
-    for (int k = 0; k < n; ++k) key |= uint64_t(s[k]) << (8 * k);
+    if (n == 4) {
+      uint32_t w;
+      std::memcpy(&w, s, sizeof w);
+      key |= uint64_t(w);  // the bytes in memory order, as the loop below puts them
+    } else {
+      for (int k = 0; k < n; ++k) key |= uint64_t(s[k]) << (8 * k);
+    }
     Memo& memo_at = memo[(key ^ key >> 11 ^ key >> 19) % kMemo];
     if (memo_at.used && memo_at.key == key) return memo_at.match;
     const Match best = Find(s, left);
@@ -263,8 +285,7 @@ void Render(const Commands& commands, const uint8_t* data, int length, bool mid,
     // goes on the paper as it is.
     if (data[i] >= 0x20) {
       const int from = i;
-      while (i + 8 <= length && !HasControl(data + i)) i += 8;
-      while (i < length && data[i] >= 0x20) ++i;
+      i = NextControl(data, i, length);
       text.append(reinterpret_cast<const char*>(data + from), size_t(i - from));
       mid_now = true;
       continue;
@@ -319,8 +340,15 @@ bool WriteGathered(Paper& f) {
   return true;
 }
 
-// One paper write, under PaperLock.
-int WriteLocked(int port, const uint8_t* drv, const uint8_t* data, int length);
+// The commands of the driver record the writes use, under PaperLock.
+Commands& Cmds() {
+  static Commands& commands = *new Commands;  // kept to the end, for writes made while the program ends
+  return commands;
+}
+
+// One paper write with the commands set to the driver record's, under
+// PaperLock.
+int WriteLocked(int port, const Commands& commands, const uint8_t* data, int length);
 
 }  // namespace
 
@@ -340,15 +368,15 @@ int PaperWriteDrv(int port, const uint8_t* drv, const uint8_t* data, int length,
                   int more_length) {
   if (port != 13 && port != 14) return kErrPrinterOffline;
   std::lock_guard lock(PaperLock());
-  if (const int rc = WriteLocked(port, drv, data, length); rc < 0 || !more) return rc;
-  return WriteLocked(port, drv, more, more_length);
+  Commands& commands = Cmds();
+  commands.Use(drv);
+  if (const int rc = WriteLocked(port, commands, data, length); rc < 0 || !more) return rc;
+  return WriteLocked(port, commands, more, more_length);
 }
 
 namespace {
 
-int WriteLocked(int port, const uint8_t* drv, const uint8_t* data, int length) {
-  static Commands& commands = *new Commands;  // kept to the end, for writes made while the program ends
-  commands.Use(drv);
+int WriteLocked(int port, const Commands& commands, const uint8_t* data, int length) {
   Paper& f = g_paper[port - 13];
   // A tap sees the bytes as the printer gets them: what went before is on
   // the paper by then.
@@ -380,7 +408,7 @@ int WriteLocked(int port, const uint8_t* drv, const uint8_t* data, int length) {
 
 }  // namespace
 
-PaperBatch::PaperBatch(int port) : port_(port == 13 || port == 14 ? port : 0) {
+PaperBatch::PaperBatch(int port, bool continues) : port_(port == 13 || port == 14 ? port : 0) {
   if (!port_) return;
   std::lock_guard lock(PaperLock());
   Paper& f = g_paper[port_ - 13];
@@ -389,11 +417,21 @@ PaperBatch::PaperBatch(int port) : port_(port == 13 || port == 14 ? port : 0) {
     return;
   }
   off_t size = 0;
+  bool kept = false;
   // A file that cannot be opened, or that is no longer writable, is left to
-  // the writes one by one: they fail as the file does.
-  if (PaperFd(port_, &size) < 0 || access(PaperPath(port_).c_str(), W_OK) != 0) {
+  // the writes one by one: they fail as the file does. A removed file is
+  // met at every packet; whether the file is writable is asked as a job
+  // begins, or when the file was opened afresh since.
+  if (PaperFd(port_, &size, &kept) < 0) {
     port_ = 0;
     return;
+  }
+  if (!(continues && kept && f.writable)) {
+    f.writable = access(PaperPath(port_).c_str(), W_OK) == 0;
+    if (!f.writable) {
+      port_ = 0;
+      return;
+    }
   }
   f.batch = true;
   f.gathered.clear();

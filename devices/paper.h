@@ -28,9 +28,12 @@ int PaperWriteDrv(int port, const uint8_t* drv, const uint8_t* data, int length,
 // when the gathered text could not be written, and then none of it is on
 // the paper (the packet prints again whole). Any other port, or a file
 // that cannot be opened, gathers nothing: the writes go on one by one.
+// `continues`: a later packet of the print job whose first packet began a
+// batch on the port; the file found writable then is taken as writable
+// still (a file removed since is made afresh all the same).
 class PaperBatch {
  public:
-  explicit PaperBatch(int port);
+  explicit PaperBatch(int port, bool continues = false);
   ~PaperBatch();
   PaperBatch(const PaperBatch&) = delete;
   PaperBatch& operator=(const PaperBatch&) = delete;

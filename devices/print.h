@@ -138,6 +138,17 @@ bool EjLapped();
 
 // Printer output of one line on port index+1.
 int PrinterOut(int index, const char* text, int length, int init);
+// The port record of port index + 1 and the driver record of its printer
+// type, as a printed line reads them.
+struct PrinterRecs {
+  uint8_t port[24];
+  uint8_t drv[110];
+  bool has_drv = false;
+};
+// False when the port is no printer (as PrinterOut answers kErrNotReady).
+bool ReadPrinterRecs(int index, PrinterRecs* recs);
+// PrinterOut with the records read once for the lines of a print packet.
+int PrinterOut(int index, const PrinterRecs& recs, const char* text, int length, int init);
 int SetPrtCmd(uint8_t argument, uint8_t* buffer, int type, int command, int cancel);
 int SetPrtKick(int unused, uint8_t* buffer, int type);
 int Set950RJ(uint8_t* buffer, int type, int station);

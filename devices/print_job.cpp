@@ -406,27 +406,35 @@ bool KnownKind(int kind) { return kind <= kLineCloseNoCut || kind == kLineBitmap
 
 // A packet may come from another terminal: its indexes, kinds and texts are
 // checked whole before anything prints.
-bool PacketSane(const print_packet* pk) {
+// lengths[i]: the length of line i's text (0 for a bitmap line).
+bool PacketSane(const print_packet* pk, int lengths[kPacketLines]) {
   if (!KnownKind(pk->ubJob & 0x7F)) return false;
   if (pk->uwEnd > kPacketLines || pk->uwFirst > pk->uwEnd) return false;
   for (int i = pk->uwFirst; i < pk->uwEnd; ++i) {
     const print_line& ln = pk->axLine[i];
     if (!KnownKind(ln.ubKind)) return false;
-    if (ln.ubKind != kLineBitmap && !std::memchr(ln.acText, 0, sizeof ln.acText)) return false;
+    lengths[i] = 0;
+    if (ln.ubKind == kLineBitmap) continue;
+    const void* end = std::memchr(ln.acText, 0, sizeof ln.acText);
+    if (!end) return false;
+    lengths[i] = int(static_cast<const char*>(end) - ln.acText);
   }
   return true;
 }
 
 // Prints one line of a packet: images and the printable kinds; other kinds
 // print nothing.
-int PrintOne(int index, const uint8_t* p, const print_line& ln, bool* init) {
+// length: of the line's text, -1 when not yet taken.
+int PrintOne(int index, const uint8_t* p, const PrinterRecs& recs, const print_line& ln, bool* init,
+             int length = -1) {
   int rc = 0;
   if (ln.ubKind == kLineBitmap) {
     rc = PrintImage(index, p, uint8_t(ln.acText[0]));
     *init = true;
   } else if (ln.ubKind == kLineOpen || ln.ubKind == kLineNormal || ln.ubKind == kLineNormal2 ||
              ln.ubKind == kLineNormal5) {
-    rc = PrinterOut(index, ln.acText, int(strnlen(ln.acText, sizeof ln.acText)), *init ? 1 : 0);
+    if (length < 0) length = int(strnlen(ln.acText, sizeof ln.acText));
+    rc = PrinterOut(index, recs, ln.acText, length, *init ? 1 : 0);
     *init = false;
   }
   return rc;
@@ -447,7 +455,8 @@ int PrtPacket(int reg, int port, print_packet* pk, int job, uint16_t* failed) {
     EndHold(port);
     return 0;
   }
-  if (!PacketSane(pk)) return kErrSystem;
+  int lengths[kPacketLines];
+  if (!PacketSane(pk, lengths)) return kErrSystem;
 
   bool init = false;
   const bool opens = job == kJobStart || job == kJobWhole;
@@ -477,8 +486,9 @@ int PrtPacket(int reg, int port, print_packet* pk, int job, uint16_t* failed) {
   }
   if (retake) init = g_UDInit = true;
   // The packet's paper goes to the file in one write, before the packet is
-  // answered.
-  PaperBatch paper(port);
+  // answered. Whether the file is writable is asked as the job takes the
+  // port.
+  PaperBatch paper(port, !opens && !retake);
   if (opens) {
     uwUDIndex = 0;
     ubUDFlag = port < 13 && (p[15] & 0x80) && (type == 0 || type == 1 || type == 3 || type == 7);
@@ -499,6 +509,11 @@ int PrtPacket(int reg, int port, print_packet* pk, int job, uint16_t* failed) {
     init = !fed;
     g_UDInit = init;
   }
+
+  // The lines of the packet print with the port and driver records as they
+  // are now, read once for them.
+  PrinterRecs recs{};
+  ReadPrinterRecs(index, &recs);
 
   // A failed held line asks for the whole packet again.
   auto fail = [&](int line, int rc) {
@@ -525,7 +540,7 @@ int PrtPacket(int reg, int port, print_packet* pk, int job, uint16_t* failed) {
       // A failure keeps the held lines for the retry of this packet.
       ubUDFlag = 0;
       for (int h = 0; h < uwUDIndex; ++h)
-        if (const int rc = PrintOne(index, p, aubUDBuff[h], &g_UDInit); rc < 0) {
+        if (const int rc = PrintOne(index, p, recs, aubUDBuff[h], &g_UDInit); rc < 0) {
           ubUDFlag = 1;
           return fail(pk->uwFirst, rc);
         }
@@ -534,12 +549,12 @@ int PrtPacket(int reg, int port, print_packet* pk, int job, uint16_t* failed) {
     }
   }
   for (int i = pk->uwFirst; !held && i < pk->uwEnd; ++i)
-    if (const int rc = PrintOne(index, p, pk->axLine[i], &init); rc < 0) return fail(i, rc);
+    if (const int rc = PrintOne(index, p, recs, pk->axLine[i], &init, lengths[i]); rc < 0) return fail(i, rc);
 
   if (job == kJobEnd || job == kJobWhole) {
     if (ubUDFlag) {
       for (int h = uwUDIndex; h-- > 0;)
-        if (const int rc = PrintOne(index, p, aubUDBuff[h], &g_UDInit); rc < 0) {
+        if (const int rc = PrintOne(index, p, recs, aubUDBuff[h], &g_UDInit); rc < 0) {
           // The retry of this packet holds its lines again.
           uwUDIndex = uint16_t(uwUDIndex - count);
           return fail(pk->uwFirst, rc);

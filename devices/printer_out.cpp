@@ -95,13 +95,15 @@ bool ReadDrv(int type, uint8_t drv[110]) {
   return GetFileRec(F_PRT_DRIVER, uint16_t(type), 1, drv) >= 0;
 }
 
+// buffer: room for 5 bytes.
 int Cmd(const uint8_t* drv, uint8_t argument, uint8_t* buffer, int command, int cancel) {
   if (!drv || command < 0 || command > kCmdLogo) return 0;
   const uint8_t* c = drv + 10 * command;
   const int start_len = c[8] > 4 ? 4 : c[8];
   if (command == kCmdLongFeed && argument == 0) return 0;
   int len = cancel ? (c[9] > 4 ? 4 : c[9]) : start_len;
-  std::memcpy(buffer, cancel ? c + 4 : c, size_t(len));
+  // The four bytes of the string's field are copied whatever its length.
+  std::memcpy(buffer, cancel ? c + 4 : c, 4);
   if (!cancel && (command == kCmdLongFeed || command == kCmdLogo) && start_len > 0) buffer[len++] = argument;
   return len;
 }
@@ -114,24 +116,38 @@ inline uint64_t Word(const uint8_t* s) {
   std::memcpy(&w, s, sizeof w);
   return w;
 }
-inline bool HasBelow(uint64_t w, uint8_t n) { return ((w - kOnes * n) & ~w & kHighs) != 0; }
-inline bool HasByte(uint64_t w, uint8_t b) { return HasBelow(w ^ (kOnes * b), 1); }
+// The high bit of a byte is set for a byte below n, or equal to b. Only the
+// lowest set bit is exact (a borrow may mark the bytes above it), and it
+// marks the first such byte in memory order (the word is read little-endian).
+inline uint64_t BelowMask(uint64_t w, uint8_t n) { return (w - kOnes * n) & ~w & kHighs; }
+inline uint64_t ByteMask(uint64_t w, uint8_t b) { return BelowMask(w ^ (kOnes * b), 1); }
+inline int FirstMarked(uint64_t mask) { return __builtin_ctzll(mask) / 8; }
 
 // The first control byte of s at or after i, or length.
 int NextControl(const uint8_t* s, int i, int length) {
-  while (i + 8 <= length && !HasBelow(Word(s + i), 0x20)) i += 8;
+  for (; i + 8 <= length; i += 8)
+    if (const uint64_t m = BelowMask(Word(s + i), 0x20)) return i + FirstMarked(m);
   while (i < length && s[i] >= 0x20) ++i;
   return i;
 }
 
-// The end of the run of characters (no control byte, no euro sign) at i.
-int RunEnd(const uint8_t* s, int i, int length) {
-  while (i + 8 <= length) {
+// The end of the run of characters (no control byte, no euro sign) at i;
+// *high: whether the run holds a byte above 0x7F.
+int RunEnd(const uint8_t* s, int i, int length, bool* high) {
+  uint64_t highs = 0;
+  for (; i + 8 <= length; i += 8) {
     const uint64_t w = Word(s + i);
-    if (HasBelow(w, 0x20) || HasByte(w, kPcEuro)) break;
-    i += 8;
+    if (const uint64_t m = BelowMask(w, 0x20) | ByteMask(w, kPcEuro)) {
+      const int k = FirstMarked(m);
+      // The bytes of the word before the end.
+      if (k) highs |= w & kHighs & (~0ull >> (64 - 8 * k));
+      *high = highs != 0;
+      return i + k;
+    }
+    highs |= w & kHighs;
   }
-  while (i < length && s[i] >= 0x20 && s[i] != kPcEuro) ++i;
+  for (; i < length && s[i] >= 0x20 && s[i] != kPcEuro; ++i) highs |= s[i] & 0x80;
+  *high = highs != 0;
   return i;
 }
 
@@ -201,18 +217,31 @@ class LineOut {
     std::memcpy(buf_ + n_, bytes, size_t(len));
     n_ += len;
   }
+  // Put for a command of at most kCmdMax bytes, given in a buffer of
+  // kCmdMax bytes.
+  void PutCmd(const uint8_t* bytes, int len) {
+    if (len <= 0) return;
+    if (n_ + len > kOutSize) Flush();
+    std::memcpy(buf_ + n_, bytes, kCmdMax);  // the buffer has room past kOutSize
+    n_ += len;
+  }
   void Byte(uint8_t b) {
     if (n_ == kOutSize) Flush();
     buf_[n_++] = b;
   }
   // A run of characters (no control byte) in the printer's code page, put as
-  // Byte would put them one by one.
-  void Text(const uint8_t* s, int len, int type) {
+  // Byte would put them one by one; `high`: whether it holds a byte above
+  // 0x7F.
+  void Text(const uint8_t* s, int len, int type, bool high) {
     while (len > 0) {
       if (n_ == kOutSize) Flush();
       const int k = std::min(len, kOutSize - n_);
       uint8_t* to = buf_ + n_;
       int j = 0;
+      if (!high) {
+        std::memcpy(to, s, size_t(k));
+        j = k;
+      }
       for (; j + 8 <= k && !(Word(s + j) & kHighs); j += 8) std::memcpy(to + j, s + j, 8);
       for (; j < k; ++j) to[j] = s[j] <= 0x7F ? s[j] : conv_ch(s[j], type);
       n_ += k;
@@ -222,7 +251,7 @@ class LineOut {
   }
   void Command(int command, int cancel, uint8_t argument = 0) {
     uint8_t b[kCmdMax];
-    Put(b, Cmd(drv_, argument, b, command, cancel));
+    PutCmd(b, Cmd(drv_, argument, b, command, cancel));
   }
   // The bytes so far are the INITIALIZE prefix, left out unless `init`.
   void MarkPrefix(bool init) { skip_ = init ? 0 : n_; }
@@ -243,7 +272,7 @@ class LineOut {
   static constexpr int kCmdMax = 5;  // a 4-byte command and its argument
   int port_;
   const uint8_t* drv_;
-  uint8_t buf_[kOutSize];
+  uint8_t buf_[kOutSize + kCmdMax];
   int n_ = 0, skip_ = 0, flag_ = 0, rc_ = 0;
 };
 
@@ -253,6 +282,22 @@ int PrinterOut(int index, const char* text, int length, int init) {
   if (index < 0 || index >= 14) return kErrNotReady;
   uint8_t p[24];
   if (GetFileRec(F_PORT_TBL, uint16_t(index), 1, p) < 0 || p[21] != 1) return kErrNotReady;
+  PrinterRecs recs;
+  std::memcpy(recs.port, p, sizeof recs.port);
+  recs.has_drv = ReadDrv(p[22], recs.drv);
+  return PrinterOut(index, recs, text, length, init);
+}
+
+bool ReadPrinterRecs(int index, PrinterRecs* recs) {
+  if (index < 0 || index >= 14) return false;
+  if (GetFileRec(F_PORT_TBL, uint16_t(index), 1, recs->port) < 0 || recs->port[21] != 1) return false;
+  recs->has_drv = ReadDrv(recs->port[22], recs->drv);
+  return true;
+}
+
+int PrinterOut(int index, const PrinterRecs& recs, const char* text, int length, int init) {
+  if (index < 0 || index >= 14 || recs.port[21] != 1) return kErrNotReady;
+  const uint8_t* p = recs.port;
   const int port = index + 1;
   const int type = p[22];
   if ((port == 13 || port == 14) && !PaperReady(port)) return kErrPrinterNotReady;
@@ -289,9 +334,7 @@ int PrinterOut(int index, const char* text, int length, int init) {
     }
   }
 
-  uint8_t drv[110];
-  const uint8_t* d = ReadDrv(type, drv) ? drv : nullptr;
-  LineOut out(port, d);
+  LineOut out(port, recs.has_drv ? recs.drv : nullptr);
   out.Command(kCmdInitialize, 0);
   out.MarkPrefix(init != 0);
   uint8_t select[6];
@@ -376,8 +419,9 @@ int PrinterOut(int index, const char* text, int length, int init) {
         // A run of characters goes out at once; a pending double width is
         // ended after its first character, so it takes them one at a time.
         if (c >= 0x20 && !pending_double) {
-          const int end = RunEnd(s, i + 1, length);
-          out.Text(s + i, end - i, type);
+          bool high = false;
+          const int end = RunEnd(s, i + 1, length, &high);
+          out.Text(s + i, end - i, type, high || c > 0x7F);
           i = end - 1;
           break;
         }

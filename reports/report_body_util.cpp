@@ -1,6 +1,7 @@
 // Helpers the report bodies share.
 #include "reports/report_body_util.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -46,7 +47,17 @@ int BcdAddTo(const uint8_t* value, int bytes, uint8_t* acc, int acc_bytes) {
 
 int BcdText(const uint8_t* value, int bytes, int decimals, char* text) {
   char digits[48] = {};
-  if (int rc = BcdChg(FA, value, uint16_t(bytes), digits, sizeof digits - 1); rc == kBcdNoNumber) {
+  // A field that reads as a number other than zero is written out here, as
+  // the conversion writes it: a sign and the digits. A zero goes the general
+  // way, which keeps the sign a zero field may carry.
+  if (int64_t v = 0; bytes > 0 && BcdSignedValue(value, uint16_t(bytes), &v) && v != 0) {
+    char back[24];
+    int n = 0;
+    for (uint64_t m = v < 0 ? 0 - uint64_t(v) : uint64_t(v); m != 0; m /= 10) back[n++] = char('0' + m % 10);
+    char* p = digits;
+    if (v < 0) *p++ = '-';
+    while (n > 0) *p++ = back[--n];
+  } else if (int rc = BcdChg(FA, value, uint16_t(bytes), digits, sizeof digits - 1); rc == kBcdNoNumber) {
     std::snprintf(text, 40, "%s", kDamagedText);
     return 0;
   } else if (rc < 0) {
@@ -81,8 +92,12 @@ bool AllZero(const uint8_t* value, int bytes) {
 }
 
 void PutAtCol(int col, const char* text) {
-  for (int i = 0; text[i] && col - 1 + i < kRptWidth; ++i)
-    if (col - 1 + i >= 0) aubPrtMsg[col - 1 + i] = text[i];
+  // The characters that fall on the line's columns.
+  const int at = col - 1;
+  if (at >= kRptWidth) return;
+  const int n = int(strnlen(text, size_t(kRptWidth - at)));
+  const int skip = at < 0 ? -at : 0;
+  if (n > skip) std::memcpy(aubPrtMsg + at + skip, text + skip, size_t(n - skip));
 }
 
 int EmitText(int report, const char* text) {
@@ -102,11 +117,8 @@ void PutAt(char* line, int col, const char* text) {
     if (col - 1 + i >= 0) line[col - 1 + i] = text[i];
 }
 
-int EmitLine(int report) {
-  char copy[kRptLineSize];
-  std::memcpy(copy, aubPrtMsg, sizeof copy);
-  return PrintMsg(report, 0, copy, 0);
-}
+// PrintMsg takes its own copy of the line before it clears the shared one.
+int EmitLine(int report) { return PrintMsg(report, 0, aubPrtMsg, 0); }
 
 int PrintText(int report, const char* text) { return PrintMsg(report, 0, text, 0); }
 

@@ -1,6 +1,7 @@
 // Report lines, the header and the screen paging.
 #include "reports/report_line.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -163,12 +164,15 @@ int PrintMsg(int report, int, const char* text, int) {
   if (text) std::memcpy(line, text, strnlen(text, size_t(width)));
   if (int rc = MkGoodPrtMsg(report, line); rc < 0) return rc;
 
-  char out[kRptLineSize] = {};
+  // The line as it prints: behind the red mark, or as it is (its bytes past
+  // its end are zero).
+  char red[kRptLineSize];
+  const char* out = line;
   if (xOptXz.ubJobFlagC & kJobCRed) {
-    out[0] = char(kRedMark);
-    std::memcpy(out + 1, line, strnlen(line, kRptWidth));
-  } else if (line[0] != 0) {
-    std::memcpy(out, line, strnlen(line, size_t(width)));
+    std::memset(red, 0, sizeof red);
+    red[0] = char(kRedMark);
+    std::memcpy(red + 1, line, strnlen(line, kRptWidth));
+    out = red;
   }
 
   int rc = 0;
@@ -197,8 +201,9 @@ void Str2PrtMsg(int m, char* line, const char* text, int symbol) {
   const int len = int(strnlen(text, kRptWidth));
   const int end = kRptWidth - m;  // index of the last character
   int start = end - len + 1;
-  for (int i = 0; i < len; ++i)
-    if (start + i >= 0 && start + i < kRptWidth) line[start + i] = text[i];
+  // The characters that fall on the line's columns.
+  const int from = std::max(0, -start), to = std::min(len, kRptWidth - start);
+  if (from < to) std::memcpy(line + start + from, text + from, size_t(to - from));
   if (symbol < 1 || symbol > 6 || text[0] == '-') return;
   char sym[4] = {};
   OptBytes(symbol == 1 ? print::kHomeCurrencySymbol : print::kConvCurrencySymbol[symbol - 2], sym);

@@ -41,20 +41,38 @@ struct Sums {
 // at every PLU. Anything else (a damaged or too long field, a sum that
 // leaves a signed zero) goes through BcdAddTo on the packed bytes, which
 // then stay the sum until they are a number's own bytes again.
+//
+// A stored field is read once (Field) for all the sums it goes into.
+struct Field {
+  Field(const uint8_t* b, int n) : bytes(b), len(n), number(n > 0 && BcdSignedValue(b, uint16_t(n), &value)) {}
+  const uint8_t* bytes;
+  int len;
+  int64_t value = 0;
+  bool number;
+};
+
 template <int Bytes>
 class RunningSum {
+  static_assert(Bytes >= 8, "a field of at least 15 digits: a sum below 10^15 is the plain sum");
+
  public:
-  int Add(const uint8_t* value, int bytes) {
+  int Add(const uint8_t* value, int bytes) { return Add(Field(value, bytes)); }
+  int Add(const Field& f) {
     if (!packed_) {
-      if (int64_t y = 0, sum = 0;
-          bytes > 0 && BcdSignedValue(value, uint16_t(bytes), &y) && BcdSignedFieldSum(v_, y, Bytes, &sum)) {
+      // Two numbers of one sign within fifteen digits (nearly always) add
+      // as they are; BcdSignedFieldSum gives the same for them.
+      if (f.number && v_ >= 0 && f.value >= 0 && v_ + f.value < kFifteenDigits) {
+        v_ += f.value;
+        return 0;
+      }
+      if (int64_t sum = 0; f.number && BcdSignedFieldSum(v_, f.value, Bytes, &sum)) {
         v_ = sum;
         return 0;
       }
       BcdSignedPut(v_, field_, Bytes);
       packed_ = true;
     }
-    const int rc = BcdAddTo(value, bytes, field_, Bytes);
+    const int rc = BcdAddTo(f.bytes, f.len, field_, Bytes);
     uint8_t again[Bytes];
     if (int64_t w = 0; BcdSignedValue(field_, Bytes, &w)) {
       BcdSignedPut(w, again, Bytes);
@@ -65,6 +83,8 @@ class RunningSum {
     }
     return rc;
   }
+  static constexpr int64_t kFifteenDigits = 1000000000000000;
+
   void Store(uint8_t out[Bytes]) const {
     if (packed_) std::memcpy(out, field_, Bytes);
     else BcdSignedPut(v_, out, Bytes);
@@ -149,14 +169,14 @@ bool InGroup(const PluView& v, int g) {
   return g != 0 && ((v.groups[1] && BcdByte(v.groups[1]) == g) || (v.groups[2] && BcdByte(v.groups[2]) == g));
 }
 
-int AddSums(RunningSums* s, const uint8_t* promo, const uint8_t* waste, int c) {
-  if (int rc = s->promo.Add(promo, c); rc < 0) return rc;
-  return s->waste.Add(waste, c);
+int AddSums(RunningSums* s, const Field& promo, const Field& waste) {
+  if (int rc = s->promo.Add(promo); rc < 0) return rc;
+  return s->waste.Add(waste);
 }
 
-int AddCounter(RunningSums* s, const uint8_t* count, int c, const uint8_t* amount, int a) {
-  if (int rc = s->count.Add(count, c); rc < 0) return rc;
-  return s->amount.Add(amount, a);
+int AddCounter(RunningSums* s, const Field& count, const Field& amount) {
+  if (int rc = s->count.Add(count); rc < 0) return rc;
+  return s->amount.Add(amount);
 }
 
 // The count and amount sums of one PLU over the slots in use.
@@ -346,24 +366,22 @@ int XzRptAllPlu(int report_no) {
       ++passed_over;
       continue;
     }
-    const uint8_t* promo = rec;
-    const uint8_t* waste = rec + r.c;
+    const Field promo(rec, r.c), waste(rec + r.c, r.c);
     for (int g : plu_groups)
       if (g >= 0 && g < kGroups)
-        if (int rc = AddSums(&r.grp_run[g], promo, waste, r.c); rc < 0) return rc;
-    if (int rc = AddSums(&r.all_run, promo, waste, r.c); rc < 0) return rc;
+        if (int rc = AddSums(&r.grp_run[g], promo, waste); rc < 0) return rc;
+    if (int rc = AddSums(&r.all_run, promo, waste); rc < 0) return rc;
     for (int s = 0; s < r.slots; ++s) {
-      const uint8_t* cnt = SlotCount(r, rec, s);
-      const uint8_t* amt = SlotAmount(r, rec, s);
+      const Field cnt(SlotCount(r, rec, s), r.c), amt(SlotAmount(r, rec, s), r.a);
       const int level = BcdByte(v.rec.axLevel[s].ubLevel);
       if (level >= 1 && level <= kPriceLevelNos) {
-        if (int rc = r.lvl_count_run[level - 1].Add(cnt, r.c); rc < 0) return rc;
-        if (int rc = r.lvl_amount_run[level - 1].Add(amt, r.a); rc < 0) return rc;
+        if (int rc = r.lvl_count_run[level - 1].Add(cnt); rc < 0) return rc;
+        if (int rc = r.lvl_amount_run[level - 1].Add(amt); rc < 0) return rc;
       }
       for (int g : plu_groups)
         if (g >= 0 && g < kGroups)
-          if (int rc = AddCounter(&r.grp_run[g], cnt, r.c, amt, r.a); rc < 0) return rc;
-      if (int rc = AddCounter(&r.all_run, cnt, r.c, amt, r.a); rc < 0) return rc;
+          if (int rc = AddCounter(&r.grp_run[g], cnt, amt); rc < 0) return rc;
+      if (int rc = AddCounter(&r.all_run, cnt, amt); rc < 0) return rc;
     }
     if (report == 7) {
       uint8_t count[kCnt], amount[kAmt];

@@ -158,32 +158,53 @@ int PutDecimal(const char* src, char* dst, int dstSize, int code) {
   const bool dropZeros = code == kDecDropZeros;
   const int decimals = code == 0 ? 0 : (code >= 1 && code <= 3) ? code : 2;
 
-  const std::string text = src;
-  if (!text.empty() && text.find_first_not_of(' ') == std::string::npos) {
+  const size_t len = std::strlen(src);
+  if (len != 0 && std::strspn(src, " ") == len) {
     std::memset(dst, ' ', size_t(dstSize - 1));
     dst[dstSize - 1] = '\0';
     return 0;
   }
 
-  std::string result = text;
-  if (decimals != 0 && text.find('.') == std::string::npos) {
-    const bool minus = !text.empty() && text[0] == '-';
-    const std::string digits = text.substr(minus ? 1 : 0);
-    const int n = int(digits.size());
-    result.clear();
-    if (minus) result += '-';
-    if (n < decimals + 1) {
-      result += std::string("0.") + std::string(size_t(decimals - n), '0') + digits;
+  // The text as it is, or with the point put in when it has none: at most
+  // a sign, "0.", the zeros up to the decimals and the digits.
+  std::string long_result;
+  char short_result[96];
+  const bool point = decimals != 0 && std::memchr(src, '.', len) == nullptr;
+  const bool short_text = len + size_t(decimals) + 4 <= sizeof short_result;
+  if (!short_text) long_result.resize(len + size_t(decimals) + 4);
+  char* out = short_text ? short_result : long_result.data();
+  size_t n = 0;
+  if (!point) {
+    std::memcpy(out, src, len);
+    n = len;
+  } else {
+    const bool minus = src[0] == '-';
+    const char* digits = src + (minus ? 1 : 0);
+    const size_t count = len - (minus ? 1 : 0);
+    const size_t dec = size_t(decimals);
+    if (minus) out[n++] = '-';
+    if (count < dec + 1) {
+      out[n++] = '0';
+      out[n++] = '.';
+      std::memset(out + n, '0', dec - count);
+      n += dec - count;
+      std::memcpy(out + n, digits, count);
+      n += count;
     } else {
-      result += digits.substr(0, size_t(n - decimals)) + "." + digits.substr(size_t(n - decimals));
+      std::memcpy(out + n, digits, count - dec);
+      n += count - dec;
+      out[n++] = '.';
+      std::memcpy(out + n, digits + count - dec, dec);
+      n += dec;
     }
-    if (dropZeros && result.ends_with("00")) result.resize(result.size() - 3);
+    if (dropZeros && n >= 2 && out[n - 1] == '0' && out[n - 2] == '0') n -= 3;
   }
 
-  if (int(result.size()) + 1 > dstSize) {
+  if (int(n) + 1 > dstSize) {
     dst[0] = '\0';
   } else {
-    std::memcpy(dst, result.c_str(), result.size() + 1);
+    std::memcpy(dst, out, n);
+    dst[n] = '\0';
   }
   return 0;
 }

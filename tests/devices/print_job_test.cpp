@@ -1,5 +1,10 @@
 // Print jobs: packets of 49 lines, routing to the main or backup printer,
 // failures and the operator's retry.
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -77,6 +82,63 @@ TEST_F(PrintTest, JobsOfAnyLengthPrintEveryLineOnceInOrder) {
     EXPECT_EQ(Paper(13), Joined(lines) + std::string(kEnd)) << n;
     EXPECT_TRUE(PortFree(13)) << n;
   }
+}
+
+// Receipt paper taken away in the middle of a long job: the lines printed
+// after it start a fresh paper file, none lost and none printed twice.
+TEST_F(PrintTest, PaperRemovedInsideAJobStartsAfreshAtTheNextPacket) {
+  const auto lines = Numbered(150);
+  uint16_t counter = 0;
+  size_t after = 0;  // the lines on the paper when it was removed
+  for (size_t i = 0; i < lines.size(); ++i) {
+    ASSERT_EQ(MakePrtline(ctx_, 0x01, lines[i].c_str(), &counter, i == 0 ? kLineOpen : kLineNormal), 0);
+    if (!after && !Paper(13).empty()) {
+      after = i + 1;
+      ASSERT_EQ(Paper(13), Joined(std::vector<std::string>(lines.begin(), lines.begin() + long(after))));
+      ASSERT_EQ(std::remove(PaperPath(13).c_str()), 0);
+    }
+  }
+  ASSERT_EQ(MakePrtStartEnd(ctx_, 0x01, "", &counter, kLineClose, 0), 0);
+  ASSERT_GT(after, 0u);
+  EXPECT_EQ(Paper(13), Joined(std::vector<std::string>(lines.begin() + long(after), lines.end())) + std::string(kEnd));
+}
+
+// Runs f on a thread that cannot pass over file modes (as a terminal that
+// does not run as root): a read-only paper file is not writable for it.
+template <class F>
+void WithoutModeOverride(F f) {
+  std::thread t([&] {
+    __user_cap_header_struct head{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct caps[2] = {};
+    if (syscall(SYS_capget, &head, caps) == 0) {
+      for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) {
+        caps[cap / 32].effective &= ~(1u << (cap % 32));
+        caps[cap / 32].permitted &= ~(1u << (cap % 32));
+      }
+      syscall(SYS_capset, &head, caps);
+    }
+    f();
+  });
+  t.join();
+}
+
+// Receipt paper made read-only or removed between two receipts: the second
+// meets it as it begins, whatever the first left.
+TEST_F(PrintTest, PaperChangedBetweenTwoJobsIsMetByTheNextJob) {
+  WithoutModeOverride([&] {
+    ASSERT_EQ(Job(0x01, Numbered(60)), 0);
+    ASSERT_EQ(::chmod(PaperPath(13).c_str(), 0444), 0);
+    bridge_.QueueAnswer("no");
+    EXPECT_EQ(Job(0x01, {"REFUSED"}), kErrPrinterNotReady);
+    EXPECT_EQ(Paper(13), Joined(Numbered(60)) + std::string(kEnd));
+    EXPECT_EQ(bridge_.TakeLines(), std::vector<std::string>{"ask RETRY? -> no"});
+
+    ASSERT_EQ(::chmod(PaperPath(13).c_str(), 0600), 0);
+    ASSERT_EQ(Job(0x01, {"WRITABLE"}), 0);
+    ASSERT_EQ(std::remove(PaperPath(13).c_str()), 0);
+    ASSERT_EQ(Job(0x01, {"FRESH"}), 0);
+    EXPECT_EQ(Paper(13), "FRESH\n" + std::string(kEnd));
+  });
 }
 
 TEST_F(PrintTest, DestinationsThatAreNoPrinterPrintNothing) {
