@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "platform/console.h"
+#include "platform/timer_wake.h"
 #include "store/default_pgm.h"  // week_day
 
 namespace {
@@ -112,7 +113,9 @@ int RTC_Write(const date_time* dt) {
   tm.tm_wday = dt->weekday;
   tm.tm_mon = dt->month - 1;
   tm.tm_year = dt->year - 1900;
-  return dev->write(&tm) == 0 ? 0 : 1;
+  const int rc = dev->write(&tm) == 0 ? 0 : 1;
+  TimerWake();  // the timer task's slow steps wait on the clock's minute
+  return rc;
 }
 
 int RTC_Check(const date_time* dt, int mode) {

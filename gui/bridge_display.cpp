@@ -98,6 +98,11 @@ void GuiBridge::ChangeModePending() {
     Bridge::ChangeModePending();
 }
 
+bool GuiBridge::ModeChangeWaiting() {
+  const zoq9000Dialog* w = pxMainDialog;
+  return w != nullptr ? w->RequestedMode() != w->AppliedMode() : Bridge::ModeChangeWaiting();
+}
+
 void GuiBridge::SetModeCompTimer(int mode) {
   if (zoq9000Dialog* w = pxMainDialog)
     w->StartModeCompTimer(mode);

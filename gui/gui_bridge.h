@@ -51,6 +51,7 @@ class GuiBridge : public Bridge {
   int GetXZReportMode() override;
   void ChangeMode(int mode) override;
   void ChangeModePending() override;
+  bool ModeChangeWaiting() override;
   void DspMainMode(remote_global* ctx) override;
   void SetRegModeOnly(remote_global* ctx, uint8_t which) override;
   void SetVoidModeTurnoff() override;

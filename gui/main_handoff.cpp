@@ -10,6 +10,7 @@
 #include "engine/core/trace.h"
 #include "gui/gui_thread.h"
 #include "gui/main_window.h"
+#include "platform/timer_wake.h"
 #include "store/context.h"
 #include "store/input_rings.h"
 
@@ -28,6 +29,7 @@ void zoq9000Dialog::SetTimer() {
     xHandOffTimer->stop();
     disconnect(xHandOffTimer, &QTimer::timeout, nullptr, nullptr);
     uwTimerWatchdog = 1;
+    TimerWake();  // the watchdog counts from the next slow step
     connect(xHandOffTimer, &QTimer::timeout, this, &zoq9000Dialog::RegLoopHandler, Qt::UniqueConnection);
     const uint8_t code = ubDelayStart;
     const bool fast = code == HO_PC_MESSAGE && (GetECRpxgp()->ubFlags & kOrderRunning);

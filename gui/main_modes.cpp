@@ -25,6 +25,7 @@
 #include "gui/gui_bridge.h"
 #include "gui/gui_thread.h"
 #include "gui/main_window.h"
+#include "platform/timer_wake.h"
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/func_key.h"
@@ -76,9 +77,17 @@ void ActivateTopList(remote_global* ctx) {
 
 // ---- Requesting and applying a mode ----
 
+// A request the mode timer does not take is taken by the timer task's next
+// slow step (ModeRequestPending), which the wake brings.
 void zoq9000Dialog::SetModeTimer(unsigned short mode) {
   uwReqMode = mode;
+  TimerWake();
   StartModeKeyTimer();
+}
+
+void zoq9000Dialog::SetModeLockNew(long mode) {
+  uwReqMode = uint16_t(mode);
+  TimerWake();
 }
 
 void zoq9000Dialog::ModeRequestPending() {

@@ -48,6 +48,7 @@
 #include "gui/touch_calibrate.h"
 #include "platform/data_root.h"
 #include "platform/micom.h"
+#include "platform/timer_wake.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
@@ -321,6 +322,7 @@ void zoq9000Dialog::init() {
   ChangeSaleArea(uint8_t(Opt(smode::kSalesArea)));
 
   if (pxData != nullptr) pxData[sysvar::kSysFlags] |= kMainReadyBit;
+  TimerWake();  // the timer task's time-activated work may run from now on
 }
 
 void zoq9000Dialog::keyScanTimer() {

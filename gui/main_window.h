@@ -98,7 +98,7 @@ class zoq9000Dialog : public QDialog {
 
   // ---- Modes ----
   void SetModeTimer(unsigned short mode);  // any task
-  void SetModeLockNew(long mode) { uwReqMode = uint16_t(mode); }
+  void SetModeLockNew(long mode);  // any task
   // The timer task's periodic re-request: starts the mode timer when the
   // requested mode differs from the applied one and no timer is pending.
   void ModeRequestPending();

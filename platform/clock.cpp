@@ -12,6 +12,7 @@
 
 #include "platform/console.h"
 #include "platform/data_root.h"
+#include "platform/timer_wake.h"
 
 namespace {
 
@@ -153,6 +154,7 @@ int ClockSet(const date_time& dt) {
   c.root = DataRoot();
   c.offset = offset;
   c.loaded = true;
+  TimerWake();  // the timer task's slow steps wait on the clock's minute
   return 0;
 }
 

@@ -340,6 +340,19 @@ int TimeStringRep(remote_global* ctx, int now, int weekday) {
   return 0;
 }
 
+// TimeStringRep has nothing to do for the rest of minute `now`: no report
+// is left marked and every programmed entry has been examined up to `now`.
+bool TimeStringQuiet(int now) {
+  if (!pxData || !(pxData[sysvar::kSysFlags] & kMainWindowReady)) return false;
+  for (uint16_t r : auwTimeActStrRpt)
+    if (r != 0) return false;
+  for (int e = 0; e < 4; ++e) {
+    uint8_t rec[kTimeActStrSize] = {};
+    if (TimedEntry(e, rec) && TimeActLastMin(kLastMinStrings + e) < now) return false;
+  }
+  return true;
+}
+
 void TimeActRptProc(remote_global* ctx) {
   g_timedRunning = true;
   int retries = 0;
@@ -421,6 +434,6 @@ void TimeActRptProc(remote_global* ctx) {
 }
 
 void InstallStringReports() {
-  SetTimedStringReports(&TimeStringRep, &TimeActRptProc);
+  SetTimedStringReports(&TimeStringRep, &TimeActRptProc, &TimeStringQuiet);
   SetStrRepMain(&XzRptStrRepMain);
 }

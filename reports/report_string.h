@@ -40,6 +40,8 @@ int XzRptStrRepMain(int report, int reset, ResetAfter* after = nullptr);
 // minute of the day; weekday 0 Sunday): 0, or -23 when a due report meets
 // a sale in progress (it and the entries after it wait for a later pass).
 int TimeStringRep(remote_global* ctx, int now, int weekday);
+// Whether TimeStringRep would do nothing for the rest of minute `now`.
+bool TimeStringQuiet(int now);
 // The GUI-task action of hand-off code 11: runs the marked reports.
 void TimeActRptProc(remote_global* ctx);
 // One line on each receipt-side report printer of this register; 0.

@@ -196,6 +196,7 @@ int Bridge::IsRegMode() { return 0; }
 int Bridge::GetXZReportMode() { return 0; }
 void Bridge::ChangeMode(int) {}
 void Bridge::ChangeModePending() {}
+bool Bridge::ModeChangeWaiting() { return false; }
 void Bridge::SetModeCompTimer(int) {}
 void Bridge::DspMainMode(remote_global*) {}
 void Bridge::SetRegModeOnly(remote_global*, uint8_t) {}
@@ -666,6 +667,7 @@ int IsRegMode() { return Screen().IsRegMode() ? 1 : 0; }
 int GetXZReportMode() { return Screen().GetXZReportMode(); }
 void ChangeMode(int mode) { Screen().ChangeMode(mode); }
 void ChangeModePending() { Screen().ChangeModePending(); }
+bool ModeChangeWaiting() { return Screen().ModeChangeWaiting(); }
 void SetModeCompTimer(int mode) { Screen().SetModeCompTimer(mode); }
 void DspMainMode(remote_global* ctx, int) { For(ctx).DspMainMode(ctx); }
 void SetRegModeOnly(remote_global* ctx, uint8_t which) { For(ctx).SetRegModeOnly(ctx, which); }

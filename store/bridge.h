@@ -184,6 +184,9 @@ class Bridge {
   virtual int GetXZReportMode();  // the mode last requested
   virtual void ChangeMode(int mode);
   virtual void ChangeModePending();
+  // Whether a requested mode is not yet applied (ChangeModePending has work);
+  // whatever requests a mode wakes the timer task (TimerWake).
+  virtual bool ModeChangeWaiting();
   virtual void SetModeCompTimer(int mode);  // wait for the mode lock to stand at `mode` again
   virtual void DspMainMode(remote_global* ctx);
   virtual void SetRegModeOnly(remote_global* ctx, uint8_t which);
@@ -391,6 +394,7 @@ int IsRegMode();
 int GetXZReportMode();
 void ChangeMode(int mode);
 void ChangeModePending();
+bool ModeChangeWaiting();
 void SetModeCompTimer(int mode);
 void DspMainMode(remote_global* ctx, int ignored);
 void SetRegModeOnly(remote_global* ctx, uint8_t which);

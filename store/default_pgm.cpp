@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/settings.h"
+#include "platform/timer_wake.h"
 #include "store/bcd.h"
 #include "store/default_layouts.h"
 #include "store/default_texts.h"
@@ -373,6 +374,7 @@ void SetTimePeriod(int file, int periods) {
 void InitTimeActTbl() {
   std::memset(pxData + sysvar::kTimeActLastMin, 0xFF, 212);
   ubTimeActFail = 0;
+  TimerWake();  // the timer task's next slow step examines the day again
 }
 
 int CalcDay(date_time* dt) {

@@ -22,6 +22,7 @@
 #include "net/monitor.h"
 #include "platform/console.h"
 #include "platform/data_root.h"
+#include "platform/timer_wake.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
@@ -237,6 +238,7 @@ void SetDrawerAlarm(int on) {
   if (on && Opt(drawer::kActivateOpenAlarm) && time > 0) {
     uwTimerCnt = uint16_t(time);
     ubTimerJob |= 0x08;
+    TimerWake();  // the alarm counts from the next slow step
   } else {
     ubTimerJob &= uint8_t(~0x08);
     uwTimerCnt = 0;

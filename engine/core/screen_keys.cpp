@@ -14,6 +14,7 @@
 #include "engine/core/trace.h"
 #include "engine/sale/sale.h"
 #include "platform/console.h"
+#include "platform/timer_wake.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
@@ -256,6 +257,7 @@ void SendKeyEvent(int code, uint8_t click) {
 
 void SetMainTimer() {
   uwTimerWatchdog = 1;
+  TimerWake();  // the watchdog counts from the next slow step
   ScreenBridge().SetMainTimer();
 }
 

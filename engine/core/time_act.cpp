@@ -9,6 +9,7 @@ namespace {
 
 TimedStringCheck g_check = nullptr;
 TimedStringAction g_action = nullptr;
+TimedStringQuiet g_quiet = nullptr;
 
 // The value of packed-BCD bytes; -1 when a nibble is not a digit.
 int BcdValue(const uint8_t* p, int bytes) {
@@ -67,10 +68,13 @@ void TimeActNewDay(const date_time& today) {
   SetPgmU32(sysvar::kTimeActDay, uint32_t(day));
 }
 
-void SetTimedStringReports(TimedStringCheck check, TimedStringAction action) {
+void SetTimedStringReports(TimedStringCheck check, TimedStringAction action, TimedStringQuiet quiet) {
   g_check = check;
   g_action = action;
+  g_quiet = quiet;
 }
+
+bool TimedStringsQuietAt(int now) { return g_check == nullptr || (g_quiet != nullptr && g_quiet(now)); }
 
 int RunTimedStringCheck(remote_global* ctx, int now, int weekday) {
   return g_check ? g_check(ctx, now, weekday) : 0;

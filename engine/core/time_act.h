@@ -37,8 +37,13 @@ void TimeActNewDay(const date_time& today);
 // The timed string reports: the check of the time-activation pass (minute
 // of the day and weekday; 0, or -23 while a sale defers a due report) and
 // the GUI-task action of hand-off code 11.
+// `quiet` tells whether the check would do nothing at minute `now` and at
+// every later pass of that minute; without it the check is never quiet.
 using TimedStringCheck = int (*)(remote_global* ctx, int now, int weekday);
 using TimedStringAction = void (*)(remote_global* ctx);
-void SetTimedStringReports(TimedStringCheck check, TimedStringAction action);
+using TimedStringQuiet = bool (*)(int now);
+void SetTimedStringReports(TimedStringCheck check, TimedStringAction action, TimedStringQuiet quiet = nullptr);
 int RunTimedStringCheck(remote_global* ctx, int now, int weekday);
+// True without a check installed.
+bool TimedStringsQuietAt(int now);
 void RunTimedStringAction(remote_global* ctx);

@@ -6,6 +6,7 @@
 #include "engine/handheld/handheld.h"
 #include "engine/timeact/scheduler.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 
@@ -292,6 +293,53 @@ void TimerPass(timer_state& st) {
   st.slow_due = false;
 }
 
+namespace {
+
+// The slow steps an idle wait passes over fall at least this much before
+// the clock's minute can move on (the tick and the clock may drift apart a
+// little while the task waits), and within the longest wait (a host clock
+// stepped on while the task waits is noticed within it).
+constexpr int kMinuteMarginMs = 1000;
+constexpr int kLongestQuietMs = 10000;
+
+// Whether the slow jobs and the boundary's drawer and projection work would
+// do nothing at every slow step until the clock's minute `now` moves on.
+// Whatever arms one of them wakes the task (TimerWake): a handheld order or
+// its port (keep-alive), a mode request, a hand-off start (watchdog), the
+// drawer alarm, a back-office report request or collection, a clock set, a
+// memory allocation or time-activation reset, the main window's start.
+bool SlowJobsQuiet(const remote_global* own, const date_time& now) {
+  if ((GetORDpxgp()->ubFlags & 0x01) && ubOrdPort != 0) return false;
+  if (ModeChangeWaiting()) return false;
+  if (uwTimerWatchdog != 0 || uwOrderDlgIdx != 0) return false;
+  if (ubTimerJob & kTimerJobDrawer) return false;
+  if (!PollPrsQuiet() || !TimeActQuiet(own, now)) return false;
+  const alloc_para* alloc = MemAllocRec();
+  if (alloc != nullptr && (alloc->ubFlags1 & kAllocProjection)) {
+    date_time dt = now;
+    const int today = CalcDay(&dt);
+    if (today < 0 || today != int32_t(GetPgmU32(sysvar::kPrjDay))) return false;
+  }
+  return true;
+}
+
+// Ticks of the idle wait that starts `first` ticks before the next
+// boundary: up to that boundary, and on over every later one whose slow
+// step would do nothing.
+ULONG IdleTicks(const remote_global* own, ULONG first) {
+  date_time now{};
+  RTCRead(&now);
+  if (now.month == 0 || !SlowJobsQuiet(own, now)) return first;
+  // The minute moves on more than 59 - second seconds from now.
+  const long long quiet_ms = std::min<long long>((59LL - now.second) * 1000 - kMinuteMarginMs, kLongestQuietMs);
+  const long long step_ms = (kSlowPasses + 1) * kTickMs;
+  const long long first_ms = static_cast<long long>(first) * kTickMs;
+  if (quiet_ms < first_ms) return first;
+  return first + ULONG((quiet_ms - first_ms) / step_ms + 1) * (kSlowPasses + 1);
+}
+
+}  // namespace
+
 bool TimerIdle(const timer_state& st) {
   // A boundary's drawer and projection work still waits for its pass.
   if (st.slow_due) return false;
@@ -310,10 +358,11 @@ bool TimerIdle(const timer_state& st) {
 
 void TimerStep(timer_state& st) {
   if (st.uwPass <= kSlowPasses && TimerIdle(st)) {
-    // The boundary pass runs on its own tick; the passes before it would
-    // only have counted.
-    const ULONG waited = TimerIdleWait(ULONG(kSlowPasses + 1 - st.uwPass));
-    st.uwPass = uint16_t(st.uwPass + waited - 1);
+    // The passes before the first boundary that may have work would only
+    // have counted; that boundary's pass runs on its own tick. A wake brings
+    // the pass of its tick, and the count stays on the 50-pass rhythm.
+    const ULONG waited = TimerIdleWait(IdleTicks(GetECRpxgp(), ULONG(kSlowPasses + 1 - st.uwPass)));
+    st.uwPass = uint16_t((st.uwPass + waited - 1) % (kSlowPasses + 1));
   } else {
     tm_wkafter(1);
   }

@@ -1,5 +1,6 @@
 // The timer task "TMRT": the terminal's heartbeat, one pass every 10 ms
-// tick (passes that would only count are waited out, see TimerStep). Each
+// tick (passes that would only count, and slow steps that would do nothing,
+// are waited out, see TimerStep). Each
 // pass counts the buzzer down, latches printer errors, scans the parked
 // orders, polls for a Dallas key, moves scanner lines into the own
 // context and feeds the GUI hand-off ring one code at a time; every 50th
@@ -46,7 +47,9 @@ void TimerPass(timer_state& st);
 // waits. Whatever ends this calls TimerWake.
 bool TimerIdle(const timer_state& st);
 // One tick and its pass; while the task is idle, the counting passes up to
-// the next boundary are waited out in one wait (TimerIdleWait), and a wake
+// the next boundary are waited out in one wait (TimerIdleWait), and so are
+// the later boundaries whose slow jobs would do nothing: none is armed and
+// the clock (RTCRead) cannot have reached its next minute by then. A wake
 // brings the pass on the tick it came in.
 void TimerStep(timer_state& st);
 // Body of task "TMRT": TimerStep for ever.

@@ -9,6 +9,7 @@
 #include "engine/handheld/handheld.h"
 #include "engine/handheld/handheld_lock.h"
 #include "engine/handheld/ord_config.h"
+#include "platform/timer_wake.h"
 #include "store/bridge.h"
 #include "store/context.h"
 
@@ -714,6 +715,7 @@ int OrdermanTakeFrame(int port, int busy, bool* took) {
       }
     }
     ctx->ubFlags |= kOrderRunning;
+    TimerWake();  // the keep-alive runs on the timer task's slow steps
     if (first == OT_ORDER || first == OT_BILL || first == OT_REQ_TABLES) ubOrdClrChkNo = 1;
   }
   return 0;

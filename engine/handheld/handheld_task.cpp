@@ -19,6 +19,7 @@
 #include "engine/sale/sale.h"
 #include "platform/clock.h"
 #include "platform/kernel.h"
+#include "platform/timer_wake.h"
 #include "store/bcd.h"
 #include "store/context.h"
 #include "store/key_event.h"
@@ -117,6 +118,7 @@ int RunOrderman(remote_global* ctx) {
   const int port = GetDevice(kDevEtc, kTypeBase);
   if (port == 0 || GetDeviceType(port) != 0) return 0;
   ubOrdPort = uint8_t(port);
+  TimerWake();  // the keep-alive runs on the timer task's slow steps
   SerialWrite(port, &kAck, 1, 0);
   slOrderOpenPrice = 0;
   RTCRead(&xOrderWaitTimer);

@@ -14,6 +14,7 @@
 #include "net/pc_ether.h"
 #include "net/pc_link.h"
 #include "platform/console.h"
+#include "platform/timer_wake.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
@@ -188,8 +189,11 @@ int PrePollPrs(int with_reset) {
   ConsoleTrace("PC link: pre-poll %s terminals %d to %d%s\n\r", with_reset ? "with reset" : "read only", first, last,
                busy ? " refused: busy" : "");
   OnAckNack(busy ? kBusy : 0);
+  if (!busy) TimerWake();  // the timer task starts the collection
   return busy ? kBusy : 0;
 }
+
+bool PollPrsQuiet() { return SLV_RPT[kSlvPending] == 0 && GetPrePoll().ubState != PP_REQUESTED; }
 
 void PollPrs() {
   if (SLV_RPT[kSlvPending]) SLV_RPT[kSlvPending] = 0;

@@ -42,6 +42,10 @@ extern std::atomic<uint32_t> ulProtectStatusReq;
 int PrePollPrs(int with_reset);
 // Each pass of the timer task's scheduler: starts a requested collection.
 void PollPrs();
+// Whether PollPrs has nothing to do: no back-office report request is
+// pending and no collection is requested. Whatever ends this wakes the
+// timer task (TimerWake).
+bool PollPrsQuiet();
 // The collection (the semaphore held): 0 or -47.
 int PollPrsSub();
 // Command 0xA0: the status frame.

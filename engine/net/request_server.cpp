@@ -24,6 +24,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/kernel.h"
+#include "platform/timer_wake.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
@@ -141,6 +142,7 @@ int InSlaveReport(const Request& r) {
   std::memcpy(SLV_RPT, r.d + 1, 4);
   SLV_RPT[27] = r.d[11];
   SLV_RPT[28] = 1;
+  TimerWake();  // the timer task's slow step takes the request
   return Result(r, 0);
 }
 

@@ -42,11 +42,14 @@ constexpr level_table kPrice{F_TIMEACT_PRICE, kPriceRecords, kLastMinPrice, 0, H
 constexpr level_table kScreen{F_TIMEACT_KEYBD, kScreenRecords, kLastMinScreen, 1, HO_TIME_SCREEN, false, 1};
 constexpr level_table kKbd{F_TIMEACT_REALKBD, kKbdRecords, kLastMinKbd, 2, HO_TIME_KBD, false, 0};
 
+bool TableThere(int file, int rec_len) { return FileAddr(file) != nullptr && paxFileTab[file].size == rec_len; }
+int MacroRecords() { return std::min<int>(kMacroRecords, paxFileTab[F_TIMEACT_MACRO].max); }
+
 int CheckLevels(remote_global* ctx, const level_table& t, int now, int weekday) {
   if (!MainReady()) return 0;
   const int16_t last = TimeActLastMin(t.last_min);
+  if (!TableThere(t.file, kTimeActRecLen)) return 0;
   const uint8_t* recs = FileAddr(t.file);
-  if (recs == nullptr || paxFileTab[t.file].size != kTimeActRecLen) return 0;
   const int records = std::min<int>(t.records, paxFileTab[t.file].max);
   int best = -1;
   bool chosen = false;
@@ -135,9 +138,9 @@ int TimeFuncList(remote_global* ctx, int now, int weekday) { return CheckLevels(
 int TimeMacro(remote_global* ctx, int now, int weekday) {
   if (SaleOpen(ctx)) return kErrSaleOpen;
   if (ubDelayStart != 0 || !MainReady()) return 0;
+  if (!TableThere(F_TIMEACT_MACRO, kTimeMacroRecLen)) return 0;
   const uint8_t* recs = FileAddr(F_TIMEACT_MACRO);
-  if (recs == nullptr || paxFileTab[F_TIMEACT_MACRO].size != kTimeMacroRecLen) return 0;
-  const int records = std::min<int>(kMacroRecords, paxFileTab[F_TIMEACT_MACRO].max);
+  const int records = MacroRecords();
   bool queued = false;
   for (int n = 1; n <= records; ++n) {
     uint8_t rec[kTimeMacroRecLen];
@@ -174,4 +177,26 @@ void FuncTimeAct(remote_global* ctx) {
     DspNotification(ctx, "TIME ACTIVATED OPERATION !!");
     ++ubTimeActFail;
   }
+}
+
+bool TimeActQuiet(const remote_global* ctx, const date_time& now_dt) {
+  if (pxData == nullptr || ctx == nullptr) return true;
+  if (now_dt.month == 0 || !MainReady() || ubTimeActFail != 0) return false;
+  date_time dt = now_dt;
+  const int day = CalcDay(&dt);
+  if (day < 0 || int32_t(GetPgmU32(sysvar::kTimeActDay)) != day) return false;
+  {
+    std::lock_guard lock(g_mu);
+    for (uint16_t v : auwTimeAct)
+      if (v != 0) return false;
+    if (g_macroHandOffOwed) return false;
+  }
+  // An entry examined up to this minute fires nothing before the next one.
+  const int now = now_dt.hour * 60 + now_dt.minute;
+  for (const level_table* t : {&kPrice, &kScreen, &kKbd})
+    if (TableThere(t->file, kTimeActRecLen) && TimeActLastMin(t->last_min) < now) return false;
+  if (TableThere(F_TIMEACT_MACRO, kTimeMacroRecLen))
+    for (int n = 1; n <= MacroRecords(); ++n)
+      if (TimeActLastMin(kLastMinMacros + n - 1) < now) return false;
+  return TimedStringsQuietAt(now);
 }

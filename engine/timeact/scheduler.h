@@ -7,6 +7,7 @@
 #include <cstdint>
 
 struct remote_global;
+struct date_time;
 
 // Pending level changes: slot 0 price level 1..20, slot 1 screen level + 1
 // (1..201), slot 2 keyboard level 1..5; 0 none. The macro queue holds the
@@ -34,6 +35,11 @@ void ClearTimeActState();
 
 // One scheduler pass for the terminal's own register context.
 void FuncTimeAct(remote_global* ctx);
+// Whether FuncTimeAct would do nothing now and at every later pass while the
+// clock stays in the minute `now` (RTCRead) of its day: the day is started,
+// every table, macro and timed string report entry has been examined up to
+// this minute, and no level change or macro hand-off waits.
+bool TimeActQuiet(const remote_global* ctx, const date_time& now);
 // The table checks of the pass: 0, or -23 when a change is due while a
 // sale is open (the change waits, its window stays open).
 int TimePrcLvl(remote_global* ctx, int now, int weekday);

@@ -27,6 +27,8 @@
 #include "gui/entry/obr_manager.h"
 #include "gui/entry/yes_no_dialog.h"
 #include "gui/pc_keyboard.h"
+#include "platform/kernel.h"
+#include "platform/timer_wake.h"
 #include "main_window_fixture.h"
 #include "store/bridge.h"
 #include "store/defaults/func_codes.h"
@@ -239,6 +241,22 @@ TEST_F(MainInputTest, ModeLockKeyOfThePcKeyboardReachesTheModeRequest) {
   ASSERT_TRUE(WaitFor([] { return ubBootOK == 2; }));
   QTest::keyClick(win_, Qt::Key_X, Qt::AltModifier);
   EXPECT_TRUE(WaitFor([&] { return win_->RequestedMode() == kModeX; }));
+}
+
+// A mode request that no mode timer takes is taken by the timer task's next
+// slow step: the request wakes the task, and the task sees it waiting until
+// it is applied.
+TEST_F(MainInputTest, AModeRequestWakesTheTimerTaskUntilItIsApplied) {
+  ASSERT_TRUE(WaitFor([] { return ubBootOK == 2; }));
+  SetSleepSource([](ULONG) {});
+  TimerIdleWait(1);  // the wakes of the start
+  win_->SetModeLockNew(kModeX);
+  EXPECT_EQ(TimerIdleWait(2), 1u) << "woken";
+  SetSleepSource(nullptr);
+  EXPECT_TRUE(ModeChangeWaiting());
+  ChangeModePending();  // the slow step
+  EXPECT_TRUE(WaitFor([&] { return win_->AppliedMode() == kModeX; }));
+  EXPECT_FALSE(ModeChangeWaiting());
 }
 
 TEST_F(MainInputTest, PcFunctionKeyRunsThroughTheKeyScanAndTheKeyCheck) {

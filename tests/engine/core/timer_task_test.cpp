@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "engine/core/bridge_script.h"
+#include "engine/core/engine_init.h"
+#include "engine/core/screen_keys.h"
+#include "engine/timeact/scheduler.h"
 #include "engine/core/handoff.h"
 #include "engine/core/key_input.h"
 #include "engine/core/macro.h"
@@ -24,6 +27,7 @@
 #include "store/default_pgm.h"
 #include "store/input_rings.h"
 #include "store/mem_alloc.h"
+#include "store/options.h"
 #include "store/record_files.h"
 #include "store/sys_cfg.h"
 #include "store/sysvars.h"
@@ -588,6 +592,133 @@ TEST_F(TimerTest, IdlePassesAreWaitedOutAndAnInputWakesThePassOfItsTick) {
   SetSleepSource(nullptr);
   g_input = nullptr;
   ResetGlobals();
+}
+
+// The terminal's clock on the task's ticks: 100 ticks a second from
+// 2024-06-15 12:30:00 (a Saturday) on.
+long long TickHost() { return 1718454600LL + g_tick / 100; }
+
+timer_state* g_st = nullptr;  // the task's state in a TimerQuietTest
+
+// Time-activated macro 1 at hh:mm on every day, unrepeated.
+void ProgramMacro1(uint8_t hh, uint8_t mm) {
+  uint8_t rec[6] = {hh, mm, 0, 0, 0xEE, 0x02};
+  ASSERT_EQ(PutFileRec(F_TIMEACT_MACRO, 0, 1, rec), 0);
+}
+
+// The slow steps with nothing to do are waited out as well, up to the last
+// one before the clock's minute can move on; every slow job that is armed,
+// or that the clock can bring, still runs on the tick it runs on.
+class TimerQuietTest : public TimerTest {
+ protected:
+  void SetUp() override {
+    TimerTest::SetUp();
+    ASSERT_NE(FileAddr(F_TIMEACT_MACRO), nullptr);
+    ASSERT_GT(int(paxFileTab[F_TIMEACT_MACRO].max), 0);
+    ready_ = pxData[sysvar::kSysFlags];
+    pxData[sysvar::kSysFlags] |= sysvar::kSysMainReady;
+    SetHostClockSource(TickHost);
+    SetSleepSource(CountTicks);
+    g_st = &st_;
+    Restart();
+  }
+  // Tick 0 at 12:30:00, nothing armed, no macro programmed.
+  void Restart() {
+    ResetGlobals();
+    SetDrawerAlarm(0);
+    g_drawers = 0x07;
+    ProgramMacro1(0x99, 0x99);
+    InitTimeActTbl();
+    ClearTimeActState();
+    g_input = nullptr;
+    g_tick = 0;
+    date_time start{};
+    start.year = 2024, start.month = 6, start.day = 15, start.hour = 12, start.minute = 30;
+    ASSERT_EQ(ClockSet(start), 0);
+    TimerIdleWait(1);  // takes the wakes of the set-up
+    g_tick = 0;
+    st_ = timer_state{};
+    st_.read_clock = FakeClock;
+    st_.drawer_status = FakeDrawers;
+  }
+  void TearDown() override {
+    SetDrawerAlarm(0);
+    SetSleepSource(nullptr);
+    g_input = nullptr;
+    g_st = nullptr;
+    SetHostClockSource(nullptr);
+    pxData[sysvar::kSysFlags] = ready_;
+    ClearTimeActState();
+    TimerTest::TearDown();
+  }
+  // Steps until tick `end` or until `done` holds; the tick of each pass.
+  std::vector<ULONG> Steps(ULONG end, bool (*done)() = nullptr) {
+    std::vector<ULONG> passes;
+    while (g_tick < end && !(done && done())) {
+      TimerStep(st_);
+      passes.push_back(g_tick);
+      EXPECT_EQ(st_.uwPass, g_tick % 50) << "tick " << g_tick;
+    }
+    return passes;
+  }
+  uint8_t ready_ = 0;
+};
+
+bool MacroQueued() { return uwMacroLayer != 0; }
+
+TEST_F(TimerQuietTest, QuietSlowStepsAreWaitedOutUntilTheMinuteCanMoveOn) {
+  ProgramMacro1(0x12, 0x31);
+  // Tick 50: the first slow step starts the day. Then the clock is at
+  // 12:30:00: the steps up to 12:30:58 have nothing to do and are waited
+  // out, 10 s at most at a time; the ones in the last two seconds run, and
+  // the macro fires on the first step of 12:31.
+  EXPECT_EQ(Steps(7000, MacroQueued), (std::vector<ULONG>{50, 1100, 2150, 3200, 4250, 5300, 5850, 5900, 5950, 6000}));
+  EXPECT_EQ(uwMacroLayer, 1);
+}
+
+TEST_F(TimerQuietTest, WhatArmsASlowJobWakesTheTaskAndTheJobRunsOnTheNextStep) {
+  const struct {
+    const char* what;
+    void (*setup)();
+    void (*input)();    // at tick 70
+    bool (*acted)();    // the slow job has run
+  } cases[] = {
+      {"hand-off watchdog", [] {}, [] { SetMainTimer(); }, [] { return uwTimerWatchdog > 1; }},
+      {"drawer alarm",
+       [] {
+         SetOpt(drawer::kActivateOpenAlarm, 1);
+         SetOptBcd(drawer::kOpenAlarmTime, 100);
+         g_drawers = 0;
+       },
+       [] { SetDrawerAlarm(1); }, [] { return g_st->uwDrawer > 0; }},
+      {"clock set", [] { ProgramMacro1(0x12, 0x45); },
+       [] {
+         date_time t{};
+         t.year = 2024, t.month = 6, t.day = 15, t.hour = 12, t.minute = 45;
+         ClockSet(t);
+       },
+       MacroQueued},
+      {"time-activation reset", [] {},
+       [] {
+         ProgramMacro1(0x12, 0x30);  // a programmed time already past: not examined again
+         InitTimeActTbl();
+       },
+       MacroQueued},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.setup();
+    g_input_tick = 70;
+    g_input = c.input;
+    std::vector<ULONG> passes;
+    while (g_tick < 200 && !c.acted()) {
+      TimerStep(st_);
+      passes.push_back(g_tick);
+    }
+    EXPECT_EQ(passes, (std::vector<ULONG>{50, 70, 100}));
+    EXPECT_TRUE(c.acted());
+    Restart();
+  }
 }
 
 }  // namespace

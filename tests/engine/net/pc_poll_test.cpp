@@ -13,6 +13,8 @@
 #include "engine/engine_fixture.h"
 #include "net/fake_terminal.h"
 #include "net/pc_link.h"
+#include "platform/kernel.h"
+#include "platform/timer_wake.h"
 #include "store/bcd.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
@@ -134,6 +136,25 @@ TEST_F(PcPollTest, TheRequestTakesItsRangeInOrderWithinOneToThirtyTwo) {
           << c.first << "-" << c.last << " terminal " << t;
     EXPECT_EQ(p.aubKindReq[kKindGroups], kKindReqOn);
   }
+}
+
+// Whether the timer task was woken since the last look (the look takes the
+// wake): its idle wait then ends after its first tick.
+bool TimerWoken() {
+  SetSleepSource([](ULONG) {});
+  const bool woken = TimerIdleWait(2) == 1;
+  SetSleepSource(nullptr);
+  return woken;
+}
+
+TEST_F(PcPollTest, ARequestWakesTheTimerTaskThatCollects) {
+  TimerWoken();
+  Request({{kKindGroups, kKindReqOn}}, 1, 1);
+  ASSERT_EQ(PrePollPrs(1), 0);
+  EXPECT_TRUE(TimerWoken());
+  EXPECT_FALSE(PollPrsQuiet());
+  PollPrs();
+  EXPECT_TRUE(PollPrsQuiet());
 }
 
 TEST_F(PcPollTest, ARequestIsRefusedWhileOneIsPendingOrItsResetResultsAreUnread) {

@@ -16,6 +16,8 @@
 #include "engine/checks/check_open.h"
 #include "engine/checks/check_store.h"
 #include "engine/core/engine_init.h"
+#include "platform/kernel.h"
+#include "platform/timer_wake.h"
 #include "store/bcd.h"
 #include "store/context.h"
 #include "store/floor_plan.h"
@@ -225,6 +227,23 @@ TEST_F(RequestServerTest, ASecondReportRequestWaitsForThePolling) {
   EXPECT_EQ(ResultOf(Serve(0x2308, req)), -7);
   SLV_RPT[28] = 0;
   EXPECT_EQ(ResultOf(Serve(0x2308, req)), 0);
+}
+
+// Whether the timer task was woken since the last look (the look takes the
+// wake): its idle wait then ends after its first tick.
+bool TimerWoken() {
+  SetSleepSource([](ULONG) {});
+  const bool woken = TimerIdleWait(2) == 1;
+  SetSleepSource(nullptr);
+  return woken;
+}
+
+TEST_F(RequestServerTest, AReportRequestWakesTheTimerTaskThatTakesIt) {
+  std::vector<uint8_t> req(12, 0);
+  req[0] = 11, req[1] = 7, req[11] = 3;
+  TimerWoken();
+  EXPECT_EQ(ResultOf(Serve(0x2308, req)), 0);
+  EXPECT_TRUE(TimerWoken());
 }
 
 TEST_F(RequestServerTest, SmodeDownloadKeepsThisTerminalsNetworkPlace) {
