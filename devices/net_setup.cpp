@@ -20,6 +20,7 @@
 #include "platform/child.h"
 #include "platform/console.h"
 #include "platform/data_root.h"
+#include "platform/net_watch.h"
 #include "platform/settings.h"
 #include "store/options.h"
 #include "store/reg_num.h"
@@ -189,6 +190,7 @@ int SetRegister(int reg) {
   else if (Opt(smode::kDhcp)) rc = StartDhcp(ifname);
   else rc = ProgrammedAddress(ifname);
   Settle(std::chrono::milliseconds(1));
+  NetMayHaveChanged();  // the listeners bind the address set now
   return rc;
 }
 

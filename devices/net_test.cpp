@@ -19,7 +19,9 @@
 #include "devices/net_printer.h"
 #include "devices/net_setup.h"
 #include "platform/console.h"
+#include "platform/net_watch.h"
 #include "platform/settings.h"
+#include "store/file_watch.h"
 #include "store/reg_num.h"
 
 std::atomic<uint8_t> ubIrcTestflag{0};
@@ -32,25 +34,64 @@ constexpr int kRequestLen = 7;
 constexpr int kDatagramMax = 40;
 constexpr int kEchoBacklog = 32;
 constexpr int kRounds = 100;
-// How often a waiting echo server looks whether the own address moved.
+// How soon an own address that could not be bound is tried again the first
+// time; each failure in a row doubles the wait up to kLongestCheckMs. A
+// change of what the address is made of (a setting, the register number)
+// wakes the echo server at once; while it listens (or has no address) it
+// still looks every kLongestCheckMs.
 constexpr int kAddressCheckMs = 1000;
+constexpr int kLongestCheckMs = 8000;
 
 void CloseFd(int& fd) {
   if (fd >= 0) ::close(fd);
   fd = -1;
 }
 
-// Waits for `events` on fd or the stop signal: 1 ready, 0 time-out
-// (timeout_ms < 0 waits without limit), -1 stop requested or a failed wait.
-int WaitReady(int fd, short events, int timeout_ms, int wake_fd) {
-  pollfd p[2] = {{fd, events, 0}, {wake_fd, POLLIN, 0}};
+// Waits for `events` on fd or the stop signal: 1 ready, 0 time-out or a
+// byte on `moved_fd` (read off; -1: none) (timeout_ms < 0 waits without
+// limit), -1 stop requested or a failed wait.
+int WaitReady(int fd, short events, int timeout_ms, int wake_fd, int moved_fd = -1) {
+  pollfd p[3] = {{fd, events, 0}, {wake_fd, POLLIN, 0}, {moved_fd, POLLIN, 0}};
   for (;;) {
-    const int r = ::poll(p, 2, timeout_ms);
+    const int r = ::poll(p, 3, timeout_ms);
     if (r < 0 && errno == EINTR) continue;
     if (r < 0 || p[1].revents) return -1;
+    if (p[2].revents) {
+      char sink[64];
+      while (::read(moved_fd, sink, sizeof sink) > 0) {
+      }
+      if (!p[0].revents) return 0;
+    }
     if (r == 0) return 0;
     return 1;
   }
+}
+
+// Written to when the own address may have moved; open for the process's
+// life, so a watch never writes to a descriptor closed meanwhile.
+int g_moved[2] = {-1, -1};
+
+void AddressMayHaveMoved() {
+  if (g_moved[1] < 0) return;
+  const char b = 1;
+  [[maybe_unused]] const ssize_t n = ::write(g_moved[1], &b, 1);
+}
+
+// -1: the programmed data (with the register number) attached anew.
+void DataWritten(int file) {
+  if (file < 0) AddressMayHaveMoved();
+}
+
+// The pipe and the watches, once. The read end, -1 when the pipe cannot be
+// had (the address is then looked at on the time-outs only).
+int MovedFd() {
+  static const bool made = [] {
+    if (::pipe2(g_moved, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+    AddNetWatch(AddressMayHaveMoved);
+    AddFileChangeWatch(DataWritten);
+    return true;
+  }();
+  return made ? g_moved[0] : -1;
 }
 
 int BoundPort(int fd) {
@@ -104,6 +145,8 @@ class EchoListener {
   // goes to the console once for each address.
   bool Update(std::atomic<int>& port);
   int fd() const { return fd_; }
+  // How long the echo server may wait before the next Update.
+  int WaitMs() const { return fd_ < 0 && addr_ != 0 ? retry_ms_ : kLongestCheckMs; }
   // Stops listening and forgets the address.
   void Close(std::atomic<int>& port) {
     CloseFd(fd_);
@@ -116,6 +159,7 @@ class EchoListener {
   int fd_ = -1;
   uint32_t addr_ = 0;  // the address fd_ is (or is to be) bound to; 0 none
   bool tried_ = false;
+  int retry_ms_ = kAddressCheckMs;
 };
 
 bool EchoListener::Update(std::atomic<int>& port) {
@@ -137,7 +181,11 @@ bool EchoListener::Update(std::atomic<int>& port) {
     return false;
   }
   fd_ = OpenEchoSocket(own, report);
-  if (fd_ < 0) return false;
+  if (fd_ < 0) {
+    retry_ms_ = report ? kAddressCheckMs : std::min(retry_ms_ * 2, kLongestCheckMs);
+    return false;
+  }
+  retry_ms_ = kAddressCheckMs;
   port = BoundPort(fd_);
   return true;
 }
@@ -215,10 +263,12 @@ bool SendAllWaiting(int fd, const uint8_t* data, size_t length, int idle_ms, int
 void IRCTest_Listenthread(Services* s) {
   uint8_t buf[kTestPacketLen];
   const int wake_fd = s->wake[0];
+  const int moved_fd = MovedFd();
   for (;;) {
     s->echo_listen.Update(s->echo_port);
-    // Without a socket (fd -1) this only waits for the next look.
-    const int r = WaitReady(s->echo_listen.fd(), POLLIN, kAddressCheckMs, wake_fd);
+    // Without a socket (fd -1) this only waits for the next look or a move.
+    const int wait_ms = moved_fd < 0 ? kAddressCheckMs : s->echo_listen.WaitMs();
+    const int r = WaitReady(s->echo_listen.fd(), POLLIN, wait_ms, wake_fd, moved_fd);
     if (r < 0) return;
     if (r == 0) continue;
     const int link = ::accept4(s->echo_listen.fd(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);

@@ -22,7 +22,10 @@
 #include "net/pc_ether.h"
 #include "net/pc_link.h"
 #include "platform/console.h"
+#include "platform/net_watch.h"
+#include "store/file_watch.h"
 #include "store/options.h"
+#include "store/record_files.h"
 #include "store/reg_num.h"
 
 int EcrTidSocket = -1;
@@ -32,9 +35,13 @@ ni_packet* pxEcrTidPack = nullptr;
 namespace {
 
 constexpr int kBacklog = 10;
-// How often the listener looks whether this terminal's address moved, and
-// how soon a listener that could not be opened is tried again.
+// How soon a listener that could not be opened is tried again the first
+// time; each failure in a row doubles the wait up to kLongestLookMs. Whatever
+// the wanted address is made of (a setting, the register number, the
+// options) wakes the monitor at once; a listener that is open (or wants no
+// address) still looks every kLongestLookMs.
 constexpr int kLookMs = 1000;
+constexpr int kLongestLookMs = 8000;
 
 ni_packet g_handoff_packet;
 std::atomic<bool> g_slot_busy{false};
@@ -87,9 +94,12 @@ std::string Text(const sockaddr_in& sa) {
 class Listener {
  public:
   Listener(bool (*wanted)(sockaddr_in*), const char* name) : wanted_(wanted), name_(name) {}
+  // How long the monitor may wait before the next Update.
+  int WaitMs() const { return fd_ < 0 && have_ ? retry_ms_ : kLongestLookMs; }
   void Update() {
     sockaddr_in want{};
     const bool have = wanted_(&want);
+    have_ = have;
     if (fd_ >= 0 && have && SameAddress(want, addr_)) return;
     if (fd_ >= 0) {
       ::close(fd_);
@@ -108,6 +118,7 @@ class Listener {
     else if (::bind(fd, reinterpret_cast<sockaddr*>(&want), sizeof want) != 0) what = " bind error : ";
     else if (::listen(fd, kBacklog) != 0) what = "\r\n** listen error **\r\n";
     if (what) {
+      retry_ms_ = report ? kLookMs : std::min(retry_ms_ * 2, kLongestLookMs);
       if (report)
         ConsolePrintf("%s: %s%s port %d: %s (tried again)\n\r", name_, what, Text(want).c_str(),
                       ntohs(want.sin_port), std::strerror(errno));
@@ -115,6 +126,7 @@ class Listener {
       return;
     }
     fd_ = fd;
+    retry_ms_ = kLookMs;
     ConsoleTrace("%s: listening on %s port %d\n\r", name_, Text(want).c_str(), ntohs(want.sin_port));
   }
   int fd() const { return fd_; }
@@ -125,7 +137,15 @@ class Listener {
   int fd_ = -1;
   sockaddr_in addr_{};
   bool said_ = false;
+  bool have_ = false;
+  int retry_ms_ = kLookMs;
 };
+
+// The S-mode options hold the network and PC connection settings; -1: the
+// whole programmed data (and the register number) may have changed.
+void OptionsWritten(int file) {
+  if (file < 0 || file == F_SMODE_OPT) WakeMonitor();
+}
 
 using Clock = std::chrono::steady_clock;
 
@@ -483,6 +503,8 @@ void CommMonitorThread(ULONG, ULONG, ULONG, ULONG) {
   ResetLinks();
   if (g_wake[0] < 0 && ::pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) != 0)
     ConsolePrintf("network: %s: a served packet is noticed within a second\n\r", std::strerror(errno));
+  AddNetWatch(WakeMonitor);
+  AddFileChangeWatch(OptionsWritten);
   Listener listener(WantedAddress, "network");
   Listener pc_listener(WantedPcAddress, "PC link");
   MonitorState st;
@@ -526,7 +548,8 @@ void CommMonitorThread(ULONG, ULONG, ULONG, ULONG) {
       fds.push_back({link_fd[i], POLLIN, 0});
       link_of.push_back(i);
     }
-    int timeout = kLookMs;
+    // Without the wake pipe a served packet is noticed at the next look.
+    int timeout = g_wake[0] < 0 ? kLookMs : std::min(listener.WaitMs(), pc_listener.WaitMs());
     for (const int left : {PcFrameTimeout(st), stall_left})
       if (left >= 0) timeout = std::min(timeout, left);
     const int r = ::poll(fds.data(), fds.size(), timeout);

@@ -11,7 +11,9 @@
 #include "net/ni_packet.h"
 #include "net/pc_ether.h"
 #include "platform/settings.h"
+#include "store/file_watch.h"
 #include "store/options.h"
+#include "store/record_files.h"
 
 uint8_t ON_RPACK[kPcRpackLen];
 uint8_t ON_TPACK[kPcTpackLen];
@@ -25,9 +27,13 @@ constexpr long kDefaultFrameWaitS = 30;
 constexpr long kDefaultAnswerWaitS = 150;
 constexpr long kDefaultFrameSends = 12;
 constexpr int kScanLen = 1504;
-// Without a polling port the task looks again after this long.
+// Without a polling port a caller that is not a kernel task (and so cannot
+// wait for the port change event) looks again after this long.
 constexpr ULONG kNoPortTicks = 100;
 constexpr ULONG kAllPcEvents = 0x1 | 0x2 | 0x4 | 0x8 | kPcTcpEvent;
+// Posted to "ONCM" when the port table or the S-mode options (the PC
+// connection type) were written: the polling port may have come or gone.
+constexpr ULONG kPcPortEvent = 0x10000;
 // The S-mode store number as raw bytes: the id while the flash id is blank.
 constexpr OptChars kStoreNoBytes{15, 1, 3};
 
@@ -106,20 +112,32 @@ int Read(int port, uint8_t* dst, int max, bool within) {
 
 int Waiting(int port) { return Kept(port) + (port == kPcTcpPort ? GetReadCntEther() : GetReadCnt232(port)); }
 
+void PortsMayHaveChanged(int file) {
+  if (file >= 0 && file != F_PORT_TBL && file != F_SMODE_OPT) return;
+  ULONG oncm = 0;
+  if (t_ident("ONCM", 0, &oncm) == ERR_OK) ev_send(oncm, kPcPortEvent);
+}
+
 // Waits until at least `min` bytes wait on the PC link's channel, looked up
 // again on every pass (the channel may change meanwhile). The channel's
 // port, or kPcOffline when there is none or the deadline passed (no
 // deadline: ticks 0), or, for a wait `within` an exchange over TCP, once
 // the PC that began it has left.
 int WaitBytes(int min, ULONG ticks, bool within) {
+  // Installed before the first look at the ports: a change after that look
+  // stays pending as an event.
+  static const bool watching = (AddFileChangeWatch(&PortsMayHaveChanged), true);
+  (void)watching;
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ticks * kTickMs);
   for (;;) {
     int port = 0;
     const int bit = Get232Mask(kDevPolling, &port);
     if (bit < 0) {
-      // A port defined later is found at the task's next look.
+      // Without a port the idle wait lasts until the port table or the
+      // options are written (or a channel's bytes or reset come); the task
+      // then looks again.
       ULONG got = 0;
-      if (ticks == 0 && ev_receive(kAllPcEvents, EV_WAIT | EV_ANY, kNoPortTicks, &got) == ERR_OBJID)
+      if (ticks == 0 && ev_receive(kAllPcEvents | kPcPortEvent, EV_WAIT | EV_ANY, 0, &got) == ERR_OBJID)
         tm_wkafter(kNoPortTicks);
       return kPcOffline;
     }

@@ -7,6 +7,7 @@
 
 #include "platform/console.h"
 #include "platform/data_root.h"
+#include "platform/net_watch.h"
 
 namespace {
 
@@ -20,9 +21,8 @@ std::string Trim(const std::string& s) {
   return s.substr(b, e - b + 1);
 }
 
-}  // namespace
-
-void LoadSettings() {
+// LoadSettings without the watches.
+void LoadSettingsFile() {
   std::lock_guard lock(g_mu);
   g_values.clear();
   std::ifstream in(EtcDir() + "/settings.conf");
@@ -39,6 +39,13 @@ void LoadSettings() {
     }
     g_values[Trim(t.substr(0, eq))] = Trim(t.substr(eq + 1));
   }
+}
+
+}  // namespace
+
+void LoadSettings() {
+  LoadSettingsFile();
+  NetMayHaveChanged();
 }
 
 std::string Setting(const std::string& key, const std::string& dflt) {
@@ -60,8 +67,11 @@ long SettingInt(const std::string& key, long dflt) {
 }
 
 void SetSetting(const std::string& key, const std::string& value) {
-  std::lock_guard lock(g_mu);
-  g_values[key] = value;
+  {
+    std::lock_guard lock(g_mu);
+    g_values[key] = value;
+  }
+  NetMayHaveChanged();
 }
 
 void UseLoopbackNetwork(int port) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/pwfail.h"
+#include "store/file_watch.h"
 #include "store/mem_alloc.h"
 #include "store/record_files.h"
 
@@ -51,6 +52,7 @@ int SetOpt(const OptBit& o, int value) {
   if (p == nullptr) return kErrNoFile;
   const int field = o.Max() << o.Shift();
   *p = uint8_t((*p & ~field) | (value << o.Shift()));
+  FileChanged(o.file);
   return 0;
 }
 
@@ -71,6 +73,7 @@ int SetOptBcd(const OptBcd& o, long value) {
   // A killed process must not leave a number half old, half new.
   PowerFailGuard guard;
   guard.write(p, bcd, size_t(o.Bytes()));
+  FileChanged(o.file);
   return 0;
 }
 

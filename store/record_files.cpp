@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -21,6 +22,7 @@
 #include "platform/sram.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/file_watch.h"
 #include "store/mem_alloc.h"
 #include "store/plu.h"
 #include "store/sysvars.h"
@@ -299,12 +301,14 @@ void AttachPgmData(uint8_t* sram) {
   g_laidSet = false;
   ClosePluFile();
   PluLookupStale();
+  FileChanged(-1);
 }
 
 void TakeTableAsLaidOut() {
   if (paxFileTab == nullptr) return;
   for (int f = 0; f < kFileCount; ++f) LaidOutAgain(f);
   g_laidSet = true;
+  FileChanged(-1);
 }
 
 uint8_t* FileAddr(int file) {
@@ -386,6 +390,7 @@ int PutFileRec(int file, uint16_t first, uint16_t count, const void* buffer, siz
     alloc_para a;
     std::memcpy(&a, buffer, sizeof a);
     const int rc = SetMemAllocOnProc(&a);
+    if (rc >= 0) FileChanged(-1);
     return rc < 0 ? rc : 0;
   }
 
@@ -446,12 +451,26 @@ int PutFileRec(int file, uint16_t first, uint16_t count, const void* buffer, siz
     default:
       break;
   }
+  FileChanged(file);
   return 0;
 }
 
 namespace {
 PluChangeJobFn g_pluChangeJob = nullptr;
+std::array<std::atomic<FileChangeWatch>, kFileWatches> g_fileWatches{};
 }  // namespace
+
+void AddFileChangeWatch(FileChangeWatch fn) {
+  for (auto& w : g_fileWatches) {
+    FileChangeWatch none = nullptr;
+    if (w.load() == fn || w.compare_exchange_strong(none, fn)) return;
+  }
+}
+
+void FileChanged(int file) {
+  for (auto& w : g_fileWatches)
+    if (FileChangeWatch fn = w.load(std::memory_order_acquire)) fn(file);
+}
 
 void SetPluChangeJob(PluChangeJobFn fn) { g_pluChangeJob = fn; }
 
@@ -500,6 +519,7 @@ int ZeroRec(int file, int first, int count) {
       ZeroContextCopies(file, xoff, uint64_t(count) * c);
     }
   }
+  FileChanged(file);
   return 1;
 }
 

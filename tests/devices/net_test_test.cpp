@@ -286,3 +286,34 @@ TEST_F(NetLineTest, EchoServerThatCannotListenSaysWhyAndRecovers) {
 }
 
 }  // namespace
+
+namespace {
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// Its own address missing from the host, the echo server tries to bind it
+// less and less often, not every second; a new address reaches
+// it at once.
+TEST_F(NetLineTest, EchoServerWithoutItsAddressBacksOffAndFollowsASetting) {
+  SetSetting("net.peer_base", "10.255.255.10");  // not on this host: the bind fails; nothing is sent
+  // Every try reads the echo port; one that is no number says so each time.
+  SetSetting("net.test_port", "echo");
+  ConsoleCapture console;
+  EXPECT_EQ(IRCTest_Threadinit(), -1);
+  const auto tries = [&] { return Count(console.text(), "setting net.test_port"); };
+  // Tries at the start, at the thread's start, then 2 s and 6 s later.
+  for (int i = 0; i < 225 && tries() < 5; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_LT(tries(), 5u) << console.text();
+
+  SetSetting("net.test_port", "0");
+  SetSetting("net.peer_base", "127.0.0.10");
+  ASSERT_TRUE(Eventually([] { return IrcEchoPort() > 0; }));
+  SetSetting("net.test_port", std::to_string(IrcEchoPort()));
+  EXPECT_EQ(IRC_SystemTest(1), 0);
+}
+
+}  // namespace
