@@ -350,6 +350,13 @@ Commands& Cmds() {
 // PaperLock.
 int WriteLocked(int port, const Commands& commands, const uint8_t* data, int length);
 
+// The bytes are one fixed sequence that no command of the driver's begins:
+// rendered, they put nothing on the paper and leave it where it stands.
+bool Dropped(const Commands& commands, const uint8_t* data, int length) {
+  return length > 0 && data[0] < 0x20 && FixedSeq(data, length) == length && ImageSeq(data, length) < 0 &&
+         (!commands.MayStart(data[0]) || commands.At(data, length).length == 0);
+}
+
 }  // namespace
 
 int PaperWrite(int port, int type, const uint8_t* data, int length) {
@@ -370,7 +377,11 @@ int PaperWriteDrv(int port, const uint8_t* drv, const uint8_t* data, int length,
   std::lock_guard lock(PaperLock());
   Commands& commands = Cmds();
   commands.Use(drv);
-  if (const int rc = WriteLocked(port, commands, data, length); rc < 0 || !more) return rc;
+  if (!more) return WriteLocked(port, commands, data, length);
+  // A first write that puts nothing on the paper (a station select the
+  // driver has no command for) is left out, unless a tap is to see it.
+  if (g_tap || !Dropped(commands, data, length))
+    if (const int rc = WriteLocked(port, commands, data, length); rc < 0) return rc;
   return WriteLocked(port, commands, more, more_length);
 }
 

@@ -360,3 +360,37 @@ TEST_F(PrinterOutTest, ALineFollowsTheRecordsAsReprogrammedBeforeIt) {
 }
 
 }  // namespace
+
+// The station select that leads a line puts nothing on the paper, unless
+// the driver has made a command of its bytes; the paper reads the same
+// whether a tap watches the writes or not.
+TEST_F(PrinterOutTest, TheStationSelectOnPaperWithAndWithoutATap) {
+  struct Case {
+    const char* what;
+    bool cut_is_select;  // FULL CUT of type 1 reprogrammed to ESC c
+    std::string paper;
+  };
+  const Case cases[] = {
+      {"select dropped", false, "A\n"},
+      {"select begins the full cut", true, "=== CUT ===\n0A\n"},
+  };
+  const std::string line = "A\n";
+  for (const Case& c : cases) {
+    if (c.cut_is_select) {
+      uint8_t drv[110];
+      ASSERT_GE(GetFileRec(F_PRT_DRIVER, 1, 1, drv), 0);
+      uint8_t* cut = drv + 10 * kCmdFullCut;
+      cut[0] = 0x1B;
+      cut[1] = 'c';
+      cut[8] = 2;
+      ASSERT_EQ(PutFileRec(F_PRT_DRIVER, 1, 1, drv, sizeof drv), 0);
+    }
+    SetPort(13, 1, 1, 0x08, 0x04);
+    for (bool tap : {true, false}) {
+      SetPaperTap(tap ? Tap : nullptr);
+      std::remove(PaperPath(13).c_str());
+      EXPECT_EQ(PrinterOut(12, line.data(), int(line.size()), 0), 0) << c.what;
+      EXPECT_EQ(Paper(13), c.paper) << c.what << (tap ? ", tapped" : ", no tap");
+    }
+  }
+}
