@@ -295,12 +295,21 @@ size_t Count(const std::string& text, const std::string& what) {
   return n;
 }
 
-// Its own address missing from the host, the echo server tries to bind it
-// less and less often, not every second; a new address reaches
-// it at once.
-TEST_F(NetLineTest, EchoServerWithoutItsAddressBacksOffAndFollowsASetting) {
-  SetSetting("net.peer_base", "10.255.255.10");  // not on this host: the bind fails; nothing is sent
-  // Every try reads the echo port; one that is no number says so each time.
+// While its own address cannot be bound, the echo server tries again less
+// and less often, not every second; a new setting reaches it at once.
+TEST_F(NetLineTest, EchoServerThatCannotBindBacksOffAndFollowsASetting) {
+  // The port the server wants on its own address (127.0.0.11) is held by
+  // another listener, so every bind fails; nothing leaves the loopback.
+  SetSetting("net.peer_base", "127.0.0.10");
+  const int holder = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const sockaddr_in held = Addr("127.0.0.11", 2010);
+  const int bound = bind(holder, reinterpret_cast<const sockaddr*>(&held), sizeof held) == 0 ? 0 : errno;
+  ASSERT_TRUE(bound == 0 || bound == EADDRINUSE) << bound;
+  if (bound == 0) {
+    ASSERT_EQ(listen(holder, 1), 0);
+  }
+  // Every try reads the echo port; one that is no number says so each time
+  // and the default port, the held one, is taken.
   SetSetting("net.test_port", "echo");
   ConsoleCapture console;
   EXPECT_EQ(IRCTest_Threadinit(), -1);
@@ -309,8 +318,8 @@ TEST_F(NetLineTest, EchoServerWithoutItsAddressBacksOffAndFollowsASetting) {
   for (int i = 0; i < 225 && tries() < 5; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_LT(tries(), 5u) << console.text();
 
+  close(holder);
   SetSetting("net.test_port", "0");
-  SetSetting("net.peer_base", "127.0.0.10");
   ASSERT_TRUE(Eventually([] { return IrcEchoPort() > 0; }));
   SetSetting("net.test_port", std::to_string(IrcEchoPort()));
   EXPECT_EQ(IRC_SystemTest(1), 0);
