@@ -8,9 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "engine/core/reg_checks.h"
 #include "engine/sale/item_names.h"
+#include "engine/sale/line_order.h"
 #include "engine/sale/line_amounts.h"
 #include "engine/sale/mix_match.h"
 #include "engine/sale/plu_reg.h"
@@ -47,6 +49,10 @@ reg_pend axLineRegECR[kMaxTransLines];
 reg_pend axLineRegORD[kMaxTransLines];
 
 reg_pend* LineRegs(remote_global* ctx) { return IsOrdContext(ctx) ? axLineRegORD : axLineRegECR; }
+
+// Lines waiting at the end of each context's main table.
+uint16_t uwWaitingECR, uwWaitingORD;
+uint16_t& Waiting(const remote_global* ctx) { return IsOrdContext(ctx) ? uwWaitingORD : uwWaitingECR; }
 
 bool IsPlu(const itemz_rec* r) { return r->ubType == ITM_PLU || r->ubType == ITM_PLU2; }
 bool Voided(const itemz_rec* r) { return r->ubFlag2 & (kItm2Corrected | kItm2PvVoid); }
@@ -136,6 +142,19 @@ int SubLinesEnd(remote_global* ctx, int index, int kind) {
   const int last = ctx->pxItemzTbl->count - 1;
   const int end = GetNextMainItem(ctx, index + 1, last, 0, 0, 0, kind);
   return end < 0 ? last : std::min(end, last);
+}
+
+// No line more fits the sale: both tables together hold the lines of a
+// transaction, and a sale that may be stored as a guest check no more than
+// one.
+bool TableFull(remote_global* ctx) {
+  const itemz_tbl* main = ctx->pxItemzTbl;
+  const int used = main->count + ctx->pxVxItemz->count;
+  if (const alloc_para* a = MemAllocRec(); a != nullptr && a->uwTrackFiles > 0) {
+    const bool recalled = ctx->ubChkOpen1 && ctx->ubChkOpen2;
+    if ((ctx->swEmpNo != 0 || recalled) && used >= a->uwCheckLines) return true;
+  }
+  return used >= std::min<int>(main->capacity, kMaxTransLines);
 }
 
 }  // namespace
@@ -305,6 +324,7 @@ int GetEtcIndex(remote_global* ctx, int* index, itemz_tbl* items) {
 void RecoverItemz(remote_global* ctx) {
   itemz_tbl* t = ctx->pxItemzTbl;
   if (t == nullptr || t->items == nullptr) return;
+  PutLinesInOrder(ctx);
   // The lines a failed pass could not compute go; those computed before
   // them stay, posted once.
   const bool failed = ctx->uwItemzFail != 0;
@@ -353,17 +373,99 @@ void RecoverItemz(remote_global* ctx) {
   if (failed) ClearPendReg(ctx);
 }
 
+uint16_t LineFollows(const itemz_aux* aux) {
+  uint16_t follows;
+  std::memcpy(&follows, aux->aubRest2, sizeof follows);
+  return follows;
+}
+
+void SetLineFollows(itemz_aux* aux, uint16_t follows) { std::memcpy(aux->aubRest2, &follows, sizeof follows); }
+
+int WaitingLines(const remote_global* ctx) { return Waiting(ctx); }
+void SetWaitingLines(remote_global* ctx, int n) { Waiting(ctx) = uint16_t(n); }
+
+int AppendLineAfter(remote_global* ctx, const itemz_rec* record, int after) {
+  itemz_tbl* t = ctx->pxItemzTbl;
+  if (TableFull(ctx)) return -5;
+  const int count = t->count;
+  if (after < 0 || after >= count) return -37;
+  // A count left over from a table emptied or loaded since starts anew.
+  if (Waiting(ctx) != 0 && LineFollows(ItemAux(t, count - 1)) == 0) Waiting(ctx) = 0;
+  std::memcpy(ItemRec(t, count), record, kItemzRecSize);
+  itemz_aux* aux = ItemAux(t, count);
+  std::memset(aux, 0, kItemzAuxSize);
+  aux->uwInsCount = uint16_t(count);
+  aux->slNetAmt = -1;
+  SetLineFollows(aux, uint16_t(after + 1));
+  LineRegs(ctx)[count] = reg_pend{};
+  ++t->count;
+  ++Waiting(ctx);
+  return count;
+}
+
+void PutLinesInOrder(remote_global* ctx) {
+  itemz_tbl* t = ctx->pxItemzTbl;
+  uint16_t& waiting = Waiting(ctx);
+  if (t == nullptr || waiting == 0) return;
+  const int n = t->count;
+  // The waiting lines: the run at the end whose links name an earlier slot
+  // (a count left over from a table emptied since finds no run).
+  int first = n;
+  while (first > 0 && n - first < waiting) {
+    const uint16_t follows = LineFollows(ItemAux(t, first - 1));
+    if (follows == 0 || follows > first - 1) break;
+    --first;
+  }
+  waiting = 0;
+  if (first == n) return;
+
+  // Each line is followed by the lines appended after it, the latest first,
+  // each with what was appended after it in turn.
+  std::vector<int> latest(size_t(n), -1), earlier(size_t(n), -1);
+  int lowest = n;
+  for (int s = first; s < n; ++s) {
+    const int after = LineFollows(ItemAux(t, s)) - 1;
+    earlier[size_t(s)] = latest[size_t(after)];
+    latest[size_t(after)] = s;
+    lowest = std::min(lowest, after + 1);
+  }
+  std::vector<int> order;
+  order.reserve(size_t(n));
+  std::vector<int> stack;
+  for (int root = 0; root < first; ++root) {
+    stack.push_back(root);
+    while (!stack.empty()) {
+      const int s = stack.back();
+      stack.pop_back();
+      order.push_back(s);
+      const size_t mark = stack.size();
+      for (int c = latest[size_t(s)]; c >= 0; c = earlier[size_t(c)]) stack.push_back(c);
+      std::reverse(stack.begin() + std::ptrdiff_t(mark), stack.end());
+    }
+  }
+
+  // Lines before the first place taken keep their slots.
+  const size_t moved = size_t(n - lowest);
+  std::vector<uint8_t> items(moved * kItemzRecSize), aux(moved * kItemzAuxSize);
+  std::vector<reg_pend> regs(moved);
+  reg_pend* line_regs = LineRegs(ctx);
+  for (size_t j = 0; j < moved; ++j) {
+    const int from = order[size_t(lowest) + j];
+    std::memcpy(&items[j * kItemzRecSize], ItemRec(t, from), kItemzRecSize);
+    std::memcpy(&aux[j * kItemzAuxSize], ItemAux(t, from), kItemzAuxSize);
+    SetLineFollows(reinterpret_cast<itemz_aux*>(&aux[j * kItemzAuxSize]), 0);
+    regs[j] = line_regs[from];
+  }
+  std::memcpy(ItemRec(t, lowest), items.data(), items.size());
+  std::memcpy(ItemAux(t, lowest), aux.data(), aux.size());
+  std::copy(regs.begin(), regs.end(), line_regs + lowest);
+}
+
 int Itemz2Buffer(remote_global* ctx, const itemz_rec* record, int mode, uint16_t* index) {
   if (index) *index = 0;
   itemz_tbl* main = ctx->pxItemzTbl;
   itemz_tbl* promo = ctx->pxVxItemz;
-  const int used = main->count + promo->count;
-  // A sale that may be stored as a guest check holds no more lines than one.
-  if (const alloc_para* a = MemAllocRec(); a != nullptr && a->uwTrackFiles > 0) {
-    const bool recalled = ctx->ubChkOpen1 && ctx->ubChkOpen2;
-    if ((ctx->swEmpNo != 0 || recalled) && used >= a->uwCheckLines) return -5;
-  }
-  if (used >= std::min<int>(main->capacity, kMaxTransLines)) return -5;
+  if (TableFull(ctx)) return -5;
   if (record->ubType > ITM_LAST) return 0;
 
   if (InPromotionPass(ctx)) {
@@ -373,6 +475,8 @@ int Itemz2Buffer(remote_global* ctx, const itemz_rec* record, int mode, uint16_t
     return 0;
   }
 
+  // A line goes in at its printed place, among lines in printed order.
+  PutLinesInOrder(ctx);
   itemz_tbl* t = main;
   const int count = t->count;
   const int focus = (ctx->swFocusItem >= 0 && ctx->swFocusItem < count) ? ctx->swFocusItem : count - 1;
