@@ -19,6 +19,7 @@
 #include "engine/tender/report_post.h"
 #include "engine/tender/tend_amount.h"
 #include "engine/tender/tender.h"
+#include "engine/sale/line_order.h"
 #include "platform/pwfail.h"
 #include "store/bridge.h"
 #include "store/context.h"
@@ -380,6 +381,7 @@ class ReportCountersAside {
 }  // namespace
 
 void SavePrevMnm(remote_global* ctx, int, check_head* head) {
+  PutLinesInOrder(ctx);
   itemz_tbl* t = ctx->pxItemzTbl;
   itemz_tbl* promo = ctx->pxVxItemz;
   if (t == nullptr || promo == nullptr || head == nullptr) return;
@@ -620,6 +622,7 @@ void CheckHdUpdate(remote_global* ctx, check_head* head, int keep) {
 }
 
 int CheckLineUpdate(remote_global* ctx, check_head* head, int limit) {
+  PutLinesInOrder(ctx);
   const itemz_tbl* t = ctx->pxItemzTbl;
   if (head == nullptr || t == nullptr || t->items == nullptr) return -5;
   const int count = t->count;
