@@ -30,5 +30,22 @@ int AppendLineAfter(remote_global* ctx, const itemz_rec* record, int after);
 
 // Moves the lines waiting at the end of the main table to their printed
 // places, with their auxiliary records and line registrations, and clears
-// their links.
-void PutLinesInOrder(remote_global* ctx);
+// their links. The table's insert index and `*slot` (when given), slots of
+// the table before, become the printed places of their lines.
+void PutLinesInOrder(remote_global* ctx, int* slot = nullptr);
+
+// The slot of the line printed last in the main table; -1 when it is empty.
+int LastLineSlot(remote_global* ctx);
+
+// A like item appended to wait: its slot, its printed line and the printed
+// line of the line it is merged into.
+struct like_item_place {
+  int slot, printed, found;
+};
+
+// Appends `record`, a registration of the line at slot `found` that merges
+// into it, to wait at the end where inserting it at its printed place would
+// do no more than move the later lines. 0 done (the range changes and redraw
+// marks of the insertion made); 1 when the line must go in its place; -5
+// when the table is full.
+int AppendLikeItem(remote_global* ctx, const itemz_rec* record, int found, like_item_place* place);

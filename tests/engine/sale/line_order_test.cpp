@@ -13,6 +13,8 @@
 #include "engine/plu_sale_fixture.h"
 #include "engine/sale/line_order.h"
 #include "engine/tender/tend_amount.h"
+#include "store/mem_alloc.h"
+#include "store/options.h"
 
 namespace {
 
@@ -69,6 +71,36 @@ TEST_F(LineOrderKeyTest, ReadersOutsideTheKeyPathFindTheLinesInOrder) {
     EXPECT_EQ(Prices(), (std::vector<int>{100, 200, 300}));
     EXPECT_EQ(WaitingLines(ctx_), 0);
   }
+}
+
+TEST_F(LineOrderKeyTest, LikeItemsOfALongSaleWaitAtTheEndUntilTheNextOtherKey) {
+  Option(gen::kConsolidateLikeItems, 1);
+  // Enough lines below the like lines that putting one in its place would
+  // move many.
+  MemAllocRec()->uwCheckLines = T()->capacity;
+  for (int code = 21; code <= 60; ++code) Plu(code, 5);
+  for (int code = 21; code <= 60; ++code) ASSERT_EQ(Ring(code), 0);
+  const auto head = [&](int n, bool qty) {
+    std::vector<int> v;
+    for (int i = 0; i < n; ++i) v.push_back(qty ? Rec(i)->slQty : Rec(i)->slPrice);
+    return v;
+  };
+  for (int code : {11, 12, 11}) ASSERT_EQ(Ring(code), 0);
+  EXPECT_EQ(WaitingLines(ctx_), 3);
+  ASSERT_EQ(Count(), 46);
+  EXPECT_EQ(head(4, false), (std::vector<int>{100, 200, 300, 5}));  // nothing moved
+  EXPECT_EQ(head(3, true), (std::vector<int>{300, 200, 100}));
+  EXPECT_EQ(Rec(43)->slPrice, 100);
+  EXPECT_EQ(Rec(44)->slPrice, 200);
+  // The line PLU 12 merges into is the fourth printed line.
+  ASSERT_EQ(Ring(12), 0);
+  EXPECT_EQ(ctx_->swFocusItem, 3);
+
+  ASSERT_EQ(Key(kCursorDown), 0);
+  EXPECT_EQ(WaitingLines(ctx_), 0);
+  EXPECT_EQ(head(8, false), (std::vector<int>{100, 100, 100, 200, 200, 200, 300, 5}));
+  EXPECT_EQ(head(8, true), (std::vector<int>{300, 0, 0, 300, 0, 0, 100, 100}));
+  EXPECT_EQ(Rec(46)->slPrice, 5);
 }
 
 }  // namespace
