@@ -19,6 +19,7 @@
 #include "engine/tender/report_post.h"
 #include "engine/tender/tend_amount.h"
 #include "engine/tender/tender.h"
+#include "engine/sale/line_order.h"
 #include "platform/pwfail.h"
 #include "store/bridge.h"
 #include "store/context.h"
@@ -182,11 +183,11 @@ tax_blk* CheckHeadTaxBlk(remote_global* ctx) {
   return h ? HeadTaxBlk(h) : nullptr;
 }
 
-int AdjustPercent(remote_global* ctx, int first, int end, int delta, uint8_t kitchen_delta, int kitchen_offset) {
+void AdjustPercentRange(remote_global* ctx, int from, int end, int first, int delta) {
   itemz_tbl* t = ctx->pxItemzTbl;
   if (t != nullptr && t->items != nullptr) {
     const int stop = std::min<int>(end, kMaxTransLines);
-    for (int i = std::max(first, 0); i < stop; ++i) {
+    for (int i = std::max(from, 0); i < stop; ++i) {
       i = PassLines(t, i, stop, 1, [](const itemz_rec* r) { return r->ubType != ITM_PCNT && r->ubType != ITM_CORR; });
       if (i >= stop) break;
       itemz_rec* r = ItemRec(t, i);
@@ -207,6 +208,10 @@ int AdjustPercent(remote_global* ctx, int first, int end, int delta, uint8_t kit
       p->uwEnd = uint16_t(last);
     }
   }
+}
+
+int AdjustPercent(remote_global* ctx, int first, int end, int delta, uint8_t kitchen_delta, int kitchen_offset) {
+  AdjustPercentRange(ctx, first, end, first, delta);
   if (kitchen_delta == 0 || ctx->pubKpItem == nullptr) return -1;
   int found = -1;
   const int entries = std::clamp<int>(ctx->swKpItemCnt, 0, kMaxTransLines);
@@ -380,6 +385,7 @@ class ReportCountersAside {
 }  // namespace
 
 void SavePrevMnm(remote_global* ctx, int, check_head* head) {
+  PutLinesInOrder(ctx);
   itemz_tbl* t = ctx->pxItemzTbl;
   itemz_tbl* promo = ctx->pxVxItemz;
   if (t == nullptr || promo == nullptr || head == nullptr) return;
@@ -620,6 +626,7 @@ void CheckHdUpdate(remote_global* ctx, check_head* head, int keep) {
 }
 
 int CheckLineUpdate(remote_global* ctx, check_head* head, int limit) {
+  PutLinesInOrder(ctx);
   const itemz_tbl* t = ctx->pxItemzTbl;
   if (head == nullptr || t == nullptr || t->items == nullptr) return -5;
   const int count = t->count;

@@ -60,6 +60,9 @@ int ReplaceItem(remote_global* ctx, int position, const itemz_rec* line);
 void RefreshItemz(remote_global* ctx, int first, int end);
 // Shifts percent, correction and kitchen-entry references of the lines in
 // [first, end): the first kitchen entry at first + kitchen_offset, or -1.
+// The percent and correction ranges alone, of the lines at slots [from,
+// end), for lines moved at line `first`.
+void AdjustPercentRange(remote_global* ctx, int from, int end, int first, int delta);
 int AdjustPercent(remote_global* ctx, int first, int end, int delta, uint8_t kitchen_delta, int kitchen_offset);
 // Guests and total of the open table in the floor plan.
 void SaveTableMng(remote_global* ctx, uint16_t guests, int32_t total);

@@ -22,6 +22,7 @@
 #include "engine/sale/plu_link.h"
 #include "engine/sale/sale.h"
 #include "engine/sale/sale_list.h"
+#include "engine/sale/line_order.h"
 #include "platform/kernel.h"
 #include "platform/timer_wake.h"
 #include "store/bridge.h"
@@ -40,6 +41,7 @@ namespace {
 constexpr ULONG kObrWaitTicks = 2000;  // 20 s
 constexpr std::chrono::milliseconds kStaleHoldPause{1};
 constexpr uint8_t kNak = 0x15;
+constexpr int kPluByCode = 167, kTouchPlu = 1001, kKbdPlu = 1002;
 
 bool IsMacroKey(int code) { return code >= 401 && code <= 499; }
 bool IsEngineEvent(const key_event* ev) { return ev->swSubCode == kSubCodeEngine; }
@@ -211,6 +213,8 @@ int ProcessKeysServ(remote_global* ctx, key_event* caller, int mode) {
       ev = *caller;
     }
     const int kcode = ev.swCode;
+    // Only a PLU key works on a table whose lines wait at its end.
+    if (kcode != kPluByCode && kcode != kTouchPlu && kcode != kKbdPlu) PutLinesInOrder(ctx);
 
     // 9. Paid recall and the first key of a sale. DONE ends a paid recall.
     if (ctx->ubState == ST_PAIDRECALL && kcode != 206 && kcode != 24 && kcode != 156 && kcode != 37) return 0;

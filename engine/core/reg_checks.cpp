@@ -17,6 +17,7 @@
 #include "engine/sale/tax.h"
 #include "engine/tender/receipt_items.h"
 #include "engine/tender/tend_amount.h"
+#include "engine/sale/line_order.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
@@ -301,6 +302,7 @@ int CheckPizzaLink(remote_global* ctx) {
 }
 
 int RegFuncSubTtl(remote_global* ctx, key_event* ev) {
+  PutLinesInOrder(ctx);
   CheckPizzaLink(ctx);
   if (ctx->xTransOpt.uwPizzaCnt != 0) return 0;
   const bool compute_only = ev->swCode == kComputeOnlyCode && ev->swSubCode == kComputeOnlySub;

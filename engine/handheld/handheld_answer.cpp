@@ -12,6 +12,7 @@
 #include "engine/kitchen/kitchen.h"
 #include "engine/sale/itemizer.h"
 #include "engine/sale/tax.h"
+#include "engine/sale/line_order.h"
 #include "platform/settings.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
@@ -288,6 +289,7 @@ int CheckXMLText(const char* text, int n, char* out, int cap) {
 
 int GetOrdermanTable(remote_global* ctx, char* out, int cap) {
   out[0] = 0;
+  PutLinesInOrder(ctx);
   const alloc_para* alloc = MemAllocRec();
   if (!ctx->ubChkOpen1 || ctx->pxItemzTbl == nullptr || alloc == nullptr || !(alloc->ubFlags1 & kAllocSoftCheck))
     return 0;

@@ -9,6 +9,7 @@
 #include "engine/sale/itemizer.h"
 #include "engine/sale/sale.h"
 #include "engine/sale/sale_list.h"
+#include "engine/sale/line_order.h"
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/itemz.h"
@@ -39,6 +40,7 @@ int LineKey(const itemz_rec* r, int previous) {
 }  // namespace
 
 int RegFuncRepeat(remote_global* ctx, key_event*) {
+  PutLinesInOrder(ctx);
   if (!ctx->ubChkOpen1 || !ctx->ubChkOpen2 || ctx->pubPbal == nullptr) return -121;
   if (!SoftChecks() || LinesPerCheck() == 0) return -164;
   itemz_tbl* t = ctx->pxItemzTbl;

@@ -8,9 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "engine/core/reg_checks.h"
 #include "engine/sale/item_names.h"
+#include "engine/sale/line_order.h"
 #include "engine/sale/line_amounts.h"
 #include "engine/sale/mix_match.h"
 #include "engine/sale/plu_reg.h"
@@ -47,6 +49,35 @@ reg_pend axLineRegECR[kMaxTransLines];
 reg_pend axLineRegORD[kMaxTransLines];
 
 reg_pend* LineRegs(remote_global* ctx) { return IsOrdContext(ctx) ? axLineRegORD : axLineRegECR; }
+
+// Lines waiting at the end of each context's main table.
+uint16_t uwWaitingECR, uwWaitingORD;
+uint16_t& Waiting(const remote_global* ctx) { return IsOrdContext(ctx) ? uwWaitingORD : uwWaitingECR; }
+
+// Where the waiting lines are printed, kept beside the table so that a line
+// appended after the others finds its place without a walk: for each slot
+// the earliest line appended after it (the last of what is printed under
+// it), and per line in place the number of waiting lines printed under it,
+// as a Fenwick tree (the waiting lines printed before a line in place are a
+// prefix sum). `built` is the table's count it describes; -1 when any other
+// change to the table makes it stale.
+struct WaitIndex {
+  int built = -1;
+  int first = 0;  // the lines in place
+  std::vector<int> earliest, root, under;
+  void Add(int slot) {
+    for (int k = slot + 1; k <= first; k += k & -k) ++under[size_t(k)];
+  }
+  int Before(int slot) const {  // waiting lines under lines in place before `slot`
+    int n = 0;
+    for (int k = slot; k > 0; k -= k & -k) n += under[size_t(k)];
+    return n;
+  }
+};
+WaitIndex xWaitECR, xWaitORD;
+// Lines an insertion in place may move before a like item waits instead.
+constexpr int kShortMove = 32;
+WaitIndex& Index(const remote_global* ctx) { return IsOrdContext(ctx) ? xWaitORD : xWaitECR; }
 
 bool IsPlu(const itemz_rec* r) { return r->ubType == ITM_PLU || r->ubType == ITM_PLU2; }
 bool Voided(const itemz_rec* r) { return r->ubFlag2 & (kItm2Corrected | kItm2PvVoid); }
@@ -101,6 +132,7 @@ void RemoveLines(remote_global* ctx, itemz_tbl* t, int from, int to) {
     std::memmove(regs + from, regs + to, size_t(tail) * sizeof(reg_pend));
   }
   t->count = uint16_t(t->count - n);
+  if (t == ctx->pxItemzTbl) Index(ctx).built = -1;
   AdjustPercent(ctx, from, t->count, -n, 0, 0);
 }
 
@@ -136,6 +168,19 @@ int SubLinesEnd(remote_global* ctx, int index, int kind) {
   const int last = ctx->pxItemzTbl->count - 1;
   const int end = GetNextMainItem(ctx, index + 1, last, 0, 0, 0, kind);
   return end < 0 ? last : std::min(end, last);
+}
+
+// No line more fits the sale: both tables together hold the lines of a
+// transaction, and a sale that may be stored as a guest check no more than
+// one.
+bool TableFull(remote_global* ctx) {
+  const itemz_tbl* main = ctx->pxItemzTbl;
+  const int used = main->count + ctx->pxVxItemz->count;
+  if (const alloc_para* a = MemAllocRec(); a != nullptr && a->uwTrackFiles > 0) {
+    const bool recalled = ctx->ubChkOpen1 && ctx->ubChkOpen2;
+    if ((ctx->swEmpNo != 0 || recalled) && used >= a->uwCheckLines) return true;
+  }
+  return used >= std::min<int>(main->capacity, kMaxTransLines);
 }
 
 }  // namespace
@@ -305,6 +350,7 @@ int GetEtcIndex(remote_global* ctx, int* index, itemz_tbl* items) {
 void RecoverItemz(remote_global* ctx) {
   itemz_tbl* t = ctx->pxItemzTbl;
   if (t == nullptr || t->items == nullptr) return;
+  PutLinesInOrder(ctx);
   // The lines a failed pass could not compute go; those computed before
   // them stay, posted once.
   const bool failed = ctx->uwItemzFail != 0;
@@ -353,17 +399,204 @@ void RecoverItemz(remote_global* ctx) {
   if (failed) ClearPendReg(ctx);
 }
 
+uint16_t LineFollows(const itemz_aux* aux) {
+  uint16_t follows;
+  std::memcpy(&follows, aux->aubRest2, sizeof follows);
+  return follows;
+}
+
+void SetLineFollows(itemz_aux* aux, uint16_t follows) { std::memcpy(aux->aubRest2, &follows, sizeof follows); }
+
+int WaitingLines(const remote_global* ctx) { return Waiting(ctx); }
+void SetWaitingLines(remote_global* ctx, int n) {
+  Waiting(ctx) = uint16_t(n);
+  Index(ctx).built = -1;
+}
+
+int AppendLineAfter(remote_global* ctx, const itemz_rec* record, int after) {
+  itemz_tbl* t = ctx->pxItemzTbl;
+  if (TableFull(ctx)) return -5;
+  const int count = t->count;
+  if (after < 0 || after >= count) return -37;
+  // A count left over from a table emptied or loaded since starts anew.
+  if (Waiting(ctx) != 0 && LineFollows(ItemAux(t, count - 1)) == 0) Waiting(ctx) = 0;
+  std::memcpy(ItemRec(t, count), record, kItemzRecSize);
+  itemz_aux* aux = ItemAux(t, count);
+  std::memset(aux, 0, kItemzAuxSize);
+  aux->uwInsCount = uint16_t(count);
+  aux->slNetAmt = -1;
+  SetLineFollows(aux, uint16_t(after + 1));
+  LineRegs(ctx)[count] = reg_pend{};
+  ++t->count;
+  ++Waiting(ctx);
+  return count;
+}
+
+void PutLinesInOrder(remote_global* ctx, int* slot) {
+  itemz_tbl* t = ctx->pxItemzTbl;
+  uint16_t& waiting = Waiting(ctx);
+  if (t == nullptr || waiting == 0) return;
+  Index(ctx).built = -1;
+  const int n = t->count;
+  // The waiting lines: the run at the end whose links name an earlier slot
+  // (a count left over from a table emptied since finds no run).
+  int first = n;
+  while (first > 0 && n - first < waiting) {
+    const uint16_t follows = LineFollows(ItemAux(t, first - 1));
+    if (follows == 0 || follows > first - 1) break;
+    --first;
+  }
+  waiting = 0;
+  if (first == n) return;
+
+  // Each line is followed by the lines appended after it, the latest first,
+  // each with what was appended after it in turn.
+  std::vector<int> latest(size_t(n), -1), earlier(size_t(n), -1);
+  int lowest = n;
+  for (int s = first; s < n; ++s) {
+    const int after = LineFollows(ItemAux(t, s)) - 1;
+    earlier[size_t(s)] = latest[size_t(after)];
+    latest[size_t(after)] = s;
+    lowest = std::min(lowest, after + 1);
+  }
+  std::vector<int> order;
+  order.reserve(size_t(n));
+  std::vector<int> stack;
+  for (int root = 0; root < first; ++root) {
+    stack.push_back(root);
+    while (!stack.empty()) {
+      const int s = stack.back();
+      stack.pop_back();
+      order.push_back(s);
+      const size_t mark = stack.size();
+      for (int c = latest[size_t(s)]; c >= 0; c = earlier[size_t(c)]) stack.push_back(c);
+      std::reverse(stack.begin() + std::ptrdiff_t(mark), stack.end());
+    }
+  }
+
+  // Lines before the first place taken keep their slots.
+  const size_t moved = size_t(n - lowest);
+  std::vector<uint8_t> items(moved * kItemzRecSize), aux(moved * kItemzAuxSize);
+  std::vector<reg_pend> regs(moved);
+  reg_pend* line_regs = LineRegs(ctx);
+  for (size_t j = 0; j < moved; ++j) {
+    const int from = order[size_t(lowest) + j];
+    std::memcpy(&items[j * kItemzRecSize], ItemRec(t, from), kItemzRecSize);
+    std::memcpy(&aux[j * kItemzAuxSize], ItemAux(t, from), kItemzAuxSize);
+    SetLineFollows(reinterpret_cast<itemz_aux*>(&aux[j * kItemzAuxSize]), 0);
+    regs[j] = line_regs[from];
+  }
+  std::memcpy(ItemRec(t, lowest), items.data(), items.size());
+  std::memcpy(ItemAux(t, lowest), aux.data(), aux.size());
+  std::copy(regs.begin(), regs.end(), line_regs + lowest);
+
+  // The slot a like item was appended at, which the link check of the same
+  // key reads, and the caller's slot, now name the line's printed place.
+  std::vector<int> place(static_cast<size_t>(n));
+  for (int j = 0; j < n; ++j) place[size_t(order[size_t(j)])] = j;
+  if (t->insert < n) t->insert = uint16_t(place[t->insert]);
+  if (slot != nullptr && *slot >= 0 && *slot < n) *slot = place[size_t(*slot)];
+}
+
+namespace {
+
+// Builds the index of the waiting lines from their links; false when the
+// lines at the end do not carry the waiting count (PutLinesInOrder sorts
+// that out).
+bool BuildIndex(remote_global* ctx) {
+  itemz_tbl* t = ctx->pxItemzTbl;
+  WaitIndex& w = Index(ctx);
+  const int n = t->count, first = n - Waiting(ctx);
+  if (first < 0) return false;
+  for (int s = first; s < n; ++s) {
+    const int follows = LineFollows(ItemAux(t, s));
+    if (follows == 0 || follows > s) return false;
+  }
+  w.first = first;
+  w.earliest.assign(size_t(n), -1);
+  w.root.assign(size_t(n), -1);
+  w.under.assign(size_t(first) + 1, 0);
+  for (int s = first; s < n; ++s) {
+    const int after = LineFollows(ItemAux(t, s)) - 1;
+    if (w.earliest[size_t(after)] < 0) w.earliest[size_t(after)] = s;
+    w.root[size_t(s)] = after < first ? after : w.root[size_t(after)];
+    w.Add(w.root[size_t(s)]);
+  }
+  w.built = n;
+  return true;
+}
+
+}  // namespace
+
+int LastLineSlot(remote_global* ctx) {
+  itemz_tbl* t = ctx->pxItemzTbl;
+  if (t == nullptr || t->count == 0) return -1;
+  if (Waiting(ctx) == 0) return t->count - 1;
+  WaitIndex& w = Index(ctx);
+  if (w.built != t->count && !BuildIndex(ctx)) return t->count - 1;
+  if (w.first == 0) return t->count - 1;
+  int leaf = w.first - 1;
+  while (w.earliest[size_t(leaf)] >= 0) leaf = w.earliest[size_t(leaf)];
+  return leaf;
+}
+
+int AppendLikeItem(remote_global* ctx, const itemz_rec* record, int found, like_item_place* place) {
+  itemz_tbl* t = ctx->pxItemzTbl;
+  if (IsOrdContext(ctx) || InPromotionPass(ctx) || t == nullptr || found < 0) return 1;
+  const int count = t->count, first = count - Waiting(ctx);
+  if (found >= first || first <= 0) return 1;
+  // What the insertion in place does differently for these lines.
+  if (ItemAux(t, found)->ubLinkFlags & kAuxLinkMask) return 1;
+  if (!IsPlu(ItemRec(t, first - 1))) return 1;
+  // Where the line would go in place: before the next main line after the
+  // found one (the waiting lines, merged registrations, neither qualify nor
+  // end that search).
+  int p = found + 1 < first ? GetNextMainItem(ctx, found + 1, first - 1, 0, 0, 0, 1) : -1;
+  if (p < 0 || p > first) p = first;
+  if (ItemRec(t, p - 1)->ubType == ITM_LINE) return 1;
+  // A short move costs less than the lines waiting: the first line waits
+  // only when it would move many.
+  if (first == count && count - p <= kShortMove) return 1;
+  WaitIndex& w = Index(ctx);
+  if (w.built != count && !BuildIndex(ctx)) return 1;
+  if (w.first != first) return 1;
+  // It follows the last line printed under the line in place before it.
+  int leaf = p - 1;
+  while (w.earliest[size_t(leaf)] >= 0) leaf = w.earliest[size_t(leaf)];
+  const int printed = p + w.Before(p);
+  const int slot = AppendLineAfter(ctx, record, leaf);
+  if (slot < 0) return slot;
+
+  place->slot = slot;
+  place->printed = printed;
+  place->found = found + w.Before(found);
+  ctx->ubTableChanged = 1;
+  AdjustPercentRange(ctx, p, first, printed, 1);
+  t->insert = uint16_t(slot);
+  // The new line and the rows printed after it are redrawn; the waiting
+  // lines have no rows.
+  ItemRec(t, slot)->ubFlag4 |= kItm4Refresh;
+  const auto no_row = [](const itemz_rec* r) {
+    return !(r->ubFlag4 & kItm4Master) || (r->ubFlag2 & kItm2NoDisp) || r->ubType == ITM_CORR || Voided(r);
+  };
+  for (int i = p; i < first; ++i) {
+    i = PassLines(t, i, first, 1, no_row);
+    if (i >= first) break;
+    ItemRec(t, i)->ubFlag4 |= kItm4Refresh;
+  }
+  w.earliest[size_t(leaf)] = slot;
+  w.earliest.push_back(-1);
+  w.root.push_back(w.root[size_t(leaf)] >= 0 && leaf >= first ? w.root[size_t(leaf)] : leaf);
+  w.Add(w.root.back());
+  w.built = count + 1;
+  return 0;
+}
+
 int Itemz2Buffer(remote_global* ctx, const itemz_rec* record, int mode, uint16_t* index) {
   if (index) *index = 0;
   itemz_tbl* main = ctx->pxItemzTbl;
   itemz_tbl* promo = ctx->pxVxItemz;
-  const int used = main->count + promo->count;
-  // A sale that may be stored as a guest check holds no more lines than one.
-  if (const alloc_para* a = MemAllocRec(); a != nullptr && a->uwTrackFiles > 0) {
-    const bool recalled = ctx->ubChkOpen1 && ctx->ubChkOpen2;
-    if ((ctx->swEmpNo != 0 || recalled) && used >= a->uwCheckLines) return -5;
-  }
-  if (used >= std::min<int>(main->capacity, kMaxTransLines)) return -5;
+  if (TableFull(ctx)) return -5;
   if (record->ubType > ITM_LAST) return 0;
 
   if (InPromotionPass(ctx)) {
@@ -373,6 +606,8 @@ int Itemz2Buffer(remote_global* ctx, const itemz_rec* record, int mode, uint16_t
     return 0;
   }
 
+  // A line goes in at its printed place, among lines in printed order.
+  PutLinesInOrder(ctx);
   itemz_tbl* t = main;
   const int count = t->count;
   const int focus = (ctx->swFocusItem >= 0 && ctx->swFocusItem < count) ? ctx->swFocusItem : count - 1;
@@ -847,7 +1082,8 @@ int MngItemz(remote_global* ctx, key_event* key, uint16_t* line, int mode) {
     default:
       break;
   }
-  if (const itemz_rec* tail = ItemRec(t, count - 1); tail->ubType == ITM_PCNT && (Pcnt(tail)->ubFlags & kPcnt44Coupon))
+  if (const itemz_rec* tail = ItemRec(t, promo ? count - 1 : LastLineSlot(ctx));
+      tail->ubType == ITM_PCNT && (Pcnt(tail)->ubFlags & kPcnt44Coupon))
     keep_state = false;
 
   ItemzPass ps{ctx, key, t, ActiveTaxBlk(ctx), lrec, mode, pass, bool(pass & 1), promo, journal,
@@ -857,7 +1093,11 @@ int MngItemz(remote_global* ctx, key_event* key, uint16_t* line, int mode) {
     if (int rc = ps.Line(i); rc < 0) {
       // The lines before stay computed and are not posted again. RegClear
       // drops the failing line and the rest of its range (for a correction,
-      // the correction line).
+      // the correction line). A waiting line fails at its printed place.
+      if (!promo && Waiting(ctx) != 0 && from == to) {
+        PutLinesInOrder(ctx, &i);
+        to = i;
+      }
       *line = uint16_t(i);
       if (!ps.corr) {
         t->computed = uint16_t(i);
@@ -888,6 +1128,16 @@ int MngItemz(remote_global* ctx, key_event* key, uint16_t* line, int mode) {
   }
 
   t->computed = t->count;
+  // A waiting line that did not merge has a row of its own: it goes to its
+  // place before the list is drawn.
+  if (!promo && Waiting(ctx) != 0) {
+    const itemz_rec* tail = ItemRec(t, t->count - 1);
+    if ((tail->ubFlag4 & kItm4Master) || tail->slQty != 0) {
+      int at = last;
+      PutLinesInOrder(ctx, &at);
+      last = at;
+    }
+  }
   if (ctx->xPendReg.ubFlags2 & kPend2Valid) xValBuf.ubFlags |= kValPending;
   if (keep_state && !promo) {
     *LineRegCopy(ctx, last) = ctx->xPendReg;

@@ -7,6 +7,7 @@
 
 #include "engine/sale/itemizer.h"
 #include "engine/sale/line_amounts.h"
+#include "engine/sale/line_order.h"
 #include "engine/sale/sale_list.h"
 #include "engine/sale/tax.h"
 #include "engine/tender/report_post.h"
@@ -152,6 +153,7 @@ namespace {
 // promotions still provisional, so that later keys change them again.
 struct MnmSaved {
   uint16_t count, computed, resume, insert;
+  int waiting;  // lines waiting at the end (they are saved with the rest)
   std::vector<uint8_t> items, aux;
   std::vector<reg_pend> regs;
   uint8_t trans[kTaxBlkSize], pre[kTaxBlkSize], post[kTaxBlkSize];
@@ -177,6 +179,7 @@ void MnmBackup(remote_global* ctx, int restore) {
     s.computed = t->computed;
     s.resume = t->resume;
     s.insert = t->insert;
+    s.waiting = WaitingLines(ctx);
     s.items.assign(t->items, t->items + size_t(t->count) * kItemzRecSize);
     s.aux.assign(t->aux, t->aux + size_t(t->count) * kItemzAuxSize);
     s.regs.assign(LineRegCopy(ctx, 0), LineRegCopy(ctx, 0) + t->count);
@@ -201,6 +204,7 @@ void MnmBackup(remote_global* ctx, int restore) {
     t->computed = s.computed;
     t->resume = s.resume;
     t->insert = s.insert;
+    SetWaitingLines(ctx, s.waiting);
     std::copy(s.items.begin(), s.items.end(), t->items);
     std::copy(s.aux.begin(), s.aux.end(), t->aux);
     std::copy(s.regs.begin(), s.regs.end(), LineRegCopy(ctx, 0));

@@ -7,6 +7,7 @@
 #include "engine/core/func_list_stack.h"
 #include "engine/core/handlers.h"
 #include "engine/sale/itemizer.h"
+#include "engine/sale/line_order.h"
 #include "engine/sale/plu_reg.h"
 #include "store/bcd.h"
 #include "store/context.h"
@@ -250,7 +251,11 @@ int CheckPluLink(remote_global* ctx, key_event* ev) {
 
 int CheckLinks(remote_global* ctx, key_event* ev) {
   ctx->uwFreeItemIdx = 0;
-  if (ctx->xTransOpt.uwPizzaCnt != 0) return NextFreeItem(ctx, ev);
+  if (ctx->xTransOpt.uwPizzaCnt != 0) {
+    // The pizza pairs name printed lines.
+    PutLinesInOrder(ctx);
+    return NextFreeItem(ctx, ev);
+  }
 
   // The function the table map chose runs next.
   if (ctx->ubTableOpened) {

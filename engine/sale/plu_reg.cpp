@@ -14,6 +14,7 @@
 #include "engine/kitchen/kitchen.h"
 #include "engine/sale/itemizer.h"
 #include "engine/sale/line_amounts.h"
+#include "engine/sale/line_order.h"
 #include "engine/sale/mix_match.h"
 #include "engine/sale/plu_codes.h"
 #include "engine/sale/sale.h"
@@ -294,6 +295,8 @@ int PLU2Buff(remote_global* ctx, key_event* key) {
   // 16. A condiment belongs to the main item at or before the focused line.
   int focus = -1, anchor = -1, main_item = -1;
   if (condiment) {
+    // The focused line is a printed line.
+    PutLinesInOrder(ctx);
     if (t->count == 0) return refuse(-76);
     focus = ord ? t->count - 1 : GetItemzFromFocus(ctx);
     if (focus == -37) return refuse(-220);
@@ -388,6 +391,8 @@ int PLU2Buff(remote_global* ctx, key_event* key) {
   const uint16_t computed = t->computed, resume = t->resume;
   int index = t->count;
   int ins_mode = kInsAppend;
+  bool appended = false;
+  like_item_place waiting{};
   uint8_t* anchor_links = condiment ? &ItemAux(t, anchor)->ubLinkFlags : nullptr;
   const uint8_t anchor_links_before = anchor_links ? *anchor_links : 0;
   if (condiment) {
@@ -414,10 +419,41 @@ int PLU2Buff(remote_global* ctx, key_event* key) {
     if (found >= 0) {
       ctx->swFocusItem = int16_t(found);
       ins_mode = kInsAfterFocus;
+      // A registration that merges into the found line needs no place of
+      // its own in a long sale: it waits at the end, unless something of
+      // this key reads it by its printed line (kitchen entries, the real
+      // time journal, promotions, a link chain).
+      const bool may_wait = !waste && !promo && !(rec.ubFlag29 & kItm29Link) && !Opt(print::kJournalRealTime) &&
+                            MnmTableCount() == 0 &&
+                            ctx->xTransOpt.uwPizzaCnt == 0 && ctx->uwFreeItemIdx == 0 &&
+                            (ctx->pubKpItem == nullptr || (ctx->swKpItemCnt <= 0 && !IsKitem(ctx, rec.uwStatus)));
+      if (may_wait) {
+        const int rc = AppendLikeItem(ctx, &rec, found, &waiting);
+        if (rc < 0) {
+          t->computed = computed;
+          t->resume = resume;
+          return refuse(rc);
+        }
+        if (rc == 0) {
+          ctx->swFocusItem = int16_t(waiting.found);
+          ins_mode = kInsAppend;
+        }
+        appended = rc == 0;
+      }
+      if (!appended && WaitingLines(ctx) > 0) {
+        // Going in at its place, among lines in printed order.
+        int place = found;
+        PutLinesInOrder(ctx, &place);
+        ctx->swFocusItem = int16_t(place);
+      }
     }
   }
   uint16_t at = 0;
-  if (int rc = Itemz2Buffer(ctx, &rec, ins_mode, &at); rc < 0) {
+  if (appended) {
+    index = waiting.slot;
+    t->computed = uint16_t(index);
+    t->resume = uint16_t(index + 1);
+  } else if (int rc = Itemz2Buffer(ctx, &rec, ins_mode, &at); rc < 0) {
     t->computed = computed;
     t->resume = resume;
     if (anchor_links) *anchor_links = anchor_links_before;
@@ -444,7 +480,7 @@ int PLU2Buff(remote_global* ctx, key_event* key) {
   if (group[kSgAllow] & stgrp::kCompValidation) pend.ubFlags2 |= kPend2Valid;
   // 27.
   if (!waste && !promo) {
-    if (ins_mode != kInsAppend) ConsoleTrace("SaveKitem. (%d)\n\r", index);
+    if (ins_mode != kInsAppend || appended) ConsoleTrace("SaveKitem. (%d)\n\r", appended ? waiting.printed : index);
     // With the kitchen table full the item stays registered without kitchen
     // output, and the operator is told.
     if (int rc = SaveKitem(ctx, index); rc < 0) DispRegErr(ctx, rc);
@@ -468,7 +504,7 @@ int PLU2Buff(remote_global* ctx, key_event* key) {
 int ChkRepeat(remote_global* ctx, key_event* key, int32_t* price, int* mode) {
   itemz_tbl* t = ctx->pxItemzTbl;
   if (t->count <= ctx->uwFirstOpen || ctx->ubState == ST_COUPON) return 0;
-  const itemz_rec* last = ItemRec(t, t->count - 1);
+  const itemz_rec* last = ItemRec(t, LastLineSlot(ctx));
   if (last->ubType != ITM_PLU) return 0;
   if (last->ubFlag2 & (kItm2Corrected | kItm2PvVoid | kItm2Return | kItm2PcntKeyMask)) return 0;
   if ((last->ubTax & kItm28Netted) || (last->ubFlag29 & kItm29Link) || (last->ubFlag4 & kItm4Free) ||

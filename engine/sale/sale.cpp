@@ -12,6 +12,7 @@
 
 #include "engine/keys/employee.h"
 #include "engine/sale/itemizer.h"
+#include "engine/sale/line_order.h"
 #include "engine/tender/paid_recall.h"
 #include "engine/tender/tend_amount.h"
 #include "store/bridge.h"
@@ -34,6 +35,7 @@ void EmptyItemTables(remote_global* ctx) {
     t->count = 0;
     t->computed = 0;
   }
+  SetWaitingLines(ctx, 0);
   ctx->ulItemCounter = 0;
 }
 

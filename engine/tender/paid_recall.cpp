@@ -12,6 +12,7 @@
 #include "engine/sale/sale_list.h"
 #include "engine/sale/tax.h"
 #include "engine/tender/tend_amount.h"
+#include "engine/sale/line_order.h"
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/func_key.h"
@@ -55,6 +56,7 @@ void EmptyTables(remote_global* ctx) {
 // Loads ring record `index` into the main table: its line count, or a
 // negative error when the record does not fit the table.
 int LoadPaidRecord(remote_global* ctx, int index) {
+  PutLinesInOrder(ctx);
   const file_entry& entry = paxFileTab[F_PD_RECAL];
   const uint8_t* base = FileAddr(F_PD_RECAL);
   itemz_tbl* t = ctx->pxItemzTbl;

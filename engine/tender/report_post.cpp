@@ -12,6 +12,7 @@
 #include "engine/tender/journal.h"
 #include "engine/tender/report_kinds.h"
 #include "engine/tender/sale_post.h"
+#include "engine/sale/line_order.h"
 #include "platform/kernel.h"
 #include "platform/pwfail.h"
 #include "store/bcd.h"
@@ -481,6 +482,7 @@ int LockReportUpdate(remote_global* ctx, ULONG ticks) {
 
 int ReportUpdate(remote_global* ctx, uint16_t first, uint16_t firstNew, uint16_t end, uint8_t negate,
                  uint8_t takeLock, uint16_t employee) {
+  PutLinesInOrder(ctx);
   const ULONG id = EngineSemId(SEM_RPUP);
   if (takeLock) {
     sm_p(id, SM_WAIT, 0);

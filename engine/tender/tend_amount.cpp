@@ -27,6 +27,7 @@
 #include "engine/tender/report_post.h"
 #include "engine/tender/tend_print.h"
 #include "engine/tender/tender.h"
+#include "engine/sale/line_order.h"
 #include "platform/clock.h"
 #include "platform/kernel.h"
 #include "platform/pwfail.h"
@@ -359,6 +360,7 @@ void ClrRegVariables(remote_global* ctx, int quiet, key_event*) {
 }
 
 int SavePaidOrder(remote_global* ctx, int first, int count) {
+  PutLinesInOrder(ctx);
   const alloc_para* alloc = MemAllocRec();
   if (alloc == nullptr || alloc->uwPaidRecall == 0 || alloc->uwTransLines == 0 || first < 0 || first >= count)
     return 0;

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/core/dispatch.h"
 #include "engine/itemz_fixture.h"
+#include "engine/sale/line_order.h"
 #include "store/mem_alloc.h"
 
 namespace {
@@ -493,6 +496,94 @@ TEST_F(ItemizerTest, ItemsChosenFromAListAreCounted) {
   ctx_->xPendReg.ubFlags = kPendVoid;
   Ring(Correction(0, 1));
   EXPECT_EQ(+ctx_->aubFuncListItems[1], 0);  // not below 0
+}
+
+}  // namespace
+
+namespace {
+
+// Lines told apart by their price, with their auxiliary records and line
+// registrations marked the same.
+class LineOrderTest : public ItemizerTest {
+ protected:
+  void Add(int id, int after = -1) {
+    const itemz_rec r = Plu(cola_, id);
+    const int slot = after < 0 ? T()->count : AppendLineAfter(ctx_, &r, after);
+    if (after < 0) {
+      ASSERT_EQ(Append(r), 0);
+    }
+    ASSERT_EQ(slot, T()->count - 1);
+    Aux(slot)->slAmount = id;
+    LineRegCopy(ctx_, slot)->slPrice = id;
+  }
+  // The ids in slot order, and whether each line's three parts agree.
+  std::vector<int> Ids() {
+    std::vector<int> ids;
+    for (int i = 0; i < T()->count; ++i) {
+      const int id = Rec(i)->slPrice;
+      EXPECT_EQ(Aux(i)->slAmount, id) << "slot " << i;
+      EXPECT_EQ(LineRegCopy(ctx_, i)->slPrice, id) << "slot " << i;
+      ids.push_back(id);
+    }
+    return ids;
+  }
+};
+
+TEST_F(LineOrderTest, WaitingLinesGoToTheirPrintedPlaces) {
+  Add(1), Add(2), Add(3);                 // slots 0-2, in order
+  Add(11, 0);                             // slot 3: after 1
+  Add(12, 0);                             // slot 4: after 1, before 11
+  Add(13, 3);                             // slot 5: after 11
+  Add(14, 2);                             // slot 6: after the last line
+  EXPECT_EQ(Ids(), (std::vector<int>{1, 2, 3, 11, 12, 13, 14}));  // appending moved nothing
+  EXPECT_EQ(WaitingLines(ctx_), 4);
+  EXPECT_EQ(LineFollows(Aux(4)), 1);
+
+  PutLinesInOrder(ctx_);
+  EXPECT_EQ(Ids(), (std::vector<int>{1, 12, 11, 13, 2, 3, 14}));
+  EXPECT_EQ(WaitingLines(ctx_), 0);
+  EXPECT_EQ(+T()->count, 7);
+  for (int i = 0; i < T()->count; ++i) EXPECT_EQ(LineFollows(Aux(i)), 0) << "slot " << i;
+
+  // In order already, or a count the table's lines do not carry: nothing moves.
+  PutLinesInOrder(ctx_);
+  SetWaitingLines(ctx_, 2);
+  PutLinesInOrder(ctx_);
+  EXPECT_EQ(Ids(), (std::vector<int>{1, 12, 11, 13, 2, 3, 14}));
+  EXPECT_EQ(WaitingLines(ctx_), 0);
+}
+
+TEST_F(LineOrderTest, AnAppendNeedsALineToFollowAndRoom) {
+  const itemz_rec r = Plu(cola_, 150);
+  EXPECT_EQ(AppendLineAfter(ctx_, &r, 0), -37);  // empty table
+  Add(1);
+  EXPECT_EQ(AppendLineAfter(ctx_, &r, 1), -37);
+  EXPECT_EQ(AppendLineAfter(ctx_, &r, -1), -37);
+  ctx_->pxVxItemz->count = uint16_t(T()->capacity - 1);
+  EXPECT_EQ(AppendLineAfter(ctx_, &r, 0), -5);
+  ctx_->pxVxItemz->count = 0;
+  EXPECT_EQ(+T()->count, 1);
+  EXPECT_EQ(WaitingLines(ctx_), 0);
+}
+
+TEST_F(LineOrderTest, AnotherInsertAndARecoveryPutTheLinesInOrderFirst) {
+  Add(1), Add(2);
+  Add(11, 0);
+  ASSERT_EQ(Append(Plu(cola_, 3)), 0);
+  EXPECT_EQ(Rec(1)->slPrice, 11);
+  EXPECT_EQ(Rec(3)->slPrice, 3);
+  EXPECT_EQ(WaitingLines(ctx_), 0);
+
+  // An abandoned promo key: its promotion line, in printed order the last,
+  // goes with what follows it; the line waiting before it stays.
+  ASSERT_EQ(Append(Line(ITM_PROMO)), 0);
+  Add(12, 0);
+  ctx_->xPendReg.ubFlags = kPendPromo;
+  RecoverItemz(ctx_);
+  ASSERT_EQ(+T()->count, 5);
+  EXPECT_EQ(Rec(1)->slPrice, 12);
+  EXPECT_EQ(+Rec(4)->ubType, ITM_PLU);
+  EXPECT_EQ(WaitingLines(ctx_), 0);
 }
 
 }  // namespace
