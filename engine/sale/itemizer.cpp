@@ -448,54 +448,92 @@ void PutLinesInOrder(remote_global* ctx, int* slot) {
   }
   waiting = 0;
   if (first == n) return;
+  const int w = n - first;
 
-  // Each line is followed by the lines appended after it, the latest first,
-  // each with what was appended after it in turn.
-  std::vector<int> latest(size_t(n), -1), earlier(size_t(n), -1);
-  int lowest = n;
+  // Each waiting line is printed under a line in place (its root): right
+  // after the line it follows, before the lines appended after that line
+  // earlier. Children of a waiting line are kept as lists, the latest first;
+  // the waiting lines under a root are found by sorting.
+  std::vector<int> latest(size_t(w), -1), earlier(size_t(w), -1);
+  std::vector<std::pair<int, int>> under_root;  // (root, slot), latest first
   for (int s = first; s < n; ++s) {
     const int after = LineFollows(ItemAux(t, s)) - 1;
-    earlier[size_t(s)] = latest[size_t(after)];
-    latest[size_t(after)] = s;
-    lowest = std::min(lowest, after + 1);
-  }
-  std::vector<int> order;
-  order.reserve(size_t(n));
-  std::vector<int> stack;
-  for (int root = 0; root < first; ++root) {
-    stack.push_back(root);
-    while (!stack.empty()) {
-      const int s = stack.back();
-      stack.pop_back();
-      order.push_back(s);
-      const size_t mark = stack.size();
-      for (int c = latest[size_t(s)]; c >= 0; c = earlier[size_t(c)]) stack.push_back(c);
-      std::reverse(stack.begin() + std::ptrdiff_t(mark), stack.end());
+    if (after < first) {
+      under_root.emplace_back(after, -s);
+    } else {
+      earlier[size_t(s - first)] = latest[size_t(after - first)];
+      latest[size_t(after - first)] = s;
     }
   }
+  std::sort(under_root.begin(), under_root.end());
 
-  // Lines before the first place taken keep their slots.
-  const size_t moved = size_t(n - lowest);
-  std::vector<uint8_t> items(moved * kItemzRecSize), aux(moved * kItemzAuxSize);
-  std::vector<reg_pend> regs(moved);
-  reg_pend* line_regs = LineRegs(ctx);
-  for (size_t j = 0; j < moved; ++j) {
-    const int from = order[size_t(lowest) + j];
-    std::memcpy(&items[j * kItemzRecSize], ItemRec(t, from), kItemzRecSize);
-    std::memcpy(&aux[j * kItemzAuxSize], ItemAux(t, from), kItemzAuxSize);
-    SetLineFollows(reinterpret_cast<itemz_aux*>(&aux[j * kItemzAuxSize]), 0);
-    regs[j] = line_regs[from];
+  // The waiting lines in printed order, and per root the number of them.
+  std::vector<int> seq;
+  seq.reserve(size_t(w));
+  std::vector<std::pair<int, int>> groups;  // (root, lines under it)
+  std::vector<int> stack;
+  for (size_t k = 0; k < under_root.size();) {
+    const int root = under_root[k].first;
+    const size_t mark = seq.size();
+    for (; k < under_root.size() && under_root[k].first == root; ++k) {
+      stack.push_back(-under_root[k].second);
+      while (!stack.empty()) {
+        const int s = stack.back();
+        stack.pop_back();
+        seq.push_back(s);
+        const size_t top = stack.size();
+        for (int c = latest[size_t(s - first)]; c >= 0; c = earlier[size_t(c - first)]) stack.push_back(c);
+        std::reverse(stack.begin() + std::ptrdiff_t(top), stack.end());
+      }
+    }
+    groups.emplace_back(root, int(seq.size() - mark));
   }
-  std::memcpy(ItemRec(t, lowest), items.data(), items.size());
-  std::memcpy(ItemAux(t, lowest), aux.data(), aux.size());
-  std::copy(regs.begin(), regs.end(), line_regs + lowest);
+
+  // The waiting lines aside, then from the last root down: the lines in
+  // place after it move up by the waiting lines printed before them, and
+  // its waiting lines go in right under it. Lines before the first root
+  // keep their slots.
+  reg_pend* regs = LineRegs(ctx);
+  std::vector<uint8_t> items(size_t(w) * kItemzRecSize), aux(size_t(w) * kItemzAuxSize);
+  std::vector<reg_pend> line_regs(static_cast<size_t>(w));
+  std::memcpy(items.data(), ItemRec(t, first), items.size());
+  std::memcpy(aux.data(), ItemAux(t, first), aux.size());
+  std::copy(regs + first, regs + n, line_regs.begin());
+  std::vector<int> place_of_waiting(static_cast<size_t>(w));
+  int shift = w, hi = first;
+  for (auto g = groups.rbegin(); g != groups.rend(); ++g) {
+    const int root = g->first, lines = g->second;
+    const int block = hi - (root + 1);
+    if (block > 0) {
+      std::memmove(ItemRec(t, root + 1 + shift), ItemRec(t, root + 1), size_t(block) * kItemzRecSize);
+      std::memmove(ItemAux(t, root + 1 + shift), ItemAux(t, root + 1), size_t(block) * kItemzAuxSize);
+      std::memmove(regs + root + 1 + shift, regs + root + 1, size_t(block) * sizeof(reg_pend));
+    }
+    shift -= lines;
+    for (int j = 0; j < lines; ++j) {
+      const int s = seq[size_t(shift + j)] - first, to = root + 1 + shift + j;
+      std::memcpy(ItemRec(t, to), &items[size_t(s) * kItemzRecSize], kItemzRecSize);
+      std::memcpy(ItemAux(t, to), &aux[size_t(s) * kItemzAuxSize], kItemzAuxSize);
+      SetLineFollows(ItemAux(t, to), 0);
+      regs[to] = line_regs[size_t(s)];
+      place_of_waiting[size_t(s)] = to;
+    }
+    hi = root + 1;
+  }
 
   // The slot a like item was appended at, which the link check of the same
   // key reads, and the caller's slot, now name the line's printed place.
-  std::vector<int> place(static_cast<size_t>(n));
-  for (int j = 0; j < n; ++j) place[size_t(order[size_t(j)])] = j;
-  if (t->insert < n) t->insert = uint16_t(place[t->insert]);
-  if (slot != nullptr && *slot >= 0 && *slot < n) *slot = place[size_t(*slot)];
+  const auto place = [&](int old) {
+    if (old >= first) return place_of_waiting[size_t(old - first)];
+    int before = 0;  // waiting lines under roots before the line
+    for (const auto& [root, lines] : groups) {
+      if (root >= old) break;
+      before += lines;
+    }
+    return old + before;
+  };
+  if (t->insert < n) t->insert = uint16_t(place(t->insert));
+  if (slot != nullptr && *slot >= 0 && *slot < n) *slot = place(*slot);
 }
 
 namespace {

@@ -2,8 +2,12 @@
 // every reader outside the key path, finds them in their printed places.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
+#include <list>
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -101,6 +105,50 @@ TEST_F(LineOrderKeyTest, LikeItemsOfALongSaleWaitAtTheEndUntilTheNextOtherKey) {
   EXPECT_EQ(head(8, false), (std::vector<int>{100, 100, 100, 200, 200, 200, 300, 5}));
   EXPECT_EQ(head(8, true), (std::vector<int>{300, 0, 0, 300, 0, 0, 100, 100}));
   EXPECT_EQ(Rec(46)->slPrice, 5);
+}
+
+TEST_F(LineOrderKeyTest, WaitingLinesGoUnderTheLinesTheyFollowTheLatestFirst) {
+  MemAllocRec()->uwCheckLines = T()->capacity;
+  const std::vector<itemz_rec> recs = {*Rec(0), *Rec(1), *Rec(2)};
+  const std::vector<itemz_aux> auxs = {*Aux(0), *Aux(1), *Aux(2)};
+  for (unsigned seed = 1; seed <= 6; ++seed) {
+    SCOPED_TRACE(seed);
+    T()->count = 3;
+    for (int i = 0; i < 3; ++i) *Rec(i) = recs[size_t(i)], *Aux(i) = auxs[size_t(i)];
+    // Printed order kept by hand: a line appended after another is printed
+    // right under it.
+    std::list<int> printed = {100, 200, 300};
+    std::vector<int> price_at = {100, 200, 300};
+    std::map<int, int> appended_at;  // price -> slot it was appended at
+    std::mt19937 rng(seed);
+    const int room = std::min<int>(T()->capacity, 200) - 4;
+    const int lines = seed == 1 ? 1 : int(rng() % unsigned(room)) + 2;
+    for (int k = 0; k < lines; ++k) {
+      const int after = int(rng() % unsigned(Count()));
+      itemz_rec rec = *Rec(0);
+      rec.slPrice = 1000 + k;
+      const int slot = AppendLineAfter(ctx_, &rec, after);
+      ASSERT_EQ(slot, Count() - 1);
+      appended_at[rec.slPrice] = slot;
+      price_at.push_back(rec.slPrice);
+      printed.insert(std::next(std::find(printed.begin(), printed.end(), price_at[size_t(after)])), rec.slPrice);
+    }
+    const int asked = int(rng() % unsigned(Count()));
+    const int asked_price = price_at[size_t(asked)];
+    T()->insert = uint16_t(Count() - 1);
+    int slot = asked;
+    PutLinesInOrder(ctx_, &slot);
+    EXPECT_EQ(Prices(), std::vector<int>(printed.begin(), printed.end()));
+    EXPECT_EQ(WaitingLines(ctx_), 0);
+    EXPECT_EQ(Rec(slot)->slPrice, asked_price);
+    EXPECT_EQ(Rec(T()->insert)->slPrice, price_at.back());
+    for (int i = 0; i < Count(); ++i) {
+      EXPECT_EQ(LineFollows(Aux(i)), 0);
+      if (auto a = appended_at.find(Rec(i)->slPrice); a != appended_at.end()) {
+        EXPECT_EQ(Aux(i)->uwInsCount, a->second);
+      }
+    }
+  }
 }
 
 }  // namespace
