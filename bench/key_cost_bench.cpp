@@ -4,7 +4,11 @@
 // lines 1,001-1,010 ring the same ten PLUs, so their ratio shows what the
 // length of the sale adds to a key. Each sale also rings two PLUs that are
 // not in it yet (a line of their own after a search that finds nothing):
-// PLU 11 at line 21 and PLU 12 at line 1,011.
+// PLU 11 at line 21 and PLU 12 at line 1,011. In a long sale a like item
+// that would move many lines to reach its place waits at the end of the item
+// table instead; the first key that is not such a like item puts the waiting
+// lines in place, so PLU 12 at line 1,011 pays once for the ~970 like items
+// before it (a copy of the table, tens of microseconds).
 //
 //   key_cost_bench [benchmark flags]   times, ratio as the counter "ratio"
 //   key_cost_bench --instructions      the same keys counted in instructions:
@@ -178,7 +182,8 @@ int Instructions(const char* self) {
   std::printf("  ratio:                        %12.2f  (goal: at most %.2f) %s\n", ratio, kGoal,
               met ? "met" : "NOT MET");
   std::printf("  new item, line 21:            %12.0f\n", Median(per[2]));
-  std::printf("  new item, line 1011:          %12.0f\n", Median(per[3]));
+  std::printf("  new item, line 1011:          %12.0f  (puts the like items waiting since about line 43 in place)\n",
+              Median(per[3]));
   std::printf("  ratio:                        %12.2f\n", Median(per[2]) > 0 ? Median(per[3]) / Median(per[2]) : 0);
   return met ? 0 : 1;
 }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "engine/core/reg_checks.h"
@@ -494,11 +495,13 @@ void PutLinesInOrder(remote_global* ctx, int* slot) {
   // its waiting lines go in right under it. Lines before the first root
   // keep their slots.
   reg_pend* regs = LineRegs(ctx);
-  std::vector<uint8_t> items(size_t(w) * kItemzRecSize), aux(size_t(w) * kItemzAuxSize);
-  std::vector<reg_pend> line_regs(static_cast<size_t>(w));
-  std::memcpy(items.data(), ItemRec(t, first), items.size());
-  std::memcpy(aux.data(), ItemAux(t, first), aux.size());
-  std::copy(regs + first, regs + n, line_regs.begin());
+  // (Left uninitialised: every byte is copied in.)
+  const std::unique_ptr<uint8_t[]> items(new uint8_t[size_t(w) * kItemzRecSize]);
+  const std::unique_ptr<uint8_t[]> aux(new uint8_t[size_t(w) * kItemzAuxSize]);
+  const std::unique_ptr<reg_pend[]> line_regs(new reg_pend[size_t(w)]);
+  std::memcpy(items.get(), ItemRec(t, first), size_t(w) * kItemzRecSize);
+  std::memcpy(aux.get(), ItemAux(t, first), size_t(w) * kItemzAuxSize);
+  std::copy(regs + first, regs + n, line_regs.get());
   std::vector<int> place_of_waiting(static_cast<size_t>(w));
   int shift = w, hi = first;
   for (auto g = groups.rbegin(); g != groups.rend(); ++g) {
