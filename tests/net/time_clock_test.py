@@ -55,14 +55,20 @@ class TimeClockTest(unittest.TestCase):
         self.assertEqual(answer[1] & T.ERROR, 0, answer)
         return answer[4][9:]
 
+    def set_clock(self, n, when):
+        """Sets terminal n's clock and waits until it is set: steps run in
+        order, so the `total` step after it answers once the clock moved."""
+        self.shop[n].step("clock " + when)
+        self.shop[n].total(110, 1)
+
     def clock(self, steps):
         """The time clock key on terminal 2 with the dialog's answers; the lines shown until the key ended."""
         return self.shop[2].run(["digits 1"] + ["answer " + a for a in steps] + ["key 231"], r"^line1 ",
                                 timeout=60)
 
     def test_clock_in_and_out_on_terminal_2_counts_on_the_master(self):
-        self.shop[1].step("clock 2026-12-15 08:02")
-        self.shop[2].step("clock 2026-12-15 07:55")
+        self.set_clock(1, "2026-12-15 08:02")
+        self.set_clock(2, "2026-12-15 07:55")
         lines = self.clock(["1 JOB#1", "ok"])
         self.assertIn("tmio list 0   15/12 08:02  --", lines, "the punch takes the master's clock")
         day = self.record(1)
@@ -70,7 +76,7 @@ class TimeClockTest(unittest.TestCase):
         self.assertEqual(struct.unpack("<H", day[46:48])[0], 1)
         self.assertEqual(day[52:57], bytes([0x08, 0x02, 0, 0, 0x02]))
 
-        self.shop[1].step("clock 2026-12-15 17:30")
+        self.set_clock(1, "2026-12-15 17:30")
         lines = self.clock(["OUT", "ok"])
         self.assertFalse([l for l in lines if l.startswith(("err", "errbox"))], lines)
         day = self.record(1)
