@@ -52,7 +52,7 @@ TEST_F(RtcSetDlgTest, FourteenDigitsInTheDateOrderSetTheClock) {
     bool set;
     int year, month, day;
   } cases[] = {
-      {1, "31122099235959", true, 2099, 12, 31},   // day, month, year
+      {1, "31122099235900", true, 2099, 12, 31},   // day, month, year (a minute before the year ends: the clock runs on)
       {0, "31122099235959", false, 0, 0, 0},       // month 31
       {2, "20000229120000", true, 2000, 2, 29},    // year, month, day
       {2, "20240229120000", true, 2024, 2, 29},
