@@ -104,6 +104,7 @@ uint16_t FreeHead() { return GetPgmU16(sysvar::kPluFreeHead); }
 
 class PluTest : public StoreTest {
  protected:
+  PluTest() { readyImage_ = true; }
   void TearDown() override {
     SetPluSender(nullptr);
     SetBridge(nullptr);
@@ -1071,7 +1072,10 @@ TEST_F(PluTest, PlusSurviveARestartAndLieInThePluFile) {
 
 namespace {
 
-class NewPluDefaultTest : public StoreTest {};
+class NewPluDefaultTest : public StoreTest {
+ protected:
+  NewPluDefaultTest() { readyImage_ = true; }
+};
 
 TEST_F(NewPluDefaultTest, ANewPluGetsItsCodeAsNameAndALevelNumberPerPriceLevel) {
   alloc_para a;

@@ -16,6 +16,7 @@ namespace {
 
 class TotalsReaderTest : public StoreTest {
  protected:
+  TotalsReaderTest() { readyImage_ = true; }
   // Writes (count, amount) as the counter at `offset` of `record` of `file`.
   static void Put(int file, int record, int offset, int32_t count, int32_t amount) {
     const alloc_para a = *MemAllocRec();
