@@ -5,7 +5,7 @@ The layers, their folders and what each may include come from the table after
 `<!-- layers -->` in docs/architecture.md; temporary exceptions come from the
 table after `<!-- layer exceptions -->`. Tests under tests/<dir>/ are held to
 the rules of the layer that owns <dir>/, and so are the fixtures they include
-from there.
+from there and the test support under tests/support/<dir>/.
 """
 import argparse
 import os
@@ -95,6 +95,14 @@ def layer_of(path, folders):
     return folders[best] if best else None
 
 
+def layer_path(rel):
+    """The path whose folder names the layer: tests/<dir>/... and
+    tests/support/<dir>/... count as <dir>/..."""
+    if rel.startswith("tests/support/"):
+        return rel[len("tests/support/"):]
+    return rel.removeprefix("tests/")
+
+
 def source_files(root, folders):
     seen = set()
     for top in list(folders) + ["tests/"]:
@@ -134,7 +142,7 @@ def check_includes(root, rel, own, folders, allowed, exceptions, out):
         if target is None:
             continue
         # A fixture under tests/<dir>/ counts as code of <dir>'s layer.
-        theirs = layer_of(target.removeprefix("tests/"), folders)
+        theirs = layer_of(layer_path(target), folders)
         bad = theirs is not None and theirs not in allowed[own]
         if exceptions.excuse([(rel, target), (rel, m.group(1))], bad) or not bad:
             continue
@@ -189,7 +197,7 @@ def main():
     out, checked = [], 0
     for rel in source_files(root, folders):
         if rel.startswith("tests/"):
-            own = layer_of(rel[len("tests/"):], folders)
+            own = layer_of(layer_path(rel), folders)
             kind = f"{own} (test)"
         else:
             own = kind = layer_of(rel, folders)

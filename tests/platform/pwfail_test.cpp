@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/sram.h"
+#include "support/platform/files.h"
 #include "test_support.h"
 
 namespace {
@@ -176,11 +177,7 @@ TEST_F(PowerFail, RecoveryIgnoresAnUnfinishedTrailingRecord) {
       g.keep(pubSram + 512, 8);
       SetWord(512, 6);
     });
-    std::string log;
-    {
-      std::ifstream in(root_.file("sram.undo"), std::ios::binary);
-      log.assign(std::istreambuf_iterator<char>(in), {});
-    }
+    const std::string log = ReadText(root_.file("sram.undo"));
     ASSERT_EQ(log.size(), kHeader + kRecordHead + 8);
     std::ofstream(root_.file("sram.undo"), std::ios::binary | std::ios::app) << t.spoil(aimed(log));
     ASSERT_EQ(SramMap(root_.path()), 0);

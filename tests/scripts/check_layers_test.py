@@ -48,6 +48,11 @@ class CheckLayersTest(unittest.TestCase):
             ("a test holds to its folder's layer", {"tests/low/a_test.cpp": '#include "high/b.h"\n'}, 1),
             ("so do the fixtures it includes",
              {"tests/high/fix.h": "", "tests/low/a_test.cpp": '#include "high/fix.h"\n'}, 1),
+            ("a test uses the support of its layer",
+             {"tests/support/low/s.h": "", "tests/high/b_test.cpp": '#include "support/low/s.h"\n'}, 0),
+            ("not the support of a layer above",
+             {"tests/support/high/s.h": "", "tests/low/a_test.cpp": '#include "support/high/s.h"\n'}, 1),
+            ("the support holds to its layer", {"tests/support/low/s.cpp": '#include "high/b.h"\n'}, 1),
             ("system headers and missing files pass",
              {"low/a.cpp": '#include <vector>\n#include "gen/made.h"\n'}, 0),
         ]

@@ -72,7 +72,10 @@ uint64_t Bcd(const uint8_t* p, int n) {
   return v;
 }
 
-class DefaultPgm : public StoreTest {};
+class DefaultPgm : public StoreTest {
+ protected:
+  DefaultPgm() { readyImage_ = true; }
+};
 
 // Each option record is the listed bytes and zeros everywhere else.
 TEST_F(DefaultPgm, OptionRecordsHoldExactlyTheDefaults) {

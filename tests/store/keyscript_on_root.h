@@ -10,13 +10,13 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "platform/sram.h"
 #include "store/mem_alloc.h"
 #include "store/record_files.h"
 #include "store/startup.h"
+#include "support/platform/files.h"
 
 struct KeyscriptRun {
   std::string shown;    // the tagged lines of what the terminal showed
@@ -57,17 +57,11 @@ inline KeyscriptRun KeyscriptOnRoot(const std::string& root, const std::string& 
   EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
   KeyscriptRun run;
   run.shown = p.readAllStandardOutput().toStdString();
-  std::ifstream paper(root + "/paper/receipt.txt");
-  std::stringstream text;
-  text << paper.rdbuf();
-  run.receipt = text.str();
+  run.receipt = PaperFile(root, "receipt");
   return run;
 }
 
 // The bytes a serial port's capture file holds.
 inline std::string PortBytes(const std::string& root, int port) {
-  std::ifstream f(root + "/port" + std::to_string(port) + ".out", std::ios::binary);
-  std::stringstream text;
-  text << f.rdbuf();
-  return text.str();
+  return ReadText(root + "/port" + std::to_string(port) + ".out");
 }

@@ -6,21 +6,16 @@
 
 #include <atomic>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <thread>
 #include <vector>
 
 #include "store/store_fixture.h"
+#include "support/platform/files.h"
 
 namespace {
 
 std::string ExtendPath() { return ProgramDir() + "/extend.pgm"; }
-
-std::vector<uint8_t> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
 
 uint16_t U16(const std::vector<uint8_t>& b, size_t at) { return uint16_t(b[at] | b[at + 1] << 8); }
 
@@ -52,7 +47,7 @@ TEST_F(OrdermanTest, LayoutOnFileAndSurvivalOverRestart) {
   OrdNumberToCode(123456789012345678ull, rec->axSide[99].aubPlu[59]);
   ASSERT_EQ(PutOrderman(*rec), 0);
 
-  const std::vector<uint8_t> f = ReadFile(ExtendPath());
+  const std::vector<uint8_t> f = ReadBytes(ExtendPath());
   ASSERT_EQ(f.size(), size_t(kExtendSize));
   const uint8_t start[9] = {0, 0, 0, 0, 0, 0, 0, 0x10, 0x00};
   EXPECT_EQ(std::memcmp(f.data(), start, 9), 0);

@@ -9,8 +9,6 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <random>
 #include <string>
@@ -28,6 +26,7 @@
 #include "store/record_files.h"
 #include "store/store_fixture.h"
 #include "store/sysvars.h"
+#include "support/platform/files.h"
 
 namespace {
 
@@ -105,6 +104,7 @@ uint16_t FreeHead() { return GetPgmU16(sysvar::kPluFreeHead); }
 
 class PluTest : public StoreTest {
  protected:
+  PluTest() { readyImage_ = true; }
   void TearDown() override {
     SetPluSender(nullptr);
     SetBridge(nullptr);
@@ -1058,8 +1058,7 @@ TEST_F(PluTest, PlusSurviveARestartAndLieInThePluFile) {
   EXPECT_EQ(Add(4), 1);  // the free chain survived too
 
   const int size = PluRecSize();
-  std::ifstream f(ProgramDir() + "/plu.pgm", std::ios::binary);
-  std::vector<uint8_t> file((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  const std::vector<uint8_t> file = ReadBytes(ProgramDir() + "/plu.pgm");
   ASSERT_EQ(file.size(), size_t(paxFileTab[F_PLU].max) * size);
   for (int rec = 0; rec < 3; ++rec) {
     uint8_t mem[kPluMaxRecSize];
@@ -1073,7 +1072,10 @@ TEST_F(PluTest, PlusSurviveARestartAndLieInThePluFile) {
 
 namespace {
 
-class NewPluDefaultTest : public StoreTest {};
+class NewPluDefaultTest : public StoreTest {
+ protected:
+  NewPluDefaultTest() { readyImage_ = true; }
+};
 
 TEST_F(NewPluDefaultTest, ANewPluGetsItsCodeAsNameAndALevelNumberPerPriceLevel) {
   alloc_para a;

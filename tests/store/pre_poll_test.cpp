@@ -12,7 +12,10 @@
 
 namespace {
 
-class PrePollTest : public StoreTest {};
+class PrePollTest : public StoreTest {
+ protected:
+  PrePollTest() { readyImage_ = true; }
+};
 
 TEST_F(PrePollTest, TheRecordLiesWhereTheProgrammedDataKeepsIt) {
   EXPECT_EQ(offsetof(pre_poll, ubState), 2u);

@@ -20,6 +20,7 @@
 #include "store/record_files.h"
 #include "store/store_fixture.h"
 #include "store/sysvars.h"
+#include "support/platform/files.h"
 
 namespace {
 
@@ -31,11 +32,6 @@ int Used(int f) { return paxFileTab[f].used; }
 uint32_t Addr(int f) { return paxFileTab[f].addr; }
 
 std::vector<uint8_t> SramCopy() { return std::vector<uint8_t>(pubSram, pubSram + kSramSize); }
-
-std::vector<uint8_t> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
 
 std::string PluPath() { return ProgramDir() + "/plu.pgm"; }
 std::string ExtendPath() { return ProgramDir() + "/extend.pgm"; }
@@ -154,7 +150,7 @@ TEST_F(RecordFilesTest, RangeErrorsChangeNothing) {
   };
   std::vector<uint8_t> buf(1 << 16, 0x5A);
   const std::vector<uint8_t> sram = SramCopy();
-  const std::vector<uint8_t> plu = ReadFile(PluPath());
+  const std::vector<uint8_t> plu = ReadBytes(PluPath());
   for (const auto& c : cases) {
     int rc = 0;
     switch (c.op) {
@@ -166,7 +162,7 @@ TEST_F(RecordFilesTest, RangeErrorsChangeNothing) {
     EXPECT_EQ(rc, c.expect) << "op " << c.op << " file " << c.file << " first " << c.first << " count " << c.count;
   }
   EXPECT_TRUE(SramCopy() == sram);
-  EXPECT_TRUE(ReadFile(PluPath()) == plu);
+  EXPECT_TRUE(ReadBytes(PluPath()) == plu);
 }
 
 TEST_F(RecordFilesTest, RecordsMoveWholeAndZeroFileResetsUse) {
@@ -219,7 +215,7 @@ TEST_F(RecordFilesTest, PluRecordIntoEmptyFileGrowsDependentFiles) {
   EXPECT_TRUE(AllBytes(Extra(6), CounterBytes(), 0xEE));
   EXPECT_EQ(Used(193), 0);
 
-  const std::vector<uint8_t> file = ReadFile(PluPath());
+  const std::vector<uint8_t> file = ReadBytes(PluPath());
   ASSERT_EQ(file.size(), size_t(Max(F_PLU)) * Size(F_PLU));
   EXPECT_EQ(std::memcmp(file.data() + 5 * Size(F_PLU), &p, Size(F_PLU)), 0);
 
@@ -408,7 +404,7 @@ TEST_F(RecordFilesTest, PluHelpers) {
   ASSERT_EQ(ResetPluChange(), 0);
   EXPECT_EQ(Raw(F_PLU, 0)[kFlags] & kPluChanged, 0);
   EXPECT_NE(Raw(F_PLU, 1)[kFlags] & kPluChanged, 0);
-  EXPECT_EQ(ReadFile(PluPath())[kFlags] & kPluChanged, 0);
+  EXPECT_EQ(ReadBytes(PluPath())[kFlags] & kPluChanged, 0);
 }
 
 TEST_F(RecordFilesTest, RemovedPluFileRefusesWrites) {
@@ -440,16 +436,16 @@ TEST_F(RecordFilesTest, PluWritesOfARunGoToTheFileThatIsThere) {
       PluWriteRun run;
       const price_plu_main before = MakePlu(11, "BEFORE");
       ASSERT_EQ(PutFileRec(F_PLU, 0, 1, &before), 0);
-      EXPECT_EQ(std::memcmp(ReadFile(PluPath()).data(), &before, size_t(Size(F_PLU))), 0);
+      EXPECT_EQ(std::memcmp(ReadBytes(PluPath()).data(), &before, size_t(Size(F_PLU))), 0);
       c.replace();
-      const std::vector<uint8_t> aside = ReadFile(PluPath() + ".bad");
+      const std::vector<uint8_t> aside = ReadBytes(PluPath() + ".bad");
       const price_plu_main after = MakePlu(12, "AFTER");
       ASSERT_EQ(PutFileRec(F_PLU, 0, 1, &after), 0);
-      const std::vector<uint8_t> file = ReadFile(PluPath());
+      const std::vector<uint8_t> file = ReadBytes(PluPath());
       EXPECT_EQ(file.size(), size_t(Max(F_PLU)) * Size(F_PLU));
       ASSERT_GE(file.size(), size_t(Size(F_PLU)));
       EXPECT_EQ(std::memcmp(file.data(), &after, size_t(Size(F_PLU))), 0);
-      EXPECT_EQ(ReadFile(PluPath() + ".bad"), aside) << "a file set aside is not written";
+      EXPECT_EQ(ReadBytes(PluPath() + ".bad"), aside) << "a file set aside is not written";
     }
     ExpectPluWriteRefused([] { ASSERT_EQ(::unlink(PluPath().c_str()), 0); });
     EXPECT_EQ(FileSize(PluPath()), -1);
@@ -474,7 +470,7 @@ TEST_F(RecordFilesTest, RestartKeepsPlusTotalsAndHandheldData) {
   const uint8_t v = uint8_t(before + 1);
   ASSERT_EQ(PutFileRec(F_ORDERMAN, 10, 1, &v), 0);
   EXPECT_EQ(pxOrdTempAlloc[10], before);
-  const std::vector<uint8_t> grp = ReadFile(ExtendPath());
+  const std::vector<uint8_t> grp = ReadBytes(ExtendPath());
   const uint8_t side = pxOrdSideGrp[0];
 
   ASSERT_FALSE(Restart());
@@ -486,7 +482,7 @@ TEST_F(RecordFilesTest, RestartKeepsPlusTotalsAndHandheldData) {
   EXPECT_EQ(std::memcmp(RamFileTab(&xEcrGP)[F_FIN1].addr + 3 * fin.size(), fin.data(), fin.size()), 0);
   EXPECT_EQ(pxOrdTempAlloc[10], v);
   EXPECT_EQ(pxOrdSideGrp[0], side);
-  EXPECT_EQ(ReadFile(ExtendPath()), grp);
+  EXPECT_EQ(ReadBytes(ExtendPath()), grp);
 }
 
 // After a start the context copies are filled on their first use; totals

@@ -21,6 +21,7 @@
 #include "store/sysvars.h"
 #include "store/startup.h"
 #include "store/store_fixture.h"
+#include "support/platform/files.h"
 
 namespace {
 
@@ -29,8 +30,8 @@ namespace fs = std::filesystem;
 class StartupTest : public StoreTest {
  protected:
   std::vector<char> Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
+    const std::string bytes = ReadText(path);
+    return {bytes.begin(), bytes.end()};
   }
   std::vector<std::string> KeptFiles() {
     std::vector<std::string> names;

@@ -1,5 +1,7 @@
-// A terminal's memory laid out from scratch in a temporary data root, as
-// after a first start. Each test runs in its own process.
+// A terminal's memory in a temporary data root, as after a first start: laid
+// out from scratch, or, for fixtures that ask for it, a copy of the ready
+// memory the first start laid out once for the test program (the same bytes,
+// without laying them out again). Each test runs in its own process.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -13,20 +15,16 @@
 #include "store/record_files.h"
 #include "store/reg_num.h"
 #include "store/startup.h"
+#include "support/store/ready_image.h"
 
 class StoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetDataRoot(root_.path());
-    ASSERT_TRUE(MakeDataRootDirs());
-    // Another terminal a test reaches is looked for on loopback only.
-    UseLoopbackNetwork();
-    bool first = false;
-    ASSERT_EQ(StartMemory(root_.path(), &first), 0);
-    ASSERT_TRUE(first);
-    LoadProgrammedData(1);
-    ASSERT_EQ(SetRegNum(1), 0);
-    MarkSramInitialised();
+    if (readyImage_) {
+      ASSERT_EQ(StartFromReadyImage(root_.path()), "");
+    } else {
+      ASSERT_EQ(LayOutFirstStart(root_.path()), 0);
+    }
   }
   void TearDown() override { Unmap(); }
 
@@ -43,6 +41,9 @@ class StoreTest : public ::testing::Test {
   int Apply(const alloc_para& a) { return SetMemAllocOnProc(&a); }
 
   TempRoot root_;
+  // Set by the constructor of a fixture whose tests take the ready memory;
+  // fixtures that test the layout itself leave it and lay out.
+  bool readyImage_ = false;
 
  private:
   // The engine's view of the image goes with it, so code that runs later in

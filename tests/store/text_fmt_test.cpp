@@ -219,6 +219,7 @@ TEST(AdjDecimal, LeavesTheDestinationAloneWhenTheTextDoesNotFit) {
 
 class TextFmtTest : public StoreTest {
  protected:
+  TextFmtTest() { readyImage_ = true; }
   uint8_t& SModeByte0() { return FileAddr(F_SMODE_OPT)[0]; }
   void SetDatePrint(int v) {
     uint8_t& b = FileAddr(F_PRINT_OPT)[3];

@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,6 +21,7 @@
 #include "store/mem_alloc.h"
 #include "store/options.h"
 #include "store/reg_num.h"
+#include "support/devices/paper.h"
 
 namespace {
 
@@ -427,10 +426,7 @@ TEST_F(CheckDetailsTest, CustomerBlockOnReceipt) {
   PrintCustomerInfo(ctx_, nullptr, 0);
   ASSERT_EQ(SetOpt(print::kDatePrint, 2), 0);  // YYMMDD
   PrintCustomerInfo(ctx_, nullptr, 0);
-  std::ifstream in(PaperPath(13));
-  std::stringstream s;
-  s << in.rdbuf();
-  const std::string paper = s.str();
+  const std::string paper = Paper(13);
   EXPECT_NE(paper.find("ACCOUNT NO          : 0000000042"), std::string::npos) << paper;
   EXPECT_NE(paper.find("SURNAME             SMITH"), std::string::npos) << paper;
   EXPECT_NE(paper.find(std::string(31, ' ') + "1 HIGH ST"), std::string::npos) << paper;

@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +14,7 @@
 #include "engine/register_fixture.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
+#include "support/platform/files.h"
 
 namespace {
 
@@ -65,10 +64,7 @@ class CheckPrintTest : public RegisterTest {
 
   // The receipt printer's paper, line by line.
   static std::vector<std::string> Paper() {
-    std::ifstream in(PaperPath(13));
-    std::vector<std::string> lines;
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
-    return lines;
+    return ReadLines(PaperPath(13));
   }
   static int Count(const std::vector<std::string>& lines, const std::string& part) {
     int n = 0;

@@ -22,6 +22,7 @@
 #include "store/bcd.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
+#include "support/store/totals.h"
 
 namespace {
 
@@ -90,15 +91,7 @@ class CheckServiceTest : public RegisterTest {
     ASSERT_EQ(PutFileRec(F_PLU_ST, 1, 1, group), 0);
   }
   // Count and amount of "PREVIOUS BALANCE" (financial 144) in the totals.
-  static std::pair<int32_t, int32_t> PrevBalanceTotal() {
-    const alloc_para& m = *MemAllocRec();
-    const int n = CountSize(m), c = CounterSize(m);
-    const uint8_t* at = FileAddr(F_FIN1) + size_t(144) * paxFileTab[F_FIN1].size;
-    int32_t count = 0, amount = 0;
-    BcdChg(FL, at, uint16_t(n), &count, 4);
-    BcdChg(FL, at + n, uint16_t(c - n), &amount, 4);
-    return {count, amount};
-  }
+  static std::pair<int32_t, int32_t> PrevBalanceTotal() { return Fin(144); }
   // Lines per check of the allocation (soft checks).
   void CheckLines(int lines) {
     alloc_para a = *MemAllocRec();

@@ -8,8 +8,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,6 +21,7 @@
 #include "store/bcd.h"
 #include "store/options.h"
 #include "store/plu.h"
+#include "support/devices/paper.h"
 
 namespace {
 
@@ -94,12 +93,6 @@ class CheckSplitTest : public RegisterTest {
   void MayTransfer(bool may) {
     if (may) ctx_->aubAuth[13] |= 0x04;
     else ctx_->aubAuth[13] &= uint8_t(~0x04);
-  }
-  static std::string Paper(int port) {
-    std::ifstream in(PaperPath(port));
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
   }
   static int Count(const std::string& text, const std::string& what) {
     int n = 0;

@@ -23,6 +23,7 @@
 #include "store/options.h"
 #include "store/plu.h"
 #include "store/tender_data.h"
+#include "support/store/totals.h"
 
 namespace {
 
@@ -75,23 +76,13 @@ class SeatKeysTest : public RegisterTest {
   void Focus(int line) { bridge_.SetFocusedItem(ctx_->ubListFirstLine + line); }
   bool AssignRequest() { return ctx_->xPendReg.ubWeightDec & kPendSeatAssign; }
 
-  static std::pair<long, long> Sram(int file, int record, int offset = 0) {
-    const alloc_para a = *MemAllocRec();
-    const int n = CountSize(a), c = CounterSize(a);
-    const uint8_t* at = FileAddr(file) + size_t(record) * paxFileTab[file].size + offset;
-    int32_t count = 0, amount = 0;
-    EXPECT_EQ(BcdChg(FL, at, uint16_t(n), &count, 4), 0);
-    EXPECT_EQ(BcdChg(FL, at + n, uint16_t(c - n), &amount, 4), 0);
-    return {count, amount};
-  }
-  static std::pair<long, long> Fin(int line) { return Sram(F_FIN1, line); }
   // The level-0 sale counter of default PLU `code` in "PLU1".
   static std::pair<long, long> PluSale(int code) {
     uint8_t bcd[kPluCodeLen] = {};
     bcd[kPluCodeLen - 1] = uint8_t((code / 10) << 4 | code % 10);
     int position = 0, record = 0;
     EXPECT_EQ(BinSrh(bcd, &position, &record), 1);
-    return Sram(kPlu1, record, 2 * CountSize(*MemAllocRec()));
+    return ::PluSale(record);
   }
   static long Delta(std::pair<long, long> after, std::pair<long, long> before) {
     return after.second - before.second;

@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +21,8 @@
 #include "store/mem_alloc.h"
 #include "store/options.h"
 #include "store/tender_data.h"
+#include "support/devices/paper.h"
+#include "support/store/totals.h"
 
 namespace {
 
@@ -45,22 +45,7 @@ class CashOutTest : public RegisterTest {
     DrawerResetCounts();
   }
 
-  static Total Fin(int line) {
-    const alloc_para a = *MemAllocRec();
-    const int n = CountSize(a), c = CounterSize(a);
-    const uint8_t* at = FileAddr(F_FIN1) + size_t(line) * paxFileTab[F_FIN1].size;
-    int32_t count = 0, amount = 0;
-    EXPECT_EQ(BcdChg(FL, at, uint16_t(n), &count, 4), 0);
-    EXPECT_EQ(BcdChg(FL, at + n, uint16_t(c - n), &amount, 4), 0);
-    return {count, amount};
-  }
   Total Pending(int line) const { return {ctx_->axFinCntl[line].count, ctx_->axFinCntl[line].amount}; }
-  static std::string Paper(int port) {
-    std::ifstream in(PaperPath(port));
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
   template <typename F>
   static void Fkey(int code, F edit) {
     func_key k = ReadFuncKey(code);

@@ -28,6 +28,7 @@
 #include "store/options.h"
 #include "store/plu.h"
 #include "store/reg_num.h"
+#include "support/store/totals.h"
 
 namespace {
 
@@ -100,15 +101,6 @@ class InquiryTest : public RegisterTest {
     int32_t v = 0;
     EXPECT_EQ(BcdChg(FL, bcd, uint16_t(len), &v, 4), 0);
     return v;
-  }
-  static Total Fin(int line) {
-    const alloc_para a = *MemAllocRec();
-    const int n = CountSize(a), c = CounterSize(a);
-    const uint8_t* at = FileAddr(F_FIN1) + size_t(line) * paxFileTab[F_FIN1].size;
-    int32_t count = 0, amount = 0;
-    EXPECT_EQ(BcdChg(FL, at, uint16_t(n), &count, 4), 0);
-    EXPECT_EQ(BcdChg(FL, at + n, uint16_t(c - n), &amount, 4), 0);
-    return {count, amount};
   }
 
   // The sale given up outright, back in Ready.

@@ -20,6 +20,7 @@
 #include "store/mem_alloc.h"
 #include "store/options.h"
 #include "store/tender_data.h"
+#include "support/store/totals.h"
 
 namespace {
 
@@ -77,15 +78,6 @@ class TaxKeysTest : public RegisterTest {
     EXPECT_EQ(GetTendAmount(ctx_, &block, &taxable, 0), 0);
     ctx_->aubTaxExempt[0] = kept;
     return taxable.slTotal + block.aslTax[1][kTaxCount];
-  }
-  static Total Fin(int line) {
-    const alloc_para a = *MemAllocRec();
-    const int n = CountSize(a), c = CounterSize(a);
-    const uint8_t* at = FileAddr(F_FIN1) + size_t(line) * paxFileTab[F_FIN1].size;
-    int32_t count = 0, amount = 0;
-    EXPECT_EQ(BcdChg(FL, at, uint16_t(n), &count, 4), 0);
-    EXPECT_EQ(BcdChg(FL, at + n, uint16_t(c - n), &amount, 4), 0);
-    return {count, amount};
   }
 };
 

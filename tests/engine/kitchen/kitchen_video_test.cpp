@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -21,6 +19,7 @@
 #include "store/context.h"
 #include "store/itemz.h"
 #include "store/record_files.h"
+#include "support/devices/paper.h"
 
 namespace {
 
@@ -304,8 +303,7 @@ TEST_F(KitchenVideoTest, OfflineWithABackupPrinterPrintsThere) {
   const auto lines = Lines();
   EXPECT_FALSE(Has(lines, "err -152 KV OFFLINE"));
   EXPECT_TRUE(Tagged(lines, "ask").empty());
-  std::ifstream in(PaperPath(13), std::ios::binary);
-  const std::string paper((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string paper = Paper(13);
   EXPECT_NE(paper.find("FRIES"), std::string::npos) << paper;
   EXPECT_EQ(paper.find("SODA"), std::string::npos) << paper;
   EXPECT_EQ(pty_.Drain(), "");

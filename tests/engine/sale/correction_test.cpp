@@ -7,8 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <utility>
 
@@ -25,6 +23,8 @@
 #include "store/employee_rec.h"
 #include "store/mem_alloc.h"
 #include "store/reg_num.h"
+#include "support/devices/paper.h"
+#include "support/store/totals.h"
 
 namespace {
 
@@ -86,22 +86,6 @@ class CorrTest : public ItemzTest {
     std::string out;
     for (const std::string& l : Tagged(Lines(), "err")) out += l + "\n";
     return out;
-  }
-  // A line of the level-1 financial totals in the SRAM.
-  static Counter Fin(int line) {
-    const alloc_para a = *MemAllocRec();
-    const int n = CountSize(a), c = CounterSize(a);
-    const uint8_t* at = FileAddr(F_FIN1) + size_t(line) * paxFileTab[F_FIN1].size;
-    int32_t count = 0, amount = 0;
-    EXPECT_EQ(BcdChg(FL, at, uint16_t(n), &count, 4), 0);
-    EXPECT_EQ(BcdChg(FL, at + n, uint16_t(c - n), &amount, 4), 0);
-    return {count, amount};
-  }
-  static std::string Paper(int port) {
-    std::ifstream in(PaperPath(port));
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
   }
 };
 

@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "devices/paper.h"
@@ -22,6 +20,7 @@
 #include "store/mem_alloc.h"
 #include "store/options.h"
 #include "store/tender_data.h"
+#include "support/devices/paper.h"
 
 namespace {
 
@@ -59,12 +58,6 @@ class PaidRecallTest : public RegisterTest {
     ASSERT_EQ(PutFileRec(F_TAXTBL, 0, 1, &r), 0);
   }
   int Count() const { return ctx_->pxItemzTbl->count; }
-  static std::string Paper(int port) {
-    std::ifstream in(PaperPath(port));
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
   std::string Errors() {
     std::string out;
     for (const std::string& l : Tagged(Lines(), "err")) out += l + "\n";

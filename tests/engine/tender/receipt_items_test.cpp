@@ -4,7 +4,6 @@
 #include "engine/tender/receipt_items.h"
 
 #include <cstring>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "devices/print.h"
 #include "engine/itemz_fixture.h"
 #include "store/key_event.h"
+#include "support/devices/paper.h"
 
 namespace {
 
@@ -82,15 +82,9 @@ class ReceiptItemsTest : public ItemzTest {
     return r;
   }
 
-  static std::string PaperText() {
-    std::ifstream in(PaperPath(13), std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
   // The lines a job printed between its opening line and its closing feed.
   static std::vector<std::string> JobLines() {
-    const std::string paper = PaperText();
+    const std::string paper = Paper(13);
     std::remove(PaperPath(13).c_str());
     std::vector<std::string> lines;
     std::stringstream s(paper);
@@ -372,7 +366,7 @@ TEST_F(ReceiptItemsTest, TheReceiptPrintsOnceUnlessMultipleReceiptsAreAllowed) {
   Ring(Plu(cola_, 150));
   const std::string item = Right(6, "COLA", "$1.50");
   auto printed = [&] {
-    const std::string paper = PaperText();
+    const std::string paper = Paper(13);
     std::remove(PaperPath(13).c_str());
     return paper.find(item) != std::string::npos;
   };

@@ -24,6 +24,7 @@
 #include "store/reg_num.h"
 #include "store/sysvars.h"
 #include "store/tender_data.h"
+#include "support/devices/paper.h"
 
 namespace {
 
@@ -498,11 +499,9 @@ class BottleReturnTest : public ItemzTest {
     EXPECT_EQ(MakePrtline(ctx_, 0x01, "SALE", &counter, kLineOpen), 0);
     EXPECT_EQ(PrnBottleReturn(ctx_, 0x01, &counter), 0);
     EXPECT_EQ(MakePrtStartEnd(ctx_, 0x01, "", &counter, kLineClose, 0), 0);
-    std::ifstream in(PaperPath(13), std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
+    const std::string paper = Paper(13);
     std::remove(PaperPath(13).c_str());
-    return s.str();
+    return paper;
   }
   static int Count(const std::string& text, const std::string& word) {
     int n = 0;

@@ -13,6 +13,7 @@
 #include "store/bcd.h"
 #include "store/mem_alloc.h"
 #include "store/sysvars.h"
+#include "support/store/totals.h"
 
 namespace {
 
@@ -34,10 +35,6 @@ class ReportKindsTest : public ItemzTest {
     EXPECT_NE(r.addr, nullptr) << "file " << file;
     if (r.addr == nullptr) return {0, 0};
     const uint8_t* at = r.addr + size_t(record) * r.size + offset;
-    return {Value(at, n_), Value(at + n_, c_ - n_)};
-  }
-  P Sram(int file, int record, int offset = 0) const {
-    const uint8_t* at = FileAddr(file) + size_t(record) * paxFileTab[file].size + offset;
     return {Value(at, n_), Value(at + n_, c_ - n_)};
   }
   static long Value(const uint8_t* field, int len) {
@@ -253,11 +250,11 @@ TEST_F(ReportKindsTest, ACouponTransactionReachesTheStationTotalsWithItsSale) {
   Rec(1)->ubTax |= kItm28Netted;
   ctx_->slSaleTotal = 450;
   EXPECT_EQ(UpCpnTransInStationRpt(ctx_), 1);
-  EXPECT_EQ(Sram(sta1, 2), P(0, 0));  // not before the sale is posted
+  EXPECT_EQ(TotalAt(sta1, 2), P(0, 0));  // not before the sale is posted
   ASSERT_EQ(ReportUpdate(ctx_, 0, 0, 0, 0, 1, 1), 0);
-  EXPECT_EQ(Sram(sta1, 2), P(1, 450));
+  EXPECT_EQ(TotalAt(sta1, 2), P(1, 450));
   ASSERT_EQ(ReportUpdate(ctx_, 0, 0, 0, 0, 1, 1), 0);
-  EXPECT_EQ(Sram(sta1, 2), P(1, 450));  // once
+  EXPECT_EQ(TotalAt(sta1, 2), P(1, 450));  // once
 }
 
 // The item walk of a posting reaches the recipe, product mix and group by
@@ -287,8 +284,8 @@ TEST_F(ReportKindsTest, ASoldPluPostsItsRecipeProductMixAndGroupByTime) {
   ASSERT_GE(Pass(), 0);
   ASSERT_EQ(ReportUpdate(ctx_, 0, 0, T()->count, 0, 1, 1), 0);
   EXPECT_EQ(Value(FileAddr(F_INV1) + 1 * paxFileTab[F_INV1].size + 20, 4), 300);  // 200 x 150 / 100
-  EXPECT_EQ(Sram(RepFileNum(RK_PMIX, 0), 2), P(200, 500));
-  EXPECT_EQ(Sram(RepFileNum(RK_GRTM, 0), 0, 6 * c_), P(200, 500));
+  EXPECT_EQ(TotalAt(RepFileNum(RK_PMIX, 0), 2), P(200, 500));
+  EXPECT_EQ(TotalAt(RepFileNum(RK_GRTM, 0), 0, 6 * c_), P(200, 500));
 }
 
 TEST_F(ReportKindsTest, VatContainedInAnAmount) {
@@ -330,8 +327,8 @@ TEST_F(ReportKindsTest, VatLeavesThePluTotalsAndComesBackForAnExemptSale) {
     ASSERT_EQ(ReportUpdate(ctx_, 0, 0, T()->count, 0, 1, 1), 0);
     ClearReportCntls(ctx_);
     const long amount = exempt ? 1190 : 1000;
-    EXPECT_EQ(Sram(F_FIN1, 40), P(100, amount));  // "ADJST TTL"
-    EXPECT_EQ(Sram(F_FIN1, 0), P(100, amount));   // "+PLU LVL1 TTL"
+    EXPECT_EQ(TotalAt(F_FIN1, 40), P(100, amount));  // "ADJST TTL"
+    EXPECT_EQ(TotalAt(F_FIN1, 0), P(100, amount));   // "+PLU LVL1 TTL"
   }
 }
 

@@ -22,6 +22,7 @@
 #include "store/bcd.h"
 #include "store/mem_alloc.h"
 #include "store/semaphores.h"
+#include "support/store/totals.h"
 
 namespace {
 
@@ -38,19 +39,11 @@ class ReportPostTest : public ItemzTest {
     c_ = CounterSize(a_);
   }
 
-  // A counter of the SRAM totals as (count, amount); record/offset as the
-  // file lays them out.
-  std::pair<long, long> Sram(int file, int record, int offset = 0) const {
-    const uint8_t* at = FileAddr(file) + size_t(record) * paxFileTab[file].size + offset;
-    return {Value(at, n_), Value(at + n_, c_ - n_)};
-  }
   static long Value(const uint8_t* field, int len) {
     int32_t v = 0;
     EXPECT_EQ(BcdChg(FL, field, uint16_t(len), &v, 4), 0);
     return v;
   }
-  // The sale counter of price level 0 of a PLU in "PLU1", and its waste count.
-  std::pair<long, long> PluSale(int record) const { return Sram(kPlu1, record, 2 * n_); }
   static const uint8_t* At(int file, int record) { return FileAddr(file) + size_t(record) * paxFileTab[file].size; }
 
   // Appends a computed PLU line with quantity (hundredths) and amount.
@@ -118,19 +111,19 @@ TEST_F(ReportPostTest, EmptyRangeCommitsTheCountersOfEveryKindIntoTheSram) {
   AdCntl1(ctx_, 0, 1250, 12, kCntlDaily, 0);
   ASSERT_EQ(ReportUpdate(ctx_, 0, 0, 0, 0, 1, 2), 0);
   ASSERT_EQ(ReportUpdate(ctx_, 0, 0, 0, 0, 1, 2), 0);  // the arrays are cleared by the caller, not here
-  EXPECT_EQ(Sram(kFin1, kFinCashSales), std::make_pair(2L, 2500L));
-  EXPECT_EQ(Sram(kFin1, kFinCashSales + 1), std::make_pair(0L, 0L));
-  EXPECT_EQ(Sram(kEmp1, 1, kEmpCashSales * c_), std::make_pair(2L, 2500L));  // employee 2
-  EXPECT_EQ(Sram(kEmp1, 0, kEmpCashSales * c_), std::make_pair(0L, 0L));
-  EXPECT_EQ(Sram(kGrp1, 4), std::make_pair(6L, 1998L));
+  EXPECT_EQ(TotalAt(kFin1, kFinCashSales), std::make_pair(2L, 2500L));
+  EXPECT_EQ(TotalAt(kFin1, kFinCashSales + 1), std::make_pair(0L, 0L));
+  EXPECT_EQ(TotalAt(kEmp1, 1, kEmpCashSales * c_), std::make_pair(2L, 2500L));  // employee 2
+  EXPECT_EQ(TotalAt(kEmp1, 0, kEmpCashSales * c_), std::make_pair(0L, 0L));
+  EXPECT_EQ(TotalAt(kGrp1, 4), std::make_pair(6L, 1998L));
   if (FileAddr(kDaily1) != nullptr) {
-    EXPECT_EQ(Sram(kDaily1, 12), std::make_pair(0L, 2500L));
+    EXPECT_EQ(TotalAt(kDaily1, 12), std::make_pair(0L, 2500L));
   }
   // Every kept financial level has it.
   for (int level = 1; level < 5; ++level) {
     const int file = RepFileNum(RK_FIN, level);
     if (file == 0 || !(a_.ubFinLvl & kLevelBit[level]) || FileAddr(file) == nullptr) continue;
-    EXPECT_EQ(Sram(file, kFinCashSales), std::make_pair(2L, 2500L)) << "level " << level + 1;
+    EXPECT_EQ(TotalAt(file, kFinCashSales), std::make_pair(2L, 2500L)) << "level " << level + 1;
   }
 }
 
@@ -176,13 +169,13 @@ TEST_F(ReportPostTest, PromotionLinesAndGroupsByEmployee) {
   ASSERT_EQ(ReportUpdate(ctx_, 0, 0, 0, 0, 1, 0), 0);
   promo->count = 0;
 
-  EXPECT_EQ(Sram(kFin1, 169), std::make_pair(2L, -150L));               // "M&M TTL"
-  EXPECT_EQ(Sram(kEmp1, 1, 108 * c_), std::make_pair(2L, -150L));
+  EXPECT_EQ(TotalAt(kFin1, 169), std::make_pair(2L, -150L));               // "M&M TTL"
+  EXPECT_EQ(TotalAt(kEmp1, 1, 108 * c_), std::make_pair(2L, -150L));
   const int gr_emp1 = RepFileNum(RK_GRPEMP, 0);
   ASSERT_NE(FileAddr(gr_emp1), nullptr);
-  for (int j : {0, 3}) EXPECT_EQ(Sram(gr_emp1, 1, j * c_), std::make_pair(1L, 100L)) << j;
-  EXPECT_EQ(Sram(gr_emp1, 1, 7 * c_), std::make_pair(0L, 0L));
-  EXPECT_EQ(Sram(gr_emp1, 0, 0), std::make_pair(0L, 0L));
+  for (int j : {0, 3}) EXPECT_EQ(TotalAt(gr_emp1, 1, j * c_), std::make_pair(1L, 100L)) << j;
+  EXPECT_EQ(TotalAt(gr_emp1, 1, 7 * c_), std::make_pair(0L, 0L));
+  EXPECT_EQ(TotalAt(gr_emp1, 0, 0), std::make_pair(0L, 0L));
 }
 
 TEST_F(ReportPostTest, TimelyTotalsGoThroughTheContextsCopies) {
@@ -193,17 +186,17 @@ TEST_F(ReportPostTest, TimelyTotalsGoThroughTheContextsCopies) {
   CopyTimely(ctx_, 0);
   AdTimely(ctx_, 1, 1000, 0, flags, kTimelyTime, 0);
   AdTimely(ctx_, 1, 300, 0, flags, kTimelyTime, 1);
-  EXPECT_EQ(Sram(time1, 3), std::make_pair(0L, 0L));  // not before the posting
+  EXPECT_EQ(TotalAt(time1, 3), std::make_pair(0L, 0L));  // not before the posting
   ASSERT_EQ(Post(), 0);
-  for (int p : {3, 4}) EXPECT_EQ(Sram(time1, p), std::make_pair(0L, 700L)) << p;
-  EXPECT_EQ(Sram(time1, 5), std::make_pair(0L, 0L));
+  for (int p : {3, 4}) EXPECT_EQ(TotalAt(time1, p), std::make_pair(0L, 700L)) << p;
+  EXPECT_EQ(TotalAt(time1, 5), std::make_pair(0L, 0L));
   EXPECT_EQ(UpTimely(ctx_, 1, 1, 0, 7), -69);
   EXPECT_EQ(UpTimely(ctx_, 1, 1, 9999, kTimelyTime), -51);
   ctx_->ubTrainMode = 1;
   CopyTimely(ctx_, 0);
   AdTimely(ctx_, 1, 1000, 0, flags, kTimelyTime, 0);
   CopyTimely(ctx_, 1);
-  EXPECT_EQ(Sram(time1, 3), std::make_pair(0L, 700L));
+  EXPECT_EQ(TotalAt(time1, 3), std::make_pair(0L, 700L));
 }
 
 TEST_F(ReportPostTest, StationAndCustomTotalsFollowTheFinancialCounters) {
@@ -224,11 +217,11 @@ TEST_F(ReportPostTest, StationAndCustomTotalsFollowTheFinancialCounters) {
     ASSERT_EQ(ReportUpdate(ctx_, 0, 0, 0, negate, 1, 1), 0);
     ClearReportCntls(ctx_);
     const long sign = negate ? 0 : 1;
-    EXPECT_EQ(Sram(sta1, 0), std::make_pair(sign, 400 * sign));
-    EXPECT_EQ(Sram(sta1, 4), std::make_pair(0L, 500 * sign));
-    EXPECT_EQ(Sram(cus1, 0), std::make_pair(sign, 500 * sign));
-    EXPECT_EQ(Sram(cus1, 0), Sram(kFin1, kFinCashSales));
-    EXPECT_EQ(Sram(cus1, 1), std::make_pair(0L, 0L));
+    EXPECT_EQ(TotalAt(sta1, 0), std::make_pair(sign, 400 * sign));
+    EXPECT_EQ(TotalAt(sta1, 4), std::make_pair(0L, 500 * sign));
+    EXPECT_EQ(TotalAt(cus1, 0), std::make_pair(sign, 500 * sign));
+    EXPECT_EQ(TotalAt(cus1, 0), TotalAt(kFin1, kFinCashSales));
+    EXPECT_EQ(TotalAt(cus1, 1), std::make_pair(0L, 0L));
   }
 }
 
@@ -268,11 +261,11 @@ TEST_F(ReportPostTest, TrainingPostsOnlyTrainingTotalAndTheTrainingEmployee) {
   ASSERT_EQ(SetOptBcd(train::kEmployeeFile, 3), 0);
   sale();
   ASSERT_EQ(Post(), 0);
-  EXPECT_EQ(Sram(kFin1, kFinTraining), std::make_pair(2L, 1400L));
-  EXPECT_EQ(Sram(kFin1, kFinCashSales), std::make_pair(0L, 0L));
-  EXPECT_EQ(Sram(kGrp1, 0), std::make_pair(0L, 0L));
-  EXPECT_EQ(Sram(kEmp1, 2, kEmpCashSales * c_), std::make_pair(1L, 700L));
-  EXPECT_EQ(Sram(kEmp1, 0, kEmpCashSales * c_), std::make_pair(0L, 0L));
+  EXPECT_EQ(TotalAt(kFin1, kFinTraining), std::make_pair(2L, 1400L));
+  EXPECT_EQ(TotalAt(kFin1, kFinCashSales), std::make_pair(0L, 0L));
+  EXPECT_EQ(TotalAt(kGrp1, 0), std::make_pair(0L, 0L));
+  EXPECT_EQ(TotalAt(kEmp1, 2, kEmpCashSales * c_), std::make_pair(1L, 700L));
+  EXPECT_EQ(TotalAt(kEmp1, 0, kEmpCashSales * c_), std::make_pair(0L, 0L));
 }
 
 TEST_F(ReportPostTest, ItemLinesPostTheirPluTotals) {
@@ -321,7 +314,7 @@ TEST_F(ReportPostTest, ItemLinesPostTheirFinancialAndGroupCounters) {
       {kGrp1, 11, 300, 400},   // group 12 of the status group
   };
   for (const Case& k : cases)
-    EXPECT_EQ(Sram(k.file, k.record), std::make_pair(k.count, k.amount)) << k.file << "/" << k.record;
+    EXPECT_EQ(TotalAt(k.file, k.record), std::make_pair(k.count, k.amount)) << k.file << "/" << k.record;
 }
 
 TEST_F(ReportPostTest, SoldUnitsLeaveTheStockOfThePluOrItsStockLink) {
@@ -355,7 +348,7 @@ TEST_F(ReportPostTest, SoldUnitsLeaveTheStockOfThePluOrItsStockLink) {
   EXPECT_EQ(stock(own), -300);
   EXPECT_EQ(stock(base), -150);
   EXPECT_EQ(stock(linked), 0);
-  EXPECT_EQ(Sram(kFin1, kFinCashSales), std::make_pair(1L, 700L));
+  EXPECT_EQ(TotalAt(kFin1, kFinCashSales), std::make_pair(1L, 700L));
   // In training the stock moves only with its option.
   ctx_->ubTrainMode = 1;
   ASSERT_EQ(SetOptBcd(train::kEmployeeFile, 1), 0);
@@ -380,7 +373,7 @@ TEST_F(ReportPostTest, AStoredLineVoidedLaterIsReversedOnce) {
   EXPECT_EQ(PluSale(p), std::make_pair(100L, 250L));
   ASSERT_EQ(Post(1), 0);
   EXPECT_EQ(PluSale(p), std::make_pair(100L, 250L));
-  EXPECT_EQ(Sram(kFin1, 40), std::make_pair(100L, 250L));  // "ADJST TTL" taken back too
+  EXPECT_EQ(TotalAt(kFin1, 40), std::make_pair(100L, 250L));  // "ADJST TTL" taken back too
 }
 
 // A line of a recalled check's earlier part voided since: its PLU totals are
@@ -423,7 +416,7 @@ TEST_F(ReportPostTest, WasteAndPressCodeLines) {
   // The waste count is the second count field; no sale.
   EXPECT_EQ(Value(At(kPlu1, p) + n_, n_), 300);
   EXPECT_EQ(PluSale(p), std::make_pair(0L, 0L));
-  EXPECT_EQ(Sram(kGrp1, 98), std::make_pair(100L, 250L));
+  EXPECT_EQ(TotalAt(kGrp1, 98), std::make_pair(100L, 250L));
 }
 
 TEST_F(ReportPostTest, AFailedLineIsReportedAndTheRestIsStillPosted) {
@@ -434,7 +427,7 @@ TEST_F(ReportPostTest, AFailedLineIsReportedAndTheRestIsStillPosted) {
   AdCntl1(ctx_, 1, 550, kFinCashSales, kCntlFin, 0);
   EXPECT_EQ(Post(), -51);
   EXPECT_EQ(PluSale(p), std::make_pair(100L, 300L));
-  EXPECT_EQ(Sram(kFin1, kFinCashSales), std::make_pair(1L, 550L));
+  EXPECT_EQ(TotalAt(kFin1, kFinCashSales), std::make_pair(1L, 550L));
   const auto lines = Lines();
   ASSERT_FALSE(lines.empty());
   EXPECT_NE(lines.front().find("-51"), std::string::npos) << lines.front();
@@ -504,7 +497,7 @@ TEST_F(ReportPostTest, ADamagedTotalTakesTheWholePostingBack) {
       ctx_->axTimelyPend[0] = {1, 250};
     };
     const std::vector<uint8_t> before = totals();
-    const long cash = Sram(kEmp1, 0, 61 * c_).first;  // the employee's CASH-IN-DRAWER
+    const long cash = TotalAt(kEmp1, 0, 61 * c_).first;  // the employee's CASH-IN-DRAWER
     sale();
     Lines();
     EXPECT_EQ(Post(), -4);
@@ -523,7 +516,7 @@ TEST_F(ReportPostTest, ADamagedTotalTakesTheWholePostingBack) {
     *at = good;
     sale();
     EXPECT_EQ(Post(), 0);
-    EXPECT_EQ(Sram(kEmp1, 0, 61 * c_).first, cash + 1);
+    EXPECT_EQ(TotalAt(kEmp1, 0, 61 * c_).first, cash + 1);
   }
   SetConsoleSink(nullptr);
 }
@@ -568,11 +561,11 @@ class ReportPostKill : public ReportPostTest {
   }
   // Whole postings in the SRAM, or -1 when the totals disagree.
   long Postings() {
-    const long k = Sram(kFin1, kFinCashSales).first;
+    const long k = TotalAt(kFin1, kFinCashSales).first;
     auto whole = [&](std::pair<long, long> v) { return v == std::make_pair(k, 100 * k); };
-    bool ok = whole(Sram(kFin1, kFinCashSales)) && whole(Sram(kFin1, kFinTraining - 1)) &&
-              whole(Sram(kEmp1, 0, kEmpCashSales * c_)) && PluSale(plu_) == std::make_pair(100 * k, 250 * k);
-    for (int g = 0; g < kGrpCntls; ++g) ok = ok && whole(Sram(kGrp1, g));
+    bool ok = whole(TotalAt(kFin1, kFinCashSales)) && whole(TotalAt(kFin1, kFinTraining - 1)) &&
+              whole(TotalAt(kEmp1, 0, kEmpCashSales * c_)) && PluSale(plu_) == std::make_pair(100 * k, 250 * k);
+    for (int g = 0; g < kGrpCntls; ++g) ok = ok && whole(TotalAt(kGrp1, g));
     return ok ? k : -1;
   }
   uint16_t plu_ = 0;

@@ -33,6 +33,8 @@
 #include "store/mem_alloc.h"
 #include "store/options.h"
 #include "store/record_files.h"
+#include "support/platform/files.h"
+#include "support/store/totals.h"
 
 namespace {
 
@@ -146,15 +148,6 @@ class TenderKill : public RegisterTest {
     ASSERT_EQ(Key(40, "1"), 0);
   }
 
-  std::pair<long, long> Total(int file, int record, int offset = 0) const {
-    const alloc_para a = *MemAllocRec();
-    const int n = CountSize(a), c = CounterSize(a);
-    const uint8_t* at = FileAddr(file) + size_t(record) * paxFileTab[file].size + offset;
-    int32_t count = 0, amount = 0;
-    EXPECT_EQ(BcdChg(FL, at, uint16_t(n), &count, 4), 0);
-    EXPECT_EQ(BcdChg(FL, at + n, uint16_t(c - n), &amount, 4), 0);
-    return {count, amount};
-  }
   int Counter() const { return CounterSize(*MemAllocRec()); }
 
   // The sales of the electronic journal.
@@ -188,10 +181,10 @@ class TenderKill : public RegisterTest {
     long amount = 0;
     for (const Sale& s : posted) amount += s.total;
     const auto sales = std::make_pair(long(posted.size()), amount);
-    EXPECT_EQ(Total(kFin1, kFinCashSales), sales) << "a sale is in the totals or the journal only";
-    EXPECT_EQ(Total(kFin1, kFinNetSales), sales) << "a sale was half-posted";
-    EXPECT_EQ(Total(kFin1, kFinCashInDrawer), sales);
-    EXPECT_EQ(Total(kEmp1, 0, kEmpCashSales * Counter()), sales);
+    EXPECT_EQ(TotalAt(kFin1, kFinCashSales), sales) << "a sale is in the totals or the journal only";
+    EXPECT_EQ(TotalAt(kFin1, kFinNetSales), sales) << "a sale was half-posted";
+    EXPECT_EQ(TotalAt(kFin1, kFinCashInDrawer), sales);
+    EXPECT_EQ(TotalAt(kEmp1, 0, kEmpCashSales * Counter()), sales);
   }
 };
 
@@ -262,8 +255,7 @@ TEST_P(TenderCut, ThePostedSaleKeepsItsNumberAndItsReceiptPrintsAtTheStart) {
   for (const Sale& r : paper) copies += r.copy && r.number == 2;
   EXPECT_EQ(copies, 1) << "the receipt due when the power went is printed at the start, marked";
   if (HasFailure()) {
-    std::ifstream in(root_.file("paper/receipt.txt"));
-    std::cout << "the receipt paper:\n" << in.rdbuf();
+    std::cout << "the receipt paper:\n" << PaperFile(root_.path(), "receipt");
   }
 }
 
@@ -310,10 +302,9 @@ TEST_F(TenderKill, ACancelCutOffAfterItsNumberIsOnPaperKeepsItsNumber) {
     if (r.number >= 0) ++(r.copy ? copies : originals)[r.number];
   EXPECT_EQ(originals, (std::map<long, int>{{1, 1}, {2, 1}, {3, 1}})) << "each number on one receipt";
   EXPECT_EQ(copies, (std::map<long, int>{{2, 1}})) << "the cancel's receipt is printed again at the start";
-  EXPECT_EQ(Total(kFin1, kFinCashSales), std::make_pair(2L, 200L)) << "the sales around the cancel";
+  EXPECT_EQ(TotalAt(kFin1, kFinCashSales), std::make_pair(2L, 200L)) << "the sales around the cancel";
   if (HasFailure()) {
-    std::ifstream in(root_.file("paper/receipt.txt"));
-    std::cout << "the receipt paper:\n" << in.rdbuf();
+    std::cout << "the receipt paper:\n" << PaperFile(root_.path(), "receipt");
   }
 }
 

@@ -10,9 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -41,6 +39,8 @@
 #include "store/reg_num.h"
 #include "store/semaphores.h"
 #include "store/tender_data.h"
+#include "support/devices/paper.h"
+#include "support/store/totals.h"
 
 namespace {
 
@@ -103,16 +103,6 @@ class TenderTest : public RegisterTest {
     ASSERT_EQ(SramMngPLU(kPluOpAdd, &p), 0);
   }
 
-  // A line of the level-1 financial totals in the SRAM.
-  static Total Fin(int line) {
-    const alloc_para a = *MemAllocRec();
-    const int n = CountSize(a), c = CounterSize(a);
-    const uint8_t* at = FileAddr(F_FIN1) + size_t(line) * paxFileTab[F_FIN1].size;
-    int32_t count = 0, amount = 0;
-    EXPECT_EQ(BcdChg(FL, at, uint16_t(n), &count, 4), 0);
-    EXPECT_EQ(BcdChg(FL, at + n, uint16_t(c - n), &amount, 4), 0);
-    return {count, amount};
-  }
   static Total Delta(const Total& after, const Total& before) {
     return {after.first - before.first, after.second - before.second};
   }
@@ -144,12 +134,6 @@ class TenderTest : public RegisterTest {
     int n = 0;
     for (int d = 1; d <= kDrawerCount; ++d) n += DrawerOpenCount(d);
     return n;
-  }
-  static std::string Paper(int port) {
-    std::ifstream in(PaperPath(port));
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
   }
   std::string Errors() {
     std::string out;
