@@ -7,7 +7,7 @@
 #include "engine/keys/employee.h"
 #include "gui/bridge_openers.h"
 #include "gui/bridge_services.h"
-#include "gui/entry/dialog_services.h"
+#include "entry/dialog_services.h"
 #include "gui/gui_bridge.h"
 #include "gui/main_window.h"
 #include "gui/menus.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "gui/entry/text_conv.h"
+#include "entry/text_conv.h"
 #include "store/func_key.h"
 #include "store/text_fmt.h"
 

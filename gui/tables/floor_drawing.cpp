@@ -7,7 +7,7 @@
 #include <QPushButton>
 
 #include "engine/checks/check_open.h"
-#include "gui/entry/fonts.h"
+#include "entry/fonts.h"
 #include "gui/main_window.h"
 #include "platform/data_root.h"
 #include "reports/report_names.h"

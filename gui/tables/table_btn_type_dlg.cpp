@@ -9,9 +9,9 @@
 #include <cstring>
 
 #include "devices/device_layer.h"
-#include "gui/entry/dialog_services.h"
-#include "gui/entry/fonts.h"
-#include "gui/entry/text_conv.h"
+#include "entry/dialog_services.h"
+#include "entry/fonts.h"
+#include "entry/text_conv.h"
 #include "gui/tables/floor_drawing.h"
 #include "gui/tables/table_widgets.h"
 #include "system/button_image_sel_dlg.h"

@@ -10,9 +10,9 @@
 
 #include "devices/clock_date.h"
 #include "devices/device_layer.h"
-#include "gui/entry/dialog_services.h"
-#include "gui/entry/fonts.h"
-#include "gui/entry/text_conv.h"
+#include "entry/dialog_services.h"
+#include "entry/fonts.h"
+#include "entry/text_conv.h"
 #include "gui/tables/table_form.h"
 #include "platform/clock.h"
 #include "store/bridge.h"

@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "gui/entry/dialog_services.h"
+#include "entry/dialog_services.h"
 
 QPushButton* MakeTableButton(QWidget* parent, const char* name) {
   auto* b = new QPushButton(parent);

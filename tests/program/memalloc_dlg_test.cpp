@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "engine/net/request_server.h"
-#include "gui/entry/dialog_fixture.h"
+#include "entry/dialog_fixture.h"
 #include "store/bridge.h"
 #include "store/mem_alloc.h"
 #include "store/record_files.h"

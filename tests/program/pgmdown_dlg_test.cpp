@@ -22,7 +22,7 @@
 
 #include "engine/net/net_requests.h"
 #include "engine/net/pgm_down.h"
-#include "gui/entry/dialog_fixture.h"
+#include "entry/dialog_fixture.h"
 #include "net/fake_terminal.h"
 #include "store/bcd.h"
 #include "store/func_key.h"

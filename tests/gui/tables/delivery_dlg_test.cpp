@@ -13,7 +13,7 @@
 
 #include "check_screen_fixture.h"
 #include "engine/checks/delivery.h"
-#include "gui/entry/yes_no_dialog.h"
+#include "entry/yes_no_dialog.h"
 
 namespace {
 

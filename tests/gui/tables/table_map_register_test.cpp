@@ -13,7 +13,7 @@
 #include "engine/core/engine_init.h"
 #include "engine/core/screen_keys.h"
 #include "devices/micom_ctl.h"
-#include "gui/entry/modal_driver.h"
+#include "entry/modal_driver.h"
 #include "gui/hardware_window.h"
 #include "gui/main_window_fixture.h"
 #include "gui/pc_keyboard.h"

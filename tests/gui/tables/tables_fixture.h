@@ -15,8 +15,8 @@
 
 #include "engine/checks/check_store.h"
 #include "engine/core/engine_init.h"
-#include "gui/entry/dialog_fixture.h"
-#include "gui/entry/modal_driver.h"
+#include "entry/dialog_fixture.h"
+#include "entry/modal_driver.h"
 #include "gui/gui_bridge.h"
 #include "store/employee_rec.h"
 #include "store/options.h"

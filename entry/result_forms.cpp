@@ -1,4 +1,4 @@
-#include "gui/entry/result_forms.h"
+#include "entry/result_forms.h"
 
 #include <QFrame>
 #include <QKeyEvent>
@@ -12,8 +12,8 @@
 
 #include "devices/device_layer.h"
 #include "engine/sale/item_names.h"
-#include "gui/entry/fonts.h"
-#include "gui/entry/text_conv.h"
+#include "entry/fonts.h"
+#include "entry/text_conv.h"
 #include "store/text_fmt.h"
 
 const char* const apubPgmRestore[kRestoreAreas] = {

@@ -1,6 +1,6 @@
-#include "gui/entry/message_box.h"
+#include "entry/message_box.h"
 #include "devices/card_reader.h"
-#include "gui/entry/fonts.h"
+#include "entry/fonts.h"
 
 #include <QFrame>
 #include <QKeyEvent>
@@ -19,8 +19,8 @@
 #include "engine/core/macro.h"
 #include "engine/core/timer_task.h"
 #include "engine/core/trace.h"
-#include "gui/entry/dialog_services.h"
-#include "gui/entry/text_conv.h"
+#include "entry/dialog_services.h"
+#include "entry/text_conv.h"
 #include "platform/console.h"
 #include "store/bridge.h"
 #include "store/input_rings.h"

@@ -1,6 +1,6 @@
 // The yes/no box: answers by button and key, the time-out modes, the PLU
 // key of a timed question, and the Dallas key modes.
-#include "gui/entry/yes_no_dialog.h"
+#include "entry/yes_no_dialog.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -11,7 +11,7 @@
 #include <string>
 
 #include "engine/keys/employee.h"
-#include "gui/entry/dialog_fixture.h"
+#include "entry/dialog_fixture.h"
 #include "store/employee_rec.h"
 #include "store/input_rings.h"
 

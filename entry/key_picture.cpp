@@ -1,4 +1,4 @@
-#include "gui/entry/key_picture.h"
+#include "entry/key_picture.h"
 
 #include <QString>
 

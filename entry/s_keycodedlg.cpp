@@ -1,4 +1,4 @@
-#include "gui/entry/s_keycodedlg.h"
+#include "entry/s_keycodedlg.h"
 
 #include <QButtonGroup>
 #include <QFile>
@@ -18,11 +18,11 @@
 
 #include "devices/device_layer.h"
 #include "devices/serial_rx.h"
-#include "gui/entry/dialog_services.h"
-#include "gui/entry/fonts.h"
-#include "gui/entry/obr_manager.h"
-#include "gui/entry/select_func_dlg.h"
-#include "gui/entry/text_conv.h"
+#include "entry/dialog_services.h"
+#include "entry/fonts.h"
+#include "entry/obr_manager.h"
+#include "entry/select_func_dlg.h"
+#include "entry/text_conv.h"
 #include "platform/console.h"
 #include "platform/data_root.h"
 #include "store/bcd.h"

@@ -1,4 +1,4 @@
-#include "gui/entry/select_func_dlg.h"
+#include "entry/select_func_dlg.h"
 
 #include <QButtonGroup>
 #include <QFile>
@@ -20,10 +20,10 @@
 #include "devices/device_layer.h"
 #include "devices/label.h"
 #include "engine/core/macro.h"
-#include "gui/entry/dialog_services.h"
-#include "gui/entry/fonts.h"
+#include "entry/dialog_services.h"
+#include "entry/fonts.h"
 #include "store/report_short_names.h"
-#include "gui/entry/text_conv.h"
+#include "entry/text_conv.h"
 #include "platform/data_root.h"
 #include "store/bridge.h"
 #include "store/context.h"

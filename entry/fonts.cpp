@@ -1,4 +1,4 @@
-#include "gui/entry/fonts.h"
+#include "entry/fonts.h"
 
 QFont VeraMono(int pixels) {
   static const bool mapped = [] {

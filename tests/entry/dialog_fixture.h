@@ -18,7 +18,7 @@
 
 #include "devices/card_reader.h"
 #include "engine/register_fixture.h"
-#include "gui/entry/dialog_services.h"
+#include "entry/dialog_services.h"
 #include "store/bridge.h"
 #include "store/input_rings.h"
 

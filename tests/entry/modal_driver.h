@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "gui/entry/message_box.h"
+#include "entry/message_box.h"
 
 class ModalDriver {
  public:

@@ -1,6 +1,6 @@
 // The message box: texts and layout, the ways it ends and what each resets,
 // keys, the card read, the mode-lock wait and the PLU copy box.
-#include "gui/entry/message_box.h"
+#include "entry/message_box.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -11,7 +11,7 @@
 
 #include "devices/micom_ctl.h"
 #include "devices/print.h"
-#include "gui/entry/dialog_fixture.h"
+#include "entry/dialog_fixture.h"
 #include "store/bridge.h"
 #include "store/input_rings.h"
 

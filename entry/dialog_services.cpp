@@ -1,4 +1,4 @@
-#include "gui/entry/dialog_services.h"
+#include "entry/dialog_services.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "gui/entry/input_char_dlg.h"
+#include "entry/input_char_dlg.h"
 
 #include <QButtonGroup>
 #include <QFile>
@@ -21,10 +21,10 @@
 #include "engine/core/screen_keys.h"
 #include "engine/sale/itemizer.h"
 #include "engine/sale/sale_list.h"
-#include "gui/entry/dialog_services.h"
-#include "gui/entry/fonts.h"
-#include "gui/entry/obr_manager.h"
-#include "gui/entry/text_conv.h"
+#include "entry/dialog_services.h"
+#include "entry/fonts.h"
+#include "entry/obr_manager.h"
+#include "entry/text_conv.h"
 #include "platform/console.h"
 #include "platform/data_root.h"
 #include "store/bridge.h"

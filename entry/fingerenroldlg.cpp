@@ -1,4 +1,4 @@
-#include "gui/entry/fingerenroldlg.h"
+#include "entry/fingerenroldlg.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "devices/device_layer.h"
-#include "gui/entry/dialog_services.h"
-#include "gui/entry/fonts.h"
-#include "gui/entry/message_box.h"
-#include "gui/entry/text_conv.h"
+#include "entry/dialog_services.h"
+#include "entry/fonts.h"
+#include "entry/message_box.h"
+#include "entry/text_conv.h"
 #include "platform/data_root.h"
 #include "platform/settings.h"
 #include "store/bridge.h"

@@ -1,6 +1,6 @@
 // The restore result list, paged by PREV and NEXT, and the image download
 // form sending stored images to a printer that is a pseudo-terminal.
-#include "gui/entry/result_forms.h"
+#include "entry/result_forms.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -14,7 +14,7 @@
 
 #include "devices/print.h"
 #include "devices/serial_port.h"
-#include "gui/entry/dialog_fixture.h"
+#include "entry/dialog_fixture.h"
 #include "platform/pty_fixture.h"
 #include "platform/settings.h"
 #include "store/mem_alloc.h"

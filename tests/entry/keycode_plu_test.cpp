@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "gui/entry/dialog_fixture.h"
-#include "gui/entry/s_keycodedlg.h"
+#include "entry/dialog_fixture.h"
+#include "entry/s_keycodedlg.h"
 #include "store/bcd.h"
 #include "store/func_key.h"
 #include "store/plu.h"

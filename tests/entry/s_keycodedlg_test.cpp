@@ -1,7 +1,7 @@
 // The key code picker: what a preselection shows and picks, the ends of its
 // four lists, the macro-step pad, the finds and their refusals, a PLU made by
 // the find, renaming, and how it ends.
-#include "gui/entry/s_keycodedlg.h"
+#include "entry/s_keycodedlg.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -12,8 +12,8 @@
 #include <memory>
 #include <string>
 
-#include "gui/entry/dialog_fixture.h"
-#include "gui/entry/obr_manager.h"
+#include "entry/dialog_fixture.h"
+#include "entry/obr_manager.h"
 #include "store/context.h"
 #include "store/bcd.h"
 #include "store/func_key.h"

@@ -1,6 +1,6 @@
-#include "gui/entry/num_entry_dialog.h"
+#include "entry/num_entry_dialog.h"
 #include "devices/card_reader.h"
-#include "gui/entry/fonts.h"
+#include "entry/fonts.h"
 
 #include <QButtonGroup>
 #include <QFile>
@@ -19,7 +19,7 @@
 #include "devices/device_layer.h"
 #include "engine/core/macro.h"
 #include "engine/keys/employee.h"
-#include "gui/entry/dialog_services.h"
+#include "entry/dialog_services.h"
 #include "platform/data_root.h"
 #include "store/bridge.h"
 #include "store/context.h"

@@ -1,6 +1,6 @@
-#include "gui/entry/yes_no_dialog.h"
+#include "entry/yes_no_dialog.h"
 #include "devices/card_reader.h"
-#include "gui/entry/fonts.h"
+#include "entry/fonts.h"
 
 #include <QFrame>
 #include <QKeyEvent>
@@ -12,8 +12,8 @@
 #include "engine/core/key_input.h"
 #include "engine/core/macro.h"
 #include "engine/keys/employee.h"
-#include "gui/entry/dialog_services.h"
-#include "gui/entry/text_conv.h"
+#include "entry/dialog_services.h"
+#include "entry/text_conv.h"
 #include "platform/console.h"
 #include "platform/micom.h"
 #include "store/bridge.h"

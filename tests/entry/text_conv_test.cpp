@@ -1,4 +1,4 @@
-#include "gui/entry/text_conv.h"
+#include "entry/text_conv.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>

@@ -1,7 +1,7 @@
 // The from/to range dialog: the two number entries it asks through the
 // bridge, the values it hands back, and the track list and abridged toggle
 // of its two modes.
-#include "gui/entry/from_to_dlg.h"
+#include "entry/from_to_dlg.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/core/macro.h"
-#include "gui/entry/dialog_fixture.h"
+#include "entry/dialog_fixture.h"
 #include "store/input_rings.h"
 #include "store/mem_alloc.h"
 

@@ -1,4 +1,4 @@
-#include "gui/entry/popup_menu.h"
+#include "entry/popup_menu.h"
 
 #include <QButtonGroup>
 #include <QFrame>
@@ -12,9 +12,9 @@
 
 #include "devices/device_layer.h"
 #include "engine/core/macro.h"
-#include "gui/entry/dialog_services.h"
-#include "gui/entry/fonts.h"
-#include "gui/entry/text_conv.h"
+#include "entry/dialog_services.h"
+#include "entry/fonts.h"
+#include "entry/text_conv.h"
 #include "store/context.h"
 #include "store/func_key.h"
 #include "store/input_rings.h"

@@ -5,8 +5,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "gui/entry/dialog_fixture.h"
-#include "gui/entry/s_keycodedlg.h"
+#include "entry/dialog_fixture.h"
+#include "entry/s_keycodedlg.h"
 
 namespace {
 

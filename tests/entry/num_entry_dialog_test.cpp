@@ -1,6 +1,6 @@
 // The numeric entry keypad: touch keys, the terminal's keys and a PC
 // keyboard, the checks of OK, and answers by card, Dallas key and scanner.
-#include "gui/entry/num_entry_dialog.h"
+#include "entry/num_entry_dialog.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -13,7 +13,7 @@
 #include <string>
 
 #include "engine/keys/employee.h"
-#include "gui/entry/dialog_fixture.h"
+#include "entry/dialog_fixture.h"
 #include "store/employee_rec.h"
 #include "store/input_rings.h"
 #include "store/options.h"

@@ -1,4 +1,4 @@
-#include "gui/entry/obr_manager.h"
+#include "entry/obr_manager.h"
 
 #include <QThread>
 

@@ -1,4 +1,4 @@
-#include "gui/entry/from_to_dlg.h"
+#include "entry/from_to_dlg.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -11,9 +11,9 @@
 
 #include "devices/device_layer.h"
 #include "engine/core/macro.h"
-#include "gui/entry/dialog_services.h"
-#include "gui/entry/fonts.h"
-#include "gui/entry/text_conv.h"
+#include "entry/dialog_services.h"
+#include "entry/fonts.h"
+#include "entry/text_conv.h"
 #include "store/bridge.h"
 #include "store/input_rings.h"
 #include "store/mem_alloc.h"

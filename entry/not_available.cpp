@@ -1,9 +1,9 @@
-#include "gui/entry/not_available.h"
+#include "entry/not_available.h"
 
 #include <QString>
 
-#include "gui/entry/dialog_services.h"
-#include "gui/entry/message_box.h"
+#include "entry/dialog_services.h"
+#include "entry/message_box.h"
 
 void ShowNotAvailable(const char* caption) {
   ConfirmDlg box(MainWidget());
