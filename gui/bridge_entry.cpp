@@ -19,8 +19,8 @@
 #include "entry/select_func_dlg.h"
 #include "entry/text_conv.h"
 #include "gui/gui_bridge.h"
-#include "gui/tables/check_openers.h"
-#include "gui/tables/check_transfer_dlg.h"
+#include "gui/tableservice/check_openers.h"
+#include "gui/tableservice/check_transfer_dlg.h"
 #include "store/input_rings.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "gui/gui_bridge.h"
 #include "gui/main_window.h"
 #include "gui/menus.h"
-#include "gui/tables/table_dialog.h"
+#include "gui/tableservice/table_dialog.h"
 #include "gui/touch_calibrate.h"
 #include "program/p_pgmscandlg.h"
 #include "program/smode/ej_reprint.h"
