@@ -13,7 +13,7 @@
 #include <string>
 
 #include "devices/device_layer.h"
-#include "engine/net/pgm_down.h"
+#include "engine/remote/pgm_down.h"
 #include "entry/dialog_services.h"
 #include "entry/text_conv.h"
 #include "store/bridge.h"

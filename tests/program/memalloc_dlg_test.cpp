@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/net/request_server.h"
+#include "engine/remote/request_server.h"
 #include "entry/dialog_fixture.h"
 #include "store/bridge.h"
 #include "store/mem_alloc.h"

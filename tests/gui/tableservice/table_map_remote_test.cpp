@@ -7,7 +7,7 @@
 
 #include <cstdlib>
 
-#include "engine/net/net_requests.h"
+#include "engine/remote/net_requests.h"
 #include "gui/tableservice/table_map_fixture.h"
 #include "platform/settings.h"
 #include "store/reg_num.h"

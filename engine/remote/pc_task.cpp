@@ -1,11 +1,11 @@
-#include "engine/net/pc_task.h"
+#include "engine/remote/pc_task.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "engine/net/pc_download.h"
-#include "engine/net/pc_poll.h"
-#include "engine/net/pc_upload.h"
+#include "engine/remote/pc_download.h"
+#include "engine/remote/pc_poll.h"
+#include "engine/remote/pc_upload.h"
 #include "net/pc_ether.h"
 #include "net/pc_link.h"
 #include "platform/console.h"

@@ -1,7 +1,7 @@
 // Totals of terminal 2 (a test terminal on 127.0.0.12 answering as the
 // command table lays out) collected into this terminal's level C files, the
 // merge rules on small totals files, grand totals and remote resets.
-#include "engine/net/totals_collection.h"
+#include "engine/remote/totals_collection.h"
 
 #include <gtest/gtest.h>
 

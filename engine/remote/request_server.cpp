@@ -1,4 +1,4 @@
-#include "engine/net/request_server.h"
+#include "engine/remote/request_server.h"
 
 #include <algorithm>
 #include <cstdio>

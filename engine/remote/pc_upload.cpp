@@ -1,4 +1,4 @@
-#include "engine/net/pc_upload.h"
+#include "engine/remote/pc_upload.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,7 +8,7 @@
 #include "devices/media.h"
 #include "devices/print.h"
 #include "engine/core/trace.h"
-#include "engine/net/pc_download.h"
+#include "engine/remote/pc_download.h"
 #include "net/irc_requests.h"
 #include "net/ni_packet.h"
 #include "net/ni_send.h"

@@ -1,4 +1,4 @@
-#include "engine/net/pc_download.h"
+#include "engine/remote/pc_download.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -15,8 +15,8 @@
 #include "devices/clock_date.h"
 #include "devices/print.h"
 #include "engine/core/register_job.h"
-#include "engine/net/request_server.h"
-#include "engine/net/totals_collection.h"
+#include "engine/remote/request_server.h"
+#include "engine/remote/totals_collection.h"
 #include "engine/tender/journal.h"
 #include "net/downloads.h"
 #include "net/irc_requests.h"

@@ -1,4 +1,4 @@
-#include "engine/net/net_requests.h"
+#include "engine/remote/net_requests.h"
 
 #include "devices/remote_device.h"
 #include "engine/checks/check_store.h"

@@ -5,10 +5,10 @@
 // answered DLE NAK; a frame of another installation, or one that stopped
 // half-way, gets no answer.
 //
-// Downloads (engine/net/pc_download.h) and uploads (engine/net/pc_upload.h)
+// Downloads (engine/remote/pc_download.h) and uploads (engine/remote/pc_upload.h)
 // run inside the serving of their command; the status, collection status,
 // pre-poll, totals reset and collected totals commands are
-// engine/net/pc_poll.h's. 0xF1 and 0xF2 for another file than the PLU file,
+// engine/remote/pc_poll.h's. 0xF1 and 0xF2 for another file than the PLU file,
 // and unknown codes, are answered DLE NAK.
 #pragma once
 #include <cstdint>

@@ -3,7 +3,7 @@
 // collection in the timer task's place, its failures and the commands that
 // read or clear what it collected. The frames the PC sees are the net.pc_link
 // and net.pc_poll process tests'.
-#include "engine/net/pc_poll.h"
+#include "engine/remote/pc_poll.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/net/pc_poll.h"
+#include "engine/remote/pc_poll.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,9 +6,9 @@
 
 #include "devices/clock_date.h"
 #include "devices/print_hold.h"
-#include "engine/net/pc_upload.h"
-#include "engine/net/request_server.h"
-#include "engine/net/totals_collection.h"
+#include "engine/remote/pc_upload.h"
+#include "engine/remote/request_server.h"
+#include "engine/remote/totals_collection.h"
 #include "net/irc_requests.h"
 #include "net/ni_send.h"
 #include "net/pc_ether.h"

@@ -1,4 +1,4 @@
-#include "engine/net/totals_collection.h"
+#include "engine/remote/totals_collection.h"
 
 #include <algorithm>
 #include <array>

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "devices/media.h"
-#include "engine/net/pc_download.h"
-#include "engine/net/pc_upload.h"
+#include "engine/remote/pc_download.h"
+#include "engine/remote/pc_upload.h"
 #include "net/pc_ether.h"
 #include "net/pc_link.h"
 #include "store/options.h"

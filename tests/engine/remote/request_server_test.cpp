@@ -1,6 +1,6 @@
 // The request server fed packets on one end of a socket pair, its answers
 // read on the other.
-#include "engine/net/request_server.h"
+#include "engine/remote/request_server.h"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>

@@ -1,4 +1,4 @@
-#include "engine/net/pgm_down.h"
+#include "engine/remote/pgm_down.h"
 
 #include <algorithm>
 #include <array>

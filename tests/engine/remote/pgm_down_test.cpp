@@ -1,7 +1,7 @@
 // The program download from terminal 1 to terminals 2 and 3 played by the
 // test on loopback: the progress lines and the result list on the receipt
 // paper.
-#include "engine/net/pgm_down.h"
+#include "engine/remote/pgm_down.h"
 
 #include <gtest/gtest.h>
 
