@@ -33,7 +33,7 @@
 #include "engine/core/script_runner.h"
 #include "engine/core/timer_task.h"
 #include "engine/core/trace.h"
-#include "engine/net/pc_task.h"
+#include "engine/remote/pc_task.h"
 #include "gui/bridge_services.h"
 #include "gui/gui_bridge.h"
 #include "gui/hardware_window.h"

@@ -48,7 +48,7 @@
 
 #include "bench/bench_terminal.h"
 #include "engine/core/engine_init.h"
-#include "engine/net/totals_collection.h"
+#include "engine/remote/totals_collection.h"
 #include "devices/device_layer.h"
 #include "net/monitor.h"
 #include "net/ni_packet.h"

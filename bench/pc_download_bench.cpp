@@ -40,7 +40,7 @@
 #include <vector>
 
 #include "bench/bench_terminal.h"
-#include "engine/net/pc_task.h"
+#include "engine/remote/pc_task.h"
 #include "net/monitor.h"
 #include "net/pc_ether.h"
 #include "net/pc_link.h"

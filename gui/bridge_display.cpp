@@ -10,8 +10,8 @@
 
 #include "devices/card_reader.h"
 #include "engine/core/key_input.h"
-#include "gui/entry/dialog_services.h"
-#include "gui/entry/obr_manager.h"
+#include "entry/dialog_services.h"
+#include "entry/obr_manager.h"
 #include "gui/gui_bridge.h"
 #include "gui/main_window.h"
 #include "store/context.h"

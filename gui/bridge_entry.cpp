@@ -9,18 +9,18 @@
 #include <utility>
 
 #include "engine/core/key_input.h"
-#include "gui/entry/dialog_services.h"
+#include "entry/dialog_services.h"
 #include "devices/serial_rx.h"
-#include "gui/entry/input_char_dlg.h"
-#include "gui/entry/num_entry_dialog.h"
-#include "gui/entry/obr_manager.h"
-#include "gui/entry/popup_menu.h"
-#include "gui/entry/result_forms.h"
-#include "gui/entry/select_func_dlg.h"
-#include "gui/entry/text_conv.h"
+#include "entry/input_char_dlg.h"
+#include "entry/num_entry_dialog.h"
+#include "entry/obr_manager.h"
+#include "entry/popup_menu.h"
+#include "entry/result_forms.h"
+#include "entry/select_func_dlg.h"
+#include "entry/text_conv.h"
 #include "gui/gui_bridge.h"
-#include "gui/tables/check_openers.h"
-#include "gui/tables/check_transfer_dlg.h"
+#include "gui/tableservice/check_openers.h"
+#include "gui/tableservice/check_transfer_dlg.h"
 #include "store/input_rings.h"
 
 namespace {

@@ -5,7 +5,7 @@
 //
 // The engine-facing ones (SendMemAllocClose, the journal report mask, the
 // seat helpers) are declared in store/bridge.h; the screen saver in
-// gui/screen_saver.h; the scanner and Dallas-key signal in gui/entry/obr_manager.h.
+// gui/screen_saver.h; the scanner and Dallas-key signal in entry/obr_manager.h.
 #pragma once
 #include <QObject>
 #include <atomic>

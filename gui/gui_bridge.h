@@ -137,7 +137,7 @@ class GuiBridge : public Bridge {
   // The main window's sales area; any task.
   void DoChangeSaleArea(uint8_t area) override;
 
-  // Popup menu (gui/entry/popup_menu.cpp).
+  // Popup menu (entry/popup_menu.cpp).
   int DspPopupMenu(uint16_t count, const char* title, const char* const* entries, uint8_t page_style,
                    uint8_t no_close, uint8_t close_caption, uint16_t width, uint16_t x, uint16_t y) override;
 

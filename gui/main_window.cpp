@@ -3,8 +3,8 @@
 // small queries other parts of the screen use. Start-up (init) fills the
 // captions and starts the timers.
 #include "gui/main_window.h"
-#include "gui/entry/dialog_services.h"
-#include "gui/entry/fonts.h"
+#include "entry/dialog_services.h"
+#include "entry/fonts.h"
 
 #include <QApplication>
 #include <QButtonGroup>

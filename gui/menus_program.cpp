@@ -4,7 +4,7 @@
 
 #include "devices/device_layer.h"
 #include "engine/tender/report_post.h"
-#include "gui/entry/dialog_services.h"
+#include "entry/dialog_services.h"
 #include "gui/main_window.h"
 #include "gui/menus.h"
 #include "gui/reports/custom_rep_dlg.h"

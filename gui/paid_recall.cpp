@@ -13,7 +13,7 @@
 #include "devices/print.h"
 #include "engine/sale/sale.h"
 #include "engine/tender/journal.h"
-#include "gui/entry/text_conv.h"
+#include "entry/text_conv.h"
 #include "gui/main_window.h"
 #include "program/smode/ej_reprint.h"
 #include "store/bridge.h"

@@ -1,7 +1,7 @@
 #include "gui/program_editors.h"
 
-#include "gui/entry/dialog_services.h"
-#include "gui/entry/select_func_dlg.h"
+#include "entry/dialog_services.h"
+#include "entry/select_func_dlg.h"
 #include "program/employees/p_jobpayeditdlg.h"
 #include "program/item_links.h"
 #include "program/items/prnbcode.h"

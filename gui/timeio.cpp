@@ -9,9 +9,9 @@
 #include <cstdio>
 
 #include "devices/device_layer.h"
-#include "gui/entry/dialog_services.h"
-#include "gui/entry/fonts.h"
-#include "gui/entry/text_conv.h"
+#include "entry/dialog_services.h"
+#include "entry/fonts.h"
+#include "entry/text_conv.h"
 #include "gui/gui_bridge.h"
 #include "store/bridge.h"
 #include "store/context.h"

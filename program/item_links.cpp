@@ -1,6 +1,6 @@
 #include "program/item_links.h"
 
-#include "gui/entry/not_available.h"
+#include "entry/not_available.h"
 #include "program/items/p_grppgmdlg.h"
 #include "program/items/p_mnmdlg.h"
 #include "program/items/p_plugrpdlg.h"

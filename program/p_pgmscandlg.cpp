@@ -13,9 +13,9 @@
 
 #include "devices/device_layer.h"
 #include "engine/tender/journal.h"
-#include "gui/entry/from_to_dlg.h"
-#include "gui/entry/message_box.h"
-#include "gui/entry/text_conv.h"
+#include "entry/from_to_dlg.h"
+#include "entry/message_box.h"
+#include "entry/text_conv.h"
 #include "platform/console.h"
 #include "program/menu_texts.h"
 #include "program/program_form.h"

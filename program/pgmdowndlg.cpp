@@ -13,9 +13,9 @@
 #include <string>
 
 #include "devices/device_layer.h"
-#include "engine/net/pgm_down.h"
-#include "gui/entry/dialog_services.h"
-#include "gui/entry/text_conv.h"
+#include "engine/remote/pgm_down.h"
+#include "entry/dialog_services.h"
+#include "entry/text_conv.h"
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/input_rings.h"

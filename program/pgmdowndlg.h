@@ -1,6 +1,6 @@
 // The program download selection: the programmer ticks the registers and
 // the program items (or "all" of either) on five pages; OK fills xPgmDown
-// (engine/net/pgm_down.h) and runs the download to its end while the dialog
+// (engine/remote/pgm_down.h) and runs the download to its end while the dialog
 // stays on screen, its status line showing each step; CANCEL, DONE and
 // Escape leave without a download.
 #pragma once

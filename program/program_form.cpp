@@ -3,7 +3,7 @@
 #include <QFrame>
 #include <QLabel>
 
-#include "gui/entry/fonts.h"
+#include "entry/fonts.h"
 
 QFrame* MakeProgramForm(QWidget* parent, const QString& name, const QRect& geometry, int size) {
   auto* form = new QFrame(parent);

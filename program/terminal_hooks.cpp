@@ -1,7 +1,7 @@
 #include "program/terminal_hooks.h"
 
 #include "engine/core/report_key.h"
-#include "engine/net/net_requests.h"
+#include "engine/remote/net_requests.h"
 #include "program/smode/super_macro.h"
 #include "reports/report_consol.h"
 #include "reports/report_key.h"

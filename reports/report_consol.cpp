@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "devices/print.h"
-#include "engine/net/pc_poll.h"
-#include "engine/net/totals_collection.h"
+#include "engine/remote/pc_poll.h"
+#include "engine/remote/totals_collection.h"
 #include "engine/tender/tend_amount.h"
 #include "net/ni_packet.h"
 #include "reports/report_collect.h"

@@ -13,7 +13,7 @@
 
 #include "devices/print.h"
 #include "engine/checks/check_store.h"
-#include "engine/net/totals_collection.h"
+#include "engine/remote/totals_collection.h"
 #include "engine/sale/line_amounts.h"
 #include "engine/sale/tax.h"
 #include "engine/tender/grand_totals.h"

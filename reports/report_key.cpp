@@ -5,7 +5,7 @@
 #include "devices/print.h"
 #include "engine/core/reg_checks.h"
 #include "engine/core/report_key.h"
-#include "engine/net/totals_collection.h"
+#include "engine/remote/totals_collection.h"
 #include "reports/backup/pgm_backup.h"
 #include "reports/report_level.h"
 #include "reports/report_pmix.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "devices/print_hold.h"
-#include "engine/net/request_server.h"
-#include "engine/net/totals_collection.h"
+#include "engine/remote/request_server.h"
+#include "engine/remote/totals_collection.h"
 #include "engine/tender/grand_totals.h"
 #include "engine/tender/receipt.h"
 #include "engine/timeclock/time_punch.h"

@@ -22,9 +22,9 @@
 
 #include "devices/device_layer.h"
 #include "devices/media.h"
-#include "gui/entry/dialog_services.h"
-#include "gui/entry/fonts.h"
-#include "gui/entry/text_conv.h"
+#include "entry/dialog_services.h"
+#include "entry/fonts.h"
+#include "entry/text_conv.h"
 #include "platform/data_root.h"
 #include "reports/report_names.h"
 #include "store/bridge.h"

@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <cstring>
 
-#include "gui/entry/text_conv.h"
+#include "entry/text_conv.h"
 #include "store/func_key.h"
 
 QString Caption(const char* text) { return toUniString(text, 0); }

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "devices/device_layer.h"
-#include "gui/entry/fonts.h"
-#include "gui/entry/text_conv.h"
+#include "entry/fonts.h"
+#include "entry/text_conv.h"
 #include "store/bridge.h"
 #include "store/context.h"
 #include "system/dialog_parts.h"

@@ -16,7 +16,7 @@
 #include "engine/core/timer_task.h"
 #include "engine/handheld/handheld.h"
 #include "engine/keys/dest_keys.h"
-#include "engine/net/request_server.h"
+#include "engine/remote/request_server.h"
 #include "engine/sale/sale.h"
 #include "engine/tender/tend_amount.h"
 #include "net/monitor.h"

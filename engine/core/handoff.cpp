@@ -14,7 +14,7 @@
 #include "engine/handheld/handheld.h"
 #include "engine/core/timer_task.h"
 #include "engine/keys/employee.h"
-#include "engine/net/pc_download.h"
+#include "engine/remote/pc_download.h"
 #include "engine/timeact/apply.h"
 #include "platform/timer_wake.h"
 #include "store/bridge.h"

@@ -14,7 +14,7 @@
 #include "devices/device_layer.h"
 #include "engine/core/key_input.h"
 #include "engine/core/macro.h"
-#include "engine/net/pc_poll.h"
+#include "engine/remote/pc_poll.h"
 #include "platform/clock.h"
 #include "platform/timer_wake.h"
 #include "store/bridge.h"

@@ -11,9 +11,9 @@
 
 #include "devices/device_layer.h"
 #include "engine/tender/tend_amount.h"
-#include "gui/entry/dialog_services.h"
-#include "gui/entry/fonts.h"
-#include "gui/entry/text_conv.h"
+#include "entry/dialog_services.h"
+#include "entry/fonts.h"
+#include "entry/text_conv.h"
 #include "gui/main_window.h"
 #include "store/bridge.h"
 #include "store/context.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "devices/device_layer.h"
-#include "gui/entry/text_conv.h"
+#include "entry/text_conv.h"
 #include "store/record_files.h"
 
 namespace {

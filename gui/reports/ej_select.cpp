@@ -6,9 +6,9 @@
 #include <QPushButton>
 
 #include "devices/device_layer.h"
-#include "gui/entry/dialog_services.h"
-#include "gui/entry/fonts.h"
-#include "gui/entry/text_conv.h"
+#include "entry/dialog_services.h"
+#include "entry/fonts.h"
+#include "entry/text_conv.h"
 #include "store/bridge.h"
 #include "store/input_rings.h"
 #include "store/text_fmt.h"

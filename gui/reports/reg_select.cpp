@@ -8,9 +8,9 @@
 
 #include "devices/device_layer.h"
 #include "store/input_rings.h"
-#include "gui/entry/dialog_services.h"
-#include "gui/entry/fonts.h"
-#include "gui/entry/text_conv.h"
+#include "entry/dialog_services.h"
+#include "entry/fonts.h"
+#include "entry/text_conv.h"
 #include "gui/gui_bridge.h"
 #include "reports/report_table.h"
 #include "store/options.h"

@@ -14,9 +14,9 @@
 
 #include "devices/device_layer.h"
 #include "devices/print.h"
-#include "gui/entry/dialog_services.h"
-#include "gui/entry/fonts.h"
-#include "gui/entry/text_conv.h"
+#include "entry/dialog_services.h"
+#include "entry/fonts.h"
+#include "entry/text_conv.h"
 #include "gui/gui_bridge.h"
 #include "gui/main_window.h"
 #include "reports/report_close.h"

@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "gui/entry/dialog_services.h"
-#include "gui/entry/fonts.h"
-#include "gui/entry/text_conv.h"
+#include "entry/dialog_services.h"
+#include "entry/fonts.h"
+#include "entry/text_conv.h"
 #include "store/input_rings.h"
 #include "system/dialog_parts.h"
 

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "devices/device_layer.h"
-#include "gui/entry/text_conv.h"
+#include "entry/text_conv.h"
 #include "gui/menus.h"
 #include "reports/report_pgm_texts.h"
 #include "store/bcd.h"

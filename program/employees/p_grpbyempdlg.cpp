@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "devices/device_layer.h"
-#include "gui/entry/text_conv.h"
+#include "entry/text_conv.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/record_files.h"

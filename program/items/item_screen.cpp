@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <cstring>
 
-#include "gui/entry/dialog_services.h"
-#include "gui/entry/text_conv.h"
+#include "entry/dialog_services.h"
+#include "entry/text_conv.h"
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/func_key.h"

@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "devices/device_layer.h"
-#include "gui/entry/dialog_services.h"
+#include "entry/dialog_services.h"
 #include "program/items/item_screen.h"
 #include "store/bridge.h"
 #include "store/func_key.h"

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "devices/device_layer.h"
-#include "gui/entry/dialog_services.h"
+#include "entry/dialog_services.h"
 #include "program/items/item_screen.h"
 #include "program/items/plu_status_options.h"
 #include "store/bridge.h"

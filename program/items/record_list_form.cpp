@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "gui/entry/text_conv.h"
+#include "entry/text_conv.h"
 #include "program/options/option_value.h"
 #include "program/program_form.h"
 #include "store/bcd.h"

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "devices/device_layer.h"
-#include "gui/entry/dialog_services.h"
-#include "gui/entry/fonts.h"
+#include "entry/dialog_services.h"
+#include "entry/fonts.h"
 #include "program/items/record_list_form.h"
 #include "program/options/option_value.h"
 #include "reports/report_table.h"

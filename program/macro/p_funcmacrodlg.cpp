@@ -15,8 +15,8 @@
 
 #include "devices/device_layer.h"
 #include "engine/core/macro.h"
-#include "gui/entry/s_keycodedlg.h"
-#include "gui/entry/text_conv.h"
+#include "entry/s_keycodedlg.h"
+#include "entry/text_conv.h"
 #include "program/items/item_screen.h"
 #include "program/program_form.h"
 #include "store/bcd.h"

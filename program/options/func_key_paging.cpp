@@ -1,6 +1,6 @@
 #include "program/options/func_key_paging.h"
 
-#include "gui/entry/select_func_dlg.h"
+#include "entry/select_func_dlg.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "devices/device_layer.h"
-#include "gui/entry/dialog_services.h"
-#include "gui/entry/message_box.h"
+#include "entry/dialog_services.h"
+#include "entry/message_box.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "devices/clock_date.h"

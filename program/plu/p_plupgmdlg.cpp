@@ -19,7 +19,7 @@
 #include "devices/device_layer.h"
 #include "engine/keys/employee.h"
 #include "engine/sale/plu_barcode.h"
-#include "gui/entry/dialog_services.h"
+#include "entry/dialog_services.h"
 #include "program/item_links.h"
 #include "program/options/option_value.h"
 #include "program/plu/plu_texts.h"

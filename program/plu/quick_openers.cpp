@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "gui/entry/not_available.h"
+#include "entry/not_available.h"
 #include "program/plu/p_plustockdlg.h"
 
 namespace quick {

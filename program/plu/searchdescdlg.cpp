@@ -11,7 +11,7 @@
 #include <string>
 
 #include "devices/device_layer.h"
-#include "gui/entry/dialog_services.h"
+#include "entry/dialog_services.h"
 #include "program/options/option_value.h"
 #include "store/bcd.h"
 #include "store/bridge.h"

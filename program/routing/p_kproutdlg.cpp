@@ -11,7 +11,7 @@
 
 #include "devices/device_layer.h"
 #include "program/routing/routing_texts.h"
-#include "gui/entry/text_conv.h"
+#include "entry/text_conv.h"
 #include "program/routing/p_prtcondlg.h"
 #include "store/bcd.h"
 #include "store/bridge.h"

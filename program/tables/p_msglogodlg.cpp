@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "devices/device_layer.h"
-#include "gui/entry/dialog_services.h"
-#include "gui/entry/text_conv.h"
+#include "entry/dialog_services.h"
+#include "entry/text_conv.h"
 #include "platform/pwfail.h"
 #include "program/options/option_desc.h"
 #include "program/tables/p_msgrptdlg.h"

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "devices/device_layer.h"
-#include "gui/entry/dialog_services.h"
-#include "gui/entry/text_conv.h"
+#include "entry/dialog_services.h"
+#include "entry/text_conv.h"
 #include "platform/pwfail.h"
 #include "store/bridge.h"
 #include "store/context.h"

@@ -12,7 +12,7 @@
 
 #include "devices/device_layer.h"
 #include "engine/tender/report_kinds.h"
-#include "gui/entry/dialog_services.h"
+#include "entry/dialog_services.h"
 #include "program/items/record_list_form.h"
 #include "program/options/option_value.h"
 #include "store/bcd.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "devices/device_layer.h"
-#include "gui/entry/dialog_services.h"
+#include "entry/dialog_services.h"
 #include "program/employees/p_jobpayeditdlg.h"
 #include "program/items/record_list_form.h"
 #include "program/options/option_value.h"

@@ -13,7 +13,7 @@
 
 #include "devices/clock_date.h"
 #include "devices/device_layer.h"
-#include "gui/entry/dialog_services.h"
+#include "entry/dialog_services.h"
 #include "program/time/time_field.h"
 #include "program/time/time_texts.h"
 #include "store/bcd.h"

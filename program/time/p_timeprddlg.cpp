@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "devices/device_layer.h"
-#include "gui/entry/dialog_services.h"
+#include "entry/dialog_services.h"
 #include "program/time/time_field.h"
 #include "program/time/time_texts.h"
 #include "store/bridge.h"

@@ -9,10 +9,10 @@
 #include <string>
 
 #include "devices/device_layer.h"
-#include "gui/entry/dialog_services.h"
-#include "gui/entry/fonts.h"
-#include "gui/entry/text_conv.h"
-#include "gui/entry/yes_no_dialog.h"
+#include "entry/dialog_services.h"
+#include "entry/fonts.h"
+#include "entry/text_conv.h"
+#include "entry/yes_no_dialog.h"
 #include "reports/backup/mem_clear.h"
 #include "store/bridge.h"
 #include "store/context.h"

@@ -9,10 +9,10 @@
 #include <cstring>
 
 #include "devices/device_layer.h"
-#include "gui/entry/dialog_services.h"
-#include "gui/entry/fonts.h"
-#include "gui/entry/message_box.h"
-#include "gui/entry/text_conv.h"
+#include "entry/dialog_services.h"
+#include "entry/fonts.h"
+#include "entry/message_box.h"
+#include "entry/text_conv.h"
 #include "reports/backup/backup_medium.h"
 #include "reports/backup/rep_backup.h"
 #include "store/bridge.h"

@@ -8,9 +8,9 @@
 #include "devices/device_layer.h"
 #include "engine/core/macro.h"
 #include "store/input_rings.h"
-#include "gui/entry/dialog_services.h"
-#include "gui/entry/fonts.h"
-#include "gui/entry/text_conv.h"
+#include "entry/dialog_services.h"
+#include "entry/fonts.h"
+#include "entry/text_conv.h"
 #include "system/dialog_parts.h"
 #include "system/ftp/ftp_form_parts.h"
 

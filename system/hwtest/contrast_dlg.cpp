@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "devices/device_layer.h"
-#include "gui/entry/text_conv.h"
+#include "entry/text_conv.h"
 #include "platform/console.h"
 #include "store/input_rings.h"
 #include "system/dialog_parts.h"

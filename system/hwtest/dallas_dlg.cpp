@@ -11,7 +11,7 @@
 
 #include "devices/card_reader.h"
 #include "devices/device_layer.h"
-#include "gui/entry/dialog_services.h"
+#include "entry/dialog_services.h"
 #include "store/input_rings.h"
 #include "system/hwtest/hw_tests.h"
 #include "system/hwtest/hwtest_form.h"

@@ -10,7 +10,7 @@
 #include "devices/device_layer.h"
 #include "devices/drawer.h"
 #include "devices/hw_test.h"
-#include "gui/entry/dialog_services.h"
+#include "entry/dialog_services.h"
 #include "platform/console.h"
 #include "store/bridge.h"
 #include "store/context.h"

@@ -6,9 +6,9 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "gui/entry/dialog_services.h"
-#include "gui/entry/fonts.h"
-#include "gui/entry/text_conv.h"
+#include "entry/dialog_services.h"
+#include "entry/fonts.h"
+#include "entry/text_conv.h"
 #include "system/dialog_parts.h"
 
 namespace hwtest {

@@ -16,8 +16,8 @@
 
 #include "devices/device_layer.h"
 #include "devices/net_setup.h"
-#include "gui/entry/dialog_services.h"
-#include "gui/entry/fonts.h"
+#include "entry/dialog_services.h"
+#include "entry/fonts.h"
 #include "platform/child.h"
 #include "store/bridge.h"
 #include "store/context.h"

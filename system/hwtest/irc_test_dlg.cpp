@@ -11,9 +11,9 @@
 
 #include "devices/device_layer.h"
 #include "devices/net_test.h"
-#include "gui/entry/dialog_services.h"
-#include "gui/entry/fonts.h"
-#include "gui/entry/text_conv.h"
+#include "entry/dialog_services.h"
+#include "entry/fonts.h"
+#include "entry/text_conv.h"
 #include "store/bridge.h"
 #include "store/input_rings.h"
 #include "system/hwtest/hwtest_form.h"

@@ -7,7 +7,7 @@
 #include <array>
 
 #include "devices/device_layer.h"
-#include "gui/entry/dialog_services.h"
+#include "entry/dialog_services.h"
 #include "store/input_rings.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "devices/device_layer.h"
 #include "devices/hw_test.h"
-#include "gui/entry/text_conv.h"
+#include "entry/text_conv.h"
 #include "store/input_rings.h"
 #include "system/hwtest/hw_menu_dlg.h"
 #include "system/hwtest/hwtest_form.h"

@@ -11,7 +11,7 @@
 
 #include "devices/device_layer.h"
 #include "devices/hw_test.h"
-#include "gui/entry/dialog_services.h"
+#include "entry/dialog_services.h"
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/input_rings.h"

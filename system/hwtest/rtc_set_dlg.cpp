@@ -14,7 +14,7 @@
 #include "devices/clock_date.h"
 #include "devices/device_layer.h"
 #include "engine/keys/employee.h"
-#include "gui/entry/dialog_services.h"
+#include "entry/dialog_services.h"
 #include "platform/data_root.h"
 #include "store/bridge.h"
 #include "store/context.h"

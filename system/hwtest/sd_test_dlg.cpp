@@ -18,7 +18,7 @@
 
 #include "devices/device_layer.h"
 #include "devices/media.h"
-#include "gui/entry/dialog_services.h"
+#include "entry/dialog_services.h"
 #include "platform/child.h"
 #include "platform/data_root.h"
 #include "store/input_rings.h"

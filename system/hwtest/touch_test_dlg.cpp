@@ -9,8 +9,8 @@
 #include <QTimer>
 
 #include "devices/device_layer.h"
-#include "gui/entry/dialog_services.h"
-#include "gui/entry/fonts.h"
+#include "entry/dialog_services.h"
+#include "entry/fonts.h"
 #include "store/input_rings.h"
 #include "system/hwtest/hw_tests.h"
 #include "system/hwtest/hwtest_form.h"

@@ -11,7 +11,7 @@
 #include "devices/device_layer.h"
 #include "devices/hw_test.h"
 #include "devices/micom_ctl.h"
-#include "gui/entry/dialog_services.h"
+#include "entry/dialog_services.h"
 #include "store/input_rings.h"
 #include "system/hwtest/hw_tests.h"
 #include "system/hwtest/hwtest_form.h"

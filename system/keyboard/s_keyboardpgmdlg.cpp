@@ -14,8 +14,8 @@
 
 #include "devices/device_layer.h"
 #include "engine/core/key_input.h"
-#include "gui/entry/fonts.h"
-#include "gui/entry/text_conv.h"
+#include "entry/fonts.h"
+#include "entry/text_conv.h"
 #include "platform/console.h"
 #include "store/bcd.h"
 #include "store/bridge.h"

@@ -10,7 +10,7 @@
 
 #include "devices/device_layer.h"
 #include "engine/core/key_input.h"
-#include "gui/entry/fonts.h"
+#include "entry/fonts.h"
 #include "store/bridge.h"
 #include "store/input_rings.h"
 #include "store/sys_cfg.h"

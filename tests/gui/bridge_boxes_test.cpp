@@ -14,9 +14,9 @@
 #include <thread>
 #include <vector>
 
-#include "gui/entry/dialog_fixture.h"
-#include "gui/entry/message_box.h"
-#include "gui/entry/yes_no_dialog.h"
+#include "entry/dialog_fixture.h"
+#include "entry/message_box.h"
+#include "entry/yes_no_dialog.h"
 #include "store/bridge.h"
 #include "store/input_rings.h"
 

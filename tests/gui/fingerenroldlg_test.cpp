@@ -1,7 +1,7 @@
 // The fingerprint box with a stand-in fingerprint library: enrolment,
 // overriding, identification at sign-on and deletion on the template file,
 // the failure boxes, and leaving it.
-#include "gui/entry/fingerenroldlg.h"
+#include "entry/fingerenroldlg.h"
 
 #include <sys/stat.h>
 
@@ -14,8 +14,8 @@
 #include <fstream>
 #include <utility>
 
-#include "gui/entry/dialog_fixture.h"
-#include "gui/entry/modal_driver.h"
+#include "entry/dialog_fixture.h"
+#include "entry/modal_driver.h"
 #include "gui/gui_bridge.h"
 #include "platform/data_root.h"
 #include "platform/settings.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/core/engine_init.h"
-#include "gui/entry/modal_driver.h"
+#include "entry/modal_driver.h"
 #include "gui/gui_bridge.h"
 #include "platform/data_root.h"
 #include "platform/settings.h"

@@ -19,7 +19,7 @@
 #include "devices/serial_port.h"
 #include "devices/serial_rx.h"
 #include "engine/handheld/handheld.h"
-#include "gui/entry/dialog_fixture.h"
+#include "entry/dialog_fixture.h"
 #include "platform/data_root.h"
 #include "platform/settings.h"
 #include "program/p_pgmscandlg.h"

@@ -30,7 +30,7 @@
 #include "devices/paper.h"
 #include "engine/core/engine_init.h"
 #include "platform/micom.h"
-#include "gui/entry/modal_driver.h"
+#include "entry/modal_driver.h"
 #include "gui/pc_keyboard.h"
 #include "main_window_fixture.h"
 #include "platform/data_root.h"

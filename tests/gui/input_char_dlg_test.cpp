@@ -1,6 +1,6 @@
 // The text entry keypad: its own keys, the terminal's two keyboards, a PC
 // keyboard, a scanned code, and the alpha-text lines it registers in a sale.
-#include "gui/entry/input_char_dlg.h"
+#include "entry/input_char_dlg.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -14,8 +14,8 @@
 #include "devices/micom_ctl.h"
 #include "devices/serial_rx.h"
 #include "engine/sale/itemizer.h"
-#include "gui/entry/dialog_fixture.h"
-#include "gui/entry/obr_manager.h"
+#include "entry/dialog_fixture.h"
+#include "entry/obr_manager.h"
 #include "gui/pc_keyboard.h"
 #include "store/input_rings.h"
 #include "store/itemz.h"

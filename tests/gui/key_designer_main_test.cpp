@@ -10,7 +10,7 @@
 
 #include "devices/micom_ctl.h"
 #include "engine/core/screen_keys.h"
-#include "gui/entry/select_func_dlg.h"
+#include "entry/select_func_dlg.h"
 #include "main_window_fixture.h"
 #include "store/func_list.h"
 #include "store/record_files.h"

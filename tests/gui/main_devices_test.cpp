@@ -10,7 +10,7 @@
 #include "devices/serial_port.h"
 #include "devices/serial_rx.h"
 #include "engine/core/key_input.h"
-#include "gui/entry/obr_manager.h"
+#include "entry/obr_manager.h"
 #include "gui/pc_keyboard.h"
 #include "main_window_fixture.h"
 #include "platform/micom.h"

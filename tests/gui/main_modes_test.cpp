@@ -19,7 +19,7 @@
 
 #include "devices/device_layer.h"
 #include "devices/micom_ctl.h"
-#include "gui/entry/obr_manager.h"
+#include "entry/obr_manager.h"
 #include "main_window_fixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #pragma once
 #include <QTest>
 
-#include "gui/entry/dialog_fixture.h"
+#include "entry/dialog_fixture.h"
 #include "gui/gui_bridge.h"
 #include "gui/main_window.h"
 

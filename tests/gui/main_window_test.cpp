@@ -16,9 +16,9 @@
 #include <functional>
 #include <string>
 
-#include "gui/entry/message_box.h"
-#include "gui/entry/not_available.h"
-#include "gui/entry/text_conv.h"
+#include "entry/message_box.h"
+#include "entry/not_available.h"
+#include "entry/text_conv.h"
 #include "main_window_fixture.h"
 #include "platform/data_root.h"
 

@@ -28,7 +28,7 @@
 #include "engine/core/engine_init.h"
 #include "engine/core/macro.h"
 #include "engine/keys/employee.h"
-#include "gui/entry/message_box.h"
+#include "entry/message_box.h"
 #include "gui/menus.h"
 #include "main_window_fixture.h"
 #include "platform/micom.h"

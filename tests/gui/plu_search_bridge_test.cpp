@@ -4,8 +4,8 @@
 #include <QPushButton>
 #include <cstring>
 
-#include "gui/entry/dialog_fixture.h"
-#include "gui/entry/modal_driver.h"
+#include "entry/dialog_fixture.h"
+#include "entry/modal_driver.h"
 #include "gui/gui_bridge.h"
 #include "program/plu/searchdescdlg.h"
 #include "store/bridge.h"

@@ -1,6 +1,6 @@
 // The popup menu as the engine reaches it: DspPopupMenu with the screen's
 // bridge installed, the menu driven by touches and keys while it runs.
-#include "gui/entry/popup_menu.h"
+#include "entry/popup_menu.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/core/macro.h"
-#include "gui/entry/dialog_fixture.h"
+#include "entry/dialog_fixture.h"
 #include "gui/gui_bridge.h"
 #include "store/input_rings.h"
 

@@ -9,9 +9,9 @@
 
 #include <cstring>
 
-#include "gui/entry/dialog_fixture.h"
-#include "gui/entry/modal_driver.h"
-#include "gui/entry/select_func_dlg.h"
+#include "entry/dialog_fixture.h"
+#include "entry/modal_driver.h"
+#include "entry/select_func_dlg.h"
 #include "gui/gui_bridge.h"
 #include "program/macro/p_funcmacrodlg.h"
 #include "program/options/func_opt_dlg.h"

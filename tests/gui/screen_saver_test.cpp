@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "devices/device_layer.h"
-#include "gui/entry/dialog_fixture.h"
+#include "entry/dialog_fixture.h"
 #include "gui/gui_bridge.h"
 #include "platform/clock.h"
 #include "platform/data_root.h"

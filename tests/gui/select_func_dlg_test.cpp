@@ -1,7 +1,7 @@
 // The paged list selection: rows drawn from the programmed data, paging,
 // the number pad and the checks of OK, picking by touch, and the browsing
 // lists that open a key's editor.
-#include "gui/entry/select_func_dlg.h"
+#include "entry/select_func_dlg.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -15,9 +15,9 @@
 #include <thread>
 #include <vector>
 
-#include "gui/entry/dialog_fixture.h"
-#include "gui/entry/message_box.h"
-#include "gui/entry/modal_driver.h"
+#include "entry/dialog_fixture.h"
+#include "entry/message_box.h"
+#include "entry/modal_driver.h"
 #include "gui/gui_bridge.h"
 #include "platform/test_support.h"
 #include "store/bridge.h"

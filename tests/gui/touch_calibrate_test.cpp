@@ -16,7 +16,7 @@
 #include <functional>
 #include <sstream>
 
-#include "gui/entry/dialog_fixture.h"
+#include "entry/dialog_fixture.h"
 #include "gui/pointer_calibration.h"
 #include "main_window_fixture.h"
 #include "platform/data_root.h"

@@ -19,8 +19,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/net/request_server.h"
-#include "gui/entry/dialog_fixture.h"
+#include "engine/remote/request_server.h"
+#include "entry/dialog_fixture.h"
 #include "store/bridge.h"
 #include "store/mem_alloc.h"
 #include "store/record_files.h"

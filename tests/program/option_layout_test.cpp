@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "gui/entry/select_func_dlg.h"
+#include "entry/select_func_dlg.h"
 
 namespace {
 

@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/net/net_requests.h"
-#include "engine/net/pgm_down.h"
-#include "gui/entry/dialog_fixture.h"
+#include "engine/remote/net_requests.h"
+#include "engine/remote/pgm_down.h"
+#include "entry/dialog_fixture.h"
 #include "net/fake_terminal.h"
 #include "store/bcd.h"
 #include "store/func_key.h"

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "gui/entry/modal_driver.h"
+#include "entry/modal_driver.h"
 #include "program/items/item_table_fixture.h"
 #include "store/context.h"
 #include "store/input_rings.h"

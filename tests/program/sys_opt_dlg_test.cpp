@@ -19,7 +19,7 @@
 
 #include "engine/core/engine_init.h"
 #include "engine/core/timer_task.h"
-#include "gui/entry/dialog_fixture.h"
+#include "entry/dialog_fixture.h"
 #include "program/options/option_layout.h"
 #include "program/options/sys_opt_tables.h"
 #include "program/source_reads.h"

@@ -22,7 +22,7 @@
 #include "engine/core/report_key.h"
 #include "engine/itemz_fixture.h"
 #include "engine/kill_child.h"
-#include "engine/net/request_server.h"
+#include "engine/remote/request_server.h"
 #include "engine/tender/grand_totals.h"
 #include "net/ni_packet.h"
 #include "net/ni_send.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/core/macro.h"
-#include "gui/entry/dialog_fixture.h"
+#include "entry/dialog_fixture.h"
 #include "store/input_rings.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/entry/dialog_fixture.h"
+#include "entry/dialog_fixture.h"
 #include "store/plu.h"
 #include "store/record_files.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/entry/dialog_fixture.h"
+#include "entry/dialog_fixture.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/entry/dialog_fixture.h"
+#include "entry/dialog_fixture.h"
 #include "platform/data_root.h"
 #include "platform/settings.h"
 #include "reports/report_names.h"

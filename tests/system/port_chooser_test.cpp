@@ -11,7 +11,7 @@
 #include <string>
 
 #include "devices/port_def.h"
-#include "gui/entry/dialog_fixture.h"
+#include "entry/dialog_fixture.h"
 #include "store/input_rings.h"
 #include "store/record_files.h"
 #include "store/sys_cfg.h"

@@ -19,7 +19,7 @@
 #include "devices/port_def.h"
 #include "devices/serial_port.h"
 #include "engine/core/engine_init.h"
-#include "gui/entry/dialog_fixture.h"
+#include "entry/dialog_fixture.h"
 #include "platform/pty_fixture.h"
 #include "store/input_rings.h"
 #include "store/record_files.h"

@@ -14,7 +14,7 @@
 
 #include "devices/prt_drv_cmd.h"
 #include "engine/core/macro.h"
-#include "gui/entry/dialog_fixture.h"
+#include "entry/dialog_fixture.h"
 #include "store/input_rings.h"
 #include "store/record_files.h"
 #include "system/hex_keypad_dlg.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/entry/dialog_fixture.h"
+#include "entry/dialog_fixture.h"
 #include "store/bcd.h"
 #include "store/employee_rec.h"
 #include "store/func_key.h"

@@ -10,7 +10,7 @@
 
 #include "engine/checks/check_store.h"
 #include "engine/keys/employee.h"
-#include "gui/entry/dialog_fixture.h"
+#include "entry/dialog_fixture.h"
 #include "store/employee_rec.h"
 #include "store/input_rings.h"
 #include "store/options.h"

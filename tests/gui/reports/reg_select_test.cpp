@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "gui/entry/dialog_fixture.h"
-#include "gui/entry/modal_driver.h"
+#include "entry/dialog_fixture.h"
+#include "entry/modal_driver.h"
 #include "gui/gui_bridge.h"
 #include "reports/report_table.h"
 #include "store/bridge.h"

@@ -12,8 +12,8 @@
 
 #include "devices/paper.h"
 #include "engine/core/engine_init.h"
-#include "gui/entry/dialog_fixture.h"
-#include "gui/entry/modal_driver.h"
+#include "entry/dialog_fixture.h"
+#include "entry/modal_driver.h"
 #include "gui/gui_bridge.h"
 #include "reports/report_key.h"
 #include "reports/report_string.h"

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "devices/serial_rx.h"
-#include "gui/entry/dialog_fixture.h"
-#include "gui/entry/modal_driver.h"
-#include "gui/entry/obr_manager.h"
+#include "entry/dialog_fixture.h"
+#include "entry/modal_driver.h"
+#include "entry/obr_manager.h"
 #include "gui/gui_bridge.h"
 #include "reports/report_table.h"
 #include "store/bridge.h"

@@ -16,9 +16,9 @@
 
 #include "../items/item_table_fixture.h"
 #include "engine/keys/employee.h"
-#include "gui/entry/dialog_services.h"
-#include "gui/entry/fingerenroldlg.h"
-#include "gui/entry/modal_driver.h"
+#include "entry/dialog_services.h"
+#include "entry/fingerenroldlg.h"
+#include "entry/modal_driver.h"
 #include "program/employees/p_jobpayeditdlg.h"
 #include "store/bcd.h"
 #include "store/context.h"

@@ -16,7 +16,7 @@
 
 #include "engine/core/engine_init.h"
 #include "engine/timeclock/time_clock.h"
-#include "gui/entry/modal_driver.h"
+#include "entry/modal_driver.h"
 #include "platform/clock.h"
 #include "program/employees/x_tmclkeditxz1dlg.h"
 #include "program/employees/x_tmclkeditxz25dlg.h"

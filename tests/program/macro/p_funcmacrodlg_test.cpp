@@ -15,8 +15,8 @@
 
 #include "../items/item_table_fixture.h"
 #include "engine/core/macro.h"
-#include "gui/entry/modal_driver.h"
-#include "gui/entry/s_keycodedlg.h"
+#include "entry/modal_driver.h"
+#include "entry/s_keycodedlg.h"
 #include "store/bcd.h"
 #include "store/func_key.h"
 #include "store/keyscript_on_root.h"

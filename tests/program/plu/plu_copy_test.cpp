@@ -8,7 +8,7 @@
 
 #include <cstdlib>
 
-#include "engine/net/net_requests.h"
+#include "engine/remote/net_requests.h"
 #include "net/downloads.h"
 #include "plu_more_fixture.h"
 #include "program/plu/p_copypgmdlg.h"

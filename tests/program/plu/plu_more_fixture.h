@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "engine/core/engine_init.h"
-#include "gui/entry/message_box.h"
+#include "entry/message_box.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/input_rings.h"

@@ -4,7 +4,7 @@
 // tests are skipped.
 #include <cstdlib>
 
-#include "engine/net/net_requests.h"
+#include "engine/remote/net_requests.h"
 #include "platform/settings.h"
 #include "program/plu/plu_edit_fixture.h"
 #include "store/options.h"

@@ -17,8 +17,8 @@
 #include <utility>
 #include <vector>
 
-#include "gui/entry/modal_driver.h"
-#include "gui/entry/obr_manager.h"
+#include "entry/modal_driver.h"
+#include "entry/obr_manager.h"
 #include "program/plu/selectpludlg.h"
 #include "store/bcd.h"
 #include "store/bridge.h"

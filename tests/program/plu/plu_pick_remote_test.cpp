@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/net/net_requests.h"
+#include "engine/remote/net_requests.h"
 #include "net/irc_requests.h"
 #include "platform/settings.h"
 #include "plu_pick_fixture.h"

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "gui/entry/modal_driver.h"
+#include "entry/modal_driver.h"
 #include "program/p_pgmscandlg.h"
 #include "program/smode/listing_frame.h"
 #include "program/smode/scan_entries.h"

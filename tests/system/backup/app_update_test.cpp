@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "gui/entry/dialog_fixture.h"
-#include "gui/entry/modal_driver.h"
+#include "entry/dialog_fixture.h"
+#include "entry/modal_driver.h"
 #include "platform/data_root.h"
 #include "platform/settings.h"
 #include "system/hwtest/hw_tests.h"

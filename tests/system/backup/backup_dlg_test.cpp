@@ -10,8 +10,8 @@
 #include <fstream>
 
 #include "devices/media.h"
-#include "gui/entry/dialog_fixture.h"
-#include "gui/entry/modal_driver.h"
+#include "entry/dialog_fixture.h"
+#include "entry/modal_driver.h"
 #include "platform/clock.h"
 #include "reports/backup/backup_medium.h"
 #include "reports/backup/pgm_backup.h"

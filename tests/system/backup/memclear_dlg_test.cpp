@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "gui/entry/dialog_fixture.h"
-#include "gui/entry/modal_driver.h"
+#include "entry/dialog_fixture.h"
+#include "entry/modal_driver.h"
 #include "store/options.h"
 #include "store/record_files.h"
 #include "store/reg_num.h"

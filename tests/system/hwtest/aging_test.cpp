@@ -17,7 +17,7 @@
 #include "devices/clock_date.h"
 #include "devices/device_layer.h"
 #include "devices/micom_ctl.h"
-#include "gui/entry/dialog_fixture.h"
+#include "entry/dialog_fixture.h"
 #include "platform/data_root.h"
 #include "store/context.h"
 #include "store/mem_alloc.h"

@@ -9,8 +9,8 @@
 
 #include "devices/hw_test.h"
 #include "devices/micom_ctl.h"
-#include "gui/entry/dialog_fixture.h"
-#include "gui/entry/modal_driver.h"
+#include "entry/dialog_fixture.h"
+#include "entry/modal_driver.h"
 #include "store/input_rings.h"
 #include "system/hwtest/hw_tests.h"
 

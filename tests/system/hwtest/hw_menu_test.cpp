@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "devices/media.h"
-#include "gui/entry/dialog_fixture.h"
-#include "gui/entry/modal_driver.h"
+#include "entry/dialog_fixture.h"
+#include "entry/modal_driver.h"
 #include "platform/data_root.h"
 #include "platform/sram.h"
 #include "store/options.h"

@@ -19,7 +19,7 @@
 
 #include "devices/device_layer.h"
 #include "devices/net_test.h"
-#include "gui/entry/dialog_fixture.h"
+#include "entry/dialog_fixture.h"
 #include "platform/settings.h"
 
 namespace {

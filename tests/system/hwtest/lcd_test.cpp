@@ -9,7 +9,7 @@
 #include <QTest>
 
 #include "devices/device_layer.h"
-#include "gui/entry/dialog_fixture.h"
+#include "entry/dialog_fixture.h"
 #include "system/hwtest/contrast_dlg.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <unistd.h>
 
 #include "devices/serial_port.h"
-#include "gui/entry/dialog_fixture.h"
+#include "entry/dialog_fixture.h"
 #include "platform/pty_fixture.h"
 #include "platform/settings.h"
 #include "store/record_files.h"

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "devices/card_reader.h"
-#include "gui/entry/dialog_fixture.h"
-#include "gui/entry/modal_driver.h"
+#include "entry/dialog_fixture.h"
+#include "entry/modal_driver.h"
 #include "store/input_rings.h"
 #include "system/hwtest/hw_tests.h"
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "engine/core/bridge_script.h"
-#include "gui/entry/dialog_fixture.h"
-#include "gui/entry/modal_driver.h"
+#include "entry/dialog_fixture.h"
+#include "entry/modal_driver.h"
 #include "platform/settings.h"
 #include "platform/test_support.h"
 #include "store/input_rings.h"

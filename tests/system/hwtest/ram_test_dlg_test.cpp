@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "devices/hw_test.h"
-#include "gui/entry/dialog_fixture.h"
-#include "gui/entry/modal_driver.h"
+#include "entry/dialog_fixture.h"
+#include "entry/modal_driver.h"
 #include "platform/sram.h"
 #include "store/input_rings.h"
 #include "store/record_files.h"

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "gui/entry/dialog_fixture.h"
+#include "entry/dialog_fixture.h"
 #include "store/input_rings.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include <string>
 
 #include "devices/micom_ctl.h"
-#include "gui/entry/dialog_fixture.h"
-#include "gui/entry/modal_driver.h"
+#include "entry/dialog_fixture.h"
+#include "entry/modal_driver.h"
 #include "engine/core/key_input.h"
 #include "platform/data_root.h"
 #include "platform/micom.h"

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "devices/micom_ctl.h"
-#include "gui/entry/dialog_fixture.h"
-#include "gui/entry/text_conv.h"
+#include "entry/dialog_fixture.h"
+#include "entry/text_conv.h"
 #include "platform/micom.h"
 #include "store/bcd.h"
 #include "store/func_list.h"

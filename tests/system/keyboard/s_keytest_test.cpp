@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "devices/micom_ctl.h"
-#include "gui/entry/dialog_fixture.h"
-#include "gui/entry/modal_driver.h"
+#include "entry/dialog_fixture.h"
+#include "entry/modal_driver.h"
 #include "platform/micom.h"
 #include "store/func_list.h"
 #include "store/sys_cfg.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "gui/entry/dialog_fixture.h"
-#include "gui/entry/modal_driver.h"
+#include "entry/dialog_fixture.h"
+#include "entry/modal_driver.h"
 #include "store/func_list.h"
 #include "store/record_files.h"
 #include "system/keylayout/key_screens.h"

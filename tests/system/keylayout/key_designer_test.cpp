@@ -5,7 +5,7 @@
 #include <QTabWidget>
 
 #include "engine/core/func_list_stack.h"
-#include "gui/entry/select_func_dlg.h"
+#include "entry/select_func_dlg.h"
 #include "key_designer_fixture.h"
 #include "store/context.h"
 #include "store/func_key.h"

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "engine/core/macro.h"
-#include "gui/entry/dialog_fixture.h"
+#include "entry/dialog_fixture.h"
 #include "platform/data_root.h"
 #include "platform/settings.h"
 #include "platform/test_support.h"

@@ -1,0 +1,166 @@
+// The table map as the cashier meets it on the terminal, with the main
+// window and the hardware stand-in: the map that opens after a sale closes
+// shows the change due, CLEAR on the keyboard goes back to registration,
+// and a refused key leaves its error on the register screen.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "engine/checks/check_open.h"
+#include "engine/core/engine_init.h"
+#include "engine/core/screen_keys.h"
+#include "devices/micom_ctl.h"
+#include "entry/modal_driver.h"
+#include "gui/hardware_window.h"
+#include "gui/main_window_fixture.h"
+#include "gui/pc_keyboard.h"
+#include "gui/tableservice/table_payment_dlg.h"
+#include "store/bcd.h"
+#include "store/context.h"
+#include "store/defaults/func_codes.h"
+#include "store/floor_plan.h"
+#include "store/options.h"
+
+namespace {
+
+// Positions of the default 160-key keyboard.
+constexpr int kPlu1Key = 10, kEmployee1Key = 122;
+constexpr int kDigit0Key = 130, kDigit5Key = 138, kCashKey = 160;
+
+class TableMapRegisterTest : public MainWindowTest {
+ protected:
+  void BeforeWindow() override {
+    InitSmsMain(1, 1);
+    ASSERT_EQ(FirstStartSetup(1), 0);
+    ASSERT_EQ(SetOptBcd(smode::kCheckRegister[0], 1), 0);
+    ASSERT_EQ(SetOpt(smode::kUseGraphicTable, 1), 0);
+    table_mng t{};
+    ASSERT_EQ(MakeCheckAU("12", t.table_no), 0);
+    t.track = 1;
+    t.x = 10;
+    t.y = 10;
+    t.in_use = 1;
+    ASSERT_EQ(WriteTableMng(0, 0, t), 0);
+    ubBootOK = 0;
+  }
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    MicomReset();
+    ASSERT_EQ(MicomDevOpen(MicomDev::Spi), 0);
+    hw_ = new HardwareWindow;
+    hw_->show();
+    ASSERT_TRUE(WaitFor([] { return ubBootOK == 2; }));
+  }
+  void TearDown() override {
+    delete hw_;
+    hw_ = nullptr;
+    MicomReset();
+    MainWindowTest::TearDown();
+  }
+
+  // A click on a key of the stand-in's keyboard as the window system
+  // delivers it (the map is modal: the stand-in must still take it).
+  void Press(int position) {
+    auto* key = Child<QPushButton>(hw_, ("HwKey_" + std::to_string(position)).c_str());
+    ASSERT_NE(key, nullptr) << position;
+    QTest::mouseClick(hw_->windowHandle(), Qt::LeftButton, {}, key->mapTo(hw_, key->rect().center()));
+  }
+  void PressAndWait(int position, const std::function<bool()>& done) {
+    Press(position);
+    ASSERT_TRUE(WaitFor(done, 5000)) << "key " << position;
+  }
+  static TablePaymentDlg* Map(QDialog& d) {
+    auto* map = qobject_cast<TablePaymentDlg*>(&d);
+    EXPECT_NE(map, nullptr) << "the table map is not the dialog open";
+    return map;
+  }
+  static TablePaymentDlg* OpenMap() { return qobject_cast<TablePaymentDlg*>(QApplication::activeModalWidget()); }
+  static QString MapMessage() {
+    TablePaymentDlg* map = OpenMap();
+    auto* line = map ? map->findChild<QLabel*>("TablePayment_Msg_label") : nullptr;
+    return line ? line->text() : QString("(no map)");
+  }
+  QString Notice() { return Find<QLabel>("RegNotifyLabel")->text(); }
+  static remote_global* Ctx() { return GetECRpxgp(); }
+
+  HardwareWindow* hw_ = nullptr;
+};
+
+TEST_F(TableMapRegisterTest, TheMapShowsTheChangeAndClearGoesBackToRegistration) {
+  const int clear = KeyboardPosition(fc::kClear);
+  ASSERT_GT(clear, 0);
+  QString afterCash, reservePrompt;
+  ModalDriver drive({// The sign-on leaves the sale Ready: the map opens. CLEAR leaves it.
+                     [&](QDialog& d) {
+                       EXPECT_NE(qobject_cast<TablePaymentDlg*>(&d), nullptr);
+                       Press(clear);
+                     },
+                     // After CASH: the map says the change; its own prompts still take
+                     // the line. CLEAR goes back to registration.
+                     [&](QDialog& d) {
+                       afterCash = MapMessage();
+                       ClickAll(d, {"TablePayment_Split_Button"});
+                       reservePrompt = MapMessage();
+                       ClickAll(d, {"TablePayment_Split_Button"});
+                       Press(clear);
+                     }});
+  PressAndWait(kEmployee1Key, [&] { return drive.stepsRun() == 1 && QApplication::activeModalWidget() == nullptr; });
+  EXPECT_EQ(Ctx()->swEmpNo, 1);
+  EXPECT_EQ(win_->RegMainTabWidget->currentIndex(), 0);
+
+  // A sale paid with 5.00.
+  PressAndWait(kPlu1Key, [this] { return Find<QListWidget>("RegSaleList")->count() == 1; });
+  PressAndWait(kDigit5Key, [] { return Ctx()->ubEntryCnt == 1; });
+  PressAndWait(kDigit0Key, [] { return Ctx()->ubEntryCnt == 2; });
+  PressAndWait(kDigit0Key, [] { return Ctx()->ubEntryCnt == 3; });
+  PressAndWait(kCashKey, [&] { return drive.stepsRun() == 2 && QApplication::activeModalWidget() == nullptr; });
+  EXPECT_TRUE(afterCash.contains("CHANGE")) << afterCash.toStdString();
+  EXPECT_TRUE(afterCash.contains("4.00")) << afterCash.toStdString();
+  EXPECT_EQ(reservePrompt, "RESERVATION");
+  EXPECT_EQ(Ctx()->ubState, ST_READY);
+  EXPECT_EQ(win_->RegMainTabWidget->currentIndex(), 0);
+  EXPECT_TRUE(Notice().contains("CHANGE")) << Notice().toStdString();
+  EXPECT_TRUE(drive.boxes.empty());
+  EXPECT_FALSE(drive.hung);
+  // The register takes keys again: the next sale starts.
+  PressAndWait(kPlu1Key, [this] { return Find<QListWidget>("RegSaleList")->count() == 1; });
+  EXPECT_GE(Ctx()->ubState, ST_START);
+}
+
+// CLEAR is held back while a reservation is being chosen, as PAYMENT is; a
+// key refused in Ready opens no map over its error.
+TEST_F(TableMapRegisterTest, ClearKeepsTheReserveModeAndARefusedKeyLeavesItsErrorInView) {
+  const int clear = KeyboardPosition(fc::kClear);
+  ASSERT_GT(clear, 0);
+  uint32_t modeAfterBox = 0;
+  bool mapAfterRefusal = false;
+  ModalDriver drive({[&](QDialog& d) {
+                       ClickAll(d, {"TablePayment_Split_Button"});
+                       Press(clear);  // refused in a box, which the driver reads and closes
+                     },
+                     [&](QDialog& d) {
+                       modeAfterBox = Map(d)->TouchMode();
+                       ClickAll(d, {"TablePayment_Split_Button"});
+                       Press(clear);
+                     },
+                     [&](QDialog& d) {
+                       mapAfterRefusal = qobject_cast<TablePaymentDlg*>(&d) != nullptr;
+                       ClickAll(d, {"TablePayment_Close_Button"});
+                     }});
+  PressAndWait(kEmployee1Key, [&] { return drive.stepsRun() == 2 && QApplication::activeModalWidget() == nullptr; });
+  EXPECT_EQ(modeAfterBox, TablePaymentDlg::kReserve);
+  EXPECT_EQ(drive.boxes, std::vector<std::string>{"WRONG SEQUENCE"});
+
+  // CASH with no sale is refused: its error shows on the register screen.
+  const QString before = Notice();
+  PressAndWait(kCashKey, [&] { return Notice() != before; });
+  EXPECT_FALSE(mapAfterRefusal);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_EQ(Ctx()->ubState, ST_READY);
+  EXPECT_FALSE(drive.hung);
+}
+
+}  // namespace
