@@ -3,8 +3,8 @@
 
 Two kinds of comment are refused in the C++ sources and tests:
 - a numbered marker (`// 21.`, `// 8. The event of this pass.`) that is not one
-  of a function's own runs 1, 2, 3, ...: a bare one (`// 21.` and nothing
-  else) is always refused, since it says nothing;
+  of a function's own runs 1, 2, 3, ...: a bare one (`// 21.` or `// d.-e.`
+  and nothing else) is always refused, since it says nothing;
 - a "Step N" / "Steps N-M" reference, unless an `allow` entry of the list file
   says whose steps they are (a macro's programmed steps, a test sequence's).
 
@@ -23,8 +23,11 @@ SOURCE_SUFFIXES = {".h", ".cpp"}
 SKIP_DIRS = {".git", "third_party"}
 # `// 21.`, `// 3a. text`, `// 5.-7.`; the number leads the comment.
 MARKER_RE = re.compile(r"^\s*(\d+)([a-z]?)\.(?:-(\d+)[a-z]?\.)?(?=\s|$)(.*)$")
+# `// d.-e.`: a lettered marker with no words.
+BARE_LETTER_RE = re.compile(r"^\s*[a-z]\.(?:-[a-z]\.)?\s*$")
 STEP_RE = re.compile(r"\bsteps?\s+\d+[a-z]?\b", re.I)
-CANDIDATE_RE = re.compile(r"(?://|/\*|^\s*\*)\s*\d+[a-z]?\.|steps?\s+\d", re.I | re.M)
+# Files with none of these hold nothing to refuse and are not parsed.
+CANDIDATE_RE = re.compile(r"(?://|/\*|^\s*\*)\s*(?:\d+[a-z]?|[a-z])\.|steps?\s+\d", re.I | re.M)
 RAW_OPEN_RE = re.compile(r'(?:u8|[uUL])?R"([^()\\\s]{0,16})\(')
 
 
@@ -142,6 +145,8 @@ def classify(text):
                 if run and num <= run[-1][1][1] and not (num == run[-1][1][1] and m.group(2)):
                     close_run()
                 run.append((lineno, (num, int(m.group(3) or num)), body.strip(), bare))
+        elif own_line and BARE_LETTER_RE.match(body):
+            found.append((lineno, "bare", body.strip()))
         if STEP_RE.search(body):
             found.append((lineno, "step", body.strip()))
     close_run()

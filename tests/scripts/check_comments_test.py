@@ -31,6 +31,9 @@ class CheckCommentsTest(unittest.TestCase):
         cases = [
             ("a bare number", "void f() {\n  // 21.\n}\n", 1),
             ("a bare range", "void f() {\n  // 5.-7.\n}\n", 1),
+            ("bare letters", "void f() {\n  // d.-e.\n}\n", 1),
+            ("letters that say what", "void f() {\n  // a. Delivery details.\n"
+                                      "  int x = 0;  // e.g. none\n}\n", 0),
             ("a bare number in an own run", "void f() {\n  // 1. Read.\n  // 2.\n}\n", 1),
             ("a function's own run", "void f() {\n  // 1. Read.\n  // 2. Check.\n"
                                      "  // 2a. Or refuse.\n  // 3. Post.\n}\n", 0),
