@@ -37,13 +37,13 @@ def die(msg):
 
 
 def comments(text):
-    """(line number, comment text, own line, starts a sentence) for every line
+    """Every line of every comment, and every line that closes a top-level block.
 
-    of every comment, and (line number, None, ...) for each line that closes a
-    top-level block, so that runs can be split per function. A comment line
-    starts a sentence unless the comment line above it ends mid-sentence (a
-    number at the start of a wrapped line is no marker). Strings, character
-    literals and raw strings are skipped.
+    A comment line gives (line number, text, own line, starts a sentence); a
+    closing line gives (line number, None, False, False), so that runs can be
+    split per function. A comment line starts a sentence unless the comment
+    line above it ends mid-sentence (a number at the start of a wrapped line
+    is no marker). Strings, character literals and raw strings are skipped.
     """
     out = []
     prev_open = False  # the line above ends in a comment sentence that goes on
