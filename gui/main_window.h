@@ -75,7 +75,7 @@ class zoq9000Dialog : public QDialog {
   Q_OBJECT
 
  public:
-  // Window flags 8208 of the original system: a top-level window without frame or title bar.
+  // The default flags make a dialog window without frame or title bar.
   zoq9000Dialog(QWidget* parent = nullptr, const char* name = nullptr, bool modal = false,
                 Qt::WindowFlags flags = Qt::Dialog | Qt::FramelessWindowHint);
   ~zoq9000Dialog() override;

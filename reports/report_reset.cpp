@@ -209,7 +209,9 @@ void ShowRegFailure(int reg, int code) {
 
 namespace {
 
-// Steps 2 to 4 of the other registers' reset.
+// The other registers' part of a reset: the time clock's register for the
+// time keeping reports, this register's open checks or check tracks for
+// reports 40 to 46, else every other selected register that took part.
 int ComClr(int file, int report, const xz_opt& job) {
   uint8_t options[kJobOptionsSize];
   JobToOptions(job, options);
@@ -268,7 +270,9 @@ int GroupByEmpFile(int file) {
   return level < 5 ? kGrEmp[level] : 0;
 }
 
-// Steps 3 to 9 (the local part), inside the caller's bracket.
+// This register's part of a reset, inside the caller's bracket: check
+// numbers, the totals the report and its options clear, the Z counters,
+// and whether the other registers are to be asked (*ask_others).
 int ResetLocal(int file, int report, const xz_opt& copy, int remote, bool* ask_others) {
   if (int rc = ResetCheckNum(file); rc < 0) return rc;
   if (report == kRptFinancial) {

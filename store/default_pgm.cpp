@@ -395,7 +395,7 @@ int week_day(date_time* dt) {
 }
 
 void SetDefaultPGM(int partial) {
-  // 1. Clear the record files.
+  // Clear the record files.
   for (int f = 1; f < kFileCount; ++f) {
     if (f == F_FUNCKEY || (f >= F_DISP_MSG && f <= F_CLKRPT_MSG) || f == F_PRT_DRIVER || f == F_MEM_ALLOC)
       continue;
@@ -406,7 +406,7 @@ void SetDefaultPGM(int partial) {
   for (int f : {int(F_PLU_INX), int(F_PLU), int(F_PLU_MLVL), int(F_PLU_STK), 114, 157, 193, 226, 259})
     paxFileTab[f].used = 0;
 
-  // 2. Texts, programs, options and names of a full default.
+  // Texts, programs, options and names of a full default.
   if (!partial) {
     LoadDefaultSetup(1, 0);
     SetDefaultOption();
@@ -434,15 +434,15 @@ void SetDefaultPGM(int partial) {
       rec[19] = 7;
     });
   }
-  // 3.
+  // The PLU free chain starts empty.
   SetPgmU16(sysvar::kPluFreeHead, kFreeChainEnd);
-  // 4. Default PLUs.
+  // Default PLUs.
   if (!ubDoNotMakePlu) SetDefaultPlus();
-  // 5.-7.
+  // Employees, extensions and barcode type names.
   SetDefaultEmployees();
   SetDefaultExtension();
   SetNamed(F_BAR_PRN, 0, 20, "BARCODE TYPE#%d");
-  // 8.
+  // Job codes, authority levels and macro names of a full default.
   if (!partial) {
     SetNamed(F_JOBCODE, 0, 12, "JOB#%d");
     EditRecords(F_AUTH_OPT, [](int r, uint8_t* rec) {
@@ -454,7 +454,7 @@ void SetDefaultPGM(int partial) {
     });
     SetNamed(F_MACRO, 100, 16, "MACRO%d");
   }
-  // 9.-11.
+  // Discount table and PLU status group names, and like items consolidated.
   SetNamed(F_MNM_TBL, 0, 20, "DISCOUNT#%d");
   EditRecords(F_PLU_ST, [](int r, uint8_t* rec) {
     char name[32];
@@ -465,12 +465,12 @@ void SetDefaultPGM(int partial) {
     rec[19] = 0x40;
   });
   EditRecords(F_GENERAL_OPT, [](int, uint8_t* rec) { rec[7] |= 0x80; });
-  // 12. Time periods.
+  // Time periods.
   if (const alloc_para* a = MemAllocRec()) {
     SetTimePeriod(F_TIME_PER, a->uwTimePeriods);
     SetTimePeriod(F_PMIX_TIM, a->uwPmixPeriods);
   }
-  // 13. Time tables.
+  // Function keys, time tables and shift times of a full default.
   if (!partial) {
     SetDefaultFunckey();
     InitTimeActTbl();
@@ -482,7 +482,7 @@ void SetDefaultPGM(int partial) {
     SetShiftTime();
     EditRecords(F_KP_TIME, [](int, uint8_t* rec) { rec[0] = rec[1] = 0x99; });
   }
-  // 14. Projection day ring.
+  // Projection day ring.
   {
     date_time now{};
     ClockRead(&now);
@@ -490,11 +490,12 @@ void SetDefaultPGM(int partial) {
     int32_t day = CalcDay(&now);
     std::memcpy(pxData + sysvar::kPrjDay, &day, 4);
   }
-  // 15.
+  // DONE may leave every function list but the first.
   EditRecords(F_KEYLNK, [](int r, uint8_t* rec) {
     if (r >= 1) rec[963] |= kListDoneExit;
   });
-  // 16.
+  // Of a full default: levels, the fixed and the active function list, and
+  // the financial and employee report edit records.
   if (!partial) {
     EditRecords(F_LEVEL_OPT, [](int, uint8_t* rec) { rec[2] = rec[3] = rec[7] = 1; });
     SetPgmU16(sysvar::kFixedFuncList, 0xFFFF);
@@ -502,7 +503,7 @@ void SetDefaultPGM(int partial) {
     EditRecords(F_EDIT_FIN_RPT, [](int, uint8_t* rec) { rec[0] |= 0x02; });
     EditRecords(F_EDIT_EMP_RPT, [](int, uint8_t* rec) { rec[0] |= 0x02; });
   }
-  // 17. Physical keyboard.
+  // Physical keyboard.
   {
     static uint8_t loc[5][320];
     static uint8_t nlu[800][9];

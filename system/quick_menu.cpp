@@ -59,7 +59,7 @@ void Plain(func_list& s, int key, uint16_t code, uint8_t colour) {
 bool ReadScreen(int screen, func_list& s) { return GetFileRec(F_KEYLNK, uint16_t(screen), 1, &s) == 1; }
 void WriteScreen(int screen, const func_list& s) { PutFileRec(F_KEYLNK, uint16_t(screen), 1, &s); }
 
-// Step 1: the list keys 681..800 take the names of their groups.
+// The list keys 681..800 take the names of their groups.
 void NameListKeys() {
   for (int f = 0; f < kScreens; ++f) {
     uint8_t group[kGroupRecSize] = {};
@@ -70,7 +70,7 @@ void NameListKeys() {
   }
 }
 
-// Step 2: the MAIN screen made into the template of every generated screen.
+// The MAIN screen made into the template of every generated screen.
 func_list Template() {
   func_list t{};
   ReadScreen(0, t);
@@ -87,8 +87,8 @@ func_list Template() {
   return t;
 }
 
-// Step 3: the 120 screens with their group keys and block arrows; every
-// group, PLU and page key hidden until a PLU is placed.
+// The 120 screens from the template, with their group keys and block
+// arrows; every group, PLU and page key hidden until a PLU is placed.
 void WriteScreens(func_list t) {
   for (int s = kFirstScreen; s <= kLastScreen; ++s) {
     const int h = (s - kFirstScreen) % kScreensPerBlock;
@@ -133,7 +133,8 @@ void ShowPageKey(func_list& s, int key, int target) {
 }
 void HideKey(func_list& s, int key, int) { Hide(s, key); }
 
-// Step 4: the PLUs of each group on its pages, in ascending code order.
+// Once the screens are written, the PLUs of each group on its pages, in
+// ascending code order.
 // The number (from 1) of the last group that received a PLU, 0 for none.
 int PlacePlus() {
   std::array<std::vector<std::array<uint8_t, kPluCodeLen>>, kGroups> byGroup;

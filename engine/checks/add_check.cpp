@@ -265,7 +265,8 @@ int AddcKey(remote_global* ctx, key_event* ev) {
   const int code = ev->swCode;
   const bool recall = InRange(code, kFcRecall1), table = InRange(code, kFcTable1), store = InRange(code, kFcStore1);
   const bool added = ctx->ubAddcFlags & kAddcAdded;
-  // 1.-2. Key filter.
+  // Key filter: ADD CHECK starts the adding, then RECALL and TABLE keys add
+  // checks and a STORE key ends it once one was added.
   if (ctx->ubState == ST_ADDCHK) {
     if (!(recall || table || (store && added))) return -67;
   } else if (!(code == kFcAddCheck || (store && added))) {
@@ -273,7 +274,7 @@ int AddcKey(remote_global* ctx, key_event* ev) {
   }
   if (ctx->ubAddcFlags & kAddcTip) return -67;
 
-  // 3. The track and the keyed table or check number.
+  // The track and the keyed table or check number.
   const int track = table ? code - kFcTable1 : recall ? code - kFcRecall1 : store ? code - kFcStore1 : 0;
   int32_t table_no = 0;
   uint8_t number[5] = {};
@@ -285,7 +286,7 @@ int AddcKey(remote_global* ctx, key_event* ev) {
     if (std::strlen(ev->acDigits) > 10 || MakeCheckAU(ev->acDigits, number) < 0 || IsZero(number, 5)) return -89;
   }
 
-  // 5. ADD CHECK opens the adding for the signed-on employee.
+  // ADD CHECK opens the adding for the signed-on employee.
   if (code == kFcAddCheck) {
     uint32_t preset = 0;
     if (int rc = ChkFuncStatus(ctx, kFcAddCheck, &preset, 1); rc < 0) return rc;
@@ -302,17 +303,17 @@ int AddcKey(remote_global* ctx, key_event* ev) {
   }
   ctx->ubDispOffTrans = 1;
 
-  // 6.-7.
+  // The track must be held on some register, and the adding employee set.
   if (OptBcdValue(smode::kCheckRegister[track]) == 0) {
     if (!added) ctx->ubState = ctx->ubPreState = ST_READY;
     return -90;
   }
   if (!(ctx->ubAddcFlags & kAddcEmpSet)) return -85;
 
-  // 8. What was paid on the checks added so far stays with the list.
+  // What was paid on the checks added so far stays with the list.
   const int32_t paid_before = added ? Head(ctx)->slPrepaid : 0;
 
-  // 9. Open the check (a TABLE key: the table's check the operator picks).
+  // Open the check (a TABLE key: the table's check the operator picks).
   if (table) {
     const uint8_t state = ctx->ubState, pre = ctx->ubPreState;
     const int rc = ChooseTableCheck(ctx, track, code, table_no, number);
@@ -320,7 +321,7 @@ int AddcKey(remote_global* ctx, key_event* ev) {
     ctx->ubPreState = pre;
     if (rc < 0) return rc;
   }
-  // 10. A check listed already is left as it is held; a full list opens nothing.
+  // A check listed already is left as it is held; a full list opens nothing.
   if (int rc = ListRoom(ctx, number, track); rc < 0) return rc;
   // The handheld context's hold is this terminal's too: its check is neither opened nor released.
   const remote_global* ord = GetORDpxgp();
@@ -330,7 +331,7 @@ int AddcKey(remote_global* ctx, key_event* ev) {
   const bool created = opened == 1;
   check_head* h = Head(ctx);
 
-  // 11. Only an employee who may combine it.
+  // Only an employee who may combine it.
   const int slot = GetAddcIdx(ctx, h->aubNumber, track);
   if (slot < 0) return ReleaseCheckWith(ctx, track, h->aubNumber, slot);
   if (int rc = Authority(ctx, h); rc < 0) {
@@ -338,7 +339,7 @@ int AddcKey(remote_global* ctx, key_event* ev) {
     return ReleaseCheckWith(ctx, track, h->aubNumber, rc);
   }
 
-  // 12.-14. The check's lines join the transaction.
+  // The check's lines join the transaction.
   tax_blk taxes_before;
   std::memcpy(&taxes_before, TransTaxBlk(ctx), sizeof taxes_before);
   const int lines_before = ctx->pxItemzTbl ? ctx->pxItemzTbl->count : 0;
@@ -377,7 +378,7 @@ int AddcKey(remote_global* ctx, key_event* ev) {
   ctx->slAddcPaid = h->slPrepaid;
   h->uwLines = ctx->pxItemzTbl ? ctx->pxItemzTbl->count : 0;
 
-  // 15.
+  // The combined check is the open check, on this track.
   ctx->ubChkOpen1 = ctx->ubChkOpen2 = 1;
   ctx->ubCheckTrack = uint8_t(track);
   return 0;

@@ -104,7 +104,8 @@ void PostNegated(remote_global* ctx, const int32_t* amounts, int count, uint16_t
     if (amounts[k] != 0) AdCntl2(ctx, 0, amounts[k], uint16_t(fin + k), kCntlFin, uint16_t(emp + k), kCntlEmp, 1);
 }
 
-// Step 3 of a recall with soft checks: record numbers and seat states of the check's PLU lines.
+// For a recall with soft checks: the PLU lines of the check find their
+// records again, and lines marked paid in part (state 1) become state 2.
 void PrepareCheckPlus(uint8_t* check, int lines) {
   for (int i = 0; i < lines; ++i) {
     itemz_rec* r = CheckLine(check, i);
@@ -454,15 +455,16 @@ int RecallItemize(remote_global* ctx, uint8_t* check, int mode) {
   }
   if (keep && (n > kMaxTransLines || old + n > room)) return -5;
 
-  // 1.
+  // A marked recall takes the check's destination, price level and kitchen period.
   if (ctx->ubRecallMark) {
     ctx->xTransOpt.ubDestination = h->ubDestination;
     if (h->ubPriceLevel) ctx->ubPriceLevel = h->ubPriceLevel;
     if (h->ubKpPeriod) ctx->ubKpPeriod = h->ubKpPeriod;
   }
-  // 3.
+  // With soft checks the check's PLU lines are prepared for the rebuild.
   if (keep && SoftChecks()) PrepareCheckPlus(check, n);
-  // 4.
+  // The check's header joins the sale: number, table, prepayment, guests,
+  // meal order and the no-void mark.
   ClrTendPrn(ctx);
   std::memcpy(ctx->aubCheckNo, h->aubNumber, 5);
   if (ctx->aubTableNo[0] == 0 && ctx->aubTableNo[1] == 0) std::memcpy(ctx->aubTableNo, h->aubTable, 2);
@@ -472,10 +474,10 @@ int RecallItemize(remote_global* ctx, uint8_t* check, int mode) {
   ctx->ubMealOrder = h->ubMealOrder;
   if (h->ubFlags & kChkFlagNoVoid) ctx->xTransOpt.ubFlags |= kTransOptNoVoid;
 
-  // 5.
+  // The sale's mix-and-match counters wait aside while the check's lines count.
   MnmCountersAside mnm_aside(ctx);
 
-  // 6. The check's taxes join the sale's; the taxable amounts it posted
+  // The check's taxes join the sale's; the taxable amounts it posted
   // when it was stored come off, as the close posts the whole sale.
   tax_blk check_taxes;
   std::memcpy(&check_taxes, h->aubTaxBlk, sizeof check_taxes);
@@ -487,7 +489,8 @@ int RecallItemize(remote_global* ctx, uint8_t* check, int mode) {
   tax_blk saved;
   std::memcpy(&saved, trans, sizeof saved);
 
-  // 7.
+  // The check's lines go into the item table (after the sale's, or in front
+  // of them with a separator line) and every line is itemized again.
   if (keep) {
     if (old == 0 && !clerk) ctx->uwVxOldCnt = 0;  // a sale without lines has no earlier part
     // ADD CHECK lists one summary line per check instead of the lines.
@@ -577,7 +580,8 @@ int RecallItemize(remote_global* ctx, uint8_t* check, int mode) {
     h->slTotal += parked_total;
   }
 
-  // 8.
+  // Then the counters come back, with the state, the non-add mark, the
+  // kitchen recall and the check's tax exemption.
   mnm_aside.Restore();
   if (mode != 1) ctx->ubState = ST_START;
   if (h->ubFlags & kChkFlagNonAdd) ctx->xTransOpt.ubFlags |= kTransOptNonAdd;

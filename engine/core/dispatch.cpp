@@ -198,7 +198,9 @@ int ProcessKeysServ(remote_global* ctx, key_event* caller, int mode) {
   int result = 0;
   int link_result = 0;
   for (;;) {
-    // 8. The event of this pass.
+    // The event of this pass: the caller's key, unless a re-dispatch left
+    // its own in `ev`. A pending pizza sequence in a sale takes only the
+    // tender keys.
     if (ctx->ubRedispatch) {
       ctx->ubRedispatch = 0;
     } else {
@@ -216,11 +218,13 @@ int ProcessKeysServ(remote_global* ctx, key_event* caller, int mode) {
     // Only a PLU key works on a table whose lines wait at its end.
     if (kcode != kPluByCode && kcode != kTouchPlu && kcode != kKbdPlu) PutLinesInOrder(ctx);
 
-    // 9. Paid recall and the first key of a sale. DONE ends a paid recall.
+    // A paid recall ignores every key but its own (DONE ends it); the first
+    // key after Ready starts a sale.
     if (ctx->ubState == ST_PAIDRECALL && kcode != 206 && kcode != 24 && kcode != 156 && kcode != 37) return 0;
     if (ctx->ubState == ST_READY && !IsReceiptKey(kcode)) InitAtStartOfSale(ctx, kcode);
 
-    // 10. Finished sale.
+    // A finished sale is cleared by the next key that is not a receipt key;
+    // before a sale the print line count starts again.
     if (ctx->ubSaleEnd && !IsReceiptKey(kcode)) {
       ClrObrBuf();
       InitTendEnd(ctx, kcode);
@@ -239,7 +243,7 @@ int ProcessKeysServ(remote_global* ctx, key_event* caller, int mode) {
     const bool engine_event = IsEngineEvent(&ev);
     const bool guarded = !engine_event && !IsMacroKey(kcode);
 
-    // 11. Guest count and table number.
+    // Keys refused until the guest count or the table number is entered.
     if (ev.ulSource == 1 && ctx->ubState != ST_NULL && kcode != 16 && !(kcode >= 601 && kcode <= 800) &&
         !(kcode >= 40 && kcode <= 50)) {
       const func_key guest = ReadFuncKey(56);
@@ -258,13 +262,14 @@ int ProcessKeysServ(remote_global* ctx, key_event* caller, int mode) {
         }
       }
     }
-    // 12. Cheque endorsement.
+    // A pending cheque endorsement refuses every key but its own.
     const bool endorse = ctx->ubEndorsePending && FkOn(ReadFuncKey(21), fk::cheque::kEndorsement) && guarded;
     if (endorse && ((ev.ulSource == 1 && kcode != 23) || ev.ulSource == 3 || ev.ulSource == 4 || ev.ulSource == 6)) {
       PutDbgSuperMacro4Ghost(61);
       return Refuse(ctx, -148, false);
     }
-    // 13. Validation.
+    // A pending validation admits only VALIDATION, CLEAR, DONE and the
+    // function list key.
     if (ValidationPending(ctx) && guarded && !endorse) {
       const bool allowed = ev.ulSource == 1 && (kcode == 240 || kcode == 243 || kcode == 37 || kcode == 24);
       if ((ev.ulSource == 1 && !allowed) || ev.ulSource == 3 || ev.ulSource == 4 || ev.ulSource == 6) {
@@ -272,7 +277,8 @@ int ProcessKeysServ(remote_global* ctx, key_event* caller, int mode) {
         return Refuse(ctx, -60, false);
       }
     }
-    // 14. Open drawer.
+    // An open drawer refuses the signed-on employee's keys unless sales are
+    // allowed with a drawer open.
     if (ctx->swEmpNo != 0) {
       const int drawers = Drawer_status(ctx);
       if (!Opt(drawer::kAllowSalesWithDrawerOpen) && (drawers & 0x07) != 0x07 && !engine_event &&
@@ -281,13 +287,15 @@ int ProcessKeysServ(remote_global* ctx, key_event* caller, int mode) {
         return Refuse(ctx, -48, true);
       }
     }
-    // 15. Non-add number.
+    // A non-add number that must come first: until it is entered only the
+    // keys allowed before it (in a sale, only CANCEL).
     if (FkOn(ReadFuncKey(147), fk::nosale::kNonAddFirst) && !(ctx->xTransOpt.ubFlags & kTransOptNonAdd) && guarded) {
       PutDbgSuperMacro4Ghost(64);
       const bool idle = ctx->ubState == ST_NULL || ctx->ubState == ST_READY;
       if (idle ? !IsAllowedKey(kcode) : kcode != 16) return Refuse(ctx, -42, false);
     }
-    // 16. Check number.
+    // A check number the sale needs: until a check is open only the keys
+    // that may come before it.
     if (!ctx->ubChkOpen1 && ctx->ubState != ST_NULL && ctx->ubState != ST_RAPO && guarded &&
         CheckNumberRequired(ctx)) {
       PutDbgSuperMacro4Ghost(65);
@@ -296,13 +304,13 @@ int ProcessKeysServ(remote_global* ctx, key_event* caller, int mode) {
         return Refuse(ctx, -12, false);
       }
     }
-    // 17. Time-in.
+    // An employee who must clock in before a sale.
     if (ctx->ubState == ST_READY && ctx->swEmpNo != 0 && (ctx->ubEmpFlags & kEmpTimeInReq) && guarded &&
         !PassesTimeInGuard(&ev) && GetTmioStatus() != 1) {
       PutDbgSuperMacro4Ghost(67);
       return Refuse(ctx, -84, false);
     }
-    // 18. Mix and match is settled once before a tender.
+    // Mix and match is settled once before a tender.
     if (IsTender(kcode) || (kcode == 135 && ctx->ubState == ST_CHARGE)) {
       if (!ctx->ubMnmSettled) {
         ctx->ubMnmFinal = 1;
@@ -312,7 +320,7 @@ int ProcessKeysServ(remote_global* ctx, key_event* caller, int mode) {
       ctx->ubMnmSettled = 1;
     }
 
-    // 19.-20. Lookup and the handler.
+    // The state table's row for the key, and its handler.
     const status_entry* row = Lookup(ctx, &ev);
     xEventCon.ubFlags |= 0x02;
     TimerWake();
@@ -325,7 +333,8 @@ int ProcessKeysServ(remote_global* ctx, key_event* caller, int mode) {
     if (!finished_before && ctx->ubSaleEnd && ctx->ubVoidMode) ctx->ubVoidSaleEnded = 1;
     // The cash in drawer over its limit after a closed sale is a warning:
     // the sale is posted and printed and ends as any other, and the warning
-    // stays in the notification line once the screen is redrawn (step 30).
+    // stays in the notification line once the screen is redrawn (where the
+    // pass ends, below).
     const bool drawer_warning = result == -10;
     if (drawer_warning) {
       DispRegErr(ctx, -10);
@@ -333,7 +342,9 @@ int ProcessKeysServ(remote_global* ctx, key_event* caller, int mode) {
     }
 
     if (result < 0) {
-      // 21.
+      // A refused key: the mix-and-match settlement goes back, the error
+      // shows, a playing macro stops and the entry is cleared. -999 ends the
+      // key with nothing to show.
       MnmBackup(ctx, 1);
       if (result == -999) {
         ctx->ubTendSetAside = 0;
@@ -349,7 +360,8 @@ int ProcessKeysServ(remote_global* ctx, key_event* caller, int mode) {
       ChkClkPop(ctx, 0, 0, kcode);
       ctx->ubRedispatch = 0;
     } else {
-      // 22. The settlement this key made stays.
+      // A key that was taken: the settlement it made stays and the state
+      // moves on as the table row says.
       if (ctx->ubMnmBackup == 1) ctx->ubMnmBackup = 0;
       ctx->uwLastCode = uint16_t(kcode);
       ctx->uwLastCodeInState = uint16_t(kcode);
@@ -358,7 +370,7 @@ int ProcessKeysServ(remote_global* ctx, key_event* caller, int mode) {
         ctx->uwLastCodeInState = 0;
       }
     }
-    // 23. A pending pizza sequence admits only the tender keys.
+    // A pending pizza sequence admits only the tender keys.
     if (ctx->ubPizzaPending) {
       const int c = caller->swCode;
       if (!(c == 18 || c == 21 || c == 218 || c == 16 || (c >= 119 && c <= 134))) {
@@ -368,7 +380,9 @@ int ProcessKeysServ(remote_global* ctx, key_event* caller, int mode) {
       }
     }
 
-    // 24.-26. The after-key sequence.
+    // After the key: the lines are computed, an interrupted clerk comes
+    // back, the sale's lines are shown, mix and match is renewed and the
+    // bottom line redrawn.
     int popped = 0;
     if (result >= 0) {
       // A line that cannot be computed refuses the key: the lines computed
@@ -391,7 +405,8 @@ int ProcessKeysServ(remote_global* ctx, key_event* caller, int mode) {
     if ((kcode > 12 && kcode != 35 && ctx->ubState != ST_NULL && ctx->ubState != ST_LISTCHK) ||
         (ctx->ubState == ST_NULL && popped))
       ShowBottomLine(ctx);
-    // 27.-28.
+    // A finished sale drops its transaction options; the mode shown follows
+    // the state.
     if (ctx->ubSaleEnd) {
       PutDbgSuperMacro4Ghost(72);
       ctx->xTransOpt = trans_opt{};
@@ -409,7 +424,8 @@ int ProcessKeysServ(remote_global* ctx, key_event* caller, int mode) {
     }
 
     if (result < 0 || drawer_warning) {
-      // 30.
+      // The pass ends at a refused key, or with the drawer warning, shown
+      // again now that the screen is redrawn.
       if (result == -10 || drawer_warning) {
         char text[kDescriptorSize] = {};
         GetDescriptors(kTblErrMsg, -10, text);
@@ -417,13 +433,14 @@ int ProcessKeysServ(remote_global* ctx, key_event* caller, int mode) {
       }
       break;
     }
-    // 31. Link chains.
+    // Link chains.
     if (int rc = CheckLinks(ctx, &ev); rc < 0) {
       ReturnTendPrn(ctx);
       if (!IsMacroPlaying()) DispRegErr(ctx, rc);
       return rc;
     }
-    // 32.-33.
+    // The split payer's amount, the function list the key changed, and a
+    // note kept for after the key.
     if (ctx->ubSplitCnt != 0 && ctx->ubSplitIdx < ctx->ubSplitCnt && !ctx->ubSeatPayView) ShowSplitPayAmt(ctx);
     if (ctx->ubFuncListChange) {
       ctx->ubFuncListChange = 0;
@@ -433,11 +450,13 @@ int ProcessKeysServ(remote_global* ctx, key_event* caller, int mode) {
       ctx->ubDeferredNote = 0;
       DspNotification(ctx, ctx->acDeferredNote);
     }
-    // 34. Pending pizza pairs or a re-dispatch request run another pass.
+    // Pending pizza pairs or a re-dispatch request run another pass.
     if (ctx->xTransOpt.uwPizzaCnt == 0 && !ctx->ubRedispatch) break;
   }
 
-  // 35.-36.
+  // After the last pass: the seat mark lasts only through the seat,
+  // subtotal, macro and screen keys; the tender print set aside goes back
+  // when the key or its link failed (and for keys 40 to 50), else it is let go.
   const int kcode = caller->swCode;
   if (!(kcode == 209 || kcode == 218 || IsMacroKey(kcode) || (kcode >= 601 && kcode <= 800)))
     ctx->xTransOpt.ubSeatMark = 0;

@@ -121,8 +121,8 @@ void DrawerAlarm(timer_state& st, remote_global* own) {
   }
 }
 
-// Step 8: the serial line ring and the hand-off ring. False when the pass
-// ends here (a key handler runs).
+// The serial line ring and the hand-off ring, one job a pass. False when
+// the pass ends here (a key handler runs).
 bool Rings(timer_state& st, remote_global* own) {
   temp_serial_buff& sr = xTempSeialBuff;
   if (sr.ubBusy == 0 && sr.uwMark != sr.uwRead) {
@@ -269,7 +269,7 @@ void TimerPass(timer_state& st) {
   ++st.uwPass;
   CheckPrtSts();
   // The slow jobs keep their rhythm of one run per 50 passes even while a
-  // pass ends early (step 8 with a key handler running): the boundary is
+  // pass ends early (Rings with a key handler running): the boundary is
   // taken here, and its drawer and projection work waits for the next pass
   // that gets that far.
   if (st.uwPass > kSlowPasses) {

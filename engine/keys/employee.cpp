@@ -276,7 +276,8 @@ int ReopenClkCheck(remote_global* ctx) {
 
 namespace {
 
-// Step 12 of the EMPLOYEE key: the signed-on employee leaves.
+// The signed-on employee leaves: name, record and authority go, the
+// sign-off prints and the register closes.
 void SignOff(remote_global* ctx, const key_event* ev) {
   const int number = ctx->swEmpNo;
   ctx->swPrevEmpNo = int16_t(number);
@@ -307,7 +308,8 @@ void ResetFuncListStack(remote_global* ctx) {
   ctx->uwFuncListLevel = 0;
 }
 
-// Step 3 of the EMPLOYEE key: "0" signs the employee off.
+// The EMPLOYEE key with "0" signs the employee off: refused during a sale
+// (a clerk interrupt or the system pass aside), else as QUIT.
 int SignOffByZero(remote_global* ctx) {
   if (InSale(ctx) && !ClerkInterrupt() && !ctx->ubSysPass) return -178;
   ReturnTendPrn(ctx);

@@ -506,7 +506,7 @@ void EmptyTables(remote_global* ctx) {
   }
 }
 
-// Step 9: the interrupted employee's check is opened again and its lines
+// After a cancel: the interrupted employee's check is opened again and its lines
 // recalled. The cancelled sale is already posted: errors are only shown.
 void ReopenClerkCheck(remote_global* ctx) {
   uint8_t* head = ctx->pubClk;
@@ -657,14 +657,15 @@ int RegFuncCorr(remote_global* ctx, key_event* key) {
 }
 
 int RegFuncCancel(remote_global* ctx, key_event* key) {
-  // 1.-2.
+  // Not during a split payment; the key's status; a table's check only for
+  // an employee who may cancel a recalled check.
   if (ctx->ubSplitCnt != 0) return -67;
   uint32_t halo = 0;
   if (int rc = ChkFuncStatus(ctx, kFcCancel, &halo, 2); rc < 0) return rc;
   const bool table_check = ctx->ubChkOpen1 && ctx->ubChkOpen2;
   if (table_check && !(ctx->aubAuth[kAuthCorr] & kAuthCancelRecall)) return -83;
 
-  // 3.-4. The amount cancelled: a check's stored part is not this sale's.
+  // The amount cancelled: a check's stored part is not this sale's.
   // A refusal gives the tax block back as it was.
   uint8_t taxes_before[kTaxBlkSize];
   std::memcpy(taxes_before, ctx->aubTaxBlk, kTaxBlkSize);
@@ -683,7 +684,7 @@ int RegFuncCancel(remote_global* ctx, key_event* key) {
   }
   ClrTendPrn(ctx);
 
-  // 5. Checks go back to their masters; a check that cannot be given back
+  // Checks go back to their masters; a check that cannot be given back
   // is shown, and the cancel goes on.
   if (ctx->xTransOpt.ubFlags & kTransOptCombined) {
     CloseCombineChks(ctx, 0);
@@ -704,7 +705,7 @@ int RegFuncCancel(remote_global* ctx, key_event* key) {
       LateFailure(ctx, ReleaseCheck(ctx, F_CLK_INT, kClkIntCode, reinterpret_cast<const check_head*>(ctx->pubClk)->aubNumber));
   }
 
-  // 6. Posted, numbered and journalled together. Its paper is held until
+  // Posted, numbered and journalled together. Its paper is held until
   // then and kept as due with it, as a sale's is.
   const std::string name = KeyName(kFcCancel);
   const bool receipt = FkOn(ReadFuncKey(kFcCancel), fk::cancel::kPrintReceipt);
@@ -727,7 +728,7 @@ int RegFuncCancel(remote_global* ctx, key_event* key) {
     ctx->ubSaleEnd = 1;
     AddCancelLine(ctx, amount);
     Table(ctx)->printed = Table(ctx)->count;
-    // 7.
+    // The receipt where the key prints one, then the journal.
     if (receipt) {
       ctx->ulTendFlags |= kTfReceiptDue;
       key->swSubCode = kSubCodeHeader;
@@ -740,7 +741,8 @@ int RegFuncCancel(remote_global* ctx, key_event* key) {
   }
   if (const int rc = held.Release(); rc < 0) DispRegErr(ctx, rc);
 
-  // 8.
+  // The register is ready again: screen, pole display, kitchen and the
+  // box that names the cancel.
   ctx->ubState = ctx->ubPreState = ST_READY;
   InitRegLCD(ctx);
   ShowBottomLine(ctx);
@@ -749,12 +751,12 @@ int RegFuncCancel(remote_global* ctx, key_event* key) {
   char title[kDescriptorSize] = {};
   QuestionTitle(title, sizeof title);
   DspMessageBox(ctx, title, name.c_str(), 1);
-  // 9.
+  // An interrupted employee's check comes back, if there is one.
   if (!ctx->ubClkChkOpen)
     IsManager(ctx, 0);
   else
     ReopenClerkCheck(ctx);
-  // 10.
+  // No check stays open.
   ctx->ubChkOpen1 = 0;
   return 0;
 }

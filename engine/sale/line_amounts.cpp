@@ -110,7 +110,7 @@ int CalMulDiv(remote_global* ctx, const itemz_rec* rec, int32_t qty_amount[2]) {
 int PluItemz(remote_global* ctx, itemz_tbl* items, int index, tax_blk* taxes, itemz_work* work, int pass) {
   itemz_rec* rec = ItemRec(items, index);
   itemz_aux* aux = ItemAux(items, index);
-  // 1. The PLU and its status group.
+  // The PLU and its status group.
   if (rec->ubType == ITM_PLU && rec->uwPluRec > kNotFoundPluRec) return -37;
   price_plu_main plu{};
   if (int rc = GetFileRec(F_PLU, rec->uwPluRec, 1, &plu); rc < 0) return rc;
@@ -121,22 +121,23 @@ int PluItemz(remote_global* ctx, itemz_tbl* items, int index, tax_blk* taxes, it
   const bool gallonage = group[14] & stgrp::kGallonage;
   const bool memo = group[14] & stgrp::kMemo;
 
-  // 2. NV image to print.
+  // NV image to print.
   const long nv = BcdValue(group + stgrp::kNvImageByte, 1);
   if (nv >= 1 && nv <= 99 && (plu.ubFlags & kPluNvImage) && pxData != nullptr)
     pxData[sysvar::kBitmapPrintList + uint32_t(nv - 1)] = uint8_t(nv);
 
-  // 3. One unit at the unit price, scaled by the multiplier and divisor.
+  // One unit at the unit price, scaled by the multiplier and divisor.
   int32_t qa[2] = {100, rec->slPrice};
   if (int rc = CalMulDiv(ctx, rec, qa); rc < 0) return rc;
-  // 4. Weight W and units Q: amount = price x W x Q, quantity = 100 x W x Q.
+  // Weight W and units Q: amount = price x W x Q, quantity = 100 x W x Q.
   if (scaleable) {
     const i128 weight = rec->slQty;
     if (int rc = RoundRatio(i128(rec->slPrice) * weight * qa[0], 1000 * 100, ROUND_HALF_UP, &qa[1]); rc < 0)
       return rc;
     if (int rc = RoundRatio(weight * qa[0], 1000, ROUND_HALF_UP, &qa[0]); rc < 0) return rc;
   }
-  // 5.-6. Signs.
+  // Signs: a return turns the quantity over, and so does a correction or a
+  // void (not on a gallonage line); then the amount takes the line's sign.
   if (!gallonage) {
     if (rec->ubFlag2 & kItm2Return) qa[0] = -qa[0];
     if ((rec->ubFlag2 & (kItm2Corrected | kItm2PvVoid)) || (rec->ubFlag3 & kItm3VoidMode)) qa[0] = -qa[0];
@@ -152,7 +153,7 @@ int PluItemz(remote_global* ctx, itemz_tbl* items, int index, tax_blk* taxes, it
     if (total > kSaleAmountLimit || total < -kSaleAmountLimit) return -51;
   }
 
-  // 7. Taxable amounts and the line's taxes.
+  // Taxable amounts and the line's taxes.
   if (!memo) {
     Tax2Able(ctx, &work->slQty, rec, taxes, qa[1], pass);
     tax_able taxable;
@@ -162,7 +163,7 @@ int PluItemz(remote_global* ctx, itemz_tbl* items, int index, tax_blk* taxes, it
     std::memcpy(taxes->aslTax[0], amounts, sizeof amounts);
   }
 
-  // 8. Sale flags and the counters of a netting percent key.
+  // Sale flags and the counters of a netting percent key.
   if (!InPromotionPass(ctx)) {
     if (rec->ubFlag4 & kItm4NegPlu) ctx->ulTransKind |= 0x200;  // the sale has negative items
     const int key = rec->ubFlag2 >> 4;
@@ -173,7 +174,7 @@ int PluItemz(remote_global* ctx, itemz_tbl* items, int index, tax_blk* taxes, it
     }
   }
 
-  // 9. The line's computed values.
+  // The line's computed values.
   const bool netted = rec->ubTax & kItm28Netted;
   aux->slAmount = (netted && (rec->ubFlag3 & kItm3VoidMode)) ? -qa[1] : qa[1];
   aux->slBackupAmt = qa[1];
@@ -183,7 +184,7 @@ int PluItemz(remote_global* ctx, itemz_tbl* items, int index, tax_blk* taxes, it
   aux->ubDecimals = uint8_t((aux->ubDecimals & kAuxKpCorr) | (level & 0x1F));
   std::memcpy(aux->acDesc, plu.acDesc, sizeof aux->acDesc);
 
-  // 10. Mix and match.
+  // Mix and match.
   int result = 0;
   const int table = int(BcdValue(plu.aubMnmTable, 2));
   if (IsMNMValid(table, plu.aubPluCode)) {
@@ -193,7 +194,8 @@ int PluItemz(remote_global* ctx, itemz_tbl* items, int index, tax_blk* taxes, it
     if (rc == kItemzRedoMnm && found >= 0 && pass < 2) result = kItemzRedoMnm + found;
   }
 
-  // 11.
+  // While serving, a main item's group (no condiment's) is the one the next
+  // condiments follow.
   if (ctx->ubServe && !(group[13] & stgrp::kCondiment)) ctx->ubLastMainGroup = rec->ubGroup;
   return result;
 }

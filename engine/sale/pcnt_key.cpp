@@ -165,9 +165,9 @@ int RegFuncPcnt(remote_global* ctx, key_event* ev) {
   reg_pend& pend = ctx->xPendReg;
   const int code = ev->swCode;
   if (code < kFuncPcnt1 || code > kFuncPcnt10) return -67;
-  // 1.
+  // Nothing to take a percentage of: no open line, or a split payment runs.
   if (t->count <= ctx->uwFirstOpen || ctx->ubSplitCnt != 0) return -67;
-  // 2.
+  // The keyed value and the key's programme.
   uint8_t sizes[2] = {};
   int32_t v = 0;
   if (int rc = ChkInput(ev, sizes, &v, 0); rc < 0) return rc;
@@ -179,22 +179,22 @@ int RegFuncPcnt(remote_global* ctx, key_event* ev) {
   const bool surcharge = FkOn(k, fk::pcnt::kPlus);
   const bool open = FkOn(k, fk::pcnt::kOpen);
   const bool doit = FkOn(k, fk::pcnt::kDoItDiscount);
-  // 3.
+  // A selective key discounts by the mix-and-match table whose number is keyed.
   if (FkOn(k, fk::pcnt::kSelective)) {
     if (v == 0) return -22;
     const alloc_para* a = MemAllocRec();
     if (a == nullptr || v > a->uwMnmTables) return -51;
     return FuncSelective(ctx, v, code);
   }
-  // 4.
+  // An amount key other than DO IT takes no decimal point.
   if (amount && !doit && decimals > 0) return -67;
-  // 5.
+  // The key's programmed value: the preset, or the limit of an open key.
   int32_t r = 0;
   if (int rc = BcdChg(UL, k.aubAmount, 4, &r, 4); rc < 0) return rc;
   ConsoleTrace("sl_halo = %d\n\r", r);
-  // 6.
+  // A sale key that allows one discount only, once it was given.
   if (sale && FkOn(k, fk::pcnt::kOnlyOne) && !doit && ctx->ubOneDiscGiven && CheckOneSbtl(ctx)) return -166;
-  // 7. The sale coupon sets the subtotal mark itself; a refusal below gives it back.
+  // The sale coupon sets the subtotal mark itself; a refusal below gives it back.
   const uint8_t subtotal_before = pend.ubSubtotal;
   if (sale && amount && FkOn(k, fk::pcnt::kCouponsWithoutSbtl)) pend.ubSubtotal = 1;
   auto refuse = [&](int rc) {
@@ -202,17 +202,19 @@ int RegFuncPcnt(remote_global* ctx, key_event* ev) {
     return rc;
   };
   const bool subtotal = pend.ubSubtotal;
-  // 8.
+  // With ubTendStep at 2 only an amount key or a key after the subtotal.
   if (!doit && ctx->ubTendStep == 2 && !amount && !subtotal) return refuse(-67);
-  // 9.
+  // An inactive key; a key that needs the manager.
   if (FkOn(k, fk::pcnt::kInactive)) return refuse(-29);
   if (FkOn(k, fk::pcnt::kManager) && !IsManager(ctx, 1)) return refuse(-32);
-  // 10.
+  // The focused line the key works on.
   const int focus = GetItemzFromFocus(ctx);
   if (focus < 0 || focus >= t->count) return refuse(-67);
   ctx->swFocusItem = int16_t(focus);
   const itemz_rec* target = ItemRec(t, focus);
-  // 11.
+  // An item key on a PLU line: the PLU's status group must allow the
+  // discount (or surcharge), the line must be no negative item, nor a
+  // promotion line before the subtotal.
   if (IsPlu(target)) {
     uint8_t group[stgrp::kSize] = {};
     LineStatusGroup(target, group);
@@ -223,14 +225,16 @@ int RegFuncPcnt(remote_global* ctx, key_event* ev) {
       if (surcharge && !(group[15] & 0x40)) return refuse(-141);  // "22. ALLOW SURCHARGE?"
     }
   }
-  // 12.
+  // A sale key needs the subtotal. An item rate key is refused after the
+  // subtotal, and on a line with no positive amount unless it is a void or
+  // a return.
   if (sale && !subtotal) return refuse(-56);
   if (!sale && !amount) {
     if (subtotal) return refuse(-67);
     if (!(target->ubFlag3 & kItm3VoidMode) && !(target->ubFlag2 & kItm2Return) && ItemAux(t, focus)->slAmount <= 0)
       return refuse(-4);
   }
-  // 13.
+  // After a pending multiplication only an amount key, and only on whole units.
   itemz_rec line{};
   itm_pcnt* pl = AsPcnt(&line);
   if (pend.ubFlags & kPendMult) {
@@ -244,7 +248,9 @@ int RegFuncPcnt(remote_global* ctx, key_event* ev) {
     if (qty % unit != 0) return refuse(-67);
     pl->ubFlags |= kPcnt44Mult;
   }
-  // 14.
+  // The value: DO IT's difference between what the customer pays and the
+  // sale, the preset, or the keyed value within the key's limit (a manager
+  // overrides a refusal).
   int32_t value = 0;
   if (doit) {
     // The amount the customer pays: without it the whole sale would go.
@@ -271,12 +277,13 @@ int RegFuncPcnt(remote_global* ctx, key_event* ev) {
       if (int rc = FuncKeyHaloChk(r, value); rc < 0)
         if (int ok = OverrideOk(ctx, k, rc); ok < 0) return refuse(ok);
   }
-  // 15.
+  // A sale amount key in void mode goes the other way.
   if (sale && amount && !doit && ctx->ubVoidMode) value = -value;
-  // 16.
+  // The lines the key covers.
   int start = 0, end = 0;
   if (int rc = SetPcntRange(ctx, &k, &start, &end); rc < 0) return refuse(rc);
-  // 17.
+  // An item key that allows one only: refused when the item has a line of
+  // this key already.
   if (!sale && FkOn(k, fk::pcnt::kOnlyOne)) {
     const int next = NextMainPlu(t, start + 1);
     for (int i = start + 1; i < next; ++i) {
@@ -285,7 +292,7 @@ int RegFuncPcnt(remote_global* ctx, key_event* ev) {
     }
   }
   const bool coupon = !sale && amount && !surcharge;
-  // 19. The seat of the line.
+  // The seat of the line.
   uint8_t seat = 0;
   for (int i = start; i < end; ++i) {
     const itemz_rec* p = ItemRec(t, i);
@@ -301,7 +308,7 @@ int RegFuncPcnt(remote_global* ctx, key_event* ev) {
   } else if (sale) {
     seat = PaySeat(ctx) ? ctx->ubCurrentSeat : 0;
   }
-  // 20.
+  // The percentage line.
   line.ubType = ITM_PCNT;
   line.ubSeat = seat;
   pl->uwCode = uint16_t(code);
@@ -312,7 +319,7 @@ int RegFuncPcnt(remote_global* ctx, key_event* ev) {
   if (sale) line.ubFlag3 |= kItm3SaleDisc;
   else pl->ubLastGroup = ctx->ubLastMainGroup;
   if (TraySale(ctx)) pl->ubFlags |= kPcnt44Tray;
-  // 21. One line per seat that holds items, decided before anything is inserted.
+  // One line per seat that holds items, decided before anything is inserted.
   int max_seat = -1;
   bool has[256] = {};
   if (sale && FkOn(k, fk::pcnt::kAutoCheckSeat) && ctx->ubChkOpen1) {
@@ -323,7 +330,7 @@ int RegFuncPcnt(remote_global* ctx, key_event* ev) {
       for (int s = 0; s <= max_seat; ++s)
         if (!has[s]) return refuse(-4);
   }
-  // 17. (mark) and 18.: from here on the key is accepted.
+  // The item takes the key's mark; from here on the key is accepted.
   const uint8_t start_flag2 = ItemRec(t, start)->ubFlag2;
   if (!sale) ItemRec(t, start)->ubFlag2 = uint8_t((start_flag2 & ~kItm2PcntKeyMask) | KeyBits(code));
   const reg_pend pend_before = pend;
@@ -370,7 +377,7 @@ int RegFuncPcnt(remote_global* ctx, key_event* ev) {
     ctx->ubPreState = pre_before;
     return refuse(rc);
   }
-  // 23.
+  // A key programmed for validation asks for it.
   if (ChkValidStatus(code, 2, 0)) pend.ubFlags2 |= kPend2Valid;
   xValBuf.ubKind = kValKindItem;
   return 0;
@@ -382,17 +389,18 @@ int AddSelectiveDisc(remote_global* ctx, int line, int32_t price, int code, int 
   *amount = 0;
   if (line < 0 || line >= t->count || setqty <= 0) return -67;
   itemz_rec* r = ItemRec(t, line);
-  // 1.
+  // A line that has its selective discount and no quantity to add: done.
   if ((Byte52(r) & kItm52SelDisc) && qty == 0) return 0;
   const int32_t size = std::abs(qty);
   const int32_t units = size / 100;
   const int32_t whole = size - size % (int32_t(setqty) * 100);
   // A line without a complete set gets no zero-amount discount line.
   if (whole == 0 && units % setqty == 0) return 0;
-  // 3. (first, so that an overflow changes nothing) The table's price per complete set.
+  // The table's price per complete set, worked out before anything changes
+  // so that an overflow changes nothing.
   const int64_t disc = int64_t(price) * (whole / (int64_t(setqty) * 100));
   if (disc > INT32_MAX) return -51;
-  // 2. The rest that makes no set is split off first; the mark goes on
+  // The rest that makes no set is split off; the mark goes on
   // afterwards so that the split-off rest does not carry it.
   if (const int32_t rest = units % setqty; rest != 0) {
     key_event split{};
@@ -405,7 +413,7 @@ int AddSelectiveDisc(remote_global* ctx, int line, int32_t price, int code, int 
     r = ItemRec(t, line);
   }
   Byte52(r) |= kItm52SelDisc;
-  // 4.
+  // The discount line goes after the item, which takes the key's mark.
   itemz_rec sel{};
   itm_pcnt* sp = AsPcnt(&sel);
   sel.ubType = ITM_PCNT;
@@ -430,7 +438,7 @@ int AddSelectiveDisc(remote_global* ctx, int line, int32_t price, int code, int 
     ResetResume(t);
     return rc;
   }
-  // 5.
+  // The lines are computed again as after a key.
   key_event key{};
   key.ulSource = 1;
   key.swCode = int16_t(code);
@@ -443,7 +451,7 @@ int AddSelectiveDisc(remote_global* ctx, int line, int32_t price, int code, int 
 }
 
 int FuncSelective(remote_global* ctx, int table, int code) {
-  // 1.
+  // The mix-and-match table, which must be a select-all table, and its price.
   mnm_table rec{};
   if (int rc = GetFileRec(F_MNM_TBL, uint16_t(table - 1), 1, &rec); rc < 0) return rc;
   if (rec.ubType != MNM_SELECTALL) return Opt(gen::kSuppressSelDiscountError) ? 0 : -210;
@@ -453,7 +461,7 @@ int FuncSelective(remote_global* ctx, int table, int code) {
   const int entries = a ? std::min<int>(a->uwMnmItems, 99) : 0;
   itemz_tbl* t = ctx->pxItemzTbl;
   static constexpr uint8_t kEmpty[9] = {};
-  // 2.
+  // Each entry of the table: the units of its PLU in the sale.
   for (int e = 0; e < entries; ++e) {
     const mnm_entry& entry = rec.axEntry[e];
     if (std::memcmp(entry.aubCode, kEmpty, sizeof kEmpty) == 0) continue;
@@ -469,7 +477,7 @@ int FuncSelective(remote_global* ctx, int table, int code) {
     for (int i = ctx->uwFirstOpen; i < t->count; ++i)
       if (qualifies(i)) units += std::llabs(int64_t(ItemRec(t, i)->slQty)) / 100;
     if (units < setqty) continue;
-    // 3. Complete sets only, line by line in table order.
+    // Complete sets only, line by line in table order.
     const int64_t target = units - units % setqty;
     int64_t done = 0;
     for (int i = ctx->uwFirstOpen; i < t->count && done < target; ++i) {
@@ -480,6 +488,5 @@ int FuncSelective(remote_global* ctx, int table, int code) {
       done += (std::abs(qty) / 100) / setqty * setqty;
     }
   }
-  // 4.
   return 0;
 }

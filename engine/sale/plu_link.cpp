@@ -172,7 +172,7 @@ int GetLinkPlu(const itemz_rec* line, uint8_t code[kPluCodeLen]) {
 int CheckPluLink(remote_global* ctx, key_event* ev) {
   itemz_tbl* t = ctx->pxItemzTbl;
   if (t == nullptr || t->items == nullptr) return 0;
-  // 1. The line the last key registered.
+  // The line the last key registered.
   int index = t->count - 1;
   if (t->insert < t->count) {
     index = t->insert;
@@ -181,7 +181,7 @@ int CheckPluLink(remote_global* ctx, key_event* ev) {
   if (t->count <= ctx->uwFirstOpen || index < 0) return 0;
   const int look = t->count > 1 ? LinkLine(t, index) : index;
 
-  // 2. A single-item sale closes at once.
+  // A single-item sale closes at once.
   if (ctx->ubSeatState & kSeatSingleItem) {
     *ev = key_event{};
     ev->ulSource = 1;
@@ -190,7 +190,7 @@ int CheckPluLink(remote_global* ctx, key_event* ev) {
     return 0;
   }
 
-  // 3. A link PLU that waited for its PLU's function list to open.
+  // A link PLU that waited for its PLU's function list to open.
   for (int i = t->count - 1; i >= 0; --i) {
     // Looked for on every key.
     i = PassLines(t, i, -1, -1, [](const itemz_rec* r) { return !(r->aubReg[kItmRegByte52] & kItm52LinkWait); });
@@ -206,7 +206,7 @@ int CheckPluLink(remote_global* ctx, key_event* ev) {
     return kLinkChained;
   }
 
-  // 4.-6. Only a PLU key that registered a PLU that was found chains. A
+  // Only a PLU key that registered a PLU that was found chains. A
   // full table refuses only what would follow: the PLU that took the last
   // line stays registered without an error.
   if (ev->swCode != kCodePlu && ev->swCode != keycode::kPlu && ev->swCode != keycode::kKbdPlu) return 0;
@@ -214,7 +214,7 @@ int CheckPluLink(remote_global* ctx, key_event* ev) {
   itemz_rec* line = ItemRec(t, look);
   if (line->ubType != ITM_PLU || line->uwPluRec > kNotFoundPluRec) return 0;
 
-  // 7.
+  // The PLU's function list (none while an order is replayed).
   price_plu_main plu{};
   if (int rc = GetFileRec(F_PLU, line->uwPluRec, 1, &plu); rc != 1) return rc < 0 ? rc : -37;
   uint16_t list = 0;
@@ -222,7 +222,7 @@ int CheckPluLink(remote_global* ctx, key_event* ev) {
     if (int rc = BcdChg(UI, plu.aubFuncList, 2, &list, 2); rc < 0) return rc;
 
   uint8_t link[kPluCodeLen];
-  // 8. The function list opens first; the link PLU follows on the next pass.
+  // The function list opens first; the link PLU follows on the next pass.
   if (list != 0) {
     if (full || ctx->uwFuncListLevel + 1 > kTopListLevel) return -5;
     if (int rc = GetLinkPlu(line, link); rc < 0) return rc;
@@ -234,7 +234,7 @@ int CheckPluLink(remote_global* ctx, key_event* ev) {
     return kLinkChained;
   }
 
-  // 9. A merchandise return does not bring its link PLU.
+  // A merchandise return does not bring its link PLU.
   if (line->ubFlag2 & kItm2Return) return 0;
   if (int rc = GetLinkPlu(line, link); rc < 0) return rc;
   if (IsZeroCode(link)) {

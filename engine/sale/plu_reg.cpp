@@ -189,7 +189,7 @@ int PLU2Buff(remote_global* ctx, key_event* key) {
   reg_pend& pend = ctx->xPendReg;
   const bool ord = IsOrdContext(ctx);
 
-  // 2.
+  // A full item table; a decimal point in the code.
   if (t->count >= t->capacity) return -5;
   if ((key->ubFlags & kKeyEvDecimalPoint) || std::strchr(key->acDigits, '.')) return -4;
 
@@ -211,21 +211,21 @@ int PLU2Buff(remote_global* ctx, key_event* key) {
     ctx->ubCondState = cond_before;
     return rc;
   };
-  // 3. PRICE CHG registers as a keyed code at the new price.
+  // PRICE CHG registers as a keyed code at the new price.
   key_event ev = *key;
   int mode = 0;
   if (ev.swCode == kFuncPriceChg) {
     mode = 2;
     ev.swCode = kFuncPlu;
   }
-  // 4. A keyed code is no amount; a PLU key's digits are.
+  // A keyed code is no amount; a PLU key's digits are.
   int32_t entered = 0;
   uint8_t sizes[2];
   if (int rc = ChkInput(&ev, sizes, &entered, ev.swCode == kFuncPlu); rc < 0) return refuse(rc);
   int32_t repeat_price = 0;
   if (ev.acDigits[0] == '\0' && mode == 0) ChkRepeat(ctx, &ev, &repeat_price, &mode);
 
-  // 5.
+  // The PLU record of the code, and the price an in-store barcode carries.
   price_plu_main plu{};
   uint16_t recno = 0;
   int32_t embedded = 0;
@@ -233,7 +233,7 @@ int PLU2Buff(remote_global* ctx, key_event* key) {
   itemz_rec rec{};
   rec.uwPluRec = recno;
 
-  // 6. Direct multiplication: the digits keyed before a preset PLU are its quantity.
+  // Direct multiplication: the digits keyed before a preset PLU are its quantity.
   if ((plu.ubFlags & kPluPreset) && Opt(gen::kDirectMultEnable) && ctx->acMultText[0] != '\0' &&
       (IsPluKey(ev.swCode) || (ev.swCode == kFuncPlu && FromScanner()))) {
     const char* text = ev.swCode == kFuncPlu ? ctx->acMultText : ev.acDigits;
@@ -255,7 +255,7 @@ int PLU2Buff(remote_global* ctx, key_event* key) {
     ctx->acMultText[0] = '\0';
   }
 
-  // 7. The first PLU after PRICE CHG only names the PLU to change.
+  // The first PLU after PRICE CHG only names the PLU to change.
   if (mode != 2) {
     if (pend.ubFlags2 & kPend2PriceChg) {
       if (!(plu.ubFlags & kPluPreset) || !(plu.ubFlags & kPluPriceChange)) return refuse(-67);
@@ -265,7 +265,7 @@ int PLU2Buff(remote_global* ctx, key_event* key) {
     std::memset(ctx->aubPriceChgCode, 0, sizeof ctx->aubPriceChgCode);
   }
 
-  // 8.
+  // The PLU's status group.
   uint16_t status = 0;
   if (int rc = BcdChg(UI, plu.aubStatus, 2, &status, 2); rc < 0) return refuse(rc);
   if (status == 0) return refuse(-112);
@@ -278,21 +278,22 @@ int PLU2Buff(remote_global* ctx, key_event* key) {
   const bool waste = ctx->ubSaleMode & kSaleModeWaste;
   const bool promo = pend.ubFlags & kPendPromo;
 
-  // 9.
+  // The stock of a PLU whose group counts it.
   if ((group[kSgKind] & kSgStock) && ctx->ubState != ST_PROMO)
     if (int rc = ChkStock(ctx, &ev, &plu, recno, &rec); rc < 0) return refuse(rc);
-  // 10.
+  // A group that needs the manager.
   if ((group[kSgMisc] & kSgManager) && !IsManager(ctx, 1)) return refuse(-32);
-  // 11. "29. COMP. SEAT# FOR EACH ENTRY", or a check whose tracking file asks for seats.
+  // A seat number first: "29. COMP. SEAT# FOR EACH ENTRY", or a check whose tracking file asks for seats.
   const bool seats = (ctx->aubAuth[16] & 0x80) || (ctx->ubChkOpen1 && (ctx->ubSeatState & kSeatRequired));
   if (seats && !(ctx->ubSeatState & kSeatEntered) && !condiment) return refuse(-20);
-  // 12.-15.
+  // A condiment still due; a negative gallonage item; a negative item that
+  // needs the manager; a weight for an item that is not scaleable.
   if ((ctx->ubCondState & kCondRequired) && !condiment) return refuse(-13);
   if (negative && gallonage) return refuse(-35);
   if (negative && Opt(gen::kMgrNegativeSales) && !ctx->ubVoidMode && !IsManager(ctx, 1)) return refuse(-32);
   if ((pend.ubFlags & kPendWeight) && !scaleable) return refuse(-133);
 
-  // 16. A condiment belongs to the main item at or before the focused line.
+  // A condiment belongs to the main item at or before the focused line.
   int focus = -1, anchor = -1, main_item = -1;
   if (condiment) {
     // The focused line is a printed line.
@@ -310,7 +311,7 @@ int PLU2Buff(remote_global* ctx, key_event* key) {
     if ((main_item == 0 && (m->ubFlag2 & kItm2PvVoid)) || !IsPlu(m)) return refuse(-76);
   }
 
-  // 17.
+  // The price: keyed, repeated, carried by the code, or the preset.
   rec.uwStatus = status;
   int32_t price = mode == 1 ? repeat_price : entered;
   int price_mode = mode;
@@ -320,7 +321,7 @@ int PLU2Buff(remote_global* ctx, key_event* key) {
   }
   if (int rc = MkPrice(ctx, &ev, &plu, &price, &rec, price_mode); rc < 0) return refuse(rc);
 
-  // 18. Promo gives away what the sale holds at that price.
+  // Promo gives away what the sale holds at that price.
   if (ctx->ubState == ST_PROMO) {
     int32_t quantity = 100, factor = 0;
     if (pend.ubFlags & kPendMult)
@@ -331,13 +332,14 @@ int PLU2Buff(remote_global* ctx, key_event* key) {
     if (!found) return refuse(-37);
     if (sold < quantity) return refuse(-51);
   }
-  // 19.
+  // A price carried by the code marks an in-store item.
   if (embedded != 0) {
     price = embedded;
     rec.ubFlag30 |= kItm30InStore;
   }
 
-  // 20.-22.
+  // The PLU's sale checks, a return over its limit, the sale's amount limit
+  // (and a check's deposit where sales may not exceed it), an inactive PLU.
   if (int rc = ChkPluSale(ctx, &rec, group, price, mode); rc < 0) return refuse(rc);
   if ((pend.ubFlags & kPendReturn) && pend.slHalo != 0 && price > pend.slHalo) return refuse(-26);
   const int64_t total = int64_t(SaleRunningTotal(ctx)) + price;
@@ -347,7 +349,7 @@ int PLU2Buff(remote_global* ctx, key_event* key) {
     return refuse(-51);
   if ((plu.ubFlags & kPluInactive) || (group[kSgSale] & kSgInactive)) return refuse(-29);
 
-  // 23. The item record.
+  // The item record.
   std::memcpy(rec.aubCode, plu.aubPluCode, kPluCodeLen);
   if (!(group[kSgPrint] & kSgDisplay)) rec.ubFlag2 |= kItm2NoDisp;
   if (!(group[kSgPrint] & kSgJournal)) rec.ubFlag3 |= kItm3NoJournal;
@@ -387,7 +389,7 @@ int PLU2Buff(remote_global* ctx, key_event* key) {
     rec.ubFlag30 |= kItm30Held;
   if (ord && (group[kSgKind] & stgrp::kMemo)) rec.aubReg[kItmRegByte52] |= kItm52Memo;
 
-  // 24. Where the line goes.
+  // Where the line goes.
   const uint16_t computed = t->computed, resume = t->resume;
   int index = t->count;
   int ins_mode = kInsAppend;
@@ -465,29 +467,32 @@ int PLU2Buff(remote_global* ctx, key_event* key) {
     t->resume = uint16_t(at + 1);
   }
 
-  // 25.
+  // A main item's group is the one the next condiments follow; a condiment
+  // settles its main item and marks it as having condiments.
   if (!condiment) {
     ctx->ubLastMainGroup = rec.ubGroup;
   } else {
     if (ItemRec(t, main_item)->slMult == 0) SettleCondimentMain(ctx, main_item);
     ItemRec(t, main_item)->ubFlag30 |= kItm30SubCon;
   }
-  // 26.
+  // A group that requires a condiment makes it due; a group that validates
+  // asks for the validation.
   if (group[kSgSale] & kSgCondReq)
     ctx->ubCondState |= kCondRequired;
   else
     ctx->ubCondState &= uint8_t(~kCondRequired);
   if (group[kSgAllow] & stgrp::kCompValidation) pend.ubFlags2 |= kPend2Valid;
-  // 27.
+  // The kitchen entry (not for waste or promotion).
   if (!waste && !promo) {
     if (ins_mode != kInsAppend || appended) ConsoleTrace("SaveKitem. (%d)\n\r", appended ? waiting.printed : index);
     // With the kitchen table full the item stays registered without kitchen
     // output, and the operator is told.
     if (int rc = SaveKitem(ctx, index); rc < 0) DispRegErr(ctx, rc);
   }
-  // 28.
+  // Levels, modifiers and the kitchen period go back to their defaults as
+  // the level options ask.
   CheckLevels(ctx, 0, 1, key->swCode);
-  // 29.
+  // The state, the seat and the validation kind after an item.
   ctx->ubState = ctx->ubPreState = waste ? ST_WASTE : ST_START;
   if ((group[kSgSale] & kSgSingle) && !(ctx->ubSeatState & kSeatItemDone)) ctx->ubSeatState |= kSeatSingleItem;
   ctx->ubSeatState |= kSeatItemDone;
@@ -495,7 +500,7 @@ int PLU2Buff(remote_global* ctx, key_event* key) {
   ctx->ubCurrentSeat = seat;
   ctx->uwFreeItemIdx = 0;
   xValBuf.ubKind = waste ? kValKindWaste : kValKindPlu;
-  // 30.
+  // Mix and match for the new line.
   int16_t mnm = -1;
   if (int rc = CheckMNM(ctx, ItemRec(t, index), 1, 0, &mnm); rc < 0) return rc;
   return 0;

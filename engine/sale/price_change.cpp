@@ -69,12 +69,12 @@ int ChangePluPrice(remote_global* ctx, const uint8_t code[kPluCodeLen], int32_t 
 }  // namespace
 
 int RegFuncPriChg(remote_global* ctx, key_event* key) {
-  // 1.
+  // The key's status.
   uint32_t amount = 0;
   if (int rc = ChkFuncStatus(ctx, kFuncPriceChg, &amount, 2); rc < 0) return rc;
   reg_pend& pend = ctx->xPendReg;
 
-  // 2. First press.
+  // First press: the change begins; the next PLU names the PLU to change.
   if (!(pend.ubFlags2 & kPend2PriceChg)) {
     if (key->acDigits[0] != '\0') return -4;
     // A PLU named for an earlier change that never finished is not this one's.
@@ -87,12 +87,12 @@ int RegFuncPriChg(remote_global* ctx, key_event* key) {
     return 0;
   }
 
-  // 3.
+  // Second press: a price keyed for a PLU named.
   const bool named = std::any_of(std::begin(ctx->aubPriceChgCode), std::end(ctx->aubPriceChgCode),
                                  [](uint8_t b) { return b != 0; });
   if (key->acDigits[0] == '\0' || !named) return -3;
 
-  // 4. The price is whole digits in the smallest unit and must fit a PLU price.
+  // The price is whole digits in the smallest unit and must fit a PLU price.
   const size_t len = strnlen(key->acDigits, sizeof key->acDigits - 1);
   if ((key->ubFlags & kKeyEvDecimalPoint) || !AllDigits(key->acDigits, len)) return -4;
   char digits[sizeof key->acDigits] = {};
@@ -107,11 +107,11 @@ int RegFuncPriChg(remote_global* ctx, key_event* key) {
   if (int rc = BcdChg(UA, code, kPluCodeLen, ev.acDigits, 2 * kPluCodeLen + 1); rc < 0) return rc;
   ctx->slPriceChgPrice = price;
 
-  // 5.-6. A refused registration changes no programmed price.
+  // A refused registration changes no programmed price.
   int rc = RegFuncPlu(ctx, &ev);
   if (rc >= 0) rc = ChangePluPrice(ctx, code, price, rc);
 
-  // 7.
+  // The change is over, taken or refused.
   std::memset(ctx->aubPriceChgCode, 0, sizeof ctx->aubPriceChgCode);
   ctx->slPriceChgPrice = 0;
   pend.ubFlags2 &= uint8_t(~kPend2PriceChg);

@@ -155,7 +155,7 @@ void ClrSplitPay(remote_global* ctx) {
 }
 
 void RegClear(remote_global* ctx, int show) {
-  // 1. Add check: drop the combined checks collected so far.
+  // Add check: drop the combined checks collected so far.
   if (ctx->ubState == ST_ADDCHK && ctx->ubAddChkStep != 1) {
     ClearRegDisplay(ctx);
     if (ctx->xTransOpt.ubCombinedCnt) {
@@ -169,7 +169,9 @@ void RegClear(remote_global* ctx, int show) {
     ClrRegVariables(ctx, 0, &empty);
     ctx->ubPreState = ctx->ubState = ST_READY;
   }
-  // 2.-4.
+  // The lines of the interrupted key go, CLEAR drops what was keyed for the
+  // next item, the display block is reset (a split tender keeps its amount)
+  // and the state before the key returns.
   RecoverItemz(ctx);
   if (show) DropPendingEntry(ctx);
   {
@@ -180,17 +182,20 @@ void RegClear(remote_global* ctx, int show) {
     ctx->aubDispBlk[4] |= kDispResetBit;
   }
   RestorePreStatus(ctx);
-  // 5.-7. A non-add number entered stays for the whole transaction.
+  // The seat mark goes once nothing is under way (a non-add number entered
+  // stays for the whole transaction); the levels go back; a split payment
+  // that has not begun ends.
   if (InNullOrReady(ctx)) ctx->xTransOpt.ubFlags &= uint8_t(~kTransOptSeat);
   ctx->uwLastCodeInState = 0;
   CheckLevels(ctx, 0, 1, 0);
   if (ctx->ubSplitCnt != 0 && ctx->ubSplitIdx == 0 && ctx->ubState != ST_SPLTEND) ClrSplitPay(ctx);
-  // 8. A finished sale ends here.
+  // A finished sale ends here.
   if (ctx->ubSaleEnd) {
     InitSaleTrans(ctx, 0);
     if (ctx->ubState != ST_NULL) TrainClkOnOff(ctx, 1);
   }
-  // 9.-11.
+  // The register display is cleared when nothing is under way; a RAPO
+  // without its overlay and a paid recall end here.
   const bool overlay = pxData != nullptr && GetPgmU32(sysvar::kFuncListOverlay) != 0;
   if (InNullOrReady(ctx) || ctx->ubState == ST_PAIDRECALL || (ctx->ubState == ST_RAPO && !overlay))
     ClearRegDisplay(ctx);
@@ -205,7 +210,7 @@ void RegClear(remote_global* ctx, int show) {
     key_event empty{};
     ClrRegVariables(ctx, 0, &empty);
   }
-  // 12. The notification line says who is signed on.
+  // The notification line says who is signed on.
   if (show) {
     char text[kDescriptorSize] = {};
     if (ctx->swEmpNo == 0) {

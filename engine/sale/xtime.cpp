@@ -53,15 +53,15 @@ int MultiplyAgain(const uint8_t product[kRealLen], int32_t v, int d, uint8_t nex
 }  // namespace
 
 int RegFuncXTime(remote_global* ctx, key_event* key) {
-  // 1. The key replaces direct multiplication.
+  // The key replaces direct multiplication.
   if (Opt(gen::kDirectMultEnable)) ctx->acMultText[0] = '\0';
-  // 2.
+  // Without digits the key opens the X/TIME information screen.
   if (key->acDigits[0] == '\0') {
     XTimeDisplayMain();
     return 0;
   }
 
-  // 3.
+  // The keyed quantity: its digits and decimals within bounds, never zero.
   uint8_t sizes[2];
   int32_t v = 0;
   if (int rc = ChkInput(key, sizes, &v, 0); rc < 0) return rc;
@@ -72,7 +72,7 @@ int RegFuncXTime(remote_global* ctx, key_event* key) {
   if (d > kMaxDecimals || digits > kMaxDigits) return -51;
   // A zero quantity or divisor would read as "none pending" and sell one item.
   if (v == 0) return -51;
-  // 4. The limit counts in thousandths.
+  // The limit counts in thousandths.
   if (const long limit = OptBcdValue(gen::kQtyLimitForXTime); limit != 0) {
     const long thousandths = long(v) * PowerN(10, point ? kMaxDecimals - d : kMaxDecimals);
     if (thousandths > limit) return -26;
@@ -85,7 +85,7 @@ int RegFuncXTime(remote_global* ctx, key_event* key) {
   reg_pend& pend = ctx->xPendReg;
 
   if (pend.slMult == 0) {
-    // 5. First X/TIME.
+    // First X/TIME.
     uint8_t product[kRealLen] = {};
     if (multiple) {
       const int32_t scale = PowerN(10, keyed_dec);
@@ -97,10 +97,10 @@ int RegFuncXTime(remote_global* ctx, key_event* key) {
     if (split_allowed) ctx->aslXTimeSplit[0] = v;
     Notify(ctx, key->acDigits);
   } else if (pend.slDiv != 0) {
-    // 6.
+    // A split price is pending already.
     return -67;
   } else if (multiple) {
-    // 7. Multiplied again.
+    // Multiplied again.
     uint8_t next[kRealLen];
     int32_t mult = 0;
     int decimals = 0;
@@ -111,7 +111,7 @@ int RegFuncXTime(remote_global* ctx, key_event* key) {
     pend.ubMultDec = uint8_t(decimals);
     Notify(ctx, key->acDigits);
   } else {
-    // 7. Split price.
+    // Split price: the second figure divides.
     if (!split_allowed) return -100;
     pend.slDiv = keyed;
     pend.ubDivDec = keyed_dec;
@@ -120,7 +120,7 @@ int RegFuncXTime(remote_global* ctx, key_event* key) {
     std::snprintf(operands, sizeof operands, "%d/%d", ctx->aslXTimeSplit[0], ctx->aslXTimeSplit[1]);
     Notify(ctx, operands);
   }
-  // 8.
+  // A multiplication is pending.
   ctx->ubState = ST_MULTI;
   pend.ubFlags |= kPendMult;
   return 0;

@@ -154,7 +154,11 @@ bool MoreSplitPayers(const remote_global* ctx) {
   return ctx->ubSplitCnt != 0 && ctx->ubSplitIdx + 1 < ctx->ubSplitCnt;
 }
 
-// Steps 1-10: the checks of the key before the amount due.
+// The checks of the key before the amount due: a guest check printed first
+// where the option asks, the clerk's drawer, a deposit's manager, a
+// compulsory guest check, who may pay the open check, the keys split payers
+// may use, held items and eat-in, a pending misc tender or print key; then
+// the keyed amount and the tray subtotal.
 int CheckKey(remote_global* ctx, key_event* ev, tender_work& w) {
   const int k = w.key;
   ctx->uwLastCode = uint16_t(k);
@@ -218,7 +222,9 @@ int CheckKey(remote_global* ctx, key_event* ev, tender_work& w) {
   return 0;
 }
 
-// Steps 11-17: the amount due, its rounding and the first line to post.
+// The amount due (this payer's, or the sale's with its taxes) and the
+// manager a negative or zero sale needs, the first line to post, and the
+// rounding of a cash, cheque or misc tender.
 int AmountDue(remote_global* ctx, tax_blk* taxBlock, key_event* ev, tender_work& w) {
   const int k = w.key;
   if (ctx->ubTendStep == 1) {
@@ -266,7 +272,7 @@ int AmountDue(remote_global* ctx, tax_blk* taxBlock, key_event* ev, tender_work&
   return 0;
 }
 
-// Step 23: the home amount of a tender keyed in a foreign currency, converted
+// The home amount of a tender keyed in a foreign currency, converted
 // back the way the currency key converted the amount due.
 int ForeignAmount(remote_global* ctx, tender_work& w) {
   w.conv = ctx->ubConvNo;
@@ -300,7 +306,8 @@ int ForeignAmount(remote_global* ctx, tender_work& w) {
 
 bool EftConnected(int k) { return IsMisc(k) && FkOn(ReadFuncKey(k), fk::misc::kConnectEft); }
 
-// Step 20 / the card payments of steps 26-27: 0, or the terminal's refusal.
+// The card payment of a tender whose key is connected to the card terminal
+// (an exact, a part or a full payment): 0, or the terminal's refusal.
 // A TELEPAS III terminal is driven through its payment driver with the
 // key's EFT transaction key, any other through the authorisation exchange.
 int CardPayment(remote_global* ctx, int k, int32_t due, int32_t amount, int32_t keyed) {
@@ -314,7 +321,8 @@ int CardPayment(remote_global* ctx, int k, int32_t due, int32_t amount, int32_t 
   return GoodCardInfo(ctx, short(k), due, amount);
 }
 
-// Step 31: the head of the last tender print block.
+// The head of the last tender print block: part payment and balance,
+// change and its currency, the kind of tender and the amount applied.
 void FillTendPrnHead(remote_global* ctx, const tender_work& w) {
   tend_prn_blk* tp = TendPrnBlk(ctx);
   std::memset(tp->aslHead, 0, sizeof tp->aslHead);
@@ -345,7 +353,9 @@ void FillTendPrnHead(remote_global* ctx, const tender_work& w) {
   tp->aslHead[kTpWordTendered] = w.applied;
 }
 
-// Steps 32 and 34: the validation text.
+// The validation text: before the drawer, the sale total (when validation
+// prints the total); after it, the amount applied under the name of the
+// tender or of the currency.
 void ValidationText(remote_global* ctx, const tender_work& w, bool before_drawer) {
   char desc[kFuncNameLen + 1];
   if (before_drawer) {
@@ -377,7 +387,8 @@ void ValidationText(remote_global* ctx, const tender_work& w, bool before_drawer
   xValBuf.ubKind = kValKindTender;
 }
 
-// Step 33: the drawers of a paid tender.
+// The drawers of a paid tender: the currency's drawer and the employee's,
+// or the employee's held until the validation is printed.
 void OpenTenderDrawers(remote_global* ctx, const tender_work& w) {
   if (w.due == 0) return;
   const int emp_drawer = EmployeeDrawer(ctx);
@@ -415,7 +426,8 @@ void PostService(remote_global* ctx, int k) {
   }
 }
 
-// Step 37d: the print kind of the receipt and journal.
+// The print kind of the receipt and journal: 97 stored combined checks,
+// 99 a seat's payment, 98 the last split payer's automatic receipt, else 0.
 int PrintKind(remote_global* ctx, int k) {
   const bool combined = ctx->xTransOpt.ubFlags & kTransOptCombined;
   int kind = 0;
@@ -433,7 +445,7 @@ int PrintKind(remote_global* ctx, int k) {
   return kind;
 }
 
-// Step 37i: receipt, journal and electronic-journal copies.
+// The receipt, journal and electronic-journal copies of the closed sale.
 void PrintSale(remote_global* ctx, key_event* ev, int k, int kind) {
   const bool split_items = IsSplChkItem(ctx, 0, ctx->pxItemzTbl ? ctx->pxItemzTbl->count : 0) != 0;
   const bool automatic = Opt(print::kRcptAutomatically);
@@ -456,7 +468,9 @@ void PrintSale(remote_global* ctx, key_event* ev, int k, int kind) {
   PrintJournalItems(ctx, ev, 0);
 }
 
-// Steps 18-42 once the amount due is known.
+// Takes the tender once the amount due is known: exact or with an amount
+// (part payment, exact, change), then posts it, prints its block, opens the
+// drawer and closes the sale, or hands over to the next split payer or seat.
 int TakeTender(remote_global* ctx, tax_blk* taxBlock, key_event* ev, int reportArg, int lineCount, tender_work& w) {
   const int k = w.key;
   if (int rc = LockReportUpdate(ctx); rc < 0) return rc;
@@ -467,7 +481,7 @@ int TakeTender(remote_global* ctx, tax_blk* taxBlock, key_event* ev, int reportA
 
   const bool more_payers = MoreSplitPayers(ctx);
   if (!w.keyed) {
-    // 19.-21. Exact tender.
+    // Exact tender: the amount due is paid as it stands.
     if (w.due > 0) {
       int rc = CheckTendAmt(ctx, k, 0, 0, Bytes(taxBlock), 0);
       if (rc == -3 && (ctx->ulTendFlags & kTfAutoCashMark) && k == kFcCash) rc = 0;
@@ -493,7 +507,7 @@ int TakeTender(remote_global* ctx, tax_blk* taxBlock, key_event* ev, int reportA
     }
     MnmDone(ctx);
   } else {
-    // 22.-27. Tender with an amount.
+    // Tender with an amount: a balance still owed, or the sale paid.
     const bool cheque_change_halo = k == kFcCheque && FkOn(ReadFuncKey(kFcCheque), fk::cheque::kHaloOnChange);
     if (!cheque_change_halo)
       if (int rc = CheckTendAmt(ctx, k, w.amount, 2, Bytes(taxBlock), 0); rc < 0) return fail(rc);
@@ -518,7 +532,8 @@ int TakeTender(remote_global* ctx, tax_blk* taxBlock, key_event* ev, int reportA
       }
     }
     if (owed) {
-      // 26. Under-tender.
+      // Under-tender: the part paid is kept as an entry and the balance
+      // becomes the amount due.
       if (int rc = CheckTendAmt(ctx, k, 0, 1, Bytes(taxBlock), 0); rc < 0) return fail(rc);
       if (TendPrnBlk(ctx)->ubTendCnt >= kTendEntries) return fail(-168);
       if (ctx->ubSplitCnt != 0) {
@@ -540,7 +555,7 @@ int TakeTender(remote_global* ctx, tax_blk* taxBlock, key_event* ev, int reportA
       w.part = true;
       AddEntry(ctx, w.due, tendered, uint16_t(k), w);
     } else {
-      // 27. Exact or change.
+      // Exact or with change: the sale is paid.
       if (w.balance != 0) {
         if (cheque_change_halo)
           if (int rc = CheckTendAmt(ctx, k, -w.balance, 2, Bytes(taxBlock), 1); rc < 0) return fail(rc);
@@ -580,12 +595,12 @@ int TakeTender(remote_global* ctx, tax_blk* taxBlock, key_event* ev, int reportA
     if (Opt(print::kPrintRoundingAmount)) ctx->slRoundSum += w.round_diff;
     AdCntl2(ctx, 1, w.round_diff, 168, kCntlFin, 107, kCntlEmp, 0);
   }
-  // 28. Food-stamp eligible amount.
+  // What other tenders paid comes off the food-stamp eligible amount.
   if (k != kFcFoodStamp && ctx->slFsEligible > 0) {
     ctx->slFsEligible -= w.applied;
     if (ctx->slFsEligible < 0) ctx->slFsEligible = 0;
   }
-  // 30. The sale's counters.
+  // The sale's counters.
   if (int rc = MemUpdate(ctx, w.applied, w.balance, w.change, w.deposit, k, 0); rc < 0) return fail(rc);
   if (ctx->ubSaleEnd || w.change != 0) {
     if (!IsStore(k))
@@ -593,7 +608,7 @@ int TakeTender(remote_global* ctx, tax_blk* taxBlock, key_event* ev, int reportA
   }
   if (ctx->ubClkChkOpen)
     if (int rc = ClkIntRenew(ctx, k); rc < 0) return fail(rc);
-  // 29. The paid guest check is closed only now, when nothing can refuse.
+  // The paid guest check is closed only now, when nothing can refuse.
   if (CheckOpen(ctx)) {
     if (ctx->ubSaleEnd) {
       if (!(ctx->xTransOpt.ubFlags & kTransOptCombined))
@@ -609,7 +624,7 @@ int TakeTender(remote_global* ctx, tax_blk* taxBlock, key_event* ev, int reportA
                           (PaySeat(ctx) && ctx->ubSplitCnt == 1) || (IsStore(k) && PaySeat(ctx));
   const bool closes = ctx->ubSaleEnd && last_payer;
 
-  // 31.-35. The tender print block, validation and drawer. The drawer of a
+  // The tender print block, validation and drawer. The drawer of a
   // tender that closes the sale opens once the sale is in the memory for
   // good (below): a power failure must not find the money handed out for a
   // sale that it then takes back.
@@ -636,7 +651,7 @@ int TakeTender(remote_global* ctx, tax_blk* taxBlock, key_event* ev, int reportA
       std::memset(head->aslDeposit, 0, sizeof head->aslDeposit);
   }
 
-  // 36. A part payment ends here.
+  // A part payment ends here.
   if (ctx->ubTendStep != 0 && w.change == 0) {
     ctx->ubConvNo = 0;
     ReleaseRpup();
@@ -650,15 +665,15 @@ int TakeTender(remote_global* ctx, tax_blk* taxBlock, key_event* ev, int reportA
     // Paper is not in the memory: what the close prints is held until the
     // sale is committed, and kept as due with it.
     PrintHold held(ctx);
-    // a. Delivery details.
+    // Delivery details.
     if ((ctx->ulTendFlags & kTfDeliveryInfo) && CntHoldItem(ctx) == 0 && Opt(print::kPrintDeliveryInfo) && !IsStore(k))
       PrintCustomerInfo(ctx, nullptr, 0);
-    // b. Food-stamp change.
+    // Food-stamp change paid in cash.
     if (k == kFcFoodStamp && FkOn(ReadFuncKey(kFcFoodStamp), fk::foodstamp::kChangeInCash)) w.change += ctx->slFsChange;
-    // c. Combined checks.
+    // Combined checks are closed; checks that failed are printed.
     CloseCombineChks(ctx, IsStore(k) ? 2 : 1);
     PrnFailedChecks(ctx, 0);
-    // d.-e.
+    // The print kind of the receipt and journal.
     const int kind = PrintKind(ctx, k);
     ctx->ubRcptKind = uint8_t(kind);
     // The last split payer: the index rises only after this receipt.
@@ -681,7 +696,8 @@ int TakeTender(remote_global* ctx, tax_blk* taxBlock, key_event* ev, int reportA
       // The last seat's receipt prints that seat's lines.
       if (PaySeat(ctx)) ctx->ubCurrentSeat = paid_seat;
       IncConsNo(ctx);
-      // f.-h.
+      // All tenders and lines so far count as printed; the paid order is
+      // saved and the guest check printed.
       TendPrnBlk(ctx)->ubTendPrinted = TendPrnBlk(ctx)->ubTendCnt;
       if (ctx->pxItemzTbl) ctx->pxItemzTbl->printed = ctx->pxItemzTbl->count;
       ctx->ulTendFlags &= ~kTfFinishedPrint;
@@ -690,7 +706,7 @@ int TakeTender(remote_global* ctx, tax_blk* taxBlock, key_event* ev, int reportA
         if (int rc = SavePaidOrder(ctx, 0, lineCount); rc < 0) DispRegErr(ctx, rc);
       CheckPrint(ctx, ev);
       ctx->ulTendFlags |= kTfReceiptDue;
-      // i.-j.
+      // Then the receipt and journal copies.
       PrintSale(ctx, ev, k, kind);
       ctx->ubCurrentSeat = 0;
       held.Due();
@@ -703,7 +719,7 @@ int TakeTender(remote_global* ctx, tax_blk* taxBlock, key_event* ev, int reportA
     IsManager(ctx, 0);
     CheckLevels(ctx, 1, 1, k);
   } else if (ctx->ubSaleEnd) {
-    // 38. This payer is done, more follow. Each payer's receipt is a
+    // This payer is done, more follow. Each payer's receipt is a
     // receipt of its own, with its own number (kept with its paid order).
     if (!PaySeat(ctx)) {
       ctx->uwPrnLineCnt = 0;
@@ -716,7 +732,8 @@ int TakeTender(remote_global* ctx, tax_blk* taxBlock, key_event* ev, int reportA
     ReleaseRpup();
   }
 
-  // 39. Split payers.
+  // Split payers: the next payer's amount and the receipt of the one who
+  // paid, or the split ends with the last.
   if (ctx->ubSplitCnt != 0 && ctx->ubSaleEnd) {
     ++ctx->ubSplitIdx;
     if (ctx->ubSplitIdx < ctx->ubSplitCnt) {
@@ -747,12 +764,12 @@ int TakeTender(remote_global* ctx, tax_blk* taxBlock, key_event* ev, int reportA
   }
   // A payer's tender is done: the currency key applies to it alone.
   ctx->ubConvNo = 0;
-  // 40. Clerk interrupt: the interrupted check's header from byte 6 on.
+  // Clerk interrupt: the interrupted check's header from byte 6 on.
   if (ctx->ubClkChkOpen && !CheckOpen(ctx) && !IsEmployeeKey(k) && ctx->pubClk)
     std::memset(ctx->pubClk + 6, 0, kCheckHeadSize - 6);
 
   PutSuperMacro(kTraceTender);
-  // 41. Cash in drawer over its limit: the sale stays closed.
+  // Cash in drawer over its limit: the sale stays closed.
   if (closed) {
     const int32_t limit = OptBcdValue(drawer::kCidAmountLimit);
     if (limit != 0 && CashInDrawer() >= limit) return -10;
@@ -760,7 +777,9 @@ int TakeTender(remote_global* ctx, tax_blk* taxBlock, key_event* ev, int reportA
   return 0;
 }
 
-// The frame of the three tender handlers, steps 4-8.
+// The frame of the three tender handlers: refused before a sale, the tender
+// taken, then the state after it (ready, or split tender while an amount
+// or a payer is still due).
 int TenderFrame(remote_global* ctx, key_event* ev, uint32_t kind_bit) {
   if (ctx->ubState <= ST_READY) return -67;
   ctx->ulTransKind |= kind_bit;
