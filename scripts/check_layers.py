@@ -6,6 +6,13 @@ The layers, their folders and what each may include come from the table after
 table after `<!-- layer exceptions -->`. Tests under tests/<dir>/ are held to
 the rules of the layer that owns <dir>/, and so are the fixtures they include
 from there and the test support under tests/support/<dir>/.
+
+Inside the engine, the table after `<!-- engine topics -->` names each topic,
+its folder and the topics it may include. An include from one engine folder
+(or from its tests under tests/engine/) into another that the table does not
+allow fails, and so does an allowed pair that no include uses any more. The
+rows list the topics from the bottom up; every run prints how many includes
+go up in that order.
 """
 import argparse
 import os
@@ -19,6 +26,7 @@ ADD_LIB_RE = re.compile(r'\badd_library\s*\(\s*(zoq_\w+)')
 # Keeps quoted strings so that a '#' inside one is not taken for a comment.
 CMAKE_COMMENT_RE = re.compile(r'("(?:\\.|[^"\\])*")|#.*')
 SOURCE_SUFFIXES = {".h", ".cpp"}
+ENGINE = "engine/"
 
 
 def die(msg):
@@ -67,7 +75,7 @@ def load_doc(doc):
     for row in read_table(lines, "<!-- layer exceptions -->") or []:
         if len(row) >= 2 and row[0]:
             exceptions.keys.add((row[0].strip("`"), row[1].strip("`")))
-    return folders, allowed, exceptions
+    return folders, allowed, exceptions, load_topics(doc, lines)
 
 
 class Exceptions:
@@ -87,6 +95,40 @@ class Exceptions:
         for key in sorted(self.keys - self.used):
             yield key, ("no longer goes up a layer" if key in self.matched
                         else "no such include or link")
+
+
+class Topics:
+    """The engine's topics: folder of each, what each may include, bottom-up order."""
+
+    def __init__(self):
+        self.order, self.folders, self.allowed = [], {}, {}
+
+    def of(self, path):
+        return layer_of(path, self.folders)
+
+
+def load_topics(doc, lines):
+    rows = read_table(lines, "<!-- engine topics -->")
+    if rows is None:
+        return None
+    topics = Topics()
+    for row in rows:
+        if len(row) < 2 or len(ticked(row[1])) != 1:
+            die(f"{doc}: bad engine topic row: {' | '.join(row)}")
+        name, folder = row[0].strip("`"), ticked(row[1])[0].strip("/") + "/"
+        if not folder.startswith(ENGINE) or folder == ENGINE:
+            die(f"{doc}: engine topic {name} has folder {folder} outside {ENGINE}")
+        if name in topics.allowed or folder in topics.folders:
+            die(f"{doc}: engine topic {name} ({folder}) listed twice")
+        topics.order.append(name)
+        topics.folders[folder] = name
+        topics.allowed[name] = set(ticked(row[2] if len(row) > 2 else ""))
+    for name, deps in topics.allowed.items():
+        for dep in deps - topics.allowed.keys():
+            die(f"{doc}: engine topic {name} may include unknown topic {dep}")
+        if name in deps:
+            die(f"{doc}: engine topic {name} lists itself")
+    return topics
 
 
 def layer_of(path, folders):
@@ -150,6 +192,45 @@ def check_includes(root, rel, own, folders, allowed, exceptions, out):
                    f"(layer {own} may not include layer {theirs})")
 
 
+def check_topics(root, files, topics, doc, out):
+    """Checks includes between engine topics; returns the upward counts
+    (from engine/, from tests/engine/)."""
+    used, upward = set(), [0, 0]
+    rank = {name: i for i, name in enumerate(topics.order)}
+    for rel in files:
+        is_test = rel.startswith("tests/")
+        path = rel.removeprefix("tests/") if is_test else rel
+        if not path.startswith(ENGINE):
+            continue
+        own = topics.of(path)
+        if own is None:
+            # The shared fixtures at the top of tests/engine/ belong to no topic.
+            if not is_test:
+                out.append(f"{rel}: in no engine topic; add its folder to the "
+                           f"topic table in {doc.name}")
+            continue
+        text = (root / rel).read_text(encoding="utf-8", errors="replace")
+        for lineno, line in enumerate(text.splitlines(), 1):
+            m = INCLUDE_RE.match(line)
+            target = m and resolve(root, rel, m.group(1))
+            theirs = target and topics.of(target.removeprefix("tests/"))
+            if not theirs or theirs == own:
+                continue
+            used.add((own, theirs))
+            if rank[theirs] > rank[own]:
+                upward[is_test] += 1
+            if theirs not in topics.allowed[own]:
+                out.append(f"{rel}:{lineno}: includes {target} "
+                           f"(engine topic {own} may not include topic {theirs})")
+    stale = 0
+    for own in topics.order:
+        for theirs in sorted(topics.allowed[own] - {t for o, t in used if o == own}):
+            stale += 1
+            out.append(f"engine topic {own} may include {theirs} but no include "
+                       f"does; remove it from {doc.name}")
+    return upward, stale
+
+
 def cmake_text(path):
     lines = path.read_text(encoding="utf-8", errors="replace").splitlines()
     return "\n".join(CMAKE_COMMENT_RE.sub(lambda m: m.group(1) or "", l) for l in lines)
@@ -192,10 +273,11 @@ def main():
     doc = args.doc or root / "docs" / "architecture.md"
     if not doc.is_file():
         die(f"no such file: {doc}")
-    folders, allowed, exceptions = load_doc(doc)
+    folders, allowed, exceptions, topics = load_doc(doc)
 
     out, checked = [], 0
-    for rel in source_files(root, folders):
+    files = list(source_files(root, folders))
+    for rel in files:
         if rel.startswith("tests/"):
             own = layer_of(layer_path(rel), folders)
             kind = f"{own} (test)"
@@ -213,6 +295,11 @@ def main():
     checked += check_links(root, folders, allowed, exceptions, out)
 
     stale = 0
+    if topics:
+        (src_up, test_up), stale = check_topics(root, files, topics, doc, out)
+        print(f"engine: {src_up + test_up} upward includes "
+              f"({src_up} in {ENGINE}, {test_up} in tests/{ENGINE}) "
+              f"in the order {', '.join(topics.order)}")
     for (rel, target), why in exceptions.stale():
         stale += 1
         out.append(f"{rel}: stale exception for {target} ({why}); "
@@ -221,6 +308,7 @@ def main():
         print(line)
     if out:
         print(f"layers: {len(out) - stale} violation(s), {stale} stale exception(s) "
+              f"or topic pair(s) "
               f"in {checked} files checked")
         return 1
     print(f"layers: {checked} files checked, no include goes up a layer")

@@ -10,7 +10,6 @@
 #include "engine/checks/check_store.h"
 #include "engine/core/handlers.h"
 #include "engine/core/reg_checks.h"
-#include "engine/keys/employee.h"
 #include "engine/sale/itemizer.h"
 #include "engine/sale/plu_reg.h"
 #include "engine/sale/tax.h"

@@ -9,7 +9,6 @@
 #include "engine/checks/check_service.h"
 #include "engine/checks/check_store.h"
 #include "engine/core/handlers.h"
-#include "engine/keys/employee.h"
 #include "engine/sale/itemizer.h"
 #include "engine/sale/mix_match.h"
 #include "engine/sale/plu_reg.h"

@@ -12,7 +12,6 @@
 #include "engine/core/func_list_stack.h"
 #include "engine/core/handlers.h"
 #include "engine/core/reg_checks.h"
-#include "engine/keys/employee.h"
 #include "engine/sale/itemizer.h"
 #include "engine/sale/line_amounts.h"
 #include "engine/sale/plu_reg.h"

@@ -5,8 +5,6 @@
 #include <cstddef>
 #include <cstring>
 
-#include "engine/core/engine_init.h"
-#include "engine/keys/employee.h"
 #include "platform/kernel.h"
 #include "platform/pwfail.h"
 #include "store/bcd.h"

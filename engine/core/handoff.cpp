@@ -13,7 +13,6 @@
 #include "engine/core/time_act.h"
 #include "engine/handheld/handheld.h"
 #include "engine/core/timer_task.h"
-#include "engine/keys/employee.h"
 #include "engine/remote/pc_download.h"
 #include "engine/timeact/apply.h"
 #include "platform/timer_wake.h"

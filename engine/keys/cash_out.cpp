@@ -12,7 +12,6 @@
 #include "engine/kitchen/kitchen.h"
 #include "engine/sale/item_names.h"
 #include "engine/sale/itemizer.h"
-#include "engine/sale/tax.h"
 #include "engine/tender/journal.h"
 #include "engine/tender/receipt.h"
 #include "engine/tender/receipt_items.h"

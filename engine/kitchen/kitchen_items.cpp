@@ -7,12 +7,10 @@
 #include <cstring>
 
 #include "devices/clock_date.h"
-#include "engine/core/engine_init.h"
 #include "engine/kitchen/kitchen.h"
 #include "engine/sale/itemizer.h"
 #include "net/irc_requests.h"
 #include "engine/sale/plu_reg.h"
-#include "engine/tender/receipt.h"
 #include "platform/kernel.h"
 #include "platform/pwfail.h"
 #include "store/bcd.h"

@@ -12,7 +12,6 @@
 #include "devices/serial_port.h"
 #include "engine/checks/check_lines.h"
 #include "engine/checks/check_open.h"
-#include "engine/core/engine_init.h"
 #include "engine/kitchen/kitchen.h"
 #include "engine/sale/itemizer.h"
 #include "engine/sale/plu_reg.h"

@@ -5,7 +5,6 @@
 
 #include "devices/liquor.h"
 #include "engine/core/handlers.h"
-#include "engine/core/key_input.h"
 #include "engine/core/reg_checks.h"
 #include "engine/keys/employee.h"
 #include "engine/keys/level_keys.h"

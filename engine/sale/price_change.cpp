@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/core/func_list_stack.h"
 #include "engine/core/reg_checks.h"
 #include "engine/sale/plu_codes.h"
 #include "engine/sale/plu_reg.h"

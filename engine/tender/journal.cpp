@@ -5,7 +5,6 @@
 
 #include "devices/print.h"
 #include "devices/print_hold.h"
-#include "engine/core/engine_init.h"
 #include "engine/core/trace.h"
 #include "engine/keys/dest_keys.h"
 #include "engine/sale/sale_list.h"

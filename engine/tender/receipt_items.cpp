@@ -9,7 +9,6 @@
 
 #include "devices/print.h"
 #include "devices/print_hold.h"
-#include "engine/core/engine_init.h"
 #include "engine/core/reg_checks.h"
 #include "engine/keys/dest_keys.h"
 #include "engine/sale/item_names.h"

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "engine/checks/check_details.h"
-#include "engine/core/engine_init.h"
 #include "engine/sale/itemizer.h"
 #include "engine/sale/tax.h"
 #include "engine/tender/damaged_total.h"

@@ -3,7 +3,6 @@
 
 #include <cstring>
 
-#include "engine/keys/employee.h"
 #include "engine/sale/plu_reg.h"
 #include "engine/sale/tax.h"
 #include "engine/tender/report_post.h"

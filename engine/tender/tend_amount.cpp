@@ -13,7 +13,6 @@
 #include "devices/drawer.h"
 #include "devices/print.h"
 #include "engine/checks/check_store.h"
-#include "engine/core/engine_init.h"
 #include "engine/core/reg_checks.h"
 #include "engine/core/trace.h"
 #include "engine/keys/employee.h"

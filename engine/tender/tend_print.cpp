@@ -12,7 +12,6 @@
 #include "engine/core/reg_checks.h"
 #include "engine/core/trace.h"
 #include "engine/keys/dest_keys.h"
-#include "engine/keys/employee.h"
 #include "engine/sale/item_names.h"
 #include "engine/sale/itemizer.h"
 #include "engine/sale/tax.h"

@@ -25,10 +25,36 @@ DOC = textwrap.dedent("""\
     """)
 
 
+TOPICS_DOC = textwrap.dedent("""\
+    <!-- layers -->
+    | layer | folders | may include |
+    |---|---|---|
+    | engine | `engine/` | |
+
+    <!-- engine topics -->
+    | topic | folder | may include |
+    |---|---|---|
+    | low | `engine/low/` | mid, top |
+    | mid | `engine/mid/` | low, top |
+    | top | `engine/top/` | low |
+    """)
+
+# Uses every pair the topic table allows; three of the includes go up.
+TOPICS_BASE = {
+    "engine/low/l.h": "",
+    "engine/low/l.cpp": '#include "engine/mid/m.h"\n#include "engine/top/t.h"\n',
+    "engine/mid/m.h": "",
+    "engine/mid/m.cpp": '#include "engine/low/l.h"\n#include "engine/top/t.h"\n',
+    "engine/top/t.h": "",
+    "engine/top/t.cpp": '#include "engine/low/l.h"\n',
+}
+
+
 class CheckLayersTest(unittest.TestCase):
-    def check(self, files, exceptions=""):
+    def check(self, files, exceptions="", doc=None):
         with tempfile.TemporaryDirectory() as root:
-            tree = {"docs/architecture.md": DOC.format(exceptions=exceptions), **files}
+            doc = doc if doc is not None else DOC.format(exceptions=exceptions)
+            tree = {"docs/architecture.md": doc, **files}
             for rel, text in tree.items():
                 path = Path(root, rel)
                 path.parent.mkdir(parents=True, exist_ok=True)
@@ -80,6 +106,47 @@ class CheckLayersTest(unittest.TestCase):
         code, out = self.check({"low/a.cpp": "", "high/b.h": ""}, excused)
         self.assertEqual(code, 1, "an exception nobody needs any more must go")
         self.assertIn("stale exception", out)
+
+    def test_engine_topics(self):
+        not_mid = "(engine topic top may not include topic mid)"
+        cases = [
+            ("the table's includes pass", {}, 0, "engine: 3 upward includes"),
+            ("own topic by bare name", {"engine/top/t2.cpp": '#include "t.h"\n'}, 0, None),
+            ("a topic the row does not list",
+             {"engine/top/t2.cpp": '\n#include "engine/mid/m.h"\n'}, 1,
+             f"engine/top/t2.cpp:2: includes engine/mid/m.h {not_mid}"),
+            ("nor through a relative path", {"engine/top/t2.cpp": '#include "../mid/m.h"\n'}, 1,
+             f"engine/top/t2.cpp:1: includes engine/mid/m.h {not_mid}"),
+            ("nor from the topic's tests",
+             {"tests/engine/top/t_test.cpp": '#include "engine/mid/m.h"\n'}, 1,
+             f"tests/engine/top/t_test.cpp:1: includes engine/mid/m.h {not_mid}"),
+            ("a fixture of another topic's tests is that topic",
+             {"tests/engine/mid/fix.h": "", "tests/engine/top/t_test.cpp": '#include "engine/mid/fix.h"\n'},
+             1, f"tests/engine/top/t_test.cpp:1: includes tests/engine/mid/fix.h {not_mid}"),
+            ("the shared fixtures above the topics belong to none",
+             {"tests/engine/fix.h": '#include "engine/mid/m.h"\n',
+              "tests/engine/top/t_test.cpp": '#include "engine/fix.h"\n'}, 0, None),
+            ("an engine folder missing from the table", {"engine/new/n.cpp": ""}, 1,
+             "engine/new/n.cpp: in no engine topic"),
+            ("an allowed pair no include uses is stale", {"engine/top/t.cpp": ""}, 1,
+             "engine topic top may include low but no include does"),
+        ]
+        for what, files, status, text in cases:
+            with self.subTest(what):
+                code, out = self.check({**TOPICS_BASE, **files}, doc=TOPICS_DOC)
+                self.assertEqual(code, status, out)
+                if text:
+                    self.assertIn(text, out)
+
+    def test_engine_upward_figure(self):
+        # Upward: low->mid, low->top, mid->top in the sources, low->top in a test;
+        # top->low and mid->low go down and the same-topic include is no pair.
+        files = {**TOPICS_BASE,
+                 "tests/engine/low/l_test.cpp": '#include "engine/top/t.h"\n#include "engine/low/l.h"\n'}
+        code, out = self.check(files, doc=TOPICS_DOC)
+        self.assertEqual(code, 0, out)
+        self.assertIn("engine: 4 upward includes (3 in engine/, 1 in tests/engine/) "
+                      "in the order low, mid, top\n", out)
 
 
 if __name__ == "__main__":

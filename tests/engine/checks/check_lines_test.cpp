@@ -13,12 +13,10 @@
 
 #include "engine/checks/check_store.h"
 #include "engine/core/engine_init.h"
-#include "engine/keys/employee.h"
 #include "engine/register_fixture.h"
 #include "engine/sale/itemizer.h"
 #include "engine/sale/sale.h"
 #include "engine/sale/tax.h"
-#include "engine/tender/report_post.h"
 #include "engine/tender/tend_amount.h"
 #include "engine/tender/tender.h"
 #include "store/employee_rec.h"

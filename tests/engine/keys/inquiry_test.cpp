@@ -20,7 +20,6 @@
 #include "engine/sale/plu_reg.h"
 #include "engine/sale/sale.h"
 #include "engine/sale/tax.h"
-#include "engine/tender/receipt.h"
 #include "engine/tender/tend_amount.h"
 #include "store/bcd.h"
 #include "store/employee_rec.h"

@@ -11,7 +11,6 @@
 
 #include "engine/checks/check_store.h"
 #include "engine/core/engine_init.h"
-#include "engine/core/reg_checks.h"
 #include "engine/register_fixture.h"
 #include "engine/sale/itemizer.h"
 #include "engine/sale/tax.h"

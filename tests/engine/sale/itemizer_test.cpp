@@ -7,7 +7,6 @@
 
 #include <vector>
 
-#include "engine/core/dispatch.h"
 #include "engine/itemz_fixture.h"
 #include "engine/sale/line_order.h"
 #include "store/mem_alloc.h"

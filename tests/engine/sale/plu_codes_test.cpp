@@ -9,7 +9,6 @@
 #include <string>
 
 #include "engine/itemz_fixture.h"
-#include "engine/keys/employee.h"
 #include "engine/sale/plu_reg.h"
 #include "store/bcd.h"
 #include "store/mem_alloc.h"

@@ -9,7 +9,6 @@
 
 #include "devices/paper.h"
 #include "engine/core/engine_init.h"
-#include "engine/core/handlers.h"
 #include "engine/register_fixture.h"
 #include "engine/sale/correction.h"
 #include "engine/sale/itemizer.h"

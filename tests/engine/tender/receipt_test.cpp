@@ -12,7 +12,6 @@
 #include "devices/print_fixture.h"
 #include "engine/core/engine_init.h"
 #include "engine/itemz_fixture.h"
-#include "engine/keys/employee.h"
 #include "engine/sale/plu_reg.h"
 #include "engine/tender/journal.h"
 #include "engine/tender/receipt.h"

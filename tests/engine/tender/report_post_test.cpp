@@ -12,7 +12,6 @@
 #include <string>
 #include <thread>
 
-#include "engine/core/engine_init.h"
 #include "engine/itemz_fixture.h"
 #include "engine/kill_child.h"
 #include "engine/tender/report_kinds.h"

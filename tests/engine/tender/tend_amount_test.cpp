@@ -16,7 +16,6 @@
 #include "devices/print_fixture.h"
 #include "engine/core/bridge_script.h"
 #include "engine/engine_fixture.h"
-#include "engine/keys/employee.h"
 #include "engine/sale/tax.h"
 #include "engine/tender/report_post.h"
 #include "platform/kernel.h"

@@ -12,7 +12,6 @@
 
 #include "devices/print_fixture.h"
 #include "engine/itemz_fixture.h"
-#include "engine/keys/employee.h"
 #include "engine/sale/tax.h"
 #include "engine/tender/tend_amount.h"
 #include "engine/tender/tender.h"

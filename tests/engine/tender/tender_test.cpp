@@ -19,7 +19,6 @@
 #include "devices/drawer.h"
 #include "devices/paper.h"
 #include "engine/core/engine_init.h"
-#include "engine/keys/employee.h"
 #include "engine/register_fixture.h"
 #include "engine/tender/journal.h"
 #include "engine/tender/receipt.h"
