@@ -136,12 +136,20 @@ def uses_names(text, names):
     return any(re.search(r'\b' + re.escape(n) + r'\b', code) for n in set(names))
 
 
+def includes_of(path):
+    """The project files `path` includes, found from the root, its folder or tests/."""
+    text = open(os.path.join(ROOT, path)).read()
+    found = []
+    for h in re.findall(r'^\s*#\s*include\s*"([^"]+)"', text, re.M):
+        for cand in (h, os.path.normpath(os.path.join(os.path.dirname(path), h)), 'tests/' + h):
+            if os.path.exists(os.path.join(ROOT, cand)):
+                found.append(cand)
+                break
+    return found
+
+
 def include_graph(paths):
-    graph = {}
-    for path in paths:
-        text = open(os.path.join(ROOT, path)).read()
-        graph[path] = re.findall(r'^\s*#\s*include\s*"([^"]+)"', text, re.M)
-    return graph
+    return {path: includes_of(path) for path in paths}
 
 
 def reached(path, graph):
@@ -152,8 +160,8 @@ def reached(path, graph):
         if h in seen:
             continue
         seen.add(h)
-        if h not in graph and os.path.exists(os.path.join(ROOT, h)):
-            graph[h] = re.findall(r'^\s*#\s*include\s*"([^"]+)"', open(os.path.join(ROOT, h)).read(), re.M)
+        if h not in graph:
+            graph[h] = includes_of(h)
         todo.extend(graph.get(h, []))
     return seen
 
