@@ -6,6 +6,7 @@
 #include "devices/clock_date.h"
 #include "net/ni_send.h"
 #include "store/bcd.h"
+#include "store/errors.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
 #include "store/record_files.h"
@@ -17,7 +18,6 @@ constexpr int kStockCells = 40, kStockCell = 9;
 constexpr int kChkReqHead = 12;                          // payload bytes before the check header
 constexpr int kChkReqLen = kChkReqHead + kCheckHeadSize; // 480
 constexpr int kChkLineCountOfs = 14;                     // 16-bit line count in the header
-constexpr int kErrExists = -15, kErrHeld = -74;
 
 int SlotOfOrigin(int origin) { return origin == kNiOriginReg ? 0 : 1; }
 bool BadTerminal(int terminal) { return terminal < 1 || terminal > 32; }
@@ -391,7 +391,7 @@ int ChkInq(int file, int second, int terminal, int operation, uint8_t* check, in
     }
     rc = Exchange(lock, command, 0x2C, terminal, length, 0);
     if (rc < 0) {
-      if (operation == 9 && (rc == kErrExists || rc == kErrHeld)) return rc;
+      if (operation == 9 && (rc == kErrDuplicate || rc == kErrUsing)) return rc;
       std::memset(check, 0, kCheckHeadSize);
       return rc;
     }

@@ -2,6 +2,7 @@
 // integer and 16 fraction digits; the formats are converted into it and back.
 #include "store/bcd.h"
 #include "store/bcd_sum.h"
+#include "store/errors.h"
 
 #include <algorithm>
 #include <array>
@@ -9,10 +10,6 @@
 #include <string_view>
 
 namespace {
-
-constexpr int kErrDigit = -4;
-constexpr int kErrCode = -8;
-constexpr int kErrRange = -51;
 
 constexpr uint8_t kPlus = 0xC;
 constexpr uint8_t kMinus = 0xD;
@@ -69,7 +66,7 @@ int StDigits(const uint8_t* p, size_t from, size_t to, uint64_t& v) {
   v = 0;
   for (size_t i = from; i < to; ++i) {
     const int d = StGetNibble(p, i);
-    if (d > 9) return kErrDigit;
+    if (d > 9) return kErrBadValue;
     v = v * 10 + uint64_t(d);
   }
   return 0;
@@ -82,21 +79,21 @@ size_t StLeadingZeroBytes(const uint8_t* p, size_t len) {
 }
 
 int StFbcd2CalcForm(const uint8_t* p, uint16_t len, CalcForm& c) {
-  if (len > 20) return kErrRange;
+  if (len > 20) return kErrRangeOver;
   const size_t first = StLeadingZeroBytes(p, len);
   if (first == len) return 0;
   const uint8_t sign = p[len - 1] & 0x0F;
-  if (sign != kPlus && sign != kMinus) return kErrDigit;
-  if (len - first > 8) return kErrRange;
+  if (sign != kPlus && sign != kMinus) return kErrBadValue;
+  if (len - first > 8) return kErrRangeOver;
   if (int rc = StDigits(p, 2 * first, 2 * size_t(len) - 1, c.ip); rc < 0) return rc;
   c.sign = sign;
   return 0;
 }
 
 int StUbcd2CalcForm(const uint8_t* p, uint16_t len, CalcForm& c) {
-  if (BcdCheck(p, len) < 0) return kErrDigit;
+  if (BcdCheck(p, len) < 0) return kErrBadValue;
   const size_t first = StLeadingZeroBytes(p, len);
-  if (len - first > 8) return kErrRange;
+  if (len - first > 8) return kErrRangeOver;
   return StDigits(p, 2 * first, 2 * size_t(len), c.ip);
 }
 
@@ -116,21 +113,21 @@ int StAscii2CalcForm(const char* s, uint16_t len, CalcForm& c) {
   size_t intDigits = 0, fracDigits = 0;
   bool point = false;
   for (size_t n = 0; s[n] != '\0'; ++n) {
-    if (n >= len) return kErrDigit;
+    if (n >= len) return kErrBadValue;
     const char ch = s[n];
     if (ch == '.') {
-      if (point) return kErrDigit;
+      if (point) return kErrBadValue;
       point = true;
     } else if (ch < '0' || ch > '9') {
-      return kErrDigit;
+      return kErrBadValue;
     } else if (!point) {
       if (++intDigits <= 16) c.ip = c.ip * 10 + uint64_t(ch - '0');
     } else {
       if (++fracDigits <= 16) c.fp += uint64_t(ch - '0') * kPow10[16 - fracDigits];
     }
   }
-  if (intDigits == 0 || intDigits > 16) return kErrRange;
-  if (point && (fracDigits == 0 || fracDigits > 16)) return kErrRange;
+  if (intDigits == 0 || intDigits > 16) return kErrRangeOver;
+  if (point && (fracDigits == 0 || fracDigits > 16)) return kErrRangeOver;
   return 0;
 }
 
@@ -160,7 +157,7 @@ int StConv2CalcForm(char format, const void* data, uint16_t len, CalcForm& c) {
       StSetSigned(c, v);
       break;
     }
-    default: return kErrCode;
+    default: return kErrBadCommand;
   }
   c.Normalise();
   return rc;
@@ -188,7 +185,7 @@ int StCalcForm2Ascii(const CalcForm& c, char* out, uint16_t len) {
     n += StPutDecimal(text + n, c.fp, 16);
     while (text[n - 1] == '0') --n;
   }
-  if (n + 1 > len) return kErrRange;
+  if (n + 1 > len) return kErrRangeOver;
   std::memset(out, 0, len);
   std::memcpy(out, text, n);
   return 0;
@@ -209,14 +206,14 @@ void StCalcForm2Ubcd(const CalcForm& c, uint8_t* out, uint16_t len) {
 }
 
 int StCalcForm2S16(const CalcForm& c, void* out) {
-  if (c.ip > 32767) return kErrRange;
+  if (c.ip > 32767) return kErrRangeOver;
   const auto v = int16_t(c.sign == kMinus ? -int(c.ip) : int(c.ip));
   std::memcpy(out, &v, sizeof v);
   return 0;
 }
 
 int StCalcForm2S32(const CalcForm& c, void* out) {
-  if (c.ip / kWord > 20) return kErrRange;
+  if (c.ip / kWord > 20) return kErrRangeOver;
   const auto v = int32_t(c.sign == kMinus ? -int64_t(c.ip) : int64_t(c.ip));
   std::memcpy(out, &v, sizeof v);
   return 0;
@@ -241,7 +238,7 @@ int StConv2Normal(char format, const CalcForm& c, void* out, uint16_t len) {
     case 'I': return StCalcForm2S16(c, out);
     case 'L': return StCalcForm2S32(c, out);
     case 'R': StCalcForm2Real(c, p); return 0;
-    default: return kErrCode;
+    default: return kErrBadCommand;
   }
 }
 
@@ -271,9 +268,9 @@ CalcForm StBcdSub(const CalcForm& a, const CalcForm& b) {
 // Fraction digits beyond the sixteenth are dropped without rounding.
 int StBcdMul(const CalcForm& a, const CalcForm& b, CalcForm& r) {
   const Fixed high = Fixed(a.ip) * b.ip;
-  if (high >= kOne) return kErrRange;
+  if (high >= kOne) return kErrRangeOver;
   const Fixed units = high * kOne + Fixed(a.ip) * b.fp + Fixed(a.fp) * b.ip + Fixed(a.fp) * b.fp / kOne;
-  if (units >= kLimit) return kErrRange;
+  if (units >= kLimit) return kErrRangeOver;
   r.SetUnits(units);
   return 0;
 }
@@ -284,7 +281,7 @@ int StBcdDiv(const CalcForm& a, const CalcForm& b, CalcForm& r) {
   const Fixed dividend = a.Units();
   const Fixed divisor = b.IsZero() ? Fixed(kOne) : b.Units();
   const Fixed whole = dividend / divisor;
-  if (whole >= kOne) return kErrRange;
+  if (whole >= kOne) return kErrRangeOver;
   Fixed rest = dividend % divisor;
   uint64_t fraction = 0;
   // The remainder stays below the divisor (< 10^32), so six digits at a time
@@ -335,7 +332,7 @@ int StCalcMng(char op, const CalcForm& a, const CalcForm& b, int fieldDigits, Ca
       if (int rc = StBcdDiv(a, b, r); rc < 0) return rc;
       r.sign = like ? kPlus : kMinus;
       break;
-    default: return kErrCode;
+    default: return kErrBadCommand;
   }
   r.Normalise();
   return 0;
@@ -344,13 +341,13 @@ int StCalcMng(char op, const CalcForm& a, const CalcForm& b, int fieldDigits, Ca
 // Unsigned addition byte by byte. The sum wraps at the width of the longer
 // operand; a result field shorter than that keeps the sum's last bytes.
 int CalAUUU(const uint8_t* a, uint16_t aLen, const uint8_t* b, uint16_t bLen, uint8_t* out, uint16_t outLen) {
-  if (BcdCheck(a, aLen) < 0 || BcdCheck(b, bLen) < 0) return kErrDigit;
+  if (BcdCheck(a, aLen) < 0 || BcdCheck(b, bLen) < 0) return kErrBadValue;
   if (aLen < bLen) {
     std::swap(a, b);
     std::swap(aLen, bLen);
   }
   uint8_t work[20] = {};
-  if (aLen > sizeof work) return kErrRange;
+  if (aLen > sizeof work) return kErrRangeOver;
   int carry = 0;
   for (size_t k = 0; k < aLen; ++k) {
     const uint8_t x = a[aLen - 1 - k];
@@ -371,11 +368,11 @@ int CalAUUU(const uint8_t* a, uint16_t aLen, const uint8_t* b, uint16_t bLen, ui
 
 // Digits without leading zeros; the terminator only when there is room for it.
 int StChgUA(const uint8_t* src, uint16_t srcLen, char* dst, uint16_t dstLen) {
-  if (BcdCheck(src, srcLen) < 0) return kErrDigit;
+  if (BcdCheck(src, srcLen) < 0) return kErrBadValue;
   size_t first = 0;
   while (first < 2 * size_t(srcLen) && StGetNibble(src, first) == 0) ++first;
   const size_t digits = first < 2 * size_t(srcLen) ? 2 * size_t(srcLen) - first : 0;
-  if (std::max<size_t>(digits, 1) > dstLen) return kErrRange;
+  if (std::max<size_t>(digits, 1) > dstLen) return kErrRangeOver;
   size_t n = 0;
   if (digits == 0) dst[n++] = '0';
   for (size_t i = first; i < 2 * size_t(srcLen); ++i) dst[n++] = char('0' + StGetNibble(src, i));
@@ -388,8 +385,8 @@ int StAscii2Ubcd(const char* src, uint8_t* dst, uint16_t dstLen) {
   uint8_t work[20] = {};
   size_t n = 0;
   for (; src[n] != '\0'; ++n) {
-    if (n == 2 * sizeof work) return kErrRange;
-    if (src[n] < '0' || src[n] > '9') return kErrDigit;
+    if (n == 2 * sizeof work) return kErrRangeOver;
+    if (src[n] < '0' || src[n] > '9') return kErrBadValue;
   }
   for (size_t k = 0; k < n; ++k) {
     uint8_t& b = work[sizeof work - 1 - k / 2];
@@ -411,7 +408,7 @@ thread_local uint16_t t_bad_len = 0;
 
 // The conversion's result, noting an operand that holds no number.
 int Noted(int rc, const void* operand, uint16_t len) {
-  if (rc == kErrDigit) {
+  if (rc == kErrBadValue) {
     t_bad_field = operand;
     t_bad_len = len;
   }
@@ -556,14 +553,14 @@ int BcdCal(const char* code, const void* op1, uint16_t len1, const void* op2, ui
 
 int BcdCalGeneral(const char* code, const void* op1, uint16_t len1, const void* op2, uint16_t len2,
                   void* result, uint16_t result_len) {
-  if (code == nullptr) return kErrCode;
+  if (code == nullptr) return kErrBadCommand;
   const std::string_view c(code, strnlen(code, 5));
   if (c == "AUUU") {
     return CalAUUU(static_cast<const uint8_t*>(op1), len1, static_cast<const uint8_t*>(op2), len2,
                    static_cast<uint8_t*>(result), result_len);
   }
   if (c.size() != 4 || !IsOperation(c[0]) || !IsFormat(c[1]) || !IsFormat(c[2]) || !IsFormat(c[3]))
-    return kErrCode;
+    return kErrBadCommand;
   CalcForm a, b, r;
   if (int rc = StConv2CalcForm(c[1], op1, len1, a); rc < 0) return Noted(rc, op1, len1);
   if (int rc = StConv2CalcForm(c[2], op2, len2, b); rc < 0) return Noted(rc, op2, len2);
@@ -573,11 +570,11 @@ int BcdCalGeneral(const char* code, const void* op1, uint16_t len1, const void* 
 }
 
 int BcdChg(const char* code, const void* src, uint16_t src_len, void* dst, uint16_t dst_len) {
-  if (code == nullptr) return kErrCode;
+  if (code == nullptr) return kErrBadCommand;
   const std::string_view c(code, strnlen(code, 3));
   if (c == "UA") return StChgUA(static_cast<const uint8_t*>(src), src_len, static_cast<char*>(dst), dst_len);
   if (c == "AU") return StAscii2Ubcd(static_cast<const char*>(src), static_cast<uint8_t*>(dst), dst_len);
-  if (c.size() != 2 || !IsFormat(c[0]) || !IsFormat(c[1])) return kErrCode;
+  if (c.size() != 2 || !IsFormat(c[0]) || !IsFormat(c[1])) return kErrBadCommand;
   CalcForm v;
   if (int rc = StConv2CalcForm(c[0], src, src_len, v); rc < 0) return Noted(rc, src, src_len);
   return StConv2Normal(c[1], v, dst, dst_len);
@@ -608,7 +605,7 @@ int BcdComp(const void* a, uint16_t a_len, const void* b, uint16_t b_len) {
 int BcdCheck(const void* data, uint16_t len) {
   const auto* p = static_cast<const uint8_t*>(data);
   for (size_t i = 0; i < len; ++i)
-    if ((p[i] >> 4) > 9 || (p[i] & 0x0F) > 9) return kErrDigit;
+    if ((p[i] >> 4) > 9 || (p[i] & 0x0F) > 9) return kErrBadValue;
   return 0;
 }
 

@@ -11,6 +11,7 @@
 #include "store/bcd.h"
 #include "store/context.h"
 #include "store/default_texts.h"
+#include "store/errors.h"
 #include "store/func_key.h"
 #include "store/func_list.h"
 #include "store/input_rings.h"
@@ -49,7 +50,6 @@ constexpr int kAlphaTextFirst = 290;      // the ten alpha texts are display tex
 constexpr int kAlphaTextShown = 25;
 constexpr int kAlphaKey = 250;            // ALPHA TEXT
 constexpr int kCashierSaleAreaByte = 48;  // employee record: bit 0x80 sale area on the right
-constexpr int kErrOffLineBox = -47;       // "OFF LINE!": another terminal did not answer
 
 // The handheld-order context never reaches the installed implementation.
 Bridge& For(const remote_global* ctx) { return IsOrdContext(ctx) ? g_immediate : *g_bridge.load(); }
@@ -359,7 +359,7 @@ void DispErr(remote_global* ctx, int code) {
     DispRegErr(ctx, code);
     return;
   }
-  if (code == kErrOffLineBox && !ubDisplayIRC) {
+  if (code == kErrOffLine && !ubDisplayIRC) {
     ubOffReg = 0;  // no later box names this terminal
     return;
   }

@@ -3,15 +3,12 @@
 #include <cstring>
 
 #include "platform/pwfail.h"
+#include "store/errors.h"
 #include "store/file_watch.h"
 #include "store/mem_alloc.h"
 #include "store/record_files.h"
 
 namespace {
-
-constexpr int kErrBadDigit = -4;
-constexpr int kErrRange = -51;
-constexpr int kErrNoFile = -69;
 
 // The field's bytes in the programmed data, or nullptr when the record is
 // not allocated or its stored size does not hold the field.
@@ -27,7 +24,7 @@ long ReadBcd(const uint8_t* p, int digits) {
   long v = 0;
   for (int i = 2 * bytes - digits; i < 2 * bytes; ++i) {
     const int nibble = (i % 2 == 0) ? p[i / 2] >> 4 : p[i / 2] & 0x0F;
-    if (nibble > 9) return kErrBadDigit;
+    if (nibble > 9) return kErrBadValue;
     v = v * 10 + nibble;
   }
   return v;
@@ -47,9 +44,9 @@ int Opt(const OptBit& o) {
 }
 
 int SetOpt(const OptBit& o, int value) {
-  if (value < 0 || value > o.Max()) return kErrRange;
+  if (value < 0 || value > o.Max()) return kErrRangeOver;
   uint8_t* p = FieldAt(o.file, o.byte, 1);
-  if (p == nullptr) return kErrNoFile;
+  if (p == nullptr) return kErrWrongFile;
   const int field = o.Max() << o.Shift();
   *p = uint8_t((*p & ~field) | (value << o.Shift()));
   FileChanged(o.file);
@@ -62,14 +59,14 @@ long OptBcdValue(const OptBcd& o) {
 }
 
 int SetOptBcd(const OptBcd& o, long value) {
-  if (value < 0) return kErrRange;
+  if (value < 0) return kErrRangeOver;
   uint8_t* p = FieldAt(o.file, o.byte, o.Bytes());
-  if (p == nullptr) return kErrNoFile;
+  if (p == nullptr) return kErrWrongFile;
   uint8_t bcd[9] = {};
   long rest = value;
   for (int i = 2 * o.Bytes() - 1; i >= 2 * o.Bytes() - o.digits; --i, rest /= 10)
     bcd[i / 2] |= uint8_t((rest % 10) << ((i % 2 == 0) ? 4 : 0));
-  if (rest != 0) return kErrRange;
+  if (rest != 0) return kErrRangeOver;
   // A killed process must not leave a number half old, half new.
   PowerFailGuard guard;
   guard.write(p, bcd, size_t(o.Bytes()));

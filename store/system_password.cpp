@@ -4,13 +4,13 @@
 
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/options.h"
 
 namespace {
 
 constexpr const char* kTitle = "S-MODE PASSWORD";
 constexpr int kDigits = 4;
-constexpr int kErrPassword = -194;  // "PASSWORD ERROR"
 
 }  // namespace
 

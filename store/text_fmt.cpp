@@ -7,6 +7,7 @@
 
 #include "store/default_texts.h"
 #include "store/employee_rec.h"
+#include "store/errors.h"
 #include "store/func_key.h"
 #include "store/options.h"
 #include "store/record_files.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr int kErrRange = -51;
 constexpr int kMaxLine = 40;  // widest display, print and report line
 
 constexpr int kDispMsgCount = 300, kErrMsgCount = 300, kDescCount = 300, kFinMsgCount = 250;
@@ -211,7 +211,7 @@ int PutDecimal(const char* src, char* dst, int dstSize, int code) {
 
 int AdjDecimal(const char* src, char* dst, int dstSize, int decimals) {
   const int len = int(strnlen(src, size_t(kMaxLine)));
-  if (len > kMaxLine - 1 || len + 1 > dstSize) return kErrRange;
+  if (len > kMaxLine - 1 || len + 1 > dstSize) return kErrRangeOver;
   decimals = std::max(decimals, 0);
 
   const std::string text(src, size_t(len));
@@ -276,32 +276,32 @@ int GetDescriptors(int table, int n, char* dst) {
   switch (table) {
     case kTblErrMsg: {
       const int r = -n - 1;
-      if (r < 0 || r >= kErrMsgCount) return kErrRange;
+      if (r < 0 || r >= kErrMsgCount) return kErrRangeOver;
       if (int rc = ReadRec(F_ERRMSG, r, rec, kErrMsgLen); rc < 0) return rc;
       width = kErrMsgLen;
       copy = 30;
       break;
     }
     case kTblDispMsg:
-      if (n < 0 || n >= kDispMsgCount) return kErrRange;
+      if (n < 0 || n >= kDispMsgCount) return kErrRangeOver;
       if (int rc = ReadRec(F_DISP_MSG, n, rec, kRegDisMsgLen); rc < 0) return rc;
       width = kRegDisMsgLen;
       copy = n <= 6 ? 3 : n <= 27 ? 6 : n <= 132 ? 25 : 13;
       break;
     case kTblDesc:
-      if (n < 0 || n >= kDescCount || pxData == nullptr) return kErrRange;
+      if (n < 0 || n >= kDescCount || pxData == nullptr) return kErrRangeOver;
       text = reinterpret_cast<const char*>(pxData + sysvar::kDescTexts + uint32_t(n) * kDisMsgLen);
       width = kDisMsgLen;
       copy = 41;
       break;
     case kTblFinMsg:
-      if (n < 0 || n >= kFinMsgCount) return kErrRange;
+      if (n < 0 || n >= kFinMsgCount) return kErrRangeOver;
       if (int rc = ReadRec(F_FINRPT_MSG, n, rec, kRptMsgLen); rc < 0) return rc;
       width = kRptMsgLen;
       copy = 17;
       break;
     default:
-      return kErrRange;
+      return kErrRangeOver;
   }
   return PutText(Bounded(text, size_t(std::min(width, copy))), dst, copy + 1);
 }
@@ -320,38 +320,38 @@ int FillComboList(std::span<char> dst, int kind, std::span<uint16_t> indexes) {
     case kComboNonTraining:
     case kComboAllEmployees: {
       const int row = kind == kComboAllEmployees ? kComboWideRow : kComboRow;
-      if (kind == kComboAllEmployees && !add(row, "ALL EMPLOYEE")) return kErrRange;
+      if (kind == kComboAllEmployees && !add(row, "ALL EMPLOYEE")) return kErrRangeOver;
       int listed = 0;
       for (int r = 0; r < employees; ++r) {
         cashier_rec rec;
         if (int rc = ReadRec(F_CASHIER, r, &rec, sizeof rec); rc < 0) return rc;
         if (kind == kComboNonTraining) {
           if (rec.ubFlags & kEmpTraining) continue;
-          if (size_t(listed) >= indexes.size()) return kErrRange;
+          if (size_t(listed) >= indexes.size()) return kErrRangeOver;
           indexes[size_t(listed)] = uint16_t(r);
         }
-        if (!add(row, Bounded(rec.acName, sizeof rec.acName))) return kErrRange;
+        if (!add(row, Bounded(rec.acName, sizeof rec.acName))) return kErrRangeOver;
         ++listed;
       }
       return rows;
     }
     case kComboDays:
-      if (!add(kComboRow, DispMsg(kDispToday, kComboRow - 1))) return kErrRange;
+      if (!add(kComboRow, DispMsg(kDispToday, kComboRow - 1))) return kErrRangeOver;
       for (int d = 0; d <= 6; ++d)
-        if (!add(kComboRow, DispMsg(d, kComboRow - 1))) return kErrRange;
+        if (!add(kComboRow, DispMsg(d, kComboRow - 1))) return kErrRangeOver;
       return rows;
     case kComboDestinations:
       for (int c = kFirstDestination; c < kFirstDestination + kDestinations; ++c) {
         func_key key;
         if (int rc = ReadRec(F_FUNCKEY, c - 1, &key, sizeof key); rc < 0) return rc;
-        if (!add(kComboRow, Bounded(key.acName, kFuncNameLen))) return kErrRange;
+        if (!add(kComboRow, Bounded(key.acName, kFuncNameLen))) return kErrRangeOver;
       }
       return rows;
     default:
       for (int g = 0; g < kGroupCount; ++g) {
         uint8_t rec[kGroupRecSize];
         if (int rc = ReadRec(F_GROUP, g, rec, sizeof rec); rc < 0) return rc;
-        if (!add(kComboRow, Bounded(reinterpret_cast<const char*>(rec), kGroupNameLen))) return kErrRange;
+        if (!add(kComboRow, Bounded(reinterpret_cast<const char*>(rec), kGroupNameLen))) return kErrRangeOver;
       }
       return rows;
   }

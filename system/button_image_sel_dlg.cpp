@@ -29,13 +29,13 @@
 #include "reports/report_names.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/input_rings.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kErrNothingSelected = -195, kErrInvalidSd = -196, kErrFileNotFound = -202, kErrInvalidUsb = -208;
 constexpr int kMediumSd = 0, kMediumUsb = 1;
 constexpr int kKeyWidth = 102, kKeyHeight = 78;  // a touch key
 

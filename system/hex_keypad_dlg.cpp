@@ -17,11 +17,11 @@
 #include "platform/data_root.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "system/dialog_parts.h"
 
 namespace {
 
-constexpr int kErrRangeOver = -51;
 constexpr int kKeyCount = 18;
 // The grid of three rows of six keys, by key number.
 constexpr int kGrid[3][6] = {{10, 11, 12, 13, 14, 15}, {5, 6, 7, 8, 9, 16}, {0, 1, 2, 3, 4, 17}};

@@ -10,14 +10,9 @@
 #include "entry/text_conv.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "system/dialog_parts.h"
 #include "system/plu_pages.h"
-
-namespace {
-
-constexpr int kErrNothingSelected = -195;
-
-}  // namespace
 
 PluList::PluList(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags) : QDialog(parent, flags) {
   setObjectName(QString::fromLatin1(name ? name : "PluList"));

@@ -25,6 +25,7 @@
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/input_rings.h"
 #include "store/record_files.h"
 #include "store/sysvars.h"
@@ -64,7 +65,6 @@ constexpr int kDescRf = 98, kDescBitmap = 117;  // descriptor texts of the RF an
 constexpr int kDescTable = 21;
 constexpr int kPopupWidth = 280;
 constexpr int kCloseCaption = 2;  // "CLOSE" of apubYesNo
-constexpr int kErrNoImage = -37, kErrRange = -51;
 constexpr int kMaxImages = 300;
 constexpr int kPrintListBytes = 99;
 constexpr int kPoleBuiltin = 3;
@@ -480,7 +480,7 @@ void S_DefPortDlg::S_DefPort_Ip_button_clicked() {
   const bool zero = std::atoi(entered) == 0;
   // The entry keypad checks addresses; one that is not whole is refused here as well.
   if (!zero && !ParseAddress(entered, parsed)) {
-    ShowError(kErrRange);
+    ShowError(kErrRangeOver);
     return;
   }
   MarkChange();
@@ -515,8 +515,8 @@ void S_DefPortDlg::S_DefPort_Device_button_clicked() {
 void S_DefPortDlg::S_DefPort_Bitmap_button_clicked() {
   doTouchBuzzer();
   const int n = paxFileTab ? paxFileTab[F_BIT_MAP].used : 0;
-  if (n == 0) return ShowError(kErrNoImage);
-  if (n >= kMaxImages) return ShowError(kErrRange);
+  if (n == 0) return ShowError(kErrNoData);
+  if (n >= kMaxImages) return ShowError(kErrRangeOver);
   uint8_t selection[kBitmapSelection];
   std::memset(selection, 1, sizeof selection);
   uint8_t answer = 0;

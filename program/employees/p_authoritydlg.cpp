@@ -16,6 +16,7 @@
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/employee_rec.h"
+#include "store/errors.h"
 #include "store/record_files.h"
 
 using namespace itemscreen;
@@ -28,7 +29,6 @@ constexpr const char* apubAuthTabs[] = {"OPTION#1", "OPTION#2", "OPTION#3", "OPT
 constexpr const char* kYes = "YES";
 constexpr const char* kNo = "NO";
 constexpr const char* kClose = "CLOSE";
-constexpr int kErrAuthority = -83;  // "INVALID AUTHORITY LEVEL"
 
 // "28. ALLOW AUTHORITY LEVEL EDIT"
 constexpr int kEditByte = 16;
@@ -134,7 +134,7 @@ bool P_AuthorityDlg::MayChange(bool granting) {
   // A level may be given a right only by someone of another level.
   const bool own = granting && OwnLevel(ctx) == level_ + 1;
   if (edit && !own) return true;
-  ShowErrorTitled(apubAuthStr[1], kErrAuthority);
+  ShowErrorTitled(apubAuthStr[1], kErrInvalidAuthority);
   Authority_win_create(level_);
   return false;
 }

@@ -22,6 +22,7 @@
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/employee_rec.h"
+#include "store/errors.h"
 #include "store/input_rings.h"
 #include "store/mem_alloc.h"
 #include "store/record_files.h"
@@ -31,8 +32,6 @@ using namespace itemscreen;
 
 namespace {
 
-constexpr int kErrAuthority = -83;  // "INVALID AUTHORITY LEVEL"
-constexpr int kErrCode = -163;      // "INCORRECT CODE"
 constexpr int kEntryEmpCode = 57;   // the employee-code entry (takes a card too)
 
 // Permissions of the authority level record.
@@ -201,7 +200,7 @@ void P_EmployeeDlg::Write(const cashier_rec& rec) const {
 bool P_EmployeeDlg::MayEdit() {
   remote_global* ctx = GetECRpxgp();
   if (EmployeePermitted(ctx, kPermByteEmp, kPermEmployeeEdit)) return true;
-  ShowErrorTitled(xPgm_EmpDesc[kLinkAutho], kErrAuthority);
+  ShowErrorTitled(xPgm_EmpDesc[kLinkAutho], kErrInvalidAuthority);
   return false;
 }
 
@@ -336,7 +335,7 @@ void P_EmployeeDlg::AskCode(int kind) {
   if (GetNumInput(title, result, sizeof result, text, 0, 0, 10, 1, 0, 0, kEntryEmpCode) < 0) return;
   uint8_t code[kOpCodeLen] = {};
   if (!PackCode(result, code) || CodeHeldBy(kind, code, slShown + 1) != 0) {
-    ShowErrorTitled(title, kErrCode);
+    ShowErrorTitled(title, kErrIncorrectCode);
     return;
   }
   std::memcpy(kind == kCodeKindClockIn ? rec.aubClockIn : rec.aubOpCode, code, kOpCodeLen);
@@ -353,7 +352,7 @@ void P_EmployeeDlg::Employee_LinkAutho_Btn_clicked() {
   remote_global* ctx = GetECRpxgp();
   // Nobody relinks their own record: that would choose their own permissions.
   if (!ctx->ubSysPass && ctx->swEmpNo == slShown + 1) {
-    ShowErrorTitled(xPgm_EmpDesc[kLinkAutho], kErrAuthority);
+    ShowErrorTitled(xPgm_EmpDesc[kLinkAutho], kErrInvalidAuthority);
     return;
   }
   cashier_rec rec{};
@@ -465,7 +464,7 @@ void P_EmployeeDlg::Employee_DftScreen_Btn_clicked() {
 void P_EmployeeDlg::Employee_EJobCode_Btn_clicked() {
   doTouchBuzzer();
   if (!EmployeePermitted(GetECRpxgp(), kPermByteEdit, kPermJobCodeEdit)) {
-    ShowErrorTitled(xPgm_EmpDesc[kEditJobs], kErrAuthority);
+    ShowErrorTitled(xPgm_EmpDesc[kEditJobs], kErrInvalidAuthority);
     return;
   }
   RunJobPayEditor(this, P_JobPayEditDlg::kModeJobCode);
@@ -475,7 +474,7 @@ void P_EmployeeDlg::Employee_EJobCode_Btn_clicked() {
 void P_EmployeeDlg::Employee_EPayRate_Btn_clicked() {
   doTouchBuzzer();
   if (!EmployeePermitted(GetECRpxgp(), kPermByteEdit, kPermPayRateEdit)) {
-    ShowErrorTitled(xPgm_EmpDesc[kEditRates], kErrAuthority);
+    ShowErrorTitled(xPgm_EmpDesc[kEditRates], kErrInvalidAuthority);
     return;
   }
   RunJobPayEditor(this, P_JobPayEditDlg::kModePayRate);
@@ -498,7 +497,7 @@ void P_EmployeeDlg::Employee_DallasKey_Btn_clicked() {
   uint8_t id[kDallasIdLen] = {};
   if (!box.ubResetFlag) {
     if (MakeAscii2Hexa(box.aubDallasKeyText, kDallasIdLen, id) < 0 || CodeHeldBy(kCodeKindDallas, id, slShown + 1) != 0) {
-      ShowErrorTitled(xPgm_EmpDesc[kDallas], kErrCode);
+      ShowErrorTitled(xPgm_EmpDesc[kDallas], kErrIncorrectCode);
       return;
     }
   }

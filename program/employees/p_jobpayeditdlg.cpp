@@ -19,6 +19,7 @@
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/record_files.h"
 
 using namespace itemscreen;
@@ -32,7 +33,6 @@ constexpr int kJobCodes = 20, kPayRates = 50, kTares = 20;
 constexpr int kNameLen = 12, kSmallRecLen = 4;
 constexpr int kTaxItems = 104;
 constexpr int kMaxBreaks = 100;
-constexpr int kErrRange = -51;  // "RANGE OVER"
 
 
 // Where item `item` (1..104) of a tax record is, how many digits it has and
@@ -204,7 +204,7 @@ bool P_JobPayEditDlg::EditTaxItem(int item) {
     const int other = CountOf(item == 3 ? &px_TaxTable.ubRBreaks : &px_TaxTable.ubNrBreaks);
     const std::string keyed = Implied(result, 0);
     if (keyed.size() > 2 || std::atoi(keyed.c_str()) + other > kMaxBreaks) {
-      ShowErrorTitled(caption.c_str(), kErrRange);
+      ShowErrorTitled(caption.c_str(), kErrRangeOver);
       return false;
     }
   }

@@ -9,12 +9,12 @@
 #include "program/options/option_value.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/options.h"
 #include "store/record_files.h"
 
 namespace {
 constexpr int kTipsDigits = 10;
-constexpr int kErrAuthority = -83;  // "INVALID AUTHORITY LEVEL"
 constexpr int kPermByte = 15;
 constexpr uint8_t kPermTimeClockEdit = 0x04;  // "19. ALLOW TIME CLOCK EDIT"
 }  // namespace
@@ -59,6 +59,6 @@ bool MayEditTimeClock() {
   remote_global* ctx = GetECRpxgp();
   GetNowAuth(ctx);
   if (ctx->aubAuth[kPermByte] & kPermTimeClockEdit) return true;
-  DispErr(ctx, kErrAuthority);
+  DispErr(ctx, kErrInvalidAuthority);
   return false;
 }

@@ -14,6 +14,7 @@
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/record_files.h"
 
 using namespace itemscreen;
@@ -25,9 +26,6 @@ constexpr const char* apubRndOptStr[] = {"ROUNDING SYSTEM", "RANGE#", "START", "
 
 constexpr int kGeneralOptLen = 132;
 constexpr int kStart = 0, kEnd = 1, kValue = 2;
-constexpr int kErrStartAfterEnd = -135;  // "MUST BE START<=END IN RANGE"
-constexpr int kErrOverlap = -136;        // "RANGE OVERLAP"
-constexpr int kErrFinalEnd = -137;       // "FINAL END SHOULD BE 9 OR 99"
 
 struct Range {
   int start, end, value;
@@ -62,7 +60,7 @@ int CheckRoundingTable(const uint8_t ranges[P_GenRndDlg::kBytes]) {
   for (int j = n - 1; j >= 1; --j) {
     if (!r[j].Bounds()) continue;
     for (int k = 0; k < j; ++k)
-      if (r[j].start <= r[k].start || r[j].start <= r[k].end) return kErrOverlap;
+      if (r[j].start <= r[k].start || r[j].start <= r[k].end) return kErrRangeOverlap;
   }
   for (int i = 0; i < n; ++i)
     if (r[i].Bounds() && r[i].start > r[i].end) return kErrStartAfterEnd;

@@ -18,6 +18,7 @@
 #include "program/items/pmix_texts.h"
 #include "program/items/record_list_form.h"
 #include "store/bridge.h"
+#include "store/errors.h"
 #include "store/input_rings.h"
 #include "store/mem_alloc.h"
 #include "store/plu.h"
@@ -33,7 +34,6 @@ namespace {
 constexpr int kDescLen = 20, kQtyAt = 20, kPriceAt = 22, kTypeAt = 26, kItemsAt = 27, kItemLen = 11;
 constexpr int kItemQtyAt = 9, kMaxItems = 99;
 constexpr int kPmixDescLen = 12, kPmixUnitAt = 12, kPmixUnitLen = 4, kPmixPiecesAt = 16;
-constexpr int kErrNoData = -37;  // "NO DATA"
 
 // System texts of the header: table, entry.
 constexpr int kTxtTableNo[] = {kTblDesc, 4}, kTxtDesc[] = {kTblDispMsg, 185}, kTxtDisc[] = {kTblDesc, 5},

@@ -13,6 +13,7 @@
 #include "program/items/item_screen.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/non_plu.h"
 #include "store/record_files.h"
 #include "program/items/item_texts.h"
@@ -33,13 +34,12 @@ constexpr const char* xNonPluEntry[P_NonPluDlg::kFormats] = {
 constexpr int kField1 = 0, kField2 = 1, kFlags = 2, kDecimals = 3;
 constexpr int kContentShift = 1;
 constexpr int kMaxCodeDigits = 18;
-constexpr int kErrRangeOver = -129;  // "NON-PLU CODE RANGE OVER"
 
 }  // namespace
 
 int CheckNonPluFormat(const uint8_t rec[P_NonPluDlg::kRecLen]) {
   const int digits = rec[kField1] + rec[kField2] + ((rec[kFlags] & kNonPluCheckDigit) ? 1 : 0);
-  return digits > kMaxCodeDigits ? kErrRangeOver : 0;
+  return digits > kMaxCodeDigits ? kErrNonPluCodeRange : 0;
 }
 
 P_NonPluDlg::P_NonPluDlg(QWidget* parent) : ItemEditor(parent) {

@@ -22,6 +22,7 @@
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/func_key.h"
 #include "store/input_rings.h"
 #include "store/plu.h"
@@ -35,7 +36,6 @@ namespace macrosteps {
 
 namespace {
 
-constexpr int kErrRange = -51, kErrBadValue = -4;
 constexpr int kMaxPluDigits = 2 * kPluCodeLen;
 
 bool IsDigitKey(int code) { return code >= 1 && code <= 10; }
@@ -113,7 +113,7 @@ void Encode(const Steps& s, uint8_t* bytes) {
 }
 
 PickResult PickKey(Steps& s, int m, int code) {
-  if (m < 1 || m > kSteps) return {kErrRange, m};
+  if (m < 1 || m > kSteps) return {kErrRangeOver, m};
   const auto member = Members(s);
   if (!member[m - 1]) {
     s[m - 1] = code;
@@ -127,7 +127,7 @@ PickResult PickKey(Steps& s, int m, int code) {
 PickResult PickPlu(Steps& s, int m, const char* digits) {
   const int d = int(strnlen(digits, kMaxPluDigits + 1));
   if (m < 1 || m > kSteps || d < 1 || d > kMaxPluDigits) return {kErrBadValue, m};
-  if (d > kSteps - m) return {kErrRange, m};
+  if (d > kSteps - m) return {kErrRangeOver, m};
   std::vector<int> entry;
   for (int i = 0; i < d; ++i) {
     if (digits[i] < '0' || digits[i] > '9') return {kErrBadValue, m};
@@ -141,7 +141,7 @@ PickResult PickPlu(Steps& s, int m, const char* digits) {
     first = e.first;
     tail = e.first + e.length;
   }
-  if (!Splice(s, first, entry, tail)) return {kErrRange, m};
+  if (!Splice(s, first, entry, tail)) return {kErrRangeOver, m};
   return {0, first + d + 2};
 }
 

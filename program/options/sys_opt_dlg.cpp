@@ -21,6 +21,7 @@
 #include "program/options/sys_opt_tables.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
 #include "store/record_files.h"
@@ -28,7 +29,6 @@
 namespace {
 
 constexpr int kDoneKey = 1037;  // the terminal's DONE key (1000 + function code)
-constexpr int kErrNotAllocated = -86;  // "MEMORY NOT ALLOCATED"
 constexpr int kLastTab = 8;
 
 constexpr uint16_t kCodeGeneral = 3;
@@ -255,7 +255,7 @@ void P_SysOptDlg::EditRecordNumber(int item) {
   const int k = PgmRecordNumberDigits(employees);
   if (k == 0) {
     // No employee records: there is no number to link.
-    DispErr(GetECRpxgp(), kErrNotAllocated);
+    DispErr(GetECRpxgp(), kErrMemoryNotAllocated);
     return;
   }
   char text[24] = {}, result[24] = {};

@@ -21,6 +21,7 @@
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/input_rings.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
@@ -33,7 +34,6 @@ namespace {
 
 constexpr int kHwKeyBase = 1000;
 constexpr int kDoneCode = 37;
-constexpr int kErrBadValue = -4, kErrNoData = -37, kErrRangeOver = -51;
 constexpr int kCodeDigits = 2 * kPluCodeLen;
 constexpr uint64_t kLastCode = 999999999999999999ULL;  // the last 18-digit code
 constexpr int kStatusRecSize = 36;

@@ -26,6 +26,7 @@
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/func_key.h"
 #include "store/input_rings.h"
 #include "store/mem_alloc.h"
@@ -50,7 +51,6 @@ constexpr const char* kSelectList = "SELECT LIST"; // xPgm_PluStart entry 1
 
 constexpr int kHwKeyBase = 1000;
 constexpr int kDoneCode = 37, kPageDownCode = 95, kPageUpCode = 96;
-constexpr int kErrBadValue = -4, kErrManagerRequired = -32, kErrAuthority = -83;
 constexpr int kCancelled = -302;
 constexpr int kStatusMgrByte = 19;
 constexpr uint8_t kStatusMgrRequired = 0x01;  // "11. MANAGER REQUIRED"
@@ -615,7 +615,7 @@ int P_PluPgmDlg::PluPgm_Chk_Athority() {
   if (ctx->ubSysPass) return 0;
   GetNowAuth(ctx);
   if ((ctx->aubAuth[kAuthPriceOnlyByte] & kAuthPriceOnly) == 0) return 0;
-  DispErr(ctx, kErrAuthority);
+  DispErr(ctx, kErrInvalidAuthority);
   return 1;
 }
 

@@ -24,6 +24,7 @@
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/func_key.h"
 #include "store/input_rings.h"
 #include "store/mem_alloc.h"
@@ -34,8 +35,6 @@ namespace {
 
 constexpr int kHwKeyBase = 1000;
 constexpr int kDoneCode = 37, kPageUpCode = 96, kPageDownCode = 95;
-constexpr int kErrBufferFull = -5, kErrNoData = -37, kErrWrongFile = -69, kErrAuthority = -83,
-              kErrNoStockPlu = -110;
 constexpr int kListRows = 16;               // groups on a page of the group list
 constexpr int kGroupDescLen = 12;           // group_rec descriptor
 constexpr int kGroupFlags = 12;             // group_rec byte of ADD TO GROUP TOTAL
@@ -131,8 +130,8 @@ int RunPluQuick(QWidget* parent) {
   if (!ctx->ubSysPass) {
     GetNowAuth(ctx);
     if (ctx->aubAuth[kNoPluQuickByte] & kNoPluQuickBit) {
-      DispErr(ctx, kErrAuthority);
-      return kErrAuthority;
+      DispErr(ctx, kErrInvalidAuthority);
+      return kErrInvalidAuthority;
     }
   }
   P_PluQuickDlg dlg(parent, "P_PluQuickDlg", true, Qt::FramelessWindowHint);

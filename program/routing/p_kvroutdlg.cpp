@@ -13,6 +13,7 @@
 #include "program/routing/p_prtcondlg.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
+#include "store/errors.h"
 #include "store/record_files.h"
 #include "store/reg_num.h"
 
@@ -23,7 +24,6 @@ namespace {
 constexpr const char* kClose = "CLOSE";
 constexpr int kMaxReg = 32;
 constexpr int kMaxPrinter = 40;
-constexpr int kErrRangeOver = -51;
 
 void ReadRoute(uint8_t rec[P_KVRoutDlg::kRecSize]) {
   std::memset(rec, 0, P_KVRoutDlg::kRecSize);

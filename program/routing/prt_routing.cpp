@@ -1,12 +1,10 @@
 #include "program/routing/prt_routing.h"
 
 #include "store/bcd.h"
+#include "store/errors.h"
 #include "store/record_files.h"
 
 namespace {
-
-constexpr int kErrBadDigit = -4;
-constexpr int kErrRange = -51;
 
 int RouteFile(int kind) {
   switch (kind) {
@@ -20,7 +18,7 @@ int RouteFile(int kind) {
 
 int GetPrtRouting(std::span<prt_route_pair> list, int kind) {
   const int file = RouteFile(kind);
-  if (file < 0) return kErrRange;
+  if (file < 0) return kErrRangeOver;
   uint8_t slots[kRouteRegisters][kRouteSlots] = {};
   if (const int rc = GetFileRec(file, 0, kRouteRegisters, slots); rc < 0) return rc;
   size_t next = 0;
@@ -30,10 +28,10 @@ int GetPrtRouting(std::span<prt_route_pair> list, int kind) {
       const uint8_t b = slots[r][s];
       if (b == 0) continue;
       if (BcdCheck(&b, 1) < 0) {
-        rc = kErrBadDigit;
+        rc = kErrBadValue;
         continue;
       }
-      if (next >= list.size()) return kErrRange;
+      if (next >= list.size()) return kErrRangeOver;
       list[next++] = {int16_t(r + 1), int16_t(BcdByte(b))};
     }
   }
@@ -42,7 +40,7 @@ int GetPrtRouting(std::span<prt_route_pair> list, int kind) {
 
 int PutPrtRouting(std::span<const prt_route_pair> list, int kind) {
   const int file = RouteFile(kind);
-  if (file < 0) return kErrRange;
+  if (file < 0) return kErrRangeOver;
   uint8_t slots[kRouteRegisters][kRouteSlots] = {};
   for (const prt_route_pair& p : list) {
     if (p.reg < 1 || p.reg > kRouteRegisters || p.printer < 1 || p.printer > 99) continue;

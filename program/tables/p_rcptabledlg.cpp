@@ -17,6 +17,7 @@
 #include "program/options/option_value.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
+#include "store/errors.h"
 #include "store/mem_alloc.h"
 #include "store/record_files.h"
 #include "program/tables/recipe_texts.h"
@@ -37,7 +38,6 @@ constexpr int kNumberDigits = 4, kQtyDigits = 6;
 // The quantity entered and shown: its last five digits, three decimals.
 constexpr int kQtyShown = 5, kQtyDecimals = 3;
 constexpr int kIngredListKind = 67, kRecipeListKind = 69;
-constexpr int kErrBadValue = -4;  // "BAD VALUE"
 constexpr const char* kLineErrTitle = "#";
 
 int Recipes() {

@@ -19,13 +19,13 @@
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/record_files.h"
 
 using namespace itemscreen;
 
 namespace {
 
-constexpr int kErrRange = -51;  // "RANGE OVER"
 enum RowId { kRecNo, kActAt, kEndAt, kEndLvl, kRepeat, kSpecific, kWeek, kIrc, kRegNo, kPrompt, kHandle, kRowCount };
 
 constexpr const char* xStrHandleMenu[] = {"PRINT", "SEND TO FTP", "BOTH"};
@@ -427,7 +427,7 @@ void P_TimeActDlg::TimeAct_ActSpecificGrp_clicked(int id) {
       sel[0] &= 0x0F;
       sel[1] &= 0x07;
       Write();
-      DispErr(GetECRpxgp(), kErrRange);
+      DispErr(GetECRpxgp(), kErrRangeOver);
       return;
     }
   }

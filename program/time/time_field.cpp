@@ -12,18 +12,18 @@
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/record_files.h"
 
 namespace timefield {
 
 namespace {
 
-constexpr int kErrRange = -51;  // "RANGE OVER"
 constexpr int kNotSet = 99;
 
 void RangeOver(const TimeAsk& ask) {
-  if (ask.error_title != nullptr) itemscreen::ShowErrorTitled(ask.error_title, kErrRange);
-  else DispErr(GetECRpxgp(), kErrRange);
+  if (ask.error_title != nullptr) itemscreen::ShowErrorTitled(ask.error_title, kErrRangeOver);
+  else DispErr(GetECRpxgp(), kErrRangeOver);
 }
 
 // One half of the time: -1 when cancelled or refused (and not asked again).

@@ -1,5 +1,6 @@
 // Default error texts, 32-byte records: record n-1 is the text of error -n.
-// Errors -221 to -300 have no default text.
+// Errors -221 to -300 have no default text. store/errors.h names the codes;
+// tests/store/errors_test.cpp keeps the texts and the names in step.
 #include "store/default_texts.h"
 
 #include <algorithm>

@@ -32,6 +32,7 @@
 #include "reports/report_names.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/input_rings.h"
 #include "system/dialog_parts.h"
 #include "system/hwtest/hw_tests.h"
@@ -54,8 +55,6 @@ constexpr const char* kProgramName = "zoq900";
 constexpr const char* kSumName = "zoq900.sha256";
 constexpr const char* kNoUpdaterTitle = "PLEASE UPDATE the xlib900.bin";
 constexpr int kSureDesc = 85;  // "ARE YOU SURE?"
-constexpr int kErrSdCheck = -200, kErrUsbCheck = -207, kErrSdInvalid = -196, kErrUsbInvalid = -208;
-constexpr int kErrNoFile = -202;
 constexpr int kBlock = 8192;
 
 std::string Hex(const QByteArray& bytes) { return bytes.toHex().toStdString(); }
@@ -94,7 +93,7 @@ std::string FileSum(const std::string& path) {
 }
 
 void Update(int medium) {
-  const int checkErr = medium == 0 ? kErrSdCheck : kErrUsbCheck;
+  const int checkErr = medium == 0 ? kErrCheckSd : kErrCheckUsb;
   if (find_file(appupdate::MediumFolder().c_str(), kProgramName, 0) != 0) {
     SD_Close();
     ShowErr(checkErr);
@@ -103,13 +102,13 @@ void Update(int medium) {
   // Only a program whose sum the medium carries is handed to the updater.
   if (appupdate::VerifyProgramOnMedium() != 0) {
     SD_Close();
-    ShowErr(medium == 0 ? kErrSdInvalid : kErrUsbInvalid, apubUpdateMenuDesc[0]);
+    ShowErr(medium == 0 ? kErrInvalidSd : kErrInvalidUsb, apubUpdateMenuDesc[0]);
     return;
   }
   RunHostCommand({"mount", "/", "-o", "remount,rw"});
   const std::string updater = appupdate::UpdaterProgram();
   if (::access(updater.c_str(), X_OK) != 0) {
-    ShowErr(kErrNoFile, kNoUpdaterTitle);
+    ShowErr(kErrFileNotFound, kNoUpdaterTitle);
     SD_Close();
     return;
   }
@@ -315,7 +314,7 @@ void RunAppUpdate(QWidget* parent) {
   AreUSure(ctx, kSureDesc, 0, &yes, 0);
   if (yes != 1) return;
   if (uint16_t(medium == 0 ? SD_Open() : USB_Open(0)) != 0) {
-    ShowErr(medium == 0 ? kErrSdCheck : kErrUsbCheck);
+    ShowErr(medium == 0 ? kErrCheckSd : kErrCheckUsb);
     return;
   }
   if (operation == 0) {

@@ -19,6 +19,7 @@
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/default_texts.h"
+#include "store/errors.h"
 #include "store/input_rings.h"
 #include "store/options.h"
 #include "store/record_files.h"
@@ -31,7 +32,6 @@ constexpr const char* kTitle = "RTC SETTING";
 // RTC_Desc 8..10: the prompt of each date order.
 constexpr const char* kPrompts[3] = {"INPUT DATE/TIME(MMDDYYYYHHMMSS)", "INPUT DATE/TIME(DDMMYYYYHHMMSS)",
                                      "INPUT DATE/TIME(YYYYMMDDHHMMSS)"};
-constexpr int kErrRange = -51, kErrBadValue = -4, kErrAuthority = -83;
 // "18. ALLOW SET DATE AND TIME" of the authority level record.
 constexpr int kSetDateTimeByte = 15;
 constexpr uint8_t kSetDateTimeMask = 0x02;
@@ -176,7 +176,7 @@ void RtcSetDlg::S_RtcSet_Input_Num_Ok_clicked() {
   entry_ = line_->text();
   remote_global* ctx = GetECRpxgp();
   if (entry_.size() < kEntryLen) {
-    DispErr(ctx, kErrRange);
+    DispErr(ctx, kErrRangeOver);
     return;
   }
   date_time dt{};
@@ -221,7 +221,7 @@ bool MaySetClock(remote_global* ctx) {
 void RunRtcSet(QWidget* parent) {
   remote_global* ctx = GetECRpxgp();
   if (!MaySetClock(ctx)) {
-    DispErr(ctx, kErrAuthority);
+    DispErr(ctx, kErrInvalidAuthority);
     return;
   }
   RtcSetDlg dlg(parent);
