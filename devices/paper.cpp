@@ -152,6 +152,25 @@ struct Match {
   int length = 0;
 };
 
+// How the paper renders the start of a printed line: the printer's command
+// prefix and the first four characters after it, on paper that stands inside
+// a line or not. Every byte of a command that begins in the prefix lies
+// within four bytes of it, so this is all that decides what the prefix puts
+// on the paper and how many characters its commands take.
+struct LineStart {
+  static constexpr int kPrefixMax = 24;
+  static constexpr int kAhead = 4;
+  static constexpr int kTextMax = 64;
+  uint8_t prefix[kPrefixMax];
+  int prefix_length = 0;
+  uint32_t ahead = 0;  // the four characters
+  bool mid = false;    // the paper stood inside a line
+  bool used = false;
+  int skip = 0;  // the characters its commands take
+  int length = 0;  // of text
+  char text[kTextMax];  // what it puts on the paper
+};
+
 // The command strings of a printer type's driver record that can be
 // recognised: those of 1 to 4 bytes that begin with a control byte. They
 // are grouped by their first byte, and `starts` marks the bytes they begin
@@ -177,6 +196,12 @@ struct Commands {
   };
   static constexpr int kMemo = 16;
   mutable Memo memo[kMemo];  // used under PaperLock, as the commands are
+  static constexpr int kStarts = 8;
+  LineStart line_starts[kStarts];  // line starts rendered with these commands
+  // Whether the last station select asked about renders to nothing.
+  uint8_t select[8] = {};
+  int select_length = -1;
+  bool select_dropped = false;
 
   // Rebuilds from `record` (nullptr: no driver) when it differs from the last.
   void Use(const uint8_t* record) {
@@ -184,6 +209,8 @@ struct Commands {
     built = true;
     none = record == nullptr;
     for (Memo& m : memo) m.used = false;
+    for (LineStart& l : line_starts) l.used = false;
+    select_length = -1;
     std::memset(group, 0, sizeof group);
     starts = 0;
     if (none) return;
@@ -267,11 +294,14 @@ bool PaperReady(int port) {
 
 namespace {
 
-// Appends to *out the text that printer bytes put on paper that stands
-// inside a line (`mid`) or at its start; *mid_after: where the paper stands
-// after it.
-void Render(const Commands& commands, const uint8_t* data, int length, bool mid, bool* mid_after,
-            std::string* out) {
+// Appends to *out the text that the printer bytes before `stop` put on
+// paper that stands inside a line (`mid`) or at its start, and answers where
+// the next byte to render is (at or past `stop`: a command that begins before
+// it may reach past it); *mid_after: where the paper stands then. Each byte
+// is read with all of `length` behind it, so rendering to a stop and then on
+// from the answer gives what rendering in one go gives.
+int RenderUntil(const Commands& commands, const uint8_t* data, int length, int stop, bool mid, bool* mid_after,
+                std::string* out) {
   bool mid_now = mid;
   std::string& text = *out;
   auto own_line = [&](const std::string& line) {
@@ -280,12 +310,13 @@ void Render(const Commands& commands, const uint8_t* data, int length, bool mid,
     text += '\n';
     mid_now = false;
   };
-  for (int i = 0; i < length;) {
+  int i = 0;
+  while (i < stop) {
     // Every command begins with a control byte: a run of printable bytes
     // goes on the paper as it is.
     if (data[i] >= 0x20) {
       const int from = i;
-      i = NextControl(data, i, length);
+      i = NextControl(data, i, stop);
       text.append(reinterpret_cast<const char*>(data + from), size_t(i - from));
       mid_now = true;
       continue;
@@ -324,6 +355,12 @@ void Render(const Commands& commands, const uint8_t* data, int length, bool mid,
     }
   }
   *mid_after = mid_now;
+  return i;
+}
+
+void Render(const Commands& commands, const uint8_t* data, int length, bool mid, bool* mid_after,
+            std::string* out) {
+  RenderUntil(commands, data, length, length, mid, mid_after, out);
 }
 
 // Writes what the batch of f gathered; on failure the file is cut back to
@@ -418,6 +455,90 @@ int WriteLocked(int port, const Commands& commands, const uint8_t* data, int len
 }
 
 }  // namespace
+
+namespace {
+
+// The rendering of the start of a line (prefix and characters at `line`, the
+// line being at least kAhead characters and a line feed after the prefix),
+// kept by the bytes that decide it. nullptr when it renders to more text
+// than is kept.
+const LineStart* StartOf(Commands& commands, const uint8_t* prefix, int prefix_length, const uint8_t* line,
+                         bool mid) {
+  constexpr int kAhead = LineStart::kAhead;
+  uint32_t ahead;
+  std::memcpy(&ahead, line, kAhead);
+  LineStart& l = commands.line_starts[(line[0] ^ line[1] * 7u ^ unsigned(prefix_length) ^ (mid ? 5u : 0u)) %
+                                      Commands::kStarts];
+  if (l.used && l.ahead == ahead && l.prefix_length == prefix_length && l.mid == mid &&
+      std::memcmp(l.prefix, prefix, size_t(prefix_length)) == 0)
+    return &l;
+  // Rendered on the bytes that decide it, with one more byte behind them so
+  // that every command of the prefix is read as it is with the whole line
+  // behind it.
+  uint8_t bytes[LineStart::kPrefixMax + kAhead + 1];
+  std::memcpy(bytes, prefix, size_t(prefix_length));
+  std::memcpy(bytes + prefix_length, line, kAhead + 1);
+  std::string text;
+  bool mid_after = false;
+  const int next = RenderUntil(commands, bytes, prefix_length + kAhead + 1, prefix_length, mid, &mid_after, &text);
+  l.used = false;
+  if (text.size() > sizeof l.text) return nullptr;
+  std::memcpy(l.prefix, prefix, size_t(prefix_length));
+  l.prefix_length = prefix_length;
+  l.ahead = ahead;
+  l.mid = mid;
+  l.skip = next - prefix_length;
+  l.length = int(text.size());
+  std::memcpy(l.text, text.data(), text.size());
+  l.used = true;
+  return &l;
+}
+
+// Dropped for a station select, asked once for the commands.
+bool SelectDropped(Commands& commands, const uint8_t* select, int length) {
+  if (length != commands.select_length || std::memcmp(select, commands.select, size_t(length)) != 0) {
+    if (length > int(sizeof commands.select)) return Dropped(commands, select, length);
+    commands.select_dropped = Dropped(commands, select, length);
+    std::memcpy(commands.select, select, size_t(length));
+    commands.select_length = length;
+  }
+  return commands.select_dropped;
+}
+
+}  // namespace
+
+bool PaperGatherLine(int port, const uint8_t* drv, const uint8_t* select, int select_length, const uint8_t* prefix,
+                     int prefix_length, const uint8_t* line, int line_length) {
+  constexpr int kAhead = LineStart::kAhead;
+  if ((port != 13 && port != 14) || prefix_length > LineStart::kPrefixMax || line_length < kAhead + 1 ||
+      line[line_length - 1] != '\n')
+    return false;
+  std::lock_guard lock(PaperLock());
+  Paper& f = g_paper[port - 13];
+  if (g_tap || !f.batch) return false;
+  Commands& commands = Cmds();
+  commands.Use(drv);
+  // The line feed that ends the line must end it on paper.
+  if (commands.MayStart('\n')) return false;
+  if (!SelectDropped(commands, select, select_length)) WriteLocked(port, commands, select, select_length);
+  const LineStart* start = StartOf(commands, prefix, prefix_length, line, f.mid);
+  if (!start) {
+    std::string bytes(reinterpret_cast<const char*>(prefix), size_t(prefix_length));
+    bytes.append(reinterpret_cast<const char*>(line), size_t(line_length));
+    WriteLocked(port, commands, reinterpret_cast<const uint8_t*>(bytes.data()), int(bytes.size()));
+    return true;
+  }
+  // What the prefix puts on the paper, the characters its commands left,
+  // and the line feed.
+  std::string& text = f.gathered;
+  const size_t at = text.size(), rest = size_t(line_length - start->skip);
+  text.resize(at + size_t(start->length) + rest);
+  char* to = text.data() + at;
+  std::memcpy(to, start->text, size_t(start->length));
+  std::memcpy(to + start->length, line + start->skip, rest);
+  f.mid = false;
+  return true;
+}
 
 PaperBatch::PaperBatch(int port, bool continues) : port_(port == 13 || port == 14 ? port : 0) {
   if (!port_) return;

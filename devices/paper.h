@@ -21,6 +21,15 @@ int PaperWriteDrv(int port, const uint8_t* drv, const uint8_t* data, int length)
 // station select before it.
 int PaperWriteDrv(int port, const uint8_t* drv, const uint8_t* data, int length, const uint8_t* more,
                   int more_length);
+// A printed line written as PaperWriteDrv(port, drv, select, select_length,
+// prefix + line) with the station select `select` ahead of it writes it, when
+// a batch gathers the port's writes and no tap watches them: `prefix` is the
+// printer's commands ahead of the characters, `line` the characters (bytes
+// from 0x20 on), at least four of them, and a line feed. True when the line
+// was gathered; false when nothing was written (no batch, a tap, or a line of
+// another form), and the line is to be written the general way.
+bool PaperGatherLine(int port, const uint8_t* drv, const uint8_t* select, int select_length, const uint8_t* prefix,
+                     int prefix_length, const uint8_t* line, int line_length);
 
 // Gathers the paper writes of port 13 or 14 from its making to End() (or
 // its end), and then writes them to the file with one call: the lines of

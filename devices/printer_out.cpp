@@ -151,6 +151,21 @@ int RunEnd(const uint8_t* s, int i, int length, bool* high) {
   return i;
 }
 
+// A line of plain characters (0x20 to 0x7F) ended by a line feed: the
+// printer gets its bytes as they are, behind the line's command prefix.
+bool PlainLine(const uint8_t* s, int length) {
+  if (length < 1 || s[length - 1] != '\n') return false;
+  const int n = length - 1;
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const uint64_t w = Word(s + i);
+    if ((BelowMask(w, 0x20) | (w & kHighs)) != 0) return false;
+  }
+  for (; i < n; ++i)
+    if (s[i] < 0x20 || s[i] > 0x7F) return false;
+  return true;
+}
+
 bool IsEuroType(int type) {
   return type == 1 || type == 2 || type == 3 || type == 7 || type == 9 || type == 17 || type == 19;
 }
@@ -308,6 +323,22 @@ int PrinterOut(int index, const PrinterRecs& recs, const char* text, int length,
   const bool kick_only = length == 1 && s[0] == kPcKick;
   if (!kick_only)
     if (const int rc = SlipPaper(port, 1000); rc < 0) return rc;
+
+  // A plain line on the internal printers' paper goes straight into the
+  // print packet's batch: the bytes below would be its command prefix (the
+  // styles cancelled, the print direction), its characters as they are and
+  // the line feed, with the receipt or journal select ahead of them.
+  if ((port == 13 || port == 14) && !ubNextReceipt && !ubNextJournal && !ubNextSlip && PlainLine(s, length)) {
+    const uint8_t* drv = recs.has_drv ? recs.drv : nullptr;
+    uint8_t prefix[4 * 5 + 3 + 5];  // a command writes 5 bytes whatever its length
+    int k = init ? Cmd(drv, 0, prefix, kCmdInitialize, 0) : 0;
+    k += Cmd(drv, 0, prefix + k, kCmdExpanded, 1);
+    k += Cmd(drv, 0, prefix + k, kCmdRedRev, 1);
+    k += SetUpDownCmd(prefix + k, type);
+    uint8_t select[6];
+    const int n = Set950RJ(select, 18, port == 13 ? 1 : 0);
+    if (PaperGatherLine(port, drv, select, n, prefix, k, s, length)) return 0;
+  }
 
   // Station lines print nothing: they select the station of the next line.
   for (int i = NextControl(s, 0, length); i < length; i = NextControl(s, i + 1, length)) {

@@ -15,6 +15,7 @@
 #include "reports/report_table.h"
 #include "store/bcd.h"
 #include "store/bcd_sum.h"
+#include "store/file_watch.h"
 #include "store/func_key.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
@@ -138,7 +139,31 @@ struct Run {
   int16_t top_count_rec[20], top_amount_rec[20];
 };
 
-int ReadPlu(int record, PluView* v) {
+// The status group record last read, kept for the PLUs after it that share
+// it: PLUs of one status group lie in long runs. It is read again when the
+// PLU has another group, or when the group file was written since (its write
+// count moved), so a change made while the report runs is seen at the next
+// PLU as a fresh read would see it.
+struct StatusGroupCopy {
+  int status = 0;  // 0: none kept
+  uint32_t writes = 0;
+  uint8_t rec[stgrp::kSize];
+
+  int Read(int status_no, const uint8_t** out) {
+    const uint32_t now = FileWrites(F_PLU_ST);
+    if (status != status_no || writes != now) {
+      status = 0;
+      std::memset(rec, 0, sizeof rec);
+      if (int rc = GetFileRec(F_PLU_ST, uint16_t(status_no - 1), 1, rec, sizeof rec); rc < 0) return rc;
+      status = status_no;
+      writes = now;
+    }
+    *out = rec;
+    return 0;
+  }
+};
+
+int ReadPlu(int record, PluView* v, StatusGroupCopy* groups) {
   std::memset(v, 0, sizeof *v);
   const int size = PluRecSize();
   if (size <= 0 || size > int(sizeof v->rec)) return -69;
@@ -146,8 +171,8 @@ int ReadPlu(int record, PluView* v) {
   v->groups[0] = v->rec.ubGroup;
   v->status = BcdByte(v->rec.aubStatus[0]) * 100 + BcdByte(v->rec.aubStatus[1]);
   if (v->status == 0) return 0;
-  uint8_t st[stgrp::kSize] = {};
-  if (int rc = GetFileRec(F_PLU_ST, uint16_t(v->status - 1), 1, st, sizeof st); rc < 0) return rc;
+  const uint8_t* st = nullptr;
+  if (int rc = groups->Read(v->status, &st); rc < 0) return rc;
   v->hash = st[13] & stgrp::kHash;
   v->gallonage = st[14] & stgrp::kGallonage;
   v->groups[1] = st[kStLinkedGroups];
@@ -328,13 +353,14 @@ int XzRptAllPlu(int report_no) {
   }
   uint8_t rec[kTotalsRecMax];
   PluView v;
+  StatusGroupCopy status_groups;
 
   // First pass of report 4: the amount total of the range.
   if (report == 4) {
     for (int pos = range_from; pos <= range_to; ++pos) {
       const int recno = Inx2Rec(pos);
       if (recno < 0) return recno;
-      if (int rc = ReadPlu(recno, &v); rc < 0) return rc;
+      if (int rc = ReadPlu(recno, &v, &status_groups); rc < 0) return rc;
       if ((v.rec.ubFlags & kPluLeftOut) || v.status == 0 || (v.hash && !hash_overall)) continue;
       if (int rc = ReadTotals(r, recno, rec); rc < 0) return rc;
       if (ZeroSkip(r.file, rec, r.rec_bytes, 0)) continue;
@@ -350,7 +376,7 @@ int XzRptAllPlu(int report_no) {
   for (int pos = range_from; pos <= range_to; ++pos) {
     const int recno = Inx2Rec(pos);
     if (recno < 0) return recno;
-    if (int rc = ReadPlu(recno, &v); rc < 0) return rc;
+    if (int rc = ReadPlu(recno, &v, &status_groups); rc < 0) return rc;
     if ((v.rec.ubFlags & kPluLeftOut) || v.status == 0) {
       ++passed_over;
       continue;
@@ -527,7 +553,7 @@ int XzRptAllPlu(int report_no) {
         recno = Inx2Rec(pos);
         if (recno < 0) return recno;
       }
-      if (int rc = ReadPlu(recno, &v); rc < 0) return rc;
+      if (int rc = ReadPlu(recno, &v, &status_groups); rc < 0) return rc;
       if (v.status == 0 || (v.hash && !hash_indiv)) continue;
       if (grouped && !InGroup(v, g)) continue;
       if ((v.rec.ubFlags & kPluLeftOut) || (changed_only && !(v.rec.ubFlags & kPluChanged))) continue;

@@ -5,6 +5,8 @@
 // programmed data installs one instead of looking again and again.
 #pragma once
 
+#include <cstdint>
+
 using FileChangeWatch = void (*)(int file);
 inline constexpr int kFileWatches = 4;
 // Installs fn once (a second call with it does nothing); at most
@@ -12,3 +14,9 @@ inline constexpr int kFileWatches = 4;
 void AddFileChangeWatch(FileChangeWatch fn);
 // Calls every watch with `file`.
 void FileChanged(int file);
+
+// A count that changes with every write of `file` reported through
+// FileChanged (its own, or one of the whole programmed data, file -1) and
+// when ZeroFile empties it. A reader that keeps a copy of a record across
+// reads keeps it only while the count stays the one it read before copying.
+uint32_t FileWrites(int file);

@@ -458,7 +458,20 @@ int PutFileRec(int file, uint16_t first, uint16_t count, const void* buffer, siz
 namespace {
 PluChangeJobFn g_pluChangeJob = nullptr;
 std::array<std::atomic<FileChangeWatch>, kFileWatches> g_fileWatches{};
+// The write counts of FileWrites: one a file and one of the whole data.
+std::array<std::atomic<uint32_t>, kFileCount> g_fileWrites{};
+std::atomic<uint32_t> g_allWrites{0};
+
+void CountWrite(int file) {
+  if (file < 0) g_allWrites.fetch_add(1, std::memory_order_release);
+  else if (ValidFile(file)) g_fileWrites[size_t(file)].fetch_add(1, std::memory_order_release);
+}
 }  // namespace
+
+uint32_t FileWrites(int file) {
+  const uint32_t all = g_allWrites.load(std::memory_order_acquire);
+  return ValidFile(file) ? all + g_fileWrites[size_t(file)].load(std::memory_order_acquire) : all;
+}
 
 void AddFileChangeWatch(FileChangeWatch fn) {
   for (auto& w : g_fileWatches) {
@@ -468,6 +481,7 @@ void AddFileChangeWatch(FileChangeWatch fn) {
 }
 
 void FileChanged(int file) {
+  CountWrite(file);
   for (auto& w : g_fileWatches)
     if (FileChangeWatch fn = w.load(std::memory_order_acquire)) fn(file);
 }
@@ -534,7 +548,10 @@ int ZeroFile(int file, int reset) {
     SetPgmU32(sysvar::kEjRingPos, 0);
     pxData[sysvar::kEjRingWrapped] = 0;
   }
-  if (reset) paxFileTab[file].used = 0;
+  if (reset) {
+    paxFileTab[file].used = 0;
+    CountWrite(file);
+  }
   return 1;
 }
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <future>
@@ -393,4 +394,67 @@ TEST_F(PrinterOutTest, TheStationSelectOnPaperWithAndWithoutATap) {
       EXPECT_EQ(Paper(13), c.paper) << c.what << (tap ? ", tapped" : ", no tap");
     }
   }
+}
+
+// Plain lines gathered for one print packet read on paper as the same lines
+// written one write at a time (as a tap sees them), whatever the driver
+// makes of the bytes around the start of a line: commands that take the
+// first characters, a command made of the line feed, no command at all, and
+// paper that stands inside a line before them.
+static void SetCommand(uint8_t* drv, int command, std::initializer_list<uint8_t> bytes) {
+  uint8_t* e = drv + 10 * command;
+  std::memset(e, 0, 4);
+  std::copy(bytes.begin(), bytes.end(), e);
+  e[8] = uint8_t(bytes.size());
+}
+
+TEST_F(PrinterOutTest, PlainLinesInABatchReadAsWrittenOneByOne) {
+  struct Case {
+    const char* what;
+    int type;
+    void (*change)(uint8_t* drv);  // of the driver record of type 1
+  };
+  const Case cases[] = {
+      {"type 1 as programmed", 1, nullptr},
+      {"type 7 as programmed", 7, nullptr},
+      {"no driver record", 99, nullptr},
+      {"full cut of the print direction and an A", 1,
+       [](uint8_t* drv) { SetCommand(drv, kCmdFullCut, {0x1B, '{', 0, 'A'}); }},
+      {"logo of the print direction: the first character its number", 1,
+       [](uint8_t* drv) { SetCommand(drv, kCmdLogo, {0x1B, '{', 0}); }},
+      {"long feed of the print direction's first two bytes", 1,
+       [](uint8_t* drv) { SetCommand(drv, kCmdLongFeed, {0x1B, '{'}); }},
+      {"part cut of the line feed", 1, [](uint8_t* drv) { SetCommand(drv, kCmdPartCut, {'\n'}); }},
+      {"no cancel of expanded print", 1, [](uint8_t* drv) { drv[10 * kCmdExpanded + 9] = 0; }},
+  };
+  const std::vector<std::string> lines = {"ABCDEFGH  1.00\n", "ABCD\n", "ABC\n", "\n", "BCDE\n",
+                                          std::string(40, ' ') + "\n", "A" + std::string(57, 'x') + "\n"};
+  uint8_t programmed[110];
+  ASSERT_GE(GetFileRec(F_PRT_DRIVER, 1, 1, programmed), 0);
+  for (const Case& c : cases) {
+    uint8_t drv[110];
+    std::memcpy(drv, programmed, sizeof drv);
+    if (c.change) c.change(drv);
+    ASSERT_EQ(PutFileRec(F_PRT_DRIVER, 1, 1, drv, sizeof drv), 0);
+    SetPort(13, 1, c.type, 0x08, 0x04);
+    for (const bool inside : {false, true}) {
+      std::string paper[2];
+      for (const bool tap : {true, false}) {
+        SetPaperTap(tap ? Tap : nullptr);
+        std::remove(PaperPath(13).c_str());
+        {
+          PaperBatch batch(13);
+          if (inside) {
+            ASSERT_EQ(PaperWrite(13, c.type, reinterpret_cast<const uint8_t*>("X"), 1), 0);
+          }
+          for (size_t i = 0; i < lines.size(); ++i)
+            ASSERT_EQ(PrinterOut(12, lines[i].data(), int(lines[i].size()), i == 0 ? 1 : 0), 0) << c.what;
+          ASSERT_EQ(batch.End(), 0) << c.what;
+        }
+        paper[tap] = Paper(13);
+      }
+      EXPECT_EQ(paper[false], paper[true]) << c.what << (inside ? ", after a part line" : "");
+    }
+  }
+  ASSERT_EQ(PutFileRec(F_PRT_DRIVER, 1, 1, programmed, sizeof programmed), 0);
 }

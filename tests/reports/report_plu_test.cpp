@@ -8,6 +8,7 @@
 #include "reports/body_fixture.h"
 #include "reports/report_bodies.h"
 #include "reports/report_plu.h"
+#include "store/options.h"
 #include "store/plu.h"
 
 namespace {
@@ -223,6 +224,55 @@ TEST_F(PluReportTest, TotalsGoOnPastFieldsThatAreNotPlainNumbers) {
   EXPECT_TRUE(Contains(lines, "                       1           $0.00")) << "PLU2";
   EXPECT_TRUE(Contains(lines, "                       2           $0.00")) << "PLU3";
   EXPECT_EQ(lines.back(), "                       7           $5.00");
+}
+
+// The linked groups of a status group that is written while the report runs
+// (a programming change or a download between two PLUs) show from the next
+// PLU of that group on.
+TEST_F(PluReportTest, AStatusGroupWrittenBetweenTwoPlusShowsAtTheNext) {
+  ASSERT_EQ(SetOpt(rptprt::kPrintLinkedGroups, 1), 0);
+  for (int r = 0; r < 3; ++r) Sell(r, 100, 100);
+  price_plu_main plu{};
+  ASSERT_GE(GetFileRec(F_PLU, 0, 1, &plu, sizeof plu), 0);
+  const int status = BcdByte(plu.aubStatus[0]) * 100 + BcdByte(plu.aubStatus[1]);
+  ASSERT_GE(status, 1);
+  for (int r = 1; r < 3; ++r) {
+    ASSERT_GE(GetFileRec(F_PLU, uint16_t(r), 1, &plu, sizeof plu), 0);
+    ASSERT_EQ(BcdByte(plu.aubStatus[0]) * 100 + BcdByte(plu.aubStatus[1]), status) << "PLUs of one status group";
+  }
+  std::vector<uint8_t> st(paxFileTab[F_PLU_ST].size);
+  ASSERT_GE(GetFileRec(F_PLU_ST, uint16_t(status - 1), 1, st.data(), st.size()), 0);
+  ASSERT_GT(st.size(), 24u);
+  ASSERT_EQ(st[23] | st[24], 0) << "no linked groups to begin with";
+
+  // The group file is written as the first line of PLU2 shows.
+  std::vector<std::string> lines;
+  int writes = 0;
+  ScriptBridge bridge([&](const std::string& line) {
+    if (line.rfind("rpt ", 0) != 0) return;
+    lines.push_back(line.substr(4));
+    if (line.rfind("rpt PLU2 ", 0) == 0 && writes++ == 0) {
+      st[23] = 0x05;
+      st[24] = 0x07;
+      EXPECT_EQ(PutFileRec(F_PLU_ST, uint16_t(status - 1), 1, st.data(), st.size()), 0);
+    }
+  });
+  SetBridge(&bridge);
+  xOptXz.ubJobMode = kJobModeDisplay;
+  xOptXz.ubDest = kDestScreen;
+  xOptXz.uwRptNo = 3;
+  const int rc = XZReportRun(3, 0, 0, 0);
+  SetBridge(&bridge_);
+  ASSERT_EQ(rc, 0);
+  ASSERT_EQ(writes, 1);
+  std::vector<std::string> groups;
+  for (const std::string& l : lines)
+    if (size_t at = l.find('#'); at != std::string::npos && l.find("/#") != std::string::npos)
+      groups.push_back(l.substr(at, 11));
+  ASSERT_EQ(groups.size(), 3u);
+  const std::string own = groups[0].substr(0, 3);
+  EXPECT_EQ(groups, (std::vector<std::string>{own + "/#00/#00", own + "/#00/#00", own + "/#05/#07"}))
+      << "PLU1 and PLU2 were read before the write, PLU3 after it";
 }
 
 }  // namespace

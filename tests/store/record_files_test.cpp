@@ -15,6 +15,7 @@
 #include "platform/test_support.h"
 #include "store/context.h"
 #include "store/default_pgm.h"
+#include "store/file_watch.h"
 #include "store/mem_alloc.h"
 #include "store/plu.h"
 #include "store/record_files.h"
@@ -189,6 +190,33 @@ TEST_F(RecordFilesTest, RecordsMoveWholeAndZeroFileResetsUse) {
   ASSERT_EQ(Used(292), 0);
   EXPECT_EQ(GetFileRec(292, 0, 1, out.data()), 1);
   EXPECT_EQ(GetFileRec(292, uint16_t(Max(292) - 1), 1, out.data()), 1);
+}
+
+// The write count of a file moves with each write that can change what its
+// records read (a record put, a clear, an emptying, a new layout) and with
+// no write of another file; a read leaves it.
+TEST_F(RecordFilesTest, WriteCountMovesWithEveryWriteOfItsFileOnly) {
+  const std::vector<uint8_t> rec = Pattern(16, 3);
+  std::vector<uint8_t> out(16);
+  const std::vector<std::pair<const char*, std::function<void()>>> writes = {
+      {"put", [&] { ASSERT_EQ(PutFileRec(F_GROUP, 5, 1, rec.data()), 0); }},
+      {"clear", [&] { ASSERT_EQ(ZeroRec(F_GROUP, 5, 1), 1); }},
+      {"empty", [&] { ASSERT_EQ(ZeroFile(F_GROUP, 1), 1); }},
+      {"layout", [&] { TakeTableAsLaidOut(); }},
+  };
+  for (const auto& [what, write] : writes) {
+    SCOPED_TRACE(what);
+    const uint32_t before = FileWrites(F_GROUP);
+    write();
+    EXPECT_NE(FileWrites(F_GROUP), before);
+  }
+  const uint32_t before = FileWrites(F_GROUP);
+  ASSERT_EQ(PutFileRec(F_GROUP, 5, 1, rec.data()), 0);
+  const uint32_t after_put = FileWrites(F_GROUP);
+  GetFileRec(F_GROUP, 5, 1, out.data());
+  ASSERT_EQ(PutFileRec(F_PLU_ST, 0, 1, Raw(F_PLU_ST, 0).data()), 0);
+  EXPECT_NE(after_put, before);
+  EXPECT_EQ(FileWrites(F_GROUP), after_put) << "a read and another file's write";
 }
 
 TEST_F(RecordFilesTest, PluRecordIntoEmptyFileGrowsDependentFiles) {
