@@ -18,14 +18,12 @@
 #include "gui/program_editors.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/input_rings.h"
 #include "store/options.h"
 
 namespace {
 
-constexpr int kErrTitle = -23;        // "ERROR": title of the error boxes
-constexpr int kErrModeChange = -217;  // "MODE CHANGE ERROR"
-constexpr int kErrRestoreDallas = -218;
 constexpr int kErrorTone = 1910;
 constexpr int kModeCompDelayMs = 1, kDallasDelayMs = 5;
 
@@ -197,7 +195,7 @@ void GuiBridge::CheckModeStatus(remote_global* ctx, uint16_t mode) {
   DialogOpenMark open;
   ConfirmDlg box(BoxParent());
   char text[kErrTextLen + 1];
-  ErrorText(ctx, kErrTitle, text, sizeof text);
+  ErrorText(ctx, kErrGeneral, text, sizeof text);
   box.setTitle(Engine(text));
   ErrorText(ctx, kErrModeChange, text, sizeof text);
   box.setContent(Engine(text));
@@ -238,7 +236,7 @@ void GuiBridge::DallasComp() {
   Services().dallasInit();
   doTouchBuzzer();
   char text[kErrTextLen + 1];
-  ErrorText(GetECRpxgp(), kErrRestoreDallas, text, sizeof text);
+  ErrorText(GetECRpxgp(), kErrRestoreDallasKey, text, sizeof text);
   Confirm_yn_Dlg box(BoxParent());
   box.setTitle(Engine(text));
   box.setContent(Engine(text));

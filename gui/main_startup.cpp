@@ -53,6 +53,7 @@
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/employee_rec.h"
+#include "store/errors.h"
 #include "store/func_key.h"
 #include "store/func_list.h"
 #include "store/input_rings.h"
@@ -76,7 +77,6 @@ constexpr int kBootMs = 1500, kScanMs = 10, kMcrMs = 600, kDallasMs = 5, kPrtChk
 constexpr int kQuietPasses = 100, kIdleScanMs = 2000;
 constexpr uint8_t kMainReadyBit = 0x08;  // of the system flag byte: the timer task's timed work may run
 constexpr uint8_t kHandlerRunning = 0x02;  // of the hand-off flags: a key handler runs
-constexpr int kErrSignOnRequired = -85, kErrEnterEmployee = -17, kErrKeyNotAllowed = -78;
 constexpr int kCodeEmployee = 40, kCodeRecallCheck1 = 197, kCodePlu = 167;
 constexpr int kSignOnOpCode = 1;
 
@@ -401,7 +401,7 @@ void zoq9000Dialog::KeyScanCheckTask() {
   int rc = 0;
   if (k == keycode::kKbdPlu && line_len != 0) {
     if (ListHoldsKeyboard(ctx)) {
-      DispRegErr(ctx, kErrKeyNotAllowed);
+      DispRegErr(ctx, kErrFunctionKeyNotAllowed);
       drop();
       PutDbgSuperMacro4Ghost(41);
       rearm();
@@ -427,7 +427,7 @@ void zoq9000Dialog::KeyScanCheckTask() {
     const int c = ev.swCode;
     if (keycode::IsScreen(unsigned(c))) {
       if (ctx->ubState != ST_NULL) ProcessFuncList(uint16_t(c - 600));
-      else DispRegErr(ctx, kErrEnterEmployee);
+      else DispRegErr(ctx, kErrEnterEmployeeCode);
     } else {
       if (!keycode::IsMacro(k)) PutDbgSuperMacro4Ghost(43);
       ProcessKeys(ctx, &ev, 1);

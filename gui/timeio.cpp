@@ -15,6 +15,7 @@
 #include "gui/gui_bridge.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/input_rings.h"
 #include "store/mem_alloc.h"
 #include "store/text_fmt.h"
@@ -24,7 +25,6 @@ TimeIO* px_tmio = nullptr;
 namespace {
 
 constexpr int kListHead = 54;
-constexpr int kErrNothingSelected = -195;
 constexpr int kMaxEntries = 24;
 
 QString ListLine(const char* in, const char* out) {

@@ -12,10 +12,11 @@
 #include "gui/tableservice/split_check.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/key_event.h"
 
 namespace {
-constexpr int kCancelled = -302, kErrNotOpen = -187;
+constexpr int kCancelled = -302;
 constexpr int kFcPriceLevel0 = 169;  // + level: PRICE LVL1..PRICE LVL20
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include <span>
 
 #include "devices/device_layer.h"
+#include "store/errors.h"
 #include "store/input_rings.h"
 #include "entry/dialog_services.h"
 #include "entry/fonts.h"
@@ -23,8 +24,6 @@
 
 namespace {
 
-constexpr int kErrRangeOver = -51;   // "RANGE OVER"
-constexpr int kErrErrorValue = -89;  // "ERROR VALUE"
 constexpr int kMaxEmployees = 999;
 
 constexpr const char* aubClerkList[2] = {"FROM", " TO "};
@@ -157,7 +156,7 @@ void CTranDlg::ChkTransOK_clicked() {
     return;
   }
   if (swRangeCombo == -1 || swRangeCombo2 == -1 || swRangeCombo3 == -1) {
-    DispRegErr(GetECRpxgp(), kErrErrorValue);
+    DispRegErr(GetECRpxgp(), kErrWrongValue);
     return;
   }
   ubMacroStop = 0;

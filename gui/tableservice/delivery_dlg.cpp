@@ -27,6 +27,7 @@
 #include "gui/tableservice/check_screen_parts.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/input_rings.h"
 #include "store/options.h"
 #include "store/record_files.h"
@@ -34,8 +35,6 @@
 
 namespace {
 
-constexpr int kErrBadValue = -4, kErrNoData = -37, kErrRangeOver = -51, kErrNotOpen = -187,
-              kErrNothingSelected = -195, kErrCancelled = -302;
 constexpr int kOpFind = 0, kOpDelete = 1, kOpStore = 2, kOpAutoId = 4;
 constexpr int kListNext = 88888, kListPrev = 99999;
 constexpr int kTrack2Len = 44, kTrack3Len = 108;

@@ -20,13 +20,13 @@
 #include "gui/tableservice/check_screen_parts.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/options.h"
 #include "store/text_fmt.h"
 #include "system/dialog_parts.h"
 
 namespace {
 
-constexpr int kErrRangeOver = -51;
 constexpr int kNoSymbol = 33;  // MakeAmtSym: no currency symbol
 constexpr int64_t kGroupMax = 2099999999;  // the largest digit group an amount is read from
 constexpr int kFcCash = 18, kFcCheque = 21, kFcMiscTend16 = 134, kFcClear = 24;

@@ -21,6 +21,7 @@
 #include "gui/tableservice/table_widgets.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/input_rings.h"
 #include "store/options.h"
 #include "store/mem_alloc.h"
@@ -28,7 +29,6 @@
 
 namespace {
 
-constexpr int kErrNothingSelected = -195;  // "NOTHING SELECTED"
 constexpr int kPageStarts = 2000;          // covers the 9,999 delivery records the allocation allows
 constexpr int kTableRecSize = 52;          // a cleared floor-plan element for the status query
 

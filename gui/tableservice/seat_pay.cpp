@@ -17,6 +17,7 @@
 #include "gui/tableservice/check_screen_parts.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/func_key.h"
 #include "store/input_rings.h"
 #include "system/dialog_parts.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-constexpr int kErrRangeOver = -51, kErrWrongSequence = -67;
 constexpr int kMiscTendMax = 16;
 constexpr int kSeatTextLen = 33;
 

@@ -29,6 +29,7 @@
 #include "gui/tableservice/check_screen_parts.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/func_key.h"
 #include "store/func_key_opts.h"
 #include "store/input_rings.h"
@@ -41,7 +42,6 @@
 
 namespace {
 
-constexpr int kErrBufferFull = -5, kErrNoData = -37, kErrNotZero = -46;
 constexpr int kFcRecallChk1 = 197, kFcStoreChk1 = 214, kFcSplitItem = 211;
 constexpr int16_t kSubCodeSplitStore = -777, kSubCodeSplitClose = -788;
 constexpr int kTxtCheckNo = 181;

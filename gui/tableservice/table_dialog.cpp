@@ -31,14 +31,13 @@
 #include "gui/tableservice/table_widgets.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/input_rings.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
 
 namespace {
 
-constexpr int kErrBufferFull = -5;  // "BUFFER FULL"
-constexpr int kErrInUse = -28;      // "IN USE!"
 constexpr int kDescRetry = 146;     // system text "RETRY?" of the delete question
 constexpr int kNewX = 230, kNewY = 170;
 constexpr int kStep = 5;               // arrow step and touch grid

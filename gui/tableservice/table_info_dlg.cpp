@@ -16,14 +16,13 @@
 #include "gui/tableservice/table_widgets.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/floor_plan.h"
 #include "store/input_rings.h"
 #include "store/mem_alloc.h"
 
 namespace {
 
-constexpr int kErrRangeOver = -51;  // "RANGE OVER"
-constexpr int kErrTableInUse = -25;  // "TABLE NUMBER IN USE"
 constexpr int kNumberDigits = 10;
 
 }  // namespace

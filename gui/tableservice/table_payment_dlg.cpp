@@ -32,6 +32,7 @@
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/employee_rec.h"
+#include "store/errors.h"
 #include "store/func_key.h"
 #include "store/input_rings.h"
 #include "store/options.h"
@@ -54,8 +55,6 @@ constexpr const char* kAddPrompt = "CHOOSE TABLES\n\nALL TABLES\nWILL BE ADDED\n
 constexpr int kFcAddCheck = 13, kFcGuest = 56, kFcRecall1 = 197, kFcStore1 = 214;
 constexpr int kSubGuestsOnly = -123;  // GUEST # stores the count without redrawing the sale
 constexpr int kKeyClear = 1000 + 24;  // CLEAR of the keyboard as the key scan hands it on
-constexpr int kErrBadSequence = -67, kErrBadGuests = -51, kErrNotOwner = -301;
-constexpr int kErrExists = -15, kErrHeldElsewhere = -74;
 constexpr int kRefreshFirstMs = 7000, kRefreshMs = 4000, kDallasMs = 5;
 constexpr int kFont = 14, kTitleFont = 18;
 
@@ -262,7 +261,7 @@ TablePaymentDlg::Query TablePaymentDlg::QueryTable(int slot, table_mng& t, check
   const int rc = GetCheckStatus(ctx_, t.table_no, t.track, reinterpret_cast<uint8_t*>(&t), head, employee_);
   WriteTableMng(floor_, slot, t);
   if (employee_ != 0 && rc == kErrNotOwner) return Query::LeaveOut;
-  if (rc >= 0 || rc == kErrExists || rc == kErrHeldElsewhere) return Query::Draw;
+  if (rc >= 0 || rc == kErrDuplicate || rc == kErrUsing) return Query::Draw;
   *error = rc;
   NoteFailure(t.track, rc);
   return Query::Failed;
@@ -424,7 +423,7 @@ void TablePaymentDlg::TablePayment_Buttongroup_clicked(int slot) {
     case kGuests: {
       // GUEST # refuses 0: refused here, before a check is made for it.
       if (guests_ == 0) {
-        DispErr(ctx_, kErrBadGuests);
+        DispErr(ctx_, kErrRangeOver);
         SetTouchMode(kOpen, QString());
         infoLabel_->setText(" ");
         return;
@@ -435,7 +434,7 @@ void TablePaymentDlg::TablePayment_Buttongroup_clicked(int slot) {
       auto* h = reinterpret_cast<check_head*>(buffer.data());
       const int rc = GetCheckStatus(ctx_, t.table_no, t.track, reinterpret_cast<uint8_t*>(&t), nullptr, 0);
       WriteTableMng(floor_, slot, t);
-      if (rc < 0 && rc != kErrExists && rc != kErrHeldElsewhere) {
+      if (rc < 0 && rc != kErrDuplicate && rc != kErrUsing) {
         DispErr(ctx_, rc);
         return;
       }
@@ -450,7 +449,7 @@ void TablePaymentDlg::TablePayment_Buttongroup_clicked(int slot) {
       std::memcpy(h->aubNumber, t.table_no, 5);
       h->uwEmployee = uint16_t(ctx_->swEmpNo);
       int made = MngCheck(ctx_, file, code, kChkOpCreate, buffer.data());
-      if (made == 0 || made == kErrExists) {
+      if (made == 0 || made == kErrDuplicate) {
         std::memcpy(h->aubNumber, t.table_no, 5);
         made = MngCheck(ctx_, file, code, kChkOpOpen, buffer.data());
         // The check keeps the guests entered for its table.
@@ -590,7 +589,7 @@ void TablePaymentDlg::TablePayment_Close_button_clicked() {
   doTouchBuzzer();
   const int gathered = ctx_->xTransOpt.ubCombinedCnt;
   if (touchMode_ == kReserve || touchMode_ == kCancelReserve || (touchMode_ == kAdd && gathered >= 1)) {
-    DispErr(ctx_, kErrBadSequence);
+    DispErr(ctx_, kErrWrongSequence);
     return;
   }
   ctx_->ubDispOffTrans = 0;

@@ -17,6 +17,7 @@
 #include "platform/clock.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/input_rings.h"
 
 const char* const apubTblReservation[11] = {"RESERVATION",
@@ -33,7 +34,6 @@ const char* const apubTblReservation[11] = {"RESERVATION",
 
 namespace {
 
-constexpr int kErrBadValue = -4;
 constexpr int kCheckOnly = 2;  // RTC_Check: check the values, set nothing
 constexpr int kTitleFont = 18, kFont = 14;
 
