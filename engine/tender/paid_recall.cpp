@@ -15,6 +15,7 @@
 #include "engine/sale/line_order.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/func_key.h"
 #include "store/func_key_opts.h"
 #include "store/itemz.h"
@@ -30,7 +31,6 @@ constexpr int kFcPaidRecall = 156, kFcReceipt = 206;
 // Recalled lines are computed as a recalled check's: no counters, no promotion redo.
 constexpr int kRecallPass = 2;
 constexpr int kAmountAt = 40;  // stored amount of a discount or mix-and-match line
-constexpr int kErrShown = -999;  // the dispatcher adds nothing: no error text, no next state
 
 bool Treated(int type) {
   switch (type) {
@@ -156,7 +156,7 @@ int RegFuncPaidRecall(remote_global* ctx, key_event* ev) {
     RegFuncPaidDisplay(ctx);
     // The journal view is left through its own buttons: the sale state
     // stays, so the key row must not move it to PaidRecall.
-    return kErrShown;
+    return kErrSilent;
   }
 
   if (code != kFcPaidRecall && code != kFcReceipt) {
@@ -200,7 +200,7 @@ int RegFuncPaidRecall(remote_global* ctx, key_event* ev) {
     ctx->ubState = ST_PAIDRECALL;
     InitRegLCD(ctx);
     DispRegErr(ctx, rc);
-    return kErrShown;
+    return kErrSilent;
   }
   ctx->slRcptTotal = taxable.slTotal + TransTaxBlk(ctx)->aslTax[1][kTaxCount];
   ctx->ulTendFlags |= kTfReceiptDue;
