@@ -18,6 +18,7 @@
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/employee_rec.h"
+#include "store/errors.h"
 #include "store/func_key.h"
 #include "store/key_event.h"
 #include "store/options.h"
@@ -26,7 +27,7 @@
 
 namespace {
 
-constexpr int kErrShown = -999, kListClosed = -1;
+constexpr int kListClosed = -1;
 constexpr int kListNext = 88888, kListPrev = 99999;  // list answers: next and previous page
 constexpr int kListLineLen = 60;                     // a line of MakeChkMenu
 constexpr int kFcAddCheck = 13, kFcRecall1 = 197, kFcStore1 = 214, kFcTable1 = 219;
@@ -399,7 +400,7 @@ int RegFuncAddc(remote_global* ctx, key_event* ev) {
   }
   // A refused check leaves the checks listed so far as they are: the error
   // is shown here, so that the dispatcher's reset does not give them back.
-  if (rc >= 0 || rc == kErrShown || ctx->ubState != ST_ADDCHK) return rc;
+  if (rc >= 0 || rc == kErrSilent || ctx->ubState != ST_ADDCHK) return rc;
   if (rc != kListClosed) DispRegErr(ctx, rc);
-  return kErrShown;
+  return kErrSilent;
 }
