@@ -12,6 +12,7 @@
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/func_key.h"
 #include "store/func_key_opts.h"
 #include "store/itemz.h"
@@ -22,7 +23,6 @@
 namespace {
 
 constexpr int kStockInq = 213;
-constexpr int kErrNoStockPlu = -110;
 constexpr int kValueWidth = 10;
 
 // The inquiry's value text: the stock with two decimals (".00" dropped),
