@@ -22,6 +22,7 @@
 #include "platform/sram.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/file_watch.h"
 #include "store/mem_alloc.h"
 #include "store/plu.h"
@@ -128,13 +129,13 @@ int WriteThrough(const char* name, uint64_t offset, const void* data, size_t n) 
   int fd = ::open(ProgramFile(name).c_str(), O_WRONLY);
   if (fd < 0) {
     CONSOLE_AT("%s: cannot open for writing\n\r", name);
-    return kErrFileOpen;
+    return kErrFileNotFound;
   }
   ssize_t w = ::pwrite(fd, data, n, off_t(offset));
   ::close(fd);
   if (w != ssize_t(n)) {
     CONSOLE_AT("%s: short write\n\r", name);
-    return kErrFileWrite;
+    return kErrMemoryFull;
   }
   return 0;
 }
@@ -181,14 +182,14 @@ int WritePlu(uint64_t offset, const void* data, size_t n) {
     r.fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
     if (r.fd < 0) {
       CONSOLE_AT("%s: cannot open for writing\n\r", kPluFile);
-      return kErrFileOpen;
+      return kErrFileNotFound;
     }
     r.path = path;
   }
   if (::pwrite(r.fd, data, n, off_t(offset)) != ssize_t(n)) {
     CONSOLE_AT("%s: short write\n\r", kPluFile);
     r.Close();  // the next write opens the file again
-    return kErrFileWrite;
+    return kErrMemoryFull;
   }
   return 0;
 }
@@ -199,7 +200,7 @@ int CreateZeroFile(const char* name, size_t bytes) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) {
     CONSOLE_AT("FILE OPEN ERROR=======================\r");
-    return kErrFileOpen;
+    return kErrFileNotFound;
   }
   static const uint8_t zeros[4096] = {};
   size_t left = bytes;
@@ -208,7 +209,7 @@ int CreateZeroFile(const char* name, size_t bytes) {
     if (::write(fd, zeros, n) != ssize_t(n)) {
       ::close(fd);
       CONSOLE_AT("%s: short write\n\r", name);
-      return kErrFileWrite;
+      return kErrMemoryFull;
     }
     left -= n;
   }
@@ -400,7 +401,7 @@ int PutFileRec(int file, uint16_t first, uint16_t count, const void* buffer, siz
     int rc = WritePlu(off, buffer, n);
     if (rc < 0) {
       // A short write may have left part of the new records: put the old ones back.
-      if (rc == kErrFileWrite) WritePlu(off, base + off, n);
+      if (rc == kErrMemoryFull) WritePlu(off, base + off, n);
       return rc;
     }
     std::unique_lock lock(g_pluLock);
