@@ -12,6 +12,7 @@
 #include "store/bcd.h"
 #include "store/bcd_sum.h"
 #include "store/bridge.h"
+#include "store/errors.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
 #include "store/record_files.h"

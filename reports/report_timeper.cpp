@@ -10,13 +10,13 @@
 #include "reports/report_body_util.h"
 #include "reports/report_line.h"
 #include "reports/report_table.h"
+#include "store/errors.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
 #include "store/record_files.h"
 
 namespace {
 
-constexpr int kErrInactive = -29;  // "INACTIVE!"
 constexpr uint8_t kPeriodInUse = 0x02;
 constexpr int kCountSum = 7, kAmountSum = 8;
 constexpr int kGroupsPerPeriod = 99, kPeriodTotal = 99;

@@ -35,6 +35,7 @@
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/employee_rec.h"
+#include "store/errors.h"
 #include "store/func_key.h"
 #include "store/itemz.h"
 #include "store/key_event.h"
@@ -59,7 +60,6 @@ constexpr int kSignOnPushButton = 0, kSignOnOpCode = 1, kSignOnEmpNo = 2, kSignO
 
 // Display texts.
 constexpr int kTxtSignOff = 33, kTxtEmployee = 133, kTxtSystem = 179, kTxtNotification = 208, kTxtSlideCard = 211;
-constexpr int kErrSignOnRequired = -85;
 constexpr char kManagerPasswordTitle[] = "MANAGER PASSWORD";
 constexpr int kMgrPasswordMode = 249;  // the entry box's manager-password mode
 

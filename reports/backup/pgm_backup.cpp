@@ -20,6 +20,7 @@
 #include "reports/report_names.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
 #include "store/plu.h"
@@ -484,7 +485,7 @@ int DoBackupCommon(int kind, int medium) {
     case 3:
       g_outcome.folder += "/" + DatedFolderName();
       return written(BackupReports(medium));
-    default: return kErrBackupBadValue;
+    default: return kErrBadValue;
   }
 }
 
@@ -503,7 +504,7 @@ int DoSramBackup(int kind) { return Service(kind, kMediumSd); }
 int DoSramUSBBackup(int kind) { return Service(kind, kMediumUsb); }
 
 int DoRestorePgm(int group, int medium) {
-  if (group < 0 || group >= kRestoreGroups) return kErrBackupBadValue;
+  if (group < 0 || group >= kRestoreGroups) return kErrBadValue;
   if (MountMedium(medium) != 0) return MountError(medium);
   GetStoreName();
   const bool table = find_file(StoreDir().c_str(), kFileTab, 0) == 0 || find_file(StoreDir().c_str(), kOldFileTab, 0) == 0;
@@ -530,7 +531,7 @@ int DoRestorePgm(int group, int medium) {
 }
 
 int RegFuncBackup(int digit) {
-  if (digit != kMediumSd && digit != kMediumUsb) return kErrBackupBadValue;
+  if (digit != kMediumSd && digit != kMediumUsb) return kErrBadValue;
   ubProtectStoreChange = 0;
   auto run = digit == kMediumSd ? DoSramBackup : DoSramUSBBackup;
   if (const int rc = run(1); rc != 0) return rc;
