@@ -185,7 +185,7 @@ int AskPrinterDrawer(int drawer) {
 
 // The pulse width only shapes the solenoid's current: nothing to drive here.
 int DrawerPulse(int command, uint16_t) {
-  if (command < 15 || command > 17) return -57;
+  if (command < 15 || command > 17) return kErrSystem;
   const int drawer = command - 14;
   DrawerOpened(drawer);
   if (g_hold) MicomSetDrawerClosed(drawer, false);

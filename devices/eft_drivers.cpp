@@ -57,7 +57,7 @@ int EFTGetRes(int port, const uint8_t* data, int len) {
 int EFTGetOneByte(int port, uint8_t expected) {
   if (WaitSerData(port, AckWaitMs()) != 1) return kErrOffLine;
   uint8_t b = 0;
-  if (GetCommBytes(port, &b, 1, 0) != 1) return -57;
+  if (GetCommBytes(port, &b, 1, 0) != 1) return kErrSystem;
   return b == expected ? b : kErrWrongValue;
 }
 

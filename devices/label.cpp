@@ -133,7 +133,7 @@ int PrintBarcode(const void* code, int format, int from_line, int port) {
   price_plu_main plu{};
   if (from_line) {
     std::memcpy(digits, code, kLabelCodeDigits);
-    if (std::strspn(digits, "0123456789") != kLabelCodeDigits) return -4;
+    if (std::strspn(digits, "0123456789") != kLabelCodeDigits) return kErrBadValue;
     CutLeadingZeros(digits);
     char lookup[32] = {};
     std::memcpy(lookup, digits, sizeof digits);
