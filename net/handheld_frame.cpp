@@ -4,6 +4,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "store/errors.h"
+
 namespace {
 
 constexpr order_cmd Row(const char* open, const char* close, uint16_t key, uint16_t key2) {
@@ -150,7 +152,7 @@ int OrdermanBufLost() {
 
 int KeepOrdText(char* field, uint8_t* len, int cap, const char* value) {
   const size_t n = std::strlen(value);
-  if (n >= size_t(cap)) return -51;
+  if (n >= size_t(cap)) return kErrRangeOver;
   std::memset(field, 0, size_t(cap));
   std::memcpy(field, value, n);
   *len = uint8_t(n);
