@@ -199,7 +199,7 @@ int AlphaEntry(remote_global* ctx, char* text, size_t size) {
   const int before = SaleLineCount(ctx);
   const int rc = GetAlphaText(ctx, text, size, kAlphaLen);
   // Closing a multiple-line entry answers -302; the lines it registered stay.
-  return rc == -302 && SaleLineCount(ctx) > before ? 0 : rc;
+  return rc == kErrCancelled && SaleLineCount(ctx) > before ? 0 : rc;
 }
 
 // Presets menu loop of the ALPHA TEXT key.
