@@ -52,7 +52,7 @@ int Inquire(remote_global* ctx, key_event* ev) {
   if (int rc = MkGoodCode(ctx, ev, &plu, &recno, &price); rc < 0) return rc;
   int16_t group = 0;
   if (int rc = BcdChg(UI, plu.aubStatus, sizeof plu.aubStatus, &group, 2); rc < 0) return rc;
-  if (group == 0) return -112;
+  if (group == 0) return kErrLinkedStatusRequired;
   char desc[sizeof plu.acDesc + 1] = {};
   std::memcpy(desc, plu.acDesc, sizeof plu.acDesc);
   char value[16] = {};
