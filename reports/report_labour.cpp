@@ -660,7 +660,7 @@ int XzRptSalLabPer(int report) {
     char rate[32] = {};
     if (int rc = BcdChg(LF, &sales, 8, net, sizeof net); rc < 0) return rc;
     const int rc_rate = CalRate(net, sizeof net, day_net, sizeof day_net, rate, 2);
-    if (rc_rate < 0 && rc_rate != -51) return rc_rate;
+    if (rc_rate < 0 && rc_rate != kErrRangeOver) return rc_rate;
     if (rc_rate == 0) PutEnd(40, (std::string(rate) + "%").c_str());
     if (int rc = Emit(report); rc < 0) return rc;
     InitPrnBuffer();

@@ -166,7 +166,7 @@ struct StatusGroupCopy {
 int ReadPlu(int record, PluView* v, StatusGroupCopy* groups) {
   std::memset(v, 0, sizeof *v);
   const int size = PluRecSize();
-  if (size <= 0 || size > int(sizeof v->rec)) return -69;
+  if (size <= 0 || size > int(sizeof v->rec)) return kErrWrongFile;
   if (int rc = GetFileRec(F_PLU, uint16_t(record), 1, &v->rec, sizeof v->rec); rc < 0) return rc;
   v->groups[0] = v->rec.ubGroup;
   v->status = BcdByte(v->rec.aubStatus[0]) * 100 + BcdByte(v->rec.aubStatus[1]);

@@ -204,7 +204,7 @@ void ShowRegFailure(int reg, int code) {
   char line[96];
   std::snprintf(line, sizeof line, "%s - REG:%d", text, reg);
   char title[40] = "";
-  ErrorText(ctx, -23, title, sizeof title);
+  ErrorText(ctx, kErrGeneral, title, sizeof title);
   DspMessageBox(ctx, title, line, 0);
 }
 

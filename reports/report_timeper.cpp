@@ -165,7 +165,7 @@ int XzRptGrpByTimPer(int report) {
   }
 
   InitPrnBuffer();
-  if (int rc = TotToPrtMsg(aubPrtMsg, 2, count_sum, kCountSum, amount_sum, kAmountSum, 0); rc < 0 && rc != -51)
+  if (int rc = TotToPrtMsg(aubPrtMsg, 2, count_sum, kCountSum, amount_sum, kAmountSum, 0); rc < 0 && rc != kErrRangeOver)
     return rc;
   if (int rc = EmitLine(report); rc < 0) return rc;
   const int rc = EmitRule(report);

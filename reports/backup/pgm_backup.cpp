@@ -200,12 +200,12 @@ int LoadMemAlloc() {
 
   remote_global* ctx = GetECRpxgp();
   if (const int fault = AllocFault(a, nullptr); fault < 0) {
-    const int err = fault == -109 ? -109 : -34;
+    const int err = fault == -109 ? kErrUnderLinesPerSoftCheck : kErrMemoryFull;
     DispErr(ctx, err);
     uint8_t yes = 0;
     AreUSureWithMsgTitle("MEMORY ALLOCATION", "YOU NEED TO CHANGE THE MEMORY?", &yes, 0);
     if (yes != 1) return err;
-    if (ResetMemAlloc(reinterpret_cast<uint8_t*>(&a)) < 0) return -34;
+    if (ResetMemAlloc(reinterpret_cast<uint8_t*>(&a)) < 0) return kErrMemoryFull;
   }
   const alloc_para* now = MemAllocRec();
   if (now != nullptr && std::memcmp(now, &a, sizeof a) == 0) {
@@ -274,7 +274,7 @@ int PLURestore(const file_entry& saved) {
   const int out_code = GetPluInfo(PluRecSize(), &out_levels, &out_ext);
   if (in_code < 0 || out_code != kOwnPluCode || data.size() % saved.size != 0) return kErrFileNotFound;
   const size_t count = data.size() / saved.size;
-  if (count > paxFileTab[F_PLU].max) return -34;
+  if (count > paxFileTab[F_PLU].max) return kErrMemoryFull;
   PluWriteRun run;  // the PLU file stays open over the restored records
   int result = 0;
   for (size_t i = 0; i < count; ++i) {
