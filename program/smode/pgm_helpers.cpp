@@ -103,7 +103,7 @@ int Set_Range_PLU(const char* from, const char* to, uint16_t* fromPosition, uint
   PluCode(from, first);
   if (IsZero(first)) return kErrWrongValue;
   int position = 0, record = 0;
-  if (const int rc = BinSrh(first, &position, &record); rc < 0 && rc != -37) return rc;
+  if (const int rc = BinSrh(first, &position, &record); rc < 0 && rc != kErrNoData) return rc;
   *fromPosition = uint16_t(position);
   PluCode(to, last);
   if (IsZero(last)) return kErrWrongValue;
