@@ -754,7 +754,7 @@ void OrdermanDlg::OrdermanPluStart_clicked() {
   OrdNumberToCode(std::strtoull(digits, nullptr, 10), c.aubStartPlu);
   int position = 0, record = 0;
   const int rc = BinSrh(c.aubStartPlu, &position, &record);
-  if (rc < 0 && rc != -37) {
+  if (rc < 0 && rc != kErrNoData) {
     ShowError(rc);
     return;
   }
