@@ -166,7 +166,7 @@ int OrdFrameHead(char* out, const char* id) {
 int OrdFrameTail(char* frame, int length) {
   constexpr char kChk[] = "<CHK>";
   constexpr char kEnd[] = "</CHK></OM>\r";
-  if (length < 0 || length + int(sizeof kChk - 1) + 3 + int(sizeof kEnd - 1) >= kOrdBufLen) return -5;
+  if (length < 0 || length + int(sizeof kChk - 1) + 3 + int(sizeof kEnd - 1) >= kOrdBufLen) return kErrBufferFull;
   std::memcpy(frame + length, kChk, sizeof kChk - 1);
   length = MakeOrderChksum(frame, length + int(sizeof kChk - 1));
   std::memcpy(frame + length, kEnd, sizeof kEnd);

@@ -139,7 +139,7 @@ int XzRptGrpByTimPer(int report) {
     Str2PrtMsg(9, aubPrtMsg, text, 1);  // ends in column 32
     char average[24] = "0";
     const int rate = CalRate(total + c, a, total, c, average, 0);
-    if (rate == 1 || rate == -51) std::strcpy(average, "0");
+    if (rate == 1 || rate == kErrRangeOver) std::strcpy(average, "0");
     else if (rate < 0) return rate;
     Str2PrtMsg(1, aubPrtMsg, average, 0);
     if (int rc = EmitLine(report); rc < 0) return rc;

@@ -166,7 +166,7 @@ int Bridge::EditDelivery(remote_global*, uint8_t*, const char*) { return kErrCan
 int Bridge::ShowDelivery(remote_global*) { return kErrNotOpen; }
 int Bridge::ReadFingerprint(int) { return 0; }
 int Bridge::ReadTrackData(const char*, const char*, char*, size_t, uint16_t) { return -1; }
-int Bridge::DisplaySeatTtl(remote_global*, key_event*, const int32_t*, const int32_t*, int, int) { return kErrDecimalNotAllowed; }
+int Bridge::DisplaySeatTtl(remote_global*, key_event*, const int32_t*, const int32_t*, int, int) { return -99; }
 int Bridge::OpenTableInfo(key_event*, int) { return kErrCancelled; }
 void Bridge::GraphicSplit(remote_global*, int) {}
 int Bridge::XTimeDisplayMain() { return 0; }

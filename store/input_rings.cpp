@@ -37,7 +37,7 @@ int PutEventBuff(uint8_t code) {
   uint8_t next = uint8_t((xEventCon.ubWrite + 1) % kEventRingLen);
   if (next == xEventCon.ubRead) {
     ConsolePrintf("hand-off ring full: code %d refused\n\r", code);
-    return -5;
+    return kErrBufferFull;
   }
   xEventCon.aubCode[xEventCon.ubWrite] = code;
   xEventCon.ubWrite = next;

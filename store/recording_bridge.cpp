@@ -457,7 +457,7 @@ int RecordingBridge::DisplaySeatTtl(remote_global* ctx, key_event* ev, const int
     return Numbers(a, 2, &v) && v[0] >= 0 && v[0] < count && v[1] >= 1 && v[1] <= 800;
   };
   auto answer = Prompt("seats", take);
-  if (!answer) return kErrDecimalNotAllowed;
+  if (!answer) return -99;
   if (ev) ev->swCode = int16_t(v[1]);
   return int(v[0]);
 }

@@ -216,7 +216,7 @@ int GetAddcIdx(remote_global* ctx, const uint8_t number[5], int track) {
     slot.ubFailed = 0;
     return i;
   }
-  return -5;
+  return kErrBufferFull;
 }
 
 int MakeAddcDspMsg(remote_global* ctx, char* line, const check_head* head, int32_t* balance) {

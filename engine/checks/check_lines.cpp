@@ -235,9 +235,9 @@ int AdjustPercent(remote_global* ctx, int first, int end, int delta, uint8_t kit
 int PushItemize(remote_global* ctx, int count, int position, int check_limit, uint8_t kitchen_delta,
                 int kitchen_offset) {
   itemz_tbl* t = ctx->pxItemzTbl;
-  if (t == nullptr || t->items == nullptr || count < 0 || position < 0 || position > t->count) return -5;
-  if (SoftChecks() && check_limit && count + t->count >= LinesPerCheck()) return -5;
-  if (t->count + count > std::min<int>(t->capacity, kMaxTransLines)) return -5;
+  if (t == nullptr || t->items == nullptr || count < 0 || position < 0 || position > t->count) return kErrBufferFull;
+  if (SoftChecks() && check_limit && count + t->count >= LinesPerCheck()) return kErrBufferFull;
+  if (t->count + count > std::min<int>(t->capacity, kMaxTransLines)) return kErrBufferFull;
   // The lines move with their references, also without tracking files.
   AdjustPercent(ctx, position, t->count, count, kitchen_delta, kitchen_offset);
   MoveLines(ctx, position, count);
@@ -276,7 +276,7 @@ int InsertItem(remote_global* ctx, const itemz_rec* line) {
 
 int ReplaceItem(remote_global* ctx, int position, const itemz_rec* line) {
   itemz_tbl* t = ctx->pxItemzTbl;
-  if (t == nullptr || t->items == nullptr || position < 0 || position > t->count) return -5;
+  if (t == nullptr || t->items == nullptr || position < 0 || position > t->count) return kErrBufferFull;
   const bool hard = !SoftChecks();
   if (hard)
     if (int rc = PushItemize(ctx, 1, position, 0, 0, 0); rc < 0) return rc;
@@ -632,7 +632,7 @@ void CheckHdUpdate(remote_global* ctx, check_head* head, int keep) {
 int CheckLineUpdate(remote_global* ctx, check_head* head, int limit) {
   PutLinesInOrder(ctx);
   const itemz_tbl* t = ctx->pxItemzTbl;
-  if (head == nullptr || t == nullptr || t->items == nullptr) return -5;
+  if (head == nullptr || t == nullptr || t->items == nullptr) return kErrBufferFull;
   const int count = t->count;
   int separator = -1;
   for (int i = count - 1; i >= 0; --i)
@@ -643,7 +643,7 @@ int CheckLineUpdate(remote_global* ctx, check_head* head, int limit) {
   const int lines = count - (separator >= 0 ? 1 : 0);
   // A check is stored whole or not at all: lines beyond the limit are never
   // dropped, the caller refuses the store.
-  if (lines > std::min(limit, kMaxTransLines)) return -5;
+  if (lines > std::min(limit, kMaxTransLines)) return kErrBufferFull;
   uint8_t* out = reinterpret_cast<uint8_t*>(head);
   int copied = 0;
   for (int i = 0; i < count; ++i) {

@@ -151,7 +151,7 @@ int LoadCheck(remote_global* ctx, int track, bool list, bool title, int code) {
     const int rc = list && n > 0 ? ReplaceItem(ctx, n - 1, &line) : InsertItem(ctx, &line);
     if (rc < 0) {
       ctx->slPrevBal = balance;
-      return ReleaseCheckWith(ctx, track, number, list ? -5 : rc);
+      return ReleaseCheckWith(ctx, track, number, list ? kErrBufferFull : rc);
     }
   }
   ctx->ulKpOrderNo = h->ulKpOrder;
@@ -778,7 +778,7 @@ void MakeCheckNo(const uint8_t number[5], char* text) {
 int MakeCheckAU(const char* text, uint8_t number[5]) {
   const size_t len = strnlen(text, kEntryLen);
   for (size_t i = 0; i < len; ++i)
-    if (text[i] < '0' || text[i] > '9') return -4;
+    if (text[i] < '0' || text[i] > '9') return kErrBadValue;
   uint8_t out[5] = {};
   // The last ten digits, right-aligned; callers refuse longer entries by
   // their digit count.

@@ -210,7 +210,7 @@ int AppendSplitLines(remote_global* ctx, const split_lines& side) {
   // A recalled check's lines end in a separator when nothing followed them.
   if (t->count > 0 && Line(ctx, t->count - 1)->ubType == ITM_LINE) --t->count;
   const int base = t->count;
-  if (base + int(side.lines.size()) > std::min<int>(LinesPerCheck(), t->capacity)) return -5;
+  if (base + int(side.lines.size()) > std::min<int>(LinesPerCheck(), t->capacity)) return kErrBufferFull;
   if (base == 0) {
     std::memset(TransTaxBlk(ctx), 0, sizeof(tax_blk));
     std::memset(PendingTaxable(ctx), 0, sizeof(tax_able));
@@ -338,7 +338,7 @@ int UpdateCheck(remote_global* ctx, check_head* head, int store_after_print, int
   auto fill = [&]() {
     CheckHdUpdate(ctx, head, clerk_int);
     const int rc = CheckLineUpdate(ctx, head, line_limit);
-    return rc == -5 && lines_kept ? -5 : 0;
+    return rc == kErrBufferFull && lines_kept ? kErrBufferFull : 0;
   };
   if (!store_after_print) {
     if (int rc = fill(); rc < 0) return rc;

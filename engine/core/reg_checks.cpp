@@ -83,19 +83,19 @@ int MakeSubTtlAmt(remote_global* ctx, int code, int32_t* amount, int32_t* exempt
 
 int ChkInput(key_event* ev, uint8_t sizes[2], int32_t* value, int no_value) {
   const size_t len = strnlen(ev->acDigits, sizeof ev->acDigits);
-  if (len > size_t(kEntryLen)) return -4;
+  if (len > size_t(kEntryLen)) return kErrBadValue;
   char digits[sizeof ev->acDigits] = {};
   size_t n = 0;
   const char* dot = nullptr;
   for (size_t i = 0; i < len; ++i) {
     const char c = ev->acDigits[i];
     if (c == '.') {
-      if (dot) return -4;
+      if (dot) return kErrBadValue;
       dot = ev->acDigits + i;
     } else if (c >= '0' && c <= '9') {
       digits[n++] = c;
     } else {
-      return -4;
+      return kErrBadValue;
     }
   }
   if (!dot) ev->uwDecimals = 0;

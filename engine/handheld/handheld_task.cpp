@@ -286,7 +286,7 @@ void OrdTaskEntry(ULONG, ULONG, ULONG, ULONG) {
         std::memcpy(id, xOrdBuf.acId, sizeof id);
         id[kOrdTextLen - 1] = 0;
       }
-      if (c == -302) continue;  // dropped without an answer
+      if (c == kErrCancelled) continue;  // dropped without an answer
       if (c >= 0) {
         if (ctx->ubFlags & kOrderRunning) RunOrderman(ctx);
         OrdermanSendAck(port, id);

@@ -87,7 +87,7 @@ int ChkAmountInput(key_event* ev, int32_t* amount) {
   uint8_t sizes[2];
   if (int rc = ChkInput(ev, sizes, amount, 0); rc < 0) return rc;
   const bool point = (ev->ubFlags & kKeyEvDecimalPoint) || std::strchr(ev->acDigits, '.') != nullptr;
-  if (point && sizes[1] != Opt(smode::kDecimalPosition)) return -4;
+  if (point && sizes[1] != Opt(smode::kDecimalPosition)) return kErrBadValue;
   return 0;
 }
 

@@ -743,7 +743,7 @@ int RegFuncClerk(remote_global* ctx, key_event* ev) {
     if (change) ClrFuncListVars(ctx, 1);
     if (!IsOrdContext(ctx)) {
       if (!Opt(level::kUseClerkDefaultScreenLevel)) {
-        if (ChangeFuncListLevel(ctx, 0, 0) == -5) return kErrBufferFull;
+        if (ChangeFuncListLevel(ctx, 0, 0) == kErrBufferFull) return kErrBufferFull;
       } else {
         if (clerk_int) ResetFuncListStack(ctx);
         ChangeFuncListLevel(ctx, GetClerkScreen(ctx->aubEmpRec), 0);

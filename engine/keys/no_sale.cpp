@@ -149,7 +149,7 @@ int RegFuncNoSale(remote_global* ctx, key_event* ev) {
   uint8_t sizes[2] = {};
   int32_t amount = 0;
   // Its other results leave the amount 0: the number still registers.
-  if (ChkInput(ev, sizes, &amount, 0) == -4 || sizes[1] != 0 || (ev->ubFlags & kKeyEvDecimalPoint)) return -4;
+  if (ChkInput(ev, sizes, &amount, 0) == kErrBadValue || sizes[1] != 0 || (ev->ubFlags & kKeyEvDecimalPoint)) return kErrBadValue;
   const func_key key = ReadFuncKey(kNoSaleKey);
   if (ev->acDigits[0] != '\0') return NonAdd(ctx, ev, key, amount);
   return NoSale(ctx, ev, key);

@@ -223,7 +223,7 @@ int RegScale(remote_global* ctx, key_event* item, int32_t price, int mode) {
   std::string message;
   for (bool first = true;; first = false) {
     const int rc = ScaleFunc(item, price, 0);
-    if (rc == 0) return last > 0 ? unit : (last < 0 ? last : -53);
+    if (rc == 0) return last > 0 ? unit : (last < 0 ? last : kErrScaleFail);
     if (first && rc < 0 && rc != kErrScaleMotion && rc != kErrOverWeight && rc != kErrUnderWeight) return rc;
     last = rc;
     if (rc > 0) {

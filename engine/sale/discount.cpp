@@ -660,9 +660,9 @@ void CheckPcnt(remote_global* ctx, int from, int to) {
 int IsPcntable(const itemz_rec* record) {
   switch (record->ubType) {
     case ITM_PLU: case ITM_PLU2: case ITM_TAXBYTE: case ITM_MNM:
-      return (record->ubFlag2 & (kItm2Corrected | kItm2PvVoid)) ? -4 : 0;
+      return (record->ubFlag2 & (kItm2Corrected | kItm2PvVoid)) ? kErrBadValue : 0;
     default:
-      return -4;
+      return kErrBadValue;
   }
 }
 

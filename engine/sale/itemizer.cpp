@@ -204,8 +204,8 @@ int LineStatusGroup(const itemz_rec* rec, uint8_t group[36]) {
 }
 
 int IsUpable(const itemz_rec* record) {
-  if (record->ubFlag2 & (kItm2Corrected | kItm2PvVoid)) return -4;
-  if ((record->ubFlag7 & kItm7PaidMask) && !GetECRpxgp()->ubSeatPayView) return -4;
+  if (record->ubFlag2 & (kItm2Corrected | kItm2PvVoid)) return kErrBadValue;
+  if ((record->ubFlag7 & kItm7PaidMask) && !GetECRpxgp()->ubSeatPayView) return kErrBadValue;
   return 0;
 }
 
@@ -638,7 +638,7 @@ int Itemz2Buffer(remote_global* ctx, const itemz_rec* record, int mode, uint16_t
   if (index) *index = 0;
   itemz_tbl* main = ctx->pxItemzTbl;
   itemz_tbl* promo = ctx->pxVxItemz;
-  if (TableFull(ctx)) return -5;
+  if (TableFull(ctx)) return kErrBufferFull;
   if (record->ubType > ITM_LAST) return 0;
 
   if (InPromotionPass(ctx)) {

@@ -541,7 +541,7 @@ int UpCompMNM(const mnm_table* record, int32_t* counts, int32_t units, const uin
 }
 
 int GetMnmMul(remote_global* ctx, int k, uint8_t result[16]) {
-  if (k < 0 || k > ctx->ubMnmNetRateCnt || k > 5) return -4;
+  if (k < 0 || k > ctx->ubMnmNetRateCnt || k > 5) return kErrBadValue;
   const int32_t one = 1;
   if (int rc = BcdChg(LR, &one, 4, result, 16); rc != 0) return rc;
   for (int j = 0; j < k; ++j) {

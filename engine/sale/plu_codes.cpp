@@ -220,7 +220,7 @@ int MkGoodCode(remote_global* ctx, key_event* key, price_plu_main* plu, uint16_t
   int rc = SrhPLU(plu, code, &position);
   if (rc == kErrNoData && key->ulSource != kKeySourceNameLookup && Opt(gen::kAllowNotFoundPlu)) {
     // The handheld order has nobody to answer the questions.
-    const int made = IsOrdContext(ctx) ? -302 : RegistPLU(code);
+    const int made = IsOrdContext(ctx) ? kErrCancelled : RegistPLU(code);
     if (made < 0) return made;
     *plu = price_plu_main{};
     rc = SrhPLU(plu, code, &position);

@@ -300,7 +300,7 @@ int PLU2Buff(remote_global* ctx, key_event* key) {
     PutLinesInOrder(ctx);
     if (t->count == 0) return refuse(kErrCondimentPluNotAllowed);
     focus = ord ? t->count - 1 : GetItemzFromFocus(ctx);
-    if (focus == -37) return refuse(kErrModificationNotAllowed);
+    if (focus == kErrNoData) return refuse(kErrModificationNotAllowed);
     focus = std::clamp(focus, 0, t->count - 1);
     anchor = focus;
     const itemz_rec* f = ItemRec(t, focus);
@@ -582,7 +582,7 @@ int GetSameSoldCount(remote_global* ctx, key_event* key, int32_t* sum, int32_t p
   *sum = 0;
   *found = 0;
   uint8_t code[kPluCodeLen];
-  if (!KeyPluCode(ctx, key, code)) return key->swCode == kFuncPlu ? -4 : 0;
+  if (!KeyPluCode(ctx, key, code)) return key->swCode == kFuncPlu ? kErrBadValue : 0;
   MkSizeModi(ctx, code);
   itemz_tbl* t = ctx->pxItemzTbl;
   int64_t total = 0;

@@ -55,7 +55,7 @@ int BcdUnsigned(const uint8_t* bcd, int bytes, int64_t* value) {
   int64_t v = 0;
   for (int i = 0; i < bytes; ++i) {
     const int hi = bcd[i] >> 4, lo = bcd[i] & 0x0F;
-    if (hi > 9 || lo > 9) return -4;
+    if (hi > 9 || lo > 9) return kErrBadValue;
     v = v * 100 + hi * 10 + lo;
   }
   *value = v;

@@ -117,8 +117,8 @@ int Bcd4(const uint8_t* b) { return BcdByte(b[0]) * 100 + BcdByte(b[1]); }
 // earlier session. A seat paid in this one is posted with the sale even
 // when the rest is paid outside the seat screen.
 int Postable(const itemz_rec* rec) {
-  if (rec->ubFlag2 & (kItm2Corrected | kItm2PvVoid)) return -4;
-  if ((rec->ubFlag7 & kItm7PaidMask) == 0x02) return -4;
+  if (rec->ubFlag2 & (kItm2Corrected | kItm2PvVoid)) return kErrBadValue;
+  if ((rec->ubFlag7 & kItm7PaidMask) == 0x02) return kErrBadValue;
   return 0;
 }
 
@@ -475,7 +475,7 @@ int UpCustomFinRpt(remote_global* ctx, uint8_t negate, int trainingOnly) {
 int LockReportUpdate(remote_global* ctx, ULONG ticks) {
   const ULONG id = EngineSemId(SEM_RPUP);
   if (ticks == 0) ticks = IsOrdContext(ctx) ? kLockWaitOrd : kLockWaitOwn;
-  if (sm_p(id, SM_WAIT, ticks) != ERR_OK) return -7;
+  if (sm_p(id, SM_WAIT, ticks) != ERR_OK) return kErrBusy;
   Mysm_p(id);
   return 0;
 }

@@ -57,9 +57,9 @@ std::string CodeDigits(const uint8_t code[9]) {
 }
 
 int CodeFromDigits(const std::string& text, uint8_t code[9]) {
-  if (text.empty() || text.size() > 2 * kPluCodeLen) return -4;
+  if (text.empty() || text.size() > 2 * kPluCodeLen) return kErrBadValue;
   for (char c : text)
-    if (c < '0' || c > '9') return -4;
+    if (c < '0' || c > '9') return kErrBadValue;
   uint8_t out[kPluCodeLen] = {};
   if (int rc = BcdChg(AU, text.c_str(), uint16_t(text.size()), out, kPluCodeLen); rc < 0) return rc;
   std::memcpy(code, out, kPluCodeLen);

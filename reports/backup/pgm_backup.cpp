@@ -200,7 +200,7 @@ int LoadMemAlloc() {
 
   remote_global* ctx = GetECRpxgp();
   if (const int fault = AllocFault(a, nullptr); fault < 0) {
-    const int err = fault == -109 ? kErrUnderLinesPerSoftCheck : kErrMemoryFull;
+    const int err = fault == kErrUnderLinesPerSoftCheck ? kErrUnderLinesPerSoftCheck : kErrMemoryFull;
     DispErr(ctx, err);
     uint8_t yes = 0;
     AreUSureWithMsgTitle("MEMORY ALLOCATION", "YOU NEED TO CHANGE THE MEMORY?", &yes, 0);
