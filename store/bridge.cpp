@@ -365,8 +365,8 @@ void DispErr(remote_global* ctx, int code) {
   }
   CloseScreenSaver();
   if (!ErrorShown(code)) return;
-  if (const int open = g_printerBox.load(); open >= -216 && open <= -211) return;
-  const bool printer = code >= -216 && code <= -211;
+  if (const int open = g_printerBox.load(); open >= kErrPrinterBufferFull && open <= kErrCoverOpen) return;
+  const bool printer = code >= kErrPrinterBufferFull && code <= kErrCoverOpen;
   if (printer) g_printerBox = code;
 
   char title[kErrTextLen + 1];

@@ -429,7 +429,7 @@ int ProcessKeysServ(remote_global* ctx, key_event* caller, int mode) {
       // again now that the screen is redrawn.
       if (result == kErrCashInDrawerExceeded || drawer_warning) {
         char text[kDescriptorSize] = {};
-        GetDescriptors(kTblErrMsg, -10, text);
+        GetDescriptors(kTblErrMsg, kErrCashInDrawerExceeded, text);
         DspNotification(ctx, text);
       }
       break;

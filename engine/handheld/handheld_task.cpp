@@ -225,7 +225,7 @@ void OrdermanReceive(int port) {
   uint8_t chunk[512];
   for (int n; (n = GetBytes232(port, chunk, sizeof chunk)) > 0;) PutOrdermanBuf(chunk, n);
   if (!ubOrdInit) {
-    OrdermanSendGeneral(port, OT_NAK2, -47);
+    OrdermanSendGeneral(port, OT_NAK2, kErrOffLine);
     return;
   }
   {

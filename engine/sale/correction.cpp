@@ -528,7 +528,7 @@ void ReopenClerkCheck(remote_global* ctx) {
     EmptyTables(ctx);
     ctx->ubClkChkOpen = 0;
     ctx->ubState = ctx->ubPreState = ST_READY;
-    LateFailure(ctx, -5);
+    LateFailure(ctx, kErrBufferFull);
     return;
   }
   ctx->ubState = ctx->ubPreState = ST_START;

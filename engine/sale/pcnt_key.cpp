@@ -272,7 +272,7 @@ int RegFuncPcnt(remote_global* ctx, key_event* ev) {
     value = r;
   } else {
     if (!open)
-      if (int rc = OverrideOk(ctx, k, -66); rc < 0) return refuse(rc);
+      if (int rc = OverrideOk(ctx, k, kErrOverrideNotAllowed); rc < 0) return refuse(rc);
     if (int rc = KeyedValue(k, *ev, v, decimals, &value); rc < 0) return refuse(rc);
     if (open)
       if (int rc = FuncKeyHaloChk(r, value); rc < 0)

@@ -125,7 +125,7 @@ int32_t Tendered(const tender_work& w) {
 void MakeEntryRoom(remote_global* ctx, int needed) {
   tend_prn_blk* tp = TendPrnBlk(ctx);
   if (tp->ubTendCnt + needed <= kTendEntries) return;
-  DispRegErr(ctx, -5);
+  DispRegErr(ctx, kErrBufferFull);
   tp->ubTendCnt = 0;
   tp->ubTendPrinted = 0;
 }
