@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr int kListClosed = -1;
 constexpr int kListNext = 88888, kListPrev = 99999;  // list answers: next and previous page
 constexpr int kListLineLen = 60;                     // a line of MakeChkMenu
 constexpr int kFcAddCheck = 13, kFcRecall1 = 197, kFcStore1 = 214, kFcTable1 = 219;

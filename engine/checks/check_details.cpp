@@ -146,7 +146,7 @@ int RecallTableCheck(remote_global* ctx, key_event* ev, const uint8_t table[2]) 
   const int rc = GetMCheck(ctx, 2, F_CHK_TBL1 + track, ev->swCode, number);
   // Refused by the access rule: released, nothing loaded.
   if (rc == kErrUsing || rc == kErrOffLine || rc == kErrInvalidAuthority || rc == kErrBadEmployee) return rc;
-  if (rc == -1) return 0;  // the list was closed
+  if (rc == kListClosed) return 0;
   if (rc < 0) {
     if (int t = NormTable(ctx, ev); t < 0) return t;
     ctx->ubState = ctx->ubPreState = ST_START;

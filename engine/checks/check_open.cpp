@@ -469,7 +469,7 @@ int ChooseEntry(remote_global* ctx, int kind, int track, uint32_t arg, const uin
     if (int rc = AccessRule(ctx, track, h); rc < 0) {
       if (table_key) return rc;
       DispRegErr(ctx, rc);
-      return -1;
+      return kListClosed;
     }
   }
   if (kind == 1) {
@@ -520,7 +520,7 @@ int ChkFuncListChk(remote_global* ctx, key_event* ev) {
   if (FkOn(ReadFuncKey(ev->swCode), fk::kManagerRequired) && !IsManager(ctx, IsOrdContext(ctx) ? 0 : 1)) return kErrManagerRequired;
   const int track = GetChkIdx(ev->swCode);
   const int rc = GetMCheck(ctx, 0, F_CHK_TBL1 + track, ev->swCode, 0);
-  if (rc == -1) return 0;
+  if (rc == kListClosed) return 0;
   ctx->ubCheckTrack = uint8_t(track);
   return rc;
 }
@@ -566,7 +566,7 @@ int GetMCheck(remote_global* ctx, int kind, int file, int code, uint32_t arg) {
     const int answer = IsOrdContext(ctx) ? -1 : ShowListCheck(heading, shown);
     if (answer < 0) {
       ctx->ubState = ctx->ubPreState = ST_READY;
-      return -1;
+      return kListClosed;
     }
     if (answer >= 1 && answer <= count) {
       uint8_t number[5];

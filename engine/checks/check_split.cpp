@@ -410,7 +410,7 @@ int ChkFuncTrsChk(remote_global* ctx, key_event* ev) {
     // left the giving employee's numbers is.
     const std::vector<CheckNo> before = CheckNumbersOf(ctx, file, recall, from);
     const int rc = GetMCheck(ctx, 3, file, recall, uint32_t(from) | uint32_t(to) << 16);
-    if (rc == -1) return 0;  // the list was closed
+    if (rc == kListClosed) return 0;
     if (rc < 0) return rc;
     const std::vector<CheckNo> after = CheckNumbersOf(ctx, file, recall, from);
     for (const CheckNo& number : before) {
