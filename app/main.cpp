@@ -48,6 +48,7 @@
 #include "reports/report_reset.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/mem_alloc.h"
 #include "store/record_files.h"
 #include "store/reg_num.h"
@@ -95,12 +96,12 @@ int AskRegisterOnConsole(int reg) {
     if (!ConsoleAnswer(&line)) return 0;
     int error = 0;
     if (line.empty()) {
-      error = -22;  // ENTRY REQUIRED
+      error = kErrEntryRequired;  // ENTRY REQUIRED
     } else if (line.size() > 2 || line.find_first_not_of("0123456789") != std::string::npos) {
-      error = line.find_first_not_of("0123456789") != std::string::npos ? -4 : -51;  // BAD VALUE, RANGE OVER
+      error = line.find_first_not_of("0123456789") != std::string::npos ? kErrBadValue : kErrRangeOver;  // BAD VALUE, RANGE OVER
     } else {
       reg = std::atoi(line.c_str());
-      if (reg < 1 || reg > 32) error = -51;
+      if (reg < 1 || reg > 32) error = kErrRangeOver;
     }
     if (error != 0) {
       char text[kDescriptorSize] = {};

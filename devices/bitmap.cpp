@@ -11,6 +11,7 @@
 #include "platform/sram.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/mem_alloc.h"
 #include "store/record_files.h"
 #include "store/sysvars.h"
@@ -94,7 +95,7 @@ int SendBitmaps(int port, const uint8_t selection[kBitmapSelection], const Bitma
     const uint32_t off = GetPgmU32(sysvar::kBitmapOffsets + 4u * uint32_t(i));
     const uint32_t next = GetPgmU32(sysvar::kBitmapOffsets + 4u * uint32_t(i + 1));
     const int len = int16_t(uint16_t(next) - uint16_t(off));
-    int rc = len > 0 && uint64_t(off) + uint64_t(len) <= s.bytes ? 0 : -51;
+    int rc = len > 0 && uint64_t(off) + uint64_t(len) <= s.bytes ? 0 : kErrRangeOver;
     if (rc == 0) rc = WritePrtPacket(port, s.base + off, len, 0);
     if (rc < 0) {
       DispErr(ctx, rc);

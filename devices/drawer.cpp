@@ -18,6 +18,7 @@
 #include "store/bcd.h"
 #include "store/context.h"
 #include "store/employee_rec.h"
+#include "store/errors.h"
 #include "store/options.h"
 #include "store/record_files.h"
 #include "store/reg_num.h"
@@ -184,7 +185,7 @@ int AskPrinterDrawer(int drawer) {
 
 // The pulse width only shapes the solenoid's current: nothing to drive here.
 int DrawerPulse(int command, uint16_t) {
-  if (command < 15 || command > 17) return -57;
+  if (command < 15 || command > 17) return kErrSystem;
   const int drawer = command - 14;
   DrawerOpened(drawer);
   if (g_hold) MicomSetDrawerClosed(drawer, false);

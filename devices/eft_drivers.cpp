@@ -12,13 +12,12 @@
 #include "platform/settings.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/options.h"
 #include "store/reg_num.h"
 
 namespace {
 
-constexpr int kErrCrc = -14, kErrInactive = -29, kErrNotReady = -45, kErrOffLine = -47, kErrValue = -89,
-              kErrCard = -150, kErrTransKey = -199, kErrSilent = -302;
 constexpr int kEnqTries = 3, kChkLineTries = 8, kDioneTries = 3;
 
 int WaitMs(const char* key, long ticks) {
@@ -58,8 +57,8 @@ int EFTGetRes(int port, const uint8_t* data, int len) {
 int EFTGetOneByte(int port, uint8_t expected) {
   if (WaitSerData(port, AckWaitMs()) != 1) return kErrOffLine;
   uint8_t b = 0;
-  if (GetCommBytes(port, &b, 1, 0) != 1) return -57;
-  return b == expected ? b : kErrValue;
+  if (GetCommBytes(port, &b, 1, 0) != 1) return kErrSystem;
+  return b == expected ? b : kErrWrongValue;
 }
 
 int EFTGetMess(int port, uint8_t* buf) {
@@ -124,7 +123,7 @@ int EFTInfo(remote_global* ctx, unsigned char key, int amount, int amount2, unsi
 }
 
 int EFTCheckLine(remote_global* ctx, int port, int key, int amount, int amount2) {
-  if (key != 1 && key != 2) return kErrTransKey;
+  if (key != 1 && key != 2) return kErrEftTransKey;
   static constexpr uint8_t kEnq[] = {kEftEnq};
   int rc = 0;
   for (int i = 0; i < kEnqTries; ++i)
@@ -158,7 +157,7 @@ int EFTCheckLine(remote_global* ctx, int port, int key, int amount, int amount2)
     if (len == 6) continue;
     if (len != kChkLineResLen) {
       // A well-formed message of no length this exchange knows.
-      last = kErrValue;
+      last = kErrWrongValue;
       ++counted;
       continue;
     }
@@ -206,5 +205,5 @@ int EFTDione(remote_global* ctx, int port, int, int, int amount2) {
     return 0;
   }
   DspNotification(ctx, "TRANSACTION FAILURE");
-  return kErrSilent;
+  return kErrCancelled;
 }

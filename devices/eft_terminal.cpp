@@ -15,6 +15,7 @@
 #include "platform/settings.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/func_key.h"
 #include "store/func_key_opts.h"
 #include "store/reg_num.h"
@@ -26,8 +27,6 @@ namespace {
 
 constexpr short kMediaCashOut = 32, kFirstMedia = 119, kLastMedia = 134;
 constexpr int kDispEmployee = 133, kDispNotification = 208;
-constexpr int kErrCrc = -14, kErrNotReady = -45, kErrOffLine = -47, kErrValue = -89, kErrInactive = -29,
-              kErrEftMsg = -500;
 constexpr int kRequestTries = 3, kAnswerFailures = 3;
 
 int EftPort() { return GetDevice(kDevEft, 0); }
@@ -143,7 +142,7 @@ void ChkLineMakeReq(uint8_t out[kChkLineReqLen], int key, int amount, int amount
 
 int MakeDioneReq(uint8_t out[kDioneReqLen], int amount) {
   const long long value = std::llabs(amount);
-  if (value > 9999999) return kErrValue;
+  if (value > 9999999) return kErrWrongValue;
   char text[16];
   std::snprintf(text, sizeof text, "%s%07lld", amount < 0 ? "12" : "11", value);
   out[0] = kEftStx;
@@ -230,7 +229,7 @@ int get_mess(uint8_t* buf, int ticks, int) {
     }
     if (aubEFTBuffer[0] != kEftStx) {
       out_cl_one(kEftNak);
-      return kErrValue;
+      return kErrWrongValue;
     }
     if (etx >= 0 && have > etx + 1) {
       if (int rc = chk_lrc(aubEFTBuffer, etx); rc < 0) return rc;
@@ -242,7 +241,7 @@ int get_mess(uint8_t* buf, int ticks, int) {
       // rest is dropped with it.
       InitBufCounter(port);
       out_cl_one(kEftNak);
-      return kErrValue;
+      return kErrWrongValue;
     }
   }
 }
@@ -272,7 +271,7 @@ int GoodCardInfo(remote_global* ctx, short media, int amount, int amount2) {
   int failures = 0;
   for (;;) {
     const int len = get_mess(msg, answer_ticks, 1);
-    if (len == kErrCrc || len == kErrValue) {
+    if (len == kErrCrc || len == kErrWrongValue) {
       if (++failures >= kAnswerFailures) return len;
       continue;
     }

@@ -35,6 +35,7 @@
 #include "platform/sram.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/options.h"
 #include "store/record_files.h"
 #include "store/system_password.h"

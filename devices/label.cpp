@@ -9,6 +9,7 @@
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/non_plu.h"
 #include "store/plu.h"
 #include "store/record_files.h"
@@ -17,7 +18,6 @@
 namespace {
 
 constexpr uint8_t ESC = 0x1B, GS = 0x1D;
-constexpr int kErrRange = -51;
 constexpr uint8_t kPortCut = 0x08;  // byte 15: "CUTTING AFTER PRINTING"
 
 struct LabelPort {
@@ -106,7 +106,7 @@ int PrintBcode(int length, const char* digits, int port, int format_index) {
   if (!ReadFormat(format_index, &f) || port < 1 || port > 14 ||
       GetFileRec(F_PORT_TBL, uint16_t(port - 1), 1, p) < 0)
     return kErrNotReady;
-  if (length < 0 || length > 13) return kErrRange;
+  if (length < 0 || length > 13) return kErrRangeOver;
   const uint8_t m = length == 6 ? 66 : length == 12 ? 65 : length == 13 ? 67 : 68;
   char data[13];
   const int n = MakePluCode(length, digits, data);
@@ -121,7 +121,7 @@ int PrintBcode(int length, const char* digits, int port, int format_index) {
 }
 
 int PrintBarcode(const void* code, int format, int from_line, int port) {
-  if (format < 1 || format > kLabelFormats) return kErrRange;
+  if (format < 1 || format > kLabelFormats) return kErrRangeOver;
   label_prn f;
   LabelPort lp;
   if (!ReadFormat(format - 1, &f) || !FormatPort(f, &lp)) return kErrNotReady;
@@ -133,7 +133,7 @@ int PrintBarcode(const void* code, int format, int from_line, int port) {
   price_plu_main plu{};
   if (from_line) {
     std::memcpy(digits, code, kLabelCodeDigits);
-    if (std::strspn(digits, "0123456789") != kLabelCodeDigits) return -4;
+    if (std::strspn(digits, "0123456789") != kLabelCodeDigits) return kErrBadValue;
     CutLeadingZeros(digits);
     char lookup[32] = {};
     std::memcpy(lookup, digits, sizeof digits);

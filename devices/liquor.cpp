@@ -8,6 +8,7 @@
 #include "devices/serial_rx.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/input_rings.h"
 #include "store/text_fmt.h"
 
@@ -38,15 +39,15 @@ int Answer(uint8_t port, uint8_t answer) {
 
 int stLiqPrs(remote_global*, char* dst, const uint8_t* data, int len) {
   dst[0] = '\0';
-  if (!IsRegMode()) return -67;
-  if (len < kLiqFrameMin || len > kLiqFrameMax || data[0] != kStx || data[len - 1] != kEtx) return -4;
+  if (!IsRegMode()) return kErrWrongSequence;
+  if (len < kLiqFrameMin || len > kLiqFrameMax || data[0] != kStx || data[len - 1] != kEtx) return kErrBadValue;
   const int bcc_at = len - 2;
   const int digits_end = data[len - 3] == kDel ? len - 3 : bcc_at;
-  if (GetBcc0(data, digits_end) != (data[bcc_at] & 0x7F)) return -14;
+  if (GetBcc0(data, digits_end) != (data[bcc_at] & 0x7F)) return kErrCrc;
   const int count = digits_end - 1;
-  if (count <= 0) return -89;
+  if (count <= 0) return kErrWrongValue;
   for (int i = 1; i < digits_end; ++i)
-    if (data[i] < '0' || data[i] > '9') return -89;
+    if (data[i] < '0' || data[i] > '9') return kErrWrongValue;
   std::memcpy(dst, data + 1, size_t(count));
   dst[count] = '\0';
   return 1;

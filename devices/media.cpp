@@ -20,6 +20,7 @@
 #include "platform/data_root.h"
 #include "platform/kernel.h"
 #include "platform/settings.h"
+#include "store/errors.h"
 #include "store/semaphores.h"
 
 namespace fs = std::filesystem;
@@ -223,8 +224,8 @@ int USB_Open(unsigned char second) {
   MakeWorkDir(dir);
   const ULONG sem = EngineSemId(SEM_USBK);
   const ULONG err = sm_p(sem, SM_NOWAIT, 0);
-  if (err == ERR_NOSEM) return -7;
-  if (err != ERR_OK) return -57;
+  if (err == ERR_NOSEM) return kErrBusy;
+  if (err != ERR_OK) return kErrSystem;
   Mysm_p(sem);
   const int rc = MountLoop(dev, dir);
   if (rc == 0) SetOpen(Medium::kUsb);

@@ -5,14 +5,13 @@
 #include <thread>
 
 #include "devices/serial_port.h"
+#include "store/errors.h"
 
 namespace {
 
-constexpr int kErrOffline = -47;
-
 int SlowWrite(int port, const char* text) {
   for (size_t i = 0, n = std::strlen(text); i < n; ++i) {
-    if (SerialWriteByte(port, uint8_t(text[i]), 0, 0, 0) != 1) return kErrOffline;
+    if (SerialWriteByte(port, uint8_t(text[i]), 0, 0, 0) != 1) return kErrOffLine;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return 0;
@@ -21,7 +20,7 @@ int SlowWrite(int port, const char* text) {
 }  // namespace
 
 int ConnectModem(int index) {
-  if (index < 0 || index >= kSerialPorts) return kErrOffline;
+  if (index < 0 || index >= kSerialPorts) return kErrOffLine;
   // The kind chosen on the port page is not stored yet: the port is opened
   // with its stored line even when its stored kind is DISABLE.
   SetSerialAttr(index, true);

@@ -19,6 +19,7 @@
 #include "devices/serial_port.h"
 #include "platform/settings.h"
 #include "store/bcd.h"
+#include "store/errors.h"
 #include "store/options.h"
 #include "store/record_files.h"
 

@@ -22,6 +22,7 @@
 #include "platform/data_root.h"
 #include "platform/net_watch.h"
 #include "platform/settings.h"
+#include "store/errors.h"
 #include "store/options.h"
 #include "store/reg_num.h"
 

@@ -17,9 +17,6 @@
 #include <cstdint>
 #include <string>
 
-// Error of an address that could not be applied: "CHECK NETWORK SETTING".
-inline constexpr int kErrNetSetting = -116;
-
 // Stores the register number (1 to 32, else -51 and nothing changes) and
 // configures the interface by the system-mode options: the fixed address of
 // the register, DHCP, or the programmed address, mask, gateway and name

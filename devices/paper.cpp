@@ -28,6 +28,7 @@
 #include "devices/print.h"
 #include "platform/data_root.h"
 #include "platform/fd_io.h"
+#include "store/errors.h"
 #include "store/record_files.h"
 
 namespace {

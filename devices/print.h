@@ -51,11 +51,6 @@ static_assert(sizeof(ej_record) == 45);
 // Job codes handed to the printing side.
 inline constexpr int kJobMiddle = 0, kJobStart = 4, kJobEnd = 8, kJobWhole = 12;
 
-// Print errors.
-inline constexpr int kErrBusy = -7, kErrNotReady = -45, kErrOffLine = -47, kErrPaperEnd = -50,
-                     kErrSystem = -57, kErrSlipPaper = -114, kErrEjFull = -134, kErrPrinterOffline = -151,
-                     kErrPrinterNotReady = -302, kErrDelayedPrint = -304;
-
 // Terminal-wide print state.
 extern int16_t sw_step;          // kind of the first unsent line of the job, -1 none
 extern uint8_t ubStopPrinter;    // 0 printing, 1 drop the rest of the job, 2 drop after this line

@@ -9,6 +9,7 @@
 #include "platform/pwfail.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
 #include "store/record_files.h"

@@ -20,6 +20,7 @@
 #include "devices/serial_port.h"
 #include "devices/slip.h"
 #include "platform/settings.h"
+#include "store/errors.h"
 #include "store/record_files.h"
 
 namespace {
@@ -315,7 +316,7 @@ int PrinterOut(int index, const PrinterRecs& recs, const char* text, int length,
   const uint8_t* p = recs.port;
   const int port = index + 1;
   const int type = p[22];
-  if ((port == 13 || port == 14) && !PaperReady(port)) return kErrPrinterNotReady;
+  if ((port == 13 || port == 14) && !PaperReady(port)) return kErrCancelled;
   const auto* s = reinterpret_cast<const uint8_t*>(text);
   if (length < 0) length = 0;
   // A drawer kick puts nothing on paper: the drawer opens whatever the slip

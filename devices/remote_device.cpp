@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "devices/print.h"
+#include "store/errors.h"
 
 namespace {
 std::atomic<DeviceRequestFn> g_request{nullptr};

@@ -13,6 +13,7 @@
 #include "devices/print.h"
 #include "platform/fd_io.h"
 #include "store/bridge.h"
+#include "store/errors.h"
 
 char SD_Filename[kSdFilenameLen] = {};
 int SD_fd = -1;
@@ -52,7 +53,7 @@ int CloseFd() {
   if (SD_fd < 0) return 0;
   const int rc = ::close(SD_fd);
   SD_fd = -1;
-  return rc == 0 ? 0 : kErrSdCard;
+  return rc == 0 ? 0 : kErrCheckSd;
 }
 
 }  // namespace
@@ -60,16 +61,16 @@ int CloseFd() {
 void SetReportFileNamer(ReportFileNamer namer) { g_namer = namer; }
 
 int SetFName(const char* name, int number, int kind) {
-  if (kind < 0 || kind > 4) return kErrValue;
+  if (kind < 0 || kind > 4) return kErrWrongValue;
   const size_t len = name ? strnlen(name, kNameMax + 1) : 0;
   const bool given = len > 0 && len <= kNameMax;
-  if (given && ClimbsOut(std::string_view(name, len))) return kErrValue;
-  const int err = kind == 1 ? kErrUsb : kErrSdCard;
+  if (given && ClimbsOut(std::string_view(name, len))) return kErrWrongValue;
+  const int err = kind == 1 ? kErrCheckUsb : kErrCheckSd;
   if (kind == 0) {
-    if (SD_Open() != 0) return kErrSdCard;
+    if (SD_Open() != 0) return kErrCheckSd;
     g_mounted = 0;
   } else if (kind == 1) {
-    if (USB_Open(0) != 0) return kErrUsb;
+    if (USB_Open(0) != 0) return kErrCheckUsb;
     g_mounted = 1;
   }
   char path[kSdFilenameLen] = {};
@@ -81,7 +82,7 @@ int SetFName(const char* name, int number, int kind) {
   } else {
     path[kSdFilenameLen - 1] = 0;
     if (!path[0]) rc = err;
-    else if (ClimbsOut(path)) rc = kErrValue;
+    else if (ClimbsOut(path)) rc = kErrWrongValue;
   }
   if (rc != 0) {
     if (kind <= 1) Unmount();
@@ -95,9 +96,9 @@ int SetFName(const char* name, int number, int kind) {
 
 int OpenSDFile() {
   CloseFd();
-  if (!SD_Filename[0]) return kErrSdCard;
+  if (!SD_Filename[0]) return kErrCheckSd;
   SD_fd = ::open(SD_Filename, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (SD_fd < 0) return kErrSdCard;
+  if (SD_fd < 0) return kErrCheckSd;
   ubStopPrinter = 0;
   return 0;
 }
@@ -112,18 +113,18 @@ int WriteSDFile(const char* text) {
   line += "\r\n";
   if (WriteAll(line.data(), line.size())) return 0;
   ubStopPrinter = 1;
-  return kErrSdCard;
+  return kErrCheckSd;
 }
 
 int SDWrite(const char* data, int length) {
-  if (length < 0 || (length > 0 && !data)) return kErrValue;
+  if (length < 0 || (length > 0 && !data)) return kErrWrongValue;
   if (length > 0 && (data[0] == '-' || data[0] == '+' || data[0] == '%') && !WriteAll("'", 1)) {
     ubStopPrinter = 1;
-    return kErrSdCard;
+    return kErrCheckSd;
   }
   if (!WriteAll(data, size_t(length))) {
     ubStopPrinter = 1;
-    return kErrSdCard;
+    return kErrCheckSd;
   }
   return length;
 }
@@ -148,7 +149,7 @@ bool IsReportFileDest(uint8_t dest) {
 int ReportFileLine(remote_global* ctx, uint8_t dest, const char* text, int kind) {
   const bool unmount = dest == 'c' || dest == 'd';
   const bool usb = dest == 'b' || dest == 'd';
-  const int err = usb ? kErrUsb : ubUploadReport ? 0 : kErrSdCard;
+  const int err = usb ? kErrCheckUsb : ubUploadReport ? 0 : kErrCheckSd;
   auto close = [unmount] { return unmount ? CloseSDFile() : CloseSDFileEx(); };
   auto fail = [ctx, err] {
     ubStopPrinter = 1;

@@ -7,9 +7,6 @@
 struct remote_global;
 
 inline constexpr int kSdFilenameLen = 150;
-inline constexpr int kErrSdCard = -200;   // "PLEASE CHECK SD CARD"
-inline constexpr int kErrUsb = -207;      // "PLEASE CHECK USB"
-inline constexpr int kErrValue = -89;     // "ERROR VALUE"
 
 extern char SD_Filename[kSdFilenameLen];  // path of the report file, "" when none is named
 extern int SD_fd;                         // its descriptor, -1 when closed

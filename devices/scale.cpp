@@ -9,6 +9,7 @@
 #include "platform/settings.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/itemz.h"
 #include "store/key_event.h"
 #include "store/text_fmt.h"
@@ -44,7 +45,7 @@ int UsaWeight(char* dst, const uint8_t* p) {
   const size_t first = w.find_first_not_of(" 0");
   w = first == std::string::npos ? std::string() : w.substr(first);
   if (!w.empty() && w[0] == '.') w.insert(w.begin(), '0');
-  if (w.find_first_of("123456789") == std::string::npos) return -157;
+  if (w.find_first_of("123456789") == std::string::npos) return kErrZeroWeight;
   CopyText(dst, w);
   return 0;
 }
@@ -54,7 +55,7 @@ int UnitOf(uint8_t c) {
     case 'l': case 'L': return 1;
     case 'k': case 'K': return 2;
     case 'o': case 'O': return 3;
-    default: return -53;
+    default: return kErrScaleFail;
   }
 }
 
@@ -95,7 +96,7 @@ struct Talk {
     item->ulSource = kStatusTimeOut;
     item->swCode = -1;
     SerialDiscardInput(port);
-    return -45;
+    return kErrNotReady;
   }
   int Byte(uint8_t b) { return Exchange(&b, 1); }
   int Check(int type, int step, int saved = 0) {
@@ -116,7 +117,7 @@ int ReadType1(Talk& t) {
     if (rc < 0) return rc;
     if (rc != kNakResult) break;
     // A scale that keeps refusing is a failing scale, not a weight.
-    if (++naks > kType1Naks) return -53;
+    if (++naks > kType1Naks) return kErrScaleFail;
   }
   if (int rc = t.Byte(kDc1); rc < 0) return rc;
   return t.Check(1, 1);
@@ -141,7 +142,7 @@ int ReadType2(Talk& t, int32_t price) {
     if (rc == kNakResult) {
       if (++naks > kType2Naks) {
         if (int w = t.Send(&kCan, 1); w < 0) return w;
-        if (++cancels > kType2Cancels) return -53;
+        if (++cancels > kType2Cancels) return kErrScaleFail;
         naks = 0;
         step = 0;
       } else {
@@ -160,7 +161,7 @@ int ReadType5(Talk& t, int32_t price) {
   if (int rc = t.Exchange(aubSclBuffer, kPriceFrameLen); rc < 0) return rc;
   const int rc = t.Check(5, 1);
   // One answer only: a frame that does not check is a failed reading.
-  return rc == kNakResult ? -53 : rc;
+  return rc == kNakResult ? kErrScaleFail : rc;
 }
 
 }  // namespace
@@ -177,19 +178,19 @@ uint8_t GetBcc(const uint8_t* data, int n) { return n > 1 ? GetBcc0(data + 1, n 
 
 int SclType() {
   const int port = ScalePort();
-  if (port == 0) return -29;
+  if (port == 0) return kErrInactive;
   return GetDeviceType(port) == 0 ? 0 : 1;
 }
 
 int ChkSclUsa(char* dst, const uint8_t* data, int len, int, int) {
   // Type 0: LF, six weight characters, the unit, then "S" and two status
   // bytes. Type 1 hands in its answer from the weight on, after a LF of its own.
-  if (len < 1 + kWeightChars + 1 || data[0] != kLf) return -53;
+  if (len < 1 + kWeightChars + 1 || data[0] != kLf) return kErrScaleFail;
   for (int i = 1 + kWeightChars; i + 2 < len; ++i) {
     if (data[i] != 'S') continue;
-    if (data[i + 1] & 0x01) return -93;
-    if (data[i + 2] & 0x01) return -95;
-    if (data[i + 2] & 0x02) return -94;
+    if (data[i + 1] & 0x01) return kErrScaleMotion;
+    if (data[i + 2] & 0x01) return kErrUnderWeight;
+    if (data[i + 2] & 0x02) return kErrOverWeight;
     break;
   }
   if (int rc = UsaWeight(dst, data + 1); rc < 0) return rc;
@@ -205,13 +206,13 @@ int ChkScl(char* dst, const uint8_t* data, int len, int type, int step, int save
     case 1: {
       if (step == 0) {
         if (len >= 1 && data[0] == kNak) return kNakResult;
-        return len >= 1 && data[0] == kAck ? 0 : -53;
+        return len >= 1 && data[0] == kAck ? 0 : kErrScaleFail;
       }
-      if (len < 3 || data[0] != kSoh || data[1] != kStx) return -53;
-      if (data[2] != 'S') return -93;
-      if (len >= 4 && data[3] == '-') return -95;
-      if (len >= 4 && data[3] == 'F') return -94;
-      if (len < 4 + kWeightChars + 1) return -53;
+      if (len < 3 || data[0] != kSoh || data[1] != kStx) return kErrScaleFail;
+      if (data[2] != 'S') return kErrScaleMotion;
+      if (len >= 4 && data[3] == '-') return kErrUnderWeight;
+      if (len >= 4 && data[3] == 'F') return kErrOverWeight;
+      if (len < 4 + kWeightChars + 1) return kErrScaleFail;
       // The weight from the fifth byte as in a type-0 answer.
       uint8_t usa[kSclBufferSize] = {kLf};
       std::memcpy(usa + 1, data + 4, size_t(kWeightChars + 1));
@@ -221,10 +222,10 @@ int ChkScl(char* dst, const uint8_t* data, int len, int type, int step, int save
     case 5: {
       if (step == 0) {
         if (len >= 1 && (data[0] == kAck || data[0] == kNak)) return data[0] == kAck ? kAck : kNakResult;
-        return -53;
+        return kErrScaleFail;
       }
       if (step == 2) {
-        if (len >= 1 && data[0] == kAck) return -53;
+        if (len >= 1 && data[0] == kAck) return kErrScaleFail;
         return len >= 1 && data[0] == kCr ? saved : kNakResult;
       }
       const int n = type == 2 ? 19 : 7;
@@ -243,13 +244,13 @@ int ChkScl(char* dst, const uint8_t* data, int len, int type, int step, int save
       return 2;
     }
     default:
-      return -53;
+      return kErrScaleFail;
   }
 }
 
 int OpScl(key_event* item, int wait, int* type_out, int32_t price) {
   const int port = ScalePort();
-  if (port == 0) return -29;
+  if (port == 0) return kErrInactive;
   const int type = GetDeviceType(port);
   *type_out = type;
   std::memset(aubSclBuffer, 0, sizeof aubSclBuffer);
@@ -260,7 +261,7 @@ int OpScl(key_event* item, int wait, int* type_out, int32_t price) {
     case 1: return ReadType1(t);
     case 2: return ReadType2(t, price);
     case 5: return ReadType5(t, price);
-    default: return -29;
+    default: return kErrInactive;
   }
 }
 

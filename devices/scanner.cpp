@@ -6,6 +6,7 @@
 #include "platform/kernel.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/input_rings.h"
 #include "store/key_event.h"
 #include "store/options.h"
@@ -33,7 +34,7 @@ void SetScanEntryHook(ScanEntryHook hook) { g_scanEntry = hook; }
 
 int NumberCheck(remote_global*, const char* text, int len) {
   for (int i = 0; i < len; ++i)
-    if (!Digit(uint8_t(text[i]))) return -89;
+    if (!Digit(uint8_t(text[i]))) return kErrWrongValue;
   return 1;
 }
 
@@ -67,8 +68,8 @@ int stObrPrs(remote_global* ctx, char* dst, const uint8_t* data, int len, int* n
       count = n - 1 - from;
       break;
   }
-  if (count <= 0) return -89;
-  if (NumberCheck(ctx, reinterpret_cast<const char*>(f + from), count) != 1) return -89;
+  if (count <= 0) return kErrWrongValue;
+  if (NumberCheck(ctx, reinterpret_cast<const char*>(f + from), count) != 1) return kErrWrongValue;
   std::memcpy(dst, f + from, size_t(count));
   dst[count] = '\0';
   return 1;

@@ -17,6 +17,7 @@
 #include "devices/liquor.h"
 #include "devices/scanner.h"
 #include "devices/serial_port.h"
+#include "store/errors.h"
 #include "store/input_rings.h"
 #include "store/record_files.h"
 #include "store/semaphores.h"
@@ -385,7 +386,7 @@ void SetHandheldReceiver(HandheldReceiver receiver) { g_handheld_rx = receiver; 
 int WaitSemaphore4Obr() {
   const ULONG sem = ObrSem();
   const ULONG rc = sm_p(sem, SM_WAIT, kObrWaitTicks);
-  if (rc != ERR_OK) return rc == ERR_NOSEM ? -7 : -57;
+  if (rc != ERR_OK) return rc == ERR_NOSEM ? kErrBusy : kErrSystem;
   Mysm_p(sem);
   ubObrSm = 1;
   return 0;
@@ -398,13 +399,13 @@ void ReleaseObrSm() {
 }
 
 int Rcv232(int kind, uint8_t* dst, int len, int port, ULONG ticks) {
-  if (dst == nullptr || len <= 0) return -51;
+  if (dst == nullptr || len <= 0) return kErrRangeOver;
   if (kind != 0) {
     port = GetDevice(kind, 0);
     // The PC link over TCP (kPcTcpPort) has no ring here: the PC link reads it.
-    if (port < 1 || port > kSerialPorts) return -47;
+    if (port < 1 || port > kSerialPorts) return kErrOffLine;
   } else if (port < 1 || port > kSerialPorts) {
-    return -51;
+    return kErrRangeOver;
   }
   std::memset(dst, 0, size_t(len));
   ULONG self = 0;
@@ -418,5 +419,5 @@ int Rcv232(int kind, uint8_t* dst, int len, int port, ULONG ticks) {
     ULONG mine = self;
     aulTaskId[port - 1].compare_exchange_strong(mine, 0);
   }
-  return got > 0 ? got : -47;
+  return got > 0 ? got : kErrOffLine;
 }

@@ -6,6 +6,7 @@
 #include "devices/print.h"
 #include "devices/remote_device.h"
 #include "devices/serial_port.h"
+#include "store/errors.h"
 #include "store/record_files.h"
 #include "store/reg_num.h"
 

@@ -29,6 +29,7 @@
 #include "platform/data_root.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/func_key.h"
 #include "store/func_key_opts.h"
 #include "store/input_rings.h"
@@ -573,7 +574,7 @@ void InputCharDlg::InputChar_Yes_button_clicked() {
 
 void InputCharDlg::InputChar_No_button_clicked() {
   Click();
-  if (mode_ == kModeAlphaText && MultipleLines()) result_ = -302;
+  if (mode_ == kModeAlphaText && MultipleLines()) result_ = kErrCancelled;
   Leave(Rejected);
 }
 

@@ -24,6 +24,7 @@
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/employee_rec.h"
+#include "store/errors.h"
 #include "store/input_rings.h"
 #include "store/options.h"
 
@@ -419,7 +420,7 @@ Input_Num_Dlg::Check Input_Num_Dlg::Validate(QString& t) {
 }
 
 void Input_Num_Dlg::ShowCheckError(Check failed) {
-  DispErr(GetECRpxgp(), -51);
+  DispErr(GetECRpxgp(), kErrRangeOver);
   if (failed == Check::kAddress) {
     entry_.clear();
     points_ = 0;
@@ -448,7 +449,7 @@ void Input_Num_Dlg::Finish(int result) {
 void Input_Num_Dlg::Answer() {
   // The dialog stays open, its flags with it, until the key is back.
   if (keyMissing_) {
-    DispRegErr(GetECRpxgp(), -218);
+    DispRegErr(GetECRpxgp(), kErrRestoreDallasKey);
     return;
   }
   Finish(1);
@@ -460,7 +461,7 @@ void Input_Num_Dlg::Input_Num_OK_clicked() {
   keyScanTimer_.stop();
   remote_global* ctx = GetECRpxgp();
   if (mode_ == kModeManager && clerkAtRemoval_ != -1 && ctx->ubDallasSignOn) {
-    DispRegErr(ctx, -218);
+    DispRegErr(ctx, kErrRestoreDallasKey);
     return;
   }
   QString t = entry_;
@@ -477,7 +478,7 @@ void Input_Num_Dlg::Input_Num_Close_clicked() {
   if (!hwKey_) doTouchBuzzer();
   keyScanTimer_.stop();
   if (keyMissing_ || clerkAtRemoval_ != -1) {
-    DispRegErr(GetECRpxgp(), -218);
+    DispRegErr(GetECRpxgp(), kErrRestoreDallasKey);
     return;
   }
   Finish(0);
@@ -591,7 +592,7 @@ void Input_Num_Dlg::takeDallasRecord(const uint8_t* record) {
       if (n == ctx->swEmpNo)
         DallasRestored();
       else
-        DallasError(-62);
+        DallasError(kErrWrongEmployee);
     } else {
       DallasError(n);
     }
@@ -599,7 +600,7 @@ void Input_Num_Dlg::takeDallasRecord(const uint8_t* record) {
   }
   if (mode_ != kModeManager) {
     keyMissing_ = 1;
-    DallasError(-218);
+    DallasError(kErrRestoreDallasKey);
     return;
   }
   if (!removed) keyMissing_ = 1;
@@ -609,14 +610,14 @@ void Input_Num_Dlg::takeDallasRecord(const uint8_t* record) {
     Finish(1);
     return;
   }
-  DallasError(-218);
+  DallasError(kErrRestoreDallasKey);
 }
 
 void Input_Num_Dlg::DallasError(int code) {
   if (!dallasErrorShown_) shownTitle_ = title_->text();
   dallasErrorShown_ = true;
   char text[kErrTextLen + 1];
-  ErrorText(GetECRpxgp(), -218, text, sizeof text);
+  ErrorText(GetECRpxgp(), kErrRestoreDallasKey, text, sizeof text);
   title_->setText(QString::fromLatin1(text));
   DispRegErr(GetECRpxgp(), code);
   dallasTimer_.start(kPollMs);
@@ -649,7 +650,7 @@ void Input_Num_Dlg::InputScanHandler() {
   entry_ = scanned;
   Show(entry_);
   if (keyMissing_) {
-    DispRegErr(ctx, -218);
+    DispRegErr(ctx, kErrRestoreDallasKey);
     return;
   }
   // A scanned answer passes the prompt's checks as a keyed one does, and

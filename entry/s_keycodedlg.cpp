@@ -28,6 +28,7 @@
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/func_key.h"
 #include "store/input_rings.h"
 #include "store/plu.h"
@@ -44,7 +45,6 @@ constexpr int kNotFoundPluCode = 255;  // its name heads a PLU made by the find
 constexpr int kEntryDigits = 18;
 constexpr int kPluDescLen = 20;
 constexpr int kRenameTitle = 185;      // display text "DESCRIPTOR"
-constexpr int kErrNoData = -37;
 
 // The listed function codes (1..280 of FuncNumInfo, zero entries skipped).
 int FuncCount() {

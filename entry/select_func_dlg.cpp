@@ -22,6 +22,7 @@
 #include "engine/core/macro.h"
 #include "entry/dialog_services.h"
 #include "entry/fonts.h"
+#include "store/errors.h"
 #include "store/report_short_names.h"
 #include "entry/text_conv.h"
 #include "platform/data_root.h"
@@ -57,8 +58,6 @@ constexpr int kRefusedReports[] = {4, 6, 7, 9, 14, 18, 19, 44, 51, 55, 57, 60, 6
 // Report 60 is refused at OK but its row stays enabled.
 constexpr int kDisabledReportRows[] = {4, 6, 7, 9, 14, 18, 19, 44, 51, 55, 57, 61, 62, 63, 64, 66};
 constexpr int kReportAnyTotal1 = 998, kReportAnyTotal2 = 999;  // accepted whatever the count
-
-constexpr int kErrBadValue = -4, kErrRange = -51, kErrNoFuncKey = -80, kErrNoPgmKey = -81;
 
 // Page mode of a code's option layout: 0 no options, 3 a macro key.
 int PageMode(int code) {
@@ -566,12 +565,12 @@ void SelectFuncDlg::SelectFunc_Item_Grp_clicked(int row) {
 
 void SelectFuncDlg::OkFuncKeys(int n) {
   if (n == 0 || n > kLastFuncCode) {
-    ShowErr(kErrNoFuncKey);
+    ShowErr(kErrNoFunctionKey);
     return;
   }
   const int at = FuncPosition(n);
   if (at < 0 || PageMode(n) == 0) {
-    ShowErr(kErrNoPgmKey);
+    ShowErr(kErrNoProgrammableKey);
     return;
   }
   if (RunFuncOpt(n - 1, at / kRows, at % kRows, false)) ShowPageOfCode(workIndex + 1);
@@ -580,9 +579,9 @@ void SelectFuncDlg::OkFuncKeys(int n) {
 void SelectFuncDlg::OkFuncKeyPick(int n) {
   const bool macro = PageMode(n) == 3;
   if (n == 0 || n > kFuncKeyCount || (n > kLastFuncCode && n <= kKeyLinkBase && !macro)) {
-    ShowErr(kErrNoFuncKey);
+    ShowErr(kErrNoFunctionKey);
   } else if (PageMode(n) == 0) {
-    ShowErr(kErrNoPgmKey);
+    ShowErr(kErrNoProgrammableKey);
   } else if (macro) {
     DspMessageBox(GetECRpxgp(), "SELECT FUNCTION KEY", "THIS IS MACRO KEY", 0);
     HoldMacros();
@@ -606,7 +605,7 @@ void SelectFuncDlg::SelectFunc_OK_clicked() {
     case kFuncKeyPick: OkFuncKeyPick(n); break;
     case kMacroKeys:
       if (n == 0 || n > kMacroKeys) {
-        ShowErr(kErrNoFuncKey);
+        ShowErr(kErrNoFunctionKey);
       } else if (RunFuncMacro(n - 1)) {
         page = uint16_t((n - 1) / kRows);
         SelectFunc_win_create();
@@ -614,7 +613,7 @@ void SelectFuncDlg::SelectFunc_OK_clicked() {
       break;
     case kKeyLinks:
       if (n == 0 || n > kKeyLinks) {
-        ShowErr(kErrNoFuncKey);
+        ShowErr(kErrNoFunctionKey);
       } else if (RunFuncOpt(n + kKeyLinkBase - 1, page, 0, true)) {
         page = uint16_t(std::clamp((workIndex - kKeyLinkBase) / kRows, 0, (kKeyLinks - 1) / kRows));
         SelectFunc_win_create();
@@ -629,7 +628,7 @@ void SelectFuncDlg::SelectFunc_OK_clicked() {
       break;
     case kReportSource:
       if ((variant == 2 && n == 0) || !(n == kReportAnyTotal1 || n == kReportAnyTotal2 || n <= count))
-        ShowErr(kErrRange);
+        ShowErr(kErrRangeOver);
       else
         Pick(uint16_t(n));
       break;
@@ -639,7 +638,7 @@ void SelectFuncDlg::SelectFunc_OK_clicked() {
     case kIngredients:
     case kRecipes:
       if (n == 0 || n > count)
-        ShowErr(kErrRange);
+        ShowErr(kErrRangeOver);
       else
         Pick(uint16_t(n));
       break;

@@ -19,13 +19,13 @@
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/employee_rec.h"
+#include "store/errors.h"
 #include "store/input_rings.h"
 
 namespace {
 
 constexpr int kKeyPlu = 1167, kKeyPluPosition = 2002;
 constexpr uint16_t kCodePluPosition = 1002;
-constexpr int kErrRestoreDallas = -218;  // "RESTORE DALLAS KEY"
 constexpr int kDallasTextLen = 148;
 constexpr int kDallasPollMs = 5, kTimeOutMs = 1200;
 constexpr const char* kResetCaption = "RESET";
@@ -155,7 +155,7 @@ void Confirm_yn_Dlg::Monitering_Dallas() {
   remote_global* ctx = GetECRpxgp();
   uint8_t record[kDallasRecLen] = {};
   if (Services().getDallasStruct(record) != 0) {
-    DispRegErr(ctx, kErrRestoreDallas);
+    DispRegErr(ctx, kErrRestoreDallasKey);
     Services().dallasInit();
     timer_.start(kDallasPollMs);
     return;
@@ -169,7 +169,7 @@ void Confirm_yn_Dlg::Monitering_Dallas() {
     AcceptDallas();
     return;
   }
-  DispRegErr(ctx, kErrRestoreDallas);
+  DispRegErr(ctx, kErrRestoreDallasKey);
   Services().dallasInit();
   timer_.start(kDallasPollMs);
 }
@@ -189,7 +189,7 @@ void Confirm_yn_Dlg::Click() const {
 
 bool Confirm_yn_Dlg::RefusedForDallas() const {
   if (!ubChkDallas || mode_ == kModeDallasRead) return false;
-  DispRegErr(GetECRpxgp(), kErrRestoreDallas);
+  DispRegErr(GetECRpxgp(), kErrRestoreDallasKey);
   return true;
 }
 
@@ -214,7 +214,7 @@ void Confirm_yn_Dlg::Confirm_yn_button_No_clicked() {
 
 void Confirm_yn_Dlg::TimerClose() {
   if (ubChkDallas) {
-    DispRegErr(GetECRpxgp(), kErrRestoreDallas);
+    DispRegErr(GetECRpxgp(), kErrRestoreDallasKey);
     return;
   }
   timer_.stop();

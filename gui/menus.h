@@ -39,10 +39,6 @@ bool Forbidden(remote_global* ctx, Perm perm, bool systemPasses);
 void ShowErr(remote_global* ctx, int code);
 void ShowErrWithTitle(remote_global* ctx, const char* title, int code);
 
-inline constexpr int kErrAuthority = -83;     // "INVALID AUTHORITY LEVEL"
-inline constexpr int kErrNotAllocated = -86;  // "MEMORY NOT ALLOCATED"
-inline constexpr int kErrWrongFile = -69;     // "WRONG FILE NO"
-
 // Program-menu path codes the editors read.
 inline constexpr uint16_t kPathPlu = 30, kPathPluDelete = 32, kPathPluStock = 35, kPathPluMinStock = 36,
                           kPathTimePeriod = 63;

@@ -43,6 +43,7 @@
 #include "program/time/p_timesubdlg.h"
 #include "store/bridge.h"
 #include "store/default_texts.h"
+#include "store/errors.h"
 #include "store/mem_alloc.h"
 #include "store/record_files.h"
 
@@ -88,7 +89,7 @@ const alloc_para& Alloc() {
 
 // Shows -86 and answers false when nothing of it is allocated.
 bool Allocated(remote_global* ctx, bool allocated) {
-  if (!allocated) menus::ShowErr(ctx, menus::kErrNotAllocated);
+  if (!allocated) menus::ShowErr(ctx, kErrMemoryNotAllocated);
   return allocated;
 }
 
@@ -125,7 +126,7 @@ void PluStockMenu(remote_global* ctx) {
   for (;;) {
     const int choice = Popup(xPgm_PluGroup[4], xPluStockMenu, 3);
     if (choice < 0) break;
-    if (menus::Forbidden(ctx, kForbids[choice], true)) menus::ShowErr(ctx, menus::kErrAuthority);
+    if (menus::Forbidden(ctx, kForbids[choice], true)) menus::ShowErr(ctx, kErrInvalidAuthority);
     else RunPluPicker(ctx, menus::kPathPluStock, uint16_t(choice + 1));
   }
   CopyStocks(ctx);
@@ -140,7 +141,7 @@ void PluMenu(remote_global* ctx) {
       case 1: RunPluPicker(ctx, menus::kPathPlu, 1); break;
       case 2: PluDeleteMenu(ctx); break;
       case 3:
-        if (Alloc().uwPluStatus == 0) menus::ShowErr(ctx, menus::kErrWrongFile);
+        if (Alloc().uwPluStatus == 0) menus::ShowErr(ctx, kErrWrongFile);
         else RunPluGrpEditor(MainWidget(), 0);
         break;
       case 4: PluStockMenu(ctx); break;
@@ -177,11 +178,11 @@ void EmployeeMenu(remote_global* ctx) {
     switch (Popup(xPgmMenu[4], xPgm_Employee, 4)) {
       case 0:
         if (menus::HasPerm(ctx, menus::kEmployeeEdit, true)) RunEmployeeEditor(MainWidget());
-        else menus::ShowErrWithTitle(ctx, xPgm_Employee[1], menus::kErrAuthority);
+        else menus::ShowErrWithTitle(ctx, xPgm_Employee[1], kErrInvalidAuthority);
         break;
       case 1:
         if (menus::HasPerm(ctx, menus::kAuthorityEdit, true)) RunAuthorityEditor(MainWidget());
-        else menus::ShowErrWithTitle(ctx, xPgm_Employee[1], menus::kErrAuthority);
+        else menus::ShowErrWithTitle(ctx, xPgm_Employee[1], kErrInvalidAuthority);
         break;
       case 2:
         if (Allocated(ctx, Alloc().ubFlags1 & kAllocGrpByEmp)) RunGrpByEmpEditor(MainWidget());
@@ -230,7 +231,7 @@ void ProductMenu(remote_global* ctx) {
       case 0:
         if (!Allocated(ctx, Alloc().uwIngredients != 0)) break;
         if (menus::HasPerm(ctx, menus::kInventoryEditP, true)) RunIngredEditor(MainWidget());
-        else menus::ShowErr(ctx, menus::kErrAuthority);
+        else menus::ShowErr(ctx, kErrInvalidAuthority);
         break;
       case 1:
         if (Allocated(ctx, Alloc().uwRecipes != 0)) RunRcpTableEditor(MainWidget(), 0);

@@ -14,6 +14,7 @@
 #include "program/employees/x_tmclkeditxz25dlg.h"
 #include "program/items/x_editinvendlg.h"
 #include "store/bridge.h"
+#include "store/errors.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
 #include "system/hwtest/hw_tests.h"
@@ -22,7 +23,6 @@ namespace {
 
 constexpr const char* apubTMClkEditMenu[] = {"X/Z1(DAILY) EDIT", "X/Z2 EDIT", "X/Z3 EDIT", "X/Z4 EDIT",
                                              "X/Z5 EDIT"};
-constexpr int kErrNoTimeRegister = -145;  // "TIME IN/OUT REG# REQUIRED"
 constexpr int kReportGroups = 10;
 
 int Digits(unsigned n) {
@@ -46,7 +46,7 @@ void zoq9000Dialog::Rp_Main_Button_clicked(int n) {
   switch (n) {
     case 11:
       if (!menus::HasPerm(ctx, menus::kCashDeclaration, false)) {
-        menus::ShowErr(ctx, menus::kErrAuthority);
+        menus::ShowErr(ctx, kErrInvalidAuthority);
         return;
       }
       func_idx = 0;
@@ -77,15 +77,15 @@ void zoq9000Dialog::TimeClockEdit() {
     const int level = menus::Popup(apubXModeLists[11], apubTMClkEditMenu, 5);
     if (level < 0) return;
     if (alloc == nullptr || !(alloc->ubClkLvl & kLevelBit[level])) {
-      menus::ShowErr(ctx, menus::kErrNotAllocated);
+      menus::ShowErr(ctx, kErrMemoryNotAllocated);
       continue;
     }
     if (!menus::HasPerm(ctx, menus::kTimeClockEdit, false)) {
-      menus::ShowErr(ctx, menus::kErrAuthority);
+      menus::ShowErr(ctx, kErrInvalidAuthority);
       continue;
     }
     if (OptBcdValue(smode::kTimeInOutRegister) <= 0) {
-      menus::ShowErr(ctx, kErrNoTimeRegister);
+      menus::ShowErr(ctx, kErrTimeInOutRegRequired);
       continue;
     }
     char text[] = "0";
@@ -102,5 +102,5 @@ void zoq9000Dialog::TimeClockEdit() {
 void zoq9000Dialog::EditInventoryItem() {
   remote_global* ctx = GetECRpxgp();
   if (menus::HasPerm(ctx, menus::kInventoryEditX, true)) RunEditInvenDlg(this);
-  else menus::ShowErr(ctx, menus::kErrAuthority);
+  else menus::ShowErr(ctx, kErrInvalidAuthority);
 }

@@ -18,13 +18,13 @@
 #include "program/smode/ej_reprint.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 
 namespace {
 
 constexpr int kPageLines = 22;
 constexpr int kRowHead = 28, kRowTailFrom = 30, kRowTail = 11;  // row text: characters 1-28 and 31-41
 constexpr int kShownLen = 40;
-constexpr int kErrNotAllowed = -190, kErrNothingSelected = -195;
 constexpr int kClearShow = 24;
 
 using PageBuffer = char[kPageLines][kEjTextLen];

@@ -32,6 +32,7 @@
 #include "platform/timer_wake.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/input_rings.h"
 #include "store/options.h"
 #include "store/record_files.h"
@@ -445,7 +446,7 @@ void ScreenCaptureDlg::DoClose() {
         screencapture();
         SD_Close();
       } else {
-        DispErr(ctx, -196);
+        DispErr(ctx, kErrInvalidSd);
       }
       break;
     case 4:
@@ -453,7 +454,7 @@ void ScreenCaptureDlg::DoClose() {
         screencapture();
         USB_Close();
       } else {
-        DispErr(ctx, -208);
+        DispErr(ctx, kErrInvalidUsb);
       }
       break;
     default:

@@ -201,7 +201,7 @@ void RunTimeInOut(remote_global* ctx) {
   BridgeDialog open;
   TimeIO dlg(nullptr, "TimeIO");
   px_tmio = &dlg;
-  const int rc = service.init ? service.init() : -302;
+  const int rc = service.init ? service.init() : kErrCancelled;
   if (rc < 0) {
     px_tmio = nullptr;
     ubMacroStop = 0;

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "store/errors.h"
+
 namespace {
 
 constexpr order_cmd Row(const char* open, const char* close, uint16_t key, uint16_t key2) {
@@ -150,7 +152,7 @@ int OrdermanBufLost() {
 
 int KeepOrdText(char* field, uint8_t* len, int cap, const char* value) {
   const size_t n = std::strlen(value);
-  if (n >= size_t(cap)) return -51;
+  if (n >= size_t(cap)) return kErrRangeOver;
   std::memset(field, 0, size_t(cap));
   std::memcpy(field, value, n);
   *len = uint8_t(n);
@@ -164,7 +166,7 @@ int OrdFrameHead(char* out, const char* id) {
 int OrdFrameTail(char* frame, int length) {
   constexpr char kChk[] = "<CHK>";
   constexpr char kEnd[] = "</CHK></OM>\r";
-  if (length < 0 || length + int(sizeof kChk - 1) + 3 + int(sizeof kEnd - 1) >= kOrdBufLen) return -5;
+  if (length < 0 || length + int(sizeof kChk - 1) + 3 + int(sizeof kEnd - 1) >= kOrdBufLen) return kErrBufferFull;
   std::memcpy(frame + length, kChk, sizeof kChk - 1);
   length = MakeOrderChksum(frame, length + int(sizeof kChk - 1));
   std::memcpy(frame + length, kEnd, sizeof kEnd);

@@ -23,6 +23,7 @@
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/default_pgm.h"
+#include "store/errors.h"
 #include "store/input_rings.h"
 #include "store/record_files.h"
 #include "store/sysvars.h"
@@ -497,7 +498,7 @@ void MemAllocDlg::S_MemAlloc_Item_clicked(int item) {
       const int r = Check();
       if (Refused(r)) {
         PutField(g_alloc, d.offset, d.size, old);
-        DispErr(ctx, r == -51 || r == -109 ? r : kMemoryFull);
+        DispErr(ctx, r == kErrRangeOver || r == kErrUnderLinesPerSoftCheck ? r : kMemoryFull);
         return;
       }
       slCheckResult = r;

@@ -12,14 +12,13 @@
 #include "reports/report_line.h"
 #include "reports/report_open_checks.h"
 #include "reports/report_table.h"
+#include "store/errors.h"
 #include "store/options.h"
 #include "store/record_files.h"
 #include "store/reg_num.h"
 #include "store/text_fmt.h"
 
 namespace {
-
-constexpr int kErrSystemOption = -90;  // "ERROR SYSTEM OPTION"
 
 struct clk_idx {
   int64_t amount;

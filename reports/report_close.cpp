@@ -9,6 +9,7 @@
 #include "reports/report_table.h"
 #include "reports/report_timeclock.h"
 #include "store/bridge.h"
+#include "store/errors.h"
 #include "store/options.h"
 
 namespace {

@@ -6,8 +6,6 @@
 struct xz_opt;
 struct remote_global;
 
-inline constexpr int kErrResetReport = -197;  // "RESET REPORT?"
-
 // Moves the job's page positions back one page for a rerun of the body:
 // 0, or 1 when there is no earlier page (the positions are untouched).
 int XzRptPrevPage(xz_opt* job);

@@ -2,10 +2,9 @@
 #include "reports/report_collect.h"
 
 #include "reports/report_table.h"
+#include "store/errors.h"
 
 namespace {
-
-constexpr int kErrOffLine = -47;  // "OFF LINE!"
 
 ReportCollector g_local;
 ReportCollector* g_collector = &g_local;

@@ -19,6 +19,7 @@
 #include "reports/report_table.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/options.h"
 #include "store/pre_poll.h"
 #include "store/record_files.h"
@@ -220,7 +221,7 @@ int ConsolOpenDrwColnCon(int xz, int report) {
   if (half == nullptr || ModeNetwork(half->ubMode) == 0) return 0;
   if ((report == 22 || report == 23 || report == 50 || report == kTimeKeeping) &&
       OptBcdValue(smode::kTimeInOutRegister) == 0)
-    return kErrTimeKeepReg;
+    return kErrTimeInOutRegRequired;
   if (GetPrePoll().ubState != PP_NONE) return kErrNowPolling;
   if (report == 22 || report == 49 || (report >= 40 && report <= 46)) {
     // Their bodies fetch what they need from the registers that hold it.
@@ -252,7 +253,7 @@ int ColnConFunc(int report, int kind) {
     }
     if (report == 50) {
       const int reg = int(OptBcdValue(smode::kTimeInOutRegister));
-      if (reg == 0) return kErrTimeKeepReg;
+      if (reg == 0) return kErrTimeInOutRegRequired;
       xOptXz.uwRegNo = uint16_t(reg);
       return CollFunc(50, reg);
     }

@@ -12,10 +12,6 @@
 #pragma once
 #include <cstdint>
 
-inline constexpr int kErrSystemRegRequired = -143;  // "SYSTEM REG# REQUIRED"
-inline constexpr int kErrNowPolling = -173;         // "NOW POLLING !!"
-inline constexpr int kErrNoData = -37;              // "NO DATA"
-
 // While one report of a back-office pre-poll is handled: 1, and the register
 // range of the pre-poll, which the header, the reset and the collection use
 // in place of the polling range.

@@ -14,14 +14,13 @@
 #include "reports/report_reset.h"
 #include "reports/report_table.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
 #include "store/bcd.h"
 #include "store/record_files.h"
 
 namespace {
-
-constexpr int kErrExists = -15, kErrUsing = -74;
 
 // Caption numbers of the delivery customer captions.
 enum { kCapAccount = 0, kCapTitle = 1, kCapInitials = 2, kCapSurname = 3, kCapPostCode = 7, kCapPhone = 8,
@@ -76,7 +75,7 @@ int XzRptDelivery(int report) {
   int line = 0;
   if (int rc = RepProLogo(report, &line, "DESCRIPTOR          COUNT          TOTAL"); rc != 0) return rc;
   const alloc_para* a = MemAllocRec();
-  if (a == nullptr || a->uwDelivery == 0 || FileAddr(F_DELIVERY) == nullptr) return kErrMemNotAllocated;
+  if (a == nullptr || a->uwDelivery == 0 || FileAddr(F_DELIVERY) == nullptr) return kErrMemoryNotAllocated;
   const file_entry& e = paxFileTab[F_DELIVERY];
   if (e.size != sizeof(delivery_rec)) return kErrWrongFile;
   const int track = int(OptBcdValue(smode::kDeliveryTrack));
@@ -87,7 +86,7 @@ int XzRptDelivery(int report) {
     if (std::memcmp(rec.aubAccount, kNoAccount, sizeof kNoAccount) == 0) continue;
     check_head check{};
     const int status = GetCheckStatus(GetECRpxgp(), rec.aubAccount, track, nullptr, &check, 0);
-    if (status != 1 && status != kErrExists && status != kErrUsing) continue;
+    if (status != 1 && status != kErrDuplicate && status != kErrUsing) continue;
     PrintAccount(report, rec, check);
   }
   return 0;

@@ -11,12 +11,11 @@
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/employee_rec.h"
+#include "store/errors.h"
 #include "store/options.h"
 
 namespace {
 
-constexpr int kErrEjInactive = -147;  // "ELECTRONIC JOURNAL INACTIVE"
-constexpr int kErrAuthority = -83;    // "INVALID AUTHORITY LEVEL"
 constexpr int kEjKinds = 14;
 constexpr int kAuthEjByte = 15;
 constexpr uint8_t kAuthEjBit = 0x80;  // "23. ALLOW PRINT & RESET OF E.J"
@@ -46,7 +45,7 @@ int XzRptEJ(int report) {
   remote_global* ctx = RptContext();
   if (!ManagerSignedOn(ctx)) {
     GetNowAuth(ctx);
-    if (!(ctx->aubAuth[kAuthEjByte] & kAuthEjBit)) return kErrAuthority;
+    if (!(ctx->aubAuth[kAuthEjByte] & kAuthEjBit)) return kErrInvalidAuthority;
   }
   if (Rnum2Fnum(report) == 0) return kErrWrongFile;
 

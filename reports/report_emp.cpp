@@ -16,6 +16,7 @@
 #include "reports/report_table.h"
 #include "store/bcd.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/func_key.h"
 #include "store/options.h"
 #include "store/record_files.h"
@@ -29,7 +30,6 @@ constexpr int kOpenCheckPlaces = 4;  // places 123..126: the open checks of trac
 constexpr uint16_t kEndMark = 1196, kEmptyPlace = 214;
 constexpr int kDescLen = 17;
 constexpr uint8_t kJobBOneEmp = 0x04, kJobBSignedOn = 0x08, kJobBClockedIn = 0x20;
-constexpr int kErrSignOnRequired = -85;  // "SIGN ON REQUIRED"
 constexpr char kColumnTitle[] = "DESCRIPTOR            COUNT        TOTAL";
 constexpr uint8_t kEditPrint = 0x02, kEditRed = 0x04;
 

@@ -24,6 +24,7 @@
 #include "reports/report_table.h"
 #include "store/bcd.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/func_key.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"

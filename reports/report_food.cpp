@@ -19,6 +19,7 @@
 #include "reports/report_line.h"
 #include "reports/report_table.h"
 #include "store/bcd.h"
+#include "store/errors.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
 #include "store/record_files.h"
@@ -30,16 +31,15 @@ constexpr int kRecipeRecSize = 172, kRecipeLines = 20;
 constexpr int kIngredRecSize = 16;
 constexpr int kInvRecSize = 28;
 constexpr int kCostTotalBytes = 10;
-constexpr int kErrRange = -51;
 
 // The cost of one unit of `recipe` in thousandths, following sub-recipes.
 // `chain` holds the recipes being costed: meeting one again is a loop.
 int RecipeCost(int recipe, int64_t* cost, std::vector<int>* chain) {
   const alloc_para* a = MemAllocRec();
-  if (!a || recipe < 1 || recipe > a->uwRecipes) return kErrRange;
+  if (!a || recipe < 1 || recipe > a->uwRecipes) return kErrRangeOver;
   for (int r : *chain)
-    if (r == recipe) return kErrRange;
-  if (int(chain->size()) >= kMaxRecipeDepth) return kErrRange;
+    if (r == recipe) return kErrRangeOver;
+  if (int(chain->size()) >= kMaxRecipeDepth) return kErrRangeOver;
   uint8_t rec[kRecipeRecSize] = {};
   if (int rc = GetFileRec(F_RECIPE, uint16_t(recipe - 1), 1, rec, sizeof rec); rc < 0) return rc;
   chain->push_back(recipe);
@@ -53,7 +53,7 @@ int RecipeCost(int recipe, int64_t* cost, std::vector<int>* chain) {
       *cost += sub;
       continue;
     }
-    if (number > a->uwIngredients) return kErrRange;
+    if (number > a->uwIngredients) return kErrRangeOver;
     uint8_t ing[kIngredRecSize] = {};
     if (int rc = GetFileRec(F_INGRED, uint16_t(number - 1), 1, ing, sizeof ing); rc < 0) return rc;
     const int64_t unit_cost = rpt::BcdNumber(ing + 12, 3);
@@ -148,7 +148,7 @@ int Percent(int64_t num, int64_t den, int unit, std::string* text) {
   if (int rc = I64ToBcd(den, b, sizeof b); rc < 0) return rc;
   char out[24] = {};
   const int rc = CalRate(a, sizeof a, b, sizeof b, out, unit);
-  if (rc == 1 || rc == kErrRange) return 0;
+  if (rc == 1 || rc == kErrRangeOver) return 0;
   if (rc < 0) return rc;
   *text = out;
   return 0;
@@ -227,7 +227,7 @@ int64_t FoodCost(int64_t C, int64_t AU) { return C * (AU % 1000) / 1000 + C * (A
 
 // Writes the actual inventory (unsigned, 8 digits) into bytes 24..27.
 int PutActual(int file, int k, int64_t A) {
-  if (A < 0 || A >= Pow10(8)) return kErrRange;
+  if (A < 0 || A >= Pow10(8)) return kErrRangeOver;
   uint8_t rec[kInvRecSize] = {};
   if (int rc = GetFileRec(file, uint16_t(k), 1, rec, sizeof rec); rc < 0) return rc;
   for (int b = 3; b >= 0; --b) rec[24 + b] = ToBcdByte(int(A / Pow10(2 * (3 - b)) % 100));

@@ -7,6 +7,7 @@
 #include "reports/report_body_util.h"
 #include "reports/report_line.h"
 #include "reports/report_table.h"
+#include "store/errors.h"
 #include "store/record_files.h"
 #include "store/text_fmt.h"
 

@@ -15,6 +15,7 @@
 #include "reports/report_timeclock.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
+#include "store/errors.h"
 #include "store/key_event.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
@@ -35,13 +36,13 @@ constexpr uint8_t kJobStateDialogs = 0x10;
 // right-aligned in '0's with a terminator.
 int CodeOf(const char* text, uint8_t code[9], char digits[19]) {
   const size_t n = strnlen(text, kCodeDigits + 1);
-  if (n == 0 || n > size_t(kCodeDigits) || std::strspn(text, "0123456789") != n) return kErrErrorValue;
+  if (n == 0 || n > size_t(kCodeDigits) || std::strspn(text, "0123456789") != n) return kErrWrongValue;
   std::memset(digits, '0', kCodeDigits);
   std::memcpy(digits + kCodeDigits - n, text, n);
   digits[kCodeDigits] = 0;
-  if (BcdChg(AU, digits, kCodeDigits, code, 9) != 0) return kErrErrorValue;
+  if (BcdChg(AU, digits, kCodeDigits, code, 9) != 0) return kErrWrongValue;
   static constexpr uint8_t kZero[9] = {};
-  return std::memcmp(code, kZero, 9) == 0 ? kErrErrorValue : 0;
+  return std::memcmp(code, kZero, 9) == 0 ? kErrWrongValue : 0;
 }
 
 // Z is refused while checks or clerk interrupts are open, unless allowed.

@@ -8,11 +8,6 @@
 struct remote_global;
 struct key_event;
 
-inline constexpr int kErrBadValue = -4;        // "BAD VALUE"
-inline constexpr int kErrErrorValue = -89;     // "ERROR VALUE"
-inline constexpr int kErrNotAllowed = -190;    // "NOT ALLOWED"
-inline constexpr int kErrChooseIrc = -198;     // "CHOOSE IRC REPORTING"
-
 // The key's body (the engine's RegFuncReport runs it once installed): 0 or
 // the error for the key dispatcher to show.
 int ReportKeyRun(remote_global* ctx, key_event* ev);

@@ -19,6 +19,7 @@
 #include "reports/report_table.h"
 #include "store/bcd.h"
 #include "store/employee_rec.h"
+#include "store/errors.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
 #include "store/record_files.h"
@@ -298,7 +299,7 @@ struct TimeKeepRun {
 
 int XzRptTimeKeep(int report) {
   const int master = ClkMaster();
-  if (master == 0) return kErrTimeKeepReg;
+  if (master == 0) return kErrTimeInOutRegRequired;
   xOptXz.uwRegNo = uint16_t(master);
   const int file = Rnum2Fnum(report);
   if (file == 0) return kErrWrongFile;
@@ -403,7 +404,7 @@ int XzRptTimeKeep(int report) {
 
 int XzRptLabGrp(int report) {
   const int master = ClkMaster();
-  if (master == 0) return kErrTimeKeepReg;
+  if (master == 0) return kErrTimeInOutRegRequired;
   xOptXz.uwRegNo = uint16_t(master);
   const int file = Rnum2Fnum(report);
   if (file == 0) return kErrWrongFile;
@@ -503,7 +504,7 @@ void AddCost(long x, long r, int64_t* w, int64_t* t) {
 
 int XzRptSalLabPer(int report) {
   const int master = ClkMaster();
-  if (master == 0) return kErrTimeKeepReg;
+  if (master == 0) return kErrTimeInOutRegRequired;
   xOptXz.uwRegNo = uint16_t(master);
   const long factor = OptBcdValue(timekeep::kOvertimeFactor);
   const long limit = OptBcdValue(timekeep::kOvertimeHours) * 60;
@@ -659,7 +660,7 @@ int XzRptSalLabPer(int report) {
     char rate[32] = {};
     if (int rc = BcdChg(LF, &sales, 8, net, sizeof net); rc < 0) return rc;
     const int rc_rate = CalRate(net, sizeof net, day_net, sizeof day_net, rate, 2);
-    if (rc_rate < 0 && rc_rate != -51) return rc_rate;
+    if (rc_rate < 0 && rc_rate != kErrRangeOver) return rc_rate;
     if (rc_rate == 0) PutEnd(40, (std::string(rate) + "%").c_str());
     if (int rc = Emit(report); rc < 0) return rc;
     InitPrnBuffer();

@@ -12,6 +12,7 @@
 #include "store/bcd.h"
 #include "store/bcd_sum.h"
 #include "store/bridge.h"
+#include "store/errors.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
 #include "store/record_files.h"
@@ -281,7 +282,7 @@ int MkBcdTotal(int kind, const uint8_t* counter, uint8_t* acc, int acc_bytes) {
 
 int CalRate(const uint8_t* num, int num_bytes, const uint8_t* den, int den_bytes, char* text, int unit) {
   static constexpr uint8_t kZero[20] = {};
-  if (num_bytes < 1 || num_bytes > 20 || den_bytes < 1 || den_bytes > 20) return -51;
+  if (num_bytes < 1 || num_bytes > 20 || den_bytes < 1 || den_bytes > 20) return kErrRangeOver;
   if (BcdComp(num, uint16_t(num_bytes), kZero, uint16_t(num_bytes)) <= 0 ||
       BcdComp(den, uint16_t(den_bytes), kZero, uint16_t(den_bytes)) <= 0)
     return 1;
@@ -295,7 +296,7 @@ int CalRate(const uint8_t* num, int num_bytes, const uint8_t* den, int den_bytes
   if (int rc = BcdChg(FL, ratio, 8, &whole, sizeof whole); rc < 0) return rc;
   char digits[24];
   std::snprintf(digits, sizeof digits, "%ld", long(whole));
-  if (unit == 4) return AdjDecimal(digits, text, 24, 2) < 0 ? -51 : 0;
+  if (unit == 4) return AdjDecimal(digits, text, 24, 2) < 0 ? kErrRangeOver : 0;
   char out[40];
   std::snprintf(out, sizeof out, "%s.%02x", digits, ratio[8]);
   std::snprintf(text, 24, "%.23s", out);
@@ -317,7 +318,7 @@ int TotToPrtMsg(char* line, int count_kind, const uint8_t* count, int count_byte
     if (result == 1) {
       result = 0;
       average[0] = 0;
-    } else if (result == -51 || result == kBcdNoNumber) {
+    } else if (result == kErrRangeOver || result == kBcdNoNumber) {
       result = result == kBcdNoNumber ? 0 : result;
       average[0] = 0;
     } else if (result < 0) {

@@ -9,6 +9,7 @@
 #include "reports/report_line.h"
 #include "reports/report_table.h"
 #include "store/bcd.h"
+#include "store/errors.h"
 #include "store/mem_alloc.h"
 #include "store/record_files.h"
 #include "store/text_fmt.h"

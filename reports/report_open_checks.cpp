@@ -16,6 +16,7 @@
 #include "reports/report_reset.h"
 #include "reports/report_table.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/options.h"
 #include "store/record_files.h"
 #include "store/reg_num.h"
@@ -25,9 +26,6 @@ uint8_t aubActiveOpchk[4];
 namespace {
 
 constexpr int kTracks = 4;
-constexpr int kErrSystemOption = -90;       // "ERROR SYSTEM OPTION"
-constexpr int kErrTrackingReg = -146;       // "CHECK TRACKING REG# REQUIRED"
-constexpr int kErrEnterEmployee = -17;      // "ENTER EMPLOYEE CODE"
 constexpr char kColumnTitle[] = "TBL#  CHECK#  G# EMPLOYEE   TIME   TOTAL";
 constexpr int kAllTracks = 46, kSelectedEmp = 44, kCurrentEmp = 45;
 constexpr uint8_t kCompactForm = 0x80;
@@ -114,7 +112,7 @@ int ListTrack(const TrackRun& run, int t) {
   MsgToEdge(aubPrtMsg, kRptWidth, text);
   if (int rc = OutShared(run); rc != 0) return rc;
   if (master < 1 || master > 32) {
-    if (!run.go_on) return kErrTrackingReg;
+    if (!run.go_on) return kErrTrackingRegRequired;
     return TrackLine(run, "TRACK#%d CHECK REG#%02d REQUIRED        ", t, 0);
   }
   const int used = UsedChecks(master, file);
@@ -227,7 +225,7 @@ int XzRptOpnChkForEmp(int report) {
   int employee = xOptXz.uwEmpNo;
   if (report == kCurrentEmp) {
     employee = GetECRpxgp()->swEmpNo;
-    if (employee <= 0) return kErrEnterEmployee;
+    if (employee <= 0) return kErrEnterEmployeeCode;
   }
   const rep_half* own = CurHalf(report);
   const bool compact = own && (own->ubMode & kCompactForm);

@@ -15,6 +15,7 @@
 #include "reports/report_table.h"
 #include "store/bcd.h"
 #include "store/bcd_sum.h"
+#include "store/errors.h"
 #include "store/file_watch.h"
 #include "store/func_key.h"
 #include "store/mem_alloc.h"
@@ -25,7 +26,6 @@
 
 namespace {
 
-constexpr int kErrMemNotAllocated = -86;  // "MEMORY NOT ALLOCATED"
 constexpr int kCnt = 8, kAmt = 10;        // widths of the working sums
 constexpr int kGroups = 100, kPriceLevelNos = 20;
 constexpr int kTotalsRecMax = 200;
@@ -166,7 +166,7 @@ struct StatusGroupCopy {
 int ReadPlu(int record, PluView* v, StatusGroupCopy* groups) {
   std::memset(v, 0, sizeof *v);
   const int size = PluRecSize();
-  if (size <= 0 || size > int(sizeof v->rec)) return -69;
+  if (size <= 0 || size > int(sizeof v->rec)) return kErrWrongFile;
   if (int rc = GetFileRec(F_PLU, uint16_t(record), 1, &v->rec, sizeof v->rec); rc < 0) return rc;
   v->groups[0] = v->rec.ubGroup;
   v->status = BcdByte(v->rec.aubStatus[0]) * 100 + BcdByte(v->rec.aubStatus[1]);
@@ -316,7 +316,7 @@ int XzRptAllPlu(int report_no) {
   const alloc_para* alloc = MemAllocRec();
   if (!alloc) return kErrWrongFile;
   const bool by_level = alloc->ubFlags1 & kAllocPluByLevel;
-  if (report == 10 && !by_level) return kErrMemNotAllocated;
+  if (report == 10 && !by_level) return kErrMemoryNotAllocated;
 
   InitPrnBuffer();
   r.cost_level = int(OptBcdValue(report::kPluCostPriceLevel));

@@ -14,6 +14,7 @@
 #include "reports/report_line.h"
 #include "reports/report_table.h"
 #include "store/bcd.h"
+#include "store/errors.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
 #include "store/record_files.h"
@@ -25,7 +26,6 @@ namespace {
 
 constexpr char kPmixTitle[] = "PRODUCT/TIME  UNIT#PC   COUNT      TOTAL";
 constexpr char kProjTitle[] = "TIME WEEK1  WEEK2   WEEK3   WEEK4    AVG";
-constexpr int kErrNotAllocated = -86;  // "MEMORY NOT ALLOCATED"
 constexpr int kCountTotalBytes = 7, kAmountTotalBytes = 8;
 constexpr int kPmixItemSize = 20, kPmixTimeSize = 8;
 constexpr int kSlots = 28;
@@ -257,7 +257,7 @@ int GetProjInx(uint16_t* week1, uint16_t* week2, uint16_t* week3, uint16_t* week
 
 int XzRptProdProj(int report) {
   const alloc_para* a = MemAllocRec();
-  if (!a || !(a->ubFlags1 & kAllocProjection)) return kErrNotAllocated;
+  if (!a || !(a->ubFlags1 & kAllocProjection)) return kErrMemoryNotAllocated;
   const rep_half* h = CurHalf(report);
   if (!h) return kErrWrongSequence;
   const int file = RptTotalsFile(report);

@@ -18,6 +18,7 @@
 #include "reports/report_table.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/options.h"
 #include "store/record_files.h"
 #include "store/reg_num.h"
@@ -200,10 +201,10 @@ int SaveXzReport(remote_global* ctx, int file) {
   int report = xOptXz.uwRptNo;
   int rc;
   if (file == 0) {
-    rc = SetFName("", Rnum2Fnum(report), upload ? 2 : 0) < 0 ? kErrSdCard : 0;
+    rc = SetFName("", Rnum2Fnum(report), upload ? 2 : 0) < 0 ? kErrCheckSd : 0;
   } else {
     const std::string path = SD_Filename;
-    rc = SetFName(path.c_str(), file, 2) < 0 ? kErrSdCard : 0;
+    rc = SetFName(path.c_str(), file, 2) < 0 ? kErrCheckSd : 0;
     report = Fnum2Rnum4ftp(file);
     const int level = GetZinx(file);
     if (rep_half* h = RepHalf(report, xOptXz.ubXZ)) h->ubMode = WithLevel(h->ubMode, level);
@@ -223,7 +224,7 @@ int SaveXzReportUSB(remote_global* ctx) {
   SetRptContext(ctx);
   ubUploadReport = 0;
   const int report = xOptXz.uwRptNo;
-  int rc = SetFName("", Rnum2Fnum(report), 1) < 0 ? kErrUsb : 0;
+  int rc = SetFName("", Rnum2Fnum(report), 1) < 0 ? kErrCheckUsb : 0;
   if (rc == 0) rc = SaveJob(ctx, report, kRptUsbStart, kRptFilePrinter, true);
   SetRptContext(nullptr);
   return rc;

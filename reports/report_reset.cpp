@@ -21,6 +21,7 @@
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
 #include "store/plu.h"
@@ -203,7 +204,7 @@ void ShowRegFailure(int reg, int code) {
   char line[96];
   std::snprintf(line, sizeof line, "%s - REG:%d", text, reg);
   char title[40] = "";
-  ErrorText(ctx, -23, title, sizeof title);
+  ErrorText(ctx, kErrGeneral, title, sizeof title);
   DspMessageBox(ctx, title, line, 0);
 }
 
@@ -626,7 +627,7 @@ int UseCheckNo(int file) {
 
 int ResetDeliverySale() {
   const alloc_para* a = MemAllocRec();
-  if (a == nullptr || a->uwDelivery == 0 || FileAddr(kFileDelivery) == nullptr) return kErrMemNotAllocated;
+  if (a == nullptr || a->uwDelivery == 0 || FileAddr(kFileDelivery) == nullptr) return kErrMemoryNotAllocated;
   const file_entry& e = paxFileTab[kFileDelivery];
   if (e.size < kDeliverySalesAt + kDeliverySalesLen) return kErrWrongFile;
   PowerFailGuard guard;

@@ -15,10 +15,6 @@
 
 #include "reports/report_table.h"
 
-inline constexpr int kErrNoTrackingData = -125;  // "NO TRACKING DATA IN THIS REG"
-inline constexpr int kErrOpenOrders = -172;      // "NOT ALLOWED WITH OPEN ORDERS"
-inline constexpr int kErrMemNotAllocated = -86;  // "MEMORY NOT ALLOCATED"
-inline constexpr int kErrRangeOver = -51;        // "RANGE OVER"
 inline constexpr int kStrRepFile = 30;           // the file argument of a string report's reset
 
 // The report job options as a reset request carries them (84 bytes).

@@ -12,6 +12,7 @@
 #include "reports/report_line.h"
 #include "reports/report_table.h"
 #include "store/bcd.h"
+#include "store/errors.h"
 #include "store/options.h"
 #include "store/record_files.h"
 #include "store/text_fmt.h"

@@ -25,6 +25,7 @@
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/input_rings.h"
 #include "store/key_event.h"
 #include "store/mem_alloc.h"
@@ -39,7 +40,6 @@ uint8_t ubStrRptZFlag = 0;
 
 namespace {
 
-constexpr int kErrOpenClerks = -181;  // "NOT ALLOWED WITH OPEN CLERKS"
 constexpr int kDailySales = 24, kTimeKeeping = 51, kFinancial = 1, kMinStock = 59, kGroupsByEmployee = 16;
 constexpr int kMaxFtpRetries = 3;  // sends after the first one, for one whole run
 constexpr int16_t kCodeEmployee = 40;
@@ -324,7 +324,7 @@ int TimeStringRep(remote_global* ctx, int now, int weekday) {
     const bool mine = !(rec[0] & kTimedAllRegs) || BcdByte(rec[7]) == GetRegNum();
     if (mine && IsTimeActNow(rec + 1, rec + 3, int16_t(now), last, weekday, rec + 5)) {
       CloseScreenSaver();
-      if (ctx->ubState > ST_READY) return kErrSaleOpen;
+      if (ctx->ubState > ST_READY) return kErrGeneral;
       SignOnForReports(ctx);
       auwTimeActStrRpt[e] = uint16_t(kStringReportFirst + e);
     }

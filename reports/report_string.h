@@ -16,7 +16,6 @@ inline constexpr int kStrRptSize = 100;      // one string report record
 inline constexpr int kStrRptSteps = 24;
 inline constexpr int kStrRptNameAt = 72;     // its name, 25 characters
 inline constexpr int kTimeActStrSize = 8;    // one timed string report entry
-inline constexpr int kErrSaleOpen = -23;     // "ERROR": a due report meets a sale
 
 // Step flags (byte 0 of a step).
 inline constexpr uint8_t kStepDeclined = 0x01, kStepAsk = 0x08;

@@ -15,6 +15,7 @@
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/options.h"
 #include "store/record_files.h"
 #include "store/reg_num.h"
@@ -197,7 +198,7 @@ constexpr int kPunchCountAt = 46;
 
 int TimeKeepZGuard() {
   const long reg = OptBcdValue(smode::kTimeInOutRegister);
-  if (reg == 0) return kErrTimeKeepReg;
+  if (reg == 0) return kErrTimeInOutRegRequired;
   if (Opt(report::kTimeKeepingZ1WhileClockedIn)) return 0;
   const int size = paxFileTab ? paxFileTab[F_CLKIO1].size : 0;
   if (size < kPunchCountAt + 2) return kErrWrongFile;

@@ -13,11 +13,6 @@ struct remote_global;
 inline constexpr int kReportCount = 70;
 inline constexpr int kRepOptCount = 69;  // report 70 keeps its options apart
 
-inline constexpr int kErrWrongFile = -69;      // "WRONG FILE NO"
-inline constexpr int kErrWrongSequence = -67;  // "WRONG SEQUENCE"
-inline constexpr int kErrCashDeclaration = -9;  // "CASH DECLARATION REQUIRED"
-inline constexpr int kErrTimeKeepReg = -145;   // "TIME IN/OUT REG# REQUIRED"
-inline constexpr int kErrZ1TimeKeeping = -219;  // "Z1 TIME KEEPING NOT ALLOWED"
 inline constexpr int kRptPageFull = -301;      // the screen page is full (never shown)
 inline constexpr int kRptCancelled = -302;     // cancelled, nothing to show (never shown)
 

@@ -7,6 +7,7 @@
 #include "net/irc_requests.h"
 #include "reports/report_reset.h"
 #include "reports/report_table.h"
+#include "store/errors.h"
 #include "store/record_files.h"
 
 uint8_t ub_jobcode[1000]{};
@@ -37,7 +38,7 @@ int ReadDay(int master, int index, uint8_t* rec) {
 int ClockOutAll(const xz_opt& job, int mark, bool fresh, bool* fatal) {
   *fatal = true;
   const int master = ClkMaster();
-  if (master == 0) return kErrTimeKeepReg;
+  if (master == 0) return kErrTimeInOutRegRequired;
   int first = 0, last = -1;
   if (!Range(job, &first, &last)) return kErrWrongFile;
   *fatal = false;
@@ -94,7 +95,7 @@ int DoXTimeInOut4Report(int mode) {
   }
   g_xPending = false;
   const int master = ClkMaster();
-  if (master == 0) return kErrTimeKeepReg;
+  if (master == 0) return kErrTimeInOutRegRequired;
   int first = 0, last = -1;
   if (!Range(xOptXz, &first, &last)) return kErrWrongFile;
   std::lock_guard<std::recursive_mutex> lock(TimeClockLock());
@@ -121,7 +122,7 @@ int TimeKeepZClockOut(const xz_opt& job) {
 
 int TimeKeepZClockIn(const xz_opt& job) {
   const int master = ClkMaster();
-  if (master == 0) return kErrTimeKeepReg;
+  if (master == 0) return kErrTimeInOutRegRequired;
   int first = 0, last = -1;
   if (!Range(job, &first, &last)) return kErrWrongFile;
   for (int i = first; i <= last && i < kTmioMarks; ++i) {

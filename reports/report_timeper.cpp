@@ -10,13 +10,13 @@
 #include "reports/report_body_util.h"
 #include "reports/report_line.h"
 #include "reports/report_table.h"
+#include "store/errors.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
 #include "store/record_files.h"
 
 namespace {
 
-constexpr int kErrInactive = -29;  // "INACTIVE!"
 constexpr uint8_t kPeriodInUse = 0x02;
 constexpr int kCountSum = 7, kAmountSum = 8;
 constexpr int kGroupsPerPeriod = 99, kPeriodTotal = 99;
@@ -139,7 +139,7 @@ int XzRptGrpByTimPer(int report) {
     Str2PrtMsg(9, aubPrtMsg, text, 1);  // ends in column 32
     char average[24] = "0";
     const int rate = CalRate(total + c, a, total, c, average, 0);
-    if (rate == 1 || rate == -51) std::strcpy(average, "0");
+    if (rate == 1 || rate == kErrRangeOver) std::strcpy(average, "0");
     else if (rate < 0) return rate;
     Str2PrtMsg(1, aubPrtMsg, average, 0);
     if (int rc = EmitLine(report); rc < 0) return rc;
@@ -165,7 +165,7 @@ int XzRptGrpByTimPer(int report) {
   }
 
   InitPrnBuffer();
-  if (int rc = TotToPrtMsg(aubPrtMsg, 2, count_sum, kCountSum, amount_sum, kAmountSum, 0); rc < 0 && rc != -51)
+  if (int rc = TotToPrtMsg(aubPrtMsg, 2, count_sum, kCountSum, amount_sum, kAmountSum, 0); rc < 0 && rc != kErrRangeOver)
     return rc;
   if (int rc = EmitLine(report); rc < 0) return rc;
   const int rc = EmitRule(report);

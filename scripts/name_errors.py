@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Replaces the local copies of error codes by the names of store/errors.h.
 
-  python3 scripts/name_errors.py FOLDER... [--skip FOLDER]... [--tests]
+  python3 scripts/name_errors.py FOLDER|FILE... [--skip FOLDER]... [--keep FILE]... [--tests]
 
 In every .cpp/.h under the folders: each `constexpr int kErr... = -N`
 (alone or in a list) whose code has a name in store/errors.h is deleted, the
@@ -16,7 +16,7 @@ import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 HEADER = 'store/errors.h'
-SOURCE_FOLDERS = ['platform', 'store', 'devices', 'net', 'engine', 'reports', 'gui', 'program', 'system',
+SOURCE_FOLDERS = ['platform', 'store', 'devices', 'net', 'engine', 'reports', 'entry', 'gui', 'program', 'system',
                   'app', 'tools', 'bench']
 
 
@@ -30,6 +30,9 @@ def header_names():
 
 
 def files_under(folder, skip):
+    if os.path.isfile(os.path.join(ROOT, folder)):
+        yield folder
+        return
     for d, subdirs, files in os.walk(os.path.join(ROOT, folder)):
         rel = os.path.relpath(d, ROOT)
         if any(rel == s or rel.startswith(s + '/') for s in skip):
@@ -220,7 +223,7 @@ def main(argv):
             if path.endswith('.h'):
                 bad = [u for u in users(path) if u in blocked or (reached(u, graph) | {u}) & rest - {path}]
                 if bad:
-                    blocked[path] = f'its names are used where another copy is seen: {bad[0]}'
+                    blocked[path] = 'its names are used where another copy is seen: ' + ', '.join(bad)
             else:
                 seen = reached(path, graph) & rest
                 if seen:

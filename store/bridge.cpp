@@ -149,25 +149,25 @@ int Bridge::AreUSureWithMsgTitle(const char*, const char*, uint8_t* answer, uint
 
 int Bridge::GetNumInput(const char*, char*, size_t, char*, uint32_t, uint32_t, int, uint8_t, uint8_t, uint8_t,
                         uint8_t) {
-  return -302;
+  return kErrCancelled;
 }
-int Bridge::GetStrInput(const char*, const char*, char*, size_t, int, uint8_t, uint8_t, uint8_t) { return -302; }
-int Bridge::GetItemList(uint16_t, uint16_t, uint16_t, uint16_t) { return -302; }
+int Bridge::GetStrInput(const char*, const char*, char*, size_t, int, uint8_t, uint8_t, uint8_t) { return kErrCancelled; }
+int Bridge::GetItemList(uint16_t, uint16_t, uint16_t, uint16_t) { return kErrCancelled; }
 int Bridge::DspPopupMenu(uint16_t, const char*, const char* const*, uint8_t, uint8_t, uint8_t, uint16_t, uint16_t,
                          uint16_t) {
   return -1;
 }
 int Bridge::GetAlphaText(remote_global*, char*, size_t, int) { return 0; }
-int Bridge::GetDeposit(int32_t*) { return -302; }
-int Bridge::GetChkTransRange() { return -302; }
+int Bridge::GetDeposit(int32_t*) { return kErrCancelled; }
+int Bridge::GetChkTransRange() { return kErrCancelled; }
 int Bridge::ShowListCheck(const char*, const char* const*) { return -1; }
 int Bridge::ShowDeliveryList() { return -1; }
-int Bridge::EditDelivery(remote_global*, uint8_t*, const char*) { return -302; }
-int Bridge::ShowDelivery(remote_global*) { return -187; }
+int Bridge::EditDelivery(remote_global*, uint8_t*, const char*) { return kErrCancelled; }
+int Bridge::ShowDelivery(remote_global*) { return kErrNotOpen; }
 int Bridge::ReadFingerprint(int) { return 0; }
 int Bridge::ReadTrackData(const char*, const char*, char*, size_t, uint16_t) { return -1; }
 int Bridge::DisplaySeatTtl(remote_global*, key_event*, const int32_t*, const int32_t*, int, int) { return -99; }
-int Bridge::OpenTableInfo(key_event*, int) { return -302; }
+int Bridge::OpenTableInfo(key_event*, int) { return kErrCancelled; }
 void Bridge::GraphicSplit(remote_global*, int) {}
 int Bridge::XTimeDisplayMain() { return 0; }
 void Bridge::TimeInOut(remote_global*) {}
@@ -175,7 +175,7 @@ void Bridge::SetTmIOTitle(int, const char*) {}
 void Bridge::SetTmIOButton(int, const char*, uint8_t) {}
 void Bridge::SetTmIOList(int, const char*, const char*) {}
 int Bridge::GetRangeInput(uint8_t, int, int, int, char*, char*) { return -1; }
-int Bridge::GetRegSelect(uint8_t*) { return -302; }
+int Bridge::GetRegSelect(uint8_t*) { return kErrCancelled; }
 int Bridge::GetEJSelect() {
   SelectEJOption();
   return 0;
@@ -187,9 +187,9 @@ void Bridge::ShowRpt() {}
 int Bridge::GetRptXz() { return 0; }
 int Bridge::CreateProgress(unsigned long, uint8_t*) { return 0; }
 int Bridge::ShowLastOrder() { return 0; }
-int Bridge::Search_Plu_Desc(uint8_t*) { return -302; }
+int Bridge::Search_Plu_Desc(uint8_t*) { return kErrCancelled; }
 int Bridge::GetSideGrpPluCode(uint8_t*) { return -1; }
-int Bridge::ResetMemAlloc() { return -302; }
+int Bridge::ResetMemAlloc() { return kErrCancelled; }
 
 int Bridge::MainDlgHasFocus() { return 0; }
 int Bridge::IsRegMode() { return 0; }
@@ -260,11 +260,11 @@ void SetBridge(Bridge* bridge) { g_bridge.store(bridge ? bridge : &g_immediate);
 // ---- Texts ----
 
 void ErrorText(remote_global* ctx, int code, char* out, size_t size) {
-  if (code == -500) {
+  if (code == kErrEftMsg) {
     Copy(out, size, ctx ? Bounded(ctx->acEftMsg, kErrTextLen) : std::string_view());
     return;
   }
-  const int n = code == -304 ? -47 : code;
+  const int n = code == kErrDelayedPrint ? kErrOffLine : code;
   char text[kDescriptorSize] = "";
   if (n <= -1 && n >= -299 && GetDescriptors(kTblErrMsg, n, text) < 0)
     Copy(text, sizeof text, Bounded(axErrMsgConst[-n - 1], kErrTextLen));  // no programmed texts yet
@@ -272,7 +272,7 @@ void ErrorText(remote_global* ctx, int code, char* out, size_t size) {
 }
 
 bool ErrorShown(int code) {
-  if (code >= 0 || code == -302) return false;
+  if (code >= 0 || code == kErrCancelled) return false;
   const int n = -code;
   return n < 300 || n == 304 || n == 500;
 }
@@ -282,9 +282,9 @@ std::string ErrorBoxText(remote_global* ctx, int code) {
   ErrorText(ctx, code, error, sizeof error);
   std::string text = error;
   char where[40] = "";
-  if (code == -47) std::snprintf(where, sizeof where, " - REG:%d", ubOffReg);
-  if (code == -151) std::snprintf(where, sizeof where, " - REG:%d PORT:%d", ubOffReg, ubOffPort);
-  if (code == -47 || code == -151) {
+  if (code == kErrOffLine) std::snprintf(where, sizeof where, " - REG:%d", ubOffReg);
+  if (code == kErrPrinterOffline) std::snprintf(where, sizeof where, " - REG:%d PORT:%d", ubOffReg, ubOffPort);
+  if (code == kErrOffLine || code == kErrPrinterOffline) {
     text += where;
     ubOffReg = ubOffPort = 0;
   }
@@ -365,13 +365,13 @@ void DispErr(remote_global* ctx, int code) {
   }
   CloseScreenSaver();
   if (!ErrorShown(code)) return;
-  if (const int open = g_printerBox.load(); open >= -216 && open <= -211) return;
-  const bool printer = code >= -216 && code <= -211;
+  if (const int open = g_printerBox.load(); open >= kErrPrinterBufferFull && open <= kErrCoverOpen) return;
+  const bool printer = code >= kErrPrinterBufferFull && code <= kErrCoverOpen;
   if (printer) g_printerBox = code;
 
   char title[kErrTextLen + 1];
-  if (code == -304) Copy(title, sizeof title, "STRING REPORT");
-  else ErrorText(ctx, -23, title, sizeof title);
+  if (code == kErrDelayedPrint) Copy(title, sizeof title, "STRING REPORT");
+  else ErrorText(ctx, kErrGeneral, title, sizeof title);
   const std::string text = ErrorBoxText(ctx, code);
   {
     BridgeDialog open;
@@ -429,7 +429,7 @@ int AreUSureWithMsgTitle(const char* title, const char* text, uint8_t* answer, u
 
 int GetNumInput(const char* title, char* result, size_t size, char* text, uint32_t min, uint32_t max, int length,
                 uint8_t echo, uint8_t dot, uint8_t scan, uint8_t mode) {
-  if (result == nullptr || size == 0) return -302;
+  if (result == nullptr || size == 0) return kErrCancelled;
   char empty[1] = "";
   const int rc = Boxes().GetNumInput(title ? title : "", result, size, text ? text : empty, min, max, length, echo,
                                       dot, scan, mode);
@@ -439,7 +439,7 @@ int GetNumInput(const char* title, char* result, size_t size, char* text, uint32
 
 int GetStrInput(const char* title, const char* text, char* result, size_t size, int length, uint8_t mode,
                 uint8_t caps, uint8_t double_size) {
-  if (result == nullptr || size == 0) return -302;
+  if (result == nullptr || size == 0) return kErrCancelled;
   const int rc = Boxes().GetStrInput(title ? title : "", text, result, size, length, mode, caps, double_size);
   result[size - 1] = '\0';
   return rc;
@@ -465,14 +465,14 @@ int DspPopupMenu(uint16_t count, const char* title, const char* const* entries, 
 
 int GetAlphaText(remote_global* ctx, char* text, size_t size, int length) {
   if (IsOrdContext(ctx)) return 0;
-  if (text == nullptr || size == 0) return -302;
+  if (text == nullptr || size == 0) return kErrCancelled;
   const int rc = Screen().GetAlphaText(ctx, text, size, length);
   text[size - 1] = '\0';
   return rc;
 }
 
 int UseFixedAlphaText(remote_global* ctx) {
-  if (IsOrdContext(ctx)) return -302;
+  if (IsOrdContext(ctx)) return kErrCancelled;
   func_key key{};
   char name[kFuncNameLen + 1] = "";
   if (GetFileRec(F_FUNCKEY, kAlphaKey - 1, 1, &key) == 1) Copy(name, sizeof name, Bounded(key.acName, kFuncNameLen));
@@ -490,9 +490,9 @@ int UseFixedAlphaText(remote_global* ctx) {
   return rc < -1 ? -1 : rc;
 }
 
-int GetDeposit(int32_t amounts[3]) { return amounts ? Screen().GetDeposit(amounts) : -302; }
+int GetDeposit(int32_t amounts[3]) { return amounts ? Screen().GetDeposit(amounts) : kErrCancelled; }
 
-int GetChkTransRange() { return Screen().GetChkTransRange() >= 0 ? 0 : -302; }
+int GetChkTransRange() { return Screen().GetChkTransRange() >= 0 ? 0 : kErrCancelled; }
 
 int ShowListCheck(const char* heading, const char* const lines[7]) {
   static const char* const none[7] = {};
@@ -506,7 +506,7 @@ int ShowDeliveryList() {
 }
 
 int EditDelivery(remote_global* ctx, uint8_t account[5], const char* preset) {
-  if (IsOrdContext(ctx) || account == nullptr) return -302;
+  if (IsOrdContext(ctx) || account == nullptr) return kErrCancelled;
   return Screen().EditDelivery(ctx, account, preset ? preset : "");
 }
 
@@ -535,7 +535,7 @@ int DisplaySeatTtl(remote_global* ctx, key_event* ev, const int32_t* amounts, co
 int GraphicSplit(remote_global* ctx, int count) {
   // Only a check that keeps its lines can be divided on the screen.
   const alloc_para* alloc = MemAllocRec();
-  if (!ctx->ubChkOpen1 || alloc == nullptr || !(alloc->ubFlags1 & kAllocSoftCheck)) return -164;
+  if (!ctx->ubChkOpen1 || alloc == nullptr || !(alloc->ubFlags1 & kAllocSoftCheck)) return kErrSoftCheckOnly;
   if (IsOrdContext(ctx)) return 0;
   ctx->ubSplitScreen = 1;
   {
@@ -602,9 +602,9 @@ int GetRptXz() { return Screen().GetRptXz() ? 1 : 0; }
 
 int CreateProgress(unsigned long kind, uint8_t* file) { return Screen().CreateProgress(kind, file); }
 
-int ShowLastOrder() { return Screen().ShowLastOrder() == 0 ? 0 : -23; }
+int ShowLastOrder() { return Screen().ShowLastOrder() == 0 ? 0 : kErrGeneral; }
 
-int Search_Plu_Desc(uint8_t plu[9]) { return plu && Screen().Search_Plu_Desc(plu) == 0 ? 0 : -302; }
+int Search_Plu_Desc(uint8_t plu[9]) { return plu && Screen().Search_Plu_Desc(plu) == 0 ? 0 : kErrCancelled; }
 
 int GetSideGrpPluCode(uint8_t plu[9]) { return plu && Screen().GetSideGrpPluCode(plu) == 0 ? 0 : -1; }
 
@@ -673,7 +673,7 @@ void DspMainMode(remote_global* ctx, int) { For(ctx).DspMainMode(ctx); }
 void SetRegModeOnly(remote_global* ctx, uint8_t which) { For(ctx).SetRegModeOnly(ctx, which); }
 
 void SetVoidModeTurnoff() {
-  DispRegErr(GetECRpxgp(), -101);
+  DispRegErr(GetECRpxgp(), kErrVoidModeDeactivated);
   Screen().SetVoidModeTurnoff();
 }
 

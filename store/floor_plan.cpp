@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "store/errors.h"
 #include "store/record_files.h"
 
 namespace {
@@ -25,22 +26,22 @@ int Write(int at, const void* rec, int size) {
 }  // namespace
 
 int ReadTableMng(int floor, int slot, table_mng* rec) {
-  if (!ValidSlot(floor, slot)) return -51;
+  if (!ValidSlot(floor, slot)) return kErrRangeOver;
   return Read(TableMngOffset(floor, slot), rec, kTableMngSize);
 }
 
 int WriteTableMng(int floor, int slot, const table_mng& rec) {
-  if (!ValidSlot(floor, slot)) return -51;
+  if (!ValidSlot(floor, slot)) return kErrRangeOver;
   return Write(TableMngOffset(floor, slot), &rec, kTableMngSize);
 }
 
 int ReadTableFloor(int floor, table_floor* rec) {
-  if (floor < 0 || floor >= kFloors) return -51;
+  if (floor < 0 || floor >= kFloors) return kErrRangeOver;
   return Read(TableFloorOffset(floor), rec, kTableFloorSize);
 }
 
 int WriteTableFloor(int floor, const table_floor& rec) {
-  if (floor < 0 || floor >= kFloors) return -51;
+  if (floor < 0 || floor >= kFloors) return kErrRangeOver;
   return Write(TableFloorOffset(floor), &rec, kTableFloorSize);
 }
 

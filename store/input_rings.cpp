@@ -8,6 +8,7 @@
 #include "platform/timer_wake.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 
 msg_queue xMsgQueue;
 event_con xEventCon;
@@ -36,7 +37,7 @@ int PutEventBuff(uint8_t code) {
   uint8_t next = uint8_t((xEventCon.ubWrite + 1) % kEventRingLen);
   if (next == xEventCon.ubRead) {
     ConsolePrintf("hand-off ring full: code %d refused\n\r", code);
-    return -5;
+    return kErrBufferFull;
   }
   xEventCon.aubCode[xEventCon.ubWrite] = code;
   xEventCon.ubWrite = next;
@@ -77,12 +78,12 @@ void ClearEventBuff() {
 }
 
 int PutTempSerialBuff(remote_global* ctx, const char* data, int len) {
-  if (len < 0) return -51;
+  if (len < 0) return kErrRangeOver;
   // A line must fit the entry buffer it ends up in.
   if (len > kEntryLen) {
     ConsolePrintf("scanner line of %d characters refused\n\r", len);
-    DispRegErr(ctx, -51);
-    return -51;
+    DispRegErr(ctx, kErrRangeOver);
+    return kErrRangeOver;
   }
   if (ubCurrentMode != 0) {
     ctx->ubEntryCnt = 0;
@@ -109,8 +110,8 @@ int PutTempSerialBuff(remote_global* ctx, const char* data, int len) {
     }
   }
   ConsolePrintf("scanner ring full: line of %d characters refused\n\r", len);
-  DispRegErr(ctx, -5);
-  return -5;
+  DispRegErr(ctx, kErrBufferFull);
+  return kErrBufferFull;
 }
 
 void GetTempSerialBuff(remote_global* ctx) {

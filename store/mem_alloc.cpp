@@ -14,6 +14,7 @@
 #include "platform/sram.h"
 #include "platform/timer_wake.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/sysvars.h"
 
 namespace {
@@ -159,9 +160,9 @@ int64_t LayOutLevel(int level, const alloc_para& a, Place place, Clear clear) {
     uint64_t bytes = uint64_t(count) * size;
     if (kind == RK_PLU) bytes += uint64_t(count) * c;  // extra counter per PLU behind the records
     uint16_t used = (kind == RK_PLU || kind == RK_STOCKC) ? 0 : uint16_t(count);
-    if (!place(file, uint16_t(count), uint16_t(size), used, total)) return -34;
+    if (!place(file, uint16_t(count), uint16_t(size), used, total)) return kErrMemoryFull;
     total += GetEvenAdd(uint32_t(bytes));
-    if (!place(0, 0, 0, 0, total)) return -34;
+    if (!place(0, 0, 0, 0, total)) return kErrMemoryFull;
   }
   return total;
 }
@@ -333,15 +334,15 @@ int LayOutVariable(const alloc_para& a, uint32_t start, int flag, file_entry* ta
                     {F_RECIPE, a.uwRecipes},    {F_INGRED, a.uwIngredients}, {F_CASHIER, a.uwEmployees},
                     {F_TIME_PER, a.uwTimePeriods}, {F_PLU_ST, a.uwPluStatus}};
   for (const auto& f : fixed_size)
-    if (!place(f.file, f.count, rec_size(f.file), f.count, uint64_t(f.count) * rec_size(f.file))) return -34;
+    if (!place(f.file, f.count, rec_size(f.file), f.count, uint64_t(f.count) * rec_size(f.file))) return kErrMemoryFull;
 
-  if (!place(F_PLU_INX, a.ulPlus, 4, 0, uint64_t(a.ulPlus) * 4)) return -34;
+  if (!place(F_PLU_INX, a.ulPlus, 4, 0, uint64_t(a.ulPlus) * 4)) return kErrMemoryFull;
 
   const uint32_t n = uint32_t(CountSize(a));
-  if (!place(F_PLU_MLVL, a.ulPlus, n, 0, uint64_t(a.ulPlus) * n)) return -34;
+  if (!place(F_PLU_MLVL, a.ulPlus, n, 0, uint64_t(a.ulPlus) * n)) return kErrMemoryFull;
   {
     uint32_t count = (a.ubFlags1 & kAllocGrpByEmp) ? a.uwEmployees : 0;
-    if (!place(F_GRP_BY_E, count, 30, count, uint64_t(count) * 30)) return -34;
+    if (!place(F_GRP_BY_E, count, 30, count, uint64_t(count) * 30)) return kErrMemoryFull;
   }
 
   if (tab)
@@ -349,53 +350,53 @@ int LayOutVariable(const alloc_para& a, uint32_t start, int flag, file_entry* ta
   const uint32_t chk_size = kCheckHeadSize + ((a.ubFlags1 & kAllocSoftCheck) ? kItemRecSize * a.uwCheckLines : 0);
   for (int i = 0; i < a.uwTrackFiles && i < 4; ++i)
     if (!place(F_CHK_TBL1 + i, a.aulTrackChecks[i], chk_size, 0, uint64_t(a.aulTrackChecks[i]) * chk_size))
-      return -34;
+      return kErrMemoryFull;
   if (tab)
     for (int i = a.uwTrackFiles; i < 4; ++i) tab[F_CHK_TBL1 + i] = file_entry{0, 468, 0, 0, 0};
 
-  if (a.uwTransLines > kMaxTransLines) return -109;
+  if (a.uwTransLines > kMaxTransLines) return kErrUnderLinesPerSoftCheck;
 
   {
     uint32_t size = kPaidRecallHeadSize + kItemRecSize * a.uwTransLines;
-    if (!place(F_PD_RECAL, a.uwPaidRecall, size, 0, uint64_t(a.uwPaidRecall) * size)) return -34;
+    if (!place(F_PD_RECAL, a.uwPaidRecall, size, 0, uint64_t(a.uwPaidRecall) * size)) return kErrMemoryFull;
   }
   const uint32_t stock_bytes = GetEvenAdd(n * a.ulPlus);
-  if (!place(F_PLU_STK, a.ulPlus, n, 0, uint64_t(a.ulPlus) * n)) return -34;
+  if (!place(F_PLU_STK, a.ulPlus, n, 0, uint64_t(a.ulPlus) * n)) return kErrMemoryFull;
   {
     uint32_t size = kCheckHeadSize + kItemRecSize * a.uwCheckLines;
     if (a.ubFlags3 & kAllocClerkInt) {
-      if (!place(F_CLK_INT, a.uwEmployees, size, 0, uint64_t(a.uwEmployees) * size)) return -34;
+      if (!place(F_CLK_INT, a.uwEmployees, size, 0, uint64_t(a.uwEmployees) * size)) return kErrMemoryFull;
     } else if (tab) {
       tab[F_CLK_INT] = file_entry{0, uint16_t(size), 0, 0, 0};
     }
   }
   {
     bool on = a.ubFlags1 & kAllocBitmap;
-    if (!place(F_BIT_MAP, 0, on ? 1 : 0, 0, on ? a.ulBitmapBytes : 0)) return -34;
+    if (!place(F_BIT_MAP, 0, on ? 1 : 0, 0, on ? a.ulBitmapBytes : 0)) return kErrMemoryFull;
   }
   {
     uint16_t lines = uint16_t(a.ulEjLines & 0xFFFF);
-    if (!place(F_EJ, lines, 45, lines, uint64_t(a.ulEjLines) * 45)) return -34;
+    if (!place(F_EJ, lines, 45, lines, uint64_t(a.ulEjLines) * 45)) return kErrMemoryFull;
   }
   {
     uint32_t size = 27 + 11u * a.uwMnmItems;
     uint32_t tables = a.uwMnmTables;
     int64_t at = total;
     if (!place(F_MNM_TBL, tables, size, tables, uint64_t(tables) * size + 2ull * a.uwMnmItems * tables))
-      return -34;
+      return kErrMemoryFull;
     vars->mnm_words = uint32_t(start + at + uint64_t(tables) * size);
   }
 
   const int64_t totals_start = total;
   for (int level = 0; level < 5; ++level) {
     int rc = ReportLayout(tab, uint32_t(start + total), room - total, a, level, !test);
-    if (rc < 0) return -34;
+    if (rc < 0) return kErrMemoryFull;
     total += rc;
   }
   vars->temp_blk = uint32_t(total - totals_start + stock_bytes + 200);
   {
     int rc = ReportLayout(tab, uint32_t(start + total), room - total, a, kLevelC, !test);
-    if (rc < 0) return -34;
+    if (rc < 0) return kErrMemoryFull;
     total += rc;
   }
   vars->var_end = uint32_t(start + total);
@@ -448,13 +449,13 @@ int ReportRamAlloc(remote_global* ctx, uint8_t* address, int64_t room, const all
 int AllocTempReportBlks(remote_global* ctx, uint8_t* block, uint32_t size, const alloc_para* alloc) {
   const uint32_t n = uint32_t(CountSize(*alloc));
   const uint32_t stock = GetEvenAdd(n * alloc->ulPlus);
-  if (stock > size) return -34;
+  if (stock > size) return kErrMemoryFull;
   ctx->paxRamFileTabRaw[F_PLU_STK] = ram_file_entry{uint16_t(alloc->ulPlus), uint16_t(n), 0, 0, block};
   uint8_t* at = block + stock;
   int64_t room = int64_t(size) - stock;
   for (int level = 0; level < 5; ++level) {
     int rc = ReportRamAlloc(ctx, at, room, alloc, level, 1);
-    if (rc < 0) return -34;
+    if (rc < 0) return kErrMemoryFull;
     at += rc;
     room -= rc;
   }
@@ -574,7 +575,7 @@ int CheckAllocRanges(const alloc_para& a, int* field) {
   const RangeFault f = FindRangeFault(a);
   if (f.offset < 0) return 0;
   if (field) *field = f.offset;
-  return -51;
+  return kErrRangeOver;
 }
 
 int AllocFault(const alloc_para& a, std::string* text) {
@@ -605,20 +606,20 @@ int AllocFault(const alloc_para& a, std::string* text) {
         break;
     }
     if (text) *text = line;
-    return -51;
+    return kErrRangeOver;
   }
   LaidOutVars vars;
   int64_t left = 0;
   const int rc = LayOutVariable(a, kVarStart, 0, nullptr, &vars, &left);
-  if (rc == -109) {
+  if (rc == kErrUnderLinesPerSoftCheck) {
     std::snprintf(line, sizeof line, "# OF LINES PER TRANSACTION IS %u, ABOVE %d (BYTE 58)", unsigned(a.uwTransLines),
                   kMaxTransLines);
     if (text) *text = line;
-    return -109;
+    return kErrUnderLinesPerSoftCheck;
   }
   if (rc < 0) {
     if (text) *text = "THE FILES DO NOT FIT THE MEMORY (MEMORY FULL)";
-    return -34;
+    return kErrMemoryFull;
   }
   return 0;
 }
@@ -692,7 +693,7 @@ void RestoreCopies(remote_global* ctx, bool skip_timely);
 int FillTempBlock(remote_global* ctx, uint32_t size, const alloc_para* a) {
   FreeTempBlock(ctx);
   ctx->pubTempRpt = new (std::nothrow) uint8_t[size ? size : 1]();
-  if (ctx->pubTempRpt == nullptr) return -34;
+  if (ctx->pubTempRpt == nullptr) return kErrMemoryFull;
   ctx->ulTempRptSize = size;
   if (int rc = AllocTempReportBlks(ctx, ctx->pubTempRpt, size, a); rc < 0) return rc;
   RestoreCopies(ctx, false);
@@ -788,12 +789,12 @@ int SetDefaultMemAlloc(int mode) {
     if (mode == 1) StoreMemAllocRec(stored);
     SetPgmU16(sysvar::kLinesPerTrans, stored.uwTransLines);
     SetPgmU32(sysvar::kSramAddr, 0);
-    if (CheckMemAlloc(&xEcrGP, &stored, 0, kVarStart, 0) < 0) return -34;
+    if (CheckMemAlloc(&xEcrGP, &stored, 0, kVarStart, 0) < 0) return kErrMemoryFull;
     CheckMemAlloc(&xEcrGP, &stored, 1, kVarStart, 0);
   }
 
   const alloc_para* a = MemAllocRec();
-  if (a == nullptr) return -34;
+  if (a == nullptr) return kErrMemoryFull;
   const uint32_t size = GetPgmU32(sysvar::kTempBlkSize);
   SetPowerFailKeepHook(BeforeSramChange);
   std::lock_guard lock(g_tempMu);
@@ -803,7 +804,7 @@ int SetDefaultMemAlloc(int mode) {
       if (int rc = FillTempBlock(ctx, size, a); rc < 0) return rc;
     } else {
       FreeTempBlock(ctx);
-      if (!TempBlockFits(ctx, size, a)) return -34;
+      if (!TempBlockFits(ctx, size, a)) return kErrMemoryFull;
       ctx->ulTempRptSize = size;
       ctx->ubTempRptWaiting = 1;
     }
@@ -831,7 +832,7 @@ int SetMemAllocOnProc(const alloc_para* alloc) {
   StoreMemAllocRec(copy);
   SetPgmU16(sysvar::kLinesPerTrans, copy.uwTransLines);
   CheckMemAlloc(&xEcrGP, &copy, 1, kVarStart, 0);
-  if (SetDefaultMemAlloc(2) < 0) return -57;
+  if (SetDefaultMemAlloc(2) < 0) return kErrSystem;
   if (g_reinit) g_reinit();
   RestoreRptBlks(&xEcrGP, 0);
   RestoreRptBlks(&xOrdGP, 0);
@@ -901,7 +902,7 @@ void SaveRptBlks(remote_global* ctx) {
 }
 
 int RestoreRptBlks(remote_global* ctx, int skipTimely) {
-  if (MemAllocRec() == nullptr || RamFileTab(ctx) == nullptr) return -69;
+  if (MemAllocRec() == nullptr || RamFileTab(ctx) == nullptr) return kErrWrongFile;
   RestoreCopies(ctx, skipTimely != 0);
   return 0;
 }

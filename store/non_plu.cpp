@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "store/bcd.h"
+#include "store/errors.h"
 #include "store/record_files.h"
 
 namespace {
@@ -75,7 +76,7 @@ int TakeNonPlu(const non_plu_code& code, char* text, int32_t* value) {
   int32_t result = 0;
   if (code.content == 0) {
     const int64_t price = code.field * Pow10(code.decimals);
-    if (price > INT32_MAX) return -51;
+    if (price > INT32_MAX) return kErrRangeOver;
     result = int32_t(price);
   }
   const int keep = std::min(int(std::strlen(code.text)), kNonPluCopyBack);

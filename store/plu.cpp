@@ -13,6 +13,7 @@
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/mem_alloc.h"
 #include "store/plu_net.h"
 #include "store/record_files.h"
@@ -207,17 +208,17 @@ int WithLookup(F&& f) {
 int SearchStored(const uint8_t code[9], int* position, int* record) {
   *position = 0;
   *record = 0;
-  if (BcdCheck(code, 9) != 0) return -4;
+  if (BcdCheck(code, 9) != 0) return kErrBadValue;
   const uint8_t* inx = Index();
   const uint8_t* plu = FileAddr(F_PLU);
-  if (inx == nullptr || plu == nullptr) return -69;
+  if (inx == nullptr || plu == nullptr) return kErrWrongFile;
   const file_entry& pe = paxFileTab[F_PLU];
   int low = 0;
   int high = int(paxFileTab[F_PLU_INX].used) - 1;
   while (low <= high) {
     int middle = (low + high) / 2;
     uint16_t rec = IndexAt(inx, middle);
-    if (rec >= pe.max) return -51;  // damaged index
+    if (rec >= pe.max) return kErrRangeOver;  // damaged index
     int c = std::memcmp(code, plu + size_t(rec) * pe.size, 9);
     if (c == 0) {
       *position = middle;
@@ -229,7 +230,7 @@ int SearchStored(const uint8_t code[9], int* position, int* record) {
   }
   *position = low;
   if (low < paxFileTab[F_PLU_INX].used) *record = IndexAt(inx, low);
-  return -37;
+  return kErrNoData;
 }
 
 // The search, through the side index when it stands for the stored one;
@@ -240,12 +241,12 @@ int SearchLocked(const uint8_t code[9], int* position, int* record) {
   *position = 0;
   *record = 0;
   uint64_t key;
-  if (!CodeKey(code, &key)) return -4;
+  if (!CodeKey(code, &key)) return kErrBadValue;
   const size_t n = s.keys.size();
   const size_t p = LowerBound(s.keys.data(), n, key);
   *position = int(p);
   if (p < n) *record = s.recs[p];
-  return p < n && s.keys[p] == key ? 1 : -37;
+  return p < n && s.keys[p] == key ? 1 : kErrNoData;
 }
 
 bool TotalsRecordZero(int file, int record) {
@@ -292,9 +293,9 @@ int BinSrh(const uint8_t code[9], int* position, int* record) {
 int PluRangePositions(const uint8_t from[9], const uint8_t to[9], int* from_pos, int* to_pos) {
   int record = 0, first = 0, last = 0;
   const int found_from = BinSrh(from, &first, &record);
-  if (found_from < 0 && found_from != -37) return found_from;
+  if (found_from < 0 && found_from != kErrNoData) return found_from;
   const int found_to = BinSrh(to, &last, &record);
-  if (found_to < 0 && found_to != -37) return found_to;
+  if (found_to < 0 && found_to != kErrNoData) return found_to;
   if (found_to < 0) --last;
   // Nothing lies in the range (both codes absent between the same two
   // PLUs, or the to-code before the first PLU).
@@ -314,7 +315,7 @@ int SrhPLU(void* buffer, const uint8_t code[9], int* position) {
     int rc = SearchLocked(code, position, &record);
     if (rc < 0) return rc;
     const file_entry& e = paxFileTab[F_PLU];
-    if (record >= e.used) return -51;
+    if (record >= e.used) return kErrRangeOver;
     const uint8_t* plu = g_side.usable ? g_side.plu : FileAddr(F_PLU);
     const uint8_t* rec = plu + size_t(record) * e.size;
     if (g_side.usable && std::memcmp(rec, code, 9) != 0) {
@@ -323,7 +324,7 @@ int SrhPLU(void* buffer, const uint8_t code[9], int* position) {
       SideStale();
       rc = SearchStored(code, position, &record);
       if (rc < 0) return rc;
-      if (record >= e.used) return -51;
+      if (record >= e.used) return kErrRangeOver;
       plu = FileAddr(F_PLU);
       rec = plu + size_t(record) * e.size;
     }
@@ -341,9 +342,9 @@ void PluCodeChanged(int record) {
 
 int Inx2Rec(int position) {
   const uint8_t* inx = Index();
-  if (inx == nullptr) return -69;
+  if (inx == nullptr) return kErrWrongFile;
   std::shared_lock lock(PluMemLock());
-  if (position < 0 || position >= paxFileTab[F_PLU_INX].used) return -51;
+  if (position < 0 || position >= paxFileTab[F_PLU_INX].used) return kErrRangeOver;
   return IndexAt(inx, position);
 }
 
@@ -369,10 +370,10 @@ namespace {
 int AddLocked(const void* record, int position) {
   uint8_t* inx = Index();
   uint8_t* plu = FileAddr(F_PLU);
-  if (inx == nullptr || plu == nullptr) return -69;
+  if (inx == nullptr || plu == nullptr) return kErrWrongFile;
   file_entry& ie = paxFileTab[F_PLU_INX];
-  if (ie.used >= ie.max) return -34;
-  if (position < 0 || position > ie.used) return -51;
+  if (ie.used >= ie.max) return kErrMemoryFull;
+  if (position < 0 || position > ie.used) return kErrRangeOver;
   {
     // A position found before another task changed the index would break
     // the order for good: the code must sort between its neighbours.
@@ -385,11 +386,11 @@ int AddLocked(const void* record, int position) {
     };
     if (position > 0) {
       const uint8_t* prev = code_at(position - 1);
-      if (prev == nullptr || std::memcmp(prev, code, 9) >= 0) return -51;
+      if (prev == nullptr || std::memcmp(prev, code, 9) >= 0) return kErrRangeOver;
     }
     if (position < ie.used) {
       const uint8_t* next = code_at(position);
-      if (next == nullptr || std::memcmp(code, next, 9) >= 0) return -51;
+      if (next == nullptr || std::memcmp(code, next, 9) >= 0) return kErrRangeOver;
     }
   }
 
@@ -399,7 +400,7 @@ int AddLocked(const void* record, int position) {
     number = paxFileTab[F_PLU].used;
     if (int rc = PutFileRec(F_PLU, uint16_t(number), 1, record); rc < 0) return rc;
   } else {
-    if (head >= paxFileTab[F_PLU].used) return -34;  // broken chain
+    if (head >= paxFileTab[F_PLU].used) return kErrMemoryFull;  // broken chain
     uint8_t link[2];
     {
       std::shared_lock lock(PluMemLock());
@@ -427,18 +428,18 @@ int AddLocked(const void* record, int position) {
 int DelLocked(int position, int number) {
   uint8_t* inx = Index();
   uint8_t* plu = FileAddr(F_PLU);
-  if (inx == nullptr || plu == nullptr) return -69;
+  if (inx == nullptr || plu == nullptr) return kErrWrongFile;
   file_entry& pe = paxFileTab[F_PLU];
   file_entry& ie = paxFileTab[F_PLU_INX];
-  if (position < 0 || position >= ie.used || number < 0 || number >= pe.used) return -51;
-  if (IndexAt(inx, position) != number) return -51;
+  if (position < 0 || position >= ie.used || number < 0 || number >= pe.used) return kErrRangeOver;
+  if (IndexAt(inx, position) != number) return kErrRangeOver;
 
   const uint16_t head = FreeHead();
   uint16_t last = kFreeChainEnd;
   if (head != kFreeChainEnd) {
     last = head;
     for (int guard = 0;; ++guard) {
-      if (last >= pe.used || guard > pe.used) return -34;  // broken chain
+      if (last >= pe.used || guard > pe.used) return kErrMemoryFull;  // broken chain
       uint16_t next;
       std::memcpy(&next, plu + size_t(last) * pe.size, 2);
       if (next == kFreeChainEnd) break;
@@ -500,7 +501,7 @@ int DelCodeLocked(const uint8_t code[9]) {
   const alloc_para* a = MemAllocRec();
   if (a != nullptr)
     for (int level = 0; level < 5; ++level)
-      if ((a->ubPluLvl & kLevelBit[level]) && !TotalsRecordZero(kPluTotalsFiles[level], record)) return -46;
+      if ((a->ubPluLvl & kLevelBit[level]) && !TotalsRecordZero(kPluTotalsFiles[level], record)) return kErrNotZero;
   return DelLocked(position, record);
 }
 
@@ -536,7 +537,7 @@ void GetRegRange(int first, int last, int* from, int* to) {
 }
 
 int stMngPLU(int operation, int count, const void* data, int first, int last, int mode) {
-  if (operation < kPluOpAdd || operation > kPluOpDelete) return -68;
+  if (operation < kPluOpAdd || operation > kPluOpDelete) return kErrWrongCommand;
   const int size = PluRecSize();
   const int step = operation == kPluOpDelete ? kPluCodeLen : size;
   const uint8_t* p = static_cast<const uint8_t*>(data);
@@ -550,7 +551,7 @@ int stMngPLU(int operation, int count, const void* data, int first, int last, in
       int position, record;
       rc = BinSrh(p, &position, &record);
       if (rc == 1) rc = RevPLU(p, record);
-      else if (rc == -37) rc = AddLocked(p, position);
+      else if (rc == kErrNoData) rc = AddLocked(p, position);
     }
     if (rc < 0) result = rc;
   }
@@ -590,9 +591,9 @@ int InMngPlu(int operation, int count, const void* data) {
 int UpPLU(remote_global* ctx, int32_t count, int32_t amount, int32_t first_add, int32_t second_add,
           int price_level, int record, int extra) {
   const alloc_para* a = MemAllocRec();
-  if (a == nullptr || paxFileTab == nullptr) return -69;
-  if (price_level < 0 || price_level >= a->uwPriceLevels) return -51;
-  if (record < 0 || record >= paxFileTab[F_PLU].used) return -51;
+  if (a == nullptr || paxFileTab == nullptr) return kErrWrongFile;
+  if (price_level < 0 || price_level >= a->uwPriceLevels) return kErrRangeOver;
+  if (record < 0 || record >= paxFileTab[F_PLU].used) return kErrRangeOver;
   const int n = CountSize(*a);
   const int c = CounterSize(*a);
   const int amt = c - n;

@@ -22,6 +22,7 @@
 #include "platform/sram.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/file_watch.h"
 #include "store/mem_alloc.h"
 #include "store/plu.h"
@@ -128,13 +129,13 @@ int WriteThrough(const char* name, uint64_t offset, const void* data, size_t n) 
   int fd = ::open(ProgramFile(name).c_str(), O_WRONLY);
   if (fd < 0) {
     CONSOLE_AT("%s: cannot open for writing\n\r", name);
-    return kErrFileOpen;
+    return kErrFileNotFound;
   }
   ssize_t w = ::pwrite(fd, data, n, off_t(offset));
   ::close(fd);
   if (w != ssize_t(n)) {
     CONSOLE_AT("%s: short write\n\r", name);
-    return kErrFileWrite;
+    return kErrMemoryFull;
   }
   return 0;
 }
@@ -181,14 +182,14 @@ int WritePlu(uint64_t offset, const void* data, size_t n) {
     r.fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
     if (r.fd < 0) {
       CONSOLE_AT("%s: cannot open for writing\n\r", kPluFile);
-      return kErrFileOpen;
+      return kErrFileNotFound;
     }
     r.path = path;
   }
   if (::pwrite(r.fd, data, n, off_t(offset)) != ssize_t(n)) {
     CONSOLE_AT("%s: short write\n\r", kPluFile);
     r.Close();  // the next write opens the file again
-    return kErrFileWrite;
+    return kErrMemoryFull;
   }
   return 0;
 }
@@ -199,7 +200,7 @@ int CreateZeroFile(const char* name, size_t bytes) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) {
     CONSOLE_AT("FILE OPEN ERROR=======================\r");
-    return kErrFileOpen;
+    return kErrFileNotFound;
   }
   static const uint8_t zeros[4096] = {};
   size_t left = bytes;
@@ -208,7 +209,7 @@ int CreateZeroFile(const char* name, size_t bytes) {
     if (::write(fd, zeros, n) != ssize_t(n)) {
       ::close(fd);
       CONSOLE_AT("%s: short write\n\r", name);
-      return kErrFileWrite;
+      return kErrMemoryFull;
     }
     left -= n;
   }
@@ -347,21 +348,21 @@ int GetFileRec(int file, uint16_t first, uint16_t count, void* buffer, size_t by
   if (file == F_PLU1_EXTRA) {
     const alloc_para* a = MemAllocRec();
     uint8_t* base = FileAddr(F_PLU1);
-    if (base == nullptr || a == nullptr) return -69;
+    if (base == nullptr || a == nullptr) return kErrWrongFile;
     const file_entry& e = paxFileTab[F_PLU1];
-    if (uint32_t(first) + count > e.used) return -51;
+    if (uint32_t(first) + count > e.used) return kErrRangeOver;
     const size_t c = size_t(CounterSize(*a)), at = 2 * size_t(CountSize(*a));
-    if (bytes != SIZE_MAX && at + size_t(count) * c > bytes) return -51;
+    if (bytes != SIZE_MAX && at + size_t(count) * c > bytes) return kErrRangeOver;
     std::memcpy(static_cast<uint8_t*>(buffer) + at, base + size_t(e.max) * e.size + size_t(first) * c,
                 size_t(count) * c);
     return 1;
   }
   uint8_t* base = FileAddr(file);
-  if (base == nullptr) return -69;
+  if (base == nullptr) return kErrWrongFile;
   const file_entry& e = paxFileTab[file];
   uint32_t limit = file <= 286 ? e.used : e.max;
-  if (uint32_t(first) + count > limit) return -51;
-  if (size_t(count) * e.size > bytes) return -51;
+  if (uint32_t(first) + count > limit) return kErrRangeOver;
+  if (size_t(count) * e.size > bytes) return kErrRangeOver;
   if (file == F_PLU) {
     std::shared_lock lock(g_pluLock);
     std::memcpy(buffer, base + size_t(first) * e.size, size_t(count) * e.size);
@@ -377,12 +378,12 @@ int PutFileRec(int file, uint16_t first, uint16_t count, const void* buffer) {
 
 int PutFileRec(int file, uint16_t first, uint16_t count, const void* buffer, size_t bytes) {
   uint8_t* base = FileAddr(file);
-  if (base == nullptr) return -69;
+  if (base == nullptr) return kErrWrongFile;
   file_entry& e = paxFileTab[file];
-  if (uint32_t(first) + count > e.max) return -34;
+  if (uint32_t(first) + count > e.max) return kErrMemoryFull;
   const size_t off = size_t(first) * e.size;
   const size_t n = size_t(count) * e.size;
-  if (n > bytes) return -51;
+  if (n > bytes) return kErrRangeOver;
 
   // A new allocation record is laid out, never stored on its own.
   if (file == F_MEM_ALLOC) {
@@ -400,7 +401,7 @@ int PutFileRec(int file, uint16_t first, uint16_t count, const void* buffer, siz
     int rc = WritePlu(off, buffer, n);
     if (rc < 0) {
       // A short write may have left part of the new records: put the old ones back.
-      if (rc == kErrFileWrite) WritePlu(off, base + off, n);
+      if (rc == kErrMemoryFull) WritePlu(off, base + off, n);
       return rc;
     }
     std::unique_lock lock(g_pluLock);
@@ -490,7 +491,7 @@ void SetPluChangeJob(PluChangeJobFn fn) { g_pluChangeJob = fn; }
 
 int ZeroRec(int file, int first, int count) {
   // A zero allocation record is no allocation: it changes only as a whole.
-  if (file == F_MEM_ALLOC) return -69;
+  if (file == F_MEM_ALLOC) return kErrWrongFile;
   // A reset of the changed PLUs' totals takes their marks away too; a mark
   // that cannot be cleared is shown and the totals are cleared all the same.
   if (file == F_PLU1 && g_pluChangeJob != nullptr && g_pluChangeJob())
@@ -506,9 +507,9 @@ int ZeroRec(int file, int first, int count) {
     }
   }
   uint8_t* base = FileAddr(file);
-  if (base == nullptr) return -69;
+  if (base == nullptr) return kErrWrongFile;
   const file_entry& e = paxFileTab[file];
-  if (first < 0 || count < 0 || first + count > e.max) return -51;
+  if (first < 0 || count < 0 || first + count > e.max) return kErrRangeOver;
   const uint64_t off = uint64_t(first) * e.size;
   const uint64_t n = uint64_t(count) * e.size;
   BeforeSramChange(base + off, n);
@@ -538,7 +539,7 @@ int ZeroRec(int file, int first, int count) {
 }
 
 int ZeroFile(int file, int reset) {
-  if (!ValidFile(file) || paxFileTab == nullptr) return -69;
+  if (!ValidFile(file) || paxFileTab == nullptr) return kErrWrongFile;
   int rc = ZeroRec(file, 0, paxFileTab[file].max);
   if (rc < 0) return rc;
   KeepInBracket(&paxFileTab[file], sizeof(file_entry));
@@ -565,13 +566,13 @@ int RdWrChkRec(int file, int record, int first_line, int line_count, void* buffe
     int max_lines = a != nullptr ? a->uwCheckLines : 0;
     // The line range must lie inside the record, not only the count.
     if (line_count < 0 || line_count > max_lines || first_line < 0 || first_line + line_count > max_lines)
-      return -51;
+      return kErrRangeOver;
   }
-  if (!ValidFile(file) || paxFileTab == nullptr) return -51;
+  if (!ValidFile(file) || paxFileTab == nullptr) return kErrRangeOver;
   uint8_t* base = FileAddr(file);
   const file_entry& e = paxFileTab[file];
-  if (base == nullptr || record < 0 || record >= e.max) return -51;
-  if (kCheckHeadSize + size_t(kItemRecSize) * size_t(first_line + line_count) > e.size) return -51;
+  if (base == nullptr || record < 0 || record >= e.max) return kErrRangeOver;
+  if (kCheckHeadSize + size_t(kItemRecSize) * size_t(first_line + line_count) > e.size) return kErrRangeOver;
 
   uint8_t* rec = base + size_t(record) * e.size;
   uint8_t* buf = static_cast<uint8_t*>(buffer);
@@ -591,9 +592,9 @@ int RdWrChkRec(int file, int record, int first_line, int line_count, void* buffe
 
 int GetPLUCode(int record, uint8_t code[9]) {
   uint8_t* base = FileAddr(F_PLU);
-  if (base == nullptr) return -69;
+  if (base == nullptr) return kErrWrongFile;
   const file_entry& e = paxFileTab[F_PLU];
-  if (record < 0 || record >= e.used) return -51;
+  if (record < 0 || record >= e.used) return kErrRangeOver;
   std::shared_lock lock(g_pluLock);
   std::memcpy(code, base + size_t(record) * e.size, 9);
   return 0;
@@ -610,10 +611,10 @@ int IsPLURep(int file) {
 
 int ResetPluChange() {
   uint8_t* inx = FileAddr(F_PLU_INX);
-  if (inx == nullptr || FileAddr(F_PLU) == nullptr) return -69;
+  if (inx == nullptr || FileAddr(F_PLU) == nullptr) return kErrWrongFile;
   uint8_t rec[128];
   const uint16_t size = paxFileTab[F_PLU].size;
-  if (size > sizeof rec) return -51;
+  if (size > sizeof rec) return kErrRangeOver;
   int result = 0;
   const uint16_t n = paxFileTab[F_PLU_INX].used;
   for (uint16_t i = 0; i < n; ++i) {
@@ -678,7 +679,7 @@ int LoadPluMemory() {
   CreatePluMemory(records, size);
   for (int f : {int(F_PLU_INX), int(F_PLU_MLVL), int(F_PLU_STK), 114, 157, 193, 226, 259}) paxFileTab[f].used = 0;
   SetPgmU16(sysvar::kPluFreeHead, 0xFFFF);
-  return -202;
+  return kErrFileNotFound;
 }
 
 int LoadExtendMemory() {
@@ -695,5 +696,5 @@ int LoadExtendMemory() {
   ConsolePrintf("%s missing or damaged: the handheld data starts empty\n\r", kExtendFile);
   SetAsideBadFile(kExtendFile);
   CreateExtendMemory();
-  return -202;
+  return kErrFileNotFound;
 }

@@ -185,10 +185,6 @@ class PluWriteRun {
   PluWriteRun& operator=(const PluWriteRun&) = delete;
 };
 
-// Write-through failures: -202 the file cannot be opened, -34 short write.
-inline constexpr int kErrFileOpen = -202;
-inline constexpr int kErrFileWrite = -34;
-
 // Little-endian and offset helpers on the programmed-data block.
 uint16_t GetPgmU16(uint32_t offset);
 void SetPgmU16(uint32_t offset, uint16_t v);

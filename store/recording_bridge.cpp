@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/input_rings.h"
 #include "store/func_key.h"
 #include "store/func_key_opts.h"
@@ -236,7 +237,7 @@ int RecordingBridge::GetNumInput(const char* title, char* result, size_t size, c
     return true;
   };
   auto answer = Prompt("num " + OneLine(title), take, "cancel", echo != 0);
-  if (!answer) return -302;
+  if (!answer) return kErrCancelled;
   CopyOut(result, size, *answer);
   return 0;
 }
@@ -245,7 +246,7 @@ int RecordingBridge::GetStrInput(const char* title, const char*, char* result, s
                               uint8_t, uint8_t) {
   auto take = [&](const std::string& a) { return a.size() < size && (length <= 0 || int(a.size()) <= length); };
   auto answer = Prompt("str " + OneLine(title), take, "cancel", mode == kStrInputSecret);
-  if (!answer) return -302;
+  if (!answer) return kErrCancelled;
   CopyOut(result, size, *answer);
   return 0;
 }
@@ -255,7 +256,7 @@ int RecordingBridge::GetItemList(uint16_t kind, uint16_t, uint16_t count, uint16
     return AllDigits(a) && a.size() <= 5 && (count == 0 || std::stoi(a) <= int(count));
   };
   auto answer = Prompt("list " + std::to_string(kind), take);
-  return answer ? std::stoi(*answer) : -302;
+  return answer ? std::stoi(*answer) : kErrCancelled;
 }
 
 int RecordingBridge::DspPopupMenu(uint16_t count, const char* title, const char* const* entries, uint8_t, uint8_t,
@@ -282,7 +283,7 @@ int RecordingBridge::GetAlphaText(remote_global* ctx, char* text, size_t size, i
   int result = 0;
   for (int n = 1;; ++n) {
     auto answer = Prompt("alpha " + (multi ? "[" + std::to_string(n) + "] " : std::string()) + title, take);
-    if (!answer) return multi ? -302 : result;
+    if (!answer) return multi ? kErrCancelled : result;
     if (answer->empty() || ctx->ubAlphaPreset != 0) {
       CopyOut(text, size, *answer);
       return result;
@@ -299,7 +300,7 @@ int RecordingBridge::GetAlphaText(remote_global* ctx, char* text, size_t size, i
 int RecordingBridge::GetDeposit(int32_t amounts[3]) {
   std::vector<long> v;
   auto answer = Prompt("deposit", [&](const std::string& a) { return Numbers(a, 3, &v); });
-  if (!answer) return -302;
+  if (!answer) return kErrCancelled;
   for (int i = 0; i < 3; ++i) amounts[i] = int32_t(v[size_t(i)]);
   return 0;
 }
@@ -307,7 +308,7 @@ int RecordingBridge::GetDeposit(int32_t amounts[3]) {
 int RecordingBridge::GetChkTransRange() {
   std::vector<long> v;
   auto answer = Prompt("range", [&](const std::string& a) { return Numbers(a, 3, &v) && (v[2] == 0 || v[2] == 1); });
-  if (!answer) return -302;
+  if (!answer) return kErrCancelled;
   swRangeCombo = int16_t(v[0]);
   swRangeCombo2 = int16_t(v[1]);
   swRangeCombo3 = int16_t(v[2]);
@@ -332,7 +333,7 @@ int RecordingBridge::ShowDeliveryList() {
 
 int RecordingBridge::EditDelivery(remote_global*, uint8_t account[5], const char* preset) {
   auto answer = Prompt("account " + OneLine(preset), [](const std::string& a) { return AllDigits(a) && a.size() <= 10; });
-  if (!answer) return -302;
+  if (!answer) return kErrCancelled;
   // Ten packed-BCD digits, right-aligned.
   const std::string digits = std::string(10 - answer->size(), '0') + *answer;
   for (int i = 0; i < 5; ++i) account[i] = uint8_t(((digits[2 * i] - '0') << 4) | (digits[2 * i + 1] - '0'));
@@ -341,7 +342,7 @@ int RecordingBridge::EditDelivery(remote_global*, uint8_t account[5], const char
 
 int RecordingBridge::ShowDelivery(remote_global*) {
   auto answer = Prompt("delivery", [](const std::string& a) { return a == "yes" || a == "no"; });
-  return answer && *answer == "yes" ? 0 : -187;
+  return answer && *answer == "yes" ? 0 : kErrNotOpen;
 }
 
 int RecordingBridge::ReadFingerprint(int) {
@@ -362,7 +363,7 @@ void RecordingBridge::TimeInOut(remote_global* ctx) {
     tmio_open_ = false;
   };
   Emit("timeio");
-  const int rc = service.init ? service.init() : -302;
+  const int rc = service.init ? service.init() : kErrCancelled;
   if (rc < 0) {
     close();
     ubMacroStop = 0;
@@ -386,7 +387,7 @@ void RecordingBridge::TimeInOut(remote_global* ctx) {
     if (!answer) break;
     if (*answer == "ok") {
       if (!valid) {
-        ::DispErr(ctx, -195);
+        ::DispErr(ctx, kErrNothingSelected);
         continue;
       }
       if (service.save) service.save(ctx, choice);
@@ -476,7 +477,7 @@ int RecordingBridge::OpenTableInfo(key_event* ev, int) {
     return ok && v[0] >= 1 && v[0] <= 1002 && (v.size() == 1 || (v[1] >= -32768 && v[1] <= 32767));
   };
   auto answer = Prompt("tables", take);
-  if (!answer) return -302;
+  if (!answer) return kErrCancelled;
   if (table) {
     key_event chosen{};
     ChooseTable(int(v[0]), int(v[1]), &chosen);
@@ -530,7 +531,7 @@ int RecordingBridge::GetRegSelect(uint8_t ticked[32]) {
     }
     return !chosen.empty();
   };
-  if (!Prompt("regsel", take)) return -302;
+  if (!Prompt("regsel", take)) return kErrCancelled;
   for (int t : chosen)
     if (t >= 1) ticked[t - 1] = 1;
   return 0;
@@ -554,12 +555,12 @@ int RecordingBridge::CreateProgress(unsigned long kind, uint8_t*) {
 
 int RecordingBridge::ShowLastOrder() {
   auto answer = Prompt("lastorder", [](const std::string& a) { return a == "taken" || a == "closed"; });
-  return answer && *answer == "taken" ? 0 : -23;
+  return answer && *answer == "taken" ? 0 : kErrGeneral;
 }
 
 int RecordingBridge::Search_Plu_Desc(uint8_t plu[9]) {
   auto answer = Prompt("plusearch", PluDigits);
-  if (!answer) return -302;
+  if (!answer) return kErrCancelled;
   PluCode(*answer, plu);
   return 0;
 }
@@ -573,7 +574,7 @@ int RecordingBridge::GetSideGrpPluCode(uint8_t plu[9]) {
 
 int RecordingBridge::ResetMemAlloc() {
   auto answer = Prompt("memalloc", [](const std::string& a) { return a == "yes" || a == "no"; });
-  return answer && *answer == "yes" ? 0 : -302;
+  return answer && *answer == "yes" ? 0 : kErrCancelled;
 }
 
 // ---- Recording ----
@@ -686,7 +687,7 @@ void RecordingBridge::ChangePage(int page) {
   if (page == 0) {
     if (ctx->swEmpNo == 0) {
       char text[kErrTextLen + 1];
-      ErrorText(ctx, -85, text, sizeof text);
+      ErrorText(ctx, kErrSignOnRequired, text, sizeof text);
       ::DspNotification(ctx, text);
     }
     EnterRegPage(ctx, idle);

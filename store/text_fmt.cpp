@@ -29,7 +29,7 @@ std::string Bounded(const char* s, size_t max) { return std::string(s, strnlen(s
 // Reads record r into a buffer of exactly one record of the size the file
 // should have; a file table that says otherwise is not trusted.
 int ReadRec(int file, int r, void* buf, size_t size) {
-  if (paxFileTab == nullptr || paxFileTab[file].size != size) return -69;
+  if (paxFileTab == nullptr || paxFileTab[file].size != size) return kErrWrongFile;
   return GetFileRec(file, uint16_t(r), 1, buf);
 }
 

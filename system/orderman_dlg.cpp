@@ -22,6 +22,7 @@
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/func_key.h"
 #include "store/options.h"
 #include "store/record_files.h"
@@ -32,8 +33,6 @@
 
 namespace {
 
-constexpr int kErrBufferFull = -5;
-constexpr int kErrRangeOver = -51;
 constexpr int kNameLen = 12;       // PLU status group name
 constexpr int kSideNameLen = 20;   // side group name, PLU descriptor
 constexpr int kSideLinks = 5;      // side-group links of one PLU
@@ -755,7 +754,7 @@ void OrdermanDlg::OrdermanPluStart_clicked() {
   OrdNumberToCode(std::strtoull(digits, nullptr, 10), c.aubStartPlu);
   int position = 0, record = 0;
   const int rc = BinSrh(c.aubStartPlu, &position, &record);
-  if (rc < 0 && rc != -37) {
+  if (rc < 0 && rc != kErrNoData) {
     ShowError(rc);
     return;
   }

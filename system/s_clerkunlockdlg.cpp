@@ -14,6 +14,7 @@
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/employee_rec.h"
+#include "store/errors.h"
 #include "store/input_rings.h"
 #include "store/record_files.h"
 #include "store/reg_num.h"
@@ -104,7 +105,7 @@ void S_ClerkUnlockDlg::S_ClerkNo_Yes_button_clicked() {
     accept();
     return;
   }
-  DispErr(GetECRpxgp(), rc < 0 ? rc : -57);
+  DispErr(GetECRpxgp(), rc < 0 ? rc : kErrSystem);
 }
 
 void S_ClerkUnlockDlg::S_ClerkNo_No_button_clicked() {

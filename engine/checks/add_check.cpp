@@ -18,6 +18,7 @@
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/employee_rec.h"
+#include "store/errors.h"
 #include "store/func_key.h"
 #include "store/key_event.h"
 #include "store/options.h"
@@ -26,7 +27,6 @@
 
 namespace {
 
-constexpr int kErrShown = -999, kListClosed = -1;
 constexpr int kListNext = 88888, kListPrev = 99999;  // list answers: next and previous page
 constexpr int kListLineLen = 60;                     // a line of MakeChkMenu
 constexpr int kFcAddCheck = 13, kFcRecall1 = 197, kFcStore1 = 214, kFcTable1 = 219;
@@ -88,14 +88,14 @@ void Heading(remote_global* ctx) {
 // The add-check employee may combine the check: 0, or -62.
 int Authority(remote_global* ctx, const check_head* h) {
   cashier_rec emp{};
-  if (ctx->swAddcEmpNo <= 0 || GetFileRec(F_CASHIER, uint16_t(ctx->swAddcEmpNo - 1), 1, &emp) != 1) return -62;
+  if (ctx->swAddcEmpNo <= 0 || GetFileRec(F_CASHIER, uint16_t(ctx->swAddcEmpNo - 1), 1, &emp) != 1) return kErrWrongEmployee;
   const int level = (emp.ubAuthLevel >> 4) * 10 + (emp.ubAuthLevel & 0x0F);
   uint8_t auth[kAuthRecSize] = {};
-  if (level == 0 || GetFileRec(F_AUTH_OPT, uint16_t(level - 1), 1, auth) != 1) return -62;
+  if (level == 0 || GetFileRec(F_AUTH_OPT, uint16_t(level - 1), 1, auth) != 1) return kErrWrongEmployee;
   const uint8_t perm = auth[kAuthPermBase + 2];
   if (perm & kCombineAny) return 0;
   if ((perm & kCombineOwn) && h->uwEmployee == uint16_t(ctx->swAddcEmpNo)) return 0;
-  return -62;
+  return kErrWrongEmployee;
 }
 
 // A check number that is not on its master yet: created for the add-check
@@ -106,7 +106,7 @@ int CreateCheck(remote_global* ctx, int track, const uint8_t number[5]) {
   std::memset(ctx->pubPbal, 0, kCheckHeadSize);
   std::memcpy(h->aubNumber, number, 5);
   h->uwEmployee = uint16_t(ctx->swAddcEmpNo);
-  if (int rc = MngCheck(ctx, file, code, kChkOpCreate, ctx->pubPbal); rc != 0) return rc < 0 ? rc : -73;
+  if (int rc = MngCheck(ctx, file, code, kChkOpCreate, ctx->pubPbal); rc != 0) return rc < 0 ? rc : kErrCheckTracking;
   ClockRead(&h->xOpened);
   h->uwEmployee = uint16_t(ctx->swAddcEmpNo);
   int rc = MngCheck(ctx, file, code, kChkOpStore, ctx->pubPbal);
@@ -114,7 +114,7 @@ int CreateCheck(remote_global* ctx, int track, const uint8_t number[5]) {
   if (rc < 0) return ReleaseCheckWith(ctx, track, number, rc);
   std::memcpy(ctx->aubCheckNo, number, 5);
   char text[64] = {};
-  ErrorText(ctx, -167, text, sizeof text);
+  ErrorText(ctx, kErrNewCheckOpened, text, sizeof text);
   DspMessageBox(ctx, Disp(kTxtNotification).c_str(), text, 0);
   return 0;
 }
@@ -128,8 +128,8 @@ int OpenForAdding(remote_global* ctx, int track, const uint8_t number[5]) {
   h->uwEmployee = uint16_t(ctx->swAddcEmpNo);
   const int rc = MngCheck(ctx, F_CHK_TBL1 + track, kFcRecall1 + track, kChkOpOpen, ctx->pubPbal);
   if (rc >= 0) return 0;
-  if (rc == -47) return rc;
-  if (rc != -36) return -73;
+  if (rc == kErrOffLine) return rc;
+  if (rc != kErrNoCheckNumber) return kErrCheckTracking;
   if (int e = CreateCheck(ctx, track, number); e < 0) return e;
   return 1;
 }
@@ -146,7 +146,7 @@ int TablePage(remote_global* ctx, int track, int32_t table, int start, uint8_t* 
   h->uwSlipLine = uint16_t(start);
   h->uwEmployee = uint16_t(ctx->swAddcEmpNo);
   if (int rc = MngCheck(ctx, F_CHK_TBL1 + track, kFcRecall1 + track, kChkOpList, req); rc < 0)
-    return rc == -47 ? rc : 0;
+    return rc == kErrOffLine ? rc : 0;
   return std::min<int>(h->ubCount, kChkListMaxEntries);
 }
 
@@ -158,7 +158,7 @@ int ChooseTableCheck(remote_global* ctx, int track, int code, int32_t table, uin
   int start = 0;
   int count = TablePage(ctx, track, table, start, req);
   if (count < 0) return count;
-  if (count == 0) return -37;
+  if (count == 0) return kErrNoData;
   char heading[64];
   std::snprintf(heading, sizeof heading, "TABLE#(%d) CHECK# GUEST#     SERVER  TIME   BALANCE", track + 1);
   for (;;) {
@@ -166,7 +166,7 @@ int ChooseTableCheck(remote_global* ctx, int track, int code, int32_t table, uin
     char lines[kChkListMaxEntries * kListLineLen] = {};
     int n = 0;
     MakeChkMenu(req, 2, track, numbers, &n, lines, code);
-    if (n == 0) return -37;
+    if (n == 0) return kErrNoData;
     if (n == 1 && start == 0 && count == 1) {
       std::memcpy(number, numbers, 5);
       return 0;
@@ -188,7 +188,7 @@ int ChooseTableCheck(remote_global* ctx, int track, int code, int32_t table, uin
       start += step;
       count = next;
     } else if (TablePage(ctx, track, table, start, req) <= 0) {
-      return -37;
+      return kErrNoData;
     }
   }
 }
@@ -197,10 +197,10 @@ int ChooseTableCheck(remote_global* ctx, int track, int code, int32_t table, uin
 int ListRoom(const remote_global* ctx, const uint8_t number[5], int track) {
   bool room = false;
   for (const auto& slot : ctx->axCombChk) {
-    if (std::memcmp(slot.aubNo, number, 5) == 0 && slot.ubTrack == track) return -15;
+    if (std::memcmp(slot.aubNo, number, 5) == 0 && slot.ubTrack == track) return kErrDuplicate;
     room = room || IsZero(slot.aubNo, 5);
   }
-  return room ? 0 : -5;
+  return room ? 0 : kErrBufferFull;
 }
 
 }  // namespace
@@ -215,7 +215,7 @@ int GetAddcIdx(remote_global* ctx, const uint8_t number[5], int track) {
     slot.ubFailed = 0;
     return i;
   }
-  return -5;
+  return kErrBufferFull;
 }
 
 int MakeAddcDspMsg(remote_global* ctx, char* line, const check_head* head, int32_t* balance) {
@@ -232,7 +232,7 @@ int MakeAddcDspMsg(remote_global* ctx, char* line, const check_head* head, int32
   int32_t amounts[kTaxCount + 1] = {};
   if (int rc = GetTaxAmt(ctx, &sale, amounts, 0); rc < 0) return rc;
   const int64_t total = int64_t(sale.slTotal) + amounts[kTaxCount];
-  if (total > INT32_MAX || total < INT32_MIN) return -51;
+  if (total > INT32_MAX || total < INT32_MIN) return kErrRangeOver;
   *balance = int32_t(total);
 
   char text[48];
@@ -267,11 +267,11 @@ int AddcKey(remote_global* ctx, key_event* ev) {
   // Key filter: ADD CHECK starts the adding, then RECALL and TABLE keys add
   // checks and a STORE key ends it once one was added.
   if (ctx->ubState == ST_ADDCHK) {
-    if (!(recall || table || (store && added))) return -67;
+    if (!(recall || table || (store && added))) return kErrWrongSequence;
   } else if (!(code == kFcAddCheck || (store && added))) {
-    return -67;
+    return kErrWrongSequence;
   }
-  if (ctx->ubAddcFlags & kAddcTip) return -67;
+  if (ctx->ubAddcFlags & kAddcTip) return kErrWrongSequence;
 
   // The track and the keyed table or check number.
   const int track = table ? code - kFcTable1 : recall ? code - kFcRecall1 : store ? code - kFcStore1 : 0;
@@ -280,9 +280,9 @@ int AddcKey(remote_global* ctx, key_event* ev) {
   if (table) {
     uint8_t sizes[2] = {};
     if (int rc = ChkInput(ev, sizes, &table_no, 0); rc < 0) return rc;
-    if (sizes[1] != 0 || sizes[0] < 1 || sizes[0] > 4 || ev->acDigits[0] == '0' || table_no <= 0) return -4;
+    if (sizes[1] != 0 || sizes[0] < 1 || sizes[0] > 4 || ev->acDigits[0] == '0' || table_no <= 0) return kErrBadValue;
   } else if (recall || store) {
-    if (std::strlen(ev->acDigits) > 10 || MakeCheckAU(ev->acDigits, number) < 0 || IsZero(number, 5)) return -89;
+    if (std::strlen(ev->acDigits) > 10 || MakeCheckAU(ev->acDigits, number) < 0 || IsZero(number, 5)) return kErrWrongValue;
   }
 
   // ADD CHECK opens the adding for the signed-on employee.
@@ -305,9 +305,9 @@ int AddcKey(remote_global* ctx, key_event* ev) {
   // The track must be held on some register, and the adding employee set.
   if (OptBcdValue(smode::kCheckRegister[track]) == 0) {
     if (!added) ctx->ubState = ctx->ubPreState = ST_READY;
-    return -90;
+    return kErrSystemOption;
   }
-  if (!(ctx->ubAddcFlags & kAddcEmpSet)) return -85;
+  if (!(ctx->ubAddcFlags & kAddcEmpSet)) return kErrSignOnRequired;
 
   // What was paid on the checks added so far stays with the list.
   const int32_t paid_before = added ? Head(ctx)->slPrepaid : 0;
@@ -324,7 +324,7 @@ int AddcKey(remote_global* ctx, key_event* ev) {
   if (int rc = ListRoom(ctx, number, track); rc < 0) return rc;
   // The handheld context's hold is this terminal's too: its check is neither opened nor released.
   const remote_global* ord = GetORDpxgp();
-  if (ord && ord != ctx && ord->ubChkOpen1 && std::memcmp(ord->aubCheckNo, number, 5) == 0) return -74;
+  if (ord && ord != ctx && ord->ubChkOpen1 && std::memcmp(ord->aubCheckNo, number, 5) == 0) return kErrUsing;
   const int opened = OpenForAdding(ctx, track, number);
   if (opened < 0) return opened;
   const bool created = opened == 1;
@@ -399,7 +399,7 @@ int RegFuncAddc(remote_global* ctx, key_event* ev) {
   }
   // A refused check leaves the checks listed so far as they are: the error
   // is shown here, so that the dispatcher's reset does not give them back.
-  if (rc >= 0 || rc == kErrShown || ctx->ubState != ST_ADDCHK) return rc;
+  if (rc >= 0 || rc == kErrSilent || ctx->ubState != ST_ADDCHK) return rc;
   if (rc != kListClosed) DispRegErr(ctx, rc);
-  return kErrShown;
+  return kErrSilent;
 }

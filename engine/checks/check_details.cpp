@@ -30,6 +30,7 @@
 #include "store/context.h"
 #include "store/default_texts.h"
 #include "store/employee_rec.h"
+#include "store/errors.h"
 #include "store/func_key.h"
 #include "store/func_key_opts.h"
 #include "store/itemz.h"
@@ -44,10 +45,6 @@ namespace {
 
 constexpr int kFcTable1 = 219, kFcRecallChk1 = 197, kFcAlpha = 250;
 constexpr int kSubCodeNoTitle = -123;  // GUEST # replayed by the engine: no redraw
-
-constexpr int kErrBadValue = -4, kErrDuplicate = -15, kErrNotFound = -36, kErrNoManual = -39,
-              kErrOffLine = -47, kErrRange = -51, kErrUsing = -74, kErrAuthority = -83,
-              kErrEmployee = -91, kErrTableNo = -92, kErrSameTrack = -132, kErrFull = -5;
 
 
 // Permissions of the authority level (permission byte 2).
@@ -110,7 +107,7 @@ int ChangeCheckTable(remote_global* ctx, key_event* ev, const uint8_t table[2]) 
   // The permission is tested before the master is asked: the table query
   // writes the new table into the stored check when the table is free, so a
   // change refused after it would leave the stored check changed.
-  if (HasTable(ctx) && !Permission2(ctx, kPermTableTransfer)) return kErrTableNo;
+  if (HasTable(ctx) && !Permission2(ctx, kPermTableTransfer)) return kErrBadTableNumber;
   const bool changed = std::memcmp(head->aubTable, table, 2) != 0;
   if (changed && !RecallOption(track, fk::recall::kMultiple)) {
     uint8_t req[kCheckHeadSize];
@@ -121,7 +118,7 @@ int ChangeCheckTable(remote_global* ctx, key_event* ev, const uint8_t table[2]) 
     const int rc = MngCheck(ctx, F_CHK_TBL1 + track, kFcRecallChk1 + track, kChkOpTable, req);
     if (rc == kErrDuplicate || rc == kErrUsing) return kErrDuplicate;
     // -36: no other check has the table; -5: no check without a table was met.
-    if (rc < 0 && rc != kErrNotFound && rc != kErrFull) return rc;
+    if (rc < 0 && rc != kErrNoCheckNumber && rc != kErrBufferFull) return rc;
   }
   std::memcpy(head->aubTable, table, 2);
   std::memcpy(ctx->aubTableNo, table, 2);
@@ -148,8 +145,8 @@ int RecallTableCheck(remote_global* ctx, key_event* ev, const uint8_t table[2]) 
   const uint32_t number = uint32_t(BcdByte(table[0]) * 100 + BcdByte(table[1]));
   const int rc = GetMCheck(ctx, 2, F_CHK_TBL1 + track, ev->swCode, number);
   // Refused by the access rule: released, nothing loaded.
-  if (rc == kErrUsing || rc == kErrOffLine || rc == kErrAuthority || rc == kErrEmployee) return rc;
-  if (rc == -1) return 0;  // the list was closed
+  if (rc == kErrUsing || rc == kErrOffLine || rc == kErrInvalidAuthority || rc == kErrBadEmployee) return rc;
+  if (rc == kListClosed) return 0;
   if (rc < 0) {
     if (int t = NormTable(ctx, ev); t < 0) return t;
     ctx->ubState = ctx->ubPreState = ST_START;
@@ -162,7 +159,7 @@ int RecallTableCheck(remote_global* ctx, key_event* ev, const uint8_t table[2]) 
       const int released = ReleaseCheck(ctx, track);
       if (from_ready) DropRefusedCheck(ctx);
       if (released < 0) return released;
-      return exclusive ? kErrEmployee : kErrAuthority;
+      return exclusive ? kErrBadEmployee : kErrInvalidAuthority;
     }
     ctx->ubChkOpen1 = ctx->ubChkOpen2 = 1;
     ctx->ubRecallMark = 1;
@@ -202,7 +199,7 @@ int AlphaEntry(remote_global* ctx, char* text, size_t size) {
   const int before = SaleLineCount(ctx);
   const int rc = GetAlphaText(ctx, text, size, kAlphaLen);
   // Closing a multiple-line entry answers -302; the lines it registered stay.
-  return rc == -302 && SaleLineCount(ctx) > before ? 0 : rc;
+  return rc == kErrCancelled && SaleLineCount(ctx) > before ? 0 : rc;
 }
 
 // Presets menu loop of the ALPHA TEXT key.
@@ -216,7 +213,7 @@ int AlphaWithPresets(remote_global* ctx, key_event* ev, const func_key& options)
       const std::string preset = DispText(kTxtAlphaFirst + choice - 1, kAlphaLen);
       rc = RegFuncAlphaSub(ctx, preset.c_str(), multi ? 1 : 0, 0);
     } else {
-      if (FkOn(options, fk::alpha::kNoManual)) return kErrNoManual;
+      if (FkOn(options, fk::alpha::kNoManual)) return kErrNoManualEntry;
       int preset = 0;
       // Closing the number question goes back to the menu.
       if (FkOn(options, fk::alpha::kScreenEdit) && (preset = AskPresetNumber()) < 0) continue;
@@ -287,7 +284,7 @@ const char* GetDeliveryDesc(int n) {
 int ChkFuncTable(remote_global* ctx, key_event* ev) {
   uint8_t table[2];
   if (int rc = TableDigits(ev, table); rc < 0) return rc;
-  if (ctx->ubChkOpen1 && GetChkIdx(ev->swCode) != ctx->ubCheckTrack) return kErrSameTrack;
+  if (ctx->ubChkOpen1 && GetChkIdx(ev->swCode) != ctx->ubCheckTrack) return kErrSameTrackRequired;
   if (ctx->ubChkOpen1 && !ctx->ubChkOpen2) return NormTable(ctx, ev);
   if (ctx->ubChkOpen1) return ChangeCheckTable(ctx, ev, table);
   return RecallTableCheck(ctx, ev, table);
@@ -308,7 +305,7 @@ int ChkFuncGuest(remote_global* ctx, key_event* ev) {
   int32_t value = 0;
   if (int rc = ChkInput(ev, sizes, &value, 0); rc < 0) return rc;
   if (sizes[1] != 0 || (ev->ubFlags & kKeyEvDecimalPoint) || std::strchr(ev->acDigits, '.')) return kErrBadValue;
-  if (value < 1 || value > 9999) return kErrRange;
+  if (value < 1 || value > 9999) return kErrRangeOver;
   ctx->uwGuests = uint16_t(value);
   // The open check's header follows, so that its title shows the count.
   if (ctx->ubChkOpen2) OpenHead(ctx)->uwGuests = uint16_t(value);
@@ -323,7 +320,7 @@ int RegFuncAlpha(remote_global* ctx, key_event* ev) {
   if (IsOrdContext(ctx)) return RegFuncAlphaSub(ctx, ev->acDigits, 0, 2);
   const func_key options = ReadFuncKey(kFcAlpha);
   if (FkOn(options, fk::alpha::kPresets)) return AlphaWithPresets(ctx, ev, options);
-  if (FkOn(options, fk::alpha::kNoManual)) return kErrNoManual;
+  if (FkOn(options, fk::alpha::kNoManual)) return kErrNoManualEntry;
   char text[kWidth + 1];
   return AlphaEntry(ctx, text, sizeof text);
 }
@@ -392,7 +389,7 @@ int UpDeliveryItem(const uint8_t code[9]) {
   const int kept = std::min<int>(xDelivery.uwPluCnt, kDeliveryPlus);
   for (int i = 0; i < kept; ++i)
     if (std::memcmp(xDelivery.aubPlu[i], code, 9) == 0) return 0;
-  if (kept >= kDeliveryPlus) return kErrFull;
+  if (kept >= kDeliveryPlus) return kErrBufferFull;
   std::memcpy(xDelivery.aubPlu[kept], code, 9);
   xDelivery.uwPluCnt = uint16_t(kept + 1);
   return 0;
@@ -517,7 +514,7 @@ int IsThereOpenCheck(remote_global* ctx, int employee) {
     h->uwSlipLine = 0;
     const int rc = MngCheck(ctx, F_CHK_TBL1 + track, kFcRecallChk1 + track, kChkOpList, req);
     if (rc > 0) return 1;
-    if (rc < 0 && rc != kErrNotFound && failed == 0) failed = rc;
+    if (rc < 0 && rc != kErrNoCheckNumber && failed == 0) failed = rc;
   }
   return failed;
 }

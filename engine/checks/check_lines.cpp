@@ -23,6 +23,7 @@
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/employee_rec.h"
+#include "store/errors.h"
 #include "store/func_key.h"
 #include "store/func_key_opts.h"
 #include "store/itemz.h"
@@ -234,9 +235,9 @@ int AdjustPercent(remote_global* ctx, int first, int end, int delta, uint8_t kit
 int PushItemize(remote_global* ctx, int count, int position, int check_limit, uint8_t kitchen_delta,
                 int kitchen_offset) {
   itemz_tbl* t = ctx->pxItemzTbl;
-  if (t == nullptr || t->items == nullptr || count < 0 || position < 0 || position > t->count) return -5;
-  if (SoftChecks() && check_limit && count + t->count >= LinesPerCheck()) return -5;
-  if (t->count + count > std::min<int>(t->capacity, kMaxTransLines)) return -5;
+  if (t == nullptr || t->items == nullptr || count < 0 || position < 0 || position > t->count) return kErrBufferFull;
+  if (SoftChecks() && check_limit && count + t->count >= LinesPerCheck()) return kErrBufferFull;
+  if (t->count + count > std::min<int>(t->capacity, kMaxTransLines)) return kErrBufferFull;
   // The lines move with their references, also without tracking files.
   AdjustPercent(ctx, position, t->count, count, kitchen_delta, kitchen_offset);
   MoveLines(ctx, position, count);
@@ -275,7 +276,7 @@ int InsertItem(remote_global* ctx, const itemz_rec* line) {
 
 int ReplaceItem(remote_global* ctx, int position, const itemz_rec* line) {
   itemz_tbl* t = ctx->pxItemzTbl;
-  if (t == nullptr || t->items == nullptr || position < 0 || position > t->count) return -5;
+  if (t == nullptr || t->items == nullptr || position < 0 || position > t->count) return kErrBufferFull;
   const bool hard = !SoftChecks();
   if (hard)
     if (int rc = PushItemize(ctx, 1, position, 0, 0, 0); rc < 0) return rc;
@@ -431,14 +432,14 @@ void SavePrevMnm(remote_global* ctx, int, check_head* head) {
     std::memcpy(ctx->pubVxAuxOld + size_t(ctx->uwVxOldCnt) * kItemzAuxSize, t->aux, size_t(lines) * kItemzAuxSize);
     ctx->uwVxOldCnt = uint16_t(ctx->uwVxOldCnt + lines);
   } else {
-    DispRegErr(ctx, -177);
+    DispRegErr(ctx, kErrMixAndMatch);
   }
   t->count = count;
 }
 
 int RecallItemize(remote_global* ctx, uint8_t* check, int mode) {
   itemz_tbl* t = ctx->pxItemzTbl;
-  if (check == nullptr || t == nullptr || t->items == nullptr) return -5;
+  if (check == nullptr || t == nullptr || t->items == nullptr) return kErrBufferFull;
   check_head* h = Head(check);
   const bool clerk = ctx->ubClkChkOpen;
   const bool keep = mode == 2 || SoftChecks();
@@ -450,9 +451,9 @@ int RecallItemize(remote_global* ctx, uint8_t* check, int mode) {
   if (!IsOrdContext(ctx)) {
     const remote_global* ord = GetORDpxgp();
     const bool numbered = std::any_of(h->aubNumber, h->aubNumber + 5, [](uint8_t b) { return b != 0; });
-    if (numbered && ord->ubChkOpen1 && std::memcmp(ord->aubCheckNo, h->aubNumber, 5) == 0) return -74;
+    if (numbered && ord->ubChkOpen1 && std::memcmp(ord->aubCheckNo, h->aubNumber, 5) == 0) return kErrUsing;
   }
-  if (keep && (n > kMaxTransLines || old + n > room)) return -5;
+  if (keep && (n > kMaxTransLines || old + n > room)) return kErrBufferFull;
 
   // A marked recall takes the check's destination, price level and kitchen period.
   if (ctx->ubRecallMark) {
@@ -631,7 +632,7 @@ void CheckHdUpdate(remote_global* ctx, check_head* head, int keep) {
 int CheckLineUpdate(remote_global* ctx, check_head* head, int limit) {
   PutLinesInOrder(ctx);
   const itemz_tbl* t = ctx->pxItemzTbl;
-  if (head == nullptr || t == nullptr || t->items == nullptr) return -5;
+  if (head == nullptr || t == nullptr || t->items == nullptr) return kErrBufferFull;
   const int count = t->count;
   int separator = -1;
   for (int i = count - 1; i >= 0; --i)
@@ -642,7 +643,7 @@ int CheckLineUpdate(remote_global* ctx, check_head* head, int limit) {
   const int lines = count - (separator >= 0 ? 1 : 0);
   // A check is stored whole or not at all: lines beyond the limit are never
   // dropped, the caller refuses the store.
-  if (lines > std::min(limit, kMaxTransLines)) return -5;
+  if (lines > std::min(limit, kMaxTransLines)) return kErrBufferFull;
   uint8_t* out = reinterpret_cast<uint8_t*>(head);
   int copied = 0;
   for (int i = 0; i < count; ++i) {
@@ -704,12 +705,12 @@ int CheckPrep(remote_global* ctx, key_event* ev) {
     return MakeChkTax(ctx, current, 0, ev);
   }
   if (IsStore(code)) return CheckOpen(ctx) ? MakeChkTax(ctx, current, 0, ev) : 0;
-  if (ctx->aubAuth[kAuthPermBase + 0] & 0x20) return -106;
+  if (ctx->aubAuth[kAuthPermBase + 0] & 0x20) return kErrTenderingNotAllowed;
   if (ctx->ubClkChkOpen && !CheckOpen(ctx)) return ctx->pubClk ? MakeChkTax(ctx, Head(ctx->pubClk), 1, ev) : 0;
   if (!CheckOpen(ctx) || current == nullptr) return 0;
   const bool any = ctx->aubAuth[kAuthPermBase + 1] & 0x02;
   const bool own = ctx->aubAuth[kAuthPermBase + 0] & 0x80;
-  if (!any && own && current->uwEmployee != 0 && current->uwEmployee != uint16_t(ctx->swEmpNo)) return -62;
+  if (!any && own && current->uwEmployee != 0 && current->uwEmployee != uint16_t(ctx->swEmpNo)) return kErrWrongEmployee;
   return MakeChkTax(ctx, current, 0, ev);
 }
 

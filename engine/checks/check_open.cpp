@@ -24,6 +24,7 @@
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/employee_rec.h"
+#include "store/errors.h"
 #include "store/floor_plan.h"
 #include "store/func_key.h"
 #include "store/func_key_opts.h"
@@ -102,7 +103,7 @@ int AccessRule(remote_global* ctx, int track, const check_head* h) {
   const bool exclusive = FkOn(RecallKey(track), fk::recall::kExclusive);
   if (!exclusive && (ctx->aubAuth[kPermAnyCheck] & 0x02)) return 0;
   if (h->uwEmployee == uint16_t(ctx->swEmpNo)) return 0;
-  return ReleaseCheckWith(ctx, track, h->aubNumber, exclusive ? -91 : -83);
+  return ReleaseCheckWith(ctx, track, h->aubNumber, exclusive ? kErrBadEmployee : kErrInvalidAuthority);
 }
 
 itemz_rec PbalLine(int32_t amount) {
@@ -150,7 +151,7 @@ int LoadCheck(remote_global* ctx, int track, bool list, bool title, int code) {
     const int rc = list && n > 0 ? ReplaceItem(ctx, n - 1, &line) : InsertItem(ctx, &line);
     if (rc < 0) {
       ctx->slPrevBal = balance;
-      return ReleaseCheckWith(ctx, track, number, list ? -5 : rc);
+      return ReleaseCheckWith(ctx, track, number, list ? kErrBufferFull : rc);
     }
   }
   ctx->ulKpOrderNo = h->ulKpOrder;
@@ -170,10 +171,10 @@ int PrevBalance(remote_global* ctx, key_event* ev) {
   uint8_t sizes[2] = {};
   int32_t amount = 0;
   if (int rc = ChkInput(ev, sizes, &amount, 0); rc < 0) return rc;
-  if ((ev->ubFlags & kKeyEvDecimalPoint) || std::strchr(ev->acDigits, '.')) return -4;
-  if (ev->acDigits[0] == '\0') return -89;
+  if ((ev->ubFlags & kKeyEvDecimalPoint) || std::strchr(ev->acDigits, '.')) return kErrBadValue;
+  if (ev->acDigits[0] == '\0') return kErrWrongValue;
   const int64_t balance = int64_t(ctx->slPrevBal) + amount;
-  if (balance > kSaleAmountLimit || balance < -kSaleAmountLimit) return -51;
+  if (balance > kSaleAmountLimit || balance < -kSaleAmountLimit) return kErrRangeOver;
   const itemz_rec line = PbalLine(amount);
   if (int rc = InsertItem(ctx, &line); rc < 0) return rc;
   ctx->slPrevBal = int32_t(balance);
@@ -193,24 +194,24 @@ struct KeyedNumber {
 // Recall of a stored check by number or, under automatic check management
 // without digits, of the lowest-numbered one.
 int RecallCheck(remote_global* ctx, key_event* ev, int track, const KeyedNumber& k, bool auto_mgmt) {
-  if (ctx->ubChkOpen1) return -73;
-  if (ev->swCode >= kCodeNew1 && ev->swCode < kCodeNew1 + 4) return -179;
+  if (ctx->ubChkOpen1) return kErrCheckTracking;
+  if (ev->swCode >= kCodeNew1 && ev->swCode < kCodeNew1 + 4) return kErrCheckOpenedNoData;
   uint8_t* buf = ctx->pubPbal;
   std::memset(buf, 0, kCheckHeadSize);
   check_head* h = Head(buf);
   if (k.digits == 0 && auto_mgmt) {
     h->aubNumber[0] = kChkMarkNext;
   } else {
-    if (k.digits > 10 || IsZero(k.number, 5)) return -73;
-    if (k.length != 0 && k.digits != k.length) return -88;
-    if (HeldByOrders(ctx, k.number)) return -74;
+    if (k.digits > 10 || IsZero(k.number, 5)) return kErrCheckTracking;
+    if (k.length != 0 && k.digits != k.length) return kErrBadStatus;
+    if (HeldByOrders(ctx, k.number)) return kErrUsing;
     std::memcpy(h->aubNumber, k.number, 5);
   }
   h->uwEmployee = uint16_t(ctx->swEmpNo);
   if (int rc = Op(ctx, track, kChkOpOpen, buf); rc < 0) return rc;
   // The lowest check may be the one the handheld context works on: its hold
   // is this terminal's too, so it is left held, not released.
-  if (HeldByOrders(ctx, h->aubNumber)) return -74;
+  if (HeldByOrders(ctx, h->aubNumber)) return kErrUsing;
   if (int rc = AccessRule(ctx, track, h); rc < 0) return rc;
   if (int rc = LoadCheck(ctx, track, false, true, ev->swCode); rc < 0) return rc;
   return h->uwLines;
@@ -224,16 +225,16 @@ int TakeNewCheck(remote_global* ctx, key_event* ev, int track) {
   const bool recall_key = ev->swCode >= kCodeRecall1 && ev->swCode < kCodeRecall1 + 4;
   if (recall_key && FkOn(ReadFuncKey(ev->swCode), fk::recall::kDisableNew)) {
     Discard(ctx, track, number);
-    return -79;
+    return kErrThisKeyNotAllowed;
   }
   if (FkOn(ReadFuncKey(kCodeNoSale), fk::nosale::kNonAddFirst) && !NonAddEntered(ctx)) {
     Discard(ctx, track, number);
-    return -42;
+    return kErrNonAddNumberRequired;
   }
   // A check too small for the sale is not left behind in the store.
   if (SoftChecks() && SaleLines(ctx) > LinesPerCheck()) {
     Discard(ctx, track, number);
-    return -5;
+    return kErrBufferFull;
   }
   const bool table_map = ev->swSubCode == kSubCodeTableMap;
   // The balance line goes in first: its refusal leaves the sale list as it was.
@@ -272,15 +273,15 @@ int TakeNewCheck(remote_global* ctx, key_event* ev, int track) {
 
 // An existing number keyed on a key that opens by number: recall it.
 int OpenExisting(remote_global* ctx, key_event* ev, int track) {
-  if (ev->swCode >= kCodeNew1 && ev->swCode < kCodeNew1 + 4) return -179;
-  if (ev->swSubCode == kSubCodeTableMap) return -15;
+  if (ev->swCode >= kCodeNew1 && ev->swCode < kCodeNew1 + 4) return kErrCheckOpenedNoData;
+  if (ev->swSubCode == kSubCodeTableMap) return kErrDuplicate;
   check_head* h = Head(ctx->pubPbal);
-  if (int rc = Op(ctx, track, kChkOpOpen, ctx->pubPbal); rc < 0) return rc == -47 ? rc : -73;
+  if (int rc = Op(ctx, track, kChkOpOpen, ctx->pubPbal); rc < 0) return rc == kErrOffLine ? rc : kErrCheckTracking;
   if (int rc = AccessRule(ctx, track, h); rc < 0) return rc;
   const bool own_table = !IsZero(ctx->aubTableNo, 2);
   if (!FkOn(RecallKey(track), fk::recall::kMultiple) && own_table && !IsZero(h->aubTable, 2) &&
       std::memcmp(h->aubTable, ctx->aubTableNo, 2) != 0)
-    return ReleaseCheckWith(ctx, track, h->aubNumber, -92);
+    return ReleaseCheckWith(ctx, track, h->aubNumber, kErrBadTableNumber);
   if (int rc = LoadCheck(ctx, track, false, true, ev->swCode); rc < 0) return rc;
   if (OptTime(track::kWaitingTimeForOrder, track::kWaitingTimeRange) != 0) ClockRead(&h->xOpened);
   const int64_t deposits = int64_t(h->aslDeposit[0]) + h->aslDeposit[1] + h->aslDeposit[2];
@@ -297,10 +298,10 @@ int OpenExisting(remote_global* ctx, key_event* ev, int track) {
 }
 
 int OpenByNumber(remote_global* ctx, key_event* ev, int track, const KeyedNumber& k, bool automatic) {
-  if (k.digits > 10) return -89;
-  if (k.length != 0 && !automatic && k.digits != k.length) return -89;
-  if (!automatic && IsZero(k.number, 5)) return -89;
-  if (ctx->ubChkOpen1) return -73;
+  if (k.digits > 10) return kErrWrongValue;
+  if (k.length != 0 && !automatic && k.digits != k.length) return kErrWrongValue;
+  if (!automatic && IsZero(k.number, 5)) return kErrWrongValue;
+  if (ctx->ubChkOpen1) return kErrCheckTracking;
   uint8_t* buf = ctx->pubPbal;
   std::memset(buf, 0, kCheckHeadSize);
   check_head* h = Head(buf);
@@ -311,11 +312,11 @@ int OpenByNumber(remote_global* ctx, key_event* ev, int track, const KeyedNumber
   }
   std::memcpy(h->aubTable, ctx->aubTableNo, 2);
   h->uwEmployee = uint16_t(ctx->swEmpNo);
-  if (!automatic && HeldByOrders(ctx, k.number)) return -74;
+  if (!automatic && HeldByOrders(ctx, k.number)) return kErrUsing;
   const int rc = Op(ctx, track, kChkOpCreate, buf);
   if (rc == 0) return TakeNewCheck(ctx, ev, track);
-  if (rc == -15) return OpenExisting(ctx, ev, track);
-  return rc < 0 ? rc : -73;
+  if (rc == kErrDuplicate) return OpenExisting(ctx, ev, track);
+  return rc < 0 ? rc : kErrCheckTracking;
 }
 
 int CheckKey(remote_global* ctx, key_event* ev) {
@@ -323,13 +324,13 @@ int CheckKey(remote_global* ctx, key_event* ev) {
   const bool check_key = (code >= kCodeRecall1 && code < kCodeRecall1 + 4) ||
                          (code >= kCodeNew1 && code < kCodeNew1 + 4) ||
                          (code >= kCodeStore1 && code < kCodeStore1 + 4);
-  if (!check_key) return -90;
+  if (!check_key) return kErrSystemOption;
   const int track = GetChkIdx(code);
-  if (!IsZero(ctx->aubTableNo, 2) && track != ctx->ubCheckTrack) return -132;
+  if (!IsZero(ctx->aubTableNo, 2) && track != ctx->ubCheckTrack) return kErrSameTrackRequired;
   ctx->ubCheckTrack = uint8_t(track);
   if (OptBcdValue(smode::kCheckRegister[track]) == 0) {
     HintNoCheckMaster(code, track);
-    return -90;
+    return kErrSystemOption;
   }
 
   KeyedNumber k;
@@ -351,7 +352,7 @@ int CheckKey(remote_global* ctx, key_event* ev) {
     recall = true;
   }
   if (auto_mgmt) {
-    if (ctx->ubState >= ST_START) return -23;
+    if (ctx->ubState >= ST_START) return kErrGeneral;
     recall = true;
   }
   if (recall) return RecallCheck(ctx, ev, track, k, auto_mgmt);
@@ -447,7 +448,7 @@ void ListHeading(int kind, int track, int code, char* out) {
 
 // The chosen check of a list.
 int ChooseEntry(remote_global* ctx, int kind, int track, uint32_t arg, const uint8_t number[5], int code) {
-  if (HeldByOrders(ctx, number)) return -74;
+  if (HeldByOrders(ctx, number)) return kErrUsing;
   if (kind == 3) {
     uint8_t req[kCheckHeadSize] = {};
     std::memcpy(Head(req)->aubNumber, number, 5);
@@ -468,7 +469,7 @@ int ChooseEntry(remote_global* ctx, int kind, int track, uint32_t arg, const uin
     if (int rc = AccessRule(ctx, track, h); rc < 0) {
       if (table_key) return rc;
       DispRegErr(ctx, rc);
-      return -1;
+      return kListClosed;
     }
   }
   if (kind == 1) {
@@ -507,7 +508,7 @@ int ReleaseCheckWith(remote_global* ctx, int track, const uint8_t number[5], int
 }
 
 int ChkFuncPbal(remote_global* ctx, key_event* ev) {
-  if (ctx->ubChkOpen2) return -67;
+  if (ctx->ubChkOpen2) return kErrWrongSequence;
   uint32_t halo = 0;
   if (int rc = ChkFuncStatus(ctx, ev->swCode, &halo, 2); rc < 0) return rc;
   ctx->ubSeatState &= uint8_t(~kSeatRequired);
@@ -516,21 +517,21 @@ int ChkFuncPbal(remote_global* ctx, key_event* ev) {
 }
 
 int ChkFuncListChk(remote_global* ctx, key_event* ev) {
-  if (FkOn(ReadFuncKey(ev->swCode), fk::kManagerRequired) && !IsManager(ctx, IsOrdContext(ctx) ? 0 : 1)) return -32;
+  if (FkOn(ReadFuncKey(ev->swCode), fk::kManagerRequired) && !IsManager(ctx, IsOrdContext(ctx) ? 0 : 1)) return kErrManagerRequired;
   const int track = GetChkIdx(ev->swCode);
   const int rc = GetMCheck(ctx, 0, F_CHK_TBL1 + track, ev->swCode, 0);
-  if (rc == -1) return 0;
+  if (rc == kListClosed) return 0;
   ctx->ubCheckTrack = uint8_t(track);
   return rc;
 }
 
 int GetMCheck(remote_global* ctx, int kind, int file, int code, uint32_t arg) {
-  if (file < F_CHK_TBL1 || file >= F_CHK_TBL1 + 4) return -51;
+  if (file < F_CHK_TBL1 || file >= F_CHK_TBL1 + 4) return kErrRangeOver;
   const int track = file - F_CHK_TBL1;
   uint8_t* buf = ctx->pubPbal;
   int start = 0;
   int count = RequestPage(ctx, kind, track, arg, start, buf);
-  if (count <= 0) return -37;
+  if (count <= 0) return kErrNoData;
 
   uint8_t numbers[kPage * 5] = {};
   char lines[kPage * kListLine] = {};
@@ -552,7 +553,7 @@ int GetMCheck(remote_global* ctx, int kind, int file, int code, uint32_t arg) {
   for (;;) {
     if (count <= 0) {
       // The page went away under the list (another terminal): step back.
-      if (++idle > limit) return -37;
+      if (++idle > limit) return kErrNoData;
       if (start >= kPage) start -= kPage;
       count = RequestPage(ctx, kind, track, arg, start, buf);
       if (count > 0) count = take_page();
@@ -565,7 +566,7 @@ int GetMCheck(remote_global* ctx, int kind, int file, int code, uint32_t arg) {
     const int answer = IsOrdContext(ctx) ? -1 : ShowListCheck(heading, shown);
     if (answer < 0) {
       ctx->ubState = ctx->ubPreState = ST_READY;
-      return -1;
+      return kListClosed;
     }
     if (answer >= 1 && answer <= count) {
       uint8_t number[5];
@@ -634,11 +635,11 @@ namespace {
 // The check state of a table record from the answer of an exists query
 // (rc and the header it left in req).
 int TableStatus(int rc, const uint8_t* req, uint8_t* table_rec, check_head* head, int employee) {
-  if (rc < 0 && rc != -15 && rc != -74) return rc;
+  if (rc < 0 && rc != kErrDuplicate && rc != kErrUsing) return rc;
   const check_head* h = reinterpret_cast<const check_head*>(req);
   // Held here the query answers -15 or -74; a master elsewhere answers the
   // query itself, with the not-in-file mark when there is no such check.
-  const bool found = rc == -15 || rc == -74 || (rc >= 0 && h->aubTable[0] != kChkNotInFile);
+  const bool found = rc == kErrDuplicate || rc == kErrUsing || (rc >= 0 && h->aubTable[0] != kChkNotInFile);
   if (head) std::memcpy(head, req, kCheckHeadSize);
   int state = 0;
   if (table_rec) {
@@ -659,7 +660,7 @@ int TableStatus(int rc, const uint8_t* req, uint8_t* table_rec, check_head* head
     state = found ? 1 : 0;
   }
   const int owner = found ? h->uwEmployee : 0;
-  if (employee != 0 && employee != owner) return -301;
+  if (employee != 0 && employee != owner) return kErrNotOwner;
   return state;
 }
 
@@ -667,7 +668,7 @@ int TableStatus(int rc, const uint8_t* req, uint8_t* table_rec, check_head* head
 
 int GetCheckStatus(remote_global* ctx, const uint8_t number[5], int track, uint8_t* table_rec, check_head* head,
                    int employee) {
-  if (track < 1 || track > 4) return -51;
+  if (track < 1 || track > 4) return kErrRangeOver;
   uint8_t req[kCheckHeadSize] = {};
   std::memcpy(Head(req)->aubNumber, number, 5);
   const int rc = MngCheck(ctx, F_CHK_TBL1 + track - 1, kCodeRecall1 + track - 1, kChkOpExists, req);
@@ -676,7 +677,7 @@ int GetCheckStatus(remote_global* ctx, const uint8_t number[5], int track, uint8
 
 int PrepareTableKey(remote_global* ctx, int floor, int slot, key_event* key) {
   table_mng t{};
-  if (ReadTableMng(floor, slot, &t) < 0 || !InUse(t) || IsPicture(t) || t.track < 1 || t.track > 4) return -51;
+  if (ReadTableMng(floor, slot, &t) < 0 || !InUse(t) || IsPicture(t) || t.track < 1 || t.track > 4) return kErrRangeOver;
   ctx->ubTblMngFloor = uint8_t(floor);
   ctx->uwTblMngIdx = uint16_t(slot);
   ctx->ubTblMngOpen = 1;
@@ -687,8 +688,8 @@ int PrepareTableKey(remote_global* ctx, int floor, int slot, key_event* key) {
 }
 
 int GetDspMyChk(remote_global* ctx, int track, int floor, uint8_t* records, int employee, uint8_t* extra) {
-  if (track < 1 || track > 4) return -51;
-  if (floor < 0 || floor >= kFloors) return -51;
+  if (track < 1 || track > 4) return kErrRangeOver;
+  if (floor < 0 || floor >= kFloors) return kErrRangeOver;
   int result = 0;
   for (int slot = 0; slot < kFloorSlots; ++slot) {
     uint8_t* rec = records + size_t(slot) * kTableMngSize;
@@ -777,7 +778,7 @@ void MakeCheckNo(const uint8_t number[5], char* text) {
 int MakeCheckAU(const char* text, uint8_t number[5]) {
   const size_t len = strnlen(text, kEntryLen);
   for (size_t i = 0; i < len; ++i)
-    if (text[i] < '0' || text[i] > '9') return -4;
+    if (text[i] < '0' || text[i] > '9') return kErrBadValue;
   uint8_t out[5] = {};
   // The last ten digits, right-aligned; callers refuse longer entries by
   // their digit count.

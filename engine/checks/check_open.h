@@ -12,8 +12,10 @@ struct check_head;
 // items, 2 and 6 the checks of a table (arg: table number), 3 hand a check
 // to another employee (arg: list employee | new employee << 16), 4 the
 // employee's own checks. The table number of kinds 2 and 6 is binary
-// (0..9999). 0 when a check was chosen (and loaded), -1 when the list was
-// closed, -37 when there is no check to list, or an error.
+// (0..9999). 0 when a check was chosen (and loaded), kListClosed when the
+// list was closed (or the chosen check was refused and its error shown),
+// -37 when there is no check to list, or an error.
+inline constexpr int kListClosed = -1;
 int GetMCheck(remote_global* ctx, int kind, int file, int code, uint32_t arg);
 // Turns the entries of one list answer into 60-character lines (appended at
 // lines + 60 * count) and their numbers (5 bytes each at numbers + 5 * count).

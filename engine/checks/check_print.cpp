@@ -31,6 +31,7 @@
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/func_key.h"
 #include "store/func_key_opts.h"
 #include "store/key_event.h"
@@ -47,7 +48,6 @@ constexpr int kWidth = 40;
 constexpr int kHeadWidth = 20;   // heading lines are printed double width
 constexpr int kBalanceWidth = 34;
 constexpr int kFcSlip = 20, kFcPrintCheck = 191, kFcGuestNo = 56, kFcRecallChk1 = 197, kFcTable1 = 219;
-constexpr int kErrTrackingError = -73, kErrSystemOption = -90;
 constexpr uint8_t kSlipReleaseCtl = 24;
 constexpr int kSlipPrinterType = 19;
 
@@ -372,7 +372,7 @@ void MarkTablePrinted(const remote_global* ctx) {
 int ChkFuncPrtChk(remote_global* ctx, key_event* ev) {
   const int code = ev->swCode;
   check_head* head = Head(ctx);
-  if (head == nullptr) return kErrTrackingError;
+  if (head == nullptr) return kErrCheckTracking;
 
   // After the sale: the check of the finished transaction once more.
   if (ctx->ubState == ST_READY && std::any_of(head->aubNumber, head->aubNumber + 5, [](uint8_t b) { return b; })) {
@@ -384,7 +384,7 @@ int ChkFuncPrtChk(remote_global* ctx, key_event* ev) {
     return rc;
   }
 
-  if (!CheckByKey(ctx) || !SoftChecks()) return kErrTrackingError;
+  if (!CheckByKey(ctx) || !SoftChecks()) return kErrCheckTracking;
   if (!Opt(track::kPrintGuestCheck)) return 0;
   const func_key key = ReadKey(code);
   const uint8_t printer = FkRaw(key, fk::slip::kPrinter);

@@ -30,6 +30,7 @@
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/func_key.h"
 #include "store/func_key_opts.h"
 #include "store/itemz.h"
@@ -209,7 +210,7 @@ int AppendSplitLines(remote_global* ctx, const split_lines& side) {
   // A recalled check's lines end in a separator when nothing followed them.
   if (t->count > 0 && Line(ctx, t->count - 1)->ubType == ITM_LINE) --t->count;
   const int base = t->count;
-  if (base + int(side.lines.size()) > std::min<int>(LinesPerCheck(), t->capacity)) return -5;
+  if (base + int(side.lines.size()) > std::min<int>(LinesPerCheck(), t->capacity)) return kErrBufferFull;
   if (base == 0) {
     std::memset(TransTaxBlk(ctx), 0, sizeof(tax_blk));
     std::memset(PendingTaxable(ctx), 0, sizeof(tax_able));
@@ -270,15 +271,15 @@ int AskSplitNumber(remote_global* ctx, char* number, size_t size) {
   for (;;) {
     char text[2] = "0";
     char entry[kEntryLen + 1] = {};
-    if (GetNumInput(title, entry, sizeof entry, text, 0, 0, kEntryLen, 0, 0, 0, 0) < 0) return -302;
+    if (GetNumInput(title, entry, sizeof entry, text, 0, 0, kEntryLen, 0, 0, 0, 0) < 0) return kErrCancelled;
     uint8_t bcd[5] = {};
     const bool zero = std::all_of(entry, entry + std::strlen(entry), [](char c) { return c == '0'; });
     if (std::strlen(entry) == 0 || std::strlen(entry) > 10 || zero || MakeCheckAU(entry, bcd) < 0) {
-      DispRegErr(ctx, -89);
+      DispRegErr(ctx, kErrWrongValue);
       continue;
     }
     if (std::memcmp(bcd, ctx->aubCheckNo, 5) == 0) {
-      DispRegErr(ctx, -15);
+      DispRegErr(ctx, kErrDuplicate);
       continue;
     }
     std::snprintf(number, size, "%s", entry);
@@ -337,7 +338,7 @@ int UpdateCheck(remote_global* ctx, check_head* head, int store_after_print, int
   auto fill = [&]() {
     CheckHdUpdate(ctx, head, clerk_int);
     const int rc = CheckLineUpdate(ctx, head, line_limit);
-    return rc == -5 && lines_kept ? -5 : 0;
+    return rc == kErrBufferFull && lines_kept ? kErrBufferFull : 0;
   };
   if (!store_after_print) {
     if (int rc = fill(); rc < 0) return rc;
@@ -419,11 +420,11 @@ int SplitService(remote_global* ctx, key_event* ev, int track, const char* numbe
 }  // namespace
 
 int FuncServ(remote_global* ctx, int hard, key_event* ev, int clerk_int) {
-  if (ctx->ubCondState & kCondRequired) return -13;
+  if (ctx->ubCondState & kCondRequired) return kErrCondimentRequired;
   const int code = ev->swCode;
   const bool store_key = IsStoreKey(code);
   uint8_t* buf = clerk_int ? ctx->pubClk : ctx->pubPbal;
-  if (buf == nullptr) return -73;
+  if (buf == nullptr) return kErrCheckTracking;
   auto* head = reinterpret_cast<check_head*>(buf);
   const int track = clerk_int ? 0 : store_key ? code - kFcStoreChk1 : ctx->ubCheckTrack;
   const func_key key = store_key ? ReadFuncKey(code) : func_key{};
@@ -440,15 +441,15 @@ int FuncServ(remote_global* ctx, int hard, key_event* ev, int clerk_int) {
     uint32_t key_halo = 0;
     BcdChg(UL, key.aubAmount, sizeof key.aubAmount, &key_halo, sizeof key_halo);
     const bool over = (system_halo > 0 && balance > system_halo) || (key_halo != 0 && balance > int64_t(key_halo));
-    if (over && !IsManager(ctx, 1)) return -32;
+    if (over && !IsManager(ctx, 1)) return kErrManagerRequired;
   }
   // A check holds only whole sales: a sale larger than a check is refused
   // before anything is posted or stored.
-  if (lines_kept && LinesToStore(ctx) > LinesPerCheck()) return -5;
+  if (lines_kept && LinesToStore(ctx) > LinesPerCheck()) return kErrBufferFull;
   char split_no[kEntryLen + 1] = {};
   if (split) {
     const file_entry& f = paxFileTab[F_CHK_TBL1 + track];
-    if (f.used >= f.max) return -5;
+    if (f.used >= f.max) return kErrBufferFull;
     if (screen != 0 || IsOrdContext(ctx))
       std::snprintf(split_no, sizeof split_no, "%.*s", kEntryLen, ev->acDigits);
     else if (int rc = AskSplitNumber(ctx, split_no, sizeof split_no); rc < 0)
@@ -477,16 +478,16 @@ int FuncServ(remote_global* ctx, int hard, key_event* ev, int clerk_int) {
         SetupHint(code, "no guest check is open: open one with %s or %s first",
                   SetupKeyName(kFcNewChk1 + track).c_str(), SetupKeyName(kFcRecallChk1 + track).c_str());
       }
-      return -73;
+      return kErrCheckTracking;
     }
-    if (FkOn(key, fk::storechk::kManagerForNegative) && ctx->slPrevBal < 0 && !IsManager(ctx, 1)) return -32;
-    if (FkOn(key, fk::storechk::kNonAddCompulsory) && !(ctx->xTransOpt.ubFlags & kTransOptNonAdd)) return -42;
+    if (FkOn(key, fk::storechk::kManagerForNegative) && ctx->slPrevBal < 0 && !IsManager(ctx, 1)) return kErrManagerRequired;
+    if (FkOn(key, fk::storechk::kNonAddCompulsory) && !(ctx->xTransOpt.ubFlags & kTransOptNonAdd)) return kErrNonAddNumberRequired;
     if (make) {
       std::memset(buf, 0, kCheckHeadSize);
       head->aubNumber[0] = kChkMarkNext;
       head->uwEmployee = uint16_t(ctx->swEmpNo);
       if (int rc = MngCheck(ctx, F_CHK_TBL1 + track, kFcRecallChk1 + track, kChkOpCreate, buf); rc != 0)
-        return rc < 0 ? rc : -73;
+        return rc < 0 ? rc : kErrCheckTracking;
       created = true;
       RTCRead(&head->xOpened);
       std::memcpy(ctx->aubCheckNo, head->aubNumber, sizeof ctx->aubCheckNo);
@@ -495,7 +496,7 @@ int FuncServ(remote_global* ctx, int hard, key_event* ev, int clerk_int) {
       ctx->ubChkOpen1 = ctx->ubChkOpen2 = 1;
     }
   } else if (!ctx->ubClkChkOpen) {
-    return -178;
+    return kErrClerkInterrupt;
   }
 
   PrevBalCounters counters(ctx);
@@ -508,7 +509,7 @@ int FuncServ(remote_global* ctx, int hard, key_event* ev, int clerk_int) {
     if (LineCount(ctx) > 0 && Line(ctx, 0)->ubType == ITM_PBAL)
       AdCntl2(ctx, 1, reinterpret_cast<const itm_func*>(Line(ctx, 0))->slAmount, kCntlPrevBalFin, kCntlFin,
               kCntlPrevBalEmp, kCntlEmp, 0);
-    if (int rc = ServeThroughTender(ctx, ev); rc < 0 && rc != -10) {
+    if (int rc = ServeThroughTender(ctx, ev); rc < 0 && rc != kErrCashInDrawerExceeded) {
       counters.Restore();
       return rc;
     }
@@ -520,7 +521,7 @@ int FuncServ(remote_global* ctx, int hard, key_event* ev, int clerk_int) {
   if (!clerk_int && !split) AdCntl2(ctx, 1, ctx->slPrevBal, kCntlPrevBalFin, kCntlFin, kCntlPrevBalEmp, kCntlEmp, 0);
   const date_time opened = head->xOpened;
   if (!clerk_int) head->slExempt = ctx->aubTaxExempt[0];
-  if (int rc = ServeThroughTender(ctx, ev); rc < 0 && rc != -10) {
+  if (int rc = ServeThroughTender(ctx, ev); rc < 0 && rc != kErrCashInDrawerExceeded) {
     counters.Restore();
     drop_created();
     return rc;
@@ -545,7 +546,7 @@ int FuncServ(remote_global* ctx, int hard, key_event* ev, int clerk_int) {
 
 int ChkFuncServ(remote_global* ctx, key_event* ev) {
   if (ctx->ubState == ST_READY) return 0;
-  if (!IsOrdContext(ctx) && ev->acDigits[0] != '\0') return -67;
+  if (!IsOrdContext(ctx) && ev->acDigits[0] != '\0') return kErrWrongSequence;
   uint32_t halo = 0;
   if (int rc = ChkFuncStatus(ctx, ev->swCode, &halo, 2); rc < 0) return rc;
   if (ctx->ubMnmDispOff) ctx->ubDispOffKey = 1;
@@ -611,11 +612,11 @@ int ClkIntServ(remote_global* ctx, key_event* ev) {
 }
 
 int ChkFuncHold(remote_global* ctx, key_event*) {
-  if (FkOn(ReadFuncKey(kFcHold), fk::kManagerRequired) && !IsManager(ctx, 1)) return -32;
+  if (FkOn(ReadFuncKey(kFcHold), fk::kManagerRequired) && !IsManager(ctx, 1)) return kErrManagerRequired;
   const int count = LineCount(ctx);
   int focus = GetItemzFromFocus(ctx);
   if (focus < 0) focus = 0;
-  if (focus >= count || !IsPluLine(Line(ctx, focus))) return -70;
+  if (focus >= count || !IsPluLine(Line(ctx, focus))) return kErrWrongItemizer;
   const bool release = Held(Line(ctx, focus));
   // The main item and its condiments up to the next main item.
   int end = GetNextMainItem(ctx, focus + 1, count - 1, 0, 0, 0, 1);
@@ -633,7 +634,7 @@ int ChkFuncHold(remote_global* ctx, key_event*) {
 }
 
 int ChkFuncFire(remote_global* ctx, key_event*) {
-  if (FkOn(ReadFuncKey(kFcPrintHold), fk::kManagerRequired) && !IsManager(ctx, 1)) return -32;
+  if (FkOn(ReadFuncKey(kFcPrintHold), fk::kManagerRequired) && !IsManager(ctx, 1)) return kErrManagerRequired;
   int kitchen = 0;
   for (int i = 0; i < LineCount(ctx); ++i) {
     itemz_rec* r = Line(ctx, i);
@@ -649,7 +650,7 @@ int ChkFuncFire(remote_global* ctx, key_event*) {
 }
 
 int ChkFuncParkOrder(remote_global* ctx) {
-  if (!CheckByKey(ctx)) return -187;
+  if (!CheckByKey(ctx)) return kErrNotOpen;
   for (int i = 0; i < LineCount(ctx); ++i) {
     itemz_rec* r = Line(ctx, i);
     if (!IsPluLine(r) || CorrOrVoid(r)) continue;
@@ -661,7 +662,7 @@ int ChkFuncParkOrder(remote_global* ctx) {
 }
 
 int ChkFuncServeOrder(remote_global* ctx) {
-  if (!CheckByKey(ctx)) return -187;
+  if (!CheckByKey(ctx)) return kErrNotOpen;
   int kitchen = 0;
   for (int i = 0; i < LineCount(ctx); ++i) {
     itemz_rec* r = Line(ctx, i);

@@ -22,6 +22,7 @@
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/employee_rec.h"
+#include "store/errors.h"
 #include "store/func_key.h"
 #include "store/key_event.h"
 #include "store/options.h"
@@ -41,8 +42,6 @@ constexpr int kSlipChecks = 100;      // checks a transfer slip lists
 constexpr int kSlipPrinters = 5;
 constexpr int kLineW = 40;
 constexpr uint8_t kSplitByLine = 0xB0;  // key event flags: the line index is in the sub-code
-constexpr int kErrNoData = -37, kErrItemizer = -70, kErrDecimal = -99, kErrNotAllowed = -119,
-              kErrEatIn = -16, kErrEmployee = -91, kErrFound = -15, kErrUsing = -74, kErrNotFound = -36;
 constexpr uint8_t kPermTransfer = 0x04;  // "7.  TRANSFER OF GUEST CHECKS", permission byte 1
 
 bool IsPluLine(const itemz_rec* r) { return r->ubType == ITM_PLU || r->ubType == ITM_PLU2; }
@@ -126,7 +125,7 @@ int MoveAllChecks(remote_global* ctx, int file, int code, int from, int to, std:
     req.uwPrintedLines = kChkListMaxEntries;
     req.uwSlipLine = 0;
     const int rc = MngCheck(ctx, file, code, kChkOpList, reinterpret_cast<uint8_t*>(&req));
-    if (rc == kErrNotFound) return 0;
+    if (rc == kErrNoCheckNumber) return 0;
     if (rc < 0) return rc;
     const auto* answer = reinterpret_cast<const uint8_t*>(&req);
     const int entries = std::min<int>({rc, answer[0], kChkListMaxEntries});
@@ -353,7 +352,7 @@ int SelectItem4SplChk(remote_global* ctx, key_event* ev) {
     std::memcpy(entry.acDigits, ev->acDigits + 9, sizeof ev->acDigits - 9);
     entry.acDigits[sizeof entry.acDigits - 1] = '\0';
   } else if (Opt(gen::kUseGraphicSplitCheck)) {
-    if (Opt(gen::kEnforceEatInBeforeTender) && ctx->xTransOpt.ubDestination == 0) return kErrEatIn;
+    if (Opt(gen::kEnforceEatInBeforeTender) && ctx->xTransOpt.ubDestination == 0) return kErrEatInTakeOut;
     long count = 0;
     for (const char* p = ev->acDigits; *p >= '0' && *p <= '9' && count < 100000; ++p) count = count * 10 + (*p - '0');
     return GraphicSplit(ctx, int(count));
@@ -361,12 +360,12 @@ int SelectItem4SplChk(remote_global* ctx, key_event* ev) {
     line = GetItemzFromFocus(ctx);
     if (line < 0) return line;
   }
-  if (line >= t->count || !IsPluLine(ItemRec(t, line))) return kErrItemizer;
+  if (line >= t->count || !IsPluLine(ItemRec(t, line))) return kErrWrongItemizer;
 
   uint8_t sizes[2] = {};
   int32_t keyed = 0;
   if (int rc = ChkInput(&entry, sizes, &keyed, 0); rc < 0) return rc;
-  if (sizes[1] > 0 || (entry.ubFlags & kKeyEvDecimalPoint) || std::strchr(entry.acDigits, '.')) return kErrDecimal;
+  if (sizes[1] > 0 || (entry.ubFlags & kKeyEvDecimalPoint) || std::strchr(entry.acDigits, '.')) return kErrDecimalNotAllowed;
   const int32_t whole = std::abs(ItemRec(t, line)->slQty);
   if (keyed > 0 && int64_t(keyed) * 100 < whole) {
     // The line is divided first: it keeps the keyed quantity. Under the
@@ -392,7 +391,7 @@ int ChkFuncTrsChk(remote_global* ctx, key_event* ev) {
   const int code = ev->swCode;
   uint32_t preset = 0;
   if (int rc = ChkFuncStatus(ctx, code, &preset, 0); rc < 0) return rc;
-  if (!(ctx->aubAuth[kAuthPermBase + 1] & kPermTransfer)) return kErrNotAllowed;
+  if (!(ctx->aubAuth[kAuthPermBase + 1] & kPermTransfer)) return kErrTransferNotAllowed;
   char name[kFuncNameLen + 1];
   CopyName(name, sizeof name, code);
   DspNotification(ctx, name);
@@ -400,7 +399,7 @@ int ChkFuncTrsChk(remote_global* ctx, key_event* ev) {
   if (int rc = GetChkTransRange(); rc < 0) return rc;
   const int from = swRangeCombo + 1, to = swRangeCombo2 + 1;
   const int employees = paxFileTab[F_CASHIER].max;
-  if (from < 1 || from > employees || to < 1 || to > employees || from == to) return kErrEmployee;
+  if (from < 1 || from > employees || to < 1 || to > employees || from == to) return kErrBadEmployee;
   const int track = std::clamp(code - kCodeTrsChk1, 0, 3);
   const int file = F_CHK_TBL1 + track, recall = kCodeRecallChk1 + track;
 
@@ -411,7 +410,7 @@ int ChkFuncTrsChk(remote_global* ctx, key_event* ev) {
     // left the giving employee's numbers is.
     const std::vector<CheckNo> before = CheckNumbersOf(ctx, file, recall, from);
     const int rc = GetMCheck(ctx, 3, file, recall, uint32_t(from) | uint32_t(to) << 16);
-    if (rc == -1) return 0;  // the list was closed
+    if (rc == kListClosed) return 0;
     if (rc < 0) return rc;
     const std::vector<CheckNo> after = CheckNumbersOf(ctx, file, recall, from);
     for (const CheckNo& number : before) {
@@ -419,7 +418,7 @@ int ChkFuncTrsChk(remote_global* ctx, key_event* ev) {
       check_head probe{};
       std::memcpy(probe.aubNumber, number.data(), 5);
       const int found = MngCheck(ctx, file, recall, kChkOpExists, reinterpret_cast<uint8_t*>(&probe));
-      if (found == kErrFound || found == kErrUsing) moved.push_back({number, probe.slTotal});
+      if (found == kErrDuplicate || found == kErrUsing) moved.push_back({number, probe.slTotal});
     }
     ShowTransferred(ctx);
   } else {

@@ -11,6 +11,7 @@
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/employee_rec.h"
+#include "store/errors.h"
 #include "store/func_key.h"
 #include "store/func_key_opts.h"
 #include "store/mem_alloc.h"
@@ -22,8 +23,6 @@
 
 namespace {
 
-constexpr int kErrNotFound = -36, kErrDuplicate = -15, kErrUsing = -74, kErrFull = -5, kErrTracking = -73,
-              kErrOffLine = -47;
 constexpr uint64_t kMaxCheckNo = 9999999999ULL;
 constexpr int kDescChangeCheckMaster = 16;  // "CHANGE CHECK TRACKING MASTER REG?"
 
@@ -75,19 +74,19 @@ class CheckFile {
   int used() const { return e_.used; }
 
   int ReadHead(int slot, check_head* h) const {
-    return GetChkRec(file_, slot, 0, 0, h) < 0 ? kErrTracking : 0;
+    return GetChkRec(file_, slot, 0, 0, h) < 0 ? kErrCheckTracking : 0;
   }
   // Writes the header and lines first..first+n-1 of one slot, saving what it
   // overwrites so that a cut-short update is rolled back.
   int Put(int slot, int first, int n, const uint8_t* buf) {
     uint8_t* base = FileAddr(file_);
-    if (base == nullptr || slot < 0 || slot >= e_.max) return kErrTracking;
+    if (base == nullptr || slot < 0 || slot >= e_.max) return kErrCheckTracking;
     uint8_t* rec = base + size_t(slot) * e_.size;
     guard_.keep(rec, kCheckHeadSize);
     const size_t lines_end = kCheckHeadSize + size_t(kItemRecSize) * size_t(first + n);
     if (n > 0 && LinesKept(file_) && lines_end <= e_.size)
       guard_.keep(rec + kCheckHeadSize + size_t(kItemRecSize) * first, size_t(kItemRecSize) * n);
-    return PutChkRec(file_, slot, first, n, const_cast<uint8_t*>(buf)) < 0 ? kErrTracking : 0;
+    return PutChkRec(file_, slot, first, n, const_cast<uint8_t*>(buf)) < 0 ? kErrCheckTracking : 0;
   }
   int PutHead(int slot, const check_head& h) { return Put(slot, 0, 0, reinterpret_cast<const uint8_t*>(&h)); }
   void SetUsed(int n) {
@@ -117,13 +116,13 @@ int GetLeast(CheckFile& f, check_head& req, int reg, int* slot);
 // held by another terminal (copied only for exists), -36 not found with a
 // free slot, -5 not found and no room, -73.
 int GetChkNum(CheckFile& f, check_head& req, int reg, int op, int* slot) {
-  if (!Occupied(req)) return kErrTracking;
+  if (!Occupied(req)) return kErrCheckTracking;
   // Only open takes "the lowest check"; a delete or table change never does.
-  if (req.aubNumber[0] == kChkMarkNext) return op == kChkOpOpen ? GetLeast(f, req, reg, slot) : kErrTracking;
+  if (req.aubNumber[0] == kChkMarkNext) return op == kChkOpOpen ? GetLeast(f, req, reg, slot) : kErrCheckTracking;
   int free_slot = -1, seen = 0;
   for (int i = 0; i < f.max() && seen <= f.used(); ++i) {
     check_head h;
-    if (f.ReadHead(i, &h) < 0) return kErrTracking;
+    if (f.ReadHead(i, &h) < 0) return kErrCheckTracking;
     if (!Occupied(h)) {
       if (free_slot < 0) free_slot = i;
       continue;
@@ -140,11 +139,11 @@ int GetChkNum(CheckFile& f, check_head& req, int reg, int op, int* slot) {
   }
   if (free_slot >= 0) {
     *slot = free_slot;
-    return kErrNotFound;
+    return kErrNoCheckNumber;
   }
-  if (f.used() >= f.max()) return kErrFull;
+  if (f.used() >= f.max()) return kErrBufferFull;
   *slot = f.used();
-  return kErrNotFound;
+  return kErrNoCheckNumber;
 }
 
 // Find by table: as by number, comparing the table; an unused slot or a
@@ -153,7 +152,7 @@ int GetTblNum(CheckFile& f, check_head& req, int reg, int* slot) {
   int free_slot = -1, seen = 0;
   for (int i = 0; i < f.max() && seen <= f.used(); ++i) {
     check_head h;
-    if (f.ReadHead(i, &h) < 0) return kErrTracking;
+    if (f.ReadHead(i, &h) < 0) return kErrCheckTracking;
     const bool occupied = Occupied(h);
     if (occupied) ++seen;
     if (!occupied || (h.aubTable[0] == 0 && h.aubTable[1] == 0)) {
@@ -168,20 +167,20 @@ int GetTblNum(CheckFile& f, check_head& req, int reg, int* slot) {
     }
     return kErrUsing;
   }
-  if (free_slot < 0) return kErrFull;
+  if (free_slot < 0) return kErrBufferFull;
   *slot = free_slot;
-  return kErrNotFound;
+  return kErrNoCheckNumber;
 }
 
 // The lowest-numbered check not held by another terminal, taken for `reg`.
 int GetLeast(CheckFile& f, check_head& req, int reg, int* slot) {
-  if (f.used() == 0) return kErrNotFound;
+  if (f.used() == 0) return kErrNoCheckNumber;
   uint64_t lowest = kMaxCheckNo;
   int best = -1, seen = 0;
   check_head chosen{};
   for (int i = 0; i < f.max() && seen < f.used(); ++i) {
     check_head h;
-    if (f.ReadHead(i, &h) < 0) return kErrTracking;
+    if (f.ReadHead(i, &h) < 0) return kErrCheckTracking;
     if (!Occupied(h)) continue;
     ++seen;
     if (HoldOf(h) != 0 && HoldOf(h) != reg) continue;
@@ -192,10 +191,10 @@ int GetLeast(CheckFile& f, check_head& req, int reg, int* slot) {
       chosen = h;
     }
   }
-  if (best < 0) return kErrNotFound;
+  if (best < 0) return kErrNoCheckNumber;
   SetHold(chosen, reg);
   if (chosen.uwEmployee == 0) chosen.uwEmployee = req.uwEmployee;
-  if (f.PutHead(best, chosen) < 0) return kErrTracking;
+  if (f.PutHead(best, chosen) < 0) return kErrCheckTracking;
   *slot = best;
   req = chosen;
   return kErrDuplicate;
@@ -236,7 +235,7 @@ int GetAutoCheckNum(CheckFile& f, int code, int reg, check_head& req) {
     if (tries == 0) first_candidate = candidate;
     else if (candidate == first_candidate) {
       req = request;
-      return kErrFull;
+      return kErrBufferFull;
     }
     next = next + 1 > kMaxCheckNo ? 1 : next + 1;
     if (next < low) next = low;
@@ -248,16 +247,16 @@ int GetAutoCheckNum(CheckFile& f, int code, int reg, check_head& req) {
     SetCheckNo(req.aubNumber, candidate);
     int slot = -1;
     const int rc = GetChkNum(f, req, reg, kChkOpCreate, &slot);
-    if (rc == kErrTracking) return rc;
-    if (rc == kErrNotFound) {
+    if (rc == kErrCheckTracking) return rc;
+    if (rc == kErrNoCheckNumber) {
       SetHold(req, reg);
-      if (f.PutHead(slot, req) < 0) return kErrTracking;
+      if (f.PutHead(slot, req) < 0) return kErrCheckTracking;
       f.SetUsed(f.used() + 1);
       return 0;
     }
-    if (rc == kErrFull || next == start) {
+    if (rc == kErrBufferFull || next == start) {
       req = request;
-      return kErrFull;
+      return kErrBufferFull;
     }
   }
 }
@@ -266,9 +265,9 @@ int OpCreate(CheckFile& f, int code, int reg, check_head& req) {
   if (req.aubNumber[0] == kChkMarkNext) return GetAutoCheckNum(f, code, reg, req);
   int slot = -1;
   const int rc = GetChkNum(f, req, reg, kChkOpCreate, &slot);
-  if (rc != kErrNotFound) return rc;
+  if (rc != kErrNoCheckNumber) return rc;
   SetHold(req, reg);
-  if (f.PutHead(slot, req) < 0) return kErrTracking;
+  if (f.PutHead(slot, req) < 0) return kErrCheckTracking;
   f.SetUsed(f.used() + 1);
   return 0;
 }
@@ -284,17 +283,17 @@ int OpOpen(CheckFile& f, int reg, uint8_t* buf, int first, int count) {
   // A check held by another terminal stays its: no page of it is given out.
   if (rc != kErrDuplicate) return rc;
   check_head stored;
-  if (f.ReadHead(slot, &stored) < 0) return kErrTracking;
+  if (f.ReadHead(slot, &stored) < 0) return kErrCheckTracking;
   if (Training(stored) != training) {
     // The other training state's check goes back unheld.
     SetHold(stored, 0);
     f.PutHead(slot, stored);
-    return kErrTracking;
+    return kErrCheckTracking;
   }
   SetHold(stored, reg);
-  if (f.PutHead(slot, stored) < 0) return kErrTracking;
+  if (f.PutHead(slot, stored) < 0) return kErrCheckTracking;
   const int n = LinesKept(f.file()) ? LineSpan(first, count, stored.uwLines) : 0;
-  if (GetChkRec(f.file(), slot, first, n, buf) < 0) return kErrTracking;
+  if (GetChkRec(f.file(), slot, first, n, buf) < 0) return kErrCheckTracking;
   if (req.uwEmployee == 0) req.uwEmployee = employee;
   return n;
 }
@@ -302,37 +301,37 @@ int OpOpen(CheckFile& f, int reg, uint8_t* buf, int first, int count) {
 int OpStore(CheckFile& f, int reg, uint8_t* buf, int first, int count) {
   check_head& req = Head(buf);
   // Stores and exists requests of no caller carry the automatic marker.
-  if (req.aubNumber[0] == kChkMarkNext) return kErrTracking;
+  if (req.aubNumber[0] == kChkMarkNext) return kErrCheckTracking;
   // A check is stored whole or not at all.
-  if (LinesKept(f.file()) && req.uwLines > LinesPerCheck()) return kErrFull;
+  if (LinesKept(f.file()) && req.uwLines > LinesPerCheck()) return kErrBufferFull;
   check_head probe = req;
   int slot = -1;
   const int rc = GetChkNum(f, probe, reg, kChkOpStore, &slot);
-  if (rc == kErrTracking || rc == kErrFull) return rc;
+  if (rc == kErrCheckTracking || rc == kErrBufferFull) return rc;
   check_head stored;
-  if (f.ReadHead(slot, &stored) < 0) return kErrTracking;
+  if (f.ReadHead(slot, &stored) < 0) return kErrCheckTracking;
   const uint8_t marker = req.aubTable[0];
   const bool release = marker == kChkReleaseEmployee || marker == kChkRelease;
   if (release) {
-    if (rc == kErrNotFound) return kErrNotFound;
+    if (rc == kErrNoCheckNumber) return kErrNoCheckNumber;
     SetHold(stored, 0);
     if (marker == kChkReleaseEmployee) stored.uwEmployee = req.uwEmployee;
-    return f.PutHead(slot, stored) < 0 ? kErrTracking : 0;
+    return f.PutHead(slot, stored) < 0 ? kErrCheckTracking : 0;
   }
   const int n = LinesKept(f.file()) ? LineSpan(first, count, req.uwLines) : 0;
   SetHold(req, 0);
-  if (f.Put(slot, first, n, buf) < 0) return kErrTracking;
-  if (rc == kErrNotFound) f.SetUsed(f.used() + 1);
+  if (f.Put(slot, first, n, buf) < 0) return kErrCheckTracking;
+  if (rc == kErrNoCheckNumber) f.SetUsed(f.used() + 1);
   return 0;
 }
 
 int OpDelete(CheckFile& f, int reg, check_head& req) {
   int slot = -1;
   const int rc = GetChkNum(f, req, reg, kChkOpDelete, &slot);
-  if (rc == kErrTracking) return rc;
+  if (rc == kErrCheckTracking) return rc;
   if (rc != kErrDuplicate && rc != kErrUsing) return 0;
   const check_head zero{};
-  if (f.PutHead(slot, zero) < 0) return kErrTracking;
+  if (f.PutHead(slot, zero) < 0) return kErrCheckTracking;
   f.SetUsed(f.used() - 1);
   return 0;
 }
@@ -340,17 +339,17 @@ int OpDelete(CheckFile& f, int reg, check_head& req) {
 int OpTable(CheckFile& f, int reg, check_head& req) {
   int slot = -1;
   const int rc = GetTblNum(f, req, reg, &slot);
-  if (rc != kErrNotFound) return rc;
+  if (rc != kErrNoCheckNumber) return rc;
   check_head probe = req;
   const int found = GetChkNum(f, probe, reg, kChkOpTable, &slot);
-  if (found == kErrTracking) return found;
+  if (found == kErrCheckTracking) return found;
   if (found == kErrDuplicate || found == kErrUsing) {
     check_head stored;
-    if (f.ReadHead(slot, &stored) < 0) return kErrTracking;
+    if (f.ReadHead(slot, &stored) < 0) return kErrCheckTracking;
     std::memcpy(stored.aubTable, req.aubTable, 2);
-    if (f.PutHead(slot, stored) < 0) return kErrTracking;
+    if (f.PutHead(slot, stored) < 0) return kErrCheckTracking;
   }
-  return kErrNotFound;
+  return kErrNoCheckNumber;
 }
 
 // "12. ALLOW EDIT ANY CHECKS" of an employee's authority level.
@@ -392,7 +391,7 @@ int OpList(CheckFile& f, int code, check_head& req) {
   int entries = 0, seen = 0;
   for (int i = 0; i < f.max() && seen < f.used() && entries < limit; ++i) {
     check_head h;
-    if (f.ReadHead(i, &h) < 0) return kErrTracking;
+    if (f.ReadHead(i, &h) < 0) return kErrCheckTracking;
     if (!Occupied(h)) continue;
     ++seen;
     if (Training(h) != training) continue;
@@ -429,19 +428,19 @@ int OpList(CheckFile& f, int code, check_head& req) {
   }
   std::memcpy(&req, answer, sizeof answer);
   if (kind == kChkListNumbers) return 0;
-  return entries > 0 ? entries : kErrNotFound;
+  return entries > 0 ? entries : kErrNoCheckNumber;
 }
 
 int OpPaidRing(CheckFile& f, uint8_t* buf, int first, int count, int flags) {
   check_head& req = Head(buf);
-  if (LinesKept(f.file()) && req.uwLines > LinesPerCheck()) return kErrFull;
+  if (LinesKept(f.file()) && req.uwLines > LinesPerCheck()) return kErrBufferFull;
   const int ring = (f.file() - F_CHK_TBL1) / 2 & 1;
   const uint32_t idx_at = sysvar::kBackChkIdx + 2 * ring, full_at = sysvar::kBackChkFull + 2 * ring;
   int idx = GetPgmU16(idx_at);
   if (idx >= f.max()) idx = 0;
   const int n = LinesKept(f.file()) ? LineSpan(first, count, req.uwLines) : 0;
   SetHold(req, 0);
-  if (f.Put(idx, first, n, buf) < 0) return kErrTracking;
+  if (f.Put(idx, first, n, buf) < 0) return kErrCheckTracking;
   // The position moves with the check it points past, in the same bracket.
   f.Keep(pxData + idx_at, 2);
   f.Keep(pxData + full_at, 2);
@@ -456,10 +455,10 @@ int OpPaidRing(CheckFile& f, uint8_t* buf, int first, int count, int flags) {
 }
 
 int OpExists(CheckFile& f, int reg, check_head& req) {
-  if (req.aubNumber[0] == kChkMarkNext) return kErrTracking;
+  if (req.aubNumber[0] == kChkMarkNext) return kErrCheckTracking;
   int slot = -1;
   const int rc = GetChkNum(f, req, reg, kChkOpExists, &slot);
-  if (rc == kErrNotFound || rc == kErrFull) {
+  if (rc == kErrNoCheckNumber || rc == kErrBufferFull) {
     req.aubTable[0] = kChkNotInFile;
     return 0;
   }
@@ -471,7 +470,7 @@ int OpTotal(CheckFile& f, check_head& req) {
   int seen = 0;
   for (int i = 0; i < f.max() && seen < f.used(); ++i) {
     check_head h;
-    if (f.ReadHead(i, &h) < 0) return kErrTracking;
+    if (f.ReadHead(i, &h) < 0) return kErrCheckTracking;
     if (!Occupied(h)) continue;
     ++seen;
     if (req.uwEmployee == 0 || h.uwEmployee == req.uwEmployee) sum += h.slTotal;
@@ -498,13 +497,13 @@ int GetChkIdx(int code) {
 
 int CheckHandle(remote_global*, int file, int code, int reg, int op, uint8_t* head, int first, int count,
                 int flags) {
-  if (head == nullptr || !CheckFileNumber(file)) return kErrTracking;
+  if (head == nullptr || !CheckFileNumber(file)) return kErrCheckTracking;
   // Header, lines, used count and the next number change together or not at
   // all. The bracket is taken before "CHKS": a caller already inside a
   // bracket then never waits for "CHKS" against a holder waiting for it.
   PowerFailGuard guard;
   SemLock lock(EngineSemId(SEM_CHKS));
-  if (FileAddr(file) == nullptr) return kErrTracking;
+  if (FileAddr(file) == nullptr) return kErrCheckTracking;
   CheckFile f(file, guard);
   check_head& req = Head(head);
   switch (op) {
@@ -518,7 +517,7 @@ int CheckHandle(remote_global*, int file, int code, int reg, int op, uint8_t* he
     case kChkOpPaidRing: return OpPaidRing(f, head, first, count, flags);
     case kChkOpExists: return OpExists(f, reg, req);
     case kChkOpTotal: return OpTotal(f, req);
-    default: return kErrTracking;
+    default: return kErrCheckTracking;
   }
 }
 
@@ -535,7 +534,7 @@ void SetCheckRemote(CheckRemoteFn fn) { g_remote.store(fn); }
 void SetCheckMasterSend(CheckMasterSendFn fn) { g_masterSend.store(fn); }
 
 int ChangeChkMaster(int holder, int track) {
-  if (track < 0 || track > 3) return kErrTracking;
+  if (track < 0 || track > 3) return kErrCheckTracking;
   const long from = OptBcdValue(smode::kIrcFromRegister);
   const long to = OptBcdValue(smode::kIrcToRegister);
   const int own = GetRegNum();
@@ -558,11 +557,11 @@ int ChangeChkMaster(int holder, int track) {
 int CheckBackupDown(const remote_global* ctx) { return g_backupDown[IsOrdContext(ctx) ? 1 : 0].load(); }
 
 int MngCheck(remote_global* ctx, int file, int code, int op, uint8_t* head) {
-  if (head == nullptr || !CheckFileNumber(file)) return kErrTracking;
+  if (head == nullptr || !CheckFileNumber(file)) return kErrCheckTracking;
   const bool tracks = file != F_CLK_INT;
   const int track = tracks ? file - F_CHK_TBL1 : 0;
   const long master = tracks ? OptBcdValue(smode::kCheckRegister[track]) : OptBcdValue(smode::kClerkInterruptRegister);
-  if (master < 1 || master > 32) return kErrTracking;
+  if (master < 1 || master > 32) return kErrCheckTracking;
   const long backup = tracks ? OptBcdValue(smode::kBackupCheckRegister[track]) : 0;
 
   check_head& req = Head(head);

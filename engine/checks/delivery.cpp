@@ -16,6 +16,7 @@
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/func_key.h"
 #include "store/key_event.h"
 #include "store/mem_alloc.h"
@@ -28,15 +29,6 @@ delivery_rec xDelivery{};
 namespace {
 
 constexpr int kRecSize = int(sizeof(delivery_rec));
-constexpr int kErrBadValue = -4;
-constexpr int kErrBufferFull = -5;
-constexpr int kErrNoData = -37;
-constexpr int kErrRangeOver = -51;
-constexpr int kErrNotAllocated = -86;
-constexpr int kErrErrorValue = -89;
-constexpr int kErrTrackingReg = -146;
-constexpr int kErrNotOpen = -187;
-constexpr int kErrCancelled = -302;
 
 constexpr int kOpFind = 0, kOpUpdate = 2, kOpAdd = 4;
 constexpr int kCodeDeliveryList = 72;
@@ -253,7 +245,7 @@ bool ValidReceived(const delivery_rec& r) {
 void SetDeliverySend(DeliverySendFn fn) { g_send.store(fn); }
 
 int DeliveryTableProc(int op, const uint8_t key[5], uint8_t* rec) {
-  if (RecordCount() == 0) return kErrNotAllocated;
+  if (RecordCount() == 0) return kErrMemoryNotAllocated;
   if (rec == nullptr) return kErrBadValue;
   if (op == kOpAdd) return AddAccount(rec);
   if (key == nullptr || !ValidAccount(key)) return kErrBadValue;
@@ -263,7 +255,7 @@ int DeliveryTableProc(int op, const uint8_t key[5], uint8_t* rec) {
 }
 
 int FindDelivery(const uint8_t key[5], uint8_t* rec) {
-  if (RecordCount() == 0) return kErrNotAllocated;
+  if (RecordCount() == 0) return kErrMemoryNotAllocated;
   if (rec == nullptr || key == nullptr || !ValidAccount(key)) return kErrBadValue;
   std::lock_guard lock(g_fileLock);
   const int i = Find(Records(), RecordCount(), key);
@@ -273,7 +265,7 @@ int FindDelivery(const uint8_t key[5], uint8_t* rec) {
 }
 
 int RevDelivery(int index, const uint8_t* rec) {
-  if (RecordCount() == 0) return kErrNotAllocated;
+  if (RecordCount() == 0) return kErrMemoryNotAllocated;
   if (rec == nullptr || index < 0 || index >= RecordCount()) return kErrNoData;
   {
     std::lock_guard lock(g_fileLock);
@@ -300,7 +292,7 @@ int UpDelivery(int index, const uint8_t* rec) {
 }
 
 int DelDelivery(int index, const uint8_t* rec) {
-  if (RecordCount() == 0) return kErrNotAllocated;
+  if (RecordCount() == 0) return kErrMemoryNotAllocated;
   if (rec == nullptr || index < 0 || index >= RecordCount()) return kErrNoData;
   delivery_rec message{};
   std::memcpy(&message.ulDocket, rec, 5);
@@ -315,7 +307,7 @@ int DelDelivery(int index, const uint8_t* rec) {
 int DeliveryIrc(int count, const uint8_t* records) {
   if (count <= 0) return 0;
   if (records == nullptr) return kErrBadValue;
-  if (RecordCount() == 0) return kErrNotAllocated;
+  if (RecordCount() == 0) return kErrMemoryNotAllocated;
   // A malformed record refuses the message before anything of it is applied.
   for (int n = 0; n < count; ++n) {
     delivery_rec r;
@@ -343,7 +335,7 @@ int RegFuncDelivery(remote_global* ctx, key_event* ev) {
   if (edited < 0) return edited;
 
   const long track = OptBcdValue(smode::kDeliveryTrack);
-  if (track < 1 || track > 4) return kErrTrackingReg;
+  if (track < 1 || track > 4) return kErrTrackingRegRequired;
   if (!ValidAccount(account)) return kErrBadValue;
   // The dialog leaves the account in xDelivery; make sure it is this one.
   if (std::memcmp(xDelivery.aubAccount, account, 5) != 0) {
@@ -378,7 +370,7 @@ int RegFuncDeliveryList(remote_global* ctx, key_event* ev) {
   const int chosen = ShowDeliveryList();
   if (chosen <= 0) return kErrCancelled;
   const int count = RecordCount();
-  if (count == 0) return kErrNotAllocated;
+  if (count == 0) return kErrMemoryNotAllocated;
   if (chosen > count) return kErrNoData;
   delivery_rec r;
   if (int rc = GetFileRec(F_DELIVERY, uint16_t(chosen - 1), 1, &r); rc < 0) return rc;
@@ -396,12 +388,12 @@ int RegFuncParkOrder(remote_global* ctx, key_event*) {
   char entry[8] = {};
   char text[1] = "";
   if (GetNumInput("ORDER PARK TIME(HHMM)", entry, sizeof entry, text, 0, 2359, 4, 0, 0, 0, 0) < 0) return 0;
-  if (std::strlen(entry) != 4) return kErrErrorValue;
+  if (std::strlen(entry) != 4) return kErrWrongValue;
   for (int i = 0; i < 4; ++i)
-    if (entry[i] < '0' || entry[i] > '9') return kErrErrorValue;
+    if (entry[i] < '0' || entry[i] > '9') return kErrWrongValue;
   const int hour = (entry[0] - '0') * 10 + (entry[1] - '0');
   const int minute = (entry[2] - '0') * 10 + (entry[3] - '0');
-  if (hour > 23 || minute >= 60) return kErrErrorValue;
+  if (hour > 23 || minute >= 60) return kErrWrongValue;
 
   if (int rc = ChkFuncParkOrder(ctx); rc < 0) return rc;
   std::memcpy(xDelivery.acParkTime, entry, 4);

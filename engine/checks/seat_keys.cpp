@@ -19,6 +19,7 @@
 #include "engine/tender/tender.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/func_key.h"
 #include "store/func_key_opts.h"
 #include "store/itemz.h"
@@ -105,15 +106,15 @@ int MoveFocused(remote_global* ctx, uint8_t seat) {
   const int i = GetItemzFromFocus(ctx);
   if (i < 0) return i;
   itemz_tbl* t = ctx->pxItemzTbl;
-  if (i >= t->count) return -67;
+  if (i >= t->count) return kErrWrongSequence;
   itemz_rec* r = ItemRec(t, i);
-  if (Voided(r)) return -67;
+  if (Voided(r)) return kErrWrongSequence;
   if (r->ubType == ITM_PCNT) {
     SaveGetSeatNum(&r->ubSeat, seat, 0);
     r->ubFlag4 |= kItm4Refresh;
     return 0;
   }
-  if (r->ubType != ITM_PLU) return -67;
+  if (r->ubType != ITM_PLU) return kErrWrongSequence;
 
   const bool sub_lines = r->ubFlag30 & kItm30SubCon;
   // Registrations consolidated into one list line move together: they are
@@ -223,10 +224,10 @@ int SeatScreen::Taxes() {
 }
 
 int SeatScreen::Open() {
-  if (!ctx->ubChkOpen2) return -121;
+  if (!ctx->ubChkOpen2) return kErrOnlyInCheck;
   // A split payment, a part payment or the screen already open.
   if (ctx->ubSplitCnt != 0 || ctx->ubTendStep == 1 || (ctx->ulTendFlags & kTfPaySeat) || ctx->ubTablePayMark)
-    return -67;
+    return kErrWrongSequence;
   tax_able taxable{};
   if (int rc = GetTendAmount(ctx, TransTaxBlk(ctx), &taxable, 0); rc < 0) return rc;
   ctx->uwSeatTendCode = 0;
@@ -237,7 +238,7 @@ int SeatScreen::Open() {
   int32_t grand = 0, totals[kTaxCount + 1] = {};
   int seats = 0;
   int rc = MakeSeatTtl(ctx, amounts, taxes, used, &grand, &seats, totals, 0);
-  if (rc >= 0 && seats > kSeatListMax) rc = -5;
+  if (rc >= 0 && seats > kSeatListMax) rc = kErrBufferFull;
   if (rc >= 0) rc = Taxes();
   if (rc < 0) {
     SetPayBySeat(ctx, false);
@@ -317,7 +318,7 @@ int SeatScreen::Tender(int index) {
   const bool rounding = !rounding_posted[index];
   if (rounding) PostRounding(index, 1);
   int rc = code == kFcCash ? RegFuncCash(ctx, ev) : code == kFcCheque ? RegFuncCheck(ctx, ev) : RegFuncCharge(ctx, ev);
-  if (rc < 0 && rc != -10) {
+  if (rc < 0 && rc != kErrCashInDrawerExceeded) {
     *trans = open;
     if (rounding) PostRounding(index, -1);
     return rc;
@@ -372,10 +373,10 @@ int SeatScreen::Run() {
     const int line = DisplaySeatTtl(ctx, ev, amounts, taxes, count, last);
     if (line < 0) {
       End(true);
-      if (line == -99) return -302;
+      if (line == -99) return kErrCancelled;
       ctx->ubSplitCnt = 0;
       ctx->xPendReg.ubSubtotal = 0;
-      return -67;
+      return kErrWrongSequence;
     }
     if (line >= count) continue;
     last = line;
@@ -409,7 +410,7 @@ int SeatScreen::Run() {
         ShowBottomLine(ctx);
     } else if (IsStore(code)) {
       if (ctx->ubTendStep == 1 || ev->acDigits[0] != '\0') {
-        DispErr(ctx, -67);
+        DispErr(ctx, kErrWrongSequence);
         continue;
       }
       if (int rc = Store(); rc < 0) {
@@ -479,17 +480,17 @@ int RegFuncSeatNo(remote_global* ctx, key_event* ev) {
   uint8_t sizes[2] = {};
   int32_t seat = 0;
   if (int rc = ChkInput(ev, sizes, &seat, 0); rc < 0) return rc;
-  if ((ev->ubFlags & kKeyEvDecimalPoint) || sizes[1] != 0 || std::strchr(ev->acDigits, '.')) return -99;
+  if ((ev->ubFlags & kKeyEvDecimalPoint) || sizes[1] != 0 || std::strchr(ev->acDigits, '.')) return kErrDecimalNotAllowed;
 
   reg_pend& pend = ctx->xPendReg;
   if (ev->acDigits[0] == '\0') {
     if (pend.ubSubtotal) return RegFuncSeatPayment(ctx, ev);
-    if (pend.ubWeightDec & kPendSeatAssign) return -67;
+    if (pend.ubWeightDec & kPendSeatAssign) return kErrWrongSequence;
     Notify(ctx, kDtEnterNewSeat, "");
     pend.ubWeightDec |= kPendSeatAssign;
     return 0;
   }
-  if (sizes[0] == 0 || seat < 1 || seat > 99) return -51;
+  if (sizes[0] == 0 || seat < 1 || seat > 99) return kErrRangeOver;
   char number[16];
   std::snprintf(number, sizeof number, "%ld", long(seat));
   Notify(ctx, kDtSeat, number);
@@ -510,7 +511,7 @@ int RegFuncSeatNo(remote_global* ctx, key_event* ev) {
 }
 
 int RegFuncTableDsp(remote_global* ctx, key_event* ev) {
-  if (ctx->ubChkOpen2) return -67;
+  if (ctx->ubChkOpen2) return kErrWrongSequence;
   const key_event saved = *ev;
   const int rc = OpenTableInfo(ev, 0);
   // The function chosen on the map is run next by the dispatcher; put back

@@ -27,6 +27,7 @@
 #include "platform/timer_wake.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/func_key.h"
 #include "store/func_key_opts.h"
 #include "store/input_rings.h"
@@ -135,10 +136,10 @@ int FoldCode(int code, unsigned source) {
 
 int RegSignReq(remote_global*, key_event*) {
   AnsLiquor(kNak);
-  return -17;
+  return kErrEnterEmployeeCode;
 }
 
-int RegError(remote_global*, key_event*) { return -67; }
+int RegError(remote_global*, key_event*) { return kErrWrongSequence; }
 
 int ProcessKeys(remote_global* ctx, key_event* ev, int lock) {
   ubBlockDallas = 1;
@@ -153,7 +154,7 @@ int ProcessKeys(remote_global* ctx, key_event* ev, int lock) {
     ULONG rc = sm_p(sem, SM_WAIT, kObrWaitTicks);
     if (rc != ERR_OK) {
       ubBlockDallas = 0;
-      return rc == ERR_NOSEM ? -7 : -57;
+      return rc == ERR_NOSEM ? kErrBusy : kErrSystem;
     }
     Mysm_p(sem);
     ubObrSm = 2;
@@ -177,7 +178,7 @@ int ProcessKeysServ(remote_global* ctx, key_event* caller, int mode) {
   // with the sub-code they were pressed with.
   if (IsMacroPlaying() && !ctx->ubTablePayMark && !IsEngineEvent(caller) &&
       !(code == 1001 && (auwMacno[uwMacLevel - 1] == kMacroReplay || auwMacno[uwMacLevel - 1] == kMacroPc)))
-    return -302;
+    return kErrCancelled;
   ctx->ubEjFullShown = 0;
   key_event ev{};
 
@@ -191,7 +192,7 @@ int ProcessKeysServ(remote_global* ctx, key_event* caller, int mode) {
     if (!(Opt(gen::kAllowClerkInterrupt) && !refused_state)) {
       PutDbgSuperMacro4Ghost(58);
       RunDallasComp();
-      return -302;
+      return kErrCancelled;
     }
   }
 
@@ -207,8 +208,8 @@ int ProcessKeysServ(remote_global* ctx, key_event* caller, int mode) {
       if (ctx->ubPizzaPending && ctx->ubState != ST_NULL && ctx->ubState != ST_READY) {
         const int c = caller->swCode;
         if (!(c == 18 || c == 21 || c == 16 || (c >= 119 && c <= 134) || (c >= 214 && c <= 217))) {
-          DispRegErr(ctx, -67);
-          return -67;
+          DispRegErr(ctx, kErrWrongSequence);
+          return kErrWrongSequence;
         }
       }
       ctx->ubPizzaPending = 0;
@@ -249,16 +250,16 @@ int ProcessKeysServ(remote_global* ctx, key_event* caller, int mode) {
       const func_key guest = ReadFuncKey(56);
       if (FkOn(guest, fk::guest::kForAllSales) && guarded && ctx->uwGuests == 0 && kcode != 56 && kcode != 147) {
         PutDbgSuperMacro4Ghost(59);
-        return Refuse(ctx, -19, false);
+        return Refuse(ctx, kErrEnterGuestCount, false);
       }
       if (ctx->ubChkOpen1 && ctx->ubChkOpen2 && guarded) {
         PutDbgSuperMacro4Ghost(60);
         const bool no_table = ctx->aubTableNo[0] == 0 && ctx->aubTableNo[1] == 0;
         if ((ctx->xTransOpt.ubFlags & kTransOptTableReq) && no_table) {
-          if (!(kcode >= 219 && kcode <= 222)) return Refuse(ctx, -21, false);
+          if (!(kcode >= 219 && kcode <= 222)) return Refuse(ctx, kErrEnterTableNumber, false);
         } else if (((ctx->xTransOpt.ubFlags & kTransOptGuestReq) || FkOn(guest, fk::guest::kAfterCheckStart)) &&
                    ctx->uwGuests == 0 && kcode != 56) {
-          return Refuse(ctx, -19, false);
+          return Refuse(ctx, kErrEnterGuestCount, false);
         }
       }
     }
@@ -266,7 +267,7 @@ int ProcessKeysServ(remote_global* ctx, key_event* caller, int mode) {
     const bool endorse = ctx->ubEndorsePending && FkOn(ReadFuncKey(21), fk::cheque::kEndorsement) && guarded;
     if (endorse && ((ev.ulSource == 1 && kcode != 23) || ev.ulSource == 3 || ev.ulSource == 4 || ev.ulSource == 6)) {
       PutDbgSuperMacro4Ghost(61);
-      return Refuse(ctx, -148, false);
+      return Refuse(ctx, kErrEndorsementRequired, false);
     }
     // A pending validation admits only VALIDATION, CLEAR, DONE and the
     // function list key.
@@ -274,7 +275,7 @@ int ProcessKeysServ(remote_global* ctx, key_event* caller, int mode) {
       const bool allowed = ev.ulSource == 1 && (kcode == 240 || kcode == 243 || kcode == 37 || kcode == 24);
       if ((ev.ulSource == 1 && !allowed) || ev.ulSource == 3 || ev.ulSource == 4 || ev.ulSource == 6) {
         PutDbgSuperMacro4Ghost(62);
-        return Refuse(ctx, -60, false);
+        return Refuse(ctx, kErrValidationRequired, false);
       }
     }
     // An open drawer refuses the signed-on employee's keys unless sales are
@@ -284,7 +285,7 @@ int ProcessKeysServ(remote_global* ctx, key_event* caller, int mode) {
       if (!Opt(drawer::kAllowSalesWithDrawerOpen) && (drawers & 0x07) != 0x07 && !engine_event &&
           !IsMacroKey(kcode)) {
         PutDbgSuperMacro4Ghost(63);
-        return Refuse(ctx, -48, true);
+        return Refuse(ctx, kErrOpenDrawer, true);
       }
     }
     // A non-add number that must come first: until it is entered only the
@@ -292,7 +293,7 @@ int ProcessKeysServ(remote_global* ctx, key_event* caller, int mode) {
     if (FkOn(ReadFuncKey(147), fk::nosale::kNonAddFirst) && !(ctx->xTransOpt.ubFlags & kTransOptNonAdd) && guarded) {
       PutDbgSuperMacro4Ghost(64);
       const bool idle = ctx->ubState == ST_NULL || ctx->ubState == ST_READY;
-      if (idle ? !IsAllowedKey(kcode) : kcode != 16) return Refuse(ctx, -42, false);
+      if (idle ? !IsAllowedKey(kcode) : kcode != 16) return Refuse(ctx, kErrNonAddNumberRequired, false);
     }
     // A check number the sale needs: until a check is open only the keys
     // that may come before it.
@@ -301,14 +302,14 @@ int ProcessKeysServ(remote_global* ctx, key_event* caller, int mode) {
       PutDbgSuperMacro4Ghost(65);
       if (!PassesCheckNumberGuard(kcode)) {
         PutDbgSuperMacro4Ghost(66);
-        return Refuse(ctx, -12, false);
+        return Refuse(ctx, kErrCheckNumberRequired, false);
       }
     }
     // An employee who must clock in before a sale.
     if (ctx->ubState == ST_READY && ctx->swEmpNo != 0 && (ctx->ubEmpFlags & kEmpTimeInReq) && guarded &&
         !PassesTimeInGuard(&ev) && GetTmioStatus() != 1) {
       PutDbgSuperMacro4Ghost(67);
-      return Refuse(ctx, -84, false);
+      return Refuse(ctx, kErrTimeInRequired, false);
     }
     // Mix and match is settled once before a tender.
     if (IsTender(kcode) || (kcode == 135 && ctx->ubState == ST_CHARGE)) {
@@ -335,9 +336,9 @@ int ProcessKeysServ(remote_global* ctx, key_event* caller, int mode) {
     // the sale is posted and printed and ends as any other, and the warning
     // stays in the notification line once the screen is redrawn (where the
     // pass ends, below).
-    const bool drawer_warning = result == -10;
+    const bool drawer_warning = result == kErrCashInDrawerExceeded;
     if (drawer_warning) {
-      DispRegErr(ctx, -10);
+      DispRegErr(ctx, kErrCashInDrawerExceeded);
       result = 0;
     }
 
@@ -346,7 +347,7 @@ int ProcessKeysServ(remote_global* ctx, key_event* caller, int mode) {
       // shows, a playing macro stops and the entry is cleared. -999 ends the
       // key with nothing to show.
       MnmBackup(ctx, 1);
-      if (result == -999) {
+      if (result == kErrSilent) {
         ctx->ubTendSetAside = 0;
         return 0;
       }
@@ -375,8 +376,8 @@ int ProcessKeysServ(remote_global* ctx, key_event* caller, int mode) {
       const int c = caller->swCode;
       if (!(c == 18 || c == 21 || c == 218 || c == 16 || (c >= 119 && c <= 134))) {
         ReturnTendPrn(ctx);
-        DispRegErr(ctx, -67);
-        return -67;
+        DispRegErr(ctx, kErrWrongSequence);
+        return kErrWrongSequence;
       }
     }
 
@@ -426,9 +427,9 @@ int ProcessKeysServ(remote_global* ctx, key_event* caller, int mode) {
     if (result < 0 || drawer_warning) {
       // The pass ends at a refused key, or with the drawer warning, shown
       // again now that the screen is redrawn.
-      if (result == -10 || drawer_warning) {
+      if (result == kErrCashInDrawerExceeded || drawer_warning) {
         char text[kDescriptorSize] = {};
-        GetDescriptors(kTblErrMsg, -10, text);
+        GetDescriptors(kTblErrMsg, kErrCashInDrawerExceeded, text);
         DspNotification(ctx, text);
       }
       break;

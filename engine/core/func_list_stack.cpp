@@ -7,6 +7,7 @@
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/func_key.h"
 #include "store/func_list.h"
 #include "store/key_event.h"
@@ -28,8 +29,8 @@ void CopyField(char* out, const char* src, size_t n) {
 
 int PushList(remote_global* ctx, int n) {
   if (IsOrdContext(ctx)) return 0;
-  if (n < 0 || n > kMaxList) return -51;
-  if (ctx->uwFuncListLevel >= kTopLevel) return -5;
+  if (n < 0 || n > kMaxList) return kErrRangeOver;
+  if (ctx->uwFuncListLevel >= kTopLevel) return kErrBufferFull;
   func_list rec;
   if (int rc = GetFileRec(F_KEYLNK, uint16_t(n), 1, &rec); rc < 0) return rc;
   ++ctx->uwFuncListLevel;
@@ -79,7 +80,7 @@ int FillFuncList(remote_global* ctx, int list, char* captions, int stride, uint8
     if (int rc = GetFileRec(F_KEYLNK, uint16_t(list + 1), 1, &rec); rc < 0) return rc;
     plu_base = (list + 1) * kFuncListKeys;
   } else {
-    return -51;
+    return kErrRangeOver;
   }
   for (int k = 0; k < kFuncListKeys; ++k) {
     const uint8_t flag = rec.ubFlag[k];

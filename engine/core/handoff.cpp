@@ -19,6 +19,7 @@
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/employee_rec.h"
+#include "store/errors.h"
 #include "store/input_rings.h"
 #include "store/key_event.h"
 #include "store/options.h"
@@ -27,7 +28,6 @@ namespace {
 
 constexpr uint8_t kRunning = 0xF0;
 constexpr int kCodeDallas = 801;
-constexpr int kErrEngineBusy = -7;
 constexpr uint8_t kDallasRetries = 3;
 
 // The Dallas key in aubDallas (taken from the key ring by the timer task or
@@ -44,7 +44,7 @@ void RunDallasKey(remote_global* ctx) {
   key_event ev{};
   ev.swCode = kCodeDallas;
   ev.ulSource = 1;
-  if (ProcessKeys(ctx, &ev, 1) != kErrEngineBusy) {
+  if (ProcessKeys(ctx, &ev, 1) != kErrBusy) {
     ubDallasOld = 0;
   } else if (++busy <= kDallasRetries) {
     ubDallasOld = 1;

@@ -18,6 +18,7 @@
 #include "platform/micom.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/func_list.h"
 #include "store/input_rings.h"
 #include "store/key_event.h"
@@ -108,14 +109,14 @@ void QueueCode(uint16_t code, const uint8_t* data) {
 }  // namespace
 
 int InputManager(remote_global* ctx, key_event* ev, int kind, int arg, int key) {
-  if (IsMacroPlaying() && kind != IK_MACRO) return -302;
+  if (IsMacroPlaying() && kind != IK_MACRO) return kErrCancelled;
   if (uwMacLevel == 0 && !uwNoBeep) doTouchBuzzer();
   ctx->ubEjFullShown = 0;
 
   int position = key;
   if (kind != IK_NUMPAD && kind != IK_CODE && kind != IK_FUNC && kind != IK_MACRO && position == 0) {
     ctx->ubEntryCnt = 0;
-    return -51;
+    return kErrRangeOver;
   }
   *ev = key_event{};
 
@@ -127,7 +128,7 @@ int InputManager(remote_global* ctx, key_event* ev, int kind, int arg, int key) 
         if (ctx->ubEntryCnt > kEntryMax - 1) {
           ClearEntry(ctx);
           RegClear(ctx, 0);
-          return -51;
+          return kErrRangeOver;
         }
         Append(ctx, DigitText(key));
         ShowEntry(ctx);
@@ -155,7 +156,7 @@ int InputManager(remote_global* ctx, key_event* ev, int kind, int arg, int key) 
     case IK_LIST_KEY: {
       if (arg > 40) {
         ctx->ubEntryCnt = 0;
-        return -51;
+        return kErrRangeOver;
       }
       ev->ulSource = 1;
       if (position == 200) {
@@ -164,7 +165,7 @@ int InputManager(remote_global* ctx, key_event* ev, int kind, int arg, int key) 
         func_list list;
         if (position < 1 || position > kFuncListKeys || GetFileRec(F_KEYLNK, uint16_t(arg), 1, &list) != 1) {
           ctx->ubEntryCnt = 0;
-          return -51;
+          return kErrRangeOver;
         }
         ev->swCode = int16_t(list.uwKeyCode[position - 1]);
         if (ev->swCode == 1001) ev->swSubCode = int16_t(arg * kFuncListKeys + position);
@@ -178,8 +179,8 @@ int InputManager(remote_global* ctx, key_event* ev, int kind, int arg, int key) 
         ClearEntry(ctx);
         RegClear(ctx, 1);
         ctx->ubListSelMark = 0;
-        DispRegErr(ctx, -51);
-        return -51;
+        DispRegErr(ctx, kErrRangeOver);
+        return kErrRangeOver;
       }
       const bool direct = Opt(gen::kDirectMultEnable) != 0;
       if (direct && uwNoBeep && !g_usbScanOpen) {
@@ -193,7 +194,7 @@ int InputManager(remote_global* ctx, key_event* ev, int kind, int arg, int key) 
         if (ctx->ubEntryCnt + 2 > 38 || !Append(ctx, "00")) {
           ctx->ubEntryCnt = 0;
           ctx->acEntry[0] = '\0';
-          return -51;
+          return kErrRangeOver;
         }
       } else if (key == 30) {
         ClearPressed(ctx);
@@ -207,7 +208,7 @@ int InputManager(remote_global* ctx, key_event* ev, int kind, int arg, int key) 
       return 1;
     }
     default:
-      return -51;
+      return kErrRangeOver;
   }
 }
 

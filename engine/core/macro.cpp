@@ -17,6 +17,7 @@
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/func_key.h"
 #include "store/input_rings.h"
 #include "store/key_event.h"
@@ -194,7 +195,7 @@ void InitMacro() {
 }
 
 int StartMacro(remote_global* ctx, int macno, int code) {
-  if (macno < 1 || macno > kMacroPc) return -51;
+  if (macno < 1 || macno > kMacroPc) return kErrRangeOver;
   Mysm_p(MacSem());
   if (macno <= kMacroCount) {
     // Every programmed macro, the trace replay included, asks for the
@@ -204,7 +205,7 @@ int StartMacro(remote_global* ctx, int macno, int code) {
         IsManager(ctx, 1) != 1) {
       InitMacro();
       Mysm_v(MacSem());
-      return -32;
+      return kErrManagerRequired;
     }
   }
   if (macno == kMacroPc) {
@@ -217,7 +218,7 @@ int StartMacro(remote_global* ctx, int macno, int code) {
   if (uwMacLevel >= kMacroLevels) {
     InitMacro();
     Mysm_v(MacSem());
-    return -51;
+    return kErrRangeOver;
   }
   const uint16_t level = uint16_t(uwMacLevel + 1);
   auwMacIdx[level - 1] = 0;
@@ -239,11 +240,11 @@ int RegFuncMacro(remote_global* ctx, key_event* ev) {
   if (int rc = ChkInput(ev, sizes, &value, keyed ? 0 : 1); rc < 0) return rc;
   int macno;
   if (keyed) {
-    if (value < 1 || value > kMacroCount) return -51;
+    if (value < 1 || value > kMacroCount) return kErrRangeOver;
     macno = int(value);
   } else {
     macno = ev->swCode - 400;
-    if (macno < 1 || macno > kMacroCount) return -51;
+    if (macno < 1 || macno > kMacroCount) return kErrRangeOver;
   }
   return StartMacro(ctx, macno, ev->swCode);
 }

@@ -21,6 +21,7 @@
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/func_key.h"
 #include "store/func_key_opts.h"
 #include "store/key_event.h"
@@ -40,7 +41,7 @@ constexpr int kNoSymbol = 33;
 
 bool NonAddEntered(const remote_global* ctx) { return ctx->xTransOpt.ubFlags & kTransOptNonAdd; }
 
-int Manager(remote_global* ctx) { return IsManager(ctx, IsOrdContext(ctx) ? 0 : 1) ? 0 : -32; }
+int Manager(remote_global* ctx) { return IsManager(ctx, IsOrdContext(ctx) ? 0 : 1) ? 0 : kErrManagerRequired; }
 
 int32_t ItemI32(const uint8_t* rec, int offset) {
   int32_t v;
@@ -82,19 +83,19 @@ int MakeSubTtlAmt(remote_global* ctx, int code, int32_t* amount, int32_t* exempt
 
 int ChkInput(key_event* ev, uint8_t sizes[2], int32_t* value, int no_value) {
   const size_t len = strnlen(ev->acDigits, sizeof ev->acDigits);
-  if (len > size_t(kEntryLen)) return -4;
+  if (len > size_t(kEntryLen)) return kErrBadValue;
   char digits[sizeof ev->acDigits] = {};
   size_t n = 0;
   const char* dot = nullptr;
   for (size_t i = 0; i < len; ++i) {
     const char c = ev->acDigits[i];
     if (c == '.') {
-      if (dot) return -4;
+      if (dot) return kErrBadValue;
       dot = ev->acDigits + i;
     } else if (c >= '0' && c <= '9') {
       digits[n++] = c;
     } else {
-      return -4;
+      return kErrBadValue;
     }
   }
   if (!dot) ev->uwDecimals = 0;
@@ -114,7 +115,7 @@ int ChkFuncStatus(remote_global* ctx, int code, uint32_t* amount, int mode) {
   *amount = 0;
   BcdChg(UL, key.aubAmount, 4, amount, 4);
   const auto manager = [&](FkBit required) { return FkOn(key, required) ? Manager(ctx) : 0; };
-  const auto non_add = [&](FkBit compulsory) { return FkOn(key, compulsory) && !NonAddEntered(ctx) ? -42 : 0; };
+  const auto non_add = [&](FkBit compulsory) { return FkOn(key, compulsory) && !NonAddEntered(ctx) ? kErrNonAddNumberRequired : 0; };
   if (mode == 0 || mode == 1) return manager(fk::kManagerRequired);
   switch (code) {
     case 16: return manager(fk::cancel::kManagerRequired);
@@ -148,17 +149,17 @@ int ChkFuncStatus(remote_global* ctx, int code, uint32_t* amount, int mode) {
 int FuncKeyHaloChk(int32_t halo, int32_t amount) {
   const int64_t h = std::llabs(int64_t(halo));
   const int64_t a = std::llabs(int64_t(amount));
-  return (h != 0 && h < a) ? -26 : 0;
+  return (h != 0 && h < a) ? kErrHaloOver : 0;
 }
 
 int ChkClerkDrw(remote_global* ctx) {
-  if (ctx->swEmpNo <= 0) return -38;
+  if (ctx->swEmpNo <= 0) return kErrNoDrawer;
   uint8_t rec[60];
   if (int rc = GetFileRec(F_CASHIER, uint16_t(ctx->swEmpNo - 1), 1, rec); rc < 0) return rc;
-  if (rec[47] == 0) return -38;
+  if (rec[47] == 0) return kErrNoDrawer;
   const int bound = BcdByte(rec[59]);
   if (Opt(drawer::kOpenRemoteDrawer) || bound == 0 || bound == GetRegNum()) return 0;
-  return -38;
+  return kErrNoDrawer;
 }
 
 void MakeAmtSym(int32_t amount, char* text, int size, int currency, int decimals) {

@@ -18,6 +18,7 @@
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/floor_plan.h"
 #include "store/func_key.h"
 #include "store/func_list.h"
@@ -109,7 +110,7 @@ void RegDoneProcess(remote_global* ctx) {
   func_list list;
   if (GetFileRec(F_KEYLNK, uint16_t(CurrentFuncList(ctx)), 1, &list) != 1) return;
   if (!(list.ubListOpt & kListDoneExit)) {
-    DispErr(ctx, -78);
+    DispErr(ctx, kErrFunctionKeyNotAllowed);
     return;
   }
   if (pxData != nullptr && GetPgmU32(sysvar::kFuncListOverlay) != 0) {
@@ -139,7 +140,7 @@ bool AnyTableLaidOut() {
 }  // namespace
 
 int OpenTableInfo(key_event* ev, int flag) {
-  if (g_tableMapOpen.exchange(true)) return -302;
+  if (g_tableMapOpen.exchange(true)) return kErrCancelled;
   if (!AnyTableLaidOut())
     ConsolePrintf("table map: no table is laid out on any floor: in S mode, TABLE MANAGEMENT, place the tables\n");
   InitRegLCD(GetECRpxgp());
@@ -163,12 +164,12 @@ int XTimeDisplayMain() {
 
 int SetFunclistLevel(remote_global* ctx, int list, uint8_t keep) {
   if (IsOrdContext(ctx)) return 0;
-  if (pxData == nullptr) return -69;
+  if (pxData == nullptr) return kErrWrongFile;
   // A negative list resets the level to the default list.
   const int n = list < 0 ? ChooseList(ctx, 0, 0) : ChooseList(ctx, list, keep);
-  if (n < 0 || n > kLastList) return -51;
+  if (n < 0 || n > kLastList) return kErrRangeOver;
   func_list rec;
-  if (int rc = GetFileRec(F_KEYLNK, uint16_t(n), 1, &rec); rc != 1) return rc < 0 ? rc : -69;
+  if (int rc = GetFileRec(F_KEYLNK, uint16_t(n), 1, &rec); rc != 1) return rc < 0 ? rc : kErrWrongFile;
   std::memcpy(pxData + sysvar::kActiveFuncList, &rec, sizeof rec);
   // The level lives in battery-backed memory: never index past the stack.
   ctx->uwFuncListLevel = std::min<uint16_t>(ctx->uwFuncListLevel, kFuncListLevels - 1);
@@ -179,7 +180,7 @@ int SetFunclistLevel(remote_global* ctx, int list, uint8_t keep) {
 
 int ChangeFuncListLevel(remote_global* ctx, int list, uint8_t keep) {
   if (IsOrdContext(ctx)) return 0;
-  if (pxData == nullptr) return -69;
+  if (pxData == nullptr) return kErrWrongFile;
   uint16_t& depth = ctx->uwFuncListLevel;
   depth = std::min<uint16_t>(depth, kFuncListLevels - 1);
   if (list < 0) {
@@ -190,9 +191,9 @@ int ChangeFuncListLevel(remote_global* ctx, int list, uint8_t keep) {
     // A level that holds list 0 shows the main screen, not the default list.
     return SetFunclistLevel(ctx, GetFuncListNum(stored), stored != 0 ? 1 : keep);
   }
-  if (depth + 1 > kFuncListLevels - 1) return -5;
+  if (depth + 1 > kFuncListLevels - 1) return kErrBufferFull;
   const int n = ChooseList(ctx, list, keep);
-  if (n < 0 || n > kLastList) return -51;
+  if (n < 0 || n > kLastList) return kErrRangeOver;
   ++depth;
   SetFuncListNum(&ctx->aswFuncList[depth], n);
   SetPgmU32(sysvar::kFuncListOverlay, 1);
@@ -214,7 +215,7 @@ int RegNumKeyProc(remote_global* ctx, key_event* ev) {
   Bridge& b = BridgeFor(ctx);
   if (!b.MainDlgHasFocus()) {
     PutDbgSuperMacro4Ghost(75);
-    return -67;
+    return kErrWrongSequence;
   }
   QuietKeys quiet;
   switch (ev->swCode) {

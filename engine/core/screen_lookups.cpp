@@ -7,6 +7,7 @@
 #include "engine/sale/itemizer.h"
 #include "net/irc_requests.h"
 #include "store/bcd.h"
+#include "store/errors.h"
 #include "store/options.h"
 #include "store/plu.h"
 #include "store/record_files.h"
@@ -24,7 +25,7 @@ int GetPluStatus(const price_plu_main* plu, uint8_t* group) {
 int GetCheckCode(const char* text, char* out) {
   out[0] = '\0';
   const long length = OptBcdValue(track::kMcrDataLength);
-  if (length <= 0) return -90;
+  if (length <= 0) return kErrSystemOption;
   const long start = std::max(OptBcdValue(track::kMcrStartingOffset), 1L);
   // The track may be shorter than the programmed window: only what it holds is copied.
   const size_t held = strnlen(text, size_t(start - 1 + length));

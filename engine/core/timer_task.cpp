@@ -20,6 +20,7 @@
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/default_pgm.h"
+#include "store/errors.h"
 #include "store/input_rings.h"
 #include "store/mem_alloc.h"
 #include "store/record_files.h"
@@ -44,7 +45,6 @@ constexpr int kOrderBlockSteps = 2;
 constexpr int kParkScan = 5;          // DELIVERY records examined per pass
 constexpr int kParkAlarmAfter = 1799;
 constexpr int kPrjDays = 29;
-constexpr int kErrOpenDrawer = -48;
 constexpr uint8_t kFlagTaken = 0x01;    // xEventCon: a taken code is being run
 constexpr uint8_t kFlagHandler = 0x02;  // xEventCon: a key handler runs or the screen saver is shown
 constexpr uint8_t kDrawersClosed = 0x07;

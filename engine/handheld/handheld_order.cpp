@@ -12,6 +12,7 @@
 #include "platform/timer_wake.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 
 ord_key xOrdKey{};
 std::atomic<uint8_t> ubOrdLock{0};
@@ -32,12 +33,6 @@ std::recursive_mutex& OrdParseLock() {
 
 namespace {
 
-constexpr int kErrRange = -51;
-constexpr int kErrBadValue = -4;
-constexpr int kErrCheckRequired = -12;
-constexpr int kErrBufferFull = -5;
-constexpr int kErrChecksum = -14;
-constexpr int kErrOwnCheck = -74;
 constexpr int kGoOn = -301;
 constexpr int kDrop = -302;
 constexpr uint8_t kOrderRunning = 0x01;
@@ -144,13 +139,13 @@ int NextKnownTag(const char* text, int* pos, int end, int* closing) {
 // A table value (blanks already zeros) as a guest check's number: 0, or the
 // error it is refused with. The check takes 1 to 10 digits, not all zeros.
 int TableNumberError(const std::string& t) {
-  if (int(t.size()) > kCheckDigits) return kErrRange;
+  if (int(t.size()) > kCheckDigits) return kErrRangeOver;
   bool zero = true;
   for (char c : t) {
     if (c < '0' || c > '9') return kErrBadValue;
     if (c != '0') zero = false;
   }
-  return zero ? kErrCheckRequired : 0;
+  return zero ? kErrCheckNumberRequired : 0;
 }
 
 // The first table value of an element (from its opening tag at `from` to its
@@ -460,16 +455,16 @@ int ProcessOrderCmd(remote_global* ctx, const char* text, int end, int port, int
   switch (tag) {
     case OT_VER:
       if (!closing && KeepOrdText(xOrdBuf.acVersion, &xOrdBuf.ubVersionLen, kOrdTextLen, v.c_str()) < 0)
-        rc = kErrRange;
+        rc = kErrRangeOver;
       break;
     case OT_ID:
-      if (!closing && KeepOrdText(xOrdBuf.acId, &xOrdBuf.ubIdLen, kOrdTextLen, v.c_str()) < 0) rc = kErrRange;
+      if (!closing && KeepOrdText(xOrdBuf.acId, &xOrdBuf.ubIdLen, kOrdTextLen, v.c_str()) < 0) rc = kErrRangeOver;
       break;
     case OT_CLERK:
       if (!Room()) break;
       ubOrdBackup = 1;
       if (!closing) {
-        if (KeepOrdText(xOrdBuf.acClerk, &xOrdBuf.ubClerkLen, kOrdTextLen, v.c_str()) < 0) return kErrRange;
+        if (KeepOrdText(xOrdBuf.acClerk, &xOrdBuf.ubClerkLen, kOrdTextLen, v.c_str()) < 0) return kErrRangeOver;
         Add(40, v.c_str());
       } else {
         Add(40, "0");
@@ -488,13 +483,13 @@ int ProcessOrderCmd(remote_global* ctx, const char* text, int end, int port, int
         std::string t = ValueAt(text, end, *index, len);
         FillZero(t.data(), 0);
         if (const int rc = TableNumberError(t); rc < 0) return rc;
-        if (KeepOrdText(xOrdBuf.acTable, &xOrdBuf.ubTableLen, kOrdTableLen, t.c_str()) < 0) return kErrRange;
+        if (KeepOrdText(xOrdBuf.acTable, &xOrdBuf.ubTableLen, kOrdTableLen, t.c_str()) < 0) return kErrRangeOver;
         const remote_global* own = GetECRpxgp();
         uint8_t number[5];
         ToBcd5(t, number);
         if (own->ubChkOpen1 && !own->ubSaleEnd && std::memcmp(own->aubCheckNo, number, 5) == 0) {
           ClrOrderVars(ctx);
-          return kErrOwnCheck;
+          return kErrUsing;
         }
         Add(197, t.c_str());
       } else {
@@ -572,7 +567,7 @@ int ProcessOrderCmd(remote_global* ctx, const char* text, int end, int port, int
       if (!closing) {
         const long medium = Number(v);
         const int key = TenderKey(medium);
-        if (key == 0) return kErrRange;
+        if (key == 0) return kErrRangeOver;
         *index += len + int(v.size());
         if (std::strncmp(text + *index, "<DIV/>", 6) == 0) {
           *index += 6;
@@ -603,7 +598,7 @@ int ProcessOrderCmd(remote_global* ctx, const char* text, int end, int port, int
       if (!Room()) break;
       if (!closing) {
         const std::string clerk = Msg(text, end, *index + len, 6);
-        if (KeepOrdText(xOrdBuf.acClerk, &xOrdBuf.ubClerkLen, kOrdTextLen, clerk.c_str()) < 0) return kErrRange;
+        if (KeepOrdText(xOrdBuf.acClerk, &xOrdBuf.ubClerkLen, kOrdTextLen, clerk.c_str()) < 0) return kErrRangeOver;
       } else {
         Add(kOrdOpenTables, xOrdBuf.acClerk);
       }
@@ -657,7 +652,7 @@ int OrdermanTakeFrame(int port, int busy, bool* took) {
   if (std::strcmp(got, want) != 0) {
     GetOrdermanBuf(nullptr, taken);
     *took = true;
-    return kErrChecksum;
+    return kErrCrc;
   }
   int first = -1;
   bool work = false;

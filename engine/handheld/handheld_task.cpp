@@ -22,6 +22,7 @@
 #include "platform/timer_wake.h"
 #include "store/bcd.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/key_event.h"
 #include "store/semaphores.h"
 
@@ -75,7 +76,7 @@ bool WaitOrdermanAck() {
 
 int WaitSemForOrderman() {
   for (int looks = 0; g_sem_held; ++looks) {
-    if (looks >= 20) return -7;
+    if (looks >= 20) return kErrBusy;
     std::this_thread::sleep_for(std::chrono::microseconds(10));
   }
   g_sem_held = 0;
@@ -90,7 +91,7 @@ int WaitSemForOrderman() {
     }
     if (rc != ERR_TIMEOUT) ++failures;
   }
-  return failures == 11 ? -57 : -7;
+  return failures == 11 ? kErrSystem : kErrBusy;
 }
 
 void ReleaseOrdermanSm() {
@@ -224,7 +225,7 @@ void OrdermanReceive(int port) {
   uint8_t chunk[512];
   for (int n; (n = GetBytes232(port, chunk, sizeof chunk)) > 0;) PutOrdermanBuf(chunk, n);
   if (!ubOrdInit) {
-    OrdermanSendGeneral(port, OT_NAK2, -47);
+    OrdermanSendGeneral(port, OT_NAK2, kErrOffLine);
     return;
   }
   {
@@ -285,7 +286,7 @@ void OrdTaskEntry(ULONG, ULONG, ULONG, ULONG) {
         std::memcpy(id, xOrdBuf.acId, sizeof id);
         id[kOrdTextLen - 1] = 0;
       }
-      if (c == -302) continue;  // dropped without an answer
+      if (c == kErrCancelled) continue;  // dropped without an answer
       if (c >= 0) {
         if (ctx->ubFlags & kOrderRunning) RunOrderman(ctx);
         OrdermanSendAck(port, id);

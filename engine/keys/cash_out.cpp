@@ -22,6 +22,7 @@
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/employee_rec.h"
+#include "store/errors.h"
 #include "store/func_key.h"
 #include "store/func_key_opts.h"
 #include "store/itemz.h"
@@ -86,7 +87,7 @@ int ChkAmountInput(key_event* ev, int32_t* amount) {
   uint8_t sizes[2];
   if (int rc = ChkInput(ev, sizes, amount, 0); rc < 0) return rc;
   const bool point = (ev->ubFlags & kKeyEvDecimalPoint) || std::strchr(ev->acDigits, '.') != nullptr;
-  if (point && sizes[1] != Opt(smode::kDecimalPosition)) return -4;
+  if (point && sizes[1] != Opt(smode::kDecimalPosition)) return kErrBadValue;
   return 0;
 }
 
@@ -125,11 +126,11 @@ int AddCashout(remote_global* ctx, int32_t amount) {
 int RegFuncCashOut(remote_global* ctx, key_event* ev) {
   int32_t amount = 0;
   if (int rc = ChkAmountInput(ev, &amount); rc < 0) return rc;
-  if (amount == 0) return -89;
+  if (amount == 0) return kErrWrongValue;
   const bool alone = ctx->ubState == ST_READY;
   const func_key key = ReadFuncKey(kFcCashOut);
   // Cash outs of one sale add up: a sum past the 32-bit range is refused whole.
-  if (!alone && int64_t(ctx->slCashOutTotal) + amount > INT32_MAX) return -51;
+  if (!alone && int64_t(ctx->slCashOutTotal) + amount > INT32_MAX) return kErrRangeOver;
 
   ctx->ulTendFlags &= ~(kTfCardState1 | kTfCardState2);
   if (alone) ctx->slCashOutTotal = 0;
@@ -176,8 +177,8 @@ int RegFuncCashOut(remote_global* ctx, key_event* ev) {
 }
 
 int RegFuncDeposit(remote_global* ctx, key_event*) {
-  if (!ctx->ubChkOpen1) return -121;
-  if (!IsDeposit(ctx)) return -67;
+  if (!ctx->ubChkOpen1) return kErrOnlyInCheck;
+  if (!IsDeposit(ctx)) return kErrWrongSequence;
   int32_t amounts[3] = {};
   if (GetDeposit(amounts) < 0) return 0;
   auto* head = reinterpret_cast<check_head*>(ctx->pubPbal);
@@ -189,13 +190,13 @@ int RegFuncDeposit(remote_global* ctx, key_event*) {
     sum += amounts[m];
     const int64_t on_check = int64_t(deposits[m]) + amounts[m];
     const int64_t in_sale = int64_t(ctx->aslDeposit[m]) + amounts[m];
-    if (on_check > INT32_MAX || on_check < INT32_MIN || in_sale > INT32_MAX || in_sale < INT32_MIN) return -51;
+    if (on_check > INT32_MAX || on_check < INT32_MIN || in_sale > INT32_MAX || in_sale < INT32_MIN) return kErrRangeOver;
   }
-  if (sum > INT32_MAX || sum < INT32_MIN) return -51;
+  if (sum > INT32_MAX || sum < INT32_MIN) return kErrRangeOver;
   // Room for every deposit line before anything is booked.
   itemz_tbl* t = ctx->pxItemzTbl;
   const int needed = (amounts[0] != 0) + (amounts[1] != 0) + (amounts[2] != 0);
-  if (t && t->count + needed > t->capacity) return -5;
+  if (t && t->count + needed > t->capacity) return kErrBufferFull;
 
   for (int m = 0; m < 3; ++m) {
     deposits[m] += amounts[m];
@@ -236,7 +237,7 @@ int RegFuncTipDecPaid(remote_global* ctx, key_event* ev) {
   uint32_t limit = 0;
   if (int rc = ChkFuncStatus(ctx, kFcTipDeclare, &limit, 2); rc < 0) return rc;
   const func_key key = ReadFuncKey(kFcTipDeclare);
-  if (BcdChg(UL, key.aubAmount, 4, &limit, 4) != 0) return -4;
+  if (BcdChg(UL, key.aubAmount, 4, &limit, 4) != 0) return kErrBadValue;
 
   // The employee of the last declaration is offered again.
   const tend_prn_blk* last = TendPrnBlk(ctx);
@@ -250,7 +251,7 @@ int RegFuncTipDecPaid(remote_global* ctx, key_event* ev) {
 
   const alloc_para* alloc = MemAllocRec();
   const uint32_t employees = alloc ? alloc->uwEmployees : 0;
-  if (employees == 0) return -37;
+  if (employees == 0) return kErrNoData;
   char answer[16] = {}, initial[16] = {};
   if (last_emp > 0 && uint32_t(last_emp) <= employees) std::snprintf(initial, sizeof initial, "%d", last_emp);
   std::snprintf(answer, sizeof answer, "%s", initial);
@@ -258,7 +259,7 @@ int RegFuncTipDecPaid(remote_global* ctx, key_event* ev) {
       rc < 0)
     return rc;
   uint32_t emp = 0;
-  if (!ParseNumber(answer, 1, employees, &emp)) return -51;
+  if (!ParseNumber(answer, 1, employees, &emp)) return kErrRangeOver;
   uint8_t rec[kEmpRecSize] = {};
   if (int rc = GetFileRec(F_CASHIER, uint16_t(emp - 1), 1, rec); rc < 0) return rc;
   const int d = DrawerOfRecord(rec);
@@ -271,11 +272,11 @@ int RegFuncTipDecPaid(remote_global* ctx, key_event* ev) {
     if (int rc = GetNumInput(texts[3], answer, sizeof answer, zero, 0, kMaxTip, Digits(kMaxTip), 0, 0, 0, 0); rc < 0)
       return rc;
     if (!ParseNumber(answer, 0, kMaxTip, &tip)) {
-      DispErr(ctx, -51);
+      DispErr(ctx, kErrRangeOver);
       continue;
     }
     if (limit != 0 && tip > limit) {
-      DispErr(ctx, -26);
+      DispErr(ctx, kErrHaloOver);
       continue;
     }
     break;
@@ -317,12 +318,12 @@ int RegFuncTipDecPaid(remote_global* ctx, key_event* ev) {
 
 int RegFuncKPRoute(remote_global* ctx, key_event* ev) {
   const func_key key = ReadFuncKey(kFcKpRoute);
-  if (FkOn(key, fk::kprouting::kManagerRequired) && !IsManager(ctx, 1)) return -32;
+  if (FkOn(key, fk::kprouting::kManagerRequired) && !IsManager(ctx, 1)) return kErrManagerRequired;
   uint8_t sizes[2];
   int32_t value = 0;
   if (int rc = ChkInput(ev, sizes, &value, 0); rc < 0) return rc;
-  if (sizes[1] != 0 || (ev->ubFlags & kKeyEvDecimalPoint)) return -4;
-  if (value > kMaxKpPeriod) return -51;
+  if (sizes[1] != 0 || (ev->ubFlags & kKeyEvDecimalPoint)) return kErrBadValue;
+  if (value > kMaxKpPeriod) return kErrRangeOver;
   ctx->ubKpPeriod = uint8_t(value);
   if (value == 0) SetETDKpPeriod(ctx);
   return 0;

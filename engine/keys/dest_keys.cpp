@@ -14,6 +14,7 @@
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/employee_rec.h"
+#include "store/errors.h"
 #include "store/func_key.h"
 #include "store/func_key_opts.h"
 #include "store/key_event.h"
@@ -35,9 +36,9 @@ bool CheckOpen(const remote_global* ctx) { return ctx->ubChkOpen1 && ctx->ubChkO
 }  // namespace
 
 int DestFunc(remote_global* ctx, key_event* ev) {
-  if (ev->acDigits[0] != '\0') return -4;
-  if (!(ctx->aubAuth[kAuthPermBase + 2] & kPermDestination)) return -83;
-  if ((ctx->ulTendFlags & kTfTraySubtotal) && ctx->ubTendStep == kSubtotalModeRecalled) return -59;
+  if (ev->acDigits[0] != '\0') return kErrBadValue;
+  if (!(ctx->aubAuth[kAuthPermBase + 2] & kPermDestination)) return kErrInvalidAuthority;
+  if ((ctx->ulTendFlags & kTfTraySubtotal) && ctx->ubTendStep == kSubtotalModeRecalled) return kErrTraySubtotalRequired;
 
   const func_key key = ReadFuncKey(ev->swCode);
   int32_t limit = 0;
@@ -56,7 +57,7 @@ int DestFunc(remote_global* ctx, key_event* ev) {
     const int rc = GetTendAmount(ctx, &taxes, &taxable, ev->swCode);
     ctx->aubTaxExempt[0] = exempt;
     if (rc < 0) return rc;
-    if (int64_t(taxable.slTotal) + taxes.aslTax[1][kTaxCount] > limit) return -26;
+    if (int64_t(taxable.slTotal) + taxes.aslTax[1][kTaxCount] > limit) return kErrHaloOver;
   }
 
   char title[kDescriptorSize] = {};
@@ -77,7 +78,7 @@ int DestFunc(remote_global* ctx, key_event* ev) {
 
 int RegFuncDest(remote_global* ctx, key_event* ev) {
   const int dest = ev->swCode - (kFcDestination1 - 1);
-  if (dest < 1 || dest > 10) return -67;
+  if (dest < 1 || dest > 10) return kErrWrongSequence;
   if (int rc = DestFunc(ctx, ev); rc < 0) return rc;
   ctx->xTransOpt.ubDestination = uint8_t(dest);
   if (CheckOpen(ctx) && ctx->pubPbal) reinterpret_cast<check_head*>(ctx->pubPbal)->ubDestination = uint8_t(dest);
@@ -96,13 +97,13 @@ void MulSplitTaxes(void* block, int n, int multiply) {
 }
 
 int RegFuncSplitPay(remote_global* ctx, key_event* ev) {
-  if (ctx->ulTendFlags & kTfTraySubtotal) return -67;
+  if (ctx->ulTendFlags & kTfTraySubtotal) return kErrWrongSequence;
   uint8_t sizes[2] = {};
   int32_t payers = 0;
   if (int rc = ChkInput(ev, sizes, &payers, 0); rc < 0) return rc;
-  if (ev->ubFlags & kKeyEvDecimalPoint) return -99;
-  if (ctx->ubSplitCnt != 0) return -67;
-  if (payers < kMinPayers || payers > kMaxPayers) return -51;
+  if (ev->ubFlags & kKeyEvDecimalPoint) return kErrDecimalNotAllowed;
+  if (ctx->ubSplitCnt != 0) return kErrWrongSequence;
+  if (payers < kMinPayers || payers > kMaxPayers) return kErrRangeOver;
   uint32_t limit = 0;
   if (int rc = ChkFuncStatus(ctx, ev->swCode, &limit, 1); rc < 0) return rc;
 
@@ -111,7 +112,7 @@ int RegFuncSplitPay(remote_global* ctx, key_event* ev) {
   if (int rc = GetTendAmount(ctx, trans, &taxable, ev->swCode); rc < 0) return rc;
   const int32_t total = taxable.slTotal + trans->aslTax[1][kTaxCount];
   const int32_t share = total / payers;
-  if (FuncKeyHaloChk(int32_t(limit), share) < 0) return -26;
+  if (FuncKeyHaloChk(int32_t(limit), share) < 0) return kErrHaloOver;
 
   ctx->ubSplitCnt = uint8_t(payers);
   ctx->ubSplitIdx = 0;

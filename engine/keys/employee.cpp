@@ -35,6 +35,7 @@
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/employee_rec.h"
+#include "store/errors.h"
 #include "store/func_key.h"
 #include "store/itemz.h"
 #include "store/key_event.h"
@@ -59,7 +60,6 @@ constexpr int kSignOnPushButton = 0, kSignOnOpCode = 1, kSignOnEmpNo = 2, kSignO
 
 // Display texts.
 constexpr int kTxtSignOff = 33, kTxtEmployee = 133, kTxtSystem = 179, kTxtNotification = 208, kTxtSlideCard = 211;
-constexpr int kErrSignOnRequired = -85;
 constexpr char kManagerPasswordTitle[] = "MANAGER PASSWORD";
 constexpr int kMgrPasswordMode = 249;  // the entry box's manager-password mode
 
@@ -96,7 +96,7 @@ int EmployeeCount() {
 }
 
 int ReadEmployee(int number, uint8_t* rec) {
-  if (number < 1 || number > EmployeeCount()) return -51;
+  if (number < 1 || number > EmployeeCount()) return kErrRangeOver;
   const int rc = GetFileRec(F_CASHIER, uint16_t(number - 1), 1, rec);
   return rc < 0 ? rc : number;
 }
@@ -169,10 +169,10 @@ int FindDallasClk(const uint8_t id[kDallasIdLen], uint8_t* rec) {
   if (AllZero(id, kDallasIdLen)) return 0;
   const int count = EmployeeCount();
   for (int n = 1; n <= count; ++n) {
-    if (GetFileRec(F_CASHIER, uint16_t(n - 1), 1, rec) < 0) return -37;
+    if (GetFileRec(F_CASHIER, uint16_t(n - 1), 1, rec) < 0) return kErrNoData;
     if (std::memcmp(Emp(rec).aubDallas, id, kDallasIdLen) == 0) return n;
   }
-  return -37;
+  return kErrNoData;
 }
 
 void StoreU16(uint8_t* p, uint16_t v) { std::memcpy(p, &v, 2); }
@@ -202,7 +202,7 @@ int StoreClkCheck(remote_global* ctx) {
 // master. 0 a new or empty check, 1 an interrupted sale was recalled, or an error.
 int OpenClkCheck(remote_global* ctx, int number) {
   uint8_t* head = ctx->pubClk;
-  if (head == nullptr) return -57;
+  if (head == nullptr) return kErrSystem;
   std::memset(head, 0, kCheckHeadSize);
   MakeEmpChkNo(head + kHeadNumber, number, GetRegNum());
   StoreU16(head + kHeadOwner, uint16_t(number));
@@ -211,11 +211,11 @@ int OpenClkCheck(remote_global* ctx, int number) {
     StampCheck(head, number);
     return 0;
   }
-  if (rc != -15 && rc != -74) return rc;
+  if (rc != kErrDuplicate && rc != kErrUsing) return rc;
   bool released = false;
-  if (rc == -74) {
+  if (rc == kErrUsing) {
     const int r = ClerkRelease(number);
-    if (r == -32 || r == -7) return r;
+    if (r == kErrManagerRequired || r == kErrBusy) return r;
     released = true;
   }
   rc = MngCheck(ctx, F_CLK_INT, kClkIntCode, kChkOpen, head);
@@ -237,7 +237,7 @@ int OpenClkCheck(remote_global* ctx, int number) {
   if (int r = RecallItemize(ctx, head, 2); r != 0) {
     ctx->ubState = state;
     head[kHeadTable] = kReleaseMarker;
-    return MngCheck(ctx, F_CLK_INT, kClkIntCode, kChkStore, head) == 0 ? -5 : r;
+    return MngCheck(ctx, F_CLK_INT, kClkIntCode, kChkStore, head) == 0 ? kErrBufferFull : r;
   }
   return 1;
 }
@@ -256,7 +256,7 @@ int ReopenClkCheck(remote_global* ctx) {
     ctx->ubClkChkOpen = 1;
     return 0;
   }
-  if (rc != -15) return rc;
+  if (rc != kErrDuplicate) return rc;
   std::memset(head, 0, kCheckHeadSize);
   MakeEmpChkNo(head + kHeadNumber, number, GetRegNum());
   if (rc = MngCheck(ctx, F_CLK_INT, kClkIntCode, kChkOpen, head); rc < 0) return rc;
@@ -311,7 +311,7 @@ void ResetFuncListStack(remote_global* ctx) {
 // The EMPLOYEE key with "0" signs the employee off: refused during a sale
 // (a clerk interrupt or the system pass aside), else as QUIT.
 int SignOffByZero(remote_global* ctx) {
-  if (InSale(ctx) && !ClerkInterrupt() && !ctx->ubSysPass) return -178;
+  if (InSale(ctx) && !ClerkInterrupt() && !ctx->ubSysPass) return kErrClerkInterrupt;
   ReturnTendPrn(ctx);
   key_event quit{};
   quit.ulSource = 1;
@@ -334,19 +334,19 @@ int GetClerkScreen(const uint8_t* rec) {
 }
 
 int FindSecretClk(const uint8_t* code, uint8_t* rec, int clockInCode) {
-  if (AllZero(code, kOpCodeLen)) return -163;
+  if (AllZero(code, kOpCodeLen)) return kErrIncorrectCode;
   const int count = EmployeeCount();
   for (int n = 1; n <= count; ++n) {
     if (GetFileRec(F_CASHIER, uint16_t(n - 1), 1, rec) < 0) break;
     const cashier_rec& e = Emp(rec);
     if (std::memcmp(clockInCode ? e.aubClockIn : e.aubOpCode, code, kOpCodeLen) == 0) return n;
   }
-  return -163;
+  return kErrIncorrectCode;
 }
 
 int CodeHeldBy(int kind, const uint8_t* code, int self) {
   const int len = kind == kCodeKindDallas ? kDallasIdLen : kOpCodeLen;
-  if (AllZero(code, size_t(len))) return -163;
+  if (AllZero(code, size_t(len))) return kErrIncorrectCode;
   const int count = EmployeeCount();
   for (int n = 1; n <= count; ++n) {
     if (n == self) continue;
@@ -365,11 +365,11 @@ int GetDallasClerk(remote_global* ctx, uint8_t* rec) {
 }
 
 int GerClerkData(const char* track, char* out, size_t size) {
-  if (size == 0) return -67;
+  if (size == 0) return kErrWrongSequence;
   out[0] = '\0';
   const long num_col = OptBcdValue(empcard::kNumberStart);
   const long num_len = OptBcdValue(empcard::kNumberDigits);
-  if (num_col < 1 || num_len < 1) return -67;
+  if (num_col < 1 || num_len < 1) return kErrWrongSequence;
   const size_t len = std::strlen(track);
   if (Opt(empcard::kCheckCardId)) {
     const long id_col = OptBcdValue(empcard::kCardIdStart);
@@ -378,12 +378,12 @@ int GerClerkData(const char* track, char* out, size_t size) {
       const std::string id = std::to_string(std::max(0L, OptBcdValue(empcard::kCardId)));
       const std::string want = id.substr(0, size_t(id_len));
       if (size_t(id_col - 1) + want.size() > len || std::memcmp(track + id_col - 1, want.data(), want.size()) != 0)
-        return -67;
+        return kErrWrongSequence;
     }
   }
-  if (size_t(num_col - 1 + num_len) > len || size_t(num_len) >= size) return -67;
+  if (size_t(num_col - 1 + num_len) > len || size_t(num_len) >= size) return kErrWrongSequence;
   for (long i = 0; i < num_len; ++i)
-    if (track[num_col - 1 + i] < '0' || track[num_col - 1 + i] > '9') return -67;
+    if (track[num_col - 1 + i] < '0' || track[num_col - 1 + i] > '9') return kErrWrongSequence;
   std::memcpy(out, track + num_col - 1, size_t(num_len));
   out[num_len] = '\0';
   return 0;
@@ -397,18 +397,18 @@ int GetMcrClerk(key_event* ev, int fromBuffer) {
     if ((track2 ? getMcr2Data(data) : getMcr3Data(data)) != 0) return 1;
     std::memcpy(track, data, track2 ? 44 : 108);
   } else {
-    if ((track2 ? mcr2Init() : mcr3Init()) != 0) return -23;
+    if ((track2 ? mcr2Init() : mcr3Init()) != 0) return kErrGeneral;
     char title[kDescriptorSize] = {}, text[kDescriptorSize] = {};
     GetDescriptors(kTblDispMsg, kTxtNotification, title);
     GetDescriptors(kTblDispMsg, kTxtSlideCard, text);
-    if (ReadTrackData(title, text, track, sizeof track - 1, uint16_t(track2 ? 2 : 3)) < 0) return -999;
+    if (ReadTrackData(title, text, track, sizeof track - 1, uint16_t(track2 ? 2 : 3)) < 0) return kErrSilent;
   }
   ev->ubFlags |= kKeyEvFromCard;
   return GerClerkData(track, ev->acDigits, sizeof ev->acDigits);
 }
 
 int GetClkNum(remote_global* ctx, key_event* ev, uint8_t* rec, int noContinue) {
-  if (HasPoint(ev)) return -99;
+  if (HasPoint(ev)) return kErrDecimalNotAllowed;
   int n = 0;
   const int code = ev->swCode;
   const bool digits = HasDigits(ev);
@@ -416,7 +416,7 @@ int GetClkNum(remote_global* ctx, key_event* ev, uint8_t* rec, int noContinue) {
   const bool numeric = KeyedNumber(ev->acDigits, &keyed);
   if (ev->ulSource == kSourcePopupList) {
     n = ev->swSubCode >= 1 ? ev->swSubCode : ctx->swEmpNo;
-    if (n < 1) return -67;
+    if (n < 1) return kErrWrongSequence;
   } else {
     const long password = OptBcdValue(smode::kSystemClerkPassword);
     if (password > 0 && numeric && keyed == password && ctx->swEmpNo == 0) {
@@ -424,54 +424,54 @@ int GetClkNum(remote_global* ctx, key_event* ev, uint8_t* rec, int noContinue) {
       return 0;
     }
     if (code == kCodeContinue && !noContinue) {
-      if (ctx->ubState != ST_NULL || ctx->swPrevEmpNo < 1) return -67;
+      if (ctx->ubState != ST_NULL || ctx->swPrevEmpNo < 1) return kErrWrongSequence;
       n = ctx->swPrevEmpNo;
     } else {
       switch (Opt(gen::kEmployeeSignOn)) {
         case kSignOnPushButton:
           if (digits) {
-            if (!numeric || keyed < 1 || keyed > EmployeeCount()) return -51;
+            if (!numeric || keyed < 1 || keyed > EmployeeCount()) return kErrRangeOver;
             n = int(keyed);
           } else {
-            if (code < kCodeEmployee1 || code > kCodeEmployee10) return -104;
+            if (code < kCodeEmployee1 || code > kCodeEmployee10) return kErrPushButtonEntryRequired;
             n = int(OptEmployeeNo(gen::kEmployeeKey[code - kCodeEmployee1]));
-            if (n <= 0) return -105;
+            if (n <= 0) return kErrEmployeeCodeNotLinked;
           }
           break;
         case kSignOnOpCode: {
           if (!digits && Opt(gen::kCardReaderEnable)) {
             if (int rc = GetMcrClerk(ev, 1); rc < 0) return rc;
           }
-          if (strnlen(ev->acDigits, sizeof ev->acDigits) > 2 * kOpCodeLen) return -51;
+          if (strnlen(ev->acDigits, sizeof ev->acDigits) > 2 * kOpCodeLen) return kErrRangeOver;
           if (!HasDigits(ev)) {
-            if (code != kCodeEmployee || ctx->swEmpNo == 0) return -67;
+            if (code != kCodeEmployee || ctx->swEmpNo == 0) return kErrWrongSequence;
             n = ctx->swEmpNo;
             break;
           }
           uint8_t secret[kOpCodeLen];
-          if (!PackCode(ev->acDigits, secret)) return -51;
+          if (!PackCode(ev->acDigits, secret)) return kErrRangeOver;
           n = FindSecretClk(secret, rec, 0);
           if (n < 0) return n;
           break;
         }
         case kSignOnEmpNo:
           if (!digits) {
-            if (code != kCodeEmployee) return -67;
-            if (ctx->swEmpNo == 0) return -302;
+            if (code != kCodeEmployee) return kErrWrongSequence;
+            if (ctx->swEmpNo == 0) return kErrCancelled;
             n = ctx->swEmpNo;
           } else {
-            if (!numeric || keyed < 1 || keyed > EmployeeCount()) return -51;
+            if (!numeric || keyed < 1 || keyed > EmployeeCount()) return kErrRangeOver;
             n = int(keyed);
           }
           break;
         case kSignOnFinger:
-          if (!digits && (code < kCodeEmployee1 || code > kCodeEmployee10)) return -104;
+          if (!digits && (code < kCodeEmployee1 || code > kCodeEmployee10)) return kErrPushButtonEntryRequired;
           n = ReadFingerprint(0);
-          if (n < 0 || n > EmployeeCount()) return -51;
+          if (n < 0 || n > EmployeeCount()) return kErrRangeOver;
           if (n == 0) return 0;
           break;
         default:
-          return -67;
+          return kErrWrongSequence;
       }
     }
   }
@@ -492,13 +492,13 @@ void MakeEmpChkNo(uint8_t* number, int employee, int reg) {
 int ClkSignOn(remote_global* ctx, const uint8_t* rec, int number, const key_event* ev, int interruptOnly) {
   const cashier_rec& e = Emp(rec);
   const int level = BcdByte(e.ubAuthLevel);
-  if (level == 0) return -156;
+  if (level == 0) return kErrAuthNotLinked;
   if (int rc = GetFileRec(F_AUTH_OPT, uint16_t(level - 1), 1, ctx->aubAuth); rc < 0) {
     std::memset(ctx->aubAuth, 0, sizeof ctx->aubAuth);
     return rc;
   }
   if (HasPerm(ctx, kPermClockOnly) || (HasPerm(ctx, kPermMcr) && !(ev->ubFlags & kKeyEvFromCard))) {
-    const int rc = HasPerm(ctx, kPermClockOnly) ? -83 : -201;
+    const int rc = HasPerm(ctx, kPermClockOnly) ? kErrInvalidAuthority : kErrMcrRequired;
     std::memset(ctx->aubAuth, 0, sizeof ctx->aubAuth);
     return rc;
   }
@@ -590,7 +590,7 @@ int RegFuncClerk(remote_global* ctx, key_event* ev) {
     if (n == 0) {
       if (InSale(ctx) && !ClerkInterrupt()) {
         RunDallasComp();
-        return -302;
+        return kErrCancelled;
       }
       if (!Opt(smode::kUseDallasKey)) return 0;
       std::snprintf(ev->acDigits, sizeof ev->acDigits, "0");
@@ -626,19 +626,19 @@ int RegFuncClerk(remote_global* ctx, key_event* ev) {
   }
 
   const bool clerk_int = ClerkInterrupt();
-  if (clerk_int && OptBcdValue(smode::kClerkInterruptRegister) <= 0) return -90;
+  if (clerk_int && OptBcdValue(smode::kClerkInterruptRegister) <= 0) return kErrSystemOption;
   if (InSale(ctx) && dallas && !clerk_int) {
-    if (!SplitCheckOpen(ctx)) return -67;
+    if (!SplitCheckOpen(ctx)) return kErrWrongSequence;
     if (int rc = ChkServSimple(ctx); rc < 0) return rc;
     ctx->ubChkOpen1 = ctx->ubChkOpen2 = 0;
   }
-  if (!dallas && Opt(gen::kDallasKeyForClerkSignOn)) return -154;
+  if (!dallas && Opt(gen::kDallasKeyForClerkSignOn)) return kErrDallasKeyRequired;
 
   const bool kp_real_time = Opt(kpkv::kKpRealTime) != 0;
   int result = 0;
   bool change = false;
   if (ctx->swEmpNo == 0) {
-    if (ctx->ubState != ST_NULL) return -67;
+    if (ctx->ubState != ST_NULL) return kErrWrongSequence;
     result = ClkSignOn(ctx, rec, n, ev, 0);
     if (result < 0) return result;
     if (clerk_int && kp_real_time) {
@@ -647,13 +647,13 @@ int RegFuncClerk(remote_global* ctx, key_event* ev) {
   } else {
     const bool other = n != ctx->swEmpNo;
     if (!clerk_int) {
-      if (ctx->ubState != ST_READY) return -67;
-      if (HasPerm(ctx, kPermMcr) && !(ev->ubFlags & kKeyEvFromCard)) return -201;
-      if (other && !Opt(gen::kAllowClerkChangeWithoutSignOff)) return -62;
+      if (ctx->ubState != ST_READY) return kErrWrongSequence;
+      if (HasPerm(ctx, kPermMcr) && !(ev->ubFlags & kKeyEvFromCard)) return kErrMcrRequired;
+      if (other && !Opt(gen::kAllowClerkChangeWithoutSignOff)) return kErrWrongEmployee;
       if (int rc = StoreClkCheck(ctx); rc < 0) return rc;
     } else {
-      if (ctx->ubMnmDispOff) return -178;
-      if (other && !Opt(gen::kAllowClerkChangeWithoutSignOff)) return -63;
+      if (ctx->ubMnmDispOff) return kErrClerkInterrupt;
+      if (other && !Opt(gen::kAllowClerkChangeWithoutSignOff)) return kErrSignOffRequired;
       if (kp_real_time) {
         HoldKitemByClkIpt(ctx);
         ctx->ubClkKpHold = 1;
@@ -743,7 +743,7 @@ int RegFuncClerk(remote_global* ctx, key_event* ev) {
     if (change) ClrFuncListVars(ctx, 1);
     if (!IsOrdContext(ctx)) {
       if (!Opt(level::kUseClerkDefaultScreenLevel)) {
-        if (ChangeFuncListLevel(ctx, 0, 0) == -5) return -5;
+        if (ChangeFuncListLevel(ctx, 0, 0) == kErrBufferFull) return kErrBufferFull;
       } else {
         if (clerk_int) ResetFuncListStack(ctx);
         ChangeFuncListLevel(ctx, GetClerkScreen(ctx->aubEmpRec), 0);
@@ -755,7 +755,7 @@ int RegFuncClerk(remote_global* ctx, key_event* ev) {
 }
 
 int RegFuncQuit(remote_global* ctx, key_event* ev) {
-  if (HasDigits(ev) || HasPoint(ev)) return -67;
+  if (HasDigits(ev) || HasPoint(ev)) return kErrWrongSequence;
   if (!ctx->ubSysPass) {
     ShowSignOnRequired(ctx);
     ctx->ubNotifyKept = 1;
@@ -887,25 +887,25 @@ int CheckManagerPass(remote_global*, const char* text, int kind) {
     case 0: {
       long keyed = 0;
       const size_t n = strnlen(text, 5);
-      if (n == 0 || n > 4 || !KeyedNumber(text, &keyed)) return -194;
-      return keyed == OptBcdValue(smode::kManagerPassword) ? 1 : -194;
+      if (n == 0 || n > 4 || !KeyedNumber(text, &keyed)) return kErrPassword;
+      return keyed == OptBcdValue(smode::kManagerPassword) ? 1 : kErrPassword;
     }
     case 2:
     case 3: {
       uint8_t code[kOpCodeLen];
-      if (!PackCode(text, code) || FindSecretClk(code, rec, 0) < 0) return -194;
-      if (!(Emp(rec).ubFlags & kEmpManager)) return -194;
-      return (Emp(rec).ubFlags & kEmpMgrMcr) ? 1 : -88;
+      if (!PackCode(text, code) || FindSecretClk(code, rec, 0) < 0) return kErrPassword;
+      if (!(Emp(rec).ubFlags & kEmpManager)) return kErrPassword;
+      return (Emp(rec).ubFlags & kEmpMgrMcr) ? 1 : kErrBadStatus;
     }
     case 4: {
       uint8_t id[kDallasIdLen];
       if (strnlen(text, 2 * kDallasIdLen + 1) != 2 * kDallasIdLen || MakeAscii2Hexa(text, kDallasIdLen, id) < 0)
-        return -194;
-      if (FindDallasClk(id, rec) <= 0 || !(Emp(rec).ubFlags & kEmpManager)) return -194;
-      return (Emp(rec).ubFlags & kEmpMgrDallas) ? 1 : -88;
+        return kErrPassword;
+      if (FindDallasClk(id, rec) <= 0 || !(Emp(rec).ubFlags & kEmpManager)) return kErrPassword;
+      return (Emp(rec).ubFlags & kEmpMgrDallas) ? 1 : kErrBadStatus;
     }
     default:
-      return -57;
+      return kErrSystem;
   }
 }
 
@@ -1005,11 +1005,11 @@ int CheckUnlock(int clerk, int reg, const uint8_t* checkNo, int file) {
     code = kClkIntCode;
     MakeEmpChkNo(head + kHeadNumber, clerk, reg);
   } else {
-    return -67;
+    return kErrWrongSequence;
   }
-  if (master <= 0) return -146;
-  if (master != GetRegNum()) return -125;
-  if (AllZero(head + kHeadNumber, 5)) return -37;
+  if (master <= 0) return kErrTrackingRegRequired;
+  if (master != GetRegNum()) return kErrNoTrackingData;
+  if (AllZero(head + kHeadNumber, 5)) return kErrNoData;
   head[kHeadTable] = kReleaseMarker;
   head[kHeadHold] = 0;
   return MngCheck(GetECRpxgp(), file, code, kChkStoreMaster, head);
@@ -1040,12 +1040,12 @@ int HexaConv(const void* src, int len, void* dst, int toText) {
   };
   const auto* in = static_cast<const char*>(src);
   uint8_t bytes[64];
-  if (len < 0 || len > int(sizeof bytes)) return -89;
+  if (len < 0 || len > int(sizeof bytes)) return kErrWrongValue;
   for (int i = 0; i < len; ++i) {
     const int hi = nibble(in[2 * i]);
-    if (hi < 0) return -89;  // also the end of a short text: nothing past it is read
+    if (hi < 0) return kErrWrongValue;  // also the end of a short text: nothing past it is read
     const int lo = nibble(in[2 * i + 1]);
-    if (lo < 0) return -89;
+    if (lo < 0) return kErrWrongValue;
     bytes[i] = uint8_t(hi << 4 | lo);
   }
   std::memcpy(dst, bytes, size_t(len));

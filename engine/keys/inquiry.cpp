@@ -12,6 +12,7 @@
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/func_key.h"
 #include "store/func_key_opts.h"
 #include "store/itemz.h"
@@ -22,7 +23,6 @@
 namespace {
 
 constexpr int kStockInq = 213;
-constexpr int kErrNoStockPlu = -110;
 constexpr int kValueWidth = 10;
 
 // The inquiry's value text: the stock with two decimals (".00" dropped),
@@ -52,7 +52,7 @@ int Inquire(remote_global* ctx, key_event* ev) {
   if (int rc = MkGoodCode(ctx, ev, &plu, &recno, &price); rc < 0) return rc;
   int16_t group = 0;
   if (int rc = BcdChg(UI, plu.aubStatus, sizeof plu.aubStatus, &group, 2); rc < 0) return rc;
-  if (group == 0) return -112;
+  if (group == 0) return kErrLinkedStatusRequired;
   char desc[sizeof plu.acDesc + 1] = {};
   std::memcpy(desc, plu.acDesc, sizeof plu.acDesc);
   char value[16] = {};

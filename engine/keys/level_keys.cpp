@@ -27,6 +27,7 @@
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/employee_rec.h"
+#include "store/errors.h"
 #include "store/func_key.h"
 #include "store/func_key_opts.h"
 #include "store/itemz.h"
@@ -150,7 +151,7 @@ int WasteOn(remote_global* ctx, key_event* ev) {
 // Closes the waste transaction: its lines are posted as waste (no sale, no
 // media), numbered and printed.
 int WasteOff(remote_global* ctx, key_event* ev) {
-  if (FkOn(ReadFuncKey(kFcWaste), fk::waste::kManagerRequired) && !IsManager(ctx, 1)) return -32;
+  if (FkOn(ReadFuncKey(kFcWaste), fk::waste::kManagerRequired) && !IsManager(ctx, 1)) return kErrManagerRequired;
   // A refusal gives the tax block and the exemptions back as they were.
   uint8_t taxes_before[kTaxBlkSize];
   std::memcpy(taxes_before, ctx->aubTaxBlk, kTaxBlkSize);
@@ -202,9 +203,9 @@ int WasteOff(remote_global* ctx, key_event* ev) {
 
 int RegFuncPriLevel(remote_global* ctx, key_event* ev) {
   const int n = ev->swCode - (kFcPriLevel1 - 1);
-  if (n < 1 || n > kPriceLevels) return -51;
-  if (!(ctx->aubAuth[kAuthPriceLevelByte] & kAuthPriceLevel)) return -83;
-  if (FkOn(ReadFuncKey(ev->swCode), fk::prilevel::kManagerRequired) && !IsManager(ctx, 1)) return -32;
+  if (n < 1 || n > kPriceLevels) return kErrRangeOver;
+  if (!(ctx->aubAuth[kAuthPriceLevelByte] & kAuthPriceLevel)) return kErrInvalidAuthority;
+  if (FkOn(ReadFuncKey(ev->swCode), fk::prilevel::kManagerRequired) && !IsManager(ctx, 1)) return kErrManagerRequired;
   ctx->ubPriceLevel = uint8_t(n);
   DspNotification(ctx, KeyName(ev->swCode).c_str());
   if (Opt(level::kPriceLevel) == kStayDown) SetOptBcd(level::kDefaultPriceLevel, n);
@@ -214,7 +215,7 @@ int RegFuncPriLevel(remote_global* ctx, key_event* ev) {
 
 int RegFuncKbdLevel(remote_global* ctx, key_event* ev) {
   const int n = ev->swCode - (kFcKbdLevel1 - 1);
-  if (n < 1 || n > kKbdLevels) return -51;
+  if (n < 1 || n > kKbdLevels) return kErrRangeOver;
   uint32_t amount = 0;
   if (int rc = ChkFuncStatus(ctx, ev->swCode, &amount, 1); rc < 0) return rc;
   ctx->ubKbdLevel = uint8_t(n);
@@ -223,11 +224,11 @@ int RegFuncKbdLevel(remote_global* ctx, key_event* ev) {
 }
 
 int RegFuncShiftChange(remote_global* ctx, key_event* ev) {
-  if (!Opt(report::kUseManualShiftChange)) return -67;
+  if (!Opt(report::kUseManualShiftChange)) return kErrWrongSequence;
   uint8_t sizes[2] = {};
   int32_t shift = 0;
   if (int rc = ChkInput(ev, sizes, &shift, 0); rc < 0) return rc;
-  if (shift < 1 || shift > kShifts) return -67;
+  if (shift < 1 || shift > kShifts) return kErrWrongSequence;
   // Before the first change the posting counts the default shift.
   const int old = GetCurrentShift() != 0 ? GetCurrentShift() : int(OptBcdValue(report::kDefaultShiftLevel));
   char title[kDescriptorSize] = {};
@@ -241,7 +242,7 @@ int RegFuncShiftChange(remote_global* ctx, key_event* ev) {
 
 int RegFuncModi(remote_global* ctx, key_event* ev) {
   const int n = ev->swCode - (kFcModifier1 - 1);
-  if (n < 1 || n > kModifiers) return -51;
+  if (n < 1 || n > kModifiers) return kErrRangeOver;
   uint32_t amount = 0;
   if (int rc = ChkFuncStatus(ctx, ev->swCode, &amount, 2); rc < 0) return rc;
   if (Opt(level::kModifierOverwritesPrev)) ctx->ulModiFlags = 0;
@@ -271,9 +272,9 @@ int RegFuncWaste(remote_global* ctx, key_event* ev) {
 
 int RegFuncPromo(remote_global* ctx, key_event* ev) {
   itemz_tbl* t = ctx->pxItemzTbl;
-  if (t == nullptr || t->count == 0) return -67;
-  if (FkOn(ReadFuncKey(kFcBogo), fk::bogo::kManagerRequired) && !IsManager(ctx, 1)) return -32;
-  if (ctx->xPendReg.ubFlags & kPendPromo) return -67;
+  if (t == nullptr || t->count == 0) return kErrWrongSequence;
+  if (FkOn(ReadFuncKey(kFcBogo), fk::bogo::kManagerRequired) && !IsManager(ctx, 1)) return kErrManagerRequired;
+  if (ctx->xPendReg.ubFlags & kPendPromo) return kErrWrongSequence;
   itemz_rec rec{};
   rec.ubType = ITM_PROMO;
   if (ctx->ubVoidMode) rec.ubFlag3 = kItm3VoidMode;

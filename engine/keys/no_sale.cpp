@@ -21,6 +21,7 @@
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/employee_rec.h"
+#include "store/errors.h"
 #include "store/func_key.h"
 #include "store/func_key_opts.h"
 #include "store/itemz.h"
@@ -43,10 +44,10 @@ constexpr uint8_t kPermNoSaleBit = 0x08;
 
 int NonAdd(remote_global* ctx, const key_event* ev, const func_key& key, int32_t amount) {
   const int digits = int(strnlen(ev->acDigits, sizeof ev->acDigits));
-  if (digits > kMaxNonAddDigits) return -51;
-  if (!FkOn(key, fk::nosale::kAllowNonAdd)) return -79;
+  if (digits > kMaxNonAddDigits) return kErrRangeOver;
+  if (!FkOn(key, fk::nosale::kAllowNonAdd)) return kErrThisKeyNotAllowed;
   if (const int halo = FkBcd(key, fk::nosale::kNonAddHaloDigits); halo != 0)
-    if (digits > halo || (digits < halo && FkOn(key, fk::nosale::kNonAddMatchesHalo))) return -26;
+    if (digits > halo || (digits < halo && FkOn(key, fk::nosale::kNonAddMatchesHalo))) return kErrHaloOver;
 
   itemz_rec line{};
   uint8_t* bytes = reinterpret_cast<uint8_t*>(&line);
@@ -82,14 +83,14 @@ bool OnlyNonAdd(remote_global* ctx) {
 }
 
 int NoSale(remote_global* ctx, key_event* ev, const func_key& key) {
-  if (!(ctx->aubAuth[kPermNoSale] & kPermNoSaleBit)) return -83;
-  if (ctx->ubSaleMode & kSaleModeWaste) return -67;
-  if (!FkOn(key, fk::nosale::kAllowNoSale)) return -79;
+  if (!(ctx->aubAuth[kPermNoSale] & kPermNoSaleBit)) return kErrInvalidAuthority;
+  if (ctx->ubSaleMode & kSaleModeWaste) return kErrWrongSequence;
+  if (!FkOn(key, fk::nosale::kAllowNoSale)) return kErrThisKeyNotAllowed;
   if (ctx->ubState != ST_READY && ctx->ubState != ST_XREADY) {
-    if (!(ctx->xTransOpt.ubFlags & kTransOptNonAdd) || !OnlyNonAdd(ctx)) return -67;
-    if (FkOn(key, fk::nosale::kInactiveAfterNonAdd)) return -83;
+    if (!(ctx->xTransOpt.ubFlags & kTransOptNonAdd) || !OnlyNonAdd(ctx)) return kErrWrongSequence;
+    if (FkOn(key, fk::nosale::kInactiveAfterNonAdd)) return kErrInvalidAuthority;
   }
-  if (FkOn(key, fk::nosale::kManagerForNoSale) && !IsManager(ctx, 1)) return -32;
+  if (FkOn(key, fk::nosale::kManagerForNoSale) && !IsManager(ctx, 1)) return kErrManagerRequired;
   if (int rc = ChkClerkDrw(ctx); rc < 0) return rc;
 
   char desc[kFuncNameLen + 1] = {};
@@ -148,7 +149,7 @@ int RegFuncNoSale(remote_global* ctx, key_event* ev) {
   uint8_t sizes[2] = {};
   int32_t amount = 0;
   // Its other results leave the amount 0: the number still registers.
-  if (ChkInput(ev, sizes, &amount, 0) == -4 || sizes[1] != 0 || (ev->ubFlags & kKeyEvDecimalPoint)) return -4;
+  if (ChkInput(ev, sizes, &amount, 0) == kErrBadValue || sizes[1] != 0 || (ev->ubFlags & kKeyEvDecimalPoint)) return kErrBadValue;
   const func_key key = ReadFuncKey(kNoSaleKey);
   if (ev->acDigits[0] != '\0') return NonAdd(ctx, ev, key, amount);
   return NoSale(ctx, ev, key);

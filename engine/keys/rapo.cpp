@@ -16,6 +16,7 @@
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/func_key.h"
 #include "store/key_event.h"
 #include "store/mem_alloc.h"
@@ -77,10 +78,10 @@ int ReadCashInDrawer(int32_t* amount) {
   *amount = 0;
   const alloc_para* a = MemAllocRec();
   const uint8_t* file = FileAddr(F_FIN1);
-  if (a == nullptr || file == nullptr || paxFileTab[F_FIN1].max <= kCashInDrawer.fin) return -69;
+  if (a == nullptr || file == nullptr || paxFileTab[F_FIN1].max <= kCashInDrawer.fin) return kErrWrongFile;
   const int n = CountSize(*a), c = CounterSize(*a);
   const uint8_t* at = file + size_t(kCashInDrawer.fin) * paxFileTab[F_FIN1].size + n;
-  return BcdChg(FL, at, uint16_t(c - n), amount, 4) != 0 ? -4 : 0;
+  return BcdChg(FL, at, uint16_t(c - n), amount, 4) != 0 ? kErrBadValue : 0;
 }
 
 }  // namespace
@@ -107,7 +108,7 @@ void ShowRapo(int code, const int32_t amounts[kRapoSlots], int first) {
 }
 
 int RegFuncRaPo(remote_global* ctx, key_event* ev) {
-  if (ctx->ubVoidMode) return -67;
+  if (ctx->ubVoidMode) return kErrWrongSequence;
   const int code = ev->swCode;
   uint32_t limit = 0;
   if (int rc = ChkFuncStatus(ctx, code, &limit, 0); rc < 0) return rc;
@@ -133,7 +134,7 @@ int RegFuncRapoAdd(remote_global* ctx, key_event* ev) {
   const int32_t sign = IsPaidOut(rapo) ? -1 : 1;
   uint32_t limit = 0;
   const func_key key = ReadFuncKey(rapo);
-  if (BcdChg(UL, key.aubAmount, 4, &limit, 4) != 0) return -4;
+  if (BcdChg(UL, key.aubAmount, 4, &limit, 4) != 0) return kErrBadValue;
   ctx->ubDispOffKey = 1;
   int32_t* a = ctx->aslRapoAmt;
   // The slots this key adds to: its media total, and a misc tender's own amount.
@@ -153,7 +154,7 @@ int RegFuncRapoAdd(remote_global* ctx, key_event* ev) {
   for (const int32_t* slot : slots)
     if (slot && (*slot + signed_amount > INT32_MAX || *slot + signed_amount < -INT32_MAX)) fits = false;
   if (!fits) {
-    DispRegErr(ctx, -51);
+    DispRegErr(ctx, kErrRangeOver);
     return 0;
   }
   if (int rc = FuncKeyHaloChk(int32_t(limit), int32_t(total)); rc < 0) {
@@ -219,5 +220,5 @@ int RegFuncRapoEnd(remote_global* ctx, key_event* ev) {
   if (limit == 0) return 0;
   int32_t cash = 0;
   if (int rc = ReadCashInDrawer(&cash); rc < 0) return rc;
-  return cash >= limit ? -10 : 0;
+  return cash >= limit ? kErrCashInDrawerExceeded : 0;
 }

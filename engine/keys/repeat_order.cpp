@@ -12,6 +12,7 @@
 #include "engine/sale/line_order.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/itemz.h"
 #include "store/key_event.h"
 
@@ -41,18 +42,18 @@ int LineKey(const itemz_rec* r, int previous) {
 
 int RegFuncRepeat(remote_global* ctx, key_event*) {
   PutLinesInOrder(ctx);
-  if (!ctx->ubChkOpen1 || !ctx->ubChkOpen2 || ctx->pubPbal == nullptr) return -121;
-  if (!SoftChecks() || LinesPerCheck() == 0) return -164;
+  if (!ctx->ubChkOpen1 || !ctx->ubChkOpen2 || ctx->pubPbal == nullptr) return kErrOnlyInCheck;
+  if (!SoftChecks() || LinesPerCheck() == 0) return kErrSoftCheckOnly;
   itemz_tbl* t = ctx->pxItemzTbl;
   const check_head* head = reinterpret_cast<const check_head*>(ctx->pubPbal);
   const int first = head->uwPrevLines;
   const int n = int(head->uwLines) - first;
   // The recalled lines stand first in the table; a header that names lines
   // the table does not hold has nothing to repeat.
-  if (n <= 0 || t == nullptr || first + n > t->count) return -6;
+  if (n <= 0 || t == nullptr || first + n > t->count) return kErrBufferEmpty;
   uint32_t halo = 0;
   if (int rc = ChkFuncStatus(ctx, kRepeatKey, &halo, 1); rc < 0) return rc;
-  if (t->count + n > t->capacity || t->count + n > LinesPerCheck()) return -5;
+  if (t->count + n > t->capacity || t->count + n > LinesPerCheck()) return kErrBufferFull;
 
   key_event ev{};
   for (int k = 0; k < n; ++k) {

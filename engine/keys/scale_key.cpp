@@ -11,6 +11,7 @@
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/func_key.h"
 #include "store/func_key_opts.h"
 #include "store/itemz.h"
@@ -49,7 +50,7 @@ int Thousandths(const uint8_t r[kRealLen], int32_t* out) {
   if (int rc = BcdChg(FL, r, kIntLen, &whole, 4); rc != 0) return rc;
   const int frac = (r[8] >> 4) * 100 + (r[8] & 0x0F) * 10 + (r[9] >> 4);
   const int64_t v = int64_t(whole) * 1000 + frac;
-  if (v > INT32_MAX) return -51;
+  if (v > INT32_MAX) return kErrRangeOver;
   *out = int32_t(v);
   return 0;
 }
@@ -86,8 +87,8 @@ int MakeWgtInfo(key_event* ev) {
   int32_t v = 0;
   if (int rc = ChkInput(ev, sizes, &v, 0); rc < 0) return rc;
   ev->uwDecimals = decimals;
-  if (v == 0) return -157;
-  if (decimals > 9) return -51;
+  if (v == 0) return kErrZeroWeight;
+  if (decimals > 9) return kErrRangeOver;
   const int32_t div = int32_t(Pow10(decimals));
   if (int rc = BcdCal(DLLR, &v, 4, &div, 4, xSclWeight, kRealLen); rc < 0) return rc;
   return 0;
@@ -120,7 +121,7 @@ int RegFuncScale(remote_global* ctx, key_event* ev) { return RegFuncScaleSub(ctx
 
 int RegFuncScaleSub(remote_global* ctx, key_event* ev) {
   reg_pend& pend = ctx->xPendReg;
-  if (pend.slMult != 0 || pend.slDiv != 0) return -27;
+  if (pend.slMult != 0 || pend.slDiv != 0) return kErrIllegalKeySequence;
   const bool made_up = ev->swSubCode == kSubCodeAutoScale;
   uint32_t amount = 0;
   if (int rc = ChkFuncStatus(ctx, kFuncScale, &amount, 2); rc < 0) return rc;
@@ -139,21 +140,21 @@ int RegFuncScaleSub(remote_global* ctx, key_event* ev) {
   uint8_t tare[kRealLen] = {};
   const bool hand = pend.ubFlags2 & kPend2TareByHand;
   if (hand || (keyed && d == 0 && v >= 1 && v <= kHandTare)) {
-    if (FkOn(scale, fk::scale::kInhibitTare)) return -130;
-    if (FkOn(scale, fk::scale::kManagerForTare) && !IsManager(ctx, 1)) return -32;
-    if (hand && d == 0) return -39;
+    if (FkOn(scale, fk::scale::kInhibitTare)) return kErrTareEntryNotAllowed;
+    if (FkOn(scale, fk::scale::kManagerForTare) && !IsManager(ctx, 1)) return kErrManagerRequired;
+    if (hand && d == 0) return kErrNoManualEntry;
     if (!hand && v == kHandTare) {
       pend.ubFlags2 |= kPend2TareByHand;
       return 0;
     }
     int32_t t = 0;
     if (hand) {
-      if (d > (key_kg ? 3 : 2)) return -174;
+      if (d > (key_kg ? 3 : 2)) return kErrIncorrectTareWeight;
       const int64_t keyed_tare = v * Pow10(3 - d);
-      if (keyed_tare > INT32_MAX) return -174;
+      if (keyed_tare > INT32_MAX) return kErrIncorrectTareWeight;
       t = int32_t(keyed_tare);
       const int32_t limit = TareOf(kHandTare);
-      if (limit != 0 && t > limit) return -26;
+      if (limit != 0 && t > limit) return kErrHaloOver;
     } else {
       t = TareOf(v);
     }
@@ -164,19 +165,19 @@ int RegFuncScaleSub(remote_global* ctx, key_event* ev) {
     if (int rc = BcdCal(DLLR, &t, 4, &thousand, 4, tare, kRealLen); rc < 0) return rc;
     tared = true;
   }
-  if (FkOn(scale, fk::scale::kTareCompulsory) && !tared) return -58;
+  if (FkOn(scale, fk::scale::kTareCompulsory) && !tared) return kErrTareNumberRequired;
 
   if (keyed) {
-    if (d > (key_kg ? 3 : 2)) return -51;
-    if (d == 0) return -142;
-    if (!FkOn(scale, fk::scale::kManualWeight)) return -39;
+    if (d > (key_kg ? 3 : 2)) return kErrRangeOver;
+    if (d == 0) return kErrDecimalRequired;
+    if (!FkOn(scale, fk::scale::kManualWeight)) return kErrNoManualEntry;
     // RegScale ends a keyed weight with -157 whatever it held: a zero
     // weight must be refused here.
-    if (v == 0) return -157;
+    if (v == 0) return kErrZeroWeight;
     const int64_t held = v * Pow10(3 - d);
-    if (held > INT32_MAX) return -51;
+    if (held > INT32_MAX) return kErrRangeOver;
     pend.ubFlags2 = uint8_t(key_kg ? pend.ubFlags2 & ~kPend2WeightLb : pend.ubFlags2 | kPend2WeightLb);
-    if (int rc = RegScale(ctx, &copy, made_up, kRegScaleKeyed); rc < 0 && rc != -29 && rc != -157) return rc;
+    if (int rc = RegScale(ctx, &copy, made_up, kRegScaleKeyed); rc < 0 && rc != kErrInactive && rc != kErrZeroWeight) return rc;
     pend.slWeight = int32_t(held);
     pend.ubFlags |= kPendWeight;
     pend.ubWeightDec = uint8_t(d | kWeightKeyed);
@@ -191,7 +192,7 @@ int RegFuncScaleSub(remote_global* ctx, key_event* ev) {
   if (tared) {
     if (int rc = BcdCal(SRRR, xSclWeight, kRealLen, tare, kRealLen, net, kRealLen); rc < 0) return rc;
     // A tare above the gross weight: nothing is held.
-    if (Negative(net)) return -95;
+    if (Negative(net)) return kErrUnderWeight;
     if (int rc = Float2Str(net, &copy); rc < 0) return rc;
   }
   int32_t held = 0;
@@ -214,16 +215,16 @@ int RegScale(remote_global* ctx, key_event* item, int32_t price, int mode) {
     if (int rc = MakeWgtInfo(item); rc < 0) return rc;
     DspNotification(ctx, (shown + (pound ? " lb" : " kg")).c_str());
     // The keyed text is spent: what follows finds no weight.
-    return -157;
+    return kErrZeroWeight;
   }
-  if (SclType() < 0) return -29;
+  if (SclType() < 0) return kErrInactive;
   int unit = 0;
   int last = 0;  // result of the last reading: a unit, or its error
   std::string message;
   for (bool first = true;; first = false) {
     const int rc = ScaleFunc(item, price, 0);
-    if (rc == 0) return last > 0 ? unit : (last < 0 ? last : -53);
-    if (first && rc < 0 && rc != -93 && rc != -94 && rc != -95) return rc;
+    if (rc == 0) return last > 0 ? unit : (last < 0 ? last : kErrScaleFail);
+    if (first && rc < 0 && rc != kErrScaleMotion && rc != kErrOverWeight && rc != kErrUnderWeight) return rc;
     last = rc;
     if (rc > 0) {
       const std::string text(item->acDigits, strnlen(item->acDigits, kDigitRoom));
@@ -231,7 +232,7 @@ int RegScale(remote_global* ctx, key_event* item, int32_t price, int mode) {
       if (int w = MakeWgtInfo(item); w < 0) return w;
       std::memset(item->acDigits, 0, kDigitRoom);
       unit = rc;
-    } else if (first || rc == -93 || rc == -95) {
+    } else if (first || rc == kErrScaleMotion || rc == kErrUnderWeight) {
       char text[kDescriptorSize];
       GetDescriptors(500, rc, text);
       message = text;
@@ -248,6 +249,6 @@ int RegScale(remote_global* ctx, key_event* item, int32_t price, int mode) {
       DspNotification(ctx, message.c_str());
       return last > 0 ? unit : last;
     }
-    if (answer == 2) return -302;
+    if (answer == 2) return kErrCancelled;
   }
 }

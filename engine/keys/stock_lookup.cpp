@@ -6,6 +6,7 @@
 #include "engine/sale/itemizer.h"
 #include "net/irc_requests.h"
 #include "store/bcd.h"
+#include "store/errors.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
 #include "store/plu.h"
@@ -19,10 +20,10 @@ namespace {
 int StockGroup(const price_plu_main& plu) {
   int16_t number = 0;
   if (int rc = BcdChg(UI, plu.aubStatus, sizeof plu.aubStatus, &number, 2); rc < 0) return rc;
-  if (number <= 0) return -112;
+  if (number <= 0) return kErrLinkedStatusRequired;
   uint8_t group[stgrp::kSize];
   if (int rc = GetFileRec(F_PLU_ST, uint16_t(number - 1), 1, group); rc < 0) return rc;
-  return (group[14] & stgrp::kStockCounted) ? 0 : -110;
+  return (group[14] & stgrp::kStockCounted) ? 0 : kErrNoStockPlu;
 }
 
 // This terminal's stock of PLU record `record`, right-aligned in `cell`.

@@ -21,6 +21,7 @@
 #include "engine/tender/tend_amount.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/func_key.h"
 #include "store/func_key_opts.h"
 #include "store/key_event.h"
@@ -30,8 +31,6 @@
 
 namespace {
 
-constexpr int kErrBadValue = -4, kErrAmountRequired = -3, kErrHaloOver = -26, kErrMgrRequired = -32,
-              kErrRangeOver = -51, kErrSbtlRequired = -56, kErrWrongSeq = -67, kErrDecimal = -99;
 constexpr int32_t kMaxTip = 99999, kMaxTipPercent = 99;
 constexpr int kMsgWidth = 30;
 constexpr int kValKindChequeCash = 8;
@@ -84,7 +83,7 @@ int32_t TipPercent(int32_t base, int32_t percent) {
 
 int RegFuncTax(remote_global* ctx, key_event* ev) {
   const int n = ev->swCode - (kFcTaxShift1 - 1);
-  if (n < 1 || n > 6) return kErrWrongSeq;
+  if (n < 1 || n > 6) return kErrWrongSequence;
   reg_pend& pend = ctx->xPendReg;
   const bool trans = Opt(gen::kTaxShift);
   // With TRANS. POP UP the set lasts the transaction, while the pending
@@ -106,8 +105,8 @@ int RegFuncTax(remote_global* ctx, key_event* ev) {
 }
 
 int RegFuncExmpt(remote_global* ctx, key_event*) {
-  if (ctx->ulTendFlags & kTfPaySeat) return kErrWrongSeq;
-  if (!ctx->xPendReg.ubSubtotal) return kErrSbtlRequired;
+  if (ctx->ulTendFlags & kTfPaySeat) return kErrWrongSequence;
+  if (!ctx->xPendReg.ubSubtotal) return kErrSubtotalRequired;
   uint32_t limit = 0;
   if (int rc = ChkFuncStatus(ctx, kFcTaxExempt, &limit, 2); rc < 0) return rc;
   int32_t before = 0, after = 0;
@@ -129,7 +128,7 @@ int RegFuncTip(remote_global* ctx, key_event* ev) {
   itemz_tbl* t = ctx->pxItemzTbl;
   const bool after_mult = t && t->count > 0 && ItemRec(t, t->count - 1)->ubType == ITM_MULT;
   if (ctx->ubSplitCnt != 0 || sizes[1] != 0 || (ev->ubFlags & kKeyEvDecimalPoint) || !CheckOpen(ctx) || after_mult)
-    return kErrWrongSeq;
+    return kErrWrongSequence;
 
   const func_key key = ReadFuncKey(code);
   const bool keyed = ev->acDigits[0] != '\0';
@@ -145,7 +144,7 @@ int RegFuncTip(remote_global* ctx, key_event* ev) {
   if (percent && value > kMaxTipPercent) return kErrRangeOver;
   if (open && preset != 0 && preset < value) return kErrHaloOver;
   if (value > kMaxTip) return kErrRangeOver;
-  if (!ctx->xPendReg.ubSubtotal) return kErrSbtlRequired;
+  if (!ctx->xPendReg.ubSubtotal) return kErrSubtotalRequired;
 
   uint8_t status = 0, taxes[kTaxCount] = {};
   FuncKey2Tax(code, &status);
@@ -206,18 +205,18 @@ int RegFuncTip(remote_global* ctx, key_event* ev) {
 
 int RegFuncChkCash(remote_global* ctx, key_event* ev) {
   const int code = ev->swCode;
-  if (ctx->ubState != ST_READY) return kErrWrongSeq;
+  if (ctx->ubState != ST_READY) return kErrWrongSequence;
   uint8_t sizes[2] = {};
   int32_t amount = 0;
   if (int rc = ChkInput(ev, sizes, &amount, 0); rc < 0) return rc;
   if (int rc = ChkClerkDrw(ctx); rc < 0) return rc;
   if (ev->acDigits[0] == '\0') return kErrAmountRequired;
-  if (sizes[1] != 0 || (ev->ubFlags & kKeyEvDecimalPoint)) return kErrDecimal;
+  if (sizes[1] != 0 || (ev->ubFlags & kKeyEvDecimalPoint)) return kErrDecimalNotAllowed;
   uint32_t limit = 0;
   if (int rc = ChkFuncStatus(ctx, code, &limit, 2); rc < 0) return rc;
   if (limit != 0 && uint32_t(amount) > limit) {
     if (!FkOn(ReadFuncKey(code), fk::chqcash::kManagerForOverride)) return kErrHaloOver;
-    if (!IsManager(ctx, 1)) return kErrMgrRequired;
+    if (!IsManager(ctx, 1)) return kErrManagerRequired;
   }
   // The totals lock comes first: a busy lock refuses the key before anything
   // is counted or printed.

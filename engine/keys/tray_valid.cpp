@@ -20,6 +20,7 @@
 #include "platform/clock.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/func_key.h"
 #include "store/func_key_opts.h"
 #include "store/key_event.h"
@@ -30,7 +31,6 @@
 
 namespace {
 
-constexpr int kErrCondiment = -13, kErrWrongSeq = -67, kErrLocalPrinter = -115;
 constexpr int kFcTraySubtl = 239;
 constexpr int kValKindTray = 9;
 constexpr int kSlipWidth = 40;
@@ -109,9 +109,9 @@ void ValidDateText(char* text, int size) {
 }
 
 int RegFuncValid(remote_global* ctx, key_event* ev) {
-  if (!(xValBuf.ubFlags & kValTextReady)) return kErrWrongSeq;
+  if (!(xValBuf.ubFlags & kValTextReady)) return kErrWrongSequence;
   const int port = Opt(valid::kValidationPort);
-  if (port == 0) return kErrLocalPrinter;
+  if (port == 0) return kErrLocalPrinterRequired;
   if (Opt(valid::kValidationSensor))
     if (int rc = SlipPaper(port, kSlipTicks); rc < 0) return rc;
 
@@ -157,7 +157,7 @@ int RegFuncValid(remote_global* ctx, key_event* ev) {
 
 int RegFuncChkEndorse(remote_global* ctx, key_event*) {
   const int port = FkOpt(ReadFuncKey(kFcChkEndorse), fk::endorse::kPort);
-  if (port == 0) return kErrLocalPrinter;
+  if (port == 0) return kErrLocalPrinterRequired;
   ctx->ubEndorsePending = 0;
   if (int rc = SlipPaper(port, kSlipTicks); rc < 0) return rc;
   if (int rc = PrtSlip(port, "", kSlipOpen); rc < 0) return rc;
@@ -194,19 +194,19 @@ int RegFuncChkEndorse(remote_global* ctx, key_event*) {
 int RegFuncTrayTtl(remote_global* ctx, key_event* ev) {
   const int code = ev->swCode;
   itemz_tbl* t = ctx->pxItemzTbl;
-  if (t == nullptr) return kErrWrongSeq;
+  if (t == nullptr) return kErrWrongSequence;
   // The tray subtotal stays the last subtotal until a line follows it.
   const bool tray_last = ctx->ubTendStep == 3 && t->count <= ctx->uwFirstOpen;
-  if (tray_last || ctx->ubSplitCnt != 0 || (ctx->ubChkOpen1 && ctx->ubChkOpen2)) return kErrWrongSeq;
+  if (tray_last || ctx->ubSplitCnt != 0 || (ctx->ubChkOpen1 && ctx->ubChkOpen2)) return kErrWrongSequence;
   uint32_t limit = 0;
   if (int rc = ChkFuncStatus(ctx, kFcTraySubtl, &limit, 2); rc < 0) return rc;
   uint8_t sizes[2] = {};
   int32_t value = 0;
   if (int rc = ChkInput(ev, sizes, &value, 0); rc < 0) return rc;
-  if (ev->acDigits[0] != '\0') return kErrWrongSeq;
-  if (ctx->ubSaleMode & kSaleModeWaste) return kErrWrongSeq;
-  if (ctx->ubCondState & kCondRequired) return kErrCondiment;
-  if (ctx->xTransOpt.ubDestination != 0) return kErrWrongSeq;
+  if (ev->acDigits[0] != '\0') return kErrWrongSequence;
+  if (ctx->ubSaleMode & kSaleModeWaste) return kErrWrongSequence;
+  if (ctx->ubCondState & kCondRequired) return kErrCondimentRequired;
+  if (ctx->xTransOpt.ubDestination != 0) return kErrWrongSequence;
 
   tax_blk* blk = TransTaxBlk(ctx);
   tax_able& tray = blk->axAble[TAX_REC_TRAY];

@@ -109,7 +109,6 @@ void SendSttlKp(remote_global* ctx);
 
 // ---- Kitchen video (kitchen_video.cpp) ----
 inline constexpr int kKvRecLen = 82, kKvPacketRecs = 36;
-inline constexpr int kErrKvOffline = -152;  // "KV OFFLINE"
 int SendKv(remote_global* ctx, int from, int to, int type, int flush);
 int IssueKv(remote_global* ctx, int entry, int item, int group, uint16_t* counter, int32_t* total);
 int KvEnd(remote_global* ctx, uint16_t* counter, int32_t spare, int type, int send);

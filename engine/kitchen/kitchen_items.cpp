@@ -16,6 +16,7 @@
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/itemz.h"
 #include "store/options.h"
 #include "store/orderman.h"
@@ -29,11 +30,6 @@ uint16_t uwCatLocKpCnt = 0;
 uint16_t uwOrdKpCnt = 0;
 
 namespace {
-
-constexpr int kErrBufferFull = -5;
-constexpr int kErrNoData = -37;
-constexpr int kErrOffLine = -47;
-constexpr int kErrSystem = -57;
 
 constexpr uint32_t kKpConsMod = 10000;
 constexpr uint32_t kOrderMod = 1000000;

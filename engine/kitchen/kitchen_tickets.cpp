@@ -24,6 +24,7 @@
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/func_key.h"
 #include "store/func_key_opts.h"
 #include "store/key_event.h"
@@ -53,8 +54,6 @@ constexpr int kTxtTraining = 29, kTxtTransVoid = 144, kTxtItems = 150, kTxtOrder
 // PLU status group options.
 // Group record: "MEAL ORDER FOR KP(0~7)" in bits 2..4 of byte 12.
 constexpr int kGroupRecSize = 16;
-
-constexpr int kErrBufferFull = -5, kErrWrongSequence = -67;
 
 kp_item* Table(remote_global* ctx) { return KpItems(ctx); }
 

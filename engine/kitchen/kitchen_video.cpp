@@ -22,6 +22,7 @@
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/default_texts.h"
+#include "store/errors.h"
 #include "store/itemz.h"
 #include "store/options.h"
 #include "store/record_files.h"
@@ -30,7 +31,6 @@
 
 namespace {
 
-constexpr int kErrNoData = -37;
 constexpr int kRetryDesc = 146;  // "RETRY?"
 constexpr int kTxtEmployee = 133;
 

@@ -28,6 +28,7 @@
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/mem_alloc.h"
 #include "store/plu.h"
 #include "store/record_files.h"
@@ -354,7 +355,7 @@ int InChkMng(const Request& r) {
   // The lines travel behind the header, in this packet.
   if (kCheckPayload + long(count) * kItemRecSize > kNiMaxPayload) return kBadRequest;
   const int rc = CheckHandle(GetECRpxgp(), r.u16(2), r.u16(4), r.d[6], op, r.d + 12, first, count, r.p->flags);
-  if (rc < 0 && !(op == kChkOpExists && (rc == -15 || rc == -74))) return rc;
+  if (rc < 0 && !(op == kChkOpExists && (rc == kErrDuplicate || rc == kErrUsing))) return rc;
   int length = kCheckPayload;
   if (op == kChkOpOpen) length = kCheckPayload + std::clamp(rc, 0, count) * kItemRecSize;
   else if (op == kChkOpList) length = 1 + std::max(rc, 0) * kChkListEntrySize;
@@ -531,7 +532,7 @@ int InGetDspTable(const Request& r) {
   uint8_t records[kFloorSlots * kTableMngSize];
   uint8_t extra[kFloorData] = {};
   const int rc = GetDspMyChk(GetECRpxgp(), track, floor, records, r.u16(2), extra);
-  if (rc < 0 && rc != -301) return rc;
+  if (rc < 0 && rc != kErrNotOwner) return rc;
   uint8_t out[kEntries + kFloorSlots * kEntry + kFloorData] = {};
   std::memcpy(out, r.d, kEntries);
   for (int i = 0; i < kFloorSlots; ++i) {

@@ -12,6 +12,7 @@
 #include "platform/kernel.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
+#include "store/errors.h"
 #include "store/mem_alloc.h"
 #include "store/plu.h"
 #include "store/record_files.h"
@@ -29,7 +30,6 @@ constexpr int kNfPluMax = 99;        // codes the not-found list of level C hold
 constexpr int kGrandLen = 10;        // one grand total, packed BCD
 constexpr int kInvFields = 28;       // the added part of an inventory record
 constexpr int kRecordMax = 2983;     // a record never exceeds one fragment
-constexpr int kErrNotFound = -37;
 
 bool BadTerminal(int terminal) { return terminal < 1 || terminal > 32; }
 int SlotOf(int slot) { return slot == 1 ? 1 : 0; }
@@ -165,7 +165,7 @@ int PluRecordOf(const uint8_t* code) {
   int position = 0, record = 0;
   const int rc = BinSrh(code, &position, &record);
   if (rc >= 0) return record;
-  if (rc != kErrNotFound) return rc;
+  if (rc != kErrNoData) return rc;
   price_plu_main plu{};
   std::memcpy(plu.aubPluCode, code, kCodeLen);
   NewPluDftSet(&plu);

@@ -33,6 +33,7 @@
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/employee_rec.h"
+#include "store/errors.h"
 #include "store/func_key.h"
 #include "store/func_key_opts.h"
 #include "store/itemz.h"
@@ -102,7 +103,7 @@ bool IsLastMain(remote_global* ctx, int line) {
 int ServicedAllowed(remote_global* ctx, int start, int end) {
   if (ctx->aubAuth[kAuthCorr] & kAuthVoidServiced) return 0;
   for (int i = start; i < end; ++i)
-    if (Rec(ctx, i)->ubFlag3 & kItm3InCheck) return -83;
+    if (Rec(ctx, i)->ubFlag3 & kItm3InCheck) return kErrInvalidAuthority;
   return 0;
 }
 
@@ -130,25 +131,25 @@ int Finish(remote_global* ctx, int32_t amount) {
 
 int ErrorCorrect(remote_global* ctx, itemz_rec* corr, int32_t halo) {
   reg_pend& pend = ctx->xPendReg;
-  if (pend.ubFlags & kPendReentry) return -67;
+  if (pend.ubFlags & kPendReentry) return kErrWrongSequence;
   itemz_tbl* t = Table(ctx);
   int start, end;
   const int latest = FindLatestItem(ctx);
   if (latest >= 0) {
-    if (Voided(Rec(ctx, latest))) return -67;
+    if (Voided(Rec(ctx, latest))) return kErrWrongSequence;
     start = latest;
     end = latest + 1;
   } else {
     start = GetNextMainItem(ctx, t->count - 1, ctx->uwFirstOpen, 1, 1, 0, 1);
-    if (start < 0) return -37;
+    if (start < 0) return kErrNoData;
     const itemz_rec* r = Rec(ctx, start);
     switch (r->ubType) {
       case ITM_PLU: case ITM_PCNT: case ITM_PROMO: case ITM_MNM: case ITM_TEXT:
         break;
       default:
-        return -67;
+        return kErrWrongSequence;
     }
-    if (Voided(r)) return -67;
+    if (Voided(r)) return kErrWrongSequence;
     end = t->count;
   }
   // The key's HALO limits every line it takes back, the latest one too.
@@ -157,7 +158,7 @@ int ErrorCorrect(remote_global* ctx, itemz_rec* corr, int32_t halo) {
   // amount stays in its backup amount.
   const itemz_aux* ra = ItemAux(t, start);
   const int32_t taken = r->slQty == 0 && ra->slAmount == 0 ? ra->slBackupAmt : ra->slAmount;
-  if (IsPlu(r) && FuncKeyHaloChk(halo, taken) < 0) return -26;
+  if (IsPlu(r) && FuncKeyHaloChk(halo, taken) < 0) return kErrHaloOver;
 
   Pcnt(corr)->uwStart = uint16_t(start);
   Pcnt(corr)->uwEnd = uint16_t(end);
@@ -329,7 +330,7 @@ int VoidFocused(remote_global* ctx, itemz_rec* corr, int32_t halo) {
   itemz_tbl* t = Table(ctx);
   const int focus = GetItemzFromFocus(ctx);
   if (focus < 0) return focus;
-  if (focus >= t->count) return -67;
+  if (focus >= t->count) return kErrWrongSequence;
   void_marks marks;
   int start = focus, end = focus + 1, target = focus;
   if (Rec(ctx, focus)->ubType == ITM_TEXT && focus + 1 < t->count) {
@@ -339,8 +340,8 @@ int VoidFocused(remote_global* ctx, itemz_rec* corr, int32_t halo) {
     target = MergedRegistration(ctx, focus);
     const itemz_rec* r = Rec(ctx, target);
     // V4.
-    if (IsVoidAble(ctx, r) != 0) return -67;
-    if (halo != 0 && halo < UnitPrice(r)) return -26;
+    if (IsVoidAble(ctx, r) != 0) return kErrWrongSequence;
+    if (halo != 0 && halo < UnitPrice(r)) return kErrHaloOver;
     if (int rc = CheckUnvoidedPromo(ctx, target); rc < 0) return rc;
     start = target;
     if (int rc = GetEtcIndex(ctx, &start, t); rc < 0) return rc;
@@ -385,7 +386,7 @@ int VoidFocused(remote_global* ctx, itemz_rec* corr, int32_t halo) {
 // waits for the PLU key that names the line.
 int StartReentry(remote_global* ctx, itemz_rec* corr, int32_t halo) {
   reg_pend& pend = ctx->xPendReg;
-  if (!IsOrdContext(ctx) && GetItemCount(ctx) == 0) return -37;
+  if (!IsOrdContext(ctx) && GetItemCount(ctx) == 0) return kErrNoData;
   if (int rc = InsertCorr(ctx, corr, kInsAppend); rc < 0) return rc;
   pend.ubFlags |= kPendReentry;
   pend.ubDispMarks |= kPendReentry;
@@ -395,12 +396,12 @@ int StartReentry(remote_global* ctx, itemz_rec* corr, int32_t halo) {
 }
 
 int VoidItem(remote_global* ctx, itemz_rec* corr, int32_t halo) {
-  if (ctx->xTransOpt.ubFlags & kTransOptNoVoid) return -67;
+  if (ctx->xTransOpt.ubFlags & kTransOptNoVoid) return kErrWrongSequence;
   const bool table_check = ctx->ubChkOpen1 && ctx->ubChkOpen2 && ctx->pubPbal;
-  if (table_check && (reinterpret_cast<const check_head*>(ctx->pubPbal)->ubFlags & kChkFlagNoVoid)) return -67;
+  if (table_check && (reinterpret_cast<const check_head*>(ctx->pubPbal)->ubFlags & kChkFlagNoVoid)) return kErrWrongSequence;
   if (ctx->ubClkChkOpen && ctx->pubClk &&
       (reinterpret_cast<const check_head*>(ctx->pubClk)->ubFlags & kChkFlagNoVoid))
-    return -67;
+    return kErrWrongSequence;
   if (ClearKeyMark(ctx) || (ctx->xPendReg.ubFlags & kPendMult)) return StartReentry(ctx, corr, halo);
   return VoidFocused(ctx, corr, halo);
 }
@@ -411,10 +412,10 @@ int Reentry(remote_global* ctx, key_event* key) {
   reg_pend& pend = ctx->xPendReg;
   itemz_tbl* t = Table(ctx);
   ctx->ubState = ctx->ubPreState = ST_START;
-  if (!(pend.ubFlags & kPendReentry) || t->count == 0) return -67;
+  if (!(pend.ubFlags & kPendReentry) || t->count == 0) return kErrWrongSequence;
   const itemz_rec* last = Rec(ctx, t->count - 1);
-  if (last->ubType != ITM_CORR || Pcnt(last)->uwCode != kFcVoidItem) return -67;
-  if (t->count - 1 <= ctx->uwFirstOpen || t->computed - 1 <= ctx->uwFirstOpen) return -67;
+  if (last->ubType != ITM_CORR || Pcnt(last)->uwCode != kFcVoidItem) return kErrWrongSequence;
+  if (t->count - 1 <= ctx->uwFirstOpen || t->computed - 1 <= ctx->uwFirstOpen) return kErrWrongSequence;
   itemz_rec corr = *last;
   --t->count;
   t->computed = std::min(t->computed, t->count);
@@ -434,21 +435,21 @@ int Reentry(remote_global* ctx, key_event* key) {
   int32_t keyed = 0;
   if (key->swCode != kFcPlu) ChkInput(key, sizes, &keyed, 0);
   int line = GetPrevItem(ctx, key, t->count - 1);
-  if (line < 0) return refuse(-37);
+  if (line < 0) return refuse(kErrNoData);
   for (;;) {
     const itemz_rec* r = Rec(ctx, line);
-    if (r->uwPluRec > kNotFoundPluRec) return refuse(-67);
+    if (r->uwPluRec > kNotFoundPluRec) return refuse(kErrWrongSequence);
     price_plu_main plu{};
     if (int rc = GetFileRec(F_PLU, r->uwPluRec, 1, &plu); rc < 0) return refuse(rc);
     if (plu.ubFlags & kPluPreset) break;
-    if (key->swCode == kFcPlu) return refuse(-67);
+    if (key->swCode == kFcPlu) return refuse(kErrWrongSequence);
     if (r->slPrice == keyed) break;
     line = line > ctx->uwFirstOpen ? GetPrevItem(ctx, key, line - 1) : -1;
-    if (line < 0) return refuse(-37);
+    if (line < 0) return refuse(kErrNoData);
   }
   const itemz_rec* r = Rec(ctx, line);
   // R4-R5.
-  if (pend.slHalo != 0 && pend.slHalo < UnitPrice(r)) return refuse(-26);
+  if (pend.slHalo != 0 && pend.slHalo < UnitPrice(r)) return refuse(kErrHaloOver);
   const int32_t amount = CheckPxgpMatch(ctx, 1) ? GetPluAmount(ctx, line, 0) : 0;
   // R6.
   int start = line;
@@ -527,7 +528,7 @@ void ReopenClerkCheck(remote_global* ctx) {
     EmptyTables(ctx);
     ctx->ubClkChkOpen = 0;
     ctx->ubState = ctx->ubPreState = ST_READY;
-    LateFailure(ctx, -5);
+    LateFailure(ctx, kErrBufferFull);
     return;
   }
   ctx->ubState = ctx->ubPreState = ST_START;
@@ -613,29 +614,29 @@ int CheckUnvoidedPromo(remote_global* ctx, int line) {
     else
       paid += r->slQty;
   }
-  return free_units > 0 && paid - 100 < free_units ? -175 : 0;
+  return free_units > 0 && paid - 100 < free_units ? kErrVoidPromoFirst : 0;
 }
 
 int RegFuncCorr(remote_global* ctx, key_event* key) {
-  if (ctx->ubSplitCnt != 0) return -67;
+  if (ctx->ubSplitCnt != 0) return kErrWrongSequence;
   const int code = key->swCode;
   if (code == kFcPlu || IsPluKey(code)) {
     if (code != kFcPlu) {
       uint8_t sizes[2];
       int32_t value = 0;
       if (int rc = ChkInput(key, sizes, &value, 0); rc < 0) return rc;
-      if (sizes[1] != 0 || std::strchr(key->acDigits, '.')) return -99;
+      if (sizes[1] != 0 || std::strchr(key->acDigits, '.')) return kErrDecimalNotAllowed;
     }
     ClrMnmTempDsp(ctx);
     return Reentry(ctx, key);
   }
-  if (code != kFcErrCorr && code != kFcMdseReturn && code != kFcVoidItem) return -67;
+  if (code != kFcErrCorr && code != kFcMdseReturn && code != kFcVoidItem) return kErrWrongSequence;
   uint8_t sizes[2];
   int32_t value = 0;
   if (int rc = ChkInput(key, sizes, &value, 0); rc < 0) return rc;
-  if ((key->ubFlags & kKeyEvDecimalPoint) || std::strchr(key->acDigits, '.')) return -99;
+  if ((key->ubFlags & kKeyEvDecimalPoint) || std::strchr(key->acDigits, '.')) return kErrDecimalNotAllowed;
   itemz_rec corr = CorrLine(code);
-  if (code != kFcMdseReturn && Table(ctx)->count == 0) return -67;
+  if (code != kFcMdseReturn && Table(ctx)->count == 0) return kErrWrongSequence;
   uint32_t halo = 0;
   if (int rc = ChkFuncStatus(ctx, code, &halo, code == kFcMdseReturn ? 2 : 0); rc < 0) return rc;
   ClrMnmTempDsp(ctx);
@@ -659,11 +660,11 @@ int RegFuncCorr(remote_global* ctx, key_event* key) {
 int RegFuncCancel(remote_global* ctx, key_event* key) {
   // Not during a split payment; the key's status; a table's check only for
   // an employee who may cancel a recalled check.
-  if (ctx->ubSplitCnt != 0) return -67;
+  if (ctx->ubSplitCnt != 0) return kErrWrongSequence;
   uint32_t halo = 0;
   if (int rc = ChkFuncStatus(ctx, kFcCancel, &halo, 2); rc < 0) return rc;
   const bool table_check = ctx->ubChkOpen1 && ctx->ubChkOpen2;
-  if (table_check && !(ctx->aubAuth[kAuthCorr] & kAuthCancelRecall)) return -83;
+  if (table_check && !(ctx->aubAuth[kAuthCorr] & kAuthCancelRecall)) return kErrInvalidAuthority;
 
   // The amount cancelled: a check's stored part is not this sale's.
   // A refusal gives the tax block back as it was.

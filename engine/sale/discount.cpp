@@ -12,6 +12,7 @@
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/func_key.h"
 #include "store/func_key_opts.h"
 #include "store/itemz.h"
@@ -508,7 +509,7 @@ int32_t slCalDcntedAmt(remote_global* ctx, int32_t amount, int32_t base, int32_t
 int CalEachItemDisc(remote_global* ctx, int32_t rate, itemz_work* work, tax_blk*, int line, int key, int pcnt_line,
                     int pass, int by_amount) {
   itemz_tbl* t = ActiveItemzTbl(ctx);
-  if (t == nullptr || line < 0 || line >= t->count || pcnt_line < 0 || pcnt_line >= t->count) return -51;
+  if (t == nullptr || line < 0 || line >= t->count || pcnt_line < 0 || pcnt_line >= t->count) return kErrRangeOver;
   itemz_rec* r = ItemRec(t, line);
   itm_pcnt* p = Pcnt(ItemRec(t, pcnt_line));
   const bool reentry = Reentry(ctx);
@@ -532,7 +533,7 @@ int CalEachItemDisc(remote_global* ctx, int32_t rate, itemz_work* work, tax_blk*
 int CalSalePerDisc(remote_global* ctx, const tax_blk* source, tax_blk* taxes, int r, int key, int pcnt_line,
                    int32_t rate, int mode, int tray, int pass, int32_t* discount) {
   *discount = 0;
-  if (r < 0 || r >= TAX_REC_COUNT) return -51;
+  if (r < 0 || r >= TAX_REC_COUNT) return kErrRangeOver;
   const int b = tray ? TAX_REC_TRAY_DISC : (r == TAX_REC_SALE ? TAX_REC_DISC : r);
   const tax_blk* s = (pass == 1 || pass == 3) ? reinterpret_cast<const tax_blk*>(ctx->aubTaxPreLine) : source;
   const tax_able& sr = s->axAble[r];
@@ -659,9 +660,9 @@ void CheckPcnt(remote_global* ctx, int from, int to) {
 int IsPcntable(const itemz_rec* record) {
   switch (record->ubType) {
     case ITM_PLU: case ITM_PLU2: case ITM_TAXBYTE: case ITM_MNM:
-      return (record->ubFlag2 & (kItm2Corrected | kItm2PvVoid)) ? -4 : 0;
+      return (record->ubFlag2 & (kItm2Corrected | kItm2PvVoid)) ? kErrBadValue : 0;
     default:
-      return -4;
+      return kErrBadValue;
   }
 }
 
@@ -672,9 +673,9 @@ int IsPcntPLU(const func_key& key, const uint8_t* group) {
 
 int PcntItemz(remote_global* ctx, itemz_tbl* items, int index, tax_blk* source, tax_blk* taxes, itemz_work* work,
               int pass) {
-  if (items == nullptr || index < 0 || index >= items->count) return -70;
+  if (items == nullptr || index < 0 || index >= items->count) return kErrWrongItemizer;
   itemz_rec* rec = ItemRec(items, index);
-  if (rec->ubType != ITM_PCNT) return -70;
+  if (rec->ubType != ITM_PCNT) return kErrWrongItemizer;
   itm_pcnt* p = Pcnt(rec);
   slBackDcntAmt = 0;
   if (Opt(gen::kSetDefaultSeatTo1)) SaveGetSeatNum(&rec->ubSeat, 1, 0);

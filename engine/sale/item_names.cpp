@@ -10,6 +10,7 @@
 #include "engine/tender/tend_amount.h"
 #include "store/bcd.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/func_key.h"
 #include "store/func_key_opts.h"
 #include "store/itemz.h"
@@ -169,7 +170,7 @@ int MngKpCorr(remote_global* ctx, int from, int to) {
   const int old = t->count;
   from = std::max(from, 0);
   to = std::min(to, old);
-  if (old + (to - from) + 1 > std::min<int>(t->capacity, kMaxTransLines)) return -5;
+  if (old + (to - from) + 1 > std::min<int>(t->capacity, kMaxTransLines)) return kErrBufferFull;
   // The kitchen sees a void as new lines: copies of the voided lines past
   // the end of the table, which vanish again once recorded.
   int end = old;

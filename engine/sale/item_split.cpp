@@ -18,6 +18,7 @@
 #include "engine/sale/sale_list.h"
 #include "engine/sale/tax.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/itemz.h"
 #include "store/key_event.h"
 #include "store/mem_alloc.h"
@@ -26,7 +27,6 @@ uint8_t ubOrdSplitLast = 0;
 
 namespace {
 
-constexpr int kErrBufferFull = -5, kErrSequence = -67, kErrDecimal = -99, kErrNotPossible = -122;
 constexpr int kKpLineAt = 6;             // kitchen item: index of its item line (16-bit)
 constexpr int kOrdCodeAt = 36;           // handheld key event: the line's PLU code
 constexpr uint8_t kReplaying = 0x01;     // context flags: a handheld order is being replayed
@@ -116,12 +116,12 @@ int GetSplitIndex(remote_global* ctx) {
 
 int SplitMulItem(remote_global* ctx, int line, int32_t m, int* newLine) {
   itemz_tbl* t = ctx->pxItemzTbl;
-  if (t == nullptr || t->items == nullptr || line < 0 || line >= t->count) return kErrSequence;
+  if (t == nullptr || t->items == nullptr || line < 0 || line >= t->count) return kErrWrongSequence;
   const int32_t qty = ItemAux(t, line)->slQty;
-  if (qty == INT32_MIN) return kErrNotPossible;
+  if (qty == INT32_MIN) return kErrItemSplitNotPossible;
   const int32_t whole = std::abs(qty);
   const int32_t sign = qty < 0 ? -1 : 1;
-  if (m <= 0 || m >= whole) return kErrNotPossible;
+  if (m <= 0 || m >= whole) return kErrItemSplitNotPossible;
 
   // Every room is checked before the table changes.
   // A sale that may be stored as a guest check holds no more lines than one.
@@ -178,7 +178,7 @@ int RegFuncSplitItem(remote_global* ctx, key_event* ev) {
   int32_t keyed = 0;
   if (int rc = ChkInput(ev, sizes, &keyed, 0); rc < 0) return rc;
   if ((ev->ubFlags & kKeyEvDecimalPoint) || sizes[1] > 0 || std::memchr(ev->acDigits, '.', sizeof ev->acDigits))
-    return kErrDecimal;
+    return kErrDecimalNotAllowed;
   int64_t n = keyed == 0 ? 1 : keyed;
   if (!ctx->ubSplitScreen) n *= 100;
 
@@ -196,18 +196,18 @@ int RegFuncSplitItem(remote_global* ctx, key_event* ev) {
     line = GetItemzFromBuffer(ctx, code);
   }
   if (line < 0) return line;
-  if (line >= t->count) return kErrSequence;
+  if (line >= t->count) return kErrWrongSequence;
   ctx->swFocusItem = int16_t(line);
 
   itemz_rec* L = ItemRec(t, line);
-  if (L->slQty == INT32_MIN) return kErrNotPossible;
+  if (L->slQty == INT32_MIN) return kErrItemSplitNotPossible;
   const int32_t whole = std::abs(L->slQty);
   const int32_t sign = L->slQty < 0 ? -1 : 1;
-  if (L->ubType != ITM_PLU || whole == 0) return kErrSequence;
+  if (L->ubType != ITM_PLU || whole == 0) return kErrWrongSequence;
   // A weight is no count of units to divide.
   uint8_t group[stgrp::kSize];
-  if (LineStatusGroup(L, group) && (group[14] & stgrp::kScaleable)) return kErrNotPossible;
-  if (n >= whole) return kErrNotPossible;
+  if (LineStatusGroup(L, group) && (group[14] & stgrp::kScaleable)) return kErrItemSplitNotPossible;
+  if (n >= whole) return kErrItemSplitNotPossible;
   const int32_t stays = whole - int32_t(n);
 
   // Find the split point: inside L's own registration, or along the
@@ -239,7 +239,7 @@ int RegFuncSplitItem(remote_global* ctx, key_event* ev) {
       }
       break;
     }
-    if (split < 0) return kErrNotPossible;
+    if (split < 0) return kErrItemSplitNotPossible;
   }
   L = ItemRec(t, line);
 

@@ -22,6 +22,7 @@
 #include "engine/tender/report_post.h"
 #include "engine/tender/tend_amount.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/func_key.h"
 #include "store/func_key_opts.h"
 #include "store/key_event.h"
@@ -203,36 +204,36 @@ int LineStatusGroup(const itemz_rec* rec, uint8_t group[36]) {
 }
 
 int IsUpable(const itemz_rec* record) {
-  if (record->ubFlag2 & (kItm2Corrected | kItm2PvVoid)) return -4;
-  if ((record->ubFlag7 & kItm7PaidMask) && !GetECRpxgp()->ubSeatPayView) return -4;
+  if (record->ubFlag2 & (kItm2Corrected | kItm2PvVoid)) return kErrBadValue;
+  if ((record->ubFlag7 & kItm7PaidMask) && !GetECRpxgp()->ubSeatPayView) return kErrBadValue;
   return 0;
 }
 
 int IsConsAble(const itemz_rec* record, int pass) {
-  if (record->ubType > ITM_TAXBYTE) return -67;
-  if (record->ubFlag2 & uint8_t(~kItm2NoDisp)) return -67;
-  if (record->ubTax & kItm28Netted) return -67;
+  if (record->ubType > ITM_TAXBYTE) return kErrWrongSequence;
+  if (record->ubFlag2 & uint8_t(~kItm2NoDisp)) return kErrWrongSequence;
+  if (record->ubTax & kItm28Netted) return kErrWrongSequence;
   if (record->ubType == ITM_TAXBYTE) return 0;
-  if (record->aubReg[kItmRegByte52] & kItm52Memo) return -67;
-  if (record->ubFlag30 & (kItm30Promo | kItm30InStore)) return -67;
+  if (record->aubReg[kItmRegByte52] & kItm52Memo) return kErrWrongSequence;
+  if (record->ubFlag30 & (kItm30Promo | kItm30InStore)) return kErrWrongSequence;
   uint8_t group[stgrp::kSize] = {};
   const bool have = LineStatusGroup(record, group);
-  if (have && !(pass & 1) && (group[13] & stgrp::kCondiment)) return -67;
-  if (have && (group[14] & stgrp::kScaleable)) return -53;
-  if (have && (group[14] & stgrp::kGallonage)) return -67;
+  if (have && !(pass & 1) && (group[13] & stgrp::kCondiment)) return kErrWrongSequence;
+  if (have && (group[14] & stgrp::kScaleable)) return kErrScaleFail;
+  if (have && (group[14] & stgrp::kGallonage)) return kErrWrongSequence;
   return 0;
 }
 
 int FindSameItemz(remote_global* ctx, const itemz_rec* record, uint16_t* found, const same_search* search) {
   itemz_tbl* t = ActiveItemzTbl(ctx);
   const bool ord = IsOrdContext(ctx);
-  if (ord && IsPlu(record) && (record->ubFlag30 & kItm30SubCon)) return -37;
+  if (ord && IsPlu(record) && (record->ubFlag30 & kItm30SubCon)) return kErrNoData;
   const int step = search->ubBackward ? -1 : 1;
   // The lines examined: from the start towards the stop (not examined),
   // inside the table.
   const int start = search->uwStart, count = t->count;
   const int stop = search->ubBackward ? std::max(int(search->uwStop), -1) : std::min(int(search->uwStop), count);
-  if (start < 0 || start >= count) return -37;
+  if (start < 0 || start >= count) return kErrNoData;
   const uint16_t plu_rec = record->uwPluRec;
   for (int i = start; search->ubBackward ? i > stop : i < stop; i += step) {
     // The cheap tests first: a registration merged into a line above has no
@@ -249,7 +250,7 @@ int FindSameItemz(remote_global* ctx, const itemz_rec* record, uint16_t* found, 
     *found = uint16_t(i);
     return 0;
   }
-  return -37;
+  return kErrNoData;
 }
 
 int IsVoidAble(remote_global* ctx, const itemz_rec* record) {
@@ -258,20 +259,20 @@ int IsVoidAble(remote_global* ctx, const itemz_rec* record) {
   switch (record->ubType) {
     case ITM_PCNT:
     case ITM_TIP:
-      if (Voided(record) || (p.ubFlags & (kPendReturn | kPendErrCorr)) || mult) return -67;
+      if (Voided(record) || (p.ubFlags & (kPendReturn | kPendErrCorr)) || mult) return kErrWrongSequence;
       return 0;
     case ITM_PLU:
     case ITM_PLU2:
     case ITM_TAXBYTE:
     case ITM_TEXT:
-      if (Voided(record) || (record->ubFlag7 & kItm7PaidMask)) return -67;
+      if (Voided(record) || (record->ubFlag7 & kItm7PaidMask)) return kErrWrongSequence;
       if (IsPlu(record)) {
-        if (record->ubFlag29 & kItm29Link) return -67;
-        if (IsCondimentLine(record) && ((p.ubFlags & kPendReturn) || mult)) return -67;
+        if (record->ubFlag29 & kItm29Link) return kErrWrongSequence;
+        if (IsCondimentLine(record) && ((p.ubFlags & kPendReturn) || mult)) return kErrWrongSequence;
       }
       return 0;
     default:
-      return -67;
+      return kErrWrongSequence;
   }
 }
 
@@ -335,7 +336,7 @@ int GetEtcItem(remote_global* ctx, itemz_tbl* items, int from, int kinds) {
 }
 
 int GetEtcIndex(remote_global* ctx, int* index, itemz_tbl* items) {
-  if (*index < 0 || *index >= items->count) return -37;
+  if (*index < 0 || *index >= items->count) return kErrNoData;
   const itemz_rec* r = ItemRec(items, *index);
   if (!IsPlu(r)) return 0;
   int kinds = 0;
@@ -343,7 +344,7 @@ int GetEtcIndex(remote_global* ctx, int* index, itemz_tbl* items) {
   if (r->ubTax & kItm28Netted) kinds |= kEtcCoupon;
   if (kinds == 0) return 0;
   const int at = GetEtcItem(ctx, items, *index, kinds);
-  if (at < 0) return -37;
+  if (at < 0) return kErrNoData;
   *index = at;
   return 0;
 }
@@ -416,9 +417,9 @@ void SetWaitingLines(remote_global* ctx, int n) {
 
 int AppendLineAfter(remote_global* ctx, const itemz_rec* record, int after) {
   itemz_tbl* t = ctx->pxItemzTbl;
-  if (TableFull(ctx)) return -5;
+  if (TableFull(ctx)) return kErrBufferFull;
   const int count = t->count;
-  if (after < 0 || after >= count) return -37;
+  if (after < 0 || after >= count) return kErrNoData;
   // A count left over from a table emptied or loaded since starts anew.
   if (Waiting(ctx) != 0 && LineFollows(ItemAux(t, count - 1)) == 0) Waiting(ctx) = 0;
   std::memcpy(ItemRec(t, count), record, kItemzRecSize);
@@ -637,7 +638,7 @@ int Itemz2Buffer(remote_global* ctx, const itemz_rec* record, int mode, uint16_t
   if (index) *index = 0;
   itemz_tbl* main = ctx->pxItemzTbl;
   itemz_tbl* promo = ctx->pxVxItemz;
-  if (TableFull(ctx)) return -5;
+  if (TableFull(ctx)) return kErrBufferFull;
   if (record->ubType > ITM_LAST) return 0;
 
   if (InPromotionPass(ctx)) {

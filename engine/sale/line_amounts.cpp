@@ -10,6 +10,7 @@
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/func_key_opts.h"
 #include "store/options.h"
 #include "store/plu.h"
@@ -57,12 +58,12 @@ uint8_t Negate(int pass) { return (pass & 1) ? 1 : 0; }
 // integer part, its last digit with the sign nibble, and the first two
 // fraction digits go to RoundFunc. -51 when the result leaves 32 bits.
 int RoundRatio(__int128 num, __int128 den, int kind, int32_t* out) {
-  if (den == 0) return -51;
+  if (den == 0) return kErrRangeOver;
   if (den < 0) num = -num, den = -den;
   const bool negative = num < 0;
   const __int128 mag = negative ? -num : num;
   const __int128 whole = mag / den;
-  if (whole > INT32_MAX) return -51;
+  if (whole > INT32_MAX) return kErrRangeOver;
   const int frac = int((mag % den) * 100 / den);
   const uint8_t last = uint8_t((int(whole % 10) << 4) | (negative ? 0x0D : 0x0C));
   const uint8_t first_frac = uint8_t(((frac / 10) << 4) | (frac % 10));
@@ -111,10 +112,10 @@ int PluItemz(remote_global* ctx, itemz_tbl* items, int index, tax_blk* taxes, it
   itemz_rec* rec = ItemRec(items, index);
   itemz_aux* aux = ItemAux(items, index);
   // The PLU and its status group.
-  if (rec->ubType == ITM_PLU && rec->uwPluRec > kNotFoundPluRec) return -37;
+  if (rec->ubType == ITM_PLU && rec->uwPluRec > kNotFoundPluRec) return kErrNoData;
   price_plu_main plu{};
   if (int rc = GetFileRec(F_PLU, rec->uwPluRec, 1, &plu); rc < 0) return rc;
-  if (rec->uwStatus == 0) return -4;
+  if (rec->uwStatus == 0) return kErrBadValue;
   uint8_t group[stgrp::kSize] = {};
   if (int rc = GetFileRec(F_PLU_ST, uint16_t(rec->uwStatus - 1), 1, group); rc < 0) return rc;
   const bool scaleable = group[14] & stgrp::kScaleable;
@@ -150,7 +151,7 @@ int PluItemz(remote_global* ctx, itemz_tbl* items, int index, tax_blk* taxes, it
   // within its limit; checked before anything is posted.
   if ((pass == 0) && !InPromotionPass(ctx)) {
     const int64_t total = int64_t(SaleRunningTotal(ctx)) + qa[1];
-    if (total > kSaleAmountLimit || total < -kSaleAmountLimit) return -51;
+    if (total > kSaleAmountLimit || total < -kSaleAmountLimit) return kErrRangeOver;
   }
 
   // Taxable amounts and the line's taxes.
@@ -230,7 +231,7 @@ int TipItemz(remote_global* ctx, itemz_tbl* items, int index, itemz_work* work, 
 
 int CalItemTtlAmt(remote_global* ctx, int index, int32_t* amount) {
   itemz_tbl* t = ctx->pxItemzTbl;
-  if (index < 0 || index >= t->count) return -51;
+  if (index < 0 || index >= t->count) return kErrRangeOver;
   const itemz_rec* rec = ItemRec(t, index);
   const itemz_aux* aux = ItemAux(t, index);
   uint8_t group[stgrp::kSize] = {};
@@ -255,7 +256,7 @@ int CalItemTtlAmt(remote_global* ctx, int index, int32_t* amount) {
     if (rec->uwPluRec <= kNotFoundPluRec && ReadPlu(rec->uwPluRec, &plu))
       plu_price = EntryPrice(plu, rec->ubFlag29 & kItm29EntryMask);
     int32_t qa[2] = {100, price};
-    if (plu_price != 0 && RoundRatio(i128(price) * 100, plu_price, ROUND_SPLIT, &qa[0]) < 0) return -51;
+    if (plu_price != 0 && RoundRatio(i128(price) * 100, plu_price, ROUND_SPLIT, &qa[0]) < 0) return kErrRangeOver;
     if (int rc = CalMulDiv(ctx, rec, qa); rc < 0) return rc;
     *amount = qa[1];
     return 0;
@@ -305,9 +306,9 @@ void UpGrossFinClk(remote_global* ctx, int is_hash, int32_t count, int32_t amoun
 
 int MkGasCnt(remote_global* ctx, int32_t price, int32_t* count, int index) {
   *count = 0;
-  if (price <= 0) return -51;
+  if (price <= 0) return kErrRangeOver;
   itemz_tbl* t = ctx->pxItemzTbl;
-  if (index < 0 || index >= t->count) return -51;
+  if (index < 0 || index >= t->count) return kErrRangeOver;
   // count = amount / (price / 1000)
   if (int rc = RoundRatio(i128(ItemAux(t, index)->slAmount) * 1000, price, ROUND_HALF_UP, count); rc < 0)
     return rc;

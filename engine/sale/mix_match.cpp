@@ -15,6 +15,7 @@
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/key_event.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
@@ -25,10 +26,6 @@
 namespace {
 
 constexpr int kMaxTables = 200, kMaxEntries = 99;
-constexpr int kErrMnm = -177;      // "MIX AND MATCH ERROR"
-constexpr int kErrRange = -51;     // "RANGE OVER"
-constexpr int kErrNoFile = -69;    // "WRONG FILE NO"
-constexpr int kErrNoLines = -89;   // "ERROR VALUE"
 constexpr int kSetsChanged = 19888;
 constexpr int kSetComplete = 999;
 constexpr int kFuncSubtotal = 218;
@@ -124,8 +121,8 @@ int MnmEntryCount() {
 
 int ReadMnmTable(int table, mnm_table* record) {
   *record = mnm_table{};
-  if (table < 1 || table > MnmTableCount()) return kErrRange;
-  if (paxFileTab[F_MNM_TBL].size > sizeof(mnm_table)) return kErrNoFile;
+  if (table < 1 || table > MnmTableCount()) return kErrRangeOver;
+  if (paxFileTab[F_MNM_TBL].size > sizeof(mnm_table)) return kErrWrongFile;
   const int rc = GetFileRec(F_MNM_TBL, uint16_t(table - 1), 1, record);
   return rc < 0 ? rc : 0;
 }
@@ -311,7 +308,7 @@ int AdjustMNMCnt(remote_global* ctx, int table, int32_t units, int32_t* amount, 
   mnm_table rec;
   if (int rc = ReadMnmTable(table, &rec); rc < 0) return rc;
   const int q = MnmSetQty(&rec);
-  if (q == 0) return kErrMnm;
+  if (q == 0) return kErrMixAndMatch;
   const int s = (kind == 1 || kind == 3) ? -1 : 1;
   const int64_t u = int64_t(s) * units;
   int16_t& c = ctx->aswMnmCnt[table - 1];
@@ -334,7 +331,7 @@ int AdjustMNMCnt(remote_global* ctx, int table, int32_t units, int32_t* amount, 
     r = n - k * q;
   }
   const int64_t discount = s * k * int64_t(Price(rec));
-  if (!Fits32(discount)) return kErrRange;
+  if (!Fits32(discount)) return kErrRangeOver;
   *amount = int32_t(discount);
   *sets = int32_t(s * k);
   if (mode == 1) return k != 0 ? kSetComplete : 0;
@@ -400,7 +397,7 @@ int GetPromotionDiscFP(remote_global* ctx, int32_t sets, int32_t* full_price, co
                        int table) {
   *full_price = 0;
   itemz_tbl* t = ctx->pxItemzTbl;
-  if (t == nullptr || t->count == 0) return kErrNoLines;
+  if (t == nullptr || t->count == 0) return kErrWrongValue;
   const int q = MnmSetQty(record);
   const int64_t n = std::abs(int64_t(sets));
   int64_t full = 0, used = 0;
@@ -436,7 +433,7 @@ int GetPromotionDiscFP(remote_global* ctx, int32_t sets, int32_t* full_price, co
       if (UsedEntry(*record, i) && EntryQty(*record, i) != 0) take(i, n * EntryQty(*record, i));
   }
   if (q != 0 && used != 0 && used % q != 0) full -= full * (used % q) / used;
-  if (!Fits32(full)) return kErrRange;
+  if (!Fits32(full)) return kErrRangeOver;
   *full_price = int32_t(full);
   return 0;
 }
@@ -455,7 +452,7 @@ int AdjustPromotion(remote_global* ctx, itemz_rec* line, int table, int32_t unit
     std::memcpy(code, line->aubCode, sizeof code);
   }
   const int i = GetPromotionItem(code, &rec, 1);
-  if (i == kNoPromoItem) return kErrMnm;
+  if (i == kNoPromoItem) return kErrMixAndMatch;
   if (mnm_line) {
     *link = int16_t(i);
   } else {
@@ -464,7 +461,7 @@ int AdjustPromotion(remote_global* ctx, itemz_rec* line, int table, int32_t unit
     *link = int16_t(record);
   }
   uint8_t* words = PromoWords(table);
-  if (words == nullptr) return kErrNoFile;
+  if (words == nullptr) return kErrWrongFile;
   const int s = (kind == 1 || kind == 3) ? -1 : 1;
   const int64_t u = int64_t(s) * units;
   const bool promo = ctx->ubPromoPass;
@@ -487,10 +484,10 @@ int AdjustPromotion(remote_global* ctx, itemz_rec* line, int table, int32_t unit
   int64_t discount = int64_t(s) * n * Price(rec);
   if (rec.ubType == MNM_FIXED) {
     int32_t full = 0;
-    if (GetPromotionDiscFP(ctx, n, &full, &rec, mode, table) < 0) return kErrMnm;
+    if (GetPromotionDiscFP(ctx, n, &full, &rec, mode, table) < 0) return kErrMixAndMatch;
     discount = full - discount;
   }
-  if (!Fits32(discount)) return kErrRange;
+  if (!Fits32(discount)) return kErrRangeOver;
   *amount = int32_t(discount);
   *sets = s * n;
   if (mode == 1) return kSetComplete;
@@ -544,7 +541,7 @@ int UpCompMNM(const mnm_table* record, int32_t* counts, int32_t units, const uin
 }
 
 int GetMnmMul(remote_global* ctx, int k, uint8_t result[16]) {
-  if (k < 0 || k > ctx->ubMnmNetRateCnt || k > 5) return -4;
+  if (k < 0 || k > ctx->ubMnmNetRateCnt || k > 5) return kErrBadValue;
   const int32_t one = 1;
   if (int rc = BcdChg(LR, &one, 4, result, 16); rc != 0) return rc;
   for (int j = 0; j < k; ++j) {

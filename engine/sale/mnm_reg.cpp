@@ -4,15 +4,13 @@
 #include "engine/sale/itemizer.h"
 #include "engine/sale/mix_match.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/options.h"
 #include "store/plu.h"
 #include "store/record_files.h"
 
 namespace {
 
-constexpr int kErrMnm = -177;         // "MIX AND MATCH ERROR"
-constexpr int kErrNoStatus = -112;    // "LINKED STATUS REQUIRED"
-constexpr int kErrNoData = -37;
 constexpr int kSetsChanged = 19888;
 constexpr int kSetComplete = 999;
 constexpr uint8_t kSgSingleItem = 0x04;  // status group byte 13
@@ -25,7 +23,7 @@ int Check(remote_global* ctx, bool in_pass, int index, const itemz_rec* line, in
           uint8_t* done, uint16_t* marks) {
   *found = -1;
   if (line->ubType != ITM_PLU || (line->ubTax & kItm28Netted)) return 0;
-  if (line->uwStatus == 0) return kErrNoStatus;
+  if (line->uwStatus == 0) return kErrLinkedStatusRequired;
   price_plu_main plu{};
   const bool known = line->uwPluRec <= kNotFoundPluRec;
   if (known)
@@ -36,7 +34,7 @@ int Check(remote_global* ctx, bool in_pass, int index, const itemz_rec* line, in
   const int table = known ? Bcd4(plu.aubMnmTable) : 0;
   if (!IsMNMValid(table, plu.aubPluCode)) return 0;
   if (in_pass && done != nullptr && done[table - 1]) return 0;
-  if (line->slDiv != 0) return kErrMnm;
+  if (line->slDiv != 0) return kErrMixAndMatch;
   if (line->ubFlag30 & kItm30Promo) return 0;
 
   int32_t units = MnmLineUnits(line);
@@ -110,7 +108,7 @@ int CheckMNMNew(remote_global* ctx, int index, const itemz_rec* line, int mode, 
 int CheckPromotion(int table) {
   mnm_table rec;
   if (int rc = ReadMnmTable(table, &rec); rc < 0) return rc;
-  return rec.ubType == MNM_MIXMATCH && MnmSetQty(&rec) == 0 ? kErrMnm : 0;
+  return rec.ubType == MNM_MIXMATCH && MnmSetQty(&rec) == 0 ? kErrMixAndMatch : 0;
 }
 
 int FindSameMnm(remote_global* ctx, int table, int32_t amount) {

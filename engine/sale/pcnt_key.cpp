@@ -22,6 +22,7 @@
 #include "platform/console.h"
 #include "store/bcd.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/func_key.h"
 #include "store/func_key_opts.h"
 #include "store/key_event.h"
@@ -53,7 +54,7 @@ bool PaySeat(const remote_global* ctx) { return ctx->ulTendFlags & kTfPaySeat; }
 // Manager approval of a preset override or a HALO override.
 int OverrideOk(remote_global* ctx, const func_key& k, int refusal) {
   if (!FkOn(k, fk::pcnt::kOverride)) return refusal;
-  if (FkOn(k, fk::pcnt::kOverrideManager) && !IsManager(ctx, 1)) return -32;
+  if (FkOn(k, fk::pcnt::kOverrideManager) && !IsManager(ctx, 1)) return kErrManagerRequired;
   return 0;
 }
 
@@ -62,15 +63,15 @@ int KeyedValue(const func_key& k, const key_event& ev, int32_t v, int decimals, 
   const char* dot = std::strchr(ev.acDigits, '.');
   const int whole = dot ? int(dot - ev.acDigits) : int(std::strlen(ev.acDigits));
   if (FkOn(k, fk::pcnt::kAmount)) {
-    if (v == 0 || dot || whole > 5) return -4;
+    if (v == 0 || dot || whole > 5) return kErrBadValue;
     *value = v;
     return 0;
   }
-  if (decimals > 3 || whole > 3 || v == 0) return -4;
+  if (decimals > 3 || whole > 3 || v == 0) return kErrBadValue;
   // v holds the digits without the point: v / 10^d percent, in thousandths.
   int64_t rate = int64_t(v) * 1000;
   for (int i = 0; i < decimals; ++i) rate /= 10;
-  if (rate > kMaxRate) return -26;
+  if (rate > kMaxRate) return kErrHaloOver;
   *value = int32_t(rate);
   return 0;
 }
@@ -164,9 +165,9 @@ int RegFuncPcnt(remote_global* ctx, key_event* ev) {
   itemz_tbl* t = ctx->pxItemzTbl;
   reg_pend& pend = ctx->xPendReg;
   const int code = ev->swCode;
-  if (code < kFuncPcnt1 || code > kFuncPcnt10) return -67;
+  if (code < kFuncPcnt1 || code > kFuncPcnt10) return kErrWrongSequence;
   // Nothing to take a percentage of: no open line, or a split payment runs.
-  if (t->count <= ctx->uwFirstOpen || ctx->ubSplitCnt != 0) return -67;
+  if (t->count <= ctx->uwFirstOpen || ctx->ubSplitCnt != 0) return kErrWrongSequence;
   // The keyed value and the key's programme.
   uint8_t sizes[2] = {};
   int32_t v = 0;
@@ -181,19 +182,19 @@ int RegFuncPcnt(remote_global* ctx, key_event* ev) {
   const bool doit = FkOn(k, fk::pcnt::kDoItDiscount);
   // A selective key discounts by the mix-and-match table whose number is keyed.
   if (FkOn(k, fk::pcnt::kSelective)) {
-    if (v == 0) return -22;
+    if (v == 0) return kErrEntryRequired;
     const alloc_para* a = MemAllocRec();
-    if (a == nullptr || v > a->uwMnmTables) return -51;
+    if (a == nullptr || v > a->uwMnmTables) return kErrRangeOver;
     return FuncSelective(ctx, v, code);
   }
   // An amount key other than DO IT takes no decimal point.
-  if (amount && !doit && decimals > 0) return -67;
+  if (amount && !doit && decimals > 0) return kErrWrongSequence;
   // The key's programmed value: the preset, or the limit of an open key.
   int32_t r = 0;
   if (int rc = BcdChg(UL, k.aubAmount, 4, &r, 4); rc < 0) return rc;
   ConsoleTrace("sl_halo = %d\n\r", r);
   // A sale key that allows one discount only, once it was given.
-  if (sale && FkOn(k, fk::pcnt::kOnlyOne) && !doit && ctx->ubOneDiscGiven && CheckOneSbtl(ctx)) return -166;
+  if (sale && FkOn(k, fk::pcnt::kOnlyOne) && !doit && ctx->ubOneDiscGiven && CheckOneSbtl(ctx)) return kErrMultipleDiscountNotAllowed;
   // The sale coupon sets the subtotal mark itself; a refusal below gives it back.
   const uint8_t subtotal_before = pend.ubSubtotal;
   if (sale && amount && FkOn(k, fk::pcnt::kCouponsWithoutSbtl)) pend.ubSubtotal = 1;
@@ -203,13 +204,13 @@ int RegFuncPcnt(remote_global* ctx, key_event* ev) {
   };
   const bool subtotal = pend.ubSubtotal;
   // With ubTendStep at 2 only an amount key or a key after the subtotal.
-  if (!doit && ctx->ubTendStep == 2 && !amount && !subtotal) return refuse(-67);
+  if (!doit && ctx->ubTendStep == 2 && !amount && !subtotal) return refuse(kErrWrongSequence);
   // An inactive key; a key that needs the manager.
-  if (FkOn(k, fk::pcnt::kInactive)) return refuse(-29);
-  if (FkOn(k, fk::pcnt::kManager) && !IsManager(ctx, 1)) return refuse(-32);
+  if (FkOn(k, fk::pcnt::kInactive)) return refuse(kErrInactive);
+  if (FkOn(k, fk::pcnt::kManager) && !IsManager(ctx, 1)) return refuse(kErrManagerRequired);
   // The focused line the key works on.
   const int focus = GetItemzFromFocus(ctx);
-  if (focus < 0 || focus >= t->count) return refuse(-67);
+  if (focus < 0 || focus >= t->count) return refuse(kErrWrongSequence);
   ctx->swFocusItem = int16_t(focus);
   const itemz_rec* target = ItemRec(t, focus);
   // An item key on a PLU line: the PLU's status group must allow the
@@ -219,33 +220,33 @@ int RegFuncPcnt(remote_global* ctx, key_event* ev) {
     uint8_t group[stgrp::kSize] = {};
     LineStatusGroup(target, group);
     if (!sale) {
-      if (group[13] & stgrp::kNegative) return refuse(-67);
-      if (!(group[15] & stgrp::kAllowDiscount)) return refuse(-43);
-      if (!subtotal && (target->ubFlag30 & kItm30Promo)) return refuse(-67);
-      if (surcharge && !(group[15] & 0x40)) return refuse(-141);  // "22. ALLOW SURCHARGE?"
+      if (group[13] & stgrp::kNegative) return refuse(kErrWrongSequence);
+      if (!(group[15] & stgrp::kAllowDiscount)) return refuse(kErrNotDiscountable);
+      if (!subtotal && (target->ubFlag30 & kItm30Promo)) return refuse(kErrWrongSequence);
+      if (surcharge && !(group[15] & 0x40)) return refuse(kErrSurchargeNotAllowed);  // "22. ALLOW SURCHARGE?"
     }
   }
   // A sale key needs the subtotal. An item rate key is refused after the
   // subtotal, and on a line with no positive amount unless it is a void or
   // a return.
-  if (sale && !subtotal) return refuse(-56);
+  if (sale && !subtotal) return refuse(kErrSubtotalRequired);
   if (!sale && !amount) {
-    if (subtotal) return refuse(-67);
+    if (subtotal) return refuse(kErrWrongSequence);
     if (!(target->ubFlag3 & kItm3VoidMode) && !(target->ubFlag2 & kItm2Return) && ItemAux(t, focus)->slAmount <= 0)
-      return refuse(-4);
+      return refuse(kErrBadValue);
   }
   // After a pending multiplication only an amount key, and only on whole units.
   itemz_rec line{};
   itm_pcnt* pl = AsPcnt(&line);
   if (pend.ubFlags & kPendMult) {
-    if (!amount) return refuse(-67);
+    if (!amount) return refuse(kErrWrongSequence);
     const itemz_rec* last = ItemRec(t, t->count - 1);
-    if (last->ubType != ITM_MULT) return refuse(-67);
+    if (last->ubType != ITM_MULT) return refuse(kErrWrongSequence);
     int32_t qty = 0;
     std::memcpy(&qty, reinterpret_cast<const uint8_t*>(last) + 28, 4);
     int32_t unit = 1;
     for (int i = 0; i < reinterpret_cast<const uint8_t*>(last)[36] && i < 9; ++i) unit *= 10;
-    if (qty % unit != 0) return refuse(-67);
+    if (qty % unit != 0) return refuse(kErrWrongSequence);
     pl->ubFlags |= kPcnt44Mult;
   }
   // The value: DO IT's difference between what the customer pays and the
@@ -254,24 +255,24 @@ int RegFuncPcnt(remote_global* ctx, key_event* ev) {
   int32_t value = 0;
   if (doit) {
     // The amount the customer pays: without it the whole sale would go.
-    if (!keyed) return refuse(-22);
+    if (!keyed) return refuse(kErrEntryRequired);
     tax_able sale_total{};
     CheckDonutCnt(ctx, TransTaxBlk(ctx)->axAble, &sale_total, TAX_REC_SALE);
     int32_t taxes[kTaxCount + 1] = {};
     if (int rc = GetTaxAmt(ctx, &sale_total, taxes, 0); rc < 0) return refuse(rc);
     const int64_t paid = ctx->ubVoidMode ? -int64_t(v) : int64_t(v);
     const int64_t d = paid - sale_total.slTotal - taxes[kTaxCount];
-    if (d < INT32_MIN || d > INT32_MAX) return refuse(-51);
+    if (d < INT32_MIN || d > INT32_MAX) return refuse(kErrRangeOver);
     value = int32_t(d);
     if (int rc = FuncKeyHaloChk(r, value); rc < 0)
       if (int ok = OverrideOk(ctx, k, rc); ok < 0) return refuse(ok);
   } else if (!keyed) {
-    if (open) return refuse(-67);
-    if (r == 0) return refuse(-44);
+    if (open) return refuse(kErrWrongSequence);
+    if (r == 0) return refuse(kErrNotProgrammed);
     value = r;
   } else {
     if (!open)
-      if (int rc = OverrideOk(ctx, k, -66); rc < 0) return refuse(rc);
+      if (int rc = OverrideOk(ctx, k, kErrOverrideNotAllowed); rc < 0) return refuse(rc);
     if (int rc = KeyedValue(k, *ev, v, decimals, &value); rc < 0) return refuse(rc);
     if (open)
       if (int rc = FuncKeyHaloChk(r, value); rc < 0)
@@ -288,7 +289,7 @@ int RegFuncPcnt(remote_global* ctx, key_event* ev) {
     const int next = NextMainPlu(t, start + 1);
     for (int i = start + 1; i < next; ++i) {
       itemz_rec* p = ItemRec(t, i);
-      if (p->ubType == ITM_PCNT && !Voided(p) && AsPcnt(p)->uwCode == code) return refuse(-166);
+      if (p->ubType == ITM_PCNT && !Voided(p) && AsPcnt(p)->uwCode == code) return refuse(kErrMultipleDiscountNotAllowed);
     }
   }
   const bool coupon = !sale && amount && !surcharge;
@@ -324,11 +325,11 @@ int RegFuncPcnt(remote_global* ctx, key_event* ev) {
   bool has[256] = {};
   if (sale && FkOn(k, fk::pcnt::kAutoCheckSeat) && ctx->ubChkOpen1) {
     max_seat = std::clamp(GetMaxSeatinSale(ctx), 0, 255);
-    if (amount && !PaySeat(ctx) && GetNumOfSeatinSale(ctx, 0) > 1 && max_seat > 0) return refuse(-20);
+    if (amount && !PaySeat(ctx) && GetNumOfSeatinSale(ctx, 0) > 1 && max_seat > 0) return refuse(kErrEnterSeatNumber);
     SeatsWithItems(ctx, max_seat, start, end, has);
     if (PaySeat(ctx))
       for (int s = 0; s <= max_seat; ++s)
-        if (!has[s]) return refuse(-4);
+        if (!has[s]) return refuse(kErrBadValue);
   }
   // The item takes the key's mark; from here on the key is accepted.
   const uint8_t start_flag2 = ItemRec(t, start)->ubFlag2;
@@ -387,7 +388,7 @@ int AddSelectiveDisc(remote_global* ctx, int line, int32_t price, int code, int 
                      int32_t* amount) {
   itemz_tbl* t = ctx->pxItemzTbl;
   *amount = 0;
-  if (line < 0 || line >= t->count || setqty <= 0) return -67;
+  if (line < 0 || line >= t->count || setqty <= 0) return kErrWrongSequence;
   itemz_rec* r = ItemRec(t, line);
   // A line that has its selective discount and no quantity to add: done.
   if ((Byte52(r) & kItm52SelDisc) && qty == 0) return 0;
@@ -399,7 +400,7 @@ int AddSelectiveDisc(remote_global* ctx, int line, int32_t price, int code, int 
   // The table's price per complete set, worked out before anything changes
   // so that an overflow changes nothing.
   const int64_t disc = int64_t(price) * (whole / (int64_t(setqty) * 100));
-  if (disc > INT32_MAX) return -51;
+  if (disc > INT32_MAX) return kErrRangeOver;
   // The rest that makes no set is split off; the mark goes on
   // afterwards so that the split-off rest does not carry it.
   if (const int32_t rest = units % setqty; rest != 0) {
@@ -454,7 +455,7 @@ int FuncSelective(remote_global* ctx, int table, int code) {
   // The mix-and-match table, which must be a select-all table, and its price.
   mnm_table rec{};
   if (int rc = GetFileRec(F_MNM_TBL, uint16_t(table - 1), 1, &rec); rc < 0) return rc;
-  if (rec.ubType != MNM_SELECTALL) return Opt(gen::kSuppressSelDiscountError) ? 0 : -210;
+  if (rec.ubType != MNM_SELECTALL) return Opt(gen::kSuppressSelDiscountError) ? 0 : kErrSelectiveDiscount;
   int32_t price = 0;
   if (int rc = BcdChg(UL, rec.aubPrice, 4, &price, 4); rc < 0) return rc;
   const alloc_para* a = MemAllocRec();

@@ -12,6 +12,7 @@
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/func_key.h"
 #include "store/func_key_opts.h"
 #include "store/itemz.h"
@@ -81,17 +82,17 @@ int ParseAmount(const char* text, int decimals, int32_t* out) {
   int after = -1;
   for (const char* p = text; *p; ++p) {
     if (*p == '.') {
-      if (after >= 0) return -4;
+      if (after >= 0) return kErrBadValue;
       after = 0;
       continue;
     }
-    if (*p < '0' || *p > '9') return -4;
-    if (after >= 0 && ++after > decimals) return -4;
+    if (*p < '0' || *p > '9') return kErrBadValue;
+    if (after >= 0 && ++after > decimals) return kErrBadValue;
     v = v * 10 + (*p - '0');
-    if (v > kMaxOpenAmount) return -51;
+    if (v > kMaxOpenAmount) return kErrRangeOver;
   }
   for (int i = std::max(after, 0); after >= 0 && i < decimals; ++i) v *= 10;
-  if (v > kMaxOpenAmount) return -51;
+  if (v > kMaxOpenAmount) return kErrRangeOver;
   *out = int32_t(v);
   return 0;
 }
@@ -118,8 +119,8 @@ int AskAmount(int message, int decimals, int32_t* amount) {
 // The override rules of a preset or HALO: the PLU must allow it, the
 // system option allow it, and the employee be authorised.
 int ChkOverride(remote_global* ctx, const price_plu_main* plu) {
-  if (!(plu->ubFlags & kPluOverride) || !Opt(gen::kAllowPluPresetOverride)) return -66;
-  if (!(ctx->aubAuth[14] & 0x80)) return -83;  // "17. CAN PLU PRC/HALO OVERRIDE"
+  if (!(plu->ubFlags & kPluOverride) || !Opt(gen::kAllowPluPresetOverride)) return kErrOverrideNotAllowed;
+  if (!(ctx->aubAuth[14] & 0x80)) return kErrInvalidAuthority;  // "17. CAN PLU PRC/HALO OVERRIDE"
   return 0;
 }
 
@@ -153,7 +154,7 @@ int IsNonPLUReg(remote_global* ctx, char* text, int32_t* value, int mode) {
   if (mode == 1 && code.content == kNonPluWeight) {
     if (decimals != 2 && decimals != 3) return 1;
     const int64_t weight = int64_t(v) * (decimals == 2 ? 10 : 1);
-    if (weight > INT32_MAX) return -51;
+    if (weight > INT32_MAX) return kErrRangeOver;
     reg_pend& p = ctx->xPendReg;
     p.slWeight = int32_t(weight);
     p.ubFlags |= kPendWeight;
@@ -162,10 +163,10 @@ int IsNonPLUReg(remote_global* ctx, char* text, int32_t* value, int mode) {
     ctx->ubState = ST_SCALE;
   } else if (mode == 1 && code.content != 0) {
     itemz_tbl* t = ctx->pxItemzTbl;
-    if (t->count + ctx->pxVxItemz->count >= t->capacity) return -5;
+    if (t->count + ctx->pxVxItemz->count >= t->capacity) return kErrBufferFull;
     const long limit = OptBcdValue(gen::kQtyLimitForXTime);
-    if (limit > 0 && int64_t(v) * Pow10(3 - decimals) > limit) return -26;
-    if (t->count > ctx->uwFirstOpen && ItemRec(t, t->count - 1)->ubType == ITM_MULT) return -67;
+    if (limit > 0 && int64_t(v) * Pow10(3 - decimals) > limit) return kErrHaloOver;
+    if (t->count > ctx->uwFirstOpen && ItemRec(t, t->count - 1)->ubType == ITM_MULT) return kErrWrongSequence;
     uint8_t raw[kItemzRecSize] = {};
     raw[0] = ITM_MULT;
     raw[2] = kItm2NoDisp;
@@ -191,7 +192,7 @@ int MkGoodCode(remote_global* ctx, key_event* key, price_plu_main* plu, uint16_t
   bool press = false;
   if (key->swCode == kFuncPlu) {
     char* text = key->acDigits;
-    if (BcdChg(AU, text, 0, code, kPluCodeLen) != 0) return -4;
+    if (BcdChg(AU, text, 0, code, kPluCodeLen) != 0) return kErrBadValue;
     if (Opt(level::kApplyModifierToCodeEntry)) MkSizeModi(ctx, code);
     if (int rc = BcdChg(UA, code, kPluCodeLen, text, 2 * kPluCodeLen + 1); rc < 0) return rc;
     if (Opt(gen::kAllowPressCodePlu) && IsPressCodeText(text)) {
@@ -204,7 +205,7 @@ int MkGoodCode(remote_global* ctx, key_event* key, price_plu_main* plu, uint16_t
       if (rc < 0) return rc;
       if (rc == 0) {
         *value = v;
-        if (BcdChg(AU, text, 0, code, kPluCodeLen) != 0) return -4;
+        if (BcdChg(AU, text, 0, code, kPluCodeLen) != 0) return kErrBadValue;
       }
     }
   } else if (IsPluKey(key->swCode)) {
@@ -212,14 +213,14 @@ int MkGoodCode(remote_global* ctx, key_event* key, price_plu_main* plu, uint16_t
     MkSizeModi(ctx, code);
   }
   static constexpr uint8_t kNoCode[kPluCodeLen] = {};
-  if (std::memcmp(code, kNoCode, sizeof code) == 0) return -165;
+  if (std::memcmp(code, kNoCode, sizeof code) == 0) return kErrInactivePlu;
 
   *plu = price_plu_main{};
   int position = 0;
   int rc = SrhPLU(plu, code, &position);
-  if (rc == -37 && key->ulSource != kKeySourceNameLookup && Opt(gen::kAllowNotFoundPlu)) {
+  if (rc == kErrNoData && key->ulSource != kKeySourceNameLookup && Opt(gen::kAllowNotFoundPlu)) {
     // The handheld order has nobody to answer the questions.
-    const int made = IsOrdContext(ctx) ? -302 : RegistPLU(code);
+    const int made = IsOrdContext(ctx) ? kErrCancelled : RegistPLU(code);
     if (made < 0) return made;
     *plu = price_plu_main{};
     rc = SrhPLU(plu, code, &position);
@@ -233,9 +234,9 @@ int MkGoodCode(remote_global* ctx, key_event* key, price_plu_main* plu, uint16_t
 int RegistPLU(const uint8_t code[9]) {
   // A PLU made here is listed for the back office; with the list full it is
   // not made at all, so none escapes the list.
-  if (FileAddr(F_NFOUND_PLU) == nullptr) return -69;
+  if (FileAddr(F_NFOUND_PLU) == nullptr) return kErrWrongFile;
   const uint16_t listed = paxFileTab[F_NFOUND_PLU].used;
-  if (listed >= paxFileTab[F_NFOUND_PLU].max) return -34;
+  if (listed >= paxFileTab[F_NFOUND_PLU].max) return kErrMemoryFull;
 
   doBuzzerSound(12, 1910, Opt(gen::kErrorBuzzerIsSpot) ? 1000 : 0);
   char digits[2 * kPluCodeLen + 1];
@@ -247,7 +248,7 @@ int RegistPLU(const uint8_t code[9]) {
   char question[64];
   std::snprintf(question, sizeof question, "PLU#%s\n%s", digits, name);
   uint8_t yes = 0;
-  if (AreUSureWithMsg(question, 0, &yes, 0) < 0 || yes != 1) return -302;
+  if (AreUSureWithMsg(question, 0, &yes, 0) < 0 || yes != 1) return kErrCancelled;
 
   price_plu_main rec{};
   std::memcpy(rec.aubPluCode, code, kPluCodeLen);
@@ -255,7 +256,7 @@ int RegistPLU(const uint8_t code[9]) {
   for (int l = 0; l < 5; ++l) rec.axLevel[l].ubLevel = ToBcdByte(l + 1);
 
   int32_t price = 0;
-  if (AskAmount(kMsgPriceHalo, 2, &price) < 0) return -302;
+  if (AskAmount(kMsgPriceHalo, 2, &price) < 0) return kErrCancelled;
   BcdChg(LU, &price, 4, rec.axLevel[0].aubPrice, 4);
 
   remote_global* own = GetECRpxgp();
@@ -264,20 +265,20 @@ int RegistPLU(const uint8_t code[9]) {
   DspNotification(own, prompt);
   const alloc_para* alloc = MemAllocRec();
   const int status = GetItemList(kListStatusGroups, 0, alloc ? alloc->uwPluStatus : 0, 0);
-  if (status < 0) return -302;
+  if (status < 0) return kErrCancelled;
   BcdChg(LU, &status, 4, rec.aubStatus, 2);
 
   if (!Opt(gen::kSkipNotFoundGroupLink)) {
     Prompt(kMsgLinkGroup, prompt);
     DspNotification(own, prompt);
     const int group = GetItemList(kListGroups, 0, 0, 0);
-    if (group < 0) return -302;
+    if (group < 0) return kErrCancelled;
     rec.ubGroup = ToBcdByte(group);
   }
   if (!Opt(gen::kSkipNotFoundDescriptor)) {
     Prompt(kMsgDescriptor, prompt);
     char desc[sizeof rec.acDesc + 1] = {};
-    if (GetStrInput(prompt, nullptr, desc, sizeof desc, int(sizeof rec.acDesc), 0, 1, 0) < 0) return -302;
+    if (GetStrInput(prompt, nullptr, desc, sizeof desc, int(sizeof rec.acDesc), 0, 1, 0) < 0) return kErrCancelled;
     std::memcpy(rec.acDesc, desc, sizeof rec.acDesc);
   }
 
@@ -314,7 +315,7 @@ int MkPrice(remote_global* ctx, key_event* key, price_plu_main* plu, int32_t* va
     if (int rc = ChkInput(key, sizes, &entered, 0); rc < 0) return rc;
   }
   int entry = GetPluPrice(ctx, plu, 0);
-  if (entry < 0) return -65;
+  if (entry < 0) return kErrPriceLevelMismatch;
   const bool press = code == kFuncPlu && Opt(gen::kAllowPressCodePlu) && IsPressCodeText(key->acDigits);
   int32_t price = 0;
 
@@ -346,15 +347,15 @@ int MkPrice(remote_global* ctx, key_event* key, price_plu_main* plu, int32_t* va
     int32_t in = *value;
     if (gallonage) {
       if (code == kFuncPlu) in = entered = 0;
-      if (preset < 1 || preset > kMaxGallonage) return -120;
-      if (IsPluKey(code) && (entered < 1 || entered > kMaxGallonage)) return -120;
+      if (preset < 1 || preset > kMaxGallonage) return kErrGallonageRequired;
+      if (IsPluKey(code) && (entered < 1 || entered > kMaxGallonage)) return kErrGallonageRequired;
     }
     bool zero_test = true;
     if ((plu->ubFlags & kPluPreset) && !gallonage && !handheld_open) {
       if (code == kFuncPlu || entered == 0) {
         price = coupon ? pend.slCouponAmt : preset;
       } else {
-        if (!scaleable && coupon) return -67;
+        if (!scaleable && coupon) return kErrWrongSequence;
         if (int rc = ChkOverride(ctx, plu); rc < 0) return rc;
         price = entered;
       }
@@ -372,10 +373,10 @@ int MkPrice(remote_global* ctx, key_event* key, price_plu_main* plu, int32_t* va
         }
       } else {
         amount = coupon ? pend.slCouponAmt : entered;
-        if (amount == 0) return -64;
+        if (amount == 0) return kErrZeroAmount;
       }
       if (gallonage) {
-        if (amount == 0) return -64;
+        if (amount == 0) return kErrZeroAmount;
         zero_test = false;
       } else if (halo != 0 && amount > halo) {
         if (int rc = ChkOverride(ctx, plu); rc < 0) return rc;
@@ -388,9 +389,9 @@ int MkPrice(remote_global* ctx, key_event* key, price_plu_main* plu, int32_t* va
       const func_key lvl = ReadFuncKey(kFuncPriceLvl1 + level - 1);
       if (FkOn(lvl, fk::prilevel::kPreventZero)) {
         const int alternative = FkBcd(lvl, fk::prilevel::kAlternative);
-        if (alternative == 0) return -64;
+        if (alternative == 0) return kErrZeroAmount;
         entry = GetPluPrice(ctx, plu, alternative);
-        if (entry < 0) return -65;
+        if (entry < 0) return kErrPriceLevelMismatch;
         price = EntryPrice(plu, entry);
       }
     }

@@ -11,6 +11,7 @@
 #include "engine/sale/plu_reg.h"
 #include "store/bcd.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/func_key.h"
 #include "store/func_list.h"
 #include "store/itemz.h"
@@ -98,7 +99,7 @@ int NextFreeItem(remote_global* ctx, key_event* ev) {
   const uint16_t line = o.auwPizzaIdx[entry];
   if (line >= t->count) {
     InitPizzaVars(ctx);
-    return -51;
+    return kErrRangeOver;
   }
   char digits[2 * kPluCodeLen + 1];
   if (int rc = PluDigits(ItemRec(t, line)->aubCode, digits); rc < 0) {
@@ -137,7 +138,7 @@ int LeaveCompletedLists(remote_global* ctx, key_event* ev) {
     }
     ctx->ubDonePressed = 0;
     func_list list;
-    if (int rc = GetFileRec(F_KEYLNK, uint16_t(GetFuncListNum(stored)), 1, &list); rc != 1) return rc < 0 ? rc : -51;
+    if (int rc = GetFileRec(F_KEYLNK, uint16_t(GetFuncListNum(stored)), 1, &list); rc != 1) return rc < 0 ? rc : kErrRangeOver;
     ClrFuncListVars(ctx, level == 1 && Opt(level::kUseClerkDefaultScreenLevel) ? 1 : 0);
     uint16_t next = 0;
     if (int rc = BcdChg(UI, list.aubKeyLink, 2, &next, 2); rc < 0) return rc;
@@ -216,7 +217,7 @@ int CheckPluLink(remote_global* ctx, key_event* ev) {
 
   // The PLU's function list (none while an order is replayed).
   price_plu_main plu{};
-  if (int rc = GetFileRec(F_PLU, line->uwPluRec, 1, &plu); rc != 1) return rc < 0 ? rc : -37;
+  if (int rc = GetFileRec(F_PLU, line->uwPluRec, 1, &plu); rc != 1) return rc < 0 ? rc : kErrNoData;
   uint16_t list = 0;
   if (!ReplayingOrder(ctx))
     if (int rc = BcdChg(UI, plu.aubFuncList, 2, &list, 2); rc < 0) return rc;
@@ -224,7 +225,7 @@ int CheckPluLink(remote_global* ctx, key_event* ev) {
   uint8_t link[kPluCodeLen];
   // The function list opens first; the link PLU follows on the next pass.
   if (list != 0) {
-    if (full || ctx->uwFuncListLevel + 1 > kTopListLevel) return -5;
+    if (full || ctx->uwFuncListLevel + 1 > kTopListLevel) return kErrBufferFull;
     if (int rc = GetLinkPlu(line, link); rc < 0) return rc;
     char digits[8];
     std::snprintf(digits, sizeof digits, "%u", unsigned(list));
@@ -244,7 +245,7 @@ int CheckPluLink(remote_global* ctx, key_event* ev) {
     return waits ? kLinkChained : 0;
   }
   if (LinkRepeats(ctx, t, look, link)) return kLinkChained;
-  if (full) return -5;
+  if (full) return kErrBufferFull;
   if (int rc = ChainLinkPlu(ctx, ev, index, link); rc < 0) return rc;
   return kLinkChained;
 }

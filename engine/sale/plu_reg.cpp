@@ -25,6 +25,7 @@
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/func_key.h"
 #include "store/func_key_opts.h"
 #include "store/input_rings.h"
@@ -96,7 +97,7 @@ int ChkStock(remote_global* ctx, key_event* key, const price_plu_main* plu, uint
 
   uint8_t count[16] = {};
   const int rc = GetIrcStockCnt(plu->aubPluCode, count);
-  if (rc == -110) return 0;
+  if (rc == kErrNoStockPlu) return 0;
   if (rc < 0) return rc;
   const alloc_para* alloc = MemAllocRec();
   const int count_size = alloc ? std::clamp(CountSize(*alloc), 1, int(sizeof count)) : 4;
@@ -111,12 +112,12 @@ int ChkStock(remote_global* ctx, key_event* key, const price_plu_main* plu, uint
   int found = 0;
   if (int e = GetSameSoldCount(ctx, key, &sold, 0, &found, 1); e < 0) return e;
   const int64_t remaining = int64_t(stock) - quantity - sold;
-  if (minimum == 0) return remaining < 0 && !zero_ok ? -204 : 0;
+  if (minimum == 0) return remaining < 0 && !zero_ok ? kErrOutOfStock : 0;
   if (remaining >= minimum) return 0;
-  if (!Opt(gen::kAllowSalesUnderMinStock)) return -205;
-  if (!zero_ok && remaining < 0) return -204;
+  if (!Opt(gen::kAllowSalesUnderMinStock)) return kErrUnderMinimumStock;
+  if (!zero_ok && remaining < 0) return kErrOutOfStock;
   char text[kErrTextLen + 1] = {};
-  ErrorText(ctx, -205, text, sizeof text);
+  ErrorText(ctx, kErrUnderMinimumStock, text, sizeof text);
   DspMessageBox(ctx, "WARNING", text, 0);
   return 0;
 }
@@ -172,11 +173,11 @@ void SettleCondimentMain(remote_global* ctx, int main_item) {
 int RegFuncPlu(remote_global* ctx, key_event* key) {
   int rc;
   if (FkOn(ReadFuncKey(kFuncPbal), fk::pbal::kAtStart) && !ctx->ubChkOpen1)
-    rc = -49;
+    rc = kErrPreviousBalanceRequired;
   else if (Opt(gen::kEnforceEatInAtBegin) && ctx->xTransOpt.ubDestination == 0)
-    rc = -16;
+    rc = kErrEatInTakeOut;
   else if (ctx->ubSplitCnt != 0)
-    rc = -67;
+    rc = kErrWrongSequence;
   else
     rc = PLU2Buff(ctx, key);
   if (rc < 0) AnsLiquor(kNak);
@@ -189,8 +190,8 @@ int PLU2Buff(remote_global* ctx, key_event* key) {
   const bool ord = IsOrdContext(ctx);
 
   // A full item table; a decimal point in the code.
-  if (t->count >= t->capacity) return -5;
-  if ((key->ubFlags & kKeyEvDecimalPoint) || std::strchr(key->acDigits, '.')) return -4;
+  if (t->count >= t->capacity) return kErrBufferFull;
+  if ((key->ubFlags & kKeyEvDecimalPoint) || std::strchr(key->acDigits, '.')) return kErrBadValue;
 
   // A quantity or weight taken from the code, a direct multiplication and
   // the non-add marks belong to this registration: a refusal gives them back.
@@ -236,7 +237,7 @@ int PLU2Buff(remote_global* ctx, key_event* key) {
   if ((plu.ubFlags & kPluPreset) && Opt(gen::kDirectMultEnable) && ctx->acMultText[0] != '\0' &&
       (IsPluKey(ev.swCode) || (ev.swCode == kFuncPlu && FromScanner()))) {
     const char* text = ev.swCode == kFuncPlu ? ctx->acMultText : ev.acDigits;
-    if (long(std::strlen(text)) > OptBcdValue(gen::kDirectMultMaxDigit)) return refuse(-127);
+    if (long(std::strlen(text)) > OptBcdValue(gen::kDirectMultMaxDigit)) return refuse(kErrMultiplicationLimit);
     if (text[0] != '\0') {
       key_event x = ev;
       x.swCode = kFuncXTime;
@@ -257,7 +258,7 @@ int PLU2Buff(remote_global* ctx, key_event* key) {
   // The first PLU after PRICE CHG only names the PLU to change.
   if (mode != 2) {
     if (pend.ubFlags2 & kPend2PriceChg) {
-      if (!(plu.ubFlags & kPluPreset) || !(plu.ubFlags & kPluPriceChange)) return refuse(-67);
+      if (!(plu.ubFlags & kPluPreset) || !(plu.ubFlags & kPluPriceChange)) return refuse(kErrWrongSequence);
       std::memcpy(ctx->aubPriceChgCode, plu.aubPluCode, kPluCodeLen);
       return 0;
     }
@@ -267,7 +268,7 @@ int PLU2Buff(remote_global* ctx, key_event* key) {
   // The PLU's status group.
   uint16_t status = 0;
   if (int rc = BcdChg(UI, plu.aubStatus, 2, &status, 2); rc < 0) return refuse(rc);
-  if (status == 0) return refuse(-112);
+  if (status == 0) return refuse(kErrLinkedStatusRequired);
   uint8_t group[stgrp::kSize] = {};
   if (int rc = GetFileRec(F_PLU_ST, uint16_t(status - 1), 1, group); rc < 0) return refuse(rc);
   const bool condiment = group[kSgSale] & stgrp::kCondiment;
@@ -281,25 +282,25 @@ int PLU2Buff(remote_global* ctx, key_event* key) {
   if ((group[kSgKind] & kSgStock) && ctx->ubState != ST_PROMO)
     if (int rc = ChkStock(ctx, &ev, &plu, recno, &rec); rc < 0) return refuse(rc);
   // A group that needs the manager.
-  if ((group[kSgMisc] & kSgManager) && !IsManager(ctx, 1)) return refuse(-32);
+  if ((group[kSgMisc] & kSgManager) && !IsManager(ctx, 1)) return refuse(kErrManagerRequired);
   // A seat number first: "29. COMP. SEAT# FOR EACH ENTRY", or a check whose tracking file asks for seats.
   const bool seats = (ctx->aubAuth[16] & 0x80) || (ctx->ubChkOpen1 && (ctx->ubSeatState & kSeatRequired));
-  if (seats && !(ctx->ubSeatState & kSeatEntered) && !condiment) return refuse(-20);
+  if (seats && !(ctx->ubSeatState & kSeatEntered) && !condiment) return refuse(kErrEnterSeatNumber);
   // A condiment still due; a negative gallonage item; a negative item that
   // needs the manager; a weight for an item that is not scaleable.
-  if ((ctx->ubCondState & kCondRequired) && !condiment) return refuse(-13);
-  if (negative && gallonage) return refuse(-35);
-  if (negative && Opt(gen::kMgrNegativeSales) && !ctx->ubVoidMode && !IsManager(ctx, 1)) return refuse(-32);
-  if ((pend.ubFlags & kPendWeight) && !scaleable) return refuse(-133);
+  if ((ctx->ubCondState & kCondRequired) && !condiment) return refuse(kErrCondimentRequired);
+  if (negative && gallonage) return refuse(kErrNegative);
+  if (negative && Opt(gen::kMgrNegativeSales) && !ctx->ubVoidMode && !IsManager(ctx, 1)) return refuse(kErrManagerRequired);
+  if ((pend.ubFlags & kPendWeight) && !scaleable) return refuse(kErrNotScaleable);
 
   // A condiment belongs to the main item at or before the focused line.
   int focus = -1, anchor = -1, main_item = -1;
   if (condiment) {
     // The focused line is a printed line.
     PutLinesInOrder(ctx);
-    if (t->count == 0) return refuse(-76);
+    if (t->count == 0) return refuse(kErrCondimentPluNotAllowed);
     focus = ord ? t->count - 1 : GetItemzFromFocus(ctx);
-    if (focus == -37) return refuse(-220);
+    if (focus == kErrNoData) return refuse(kErrModificationNotAllowed);
     focus = std::clamp(focus, 0, t->count - 1);
     anchor = focus;
     const itemz_rec* f = ItemRec(t, focus);
@@ -307,7 +308,7 @@ int PLU2Buff(remote_global* ctx, key_event* key) {
       anchor = std::max(GetNextMainItem(ctx, focus, ctx->uwFirstOpen, 1, 0, 0, 8), 0);
     main_item = std::max(GetNextMainItem(ctx, anchor, ctx->uwFirstOpen, 1, 0, 0, 0), 0);
     const itemz_rec* m = ItemRec(t, main_item);
-    if ((main_item == 0 && (m->ubFlag2 & kItm2PvVoid)) || !IsPlu(m)) return refuse(-76);
+    if ((main_item == 0 && (m->ubFlag2 & kItm2PvVoid)) || !IsPlu(m)) return refuse(kErrCondimentPluNotAllowed);
   }
 
   // The price: keyed, repeated, carried by the code, or the preset.
@@ -328,8 +329,8 @@ int PLU2Buff(remote_global* ctx, key_event* key) {
     int32_t sold = 0;
     int found = 0;
     if (int rc = GetSameSoldCount(ctx, &ev, &sold, price, &found, 0); rc < 0) return refuse(rc);
-    if (!found) return refuse(-37);
-    if (sold < quantity) return refuse(-51);
+    if (!found) return refuse(kErrNoData);
+    if (sold < quantity) return refuse(kErrRangeOver);
   }
   // A price carried by the code marks an in-store item.
   if (embedded != 0) {
@@ -340,13 +341,13 @@ int PLU2Buff(remote_global* ctx, key_event* key) {
   // The PLU's sale checks, a return over its limit, the sale's amount limit
   // (and a check's deposit where sales may not exceed it), an inactive PLU.
   if (int rc = ChkPluSale(ctx, &rec, group, price, mode); rc < 0) return refuse(rc);
-  if ((pend.ubFlags & kPendReturn) && pend.slHalo != 0 && price > pend.slHalo) return refuse(-26);
+  if ((pend.ubFlags & kPendReturn) && pend.slHalo != 0 && price > pend.slHalo) return refuse(kErrHaloOver);
   const int64_t total = int64_t(SaleRunningTotal(ctx)) + price;
-  if (total > kSaleAmountLimit || total < -kSaleAmountLimit) return refuse(-51);
+  if (total > kSaleAmountLimit || total < -kSaleAmountLimit) return refuse(kErrRangeOver);
   if (ctx->ubChkOpen1 && Opt(track::kPreventSaleOverDeposit) && total > 0 &&
       total > int64_t(ctx->aslDeposit[0]) + ctx->aslDeposit[1] + ctx->aslDeposit[2])
-    return refuse(-51);
-  if ((plu.ubFlags & kPluInactive) || (group[kSgSale] & kSgInactive)) return refuse(-29);
+    return refuse(kErrRangeOver);
+  if ((plu.ubFlags & kPluInactive) || (group[kSgSale] & kSgInactive)) return refuse(kErrInactive);
 
   // The item record.
   std::memcpy(rec.aubCode, plu.aubPluCode, kPluCodeLen);
@@ -538,13 +539,13 @@ int ChkPluSale(remote_global* ctx, itemz_rec* rec, const uint8_t* group, int32_t
   const bool promo = ctx->xPendReg.ubFlags & kPendPromo;
   if (scaleable)
     if (int rc = GetScale(ctx, rec, price, group); rc < 0) return rc;
-  if (scaleable && (group[kSgKind] & stgrp::kGallonage)) return -67;
-  if (promo && !(group[kSgAllow] & kSgPromo)) return -96;
-  if ((ctx->ubSaleMode & kSaleModeWaste) && !(group[kSgAllow] & kSgWaste)) return -97;
+  if (scaleable && (group[kSgKind] & stgrp::kGallonage)) return kErrWrongSequence;
+  if (promo && !(group[kSgAllow] & kSgPromo)) return kErrPromoNotAllowed;
+  if ((ctx->ubSaleMode & kSaleModeWaste) && !(group[kSgAllow] & kSgWaste)) return kErrWasteNotAllowed;
   uint8_t& marks = ctx->ubCondState;
   if (mode != 1) marks &= uint8_t(~kCondNonAddUsed);
   const bool satisfied = (marks & kCondNonAddNow) || (mode == 1 && (marks & kCondNonAddUsed));
-  if ((group[kSgNonAdd] & kSgNonAddReq) && !satisfied && !promo) return -42;
+  if ((group[kSgNonAdd] & kSgNonAddReq) && !satisfied && !promo) return kErrNonAddNumberRequired;
   if (marks & kCondNonAddNow) marks = uint8_t((marks & ~kCondNonAddNow) | kCondNonAddUsed);
   return 0;
 }
@@ -552,7 +553,7 @@ int ChkPluSale(remote_global* ctx, itemz_rec* rec, const uint8_t* group, int32_t
 int GetScale(remote_global* ctx, itemz_rec* rec, int32_t price, const uint8_t* group) {
   reg_pend& pend = ctx->xPendReg;
   if (!(pend.ubFlags & kPendWeight)) {
-    if (!(group[kSgKind] & kSgAutoScale)) return -54;
+    if (!(group[kSgKind] & kSgAutoScale)) return kErrScaleRequired;
     key_event ev{};
     ev.ulSource = 1;
     ev.swCode = kFuncScale;
@@ -581,7 +582,7 @@ int GetSameSoldCount(remote_global* ctx, key_event* key, int32_t* sum, int32_t p
   *sum = 0;
   *found = 0;
   uint8_t code[kPluCodeLen];
-  if (!KeyPluCode(ctx, key, code)) return key->swCode == kFuncPlu ? -4 : 0;
+  if (!KeyPluCode(ctx, key, code)) return key->swCode == kFuncPlu ? kErrBadValue : 0;
   MkSizeModi(ctx, code);
   itemz_tbl* t = ctx->pxItemzTbl;
   int64_t total = 0;

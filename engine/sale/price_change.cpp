@@ -9,6 +9,7 @@
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/func_key.h"
 #include "store/func_key_opts.h"
 #include "store/itemz.h"
@@ -75,7 +76,7 @@ int RegFuncPriChg(remote_global* ctx, key_event* key) {
 
   // First press: the change begins; the next PLU names the PLU to change.
   if (!(pend.ubFlags2 & kPend2PriceChg)) {
-    if (key->acDigits[0] != '\0') return -4;
+    if (key->acDigits[0] != '\0') return kErrBadValue;
     // A PLU named for an earlier change that never finished is not this one's.
     std::memset(ctx->aubPriceChgCode, 0, sizeof ctx->aubPriceChgCode);
     ctx->slPriceChgPrice = 0;
@@ -89,16 +90,16 @@ int RegFuncPriChg(remote_global* ctx, key_event* key) {
   // Second press: a price keyed for a PLU named.
   const bool named = std::any_of(std::begin(ctx->aubPriceChgCode), std::end(ctx->aubPriceChgCode),
                                  [](uint8_t b) { return b != 0; });
-  if (key->acDigits[0] == '\0' || !named) return -3;
+  if (key->acDigits[0] == '\0' || !named) return kErrAmountRequired;
 
   // The price is whole digits in the smallest unit and must fit a PLU price.
   const size_t len = strnlen(key->acDigits, sizeof key->acDigits - 1);
-  if ((key->ubFlags & kKeyEvDecimalPoint) || !AllDigits(key->acDigits, len)) return -4;
+  if ((key->ubFlags & kKeyEvDecimalPoint) || !AllDigits(key->acDigits, len)) return kErrBadValue;
   char digits[sizeof key->acDigits] = {};
   std::memcpy(digits, key->acDigits, len);
   int32_t price = 0;
   if (int rc = BcdChg(AL, digits, uint16_t(len), &price, 4); rc < 0) return rc;
-  if (price > kMaxPluPrice) return -51;
+  if (price > kMaxPluPrice) return kErrRangeOver;
   uint8_t code[kPluCodeLen];
   std::memcpy(code, ctx->aubPriceChgCode, kPluCodeLen);
   key_event ev = *key;

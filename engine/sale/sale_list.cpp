@@ -18,6 +18,7 @@
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/default_texts.h"
+#include "store/errors.h"
 #include "store/func_key.h"
 #include "store/itemz.h"
 #include "store/options.h"
@@ -268,7 +269,7 @@ int MkSaleDispMsg(remote_global* ctx, int index, char* out, int32_t qty, int32_t
   // The promotion passes build the texts of the promotion table's lines.
   itemz_tbl* src = ((ctx->ubPromoPass && mode != kSdModeMainTable) || ctx->ubBogoPass) ? ctx->pxVxItemz
                                                                                        : ctx->pxItemzTbl;
-  if (src == nullptr || index < 0 || index >= src->count || index >= kMaxTransLines) return -51;
+  if (src == nullptr || index < 0 || index >= src->count || index >= kMaxTransLines) return kErrRangeOver;
   itemz_rec* item = Item(src, index);
   const bool voided = Voided(item);
   const int outW = std::min(outLen - 1, kLineW);
@@ -568,7 +569,7 @@ void DisplayRegString(remote_global* ctx, int column, int line, const char* text
 
 int GetItemzFromFocus(remote_global* ctx) {
   const int focused = GetFocusedItem();
-  if (focused < 0) return IsOrdContext(ctx) ? 0 : -37;
+  if (focused < 0) return IsOrdContext(ctx) ? 0 : kErrNoData;
   itemz_tbl* tbl = ctx->pxItemzTbl;
   int count = ctx->ubListFirstLine;
   for (int i = 0; tbl != nullptr && i < tbl->count; ++i) {
@@ -576,7 +577,7 @@ int GetItemzFromFocus(remote_global* ctx) {
     if (NoDisp(item) || !(item->ubFlag4 & kItm4Master) || Voided(item) || Transferred(item)) continue;
     if (++count == focused + 1) return i;
   }
-  return IsOrdContext(ctx) ? 0 : -37;
+  return IsOrdContext(ctx) ? 0 : kErrNoData;
 }
 
 int IsRemoveItem(remote_global* ctx, int index) {

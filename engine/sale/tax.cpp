@@ -5,6 +5,7 @@
 #include "engine/tender/report_post.h"
 #include "store/bcd.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/func_key.h"
 #include "store/func_key_opts.h"
 #include "store/itemz.h"
@@ -54,7 +55,7 @@ int BcdUnsigned(const uint8_t* bcd, int bytes, int64_t* value) {
   int64_t v = 0;
   for (int i = 0; i < bytes; ++i) {
     const int hi = bcd[i] >> 4, lo = bcd[i] & 0x0F;
-    if (hi > 9 || lo > 9) return -4;
+    if (hi > 9 || lo > 9) return kErrBadValue;
     v = v * 100 + hi * 10 + lo;
   }
   *value = v;
@@ -63,16 +64,16 @@ int BcdUnsigned(const uint8_t* bcd, int bytes, int64_t* value) {
 
 // Writes value into `bytes` packed digits; -51 when it does not fit.
 int PutBcd(int64_t value, uint8_t* bcd, int bytes) {
-  if (value < 0) return -51;
+  if (value < 0) return kErrRangeOver;
   for (int i = bytes - 1; i >= 0; --i) {
     bcd[i] = uint8_t((value % 10) | ((value / 10 % 10) << 4));
     value /= 100;
   }
-  return value ? -51 : 0;
+  return value ? kErrRangeOver : 0;
 }
 
 int ReadTaxRec(int tax, tax_rec* rec) {
-  if (tax < 1 || tax > kTaxCount) return -51;
+  if (tax < 1 || tax > kTaxCount) return kErrRangeOver;
   const int rc = GetFileRec(F_TAXTBL, uint16_t(tax - 1), 1, rec);
   return rc < 0 ? rc : 0;
 }
@@ -140,7 +141,7 @@ int TableTax(int tax, int64_t a, int32_t* result) {
   if (int rc = BcdUnsigned(&rec.ubRBreaks, 1, &r); rc) return rc;
   if (int rc = BcdUnsigned(rec.aubNrTtl, 3, &tn); rc) return rc;
   if (int rc = BcdUnsigned(rec.aubRTtl, 3, &tr); rc) return rc;
-  if (n + r > kMaxBreaks) return -51;
+  if (n + r > kMaxBreaks) return kErrRangeOver;
   auto width = [&](int64_t i, int64_t* w) { return BcdUnsigned(rec.aubBreaks[i], 2, w); };
 
   int64_t tax_units = 0;
@@ -169,7 +170,7 @@ int TableTax(int tax, int64_t a, int32_t* result) {
       }
     }
   }
-  if (tax_units > INT32_MAX) return -51;
+  if (tax_units > INT32_MAX) return kErrRangeOver;
   *result = int32_t(tax_units);
   return 0;
 }
@@ -202,7 +203,7 @@ int32_t RoundFunc(int32_t value, uint8_t last_int_byte, uint8_t first_frac_byte,
 
 int TaxCal(int tax, int32_t amount, const uint8_t rate[3], int kind, int32_t* result) {
   *result = 0;
-  if (amount == INT32_MIN) return -51;
+  if (amount == INT32_MIN) return kErrRangeOver;
   const int32_t a = amount < 0 ? -amount : amount;
   int32_t t = 0;
   if (kind == TAX_TABLE) {
@@ -225,7 +226,7 @@ int TaxCal(int tax, int32_t amount, const uint8_t rate[3], int kind, int32_t* re
     }
     if (int rc = RoundR(y, ROUND_TAX, &t); rc) return rc;
   } else {
-    return -4;
+    return kErrBadValue;
   }
   *result = amount < 0 ? -t : t;
   return 0;
@@ -494,18 +495,18 @@ int GetItemzTaxType(const itemz_rec* line) {
 
 int BuildTaxTable(int index) {
   tax_rec rec;
-  if (index < 0 || index >= kTaxCount) return -51;
+  if (index < 0 || index >= kTaxCount) return kErrRangeOver;
   if (int rc = GetFileRec(F_TAXTBL, uint16_t(index), 1, &rec); rc < 0) return rc;
   int64_t n_free, n, r;
   if (int rc = BcdUnsigned(rec.aubNotaxAmt, 3, &n_free); rc) return rc;
   if (int rc = BcdUnsigned(&rec.ubNrBreaks, 1, &n); rc) return rc;
   if (int rc = BcdUnsigned(&rec.ubRBreaks, 1, &r); rc) return rc;
-  if (n + r > kMaxBreaks) return -51;
+  if (n + r > kMaxBreaks) return kErrRangeOver;
   int64_t brk[kMaxBreaks];
   for (int i = 0; i < n + r; ++i) {
     if (int rc = BcdUnsigned(rec.aubBreaks[i], 2, &brk[i]); rc) return rc;
-    if (i == 0 && brk[0] < n_free) return -170;
-    if (i > 0 && brk[i] < brk[i - 1]) return -171;
+    if (i == 0 && brk[0] < n_free) return kErrNonTaxableOverBreakPoint;
+    if (i > 0 && brk[i] < brk[i - 1]) return kErrBreakPointsOutOfOrder;
   }
   int64_t tn = 0, tr = 0;
   for (int i = 0; i < n + r; ++i) {
@@ -525,7 +526,7 @@ int AnalTaxTable(tax_rec* record) {
   if (int rc = BcdUnsigned(record->aubNotaxAmt, 3, &n_free); rc) return rc;
   if (int rc = BcdUnsigned(&record->ubNrBreaks, 1, &n); rc) return rc;
   if (int rc = BcdUnsigned(&record->ubRBreaks, 1, &r); rc) return rc;
-  if (n + r > kMaxBreaks) return -51;
+  if (n + r > kMaxBreaks) return kErrRangeOver;
   uint8_t breaks[kMaxBreaks][2];
   int64_t prev = n_free;
   for (int i = 0; i < n + r; ++i) {

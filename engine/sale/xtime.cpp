@@ -10,6 +10,7 @@
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/func_key.h"
 #include "store/func_key_opts.h"
 #include "store/itemz.h"
@@ -69,13 +70,13 @@ int RegFuncXTime(remote_global* ctx, key_event* key) {
   const int d = sizes[1];
   int digits = 0;
   for (const char* p = key->acDigits; *p; ++p) digits += *p >= '0' && *p <= '9';
-  if (d > kMaxDecimals || digits > kMaxDigits) return -51;
+  if (d > kMaxDecimals || digits > kMaxDigits) return kErrRangeOver;
   // A zero quantity or divisor would read as "none pending" and sell one item.
-  if (v == 0) return -51;
+  if (v == 0) return kErrRangeOver;
   // The limit counts in thousandths.
   if (const long limit = OptBcdValue(gen::kQtyLimitForXTime); limit != 0) {
     const long thousandths = long(v) * PowerN(10, point ? kMaxDecimals - d : kMaxDecimals);
-    if (thousandths > limit) return -26;
+    if (thousandths > limit) return kErrHaloOver;
   }
   // Digits without a point count whole units with 2 decimals.
   const int32_t keyed = point ? v : v * 100;
@@ -98,21 +99,21 @@ int RegFuncXTime(remote_global* ctx, key_event* key) {
     Notify(ctx, key->acDigits);
   } else if (pend.slDiv != 0) {
     // A split price is pending already.
-    return -67;
+    return kErrWrongSequence;
   } else if (multiple) {
     // Multiplied again.
     uint8_t next[kRealLen];
     int32_t mult = 0;
     int decimals = 0;
     if (int rc = MultiplyAgain(ctx->aubXTimeProduct, v, d, next, &mult, &decimals); rc < 0) return rc;
-    if (mult == 0) return -51;
+    if (mult == 0) return kErrRangeOver;
     std::memcpy(ctx->aubXTimeProduct, next, kRealLen);
     pend.slMult = mult;
     pend.ubMultDec = uint8_t(decimals);
     Notify(ctx, key->acDigits);
   } else {
     // Split price: the second figure divides.
-    if (!split_allowed) return -100;
+    if (!split_allowed) return kErrSplitPricingNotAllowed;
     pend.slDiv = keyed;
     pend.ubDivDec = keyed_dec;
     ctx->aslXTimeSplit[1] = v;

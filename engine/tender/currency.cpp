@@ -12,6 +12,7 @@
 #include "engine/tender/tender.h"
 #include "store/bcd.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/func_key.h"
 #include "store/func_key_opts.h"
 #include "store/key_event.h"
@@ -71,9 +72,9 @@ int MkConvRate(int code, uint8_t rate[kRealSize]) {
   const func_key k = ReadFuncKey(code);
   int32_t value = 0;
   if (int rc = BcdChg(UL, k.aubAmount, 4, &value, 4); rc != 0) return rc;
-  if (value == 0) return -44;
+  if (value == 0) return kErrNotProgrammed;
   const int decimals = FkRaw(k, fk::conv::kRateDecimals);
-  if (decimals > kMaxRateDecimals) return -51;
+  if (decimals > kMaxRateDecimals) return kErrRangeOver;
   int32_t scale = 1;
   for (int i = 0; i < decimals; ++i) scale *= 10;
   return BcdCal(DLLR, &value, 4, &scale, 4, rate, kRealSize);
@@ -90,13 +91,13 @@ int Base2Foreign(int32_t amount, int32_t* out) {
 
 int Total2Forn25(remote_global*, int32_t amount, int n, int32_t* out) {
   *out = 0;
-  if (n < 1 || n > 5) return -51;
+  if (n < 1 || n > 5) return kErrRangeOver;
   return ConvertHome(amount, n, out);
 }
 
 int Foreign2Home(int32_t amount, int n, int32_t* out) {
   *out = 0;
-  if (n < 1 || n > 5) return -51;
+  if (n < 1 || n > 5) return kErrRangeOver;
   uint8_t rate[kRealSize], r[kRealSize];
   if (int rc = MkConvRate(kFcCurrConv1 + n - 1, rate); rc < 0) return rc;
   int rc = 0;
@@ -131,12 +132,12 @@ int PrtForeign1(remote_global* ctx, int kind, int32_t amount, uint8_t dest, uint
 int RegFuncConv(remote_global* ctx, key_event* ev) {
   const int code = ev->swCode;
   const int n = code - kFcCurrConv1 + 1;
-  if (n < 1 || n > 5) return -67;
+  if (n < 1 || n > 5) return kErrWrongSequence;
   ctx->uwLastCode = uint16_t(code);
   uint8_t sizes[2] = {};
   int32_t keyed = 0;
   if (int rc = ChkInput(ev, sizes, &keyed, 0); rc < 0) return rc;
-  if (ev->acDigits[0] != '\0') return -67;
+  if (ev->acDigits[0] != '\0') return kErrWrongSequence;
   int32_t total = 0;
   if (int rc = MakeSubTtlAmt(ctx, 0, &total, nullptr, 1); rc < 0) return rc;
   // After a part payment the balance is what is left to pay in the currency.

@@ -5,6 +5,7 @@
 
 #include "platform/pwfail.h"
 #include "store/bcd.h"
+#include "store/errors.h"
 #include "store/func_key.h"
 #include "store/func_key_opts.h"
 #include "store/mem_alloc.h"
@@ -26,7 +27,7 @@ struct Sums {
 // The amount of FIN1 record `rec` added to (or taken from) acc.
 int AddAmount(int rec, uint8_t* acc, bool subtract = false) {
   const alloc_para* a = MemAllocRec();
-  if (a == nullptr) return -69;
+  if (a == nullptr) return kErrWrongFile;
   const int count = a->uwCntDigits / 2 + 1, amount = a->uwAmtDigits / 2 + 1;
   std::vector<uint8_t> buf(size_t(count + amount), 0);
   if (int rc = GetFileRec(F_FIN1, uint16_t(rec), 1, buf.data(), buf.size()); rc < 0) return rc;
@@ -34,7 +35,7 @@ int AddAmount(int rec, uint8_t* acc, bool subtract = false) {
 }
 
 int Compute(Sums& s) {
-  if (pxData == nullptr) return -69;
+  if (pxData == nullptr) return kErrWrongFile;
   std::memcpy(s.gt, pxData + sysvar::kGrandTotals, sizeof s.gt);
   uint8_t* gross = s.gt[0];
   uint8_t* net = s.gt[1];

@@ -15,6 +15,7 @@
 #include "engine/sale/line_order.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/func_key.h"
 #include "store/func_key_opts.h"
 #include "store/itemz.h"
@@ -30,7 +31,6 @@ constexpr int kFcPaidRecall = 156, kFcReceipt = 206;
 // Recalled lines are computed as a recalled check's: no counters, no promotion redo.
 constexpr int kRecallPass = 2;
 constexpr int kAmountAt = 40;  // stored amount of a discount or mix-and-match line
-constexpr int kErrShown = -999;  // the dispatcher adds nothing: no error text, no next state
 
 bool Treated(int type) {
   switch (type) {
@@ -60,9 +60,9 @@ int LoadPaidRecord(remote_global* ctx, int index) {
   const file_entry& entry = paxFileTab[F_PD_RECAL];
   const uint8_t* base = FileAddr(F_PD_RECAL);
   itemz_tbl* t = ctx->pxItemzTbl;
-  if (base == nullptr || t == nullptr || t->items == nullptr || entry.size < kPaidTailSize) return -51;
+  if (base == nullptr || t == nullptr || t->items == nullptr || entry.size < kPaidTailSize) return kErrRangeOver;
   const int lines = (entry.size - kPaidTailSize) / kItemRecSize;
-  if (lines > std::min<int>(t->capacity, kMaxTransLines)) return -51;
+  if (lines > std::min<int>(t->capacity, kMaxTransLines)) return kErrRangeOver;
   const uint8_t* rec = base + size_t(index) * entry.size;
 
   // The lines end at the first all-zero one.
@@ -86,7 +86,7 @@ int LoadPaidRecord(remote_global* ctx, int index) {
 
 int MngPaidItemz(remote_global* ctx, int line) {
   itemz_tbl* t = ctx->pxItemzTbl;
-  if (t == nullptr || t->items == nullptr || line < 0 || line >= t->count) return -51;
+  if (t == nullptr || t->items == nullptr || line < 0 || line >= t->count) return kErrRangeOver;
   itemz_rec* r = ItemRec(t, line);
   itemz_aux* a = ItemAux(t, line);
   if (!Treated(r->ubType)) return 0;
@@ -150,13 +150,13 @@ int RegFuncPaidRecall(remote_global* ctx, key_event* ev) {
 
   if (FkOn(ReadFuncKey(kFcPaidRecall), fk::paidrecall::kUseEj)) {
     const alloc_para* alloc = MemAllocRec();
-    if (alloc == nullptr || alloc->ulEjLines == 0) return -86;
-    if (!Opt(journal::kActivateEj)) return -90;
+    if (alloc == nullptr || alloc->ulEjLines == 0) return kErrMemoryNotAllocated;
+    if (!Opt(journal::kActivateEj)) return kErrSystemOption;
     if (int rc = ChkFuncStatus(ctx, kFcPaidRecall, &preset, 0); rc < 0) return rc;
     RegFuncPaidDisplay(ctx);
     // The journal view is left through its own buttons: the sale state
     // stays, so the key row must not move it to PaidRecall.
-    return kErrShown;
+    return kErrSilent;
   }
 
   if (code != kFcPaidRecall && code != kFcReceipt) {
@@ -168,7 +168,7 @@ int RegFuncPaidRecall(remote_global* ctx, key_event* ev) {
   // The key is checked before anything of the recall changes.
   if (int rc = ChkFuncStatus(ctx, kFcPaidRecall, &preset, 0); rc < 0) return rc;
   const int used = FileAddr(F_PD_RECAL) != nullptr ? paxFileTab[F_PD_RECAL].used : 0;
-  if (used <= 0) return -6;
+  if (used <= 0) return kErrBufferEmpty;
 
   ctx->uwRedrawFrom = 0;
   ctx->uwDispLineBase = 0;
@@ -200,7 +200,7 @@ int RegFuncPaidRecall(remote_global* ctx, key_event* ev) {
     ctx->ubState = ST_PAIDRECALL;
     InitRegLCD(ctx);
     DispRegErr(ctx, rc);
-    return kErrShown;
+    return kErrSilent;
   }
   ctx->slRcptTotal = taxable.slTotal + TransTaxBlk(ctx)->aslTax[1][kTaxCount];
   ctx->ulTendFlags |= kTfReceiptDue;

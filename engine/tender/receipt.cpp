@@ -28,6 +28,7 @@
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/employee_rec.h"
+#include "store/errors.h"
 #include "store/func_key.h"
 #include "store/func_key_opts.h"
 #include "store/itemz.h"
@@ -45,12 +46,10 @@
 namespace {
 
 constexpr int kWidth = 40;
-constexpr int kErrRange = -51;
 constexpr int kFcReceiptKey = 206;
 constexpr int kFcGuestNo = 56;
 constexpr int kFcTable1 = 219;  // TABLE 1; TABLE 2..4 follow
 constexpr uint16_t kTraceIssueRcpt = 0x11;
-constexpr int kErrNoData = -37;
 
 // Bottle-return voucher: a 13-digit in-store barcode of prefix 29.
 constexpr int kVoucherDigits = 13;
@@ -424,7 +423,7 @@ void NullCheck(char* text, int n) {
 int GetEmpDesc(int employee, char* text) {
   text[0] = '\0';
   if (employee == 0) return 0;
-  if (employee < 0 || employee > 0xFFFF) return kErrRange;
+  if (employee < 0 || employee > 0xFFFF) return kErrRangeOver;
   cashier_rec rec{};
   if (int rc = GetFileRec(F_CASHIER, uint16_t(employee - 1), 1, &rec); rc < 0) return rc;
   if (rec.acName[0] != '\0') {

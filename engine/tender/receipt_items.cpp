@@ -22,6 +22,7 @@
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/func_key.h"
 #include "store/func_key_opts.h"
 #include "store/itemz.h"
@@ -734,7 +735,7 @@ int PrintRcptItems(remote_global* ctx, key_event* ev, int kind) {
   const int reg = GetRegNum();
   if (reg <= 0) return 0;
   if (ctx->ubRcptItemsPrinted && !Opt(print::kAllowMultipleReceipts)) {
-    DispRegErr(ctx, -176);
+    DispRegErr(ctx, kErrMultipleReceiptsNotAllowed);
     return 0;
   }
   uint8_t route[5] = {};

@@ -13,6 +13,7 @@
 #include "platform/pwfail.h"
 #include "store/bcd.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/func_key.h"
 #include "store/func_key_opts.h"
 #include "store/mem_alloc.h"
@@ -229,13 +230,13 @@ int PostLineStock(remote_global* ctx, const itemz_rec* line, int32_t c, const ch
   const int record = SrhPLU(&link, plu.aubStockLink, &position);
   if (record < 0) {
     *name = "UPERR006";
-    return -112;
+    return kErrLinkedStatusRequired;
   }
   const int status = BcdByte(link.aubStatus[0]) * 100 + BcdByte(link.aubStatus[1]);
   uint8_t lst[stgrp::kSize] = {};
   if (status < 1 || GetFileRec(F_PLU_ST, uint16_t(status - 1), 1, lst) < 0) {
     *name = "UPERR007";
-    return -112;
+    return kErrLinkedStatusRequired;
   }
   if (!(lst[14] & stgrp::kStockCounted)) return 0;
   const int q = BcdByte(plu.aubModQty[0]) * 100 + BcdByte(plu.aubModQty[1]);
@@ -298,7 +299,7 @@ int RecipeWalk(remote_global* ctx, int32_t count, int R, int depth, bool post) {
   const alloc_para* a = MemAllocRec();
   if (a == nullptr) return 0;
   // A chain this deep has come round to a recipe already on it.
-  if (depth > kMaxRecipeDepth || R < 1 || R > a->uwRecipes) return -51;
+  if (depth > kMaxRecipeDepth || R < 1 || R > a->uwRecipes) return kErrRangeOver;
   uint8_t rec[172];
   if (int rc = GetFileRec(F_RECIPE, uint16_t(R - 1), 1, rec); rc < 0) return rc;
   const ram_file_entry* inv = Copy(ctx, F_INV1);
@@ -309,14 +310,14 @@ int RecipeWalk(remote_global* ctx, int32_t count, int R, int depth, bool post) {
     const int64_t qty = int64_t(BcdByte(l[3])) * 10000 + BcdByte(l[4]) * 100 + BcdByte(l[5]);
     if (l[0] & 0x02) {
       const int64_t sub = int64_t(count) * qty / 1000;
-      if (sub < INT32_MIN || sub > INT32_MAX) return -51;
+      if (sub < INT32_MIN || sub > INT32_MAX) return kErrRangeOver;
       if (int rc = RecipeWalk(ctx, int32_t(sub), number, depth + 1, post); rc < 0) return rc;
       continue;
     }
     const int64_t used = int64_t(count) * qty / 100;
-    if (used < INT32_MIN || used > INT32_MAX) return -51;
+    if (used < INT32_MIN || used > INT32_MAX) return kErrRangeOver;
     if (inv == nullptr) continue;
-    if (number > inv->max || inv->size < 24) return -51;
+    if (number > inv->max || inv->size < 24) return kErrRangeOver;
     if (!post) continue;
     if (int rc = AddBcd(int32_t(used), inv->addr + size_t(number - 1) * inv->size + 20, 4); rc < 0) return rc;
   }
@@ -407,7 +408,7 @@ int UpProdMix(remote_global* ctx, int g1, int g2, int32_t count, int32_t amount,
   if ((a->ubFlags1 & kAllocProjection) && FileAddr(F_PMIXPRJ1) != nullptr) prj = Copy(ctx, F_PMIXPRJ1);
   if (pmix[0] == nullptr && pmix[1] == nullptr && prj == nullptr) return 0;
   const int groups = a->uwPmixGroups;
-  if (g1 < 0 || g2 < 0 || g1 > groups || g2 > groups) return -51;
+  if (g1 < 0 || g2 < 0 || g1 > groups || g2 > groups) return kErrRangeOver;
   const int n = CountSize(*a), c = CounterSize(*a);
   const int np = a->uwPmixPeriods < kMaxTimePeriods ? a->uwPmixPeriods : kMaxTimePeriods;
   const int slot = pxData != nullptr ? pxData[sysvar::kPrjDaySlot] : 0;

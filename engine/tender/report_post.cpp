@@ -17,6 +17,7 @@
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/func_key.h"
 #include "store/func_key_opts.h"
 #include "store/mem_alloc.h"
@@ -116,8 +117,8 @@ int Bcd4(const uint8_t* b) { return BcdByte(b[0]) * 100 + BcdByte(b[1]); }
 // earlier session. A seat paid in this one is posted with the sale even
 // when the rest is paid outside the seat screen.
 int Postable(const itemz_rec* rec) {
-  if (rec->ubFlag2 & (kItm2Corrected | kItm2PvVoid)) return -4;
-  if ((rec->ubFlag7 & kItm7PaidMask) == 0x02) return -4;
+  if (rec->ubFlag2 & (kItm2Corrected | kItm2PvVoid)) return kErrBadValue;
+  if ((rec->ubFlag7 & kItm7PaidMask) == 0x02) return kErrBadValue;
   return 0;
 }
 
@@ -135,9 +136,9 @@ void PostMnmLine(remote_global* ctx, int i, bool old, bool training, post_errors
   const int status = Bcd4(plu.aubStatus), table = Bcd4(plu.aubMnmTable);
   if (status == 0) return;
   const alloc_para* a = MemAllocRec();
-  if (table < 1 || a == nullptr || table > a->uwMnmTables) return Failed(ctx, "UPERR002", -51, errors);
+  if (table < 1 || a == nullptr || table > a->uwMnmTables) return Failed(ctx, "UPERR002", kErrRangeOver, errors);
   std::vector<uint8_t> mnm(paxFileTab[F_MNM_TBL].size);
-  if (mnm.size() < 27) return Failed(ctx, "UPERR002", -51, errors);
+  if (mnm.size() < 27) return Failed(ctx, "UPERR002", kErrRangeOver, errors);
   if (int rc = GetFileRec(F_MNM_TBL, uint16_t(table - 1), 1, mnm.data()); rc < 0)
     return Failed(ctx, "UPERR002", rc, errors);
   int32_t amount = 0;
@@ -151,7 +152,7 @@ void PostMnmLine(remote_global* ctx, int i, bool old, bool training, post_errors
   } else {
     n = aux->slQty;  // the sets of the line
     const int64_t total = int64_t(amount) * n;
-    if (total < INT32_MIN || total > INT32_MAX) return Failed(ctx, "UPERR002", -51, errors);
+    if (total < INT32_MIN || total > INT32_MAX) return Failed(ctx, "UPERR002", kErrRangeOver, errors);
     w = int32_t(total);
   }
   if (int rc = UpMNM(ctx, rec, n, w, 0); rc < 0) Failed(ctx, "UPERR017", rc, errors);
@@ -241,7 +242,7 @@ void PostPluLine(remote_global* ctx, int i, bool old, uint8_t negate, bool train
   // Product mix and group by time period.
   const int pmix = have && !coupon ? Bcd4(plu.aubPmix) : 0;
   const int64_t pmix_count = have && !coupon ? int64_t(c) * Bcd4(plu.aubPieces) : 0;
-  if (pmix_count < INT32_MIN || pmix_count > INT32_MAX) return Failed(ctx, "UPERR018", -51, errors);
+  if (pmix_count < INT32_MIN || pmix_count > INT32_MAX) return Failed(ctx, "UPERR018", kErrRangeOver, errors);
   func_key waste_key{};
   const bool projections = !waste || (GetFileRec(F_FUNCKEY, kWasteKey - 1, 1, &waste_key) >= 0 &&
                                       FkOn(waste_key, fk::waste::kAffectsProjections));
@@ -275,7 +276,7 @@ void ReverseEarlierLine(remote_global* ctx, int i, post_errors* errors) {
   rec->ubFlag3 |= kItm3Reversed;
   if (rec->ubType == ITM_MNM) return;
   uint8_t st[stgrp::kSize] = {};
-  if (!LineStatusGroup(rec, st)) return Failed(ctx, "UPERR001", -51, errors);
+  if (!LineStatusGroup(rec, st)) return Failed(ctx, "UPERR001", kErrRangeOver, errors);
   const bool coupon = rec->ubTax & kItm28Coupon;
   const bool waste = rec->ubFlag30 & kItm30Waste, promo = rec->ubFlag30 & kItm30Promo;
   int32_t q = -aux->slQty, a = -aux->slAmount, k = 1, pc = 0, wc = 0, d = 0;
@@ -368,7 +369,7 @@ void ClearReportCntls(remote_global* ctx) {
 
 int UpGrpByEmp(remote_global* ctx) {
   const alloc_para* a = MemAllocRec();
-  if (a == nullptr || RamFileTab(ctx) == nullptr) return -69;
+  if (a == nullptr || RamFileTab(ctx) == nullptr) return kErrWrongFile;
   const int emp = ctx->swEmpNo;
   if (emp < 1) return 0;
   uint8_t slots[kGrpByEmpSlots];
@@ -392,9 +393,9 @@ int UpGenRpt(remote_global* ctx, int kind, uint16_t employee) {
   const cntl_row* row = nullptr;
   for (const cntl_row& r : kRows)
     if (r.kind == kind) row = &r;
-  if (row == nullptr) return -69;
+  if (row == nullptr) return kErrWrongFile;
   const alloc_para* a = MemAllocRec();
-  if (a == nullptr || RamFileTab(ctx) == nullptr) return -69;
+  if (a == nullptr || RamFileTab(ctx) == nullptr) return kErrWrongFile;
   if (kind == kCntlGrp && (a->ubFlags1 & kAllocGrpByEmp))
     if (int rc = UpGrpByEmp(ctx); rc < 0) return rc;
   const int n = CountSize(*a), c = CounterSize(*a);
@@ -403,7 +404,7 @@ int UpGenRpt(remote_global* ctx, int kind, uint16_t employee) {
   if (kind == kCntlEmp) {
     if (training) {
       emp = int(OptEmployeeNo(train::kEmployeeFile));
-      if (emp < 1) return -144;
+      if (emp < 1) return kErrTrainingFileRequired;
     } else {
       emp = employee != 0 ? employee : ctx->swEmpNo;
     }
@@ -474,7 +475,7 @@ int UpCustomFinRpt(remote_global* ctx, uint8_t negate, int trainingOnly) {
 int LockReportUpdate(remote_global* ctx, ULONG ticks) {
   const ULONG id = EngineSemId(SEM_RPUP);
   if (ticks == 0) ticks = IsOrdContext(ctx) ? kLockWaitOrd : kLockWaitOwn;
-  if (sm_p(id, SM_WAIT, ticks) != ERR_OK) return -7;
+  if (sm_p(id, SM_WAIT, ticks) != ERR_OK) return kErrBusy;
   Mysm_p(id);
   return 0;
 }
@@ -516,7 +517,7 @@ int ReportUpdate(remote_global* ctx, uint16_t first, uint16_t firstNew, uint16_t
   }
   if (!training)
     if (int rc = UpGenRpt(ctx, kCntlGrp, employee); rc < 0) Failed(ctx, "UPERR020", rc, &errors);
-  if (int rc = UpGenRpt(ctx, kCntlEmp, employee); rc < 0 && rc != -144) Failed(ctx, "UPERR021", rc, &errors);
+  if (int rc = UpGenRpt(ctx, kCntlEmp, employee); rc < 0 && rc != kErrTrainingFileRequired) Failed(ctx, "UPERR021", rc, &errors);
   if (training) {
     if (int rc = UpGenRpt(ctx, kCntlFin, employee); rc < 0) Failed(ctx, "UPERR022", rc, &errors);
     // The counters carry the sign of the posting already; negating them

@@ -11,6 +11,7 @@
 #include "store/bcd.h"
 #include "store/context.h"
 #include "store/employee_rec.h"
+#include "store/errors.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
 #include "store/record_files.h"
@@ -101,7 +102,7 @@ int TimelyRepKind(int kind) {
 int UpTimely(remote_global* ctx, int32_t amount, int32_t count, int record, int kind) {
   const int rk = TimelyRepKind(kind);
   const alloc_para* a = MemAllocRec();
-  if (rk < 0 || a == nullptr || RamFileTab(ctx) == nullptr) return -69;
+  if (rk < 0 || a == nullptr || RamFileTab(ctx) == nullptr) return kErrWrongFile;
   const int n = CountSize(*a), c = CounterSize(*a);
   for (int level = 0; level < 5; ++level) {
     if (!(a->ubTimeLvl & kLevelBit[level])) continue;
@@ -109,7 +110,7 @@ int UpTimely(remote_global* ctx, int32_t amount, int32_t count, int record, int 
     if (file == 0) continue;
     const ram_file_entry& r = RamFileTab(ctx)[file];
     if (r.addr == nullptr) continue;
-    if (record < 0 || record >= r.max || r.size < c) return -51;
+    if (record < 0 || record >= r.max || r.size < c) return kErrRangeOver;
     uint8_t* at = r.addr + size_t(record) * r.size;
     int32_t v = count;
     if (v != 0)

@@ -34,6 +34,7 @@
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/employee_rec.h"
+#include "store/errors.h"
 #include "store/func_key.h"
 #include "store/func_key_opts.h"
 #include "store/key_event.h"
@@ -133,10 +134,10 @@ int CheckTendAmt(remote_global* ctx, int key, int32_t amount, int mode, const ui
   if (int rc = GetFileRec(F_FUNCKEY, uint16_t(key - 1), 1, &rec); rc < 0) return rc;
   switch (mode) {
     case 0:
-      return (amount == 0 && FkOn(rec, fk::tender::kAmountCompulsory)) ? -3 : 0;
+      return (amount == 0 && FkOn(rec, fk::tender::kAmountCompulsory)) ? kErrAmountRequired : 0;
     case 1:
-      if (FkOn(rec, fk::tender::kDisableUnderTender)) return -71;
-      if (FkOn(rec, fk::tender::kManagerForUnderTender) && !IsManager(ctx, 1)) return -32;
+      if (FkOn(rec, fk::tender::kDisableUnderTender)) return kErrUnderTendNotAllowed;
+      if (FkOn(rec, fk::tender::kManagerForUnderTender) && !IsManager(ctx, 1)) return kErrManagerRequired;
       return 0;
     case 2: {
       if (key == kFcCheque && int(FkOn(rec, fk::cheque::kHaloOnChange)) != halo_kind) return 0;
@@ -368,11 +369,11 @@ int SavePaidOrder(remote_global* ctx, int first, int count) {
   file_entry& entry = paxFileTab[F_PD_RECAL];
   const int lines = alloc->uwTransLines;
   const size_t size = entry.size;
-  if (size != size_t(kPaidTailSize) + size_t(kItemRecSize) * size_t(lines)) return -51;
+  if (size != size_t(kPaidTailSize) + size_t(kItemRecSize) * size_t(lines)) return kErrRangeOver;
   const int n = count - first;
-  if (n > lines - 1) return -5;
+  if (n > lines - 1) return kErrBufferFull;
   const itemz_tbl* table = ctx->pxItemzTbl;
-  if (table == nullptr || table->items == nullptr || count > table->count) return -51;
+  if (table == nullptr || table->items == nullptr || count > table->count) return kErrRangeOver;
 
   std::vector<uint8_t> rec(size, 0);
   std::memcpy(rec.data(), table->items + size_t(first) * kItemRecSize, size_t(n) * kItemRecSize);

@@ -38,6 +38,7 @@
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/employee_rec.h"
+#include "store/errors.h"
 #include "store/func_key.h"
 #include "store/func_key_opts.h"
 #include "store/itemz.h"
@@ -124,7 +125,7 @@ int32_t Tendered(const tender_work& w) {
 void MakeEntryRoom(remote_global* ctx, int needed) {
   tend_prn_blk* tp = TendPrnBlk(ctx);
   if (tp->ubTendCnt + needed <= kTendEntries) return;
-  DispRegErr(ctx, -5);
+  DispRegErr(ctx, kErrBufferFull);
   tp->ubTendCnt = 0;
   tp->ubTendPrinted = 0;
 }
@@ -169,33 +170,33 @@ int CheckKey(remote_global* ctx, key_event* ev, tender_work& w) {
     ctx->ulTransKind |= 0x2000;
 
   if (IsMedium(k)) {
-    if (CheckOpen(ctx) && Opt(track::kPrintCheckBeforeTender) && OpenCheckPrints(ctx) == 0) return -209;
+    if (CheckOpen(ctx) && Opt(track::kPrintCheckBeforeTender) && OpenCheckPrints(ctx) == 0) return kErrPrintCheckFirst;
     if (int rc = ChkClerkDrw(ctx); rc < 0) return rc;
     if (IsDeposit(ctx)) {
-      if (!IsManager(ctx, 1)) return -302;
+      if (!IsManager(ctx, 1)) return kErrCancelled;
       if (CheckOpen(ctx)) w.deposit = ctx->aslDeposit[0] + ctx->aslDeposit[1] + ctx->aslDeposit[2];
     }
   }
-  if (FkOn(ReadFuncKey(kFcPBal), fk::pbal::kCompulsory) && !CheckOpen(ctx)) return -49;
+  if (FkOn(ReadFuncKey(kFcPBal), fk::pbal::kCompulsory) && !CheckOpen(ctx)) return kErrPreviousBalanceRequired;
   if (CheckOpen(ctx) && !IsStore(k)) {
     const bool any = ctx->aubAuth[kAuthPermBase + 1] & 0x02;
     const bool own = (ctx->aubAuth[kAuthPermBase + 0] & 0x80) && OpenCheckEmployee(ctx) == ctx->swEmpNo;
-    if (!any && !own) return -83;
+    if (!any && !own) return kErrInvalidAuthority;
   }
   if (ctx->ubSplitCnt != 0) {
     const bool allowed = k == kFcCash || k == kFcCheque || IsMisc(k) || (PaySeat(ctx) && IsStore(k));
-    if (!allowed) return -79;
+    if (!allowed) return kErrThisKeyNotAllowed;
   }
   if (!ubAutoCash && !IsStore(k)) {
     if (CntHoldItem(ctx) > 0) {
       uint8_t yes = 0;
       if (int rc = AreUSure(ctx, 234, 0, &yes, 0); rc < 0) return rc;
-      if (!yes) return -302;
+      if (!yes) return kErrCancelled;
     }
-    if (Opt(gen::kEnforceEatInBeforeTender) && ctx->xTransOpt.ubDestination == 0 && CheckPxgpMatch(ctx, 0)) return -16;
+    if (Opt(gen::kEnforceEatInBeforeTender) && ctx->xTransOpt.ubDestination == 0 && CheckPxgpMatch(ctx, 0)) return kErrEatInTakeOut;
   }
-  if (ctx->ubMiscTendReq && !IsMisc(k)) return -131;
-  if (ctx->ulTendFlags & kTfPrintKeyReq) return -140;
+  if (ctx->ubMiscTendReq && !IsMisc(k)) return kErrMiscTendRequired;
+  if (ctx->ulTendFlags & kTfPrintKeyReq) return kErrPrintKeyRequired;
 
   uint8_t sizes[2] = {};
   int32_t amount = 0;
@@ -206,15 +207,15 @@ int CheckKey(remote_global* ctx, key_event* ev, tender_work& w) {
     w.keyed = false;
   }
   ctx->ulTendFlags &= ~(kTfCardState1 | kTfCardState2);
-  if (ctx->slEftExtra != 0 && !IsMisc(k)) return -67;
+  if (ctx->slEftExtra != 0 && !IsMisc(k)) return kErrWrongSequence;
   w.amount = amount + w.deposit;
   if (w.deposit != 0) w.keyed = true;
-  if (ev->ubFlags & kKeyEvDecimalPoint) return -4;
+  if (ev->ubFlags & kKeyEvDecimalPoint) return kErrBadValue;
 
   if (ctx->ulTendFlags & kTfTraySubtotal) {
-    if (ctx->ubTendStep != 1 && ctx->ubTendStep != 3) return -59;
+    if (ctx->ubTendStep != 1 && ctx->ubTendStep != 3) return kErrTraySubtotalRequired;
   } else if (FkOn(ReadFuncKey(kFcTraySubtl), fk::traysub::kBeforeTender) && ctx->ubTendStep != 1) {
-    return -59;
+    return kErrTraySubtotalRequired;
   }
   ctx->ulTendFlags &= ~kTfChequeTendered;
   return 0;
@@ -239,13 +240,13 @@ int AmountDue(remote_global* ctx, tax_blk* taxBlock, key_event* ev, tender_work&
       if (IsDeposit(ctx)) w.due -= w.deposit;
     }
     if (!ctx->ubVoidMode) {
-      if (w.keyed && w.due < 0 && k != kFcFoodStamp) return -67;
+      if (w.keyed && w.due < 0 && k != kFcFoodStamp) return kErrWrongSequence;
       if (w.due < 0)
         ctx->ulTendFlags |= kTfNegativeDue;
       else
         ctx->ulTendFlags &= ~kTfNegativeDue;
       const bool needs = (w.due < 0 && Opt(gen::kMgrNegativeTender)) || (w.due == 0 && Opt(gen::kMgrZeroSales));
-      if (needs && !IsManager(ctx, 1)) return -32;
+      if (needs && !IsManager(ctx, 1)) return kErrManagerRequired;
     }
     ctx->slSaleTotal = w.due;
     ctx->slFsChange = 0;
@@ -482,7 +483,7 @@ int TakeTender(remote_global* ctx, tax_blk* taxBlock, key_event* ev, int reportA
     // Exact tender: the amount due is paid as it stands.
     if (w.due > 0) {
       int rc = CheckTendAmt(ctx, k, 0, 0, Bytes(taxBlock), 0);
-      if (rc == -3 && (ctx->ulTendFlags & kTfAutoCashMark) && k == kFcCash) rc = 0;
+      if (rc == kErrAmountRequired && (ctx->ulTendFlags & kTfAutoCashMark) && k == kFcCash) rc = 0;
       if (rc < 0) return fail(rc);
     }
     if (int rc = CheckTendAmt(ctx, k, w.due, 2, Bytes(taxBlock), 0); rc < 0) return fail(rc);
@@ -521,7 +522,7 @@ int TakeTender(remote_global* ctx, tax_blk* taxBlock, key_event* ev, int reportA
     if (TendPrnBlk(ctx)->ubTendCnt == 0 && ctx->ubTendStep != 1) ctx->slRcptTotal = w.due;
 
     if (IsMisc(k) && !owed && w.balance != 0) {
-      if (!FkOn(ReadFuncKey(k), fk::misc::kOverTender)) return fail(-72);
+      if (!FkOn(ReadFuncKey(k), fk::misc::kOverTender)) return fail(kErrOverTendNotAllowed);
       if (EftConnected(k)) {
         // The terminal pays the excess out: the tender itself counts the amount due.
         ctx->slEftExtra += -w.balance;
@@ -533,11 +534,11 @@ int TakeTender(remote_global* ctx, tax_blk* taxBlock, key_event* ev, int reportA
       // Under-tender: the part paid is kept as an entry and the balance
       // becomes the amount due.
       if (int rc = CheckTendAmt(ctx, k, 0, 1, Bytes(taxBlock), 0); rc < 0) return fail(rc);
-      if (TendPrnBlk(ctx)->ubTendCnt >= kTendEntries) return fail(-168);
+      if (TendPrnBlk(ctx)->ubTendCnt >= kTendEntries) return fail(kErrNoMoreSplitTender);
       if (ctx->ubSplitCnt != 0) {
         const int left = kTendEntries - TendPrnBlk(ctx)->ubTendCnt;
         const int payers = ctx->ubSplitCnt - ctx->ubSplitIdx;
-        if (PaySeat(ctx) ? left < ctx->ubSplitCnt : left <= payers) return fail(-168);
+        if (PaySeat(ctx) ? left < ctx->ubSplitCnt : left <= payers) return fail(kErrNoMoreSplitTender);
       }
       if (int rc = CardPayment(ctx, k, w.due, w.amount, w.amount); rc < 0) return fail(rc);
       if (!PaySeat(ctx)) {
@@ -770,7 +771,7 @@ int TakeTender(remote_global* ctx, tax_blk* taxBlock, key_event* ev, int reportA
   // Cash in drawer over its limit: the sale stays closed.
   if (closed) {
     const int32_t limit = OptBcdValue(drawer::kCidAmountLimit);
-    if (limit != 0 && CashInDrawer() >= limit) return -10;
+    if (limit != 0 && CashInDrawer() >= limit) return kErrCashInDrawerExceeded;
   }
   return 0;
 }
@@ -779,7 +780,7 @@ int TakeTender(remote_global* ctx, tax_blk* taxBlock, key_event* ev, int reportA
 // taken, then the state after it (ready, or split tender while an amount
 // or a payer is still due).
 int TenderFrame(remote_global* ctx, key_event* ev, uint32_t kind_bit) {
-  if (ctx->ubState <= ST_READY) return -67;
+  if (ctx->ubState <= ST_READY) return kErrWrongSequence;
   ctx->ulTransKind |= kind_bit;
   ubDispFlag = 2;
   const int line_count = ctx->pxItemzTbl ? ctx->pxItemzTbl->count : 0;
@@ -787,7 +788,7 @@ int TenderFrame(remote_global* ctx, key_event* ev, uint32_t kind_bit) {
   ubDispFlag = 0;
   tend_prn_blk* tp = TendPrnBlk(ctx);
   std::memcpy(tp->aslHead2, tp->aslHead, sizeof tp->aslHead);
-  if (rc < 0 && rc != -10) return rc;
+  if (rc < 0 && rc != kErrCashInDrawerExceeded) return rc;
   if (ctx->ubTendStep == 0 && ctx->ubSplitCnt == 0) {
     ctx->ubState = ctx->ubPreState = ST_READY;
     if (Opt(level::kExitToMainAtFinalization)) {
@@ -815,7 +816,7 @@ int TendCom(remote_global* ctx, tax_blk* taxBlock, key_event* ev, int reportArg,
   int rc = CheckKey(ctx, ev, w);
   if (rc >= 0) rc = AmountDue(ctx, taxBlock, ev, w);
   if (rc >= 0) rc = TakeTender(ctx, taxBlock, ev, reportArg, lineCount, w);
-  if (rc < 0 && rc != -10) {
+  if (rc < 0 && rc != kErrCashInDrawerExceeded) {
     // The card terminal's answer is what the error shows (-500): it stays.
     char eft_msg[sizeof ctx->acEftMsg];
     std::memcpy(eft_msg, ctx->acEftMsg, sizeof eft_msg);
@@ -830,16 +831,16 @@ int TendCom(remote_global* ctx, tax_blk* taxBlock, key_event* ev, int reportArg,
 }
 
 int RegFuncCash(remote_global* ctx, key_event* ev) {
-  if (Blocked(ctx)) return -67;
-  if (CondimentDue(ctx)) return -13;
+  if (Blocked(ctx)) return kErrWrongSequence;
+  if (CondimentDue(ctx)) return kErrCondimentRequired;
   uint8_t sizes[2] = {};
   int32_t amount = 0;
   if (int rc = ChkInput(ev, sizes, &amount, 0); rc < 0) return rc;
   // Post tender: change for an amount keyed after the sale.
   if (Opt(gen::kAllowPostTendering) && ctx->ubState == ST_READY && sizes[0] != 0) {
-    if (ev->ubFlags & kKeyEvDecimalPoint) return -4;
+    if (ev->ubFlags & kKeyEvDecimalPoint) return kErrBadValue;
     const int32_t before = ctx->slBeforeRound;
-    if (before == 0 || (ctx->ulTendFlags & kTfPostTenderDone) || before > amount) return -124;
+    if (before == 0 || (ctx->ulTendFlags & kTfPostTenderDone) || before > amount) return kErrPostTender;
     char label[kDescriptorSize] = {};
     GetDescriptors(kTblDispMsg, 178, label);
     label[13] = 0;
@@ -857,18 +858,18 @@ int RegFuncCash(remote_global* ctx, key_event* ev) {
 }
 
 int RegFuncCheck(remote_global* ctx, key_event* ev) {
-  if (Blocked(ctx)) return -67;
-  if (CondimentDue(ctx)) return -13;
+  if (Blocked(ctx)) return kErrWrongSequence;
+  if (CondimentDue(ctx)) return kErrCondimentRequired;
   uint32_t limit = 0;
   if (int rc = ChkFuncStatus(ctx, ev->swCode, &limit, 2); rc < 0) return rc;
   return TenderFrame(ctx, ev, 0x02);
 }
 
 int RegFuncCharge(remote_global* ctx, key_event* ev) {
-  if (Blocked(ctx)) return -67;
-  if (CondimentDue(ctx)) return -13;
+  if (Blocked(ctx)) return kErrWrongSequence;
+  if (CondimentDue(ctx)) return kErrCondimentRequired;
   if (ev->swCode == kFcMiscTendNum) {
-    if (ctx->ubChargeNo < 1 || ctx->ubChargeNo > 16) return -67;
+    if (ctx->ubChargeNo < 1 || ctx->ubChargeNo > 16) return kErrWrongSequence;
     ev->swCode = int16_t(118 + ctx->ubChargeNo);
   }
   uint32_t limit = 0;
@@ -877,18 +878,18 @@ int RegFuncCharge(remote_global* ctx, key_event* ev) {
 }
 
 int RegFuncChgNum(remote_global* ctx, key_event* ev) {
-  if (Blocked(ctx)) return -67;
-  if (CondimentDue(ctx)) return -13;
+  if (Blocked(ctx)) return kErrWrongSequence;
+  if (CondimentDue(ctx)) return kErrCondimentRequired;
   uint8_t sizes[2] = {};
   int32_t n = 0;
   if (ctx->ubState > ST_READY && ev->acDigits[0] != 0 && !(ev->ubFlags & kKeyEvDecimalPoint)) {
     if (int rc = ChkInput(ev, sizes, &n, 0); rc < 0) return rc;
-    if (n < 1 || n > 16) return -4;
+    if (n < 1 || n > 16) return kErrBadValue;
     ctx->ubChargeNo = uint8_t(n);
     ctx->ubState = ST_CHARGE;
     return 0;
   }
-  return -67;
+  return kErrWrongSequence;
 }
 
 int RegFuncAutoCash(remote_global* ctx, key_event* ev) {
@@ -903,14 +904,14 @@ int RegFuncAutoCash(remote_global* ctx, key_event* ev) {
   ubAutoCash = 0;
   ctx->ulTendFlags &= ~kTfAutoCashMark;
   // The replayed CASH key has already shown its refusal and put the sale back.
-  return rc < 0 ? -302 : rc;
+  return rc < 0 ? kErrCancelled : rc;
 }
 
 int RegFuncReceipt(remote_global* ctx, key_event* ev) {
   const bool after = ctx->ubState == ST_READY || (ctx->ubState == ST_NULL && ctx->ubSaleEnd) ||
                      ctx->ubPaidRecallDsp || (ctx->ubState == ST_START && ctx->ubTendSetAside);
   if (after) {
-    if (!(ctx->ulTendFlags & kTfReceiptDue)) return -23;
+    if (!(ctx->ulTendFlags & kTfReceiptDue)) return kErrGeneral;
     PutDbgSuperMacro4Ghost(9);
   } else {
     PutDbgSuperMacro4Ghost(10);

@@ -10,6 +10,7 @@
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/default_pgm.h"
+#include "store/errors.h"
 #include "store/input_rings.h"
 #include "store/record_files.h"
 #include "store/sysvars.h"
@@ -22,7 +23,6 @@ namespace {
 
 std::mutex g_mu;  // auwTimeAct, auwTimeMacro, uwMacroLayer
 
-constexpr int kErrSaleOpen = -23;
 constexpr int kTimeActRecLen = 8, kTimeMacroRecLen = 6;
 constexpr int kPriceRecords = 20, kScreenRecords = 201, kKbdRecords = 5, kMacroRecords = 99;
 constexpr int kFailNoticeEvery = 10;
@@ -60,7 +60,7 @@ int CheckLevels(remote_global* ctx, const level_table& t, int now, int weekday) 
     const int rank = GetActMin(rec);
     if (IsTimeActNow(rec, nullptr, int16_t(now), last, weekday, rec + 2)) {
       CloseScreenSaver();
-      if (SaleOpen(ctx)) return kErrSaleOpen;
+      if (SaleOpen(ctx)) return kErrGeneral;
       if (rank > best) {
         value = uint16_t(i + 1);
         best = rank;
@@ -69,7 +69,7 @@ int CheckLevels(remote_global* ctx, const level_table& t, int now, int weekday) 
     }
     if (IsTimeActNow(rec + 4, nullptr, int16_t(now), last, weekday, rec + 2)) {
       if (t.end_wakes) CloseScreenSaver();
-      if (SaleOpen(ctx)) return kErrSaleOpen;
+      if (SaleOpen(ctx)) return kErrGeneral;
       if (rank > best) {
         uint16_t level = 0;
         value = BcdChg(UI, rec + 6, 2, &level, 2) < 0 ? 0 : uint16_t(level + t.end_plus);
@@ -136,7 +136,7 @@ int TimeRKbdLvl(remote_global* ctx, int now, int weekday) { return CheckLevels(c
 int TimeFuncList(remote_global* ctx, int now, int weekday) { return CheckLevels(ctx, kScreen, now, weekday); }
 
 int TimeMacro(remote_global* ctx, int now, int weekday) {
-  if (SaleOpen(ctx)) return kErrSaleOpen;
+  if (SaleOpen(ctx)) return kErrGeneral;
   if (ubDelayStart != 0 || !MainReady()) return 0;
   if (!TableThere(F_TIMEACT_MACRO, kTimeMacroRecLen)) return 0;
   const uint8_t* recs = FileAddr(F_TIMEACT_MACRO);

@@ -10,14 +10,13 @@
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/employee_rec.h"
+#include "store/errors.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
 #include "store/record_files.h"
 
 namespace {
 
-constexpr int kErrBadDigit = -4;
-constexpr int kErrRange = -51;
 constexpr int kPaidBreakByte = 18;
 constexpr uint8_t kPaidBreakBit = 0x02;  // "31. PAID BREAKS"
 
@@ -26,7 +25,7 @@ int BcdValue(const uint8_t* p, int n, long* value) {
   long v = 0;
   for (int i = 0; i < n; ++i) {
     const int hi = p[i] >> 4, lo = p[i] & 0x0F;
-    if (hi > 9 || lo > 9) return kErrBadDigit;
+    if (hi > 9 || lo > 9) return kErrBadValue;
     v = v * 100 + hi * 10 + lo;
   }
   *value = v;
@@ -59,7 +58,7 @@ int BcdAddSub(const uint8_t* a, const uint8_t* b, uint8_t* out, int n, bool add)
   if (int rc = BcdValue(a, n, &x); rc < 0) return rc;
   if (int rc = BcdValue(b, n, &y); rc < 0) return rc;
   long r = add ? x + y : std::max(0L, x - y);
-  if (!PutBcd(r, out, n)) return kErrRange;
+  if (!PutBcd(r, out, n)) return kErrRangeOver;
   return 0;
 }
 
@@ -89,7 +88,7 @@ bool PaidBreaks(const uint8_t* emp) {
 namespace {
 
 int ReadEmployee(int employee, uint8_t emp[kEmpRecSize]) {
-  if (employee < 1 || employee > 0xFFFF) return kErrRange;
+  if (employee < 1 || employee > 0xFFFF) return kErrRangeOver;
   const int rc = GetFileRec(F_CASHIER, uint16_t(employee - 1), 1, emp, kEmpRecSize);
   return rc < 0 ? rc : 0;
 }
@@ -150,7 +149,7 @@ std::recursive_mutex& TimeClockLock() {
 }
 
 int BcdTimeCal(const uint8_t* a, const uint8_t* b, uint8_t* out, int len, int add) {
-  if (len < 2 || len > 8) return kErrRange;
+  if (len < 2 || len > 8) return kErrRangeOver;
   long ta = 0, tb = 0;
   if (int rc = DurationMinutes(a, len, &ta); rc < 0) return rc;
   if (int rc = DurationMinutes(b, len, &tb); rc < 0) return rc;
@@ -220,7 +219,7 @@ void GetTimeDiff(const uint8_t* p, uint8_t out[3]) {
 }
 
 int BcdTime2Long(const uint8_t* t, int len, int32_t* value) {
-  if (len < 2 || len > 8) return kErrRange;
+  if (len < 2 || len > 8) return kErrRangeOver;
   long hours = 0, mins = 0;
   if (int rc = BcdValue(t, len - 1, &hours); rc < 0) return rc;
   if (int rc = BcdValue(t + len - 1, 1, &mins); rc < 0) return rc;
@@ -232,7 +231,7 @@ int BcdTime2PerRate(const uint8_t* t, int len, uint8_t* out) {
   int32_t v = 0;
   if (int rc = BcdTime2Long(t, len, &v); rc < 0) return rc;
   uint8_t tmp[8] = {};
-  if (!PutBcd(v, tmp, len)) return kErrRange;
+  if (!PutBcd(v, tmp, len)) return kErrRangeOver;
   std::memcpy(out, tmp, size_t(len));
   return 0;
 }
@@ -253,7 +252,7 @@ int CalcClkPay(uint8_t* rec, const uint8_t* emp) {
     sum += int64_t(regular) * rate * 10 + int64_t(overtime) * rate * factor;
   }
   uint8_t pay[5] = {};
-  if (!PutBcd(long((sum + 500) / 1000), pay, 5)) return kErrRange;
+  if (!PutBcd(long((sum + 500) / 1000), pay, 5)) return kErrRangeOver;
   std::memcpy(rec + kClkPay, pay, 5);
   return 0;
 }
@@ -270,7 +269,7 @@ void FillWorkInfo(const uint8_t* emp, const uint8_t* punch, work_info* info) {
 int GetWorkTime(const uint8_t* rec, const uint8_t* emp, work_info info[2]) {
   const int count = ClkCount(rec);
   const int last = count > 0 ? (count - 1) / 2 : 0;
-  if (last >= kMaxTimeEntries) return kErrRange;
+  if (last >= kMaxTimeEntries) return kErrRangeOver;
   const uint8_t* closed = rec + kClkDayHead + kPunchSize * last;
   FillWorkInfo(emp, closed, &info[0]);
   if (BcdByte(emp[34]) == 0) return kErrAuthNotLinked;
@@ -290,7 +289,7 @@ int GetWorkTime(const uint8_t* rec, const uint8_t* emp, work_info info[2]) {
 }
 
 int PutClkBatch(int master, int employee, ClkWrite* batch, int n) {
-  if (employee < 1) return kErrRange;
+  if (employee < 1) return kErrRangeOver;
   std::lock_guard<std::recursive_mutex> lock(TimeClockLock());
   // On the master itself the writes share one bracket: a power failure part
   // way puts every record back as it was.
@@ -337,7 +336,7 @@ int ReadClkWrite(int master, int employee, int level, ClkWrite* w) {
 // master and changed by the difference of the two heads, appended to batch.
 int CarryHigh(const uint8_t* new_head, const uint8_t* old_head, int master, int employee, int level,
               ClkWrite* batch, int* n) {
-  if (employee < 1) return kErrRange;
+  if (employee < 1) return kErrRangeOver;
   // Magnitudes and decrease flags of the twelve times, the pay and the tips.
   uint8_t diff[kClkHead] = {};
   bool decrease[14] = {};
@@ -400,7 +399,7 @@ int SaveWithHigh(int level, uint8_t* new_rec, int employee, int master, const ui
 
 // The head of the employee's record of `level` as the master holds it.
 int StoredHead(int master, int employee, int level, uint8_t head[kClkHead]) {
-  if (employee < 1) return kErrRange;
+  if (employee < 1) return kErrRangeOver;
   ClkWrite w;
   if (int rc = ReadClkWrite(master, employee, level, &w); rc < 0) return rc;
   std::memcpy(head, w.data, kClkHead);
@@ -423,7 +422,7 @@ int SaveTimeClockEdit(int level, uint8_t* new_rec, const uint8_t* old_rec, int e
     (void)old_rec;
     return SaveWithHigh(level, new_rec, employee, master, stored);
   }
-  if (level != 1) return kErrRange;
+  if (level != 1) return kErrRangeOver;
   for (int i = 0; i < ClkTimeEntries(); ++i) {
     const uint8_t* p = new_rec + kClkDayHead + kPunchSize * i;
     if (!PunchEmpty(p) && PunchSlot(p) == 0) {

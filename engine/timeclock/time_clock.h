@@ -42,11 +42,6 @@ inline constexpr uint8_t kPunchSlots = 0x3E;   // job slot 1..6 shifted left by 
 inline constexpr uint8_t kPunchEdited = 0x40;  // changed in the daily time clock edit
 inline constexpr uint8_t kPunchReport = 0x80;  // closed by a report's clock-out
 
-inline constexpr int kErrBufferFull = -5;        // "BUFFER FULL"
-inline constexpr int kErrJobCodeRequired = -102; // "JOB CODE REQUIRED"
-inline constexpr int kErrAuthNotLinked = -156;   // "AUTHORITY LEVEL NOT LINKED"
-inline constexpr int kErrTimeInOutReg = -145;    // "TIME IN/OUT REG# REQUIRED"
-
 // What one punch pair worked.
 struct work_info {
   uint8_t aubTime[3];  // HHHH:MM

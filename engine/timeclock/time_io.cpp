@@ -17,6 +17,7 @@
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/func_key.h"
 #include "store/input_rings.h"
 #include "store/key_event.h"
@@ -54,9 +55,6 @@ constexpr Perm kPermManager{18, 0x20};        // "32. MANAGER REQ. FOR CLOCK IN"
 constexpr Perm kPermTips{18, 0x40};           // "33. COMPULSORY TIP ENTRY"
 constexpr Perm kPermJobChange{18, 0x80};      // "34. JOB CODE CHANGE"
 
-constexpr int kErrInactive = -29, kErrManager = -32, kErrRange = -51, kErrSequence = -67, kErrNoCheckTrack = -73,
-              kErrAuthority = -83, kErrCardReader = -90, kErrJobChange = -103, kErrNoCode = -163,
-              kErrOpenOrders = -172, kErrMcr = -201;
 constexpr int kTendPrnTimeClock = 2;
 constexpr uint8_t kValKindTimeClock = 14;
 
@@ -77,7 +75,7 @@ int EmployeeCount() {
 }
 
 int ReadEmployee(int number, uint8_t* rec) {
-  if (number < 1 || number > EmployeeCount()) return kErrRange;
+  if (number < 1 || number > EmployeeCount()) return kErrRangeOver;
   const int rc = GetFileRec(F_CASHIER, uint16_t(number - 1), 1, rec);
   return rc < 0 ? rc : number;
 }
@@ -242,17 +240,17 @@ int InitTmIO() {
 int SetTmIOData(int choice) {
   remote_global* ctx = GetECRpxgp();
   const int count = ClkCount(aubTempBuf);
-  if (g.chosen || choice < 0 || choice >= kJobSlots || count / 2 >= g.entries) return kErrSequence;
+  if (g.chosen || choice < 0 || choice >= kJobSlots || count / 2 >= g.entries) return kErrWrongSequence;
   uint8_t auth[kAuthRecSize];
   const bool linked = ReadLevel(xTmioClk, auth);
   const bool clocked_in = (count & 1) != 0;
   uint8_t* p = PunchAt(count / 2);
   if (!clocked_in) {
     if (EmployeeJobCode(xTmioClk, choice + 1) < 1 || EmployeeJobCode(xTmioClk, choice + 1) > 20)
-      return kErrSequence;
+      return kErrWrongSequence;
     if (count > 0 && !Has(auth, kPermJobChange) && PunchSlot(PunchAt(count / 2 - 1)) != choice + 1) {
-      DispErr(ctx, kErrJobChange);
-      return kErrJobChange;
+      DispErr(ctx, kErrJobCodeChangeNotAllowed);
+      return kErrJobCodeChangeNotAllowed;
     }
   } else if (choice == kTmIOOut) {
     if (!Has(auth, kPermOutWithChecks) && !(Emp(xTmioClk).ubFlags & kEmpManager)) {
@@ -261,18 +259,18 @@ int SetTmIOData(int choice) {
         DispErr(ctx, kErrOpenOrders);
         return kErrOpenOrders;
       }
-      if (rc < 0 && rc != kErrNoCheckTrack) {
+      if (rc < 0 && rc != kErrCheckTracking) {
         DispErr(ctx, rc);
         return rc;
       }
     }
   } else if (choice == kTmIOOutForBreak) {
     if (!linked || Has(auth, kPermPaidBreaks)) {
-      DispErr(ctx, kErrAuthority);
-      return kErrAuthority;
+      DispErr(ctx, kErrInvalidAuthority);
+      return kErrInvalidAuthority;
     }
   } else {
-    return kErrSequence;
+    return kErrWrongSequence;
   }
   // The punch takes the master's clock, the one the title shows.
   date_time now{};
@@ -348,7 +346,7 @@ int SaveTmIO(remote_global* ctx, int choice) {
     return rc;
   }
   const int count = ClkCount(aubTempBuf) + 1;
-  if ((count - 1) / 2 >= g.entries) return kErrSequence;
+  if ((count - 1) / 2 >= g.entries) return kErrWrongSequence;
   const uint8_t* punch = PunchAt((count - 1) / 2);
   SetClkCount(aubTempBuf, uint16_t(count));
   const bool out = (count & 1) == 0;
@@ -387,20 +385,20 @@ int SaveTmIO(remote_global* ctx, int choice) {
 }
 
 int GetTimeClkNum(key_event* ev, uint8_t* emp) {
-  if ((ev->ubFlags & kKeyEvDecimalPoint) || std::strchr(ev->acDigits, '.') != nullptr) return kErrSequence;
+  if ((ev->ubFlags & kKeyEvDecimalPoint) || std::strchr(ev->acDigits, '.') != nullptr) return kErrWrongSequence;
   const int how = int(Opt(timekeep::kEmployeeTimeInOut));
   int n;
   if (how == kByCode || how == kByFinger || (ev->ubFlags & kKeyEvFromCard)) {
     uint8_t code[kOpCodeLen];
-    if (!PackCode(ev->acDigits, code)) return kErrNoCode;
+    if (!PackCode(ev->acDigits, code)) return kErrIncorrectCode;
     n = FindSecretClk(code, emp, 1);
     if (n < 0) return n;
   } else {
     const size_t len = strnlen(ev->acDigits, sizeof ev->acDigits);
     long v = 0;
-    if (len == 0 || len > 4) return kErrRange;
+    if (len == 0 || len > 4) return kErrRangeOver;
     for (size_t i = 0; i < len; ++i) {
-      if (ev->acDigits[i] < '0' || ev->acDigits[i] > '9') return kErrRange;
+      if (ev->acDigits[i] < '0' || ev->acDigits[i] > '9') return kErrRangeOver;
       v = v * 10 + (ev->acDigits[i] - '0');
     }
     n = int(v);
@@ -411,13 +409,13 @@ int GetTimeClkNum(key_event* ev, uint8_t* emp) {
 int RegFuncTmIO(remote_global* ctx, key_event* ev) {
   const int how = int(Opt(timekeep::kEmployeeTimeInOut));
   if (ev->acDigits[0] == '\0' && how != kByFinger) {
-    if (!Opt(gen::kCardReaderEnable)) return kErrCardReader;
+    if (!Opt(gen::kCardReaderEnable)) return kErrSystemOption;
     if (int rc = GetMcrClerk(ev, 0); rc < 0) return rc;
   }
   if (how == kByFinger) {
     const int n = ReadFingerprint(0);
     uint8_t rec[kEmpRecSize];
-    if (n < 1 || n > EmployeeCount()) return kErrRange;
+    if (n < 1 || n > EmployeeCount()) return kErrRangeOver;
     if (int rc = ReadEmployee(n, rec); rc < 0) return rc;
     CodeDigits(Emp(rec).aubClockIn, ev->acDigits, sizeof ev->acDigits);
   }
@@ -445,7 +443,7 @@ int RegFuncTmIO(remote_global* ctx, key_event* ev) {
               "no register holds the time clock records: in S mode, SYSTEM OPTIONS, OPTION#2, set "
               "\"9.  REG# HOLDS TIME IN/OUT DATA\" (this register is %d)",
               GetRegNum());
-    return kErrTimeInOutReg;
+    return kErrTimeInOutRegRequired;
   }
   uint8_t auth[kAuthRecSize];
   if (!ReadLevel(emp, auth)) {
@@ -453,8 +451,8 @@ int RegFuncTmIO(remote_global* ctx, key_event* ev) {
               "employee %d has no authority level: in P mode, EMPLOYEE, EMPLOYEE, set \"LINK TO AUTHORITY LEVEL\"", n);
     return kErrAuthNotLinked;
   }
-  if (Has(auth, kPermManager) && !IsManager(ctx, 1)) return kErrManager;
-  if (Has(auth, kPermByCard) && !(ev->ubFlags & kKeyEvFromCard)) return kErrMcr;
+  if (Has(auth, kPermManager) && !IsManager(ctx, 1)) return kErrManagerRequired;
+  if (Has(auth, kPermByCard) && !(ev->ubFlags & kKeyEvFromCard)) return kErrMcrRequired;
   TimeInOut(ctx);
   return 0;
 }

@@ -10,13 +10,11 @@
 #include "store/bcd.h"
 #include "store/context.h"
 #include "store/employee_rec.h"
+#include "store/errors.h"
 #include "store/options.h"
 #include "store/record_files.h"
 
 namespace {
-
-constexpr int kErrRange = -51;
-constexpr int kErrWrongFile = -69;
 
 // The record size of the level-1 file, or 0 when it cannot hold a record.
 int DayRecSize() {
@@ -133,11 +131,11 @@ int XzGetWorkTime(const uint8_t* rec, const uint8_t* emp, work_info* info) {
 }
 
 int XzTimeInOut(int employee, uint8_t* job, int report_mark) {
-  if (employee < 1 || paxFileTab == nullptr || employee > paxFileTab[F_CASHIER].used) return kErrRange;
+  if (employee < 1 || paxFileTab == nullptr || employee > paxFileTab[F_CASHIER].used) return kErrRangeOver;
   uint8_t emp[kEmpRecSize] = {};
   if (int rc = GetFileRec(F_CASHIER, uint16_t(employee - 1), 1, emp, sizeof emp); rc < 0) return rc;
   const int master = ClkMaster();
-  if (master == 0) return kErrTimeInOutReg;
+  if (master == 0) return kErrTimeInOutRegRequired;
   const int size = DayRecSize();
   if (size == 0) return kErrWrongFile;
 
@@ -148,7 +146,7 @@ int XzTimeInOut(int employee, uint8_t* job, int report_mark) {
   const uint16_t count = ClkCount(rec);
   const bool clocked_in = (count & 1) != 0;
   const int pair = clocked_in ? (count - 1) / 2 : count / 2;
-  if (pair >= std::min(entries, ClkTimeEntries())) return clocked_in ? kErrRange : kErrBufferFull;
+  if (pair >= std::min(entries, ClkTimeEntries())) return clocked_in ? kErrRangeOver : kErrBufferFull;
   uint8_t* p = rec + kClkDayHead + kPunchSize * pair;
   if (clocked_in) {
     *job = uint8_t(PunchSlot(p));
@@ -183,8 +181,8 @@ int XzTimeInOut(int employee, uint8_t* job, int report_mark) {
 
 int GetTmioStatus(int employee) {
   const int master = ClkMaster();
-  if (master == 0) return kErrTimeInOutReg;
-  if (employee < 1) return kErrRange;
+  if (master == 0) return kErrTimeInOutRegRequired;
+  if (employee < 1) return kErrRangeOver;
   const int size = DayRecSize();
   if (size == 0) return kErrWrongFile;
   uint8_t rec[kClkBufSize] = {};

@@ -15,6 +15,7 @@
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/mem_alloc.h"
 #include "store/record_files.h"
 
@@ -25,7 +26,6 @@ namespace {
 constexpr uint16_t kListKind = 59, kSourceList = 1, kTotalList = 2;
 constexpr int kSources = 2;  // 1 financial, 2 time period
 constexpr int kFinancialTotals = 196, kFinMsgLen = 20;
-constexpr int kErrRange = -51;
 constexpr int kPages = kCustomLines / ReportPgmForm::kRows;
 
 int Source() { return BcdByte(p_CustomRpt[kCustomSourceAt]); }
@@ -60,7 +60,7 @@ void DescriptorOf(int source, int n) {
   SetDescriptor(text);
 }
 
-void ShowRange() { DispErr(GetECRpxgp(), kErrRange); }
+void ShowRange() { DispErr(GetECRpxgp(), kErrRangeOver); }
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "devices/device_layer.h"
+#include "store/errors.h"
 #include "store/input_rings.h"
 #include "entry/dialog_services.h"
 #include "entry/fonts.h"
@@ -144,7 +145,7 @@ void RegSelect::RegSelectCancel_clicked() {
 int GuiBridge::GetRegSelect(uint8_t ticked[32]) {
   RegSelect dlg;
   dlg.setRptNum(xOptXz.uwRptNo);
-  if (dlg.exec() != QDialog::Accepted) return -67;
+  if (dlg.exec() != QDialog::Accepted) return kErrWrongSequence;
   dlg.GetRegSel(ticked);
   return 0;
 }

@@ -25,12 +25,11 @@
 #include "reports/report_key.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/input_rings.h"
 #include "store/text_fmt.h"
 
 namespace {
-
-constexpr int kErrRangeOver = -51, kErrNothingSelected = -195;
 
 constexpr const char* apubStartEndNo[2] = {"START#", "END#"};
 // Keys of the terminal's keyboard (1000 + function code).
@@ -182,7 +181,7 @@ int XzRptRangeInput::SaveRange() {
   // Numbered records (report 18's groups) are no PLU codes: a group range
   // is never looked up in the PLU index.
   if (highest_ != -1) {
-    if (Value(fromText_) == 0 || Value(toText_) == 0) return kErrErrorValue;
+    if (Value(fromText_) == 0 || Value(toText_) == 0) return kErrWrongValue;
     return Value(fromText_) > Value(toText_) ? kErrRangeOver : 0;
   }
   return SetRangePLU(fromText_, toText_);

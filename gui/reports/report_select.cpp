@@ -30,6 +30,7 @@
 #include "reports/report_table.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/input_rings.h"
 #include "store/options.h"
 #include "store/record_files.h"
@@ -80,7 +81,6 @@ XzRptSel* pxRptSel = nullptr;
 namespace {
 
 constexpr const char* apubRptDisp[7] = {"X/Z", "X", "Z", "REPORT LEVEL", "IRC", "PLU CHANGE", "REPORTS"};
-constexpr int kErrPassword = -194;
 constexpr int kPluGroup = 1;
 constexpr int kEjReport = 60, kDestinationReport = 26;
 

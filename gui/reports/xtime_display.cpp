@@ -25,6 +25,7 @@
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/employee_rec.h"
+#include "store/errors.h"
 #include "store/func_key.h"
 #include "store/input_rings.h"
 #include "store/options.h"
@@ -38,7 +39,6 @@ namespace {
 constexpr const char* apubVersionDesc[] = {"VELTA", "ZOQ900", "", "v1.00f WXN(8.May.2014)"};
 constexpr int kRefreshMs = 400;
 constexpr int kTextSure = 85;
-constexpr int kErrPassword = -194, kErrAuthority = -83;
 constexpr const char* kLineNames[9] = {"XTimeLabel1", "XTimeLabel2", "XTimeLabel3",  "XTimeLabel4", "XTimeLabel5",
                                        "XTimeLabel_IP", "XTimeLabel6", "XTimeLabel7", "XTimeLabel8"};
 enum { kDate, kTime, kOperator, kMaker, kVersion, kIp, kPlu, kScreen, kPowerFail };
@@ -214,7 +214,7 @@ void XTimeDsp::XTimeDspReset_clicked() {
     }
   } else if (!SignedOnManager(ctx)) {
     // Without a manager password only a manager may reset the count.
-    DispErr(ctx, kErrAuthority);
+    DispErr(ctx, kErrInvalidAuthority);
     return;
   }
   const int32_t was = PowerFailCount();

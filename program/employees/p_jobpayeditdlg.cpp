@@ -282,7 +282,7 @@ void P_JobPayEditDlg::JobPayEdit_Close_clicked() {
     // The buffer is stored, checked and turned back into increments; when
     // the check fails the record goes back to what it was.
     tax_rec before{};
-    int rc = GetFileRec(F_TAXTBL, uwTable, 1, &before, sizeof before) == 1 ? 0 : -69;
+    int rc = GetFileRec(F_TAXTBL, uwTable, 1, &before, sizeof before) == 1 ? 0 : kErrWrongFile;
     if (rc == 0) {
       PowerFailGuard whole;
       rc = PutFileRec(F_TAXTBL, uwTable, 1, &px_TaxTable, sizeof px_TaxTable);

@@ -23,6 +23,7 @@
 #include "program/options/option_value.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
+#include "store/errors.h"
 #include "store/input_rings.h"
 #include "store/context.h"
 #include "store/options.h"
@@ -33,7 +34,6 @@ namespace {
 constexpr const char* kTitle = "TIME CLOCK EDIT X/Z1(DAILY)";
 constexpr const char* kHeads[] = {"IN (MM/DD HH:MM)", "OUT (MM/DD HH:MM)", "BREAK", "JOB#", "JOB NAME"};
 constexpr int kRows = 5;
-constexpr int kErrBadValue = -4;  // "BAD VALUE"
 
 uint8_t* PunchOf(uint8_t* rec, int m) { return rec + kClkDayHead + kPunchSize * m; }
 

@@ -20,13 +20,12 @@
 #include "program/items/record_list_form.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
+#include "store/errors.h"
 #include "store/input_rings.h"
 #include "store/options.h"
 #include "store/record_files.h"
 
 namespace {
-
-constexpr int kErrOverWeek = -107;  // "OVER REGULAR HOURS PER WEEK"
 
 QString RegText(const uint8_t* t) { return QString::asprintf("%02X%02X:%02X", t[0], t[1], t[2]); }
 QString OtText(const uint8_t* t) { return QString::asprintf("%02X%02X.%02X", t[0], t[1], t[2]); }
@@ -153,7 +152,7 @@ void X_TMClkEditXZ25Dlg::TMClkEditXZ25_Reg_GBtn_clicked(int job) {
     // minutes alone is over it too.
     const long limit = OptBcdValue(timekeep::kOvertimeHours);
     if (level_ == 2 && Opt(timekeep::kOvertimePerWeek) && limit != 0 && v > limit * 100) {
-      ShowItemError(kErrOverWeek);
+      ShowItemError(kErrOverRegularHours);
       continue;
     }
     PutBcd(uint64_t(v), t, 3);

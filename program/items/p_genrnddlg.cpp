@@ -156,7 +156,7 @@ void P_GenRndDlg::GenRnd_Close_clicked() {
   // The record is read afresh: the system option editor underneath keeps
   // its other bytes.
   uint8_t rec[kGeneralOptLen] = {};
-  int rc = GetFileRec(F_GENERAL_OPT, 0, 1, rec, sizeof rec) == 1 ? 0 : -69;
+  int rc = GetFileRec(F_GENERAL_OPT, 0, 1, rec, sizeof rec) == 1 ? 0 : kErrWrongFile;
   if (rc == 0 && std::memcmp(rec + kFirstByte, ranges_, kBytes) != 0) {
     std::memcpy(rec + kFirstByte, ranges_, kBytes);
     PowerFailGuard whole;

@@ -301,7 +301,7 @@ bool P_FuncMacroDlg::Read(uint8_t* rec) const {
 }
 
 void P_FuncMacroDlg::Write(const uint8_t* rec) const {
-  if (PutFileRec(F_MACRO, uint16_t(macro_), 1, rec, kRecSize) != 0) DispErr(GetECRpxgp(), -57);
+  if (PutFileRec(F_MACRO, uint16_t(macro_), 1, rec, kRecSize) != 0) DispErr(GetECRpxgp(), kErrSystem);
   ubMacroStop = 1;
 }
 
@@ -358,7 +358,7 @@ void P_FuncMacroDlg::FuncMacro_Desc_Btn_clicked() {
   const int code = kMacroKeyBase + 1 + macro_;
   func_key k = ReadFuncKey(code);
   std::memcpy(k.acName, rec + kNameAt, kFuncNameLen);
-  if (PutFileRec(F_FUNCKEY, uint16_t(code - 1), 1, &k, sizeof k) != 0) DispErr(GetECRpxgp(), -57);
+  if (PutFileRec(F_FUNCKEY, uint16_t(code - 1), 1, &k, sizeof k) != 0) DispErr(GetECRpxgp(), kErrSystem);
   ubMacroStop = 1;
   descBtn_->setText(itemscreen::FieldText(rec + kNameAt, kFuncNameLen));
 }

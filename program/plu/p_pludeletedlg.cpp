@@ -14,6 +14,7 @@
 #include "program/plu/pick_common.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
+#include "store/errors.h"
 #include "store/input_rings.h"
 #include "store/record_files.h"
 
@@ -36,7 +37,6 @@ const char* const xPgm_PluDelPgm[] = {"PLU DELETE PROGRAMMING",
                                       "PLU DELETE",
                                       "ARE YOU SURE?"};
 constexpr const char* kSelectPlu = "SELECT PLU";
-constexpr int kErrRangeOver = -51, kErrErrorValue = -89;
 constexpr int kNameLen = 12;
 enum Row { kCode1, kCode2, kDesc, kGroup, kStatus, kRows };
 
@@ -222,7 +222,7 @@ int P_PluDeleteDlg::DeleteCode(const uint8_t code[9]) {
 int P_PluDeleteDlg::DeleteRange() {
   const uint8_t* from = p_pludel_1.aubPluCode;
   const uint8_t* to = p_pludel_2.aubPluCode;
-  if (AllZero(from) || AllZero(to)) return kErrErrorValue;
+  if (AllZero(from) || AllZero(to)) return kErrWrongValue;
   if (int rc = BcdCheck(from, kPluCodeLen); rc < 0) return rc;
   if (int rc = BcdCheck(to, kPluCodeLen); rc < 0) return rc;
   if (PluComp(from, to) > 0) return kErrRangeOver;

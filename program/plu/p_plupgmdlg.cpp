@@ -414,7 +414,7 @@ void P_PluPgmDlg::PluPgm_win_create() {
   if (found < 0) {
     // The opener has created the PLU; this is only a fallback.
     int rc = found;
-    if (found == -37) {
+    if (found == kErrNoData) {
       rec = price_plu_main{};
       std::memcpy(rec.aubPluCode, code, kPluCodeLen);
       NewPluDftSet(&rec);
@@ -803,8 +803,8 @@ void P_PluPgmDlg::PluPgm_PluNo_Btn_clicked() {
   const int found = SrhPLU(&rec, code, &position);
   if (found < 0) {
     static const uint8_t zero[kPluCodeLen] = {};
-    if (found != -37 || std::memcmp(code, zero, kPluCodeLen) == 0) {
-      ShowErrWithTitle(kSelectList, found == -37 ? kErrBadValue : found);
+    if (found != kErrNoData || std::memcmp(code, zero, kPluCodeLen) == 0) {
+      ShowErrWithTitle(kSelectList, found == kErrNoData ? kErrBadValue : found);
       return;
     }
     // A number without a PLU is created at once with the defaults.

@@ -19,6 +19,7 @@
 #include "reports/report_key.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
+#include "store/errors.h"
 #include "store/input_rings.h"
 #include "store/record_files.h"
 #include "store/reg_num.h"
@@ -35,7 +36,6 @@ using plutext::apubStockStr;
 const char* const xPluStockMenu[] = {"ADD", "OVERRIDE", "SUBTRACT"};
 constexpr const char* kClose = "CLOSE";
 constexpr int32_t kStockLimit = 9999999;  // hundredths: +-99999.99 units
-constexpr int kErrRangeOver = -51;
 constexpr int kCountBytesMax = 9;
 
 // A signed packed-BCD count of `n` bytes as a number.

@@ -8,6 +8,7 @@
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/func_key.h"
 #include "store/plu.h"
 #include "store/record_files.h"
@@ -56,9 +57,9 @@ std::string CodeDigits(const uint8_t code[9]) {
 }
 
 int CodeFromDigits(const std::string& text, uint8_t code[9]) {
-  if (text.empty() || text.size() > 2 * kPluCodeLen) return -4;
+  if (text.empty() || text.size() > 2 * kPluCodeLen) return kErrBadValue;
   for (char c : text)
-    if (c < '0' || c > '9') return -4;
+    if (c < '0' || c > '9') return kErrBadValue;
   uint8_t out[kPluCodeLen] = {};
   if (int rc = BcdChg(AU, text.c_str(), uint16_t(text.size()), out, kPluCodeLen); rc < 0) return rc;
   std::memcpy(code, out, kPluCodeLen);
@@ -68,7 +69,7 @@ int CodeFromDigits(const std::string& text, uint8_t code[9]) {
 int StockGroupOf(const price_plu_main& plu) {
   int16_t number = 0;
   if (int rc = BcdChg(UI, plu.aubStatus, sizeof plu.aubStatus, &number, 2); rc < 0) return rc;
-  if (number <= 0) return kErrNoStatusGroup;
+  if (number <= 0) return kErrLinkedStatusRequired;
   uint8_t group[stgrp::kSize] = {};
   if (int rc = GetFileRec(F_PLU_ST, uint16_t(number - 1), 1, group, sizeof group); rc < 0) return rc;
   return (group[14] & stgrp::kStockCounted) ? 0 : kErrNoStockPlu;

@@ -17,9 +17,6 @@ namespace pluprog {
 
 inline constexpr int kHwKeyBase = 1000;  // a terminal key reaches a dialog as 1000 + function code
 inline constexpr int kFcDone = 37, kFcPageDown = 95, kFcPageUp = 96;
-inline constexpr int kErrNoData = -37;
-inline constexpr int kErrNoStockPlu = -110;
-inline constexpr int kErrNoStatusGroup = -112;
 inline constexpr int kCancelled = -302;
 
 QFont Mono(int points);

@@ -15,6 +15,7 @@
 #include "program/options/option_value.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
+#include "store/errors.h"
 #include "store/input_rings.h"
 #include "store/plu.h"
 #include "store/record_files.h"
@@ -385,7 +386,7 @@ void SearchDescDlg::Search_PLU2(unsigned char* code) {
 
 int SearchDescDlg::Search_Plu_Desc(uint8_t code[9]) {
   SearchDescDlg dlg(nullptr, nullptr, true, Qt::Dialog | Qt::FramelessWindowHint);
-  if (dlg.exec() != QDialog::Accepted) return -302;
+  if (dlg.exec() != QDialog::Accepted) return kErrCancelled;
   dlg.Search_PLU2(code);
   return 0;
 }

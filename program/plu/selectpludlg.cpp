@@ -29,6 +29,7 @@
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/input_rings.h"
 #include "store/non_plu.h"
 #include "store/record_files.h"
@@ -47,8 +48,6 @@ constexpr const char* kOk = "OK";
 constexpr const char* kClose = "CLOSE";
 constexpr int kEntryMax = 18;
 constexpr int kCaptionWidth = 26;
-constexpr int kErrNotPlu = -138;
-constexpr int kErrBadValue = -4;
 constexpr int kScreens = 200;
 
 // Function codes of the terminal's keyboard the picker takes.

@@ -11,6 +11,7 @@
 #include "program/smode/listing_frame.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/func_key.h"
 #include "store/func_key_opts.h"
 
@@ -73,7 +74,7 @@ int EJRcptPrn(uint32_t first, uint32_t last) {
 
 int SScanPrtEjCons(remote_global* ctx, const uint8_t route[5], int pass, uint32_t number) {
   uint32_t first = 0, last = 0;
-  if (FindEjCons(number, &first, &last) != 1) return kErrReprintNotFound;
+  if (FindEjCons(number, &first, &last) != 1) return kErrNoData;
   return EJRcptPrnSub(ctx, route, pass, first, last);
 }
 
@@ -88,6 +89,6 @@ int S_SCAN_Prt_EjCons() {
   }
   const int rc = RunListingPaper(
       [number](remote_global* ctx, const uint8_t* route, int pass) { return SScanPrtEjCons(ctx, route, pass, number); });
-  if (rc == kErrReprintNotFound) DispErr(GetECRpxgp(), rc);
+  if (rc == kErrNoData) DispErr(GetECRpxgp(), rc);
   return 0;
 }

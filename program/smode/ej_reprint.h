@@ -7,9 +7,6 @@
 
 struct remote_global;
 
-// Error shown for a consecutive number the journal does not hold ("NO DATA").
-inline constexpr int kErrReprintNotFound = -37;
-
 // Prints the journal records `first` to `last` (trailer included) on every
 // printer of the routing record `route` (5 slots, 0 empty) for `pass` (1 the
 // detail printers, else the receipt printers); a `first` after `last` runs
@@ -21,7 +18,7 @@ int EJRcptPrnSub(remote_global* ctx, const uint8_t route[5], int pass, uint32_t 
 int EJRcptPrn(uint32_t first, uint32_t last);
 
 // The receipt whose trailer carries `number` on the printers of `route`.
-// 0; kErrReprintNotFound when the journal holds no such receipt (nothing
+// 0; kErrNoData when the journal holds no such receipt (nothing
 // printed).
 int SScanPrtEjCons(remote_global* ctx, const uint8_t route[5], int pass, uint32_t number);
 // "RECEIPT REPRINT" of the system menu: asks for the consecutive number and

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "store/errors.h"
 #include "store/plu.h"
 
 char passPopupTitle[kPopupTitleSize];
@@ -100,12 +101,12 @@ const char* DisplayInputNum(char* text, uint8_t n, uint8_t d, uint8_t point) {
 int Set_Range_PLU(const char* from, const char* to, uint16_t* fromPosition, uint16_t* toPosition) {
   uint8_t first[9], last[9];
   PluCode(from, first);
-  if (IsZero(first)) return kErrValue;
+  if (IsZero(first)) return kErrWrongValue;
   int position = 0, record = 0;
-  if (const int rc = BinSrh(first, &position, &record); rc < 0 && rc != -37) return rc;
+  if (const int rc = BinSrh(first, &position, &record); rc < 0 && rc != kErrNoData) return rc;
   *fromPosition = uint16_t(position);
   PluCode(to, last);
-  if (IsZero(last)) return kErrValue;
+  if (IsZero(last)) return kErrWrongValue;
   int from_pos = 0, to_pos = 0;
   if (const int rc = PluRangePositions(first, last, &from_pos, &to_pos); rc < 0) return rc;
   *fromPosition = uint16_t(from_pos);

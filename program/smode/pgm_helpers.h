@@ -10,8 +10,6 @@
 inline constexpr int kNumFieldSize = 44;      // result buffers of the number helpers
 inline constexpr int kPopupTitleSize = 100;   // passPopupTitle
 inline constexpr int kDoubleFormatSize = 250; // work buffer of ChgToDoubleFormat
-inline constexpr int kErrRangeOver = -51;     // "RANGE OVER"
-inline constexpr int kErrValue = -89;         // "ERROR VALUE"
 
 // Shared result of checkStr and checkFStr, valid until the next call.
 extern char passPopupTitle[kPopupTitleSize];
@@ -27,7 +25,7 @@ const char* DisplayNumber(char* text, uint8_t n, uint8_t d, uint8_t point);
 const char* DisplayInputNum(char* text, uint8_t n, uint8_t d, uint8_t point);
 
 // Index positions (in PLU_INX) of the PLU codes `from` to `to` (digit texts
-// of up to 18 digits): 0; kErrValue for a zero code; kErrRangeOver when
+// of up to 18 digits): 0; kErrWrongValue for a zero code; kErrRangeOver when
 // `from` lies above `to` (both positions written); the search's error for a
 // code that is not a number. No PLU in the range: positions 1 and 0.
 int Set_Range_PLU(const char* from, const char* to, uint16_t* fromPosition, uint16_t* toPosition);

@@ -14,6 +14,7 @@
 #include "program/tables/p_msgrptdlg.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/record_files.h"
 
 using namespace itemscreen;
@@ -130,7 +131,7 @@ void P_MsgLogoDlg::MsgLogo_Btn_clicked(int row) {
   PgmCursorNow().Point(item);
   uint8_t rec[kRecordMax] = {};
   if (const int rc = GetFileRec(desc.code, 0, 1, rec, sizeof rec); rc != 1) {
-    DispErr(GetECRpxgp(), rc < 0 ? rc : -51);
+    DispErr(GetECRpxgp(), rc < 0 ? rc : kErrRangeOver);
     return;
   }
   uint8_t* line = rec + 1 + row * kLineWidth;

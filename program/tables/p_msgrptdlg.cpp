@@ -15,6 +15,7 @@
 #include "platform/pwfail.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/record_files.h"
 #include "store/text_fmt.h"
 
@@ -224,7 +225,7 @@ void P_MsgRptDlg::MsgRpt_Btn_clicked(int row) {
   cursor.uw_offset = uint16_t(stride * h);
   uint8_t rec[64] = {};
   if (const int rc = GetFileRec(file, uint16_t(h), 1, rec, sizeof rec); rc != 1) {
-    DispErr(GetECRpxgp(), rc < 0 ? rc : -51);
+    DispErr(GetECRpxgp(), rc < 0 ? rc : kErrRangeOver);
     return;
   }
   char current[kEntrySize] = {};

@@ -15,6 +15,7 @@
 #include "platform/console.h"
 #include "reports/backup/backup_io.h"
 #include "reports/report_names.h"
+#include "store/errors.h"
 
 namespace fs = std::filesystem;
 
@@ -224,13 +225,13 @@ std::vector<std::string> ListStoreFolders() {
 }
 
 int MakeStoreFolder(const std::string& name) {
-  if (!StoreFolderNameOk(name)) return kErrBackupBadValue;
+  if (!StoreFolderNameOk(name)) return kErrBadValue;
   if (MakeBackupFolder() != 0) return 1;
   return MakeDir(MediaBackupDir() + "/" + name) ? 0 : 1;
 }
 
 int DeleteStoreFolder(const std::string& name) {
-  if (!StoreFolderNameOk(name)) return kErrBackupBadValue;
+  if (!StoreFolderNameOk(name)) return kErrBadValue;
   const std::string path = MediaBackupDir() + "/" + name;
   if (!IsFolder(path)) return 1;
   std::error_code ec;

@@ -7,14 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "store/errors.h"
+
 // Media of the backup services.
 inline constexpr int kMediumSd = 0, kMediumUsb = 1;
-
-// Errors the backup services answer (texts of the error table).
-inline constexpr int kErrBackupBadValue = -4;  // "BAD VALUE"
-inline constexpr int kErrInvalidSd = -196, kErrInvalidUsb = -208;  // medium cannot be mounted
-inline constexpr int kErrCheckSd = -200, kErrCheckUsb = -207;      // a file cannot be made, written or read
-inline constexpr int kErrFileNotFound = -202;
 
 // The error of a medium that cannot be mounted, and of a file on it.
 inline int MountError(int medium) { return medium == kMediumUsb ? kErrInvalidUsb : kErrInvalidSd; }
@@ -43,7 +39,7 @@ bool StoreFolderNameOk(const std::string& name);
 // StoreFolderNameOk), as the folder listing yields them.
 std::vector<std::string> ListStoreFolders();
 // Makes or removes (with everything in it) the store folder `name`:
-// 0, kErrBackupBadValue for a name that does not pass the check, or 1 when
+// 0, kErrBadValue for a name that does not pass the check, or 1 when
 // the folder cannot be made or removed.
 int MakeStoreFolder(const std::string& name);
 int DeleteStoreFolder(const std::string& name);

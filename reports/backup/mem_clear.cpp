@@ -9,17 +9,13 @@
 #include "platform/pwfail.h"
 #include "store/context.h"
 #include "store/default_pgm.h"
+#include "store/errors.h"
 #include "store/options.h"
 #include "store/record_files.h"
 #include "store/reg_num.h"
 #include "store/sysvars.h"
 
 namespace {
-
-constexpr int kErrNoTracking = -125;
-constexpr int kErrNoTimeKeep = -126;
-constexpr int kErrNoClerkBuffer = -180;
-constexpr int kErrSignOff = -63;
 
 constexpr int kFirstTotalsFile = 109, kLastTotalsFile = 286;
 constexpr int kClockFiles[5] = {113, 156, 192, 225, 258};  // CLKIO1..CLKIO5
@@ -84,7 +80,7 @@ void ClearGrandTotals() {
 
 // Check file n (1..4) and its automatic check number, which starts again at 1.
 int ClearTracking(int n) {
-  if (!HeldHere(smode::kCheckRegister[n - 1])) return kErrNoTracking;
+  if (!HeldHere(smode::kCheckRegister[n - 1])) return kErrNoTrackingData;
   PowerFailGuard guard;  // the file and its numbering together
   Zero(F_CHK_TBL1 + n - 1, true);
   const uint8_t one[5] = {0, 0, 0, 0, 0x01};
@@ -102,7 +98,7 @@ void ClearProjections() {
 }
 
 int ClearTimeKeeping() {
-  if (!HeldHere(smode::kTimeInOutRegister)) return kErrNoTimeKeep;
+  if (!HeldHere(smode::kTimeInOutRegister)) return kErrNoTimeKeepData;
   for (int f : kClockFiles) Zero(f, false);
   return 0;
 }
@@ -110,7 +106,7 @@ int ClearTimeKeeping() {
 int ClearClerkInterrupt() {
   if (!HeldHere(smode::kClerkInterruptRegister)) return kErrNoClerkBuffer;
   const remote_global* own = GetECRpxgp();
-  if (own != nullptr && own->ubClkChkOpen) return kErrSignOff;
+  if (own != nullptr && own->ubClkChkOpen) return kErrSignOffRequired;
   Zero(F_CLK_INT, true);
   return 0;
 }
@@ -154,7 +150,7 @@ int SmodeMemClear(int level, unsigned* passed_over) {
   int rc = 0;
   for (int l : {1, 4, 5, 6, 7, 8, 9, 10, 11}) {
     const int r = ClearLevel(l);
-    if (r == kErrSignOff) rc = r;
+    if (r == kErrSignOffRequired) rc = r;
     else if (r < 0 && passed_over != nullptr) *passed_over |= 1u << l;
   }
   return rc;

@@ -20,6 +20,7 @@
 #include "reports/report_names.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
 #include "store/plu.h"
@@ -199,12 +200,12 @@ int LoadMemAlloc() {
 
   remote_global* ctx = GetECRpxgp();
   if (const int fault = AllocFault(a, nullptr); fault < 0) {
-    const int err = fault == -109 ? -109 : -34;
+    const int err = fault == kErrUnderLinesPerSoftCheck ? kErrUnderLinesPerSoftCheck : kErrMemoryFull;
     DispErr(ctx, err);
     uint8_t yes = 0;
     AreUSureWithMsgTitle("MEMORY ALLOCATION", "YOU NEED TO CHANGE THE MEMORY?", &yes, 0);
     if (yes != 1) return err;
-    if (ResetMemAlloc(reinterpret_cast<uint8_t*>(&a)) < 0) return -34;
+    if (ResetMemAlloc(reinterpret_cast<uint8_t*>(&a)) < 0) return kErrMemoryFull;
   }
   const alloc_para* now = MemAllocRec();
   if (now != nullptr && std::memcmp(now, &a, sizeof a) == 0) {
@@ -273,7 +274,7 @@ int PLURestore(const file_entry& saved) {
   const int out_code = GetPluInfo(PluRecSize(), &out_levels, &out_ext);
   if (in_code < 0 || out_code != kOwnPluCode || data.size() % saved.size != 0) return kErrFileNotFound;
   const size_t count = data.size() / saved.size;
-  if (count > paxFileTab[F_PLU].max) return -34;
+  if (count > paxFileTab[F_PLU].max) return kErrMemoryFull;
   PluWriteRun run;  // the PLU file stays open over the restored records
   int result = 0;
   for (size_t i = 0; i < count; ++i) {
@@ -484,7 +485,7 @@ int DoBackupCommon(int kind, int medium) {
     case 3:
       g_outcome.folder += "/" + DatedFolderName();
       return written(BackupReports(medium));
-    default: return kErrBackupBadValue;
+    default: return kErrBadValue;
   }
 }
 
@@ -503,7 +504,7 @@ int DoSramBackup(int kind) { return Service(kind, kMediumSd); }
 int DoSramUSBBackup(int kind) { return Service(kind, kMediumUsb); }
 
 int DoRestorePgm(int group, int medium) {
-  if (group < 0 || group >= kRestoreGroups) return kErrBackupBadValue;
+  if (group < 0 || group >= kRestoreGroups) return kErrBadValue;
   if (MountMedium(medium) != 0) return MountError(medium);
   GetStoreName();
   const bool table = find_file(StoreDir().c_str(), kFileTab, 0) == 0 || find_file(StoreDir().c_str(), kOldFileTab, 0) == 0;
@@ -530,7 +531,7 @@ int DoRestorePgm(int group, int medium) {
 }
 
 int RegFuncBackup(int digit) {
-  if (digit != kMediumSd && digit != kMediumUsb) return kErrBackupBadValue;
+  if (digit != kMediumSd && digit != kMediumUsb) return kErrBadValue;
   ubProtectStoreChange = 0;
   auto run = digit == kMediumSd ? DoSramBackup : DoSramUSBBackup;
   if (const int rc = run(1); rc != 0) return rc;

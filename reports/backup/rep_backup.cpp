@@ -11,6 +11,7 @@
 #include "reports/backup/backup_medium.h"
 #include "reports/backup/pgm_backup.h"
 #include "reports/report_names.h"
+#include "store/errors.h"
 #include "store/plu.h"
 #include "store/record_files.h"
 

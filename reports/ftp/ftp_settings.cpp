@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <cstring>
 
+#include "store/errors.h"
 #include "store/record_files.h"
 
 namespace {
 
 constexpr int kRecordSize = 300;
 constexpr int kAddressAt = 64, kPortAt = 94, kUserAt = 96, kPasswordAt = 106;
-constexpr int kErrRange = -51;
 
 struct SmodeRecord {
   uint8_t bytes[kRecordSize] = {};
@@ -58,7 +58,7 @@ int SetFtpUserField(const std::string& text) { return SetText(kUserAt, kFtpIdLen
 int SetFtpPasswordField(const std::string& text) { return SetText(kPasswordAt, kFtpPasswordLen, text); }
 
 int SetFtpPort(long port) {
-  if (port < 0 || port > 9999) return kErrRange;
+  if (port < 0 || port > 9999) return kErrRangeOver;
   SmodeRecord r;
   if (r.rc < 0) return r.rc;
   const int d[4] = {int(port / 1000), int(port / 100 % 10), int(port / 10 % 10), int(port % 10)};

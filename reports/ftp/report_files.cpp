@@ -17,6 +17,7 @@
 #include "reports/report_print.h"
 #include "reports/report_reset.h"
 #include "reports/report_table.h"
+#include "store/errors.h"
 
 namespace fs = std::filesystem;
 
@@ -90,7 +91,7 @@ int DoMakeRepFile(remote_global* ctx, int group, int column, int z_name) {
                               dt.month, dt.day, dt.hour, dt.minute, dt.second);
   if (n < 0 || size_t(n) >= sizeof SD_Filename) {
     SD_Filename[0] = 0;
-    return kErrSdCard;
+    return kErrCheckSd;
   }
   xOptXz.ubJobMode = WithNetwork(xOptXz.ubJobMode, 0);
   char path[sizeof SD_Filename];
@@ -118,7 +119,7 @@ ftp_upload_result UploadReportFiles(remote_global* ctx, FtpSession& session,
       const std::string path = SD_Filename;
       std::error_code ec;
       if (!fs::is_regular_file(path, ec)) {
-        out.error = kErrFileNotFoundFtp;
+        out.error = kErrFileNotFound;
         return out;  // no closing beep, the run options stay
       }
       // A Z's reset is pending while its file travels: a power failure

@@ -33,9 +33,8 @@ int DoMakeRepFile(remote_global* ctx, int group, int column, int z_name);
 void DoDelRepFile();
 
 // The outcome of an upload: how many files the server confirmed, and the
-// first error that ended it (0 none; -202 a made file could not be read; an
+// first error that ended it (0 none; kErrFileNotFound a made file could not be read; an
 // FTP result from ftp_upload.h).
-inline constexpr int kErrFileNotFoundFtp = -202;  // "FILE NOT FOUND"
 struct ftp_upload_result {
   int sent = 0;
   int error = 0;

@@ -4,6 +4,7 @@
 
 #include "store/default_layouts.h"
 #include "store/defaults/func_codes.h"
+#include "store/errors.h"
 #include "store/func_list.h"
 
 namespace {
@@ -63,7 +64,7 @@ constexpr bool IsPluScreen(int list) { return list >= 1 && !(list >= 9 && list <
 }  // namespace
 
 int BuildDefaultFuncList(int list, uint8_t out[964]) {
-  if (list < 0 || list >= kFuncListScreens) return -51;  // RANGE OVER
+  if (list < 0 || list >= kFuncListScreens) return kErrRangeOver;  // RANGE OVER
   func_list rec{};
   for (auto& flag : rec.ubFlag) flag = kKeyPlain;
   if (IsPluScreen(list)) {

@@ -14,6 +14,7 @@
 
 #include "devices/device_layer.h"
 #include "engine/core/macro.h"
+#include "store/errors.h"
 #include "store/input_rings.h"
 #include "entry/dialog_services.h"
 #include "entry/fonts.h"
@@ -266,7 +267,7 @@ void FileSelDlg::FileSel_Upload_button_clicked() {
   progress_ = nullptr;
   progress.close();
   if (closing_) return;
-  if (r.error == kErrFileNotFoundFtp) DispErr(ctx, r.error);
+  if (r.error == kErrFileNotFound) DispErr(ctx, r.error);
   else if (r.error != 0) ShowFtpError(r.error);
 }
 

@@ -21,6 +21,7 @@
 #include "platform/child.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/input_rings.h"
 #include "store/options.h"
 #include "store/reg_num.h"
@@ -39,7 +40,6 @@ constexpr const char* kClear = "CLEAR";
 constexpr const char* kAskDhcp = "GET IP ADDRESS BY DHCP?";
 constexpr const char* kNoTarget = "0.0.0.0";
 constexpr const char* kDhclient = "/usr/sbin/dhclient";
-constexpr int kErrBadCommand = -8, kErrSystemOption = -90;
 constexpr int kAddressMode = 255;  // GetNumInput: a dotted address
 constexpr int kLeaseWaitS = 6;
 

@@ -28,6 +28,7 @@
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/input_rings.h"
 #include "store/record_files.h"
 #include "store/reg_num.h"
@@ -47,8 +48,6 @@ constexpr const char* kEthernet = "ETHERNET";
 constexpr int kKeyPageUp = 1096, kKeyPageDown = 1095;
 constexpr int kPcTcpLink = 153;  // the TCP link of the PC
 constexpr int kBcdFieldMax = 8;  // digits of the widest BCD field edited here
-constexpr int kErrStoreName = -4;        // "BAD VALUE"
-constexpr int kErrNoOptionRecord = -69;  // "WRONG FILE NO"
 
 // Captions of the labels: what the form gives them, then what the open
 // dialog shows (null: the same).
@@ -817,7 +816,7 @@ void S_SystemOptDlg::S_SysOpt_StoreName_button_clicked() {
   // The name becomes a folder of the backups: a name that could leave it,
   // or that the folder could not carry, is refused.
   if (!SetStoreName(g_SmodeOpt, result)) {
-    DispErr(GetECRpxgp(), kErrStoreName);
+    DispErr(GetECRpxgp(), kErrBadValue);
     return;
   }
   S_SysOpt_StoreName_button->setText(toUniString(Latin(result)));
@@ -1066,7 +1065,7 @@ void S_SystemOptDlg::S_SysOpt_Yes_button_clicked() {
   doTouchBuzzer();
   smode_opt* stored = StoredRecord();
   if (stored == nullptr) {
-    DispErr(ctx, kErrNoOptionRecord);
+    DispErr(ctx, kErrWrongFile);
     return;
   }
   int link = -1;
@@ -1076,7 +1075,7 @@ void S_SystemOptDlg::S_SysOpt_Yes_button_clicked() {
   if (CommitClerkInterrupt() < 0) return;
 
   if (PutFileRec(F_SMODE_OPT, 0, 1, &g_SmodeOpt, sizeof g_SmodeOpt) < 0) {
-    DispErr(ctx, kErrNoOptionRecord);
+    DispErr(ctx, kErrWrongFile);
     return;
   }
   if (m_ubSetNetwork) {

@@ -16,6 +16,7 @@
 #include "platform/pty_fixture.h"
 #include "platform/settings.h"
 #include "store/bridge.h"
+#include "store/errors.h"
 #include "store/record_files.h"
 #include "store/recording_bridge.h"
 #include "store/store_fixture.h"

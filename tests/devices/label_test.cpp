@@ -12,6 +12,7 @@
 #include "devices/serial_port.h"
 #include "platform/pty_fixture.h"
 #include "store/bridge.h"
+#include "store/errors.h"
 #include "store/plu.h"
 #include "store/record_files.h"
 #include "store/recording_bridge.h"

@@ -18,6 +18,7 @@
 #include "devices/serial_port.h"
 #include "platform/settings.h"
 #include "printer_listener.h"
+#include "store/errors.h"
 #include "store/record_files.h"
 #include "store/store_fixture.h"
 

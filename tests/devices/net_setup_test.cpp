@@ -17,6 +17,7 @@
 
 #include "platform/data_root.h"
 #include "platform/settings.h"
+#include "store/errors.h"
 #include "store/options.h"
 #include "store/record_files.h"
 #include "store/reg_num.h"

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "store/errors.h"
 #include "store/options.h"
 #include "store/sysvars.h"
 #include "print_fixture.h"

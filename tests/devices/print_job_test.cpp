@@ -17,6 +17,7 @@
 #include "platform/settings.h"
 #include "print_fixture.h"
 #include "printer_listener.h"
+#include "store/errors.h"
 #include "store/input_rings.h"
 #include "store/options.h"
 #include "store/record_files.h"
@@ -129,7 +130,7 @@ TEST_F(PrintTest, PaperChangedBetweenTwoJobsIsMetByTheNextJob) {
     ASSERT_EQ(Job(0x01, Numbered(60)), 0);
     ASSERT_EQ(::chmod(PaperPath(13).c_str(), 0444), 0);
     bridge_.QueueAnswer("no");
-    EXPECT_EQ(Job(0x01, {"REFUSED"}), kErrPrinterNotReady);
+    EXPECT_EQ(Job(0x01, {"REFUSED"}), kErrCancelled);
     EXPECT_EQ(Paper(13), Joined(Numbered(60)) + std::string(kEnd));
     EXPECT_EQ(bridge_.TakeLines(), std::vector<std::string>{"ask RETRY? -> no"});
 

@@ -18,6 +18,7 @@
 #include "platform/pty_fixture.h"
 #include "platform/settings.h"
 #include "print_fixture.h"
+#include "store/errors.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "devices/print.h"
 #include "devices/serial_port.h"
 #include "platform/pty_fixture.h"
+#include "store/errors.h"
 #include "store/record_files.h"
 #include "store/reg_num.h"
 #include "store/store_fixture.h"

@@ -22,6 +22,7 @@
 #include "reports/report_reset.h"
 #include "reports/report_timeclock.h"
 #include "store/employee_rec.h"
+#include "store/errors.h"
 #include "store/reg_num.h"
 
 namespace {

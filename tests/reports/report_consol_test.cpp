@@ -28,6 +28,7 @@
 #include "reports/test_body.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
+#include "store/errors.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
 #include "store/pre_poll.h"
@@ -208,7 +209,7 @@ TEST_F(ReportConsolTest, RefusalsLeaveTheStateAndTheSemaphoreAsTheyWere) {
       {"a back-office collection done, unread", PP_DONE, 1, 3, kFinancial, kErrNowPolling},
       {"this register outside the range", PP_NONE, 2, 3, kFinancial, kErrSystemRegRequired},
       {"no range", PP_NONE, 0, 0, kFinancial, kErrSystemRegRequired},
-      {"time keeping without its register", PP_NONE, 1, 3, 51, kErrTimeKeepReg},
+      {"time keeping without its register", PP_NONE, 1, 3, 51, kErrTimeInOutRegRequired},
   };
   for (const Case& c : cases) {
     UpdatePrePoll([&](pre_poll& p) { p.ubState = c.state; });

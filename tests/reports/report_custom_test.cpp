@@ -2,6 +2,7 @@
 // cut lines, red marks and subtotals that add or subtract the lines above.
 #include "reports/report_body_fixture.h"
 #include "reports/report_custom.h"
+#include "store/errors.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include "reports/report_fixture.h"
 #include "store/bcd.h"
+#include "store/errors.h"
 
 namespace {
 
@@ -78,8 +79,8 @@ TEST_F(ReportEngineTest, ReportFilesOnSdAndUsbAreNamedByTheStoreAndDate) {
 TEST_F(ReportEngineTest, MissingMediaAndAFailedReportLeaveNoFile) {
   SetSetting("media.sd_path", root_.file("nocard"));
   SetSetting("media.usb_path", root_.file("nostick"));
-  EXPECT_EQ(SaveXzReport(ctx_, 0), kErrSdCard);
-  EXPECT_EQ(SaveXzReportUSB(ctx_), kErrUsb);
+  EXPECT_EQ(SaveXzReport(ctx_, 0), kErrCheckSd);
+  EXPECT_EQ(SaveXzReportUSB(ctx_), kErrCheckUsb);
 
   SetSetting("media.sd_path", root_.file("sd"));
   fs::create_directory(root_.file("sd"));
@@ -197,9 +198,9 @@ TEST_F(ReportEngineTest, ConsolidationOverAnEmptyPollingRangeIsRefused) {
 }
 
 TEST_F(ReportEngineTest, TimeKeepingZ1IsRefusedWhileAnEmployeeIsClockedIn) {
-  EXPECT_EQ(XZReportRun(51, 0, 0, 0), kErrTimeKeepReg) << "an X clocks nobody out without the register";
+  EXPECT_EQ(XZReportRun(51, 0, 0, 0), kErrTimeInOutRegRequired) << "an X clocks nobody out without the register";
   xOptXz.ubXZ = 1;
-  EXPECT_EQ(XZReportRun(51, 0, 0, 1), kErrTimeKeepReg);
+  EXPECT_EQ(XZReportRun(51, 0, 0, 1), kErrTimeInOutRegRequired);
   ASSERT_EQ(SetOptBcd(smode::kTimeInOutRegister, 1), 0);
   if (paxFileTab[F_CLKIO1].size == 0) {
     // The default allocation keeps no time clock: nothing to check against.

@@ -12,6 +12,7 @@
 #include "engine/tender/grand_totals.h"
 #include "reports/report_bodies.h"
 #include "reports/report_fixture.h"
+#include "store/errors.h"
 #include "store/func_key.h"
 #include "store/sysvars.h"
 

@@ -8,6 +8,7 @@
 #include "reports/body_fixture.h"
 #include "reports/report_bodies.h"
 #include "reports/report_plu.h"
+#include "store/errors.h"
 #include "store/options.h"
 #include "store/plu.h"
 

@@ -2,6 +2,7 @@
 // periods that show, the totals layout, the four day slots and the averages.
 #include "reports/report_body_fixture.h"
 #include "reports/report_pmix.h"
+#include "store/errors.h"
 
 namespace {
 

@@ -36,6 +36,7 @@
 #include "reports/report_table.h"
 #include "reports/test_body.h"
 #include "store/bcd.h"
+#include "store/errors.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
 #include "store/startup.h"
@@ -227,7 +228,7 @@ TEST_F(ZResetTest, ResetsThatAreRefusedOrEmpty) {
        -1},
       {"a stock range that holds no PLU", 55, kPluStk,
        [] { xOptXz.uwPluLocFrom = 1, xOptXz.uwPluLocTo = 0; }, 0, 51},
-      {"the delivery Z without delivery accounts", 69, 87, [] {}, kErrMemNotAllocated, -1},
+      {"the delivery Z without delivery accounts", 69, 87, [] {}, kErrMemoryNotAllocated, -1},
       {"an open-check Z of a track never reset", 41, 89, [] { SetOpt(track::kResetCheck[1], 2); }, 0, 32},
   };
   for (const Case& c : cases) {
@@ -510,8 +511,8 @@ TEST_F(ZResetTest, PluRangesFromTwoCodes) {
     EXPECT_EQ(xOptXz.uwPluLocTo, c.last == kEmpty ? 0 : base + c.last);
   }
   xOptXz = xz_opt{};
-  EXPECT_EQ(SetRangePLU("0", "100"), kErrErrorValue);
-  EXPECT_EQ(SetRangePLU("100", ""), kErrErrorValue);
+  EXPECT_EQ(SetRangePLU("0", "100"), kErrWrongValue);
+  EXPECT_EQ(SetRangePLU("100", ""), kErrWrongValue);
   EXPECT_STREQ(xOptXz.acFromCode, "") << "a refused code sets nothing";
   ASSERT_EQ(SetRangePLU("150", "9000000450"), 0);
   EXPECT_STREQ(xOptXz.acFromCode, "000000000000000150");
@@ -573,7 +574,7 @@ TEST_F(ZResetTest, TheReportKeyRefusesWhatItMayNotRun) {
       {"17160", kErrRangeOver},     // level 6
       {"17100", kErrNotAllowed},    // level 0
       {"71100", kErrBadValue},      // no report 71
-      {"04010.100", kErrErrorValue},  // no FROM code
+      {"04010.100", kErrWrongValue},  // no FROM code
       {"04010500.100", kErrRangeOver},  // FROM above TO
       {"040101234567890.1", kErrRangeOver},  // a ten-digit code
       {"98100", -208},              // the backup onto a USB stick that is not there

@@ -21,6 +21,7 @@
 #include "reports/report_fixture.h"
 #include "reports/report_reset.h"
 #include "reports/report_string.h"
+#include "store/errors.h"
 #include "store/input_rings.h"
 
 namespace {
@@ -239,7 +240,7 @@ TEST_F(StringReportTest, TimedReportWaitsForAnOpenSaleAndForItsRegister) {
   SetPgmU16(sysvar::kTimeActLastMin + 2, uint16_t(-1));
 
   ctx_->ubState = ST_START;
-  EXPECT_EQ(TimeStringRep(ctx_, 600, 4), kErrSaleOpen);
+  EXPECT_EQ(TimeStringRep(ctx_, 600, 4), kErrGeneral);
   EXPECT_EQ(auwTimeActStrRpt[0], 0);
   EXPECT_EQ(auwTimeActStrRpt[1], 0);
   EXPECT_EQ(LastMinute(0), -1) << "the window stays open for a later pass";

@@ -1,3 +1,4 @@
+#include "store/errors.h"
 #include "store/plu.h"
 
 #include <gtest/gtest.h>
@@ -404,10 +405,10 @@ TEST_F(PluTest, FailedWriteThroughChangesNothing) {
   Add(4);                // and taken again
   ASSERT_EQ(std::remove((ProgramDir() + "/plu.pgm").c_str()), 0);
 
-  EXPECT_EQ(Del(4), kErrFileOpen);
-  EXPECT_EQ(Add(7), kErrFileOpen);
+  EXPECT_EQ(Del(4), kErrFileNotFound);
+  EXPECT_EQ(Add(7), kErrFileNotFound);
   price_plu_main p = MakePlu(5, "CHANGED");
-  EXPECT_EQ(InMngPlu(kPluOpChange, 1, &p), kErrFileOpen);
+  EXPECT_EQ(InMngPlu(kPluOpChange, 1, &p), kErrFileNotFound);
 
   EXPECT_EQ(IndexRecords(), (std::vector<int>{1, 0}));
   EXPECT_EQ(RecordOf(4), 1);

@@ -9,6 +9,7 @@
 #include "engine/core/handlers.h"
 #include "engine/kitchen/kitchen.h"
 #include "engine/sale/itemizer.h"
+#include "store/errors.h"
 #include "store/func_key.h"
 #include "store/options.h"
 

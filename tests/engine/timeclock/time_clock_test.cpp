@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "store/bcd.h"
 #include "store/employee_rec.h"
+#include "store/errors.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
 #include "store/record_files.h"
@@ -216,8 +217,8 @@ TEST_F(TimeClockTest, AnEmployeeOutsideTheFileIsRefused) {
 TEST_F(TimeClockTest, WithoutAMasterNothingIsClockedIn) {
   ASSERT_EQ(SetOptBcd(smode::kTimeInOutRegister, 0), 0);
   uint8_t job = 1;
-  EXPECT_EQ(XzTimeInOut(1, &job, 0), kErrTimeInOutReg);
-  EXPECT_EQ(GetTmioStatus(1), kErrTimeInOutReg);
+  EXPECT_EQ(XzTimeInOut(1, &job, 0), kErrTimeInOutRegRequired);
+  EXPECT_EQ(GetTmioStatus(1), kErrTimeInOutRegRequired);
 }
 
 TEST_F(TimeClockTest, SavingAnEditedDayRecomputesItAndCarriesTheDifferenceUp) {

@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "store/bcd.h"
 #include "store/employee_rec.h"
+#include "store/errors.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
 #include "store/reg_num.h"
@@ -133,7 +134,7 @@ TEST_F(TimeIOTest, TheKeyRefusesWhatCannotBeClocked) {
       {"employee 0", [] {}, "0", -51},
       {"beyond the file", [] {}, "9999", -51},
       {"no digits, no card reader", [] {}, "", -90},
-      {"no master", [] { ASSERT_EQ(SetOptBcd(smode::kTimeInOutRegister, 0), 0); }, "1", kErrTimeInOutReg},
+      {"no master", [] { ASSERT_EQ(SetOptBcd(smode::kTimeInOutRegister, 0), 0); }, "1", kErrTimeInOutRegRequired},
       {"no level", [] { EditEmp([](cashier_rec& e) { e.ubAuthLevel = 0; }); }, "1", kErrAuthNotLinked},
       {"card required", [] { SetLevelBit(13, 0x40, true); }, "1", -201},
       {"an unknown clock-in code",

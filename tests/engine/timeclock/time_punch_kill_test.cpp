@@ -16,6 +16,7 @@
 #include "platform/sram.h"
 #include "store/bcd.h"
 #include "store/employee_rec.h"
+#include "store/errors.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
 #include "store/record_files.h"

@@ -13,6 +13,7 @@
 #include "gui/reports/display_fixture.h"
 #include "platform/pwfail.h"
 #include "reports/cash_declaration.h"
+#include "store/errors.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "smode_listing_fixture.h"
+#include "store/errors.h"
 
 namespace {
 
@@ -131,12 +132,12 @@ class PgmHelpersRangeTest : public SmodeListingTest {};
 
 TEST_F(PgmHelpersRangeTest, PluRangesOverTheIndex) {
   uint16_t from = 77, to = 77;
-  EXPECT_EQ(Set_Range_PLU("0", "5", &from, &to), kErrValue);
+  EXPECT_EQ(Set_Range_PLU("0", "5", &from, &to), kErrWrongValue);
   EXPECT_EQ(from, 77);
   EXPECT_EQ(to, 77);
   EXPECT_EQ(Set_Range_PLU("1", "1", &from, &to), 0);
   EXPECT_EQ(from, to) << "one existing code: its position twice";
-  EXPECT_EQ(Set_Range_PLU("1", "0", &from, &to), kErrValue);
+  EXPECT_EQ(Set_Range_PLU("1", "0", &from, &to), kErrWrongValue);
   EXPECT_EQ(Set_Range_PLU("2", "1", &from, &to), kErrRangeOver);
   EXPECT_EQ(Set_Range_PLU("999999999999999990", "999999999999999999", &from, &to), 0);
   EXPECT_EQ(from, 1);

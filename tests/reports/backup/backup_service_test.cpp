@@ -21,6 +21,7 @@
 #include "reports/backup/rep_backup.h"
 #include "reports/report_names.h"
 #include "store/bcd.h"
+#include "store/errors.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
 #include "store/plu.h"
@@ -322,10 +323,10 @@ TEST_F(BackupServiceTest, StoreFolderNamesStayInTheBackupFolder) {
   for (const Case& c : cases) EXPECT_EQ(StoreFolderNameOk(c.name), c.ok) << c.name;
 
   ASSERT_EQ(MountMedium(kMediumSd), 0);
-  EXPECT_EQ(MakeStoreFolder("../../x"), kErrBackupBadValue);
-  EXPECT_EQ(MakeStoreFolder(".."), kErrBackupBadValue);
-  EXPECT_EQ(DeleteStoreFolder(".."), kErrBackupBadValue);
-  EXPECT_EQ(DeleteStoreFolder("../backup"), kErrBackupBadValue);
+  EXPECT_EQ(MakeStoreFolder("../../x"), kErrBadValue);
+  EXPECT_EQ(MakeStoreFolder(".."), kErrBadValue);
+  EXPECT_EQ(DeleteStoreFolder(".."), kErrBadValue);
+  EXPECT_EQ(DeleteStoreFolder("../backup"), kErrBadValue);
   EXPECT_FALSE(fs::exists(root_.file("sd") + "/x"));
   EXPECT_FALSE(fs::exists(root_.file("x")));
   EXPECT_EQ(MakeStoreFolder("SHOP1"), 0);

@@ -16,6 +16,7 @@
 #include "reports/backup/backup_medium.h"
 #include "reports/backup/pgm_backup.h"
 #include "reports/report_names.h"
+#include "store/errors.h"
 #include "store/input_rings.h"
 #include "store/options.h"
 #include "store/record_files.h"

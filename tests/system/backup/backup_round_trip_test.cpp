@@ -26,6 +26,7 @@
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/employee_rec.h"
+#include "store/errors.h"
 #include "store/keyscript_on_root.h"
 #include "store/options.h"
 #include "store/plu.h"
