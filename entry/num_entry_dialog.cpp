@@ -1,5 +1,6 @@
 #include "entry/num_entry_dialog.h"
 #include "devices/card_reader.h"
+#include "engine/core/authority.h"
 #include "entry/fonts.h"
 
 #include <QButtonGroup>

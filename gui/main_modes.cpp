@@ -13,11 +13,11 @@
 
 #include "devices/device_layer.h"
 #include "devices/pole_display.h"
+#include "engine/core/authority.h"
 #include "engine/core/handlers.h"
 #include "engine/core/key_input.h"
 #include "engine/core/screen_keys.h"
 #include "engine/core/trace.h"
-#include "engine/keys/employee.h"
 #include "engine/sale/bottom_line.h"
 #include "engine/sale/sale.h"
 #include "entry/dialog_services.h"

@@ -21,7 +21,6 @@
 #include "engine/core/screen_keys.h"
 #include "engine/checks/check_store.h"
 #include "engine/core/trace.h"
-#include "engine/keys/employee.h"
 #include "entry/dialog_services.h"
 #include "entry/fonts.h"
 #include "entry/text_conv.h"

@@ -29,6 +29,7 @@
 #include "devices/media.h"
 #include "devices/modem.h"
 #include "devices/serial_port.h"
+#include "engine/core/authority.h"
 #include "engine/core/dispatch.h"
 #include "engine/core/func_list_stack.h"
 #include "engine/core/key_input.h"

@@ -6,13 +6,13 @@
 #include <iterator>
 
 #include "devices/device_layer.h"
+#include "engine/core/authority.h"
 #include "engine/core/dispatch.h"
 #include "engine/core/key_input.h"
 #include "engine/core/reg_checks.h"
 #include "engine/core/replay.h"
 #include "engine/core/screen_keys.h"
 #include "engine/core/trace.h"
-#include "engine/keys/employee.h"
 #include "platform/timer_wake.h"
 #include "store/bcd.h"
 #include "store/bridge.h"

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/core/authority.h"
 #include "engine/core/handlers.h"
 #include "engine/core/reg_checks.h"
 #include "engine/keys/employee.h"

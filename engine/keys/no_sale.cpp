@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "engine/checks/check_store.h"
+#include "engine/core/authority.h"
 #include "engine/core/handlers.h"
 #include "engine/core/reg_checks.h"
-#include "engine/keys/employee.h"
 #include "engine/sale/item_names.h"
 #include "engine/sale/itemizer.h"
 #include "engine/sale/plu_reg.h"

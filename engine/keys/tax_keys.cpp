@@ -5,10 +5,10 @@
 
 #include "engine/checks/check_open.h"
 #include "engine/checks/check_store.h"
+#include "engine/core/authority.h"
 #include "engine/core/func_list_stack.h"
 #include "engine/core/reg_checks.h"
 #include "engine/core/trace.h"
-#include "engine/keys/employee.h"
 #include "engine/sale/bottom_line.h"
 #include "engine/sale/item_names.h"
 #include "engine/sale/itemizer.h"

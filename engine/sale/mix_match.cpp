@@ -724,3 +724,9 @@ int MngMnmNew(remote_global* ctx, int mode) {
   if (focus >= 0) SetFocusedItem(uint16_t(focus));
   return 0;
 }
+
+void ClrMnmTempDsp(remote_global* ctx) {
+  // The lines above the first item (training line, check title) stay.
+  const int floor = std::max<int>(ctx->uwLastRedrawCnt, ctx->ubListFirstLine);
+  for (int line = GetItemCount(ctx) - 1; line >= floor; --line) RemoveRegItem(ctx, uint16_t(line));
+}

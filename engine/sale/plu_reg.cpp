@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "devices/liquor.h"
+#include "engine/core/authority.h"
 #include "engine/core/handlers.h"
 #include "engine/core/reg_checks.h"
-#include "engine/keys/employee.h"
 #include "engine/keys/level_keys.h"
 #include "engine/keys/scale_key.h"
 #include "engine/keys/stock_lookup.h"

@@ -2,9 +2,9 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "engine/core/authority.h"
 #include "engine/core/handlers.h"
 #include "engine/core/reg_checks.h"
-#include "engine/keys/employee.h"
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/employee_rec.h"

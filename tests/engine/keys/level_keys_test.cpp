@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/keys/employee.h"
 #include "engine/plu_sale_fixture.h"
 #include "engine/sale/plu_reg.h"
 #include "engine/tender/report_kinds.h"
