@@ -11,7 +11,6 @@
 #include "engine/checks/check_store.h"
 #include "engine/checks/delivery.h"
 #include "engine/core/authority.h"
-#include "engine/core/handlers.h"
 #include "engine/core/reg_checks.h"
 #include "engine/core/setup_hint.h"
 #include "engine/kitchen/kitchen.h"

@@ -15,7 +15,6 @@
 #include "engine/checks/check_split.h"
 #include "engine/checks/check_store.h"
 #include "engine/core/func_list_stack.h"
-#include "engine/core/handlers.h"
 #include "engine/core/reg_checks.h"
 #include "engine/kitchen/kitchen.h"
 #include "engine/sale/bottom_line.h"

@@ -3,12 +3,12 @@
 #include "engine/checks/check_details.h"
 #include "engine/checks/check_open.h"
 #include "engine/core/func_list_stack.h"
-#include "engine/core/handlers.h"
 #include "engine/core/screen_keys.h"
 #include "engine/core/trace.h"
 #include "engine/sale/itemizer.h"
 #include "engine/sale/sale.h"
 #include "engine/sale/sale_list.h"
+#include "engine/sale/void_mode.h"
 #include "store/key_event.h"
 
 namespace {

@@ -7,7 +7,6 @@
 #include "engine/checks/check_details.h"
 #include "engine/checks/check_store.h"
 #include "engine/core/authority.h"
-#include "engine/core/handlers.h"
 #include "engine/core/reg_checks.h"
 #include "engine/kitchen/kitchen.h"
 #include "engine/sale/item_names.h"

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "engine/checks/check_store.h"
-#include "engine/core/handlers.h"
 #include "engine/core/reg_checks.h"
 #include "engine/sale/bottom_line.h"
 #include "engine/sale/tax.h"

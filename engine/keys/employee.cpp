@@ -18,7 +18,6 @@
 #include "engine/core/authority.h"
 #include "engine/core/engine_init.h"
 #include "engine/core/func_list_stack.h"
-#include "engine/core/handlers.h"
 #include "engine/core/screen_keys.h"
 #include "engine/core/trace.h"
 #include "engine/kitchen/kitchen.h"

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "engine/core/authority.h"
-#include "engine/core/handlers.h"
 #include "engine/core/reg_checks.h"
 #include "engine/keys/employee.h"
 #include "engine/kitchen/kitchen.h"

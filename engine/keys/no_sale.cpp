@@ -1,11 +1,12 @@
 // #/NOSALE: with digits a non-add number (a reference number kept as a line
 // of the sale and counted, without amount); without digits a no-sale
 // transaction that opens the drawer and sells nothing.
+#include "engine/keys/no_sale.h"
+
 #include <cstring>
 
 #include "engine/checks/check_store.h"
 #include "engine/core/authority.h"
-#include "engine/core/handlers.h"
 #include "engine/core/reg_checks.h"
 #include "engine/sale/item_names.h"
 #include "engine/sale/itemizer.h"

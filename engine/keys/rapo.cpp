@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/core/handlers.h"
 #include "engine/core/reg_checks.h"
 #include "engine/keys/cash_out.h"
 #include "engine/sale/item_names.h"

@@ -1,9 +1,10 @@
 // VOID MODE key: the following transactions are rung as voids.
+#include "engine/sale/void_mode.h"
+
 #include <cstdint>
 #include <cstdlib>
 
 #include "engine/core/authority.h"
-#include "engine/core/handlers.h"
 #include "engine/core/reg_checks.h"
 #include "store/bridge.h"
 #include "store/context.h"

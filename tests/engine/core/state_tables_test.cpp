@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "engine/core/dispatch.h"
-#include "engine/core/handlers.h"
 #include "engine/engine_fixture.h"
+#include "engine/tender/paid_recall.h"
+#include "engine/tender/tender.h"
 #include "store/context.h"
 
 namespace {
