@@ -6,6 +6,9 @@
 struct remote_global;
 struct key_event;
 
+// A key handler gets the context and the dispatcher's own copy of the key
+// event; it returns a negative error code to refuse the key (-999 silently),
+// else 0 or more. Each topic declares its handlers in its own headers.
 using KeyHandler = int (*)(remote_global*, key_event*);
 
 inline constexpr uint8_t kRowDigits = 0x01;    // accepted after digits were keyed
