@@ -16,7 +16,7 @@
 #include "engine/sale/sale_list.h"
 #include "engine/sale/tax.h"
 #include "engine/tender/currency.h"
-#include "engine/tender/report_post.h"
+#include "engine/totals/report_post.h"
 #include "engine/tender/tend_amount.h"
 #include "engine/tender/tender.h"
 #include "store/bridge.h"

@@ -10,7 +10,7 @@
 #include "engine/sale/sale_list.h"
 #include "engine/tender/journal.h"
 #include "engine/tender/receipt.h"
-#include "engine/tender/report_post.h"
+#include "engine/totals/report_post.h"
 #include "engine/tender/tend_amount.h"
 #include "store/bcd.h"
 #include "store/bridge.h"

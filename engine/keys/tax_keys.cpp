@@ -17,7 +17,7 @@
 #include "engine/sale/tax.h"
 #include "engine/tender/receipt.h"
 #include "engine/tender/receipt_items.h"
-#include "engine/tender/report_post.h"
+#include "engine/totals/report_post.h"
 #include "engine/tender/tend_amount.h"
 #include "store/bridge.h"
 #include "store/context.h"

@@ -25,7 +25,7 @@
 #include "engine/tender/journal.h"
 #include "engine/tender/receipt.h"
 #include "engine/tender/receipt_items.h"
-#include "engine/tender/report_post.h"
+#include "engine/totals/report_post.h"
 #include "engine/tender/tend_amount.h"
 #include "platform/pwfail.h"
 #include "store/bcd.h"

@@ -23,7 +23,7 @@
 #include "engine/sale/tax.h"
 #include "engine/tender/journal.h"
 #include "engine/tender/receipt.h"
-#include "engine/tender/report_post.h"
+#include "engine/totals/report_post.h"
 #include "engine/tender/tend_print.h"
 #include "engine/tender/tender.h"
 #include "engine/sale/line_order.h"

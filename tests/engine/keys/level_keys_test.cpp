@@ -10,7 +10,7 @@
 
 #include "engine/plu_sale_fixture.h"
 #include "engine/sale/plu_reg.h"
-#include "engine/tender/report_kinds.h"
+#include "engine/totals/report_kinds.h"
 #include "engine/tender/tend_amount.h"
 #include "store/employee_rec.h"
 #include "store/reg_num.h"

@@ -1,6 +1,6 @@
 // Sale posting: one tender into the context's counters and time-period
 // copies, then the posting of the sale read back from the totals files.
-#include "engine/tender/sale_post.h"
+#include "engine/totals/sale_post.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "engine/itemz_fixture.h"
-#include "engine/tender/report_kinds.h"
-#include "engine/tender/report_post.h"
+#include "engine/totals/report_kinds.h"
+#include "engine/totals/report_post.h"
 #include "platform/clock.h"
 #include "store/bcd.h"
 #include "store/mem_alloc.h"

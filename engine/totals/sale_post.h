@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/tender/report_kinds.h"
+#include "engine/totals/report_kinds.h"
 
 struct remote_global;
 

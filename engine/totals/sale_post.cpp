@@ -1,11 +1,11 @@
 #include "engine/checks/check_lines.h"
-#include "engine/tender/sale_post.h"
+#include "engine/totals/sale_post.h"
 
 #include <cstring>
 
 #include "engine/sale/plu_reg.h"
 #include "engine/sale/tax.h"
-#include "engine/tender/report_post.h"
+#include "engine/totals/report_post.h"
 #include "engine/tender/tend_amount.h"
 #include "platform/pwfail.h"
 #include "store/bcd.h"

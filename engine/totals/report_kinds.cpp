@@ -1,4 +1,4 @@
-#include "engine/tender/report_kinds.h"
+#include "engine/totals/report_kinds.h"
 
 #include <cstdint>
 #include <cstring>
@@ -8,7 +8,7 @@
 #include "engine/sale/itemizer.h"
 #include "engine/sale/line_amounts.h"
 #include "engine/sale/tax.h"
-#include "engine/tender/report_post.h"
+#include "engine/totals/report_post.h"
 #include "platform/clock.h"
 #include "platform/pwfail.h"
 #include "store/bcd.h"

@@ -1,4 +1,4 @@
-#include "engine/tender/report_post.h"
+#include "engine/totals/report_post.h"
 
 #include <cstdio>
 #include <cstring>
@@ -7,10 +7,10 @@
 #include "engine/checks/check_details.h"
 #include "engine/sale/itemizer.h"
 #include "engine/sale/tax.h"
-#include "engine/tender/damaged_total.h"
+#include "engine/totals/damaged_total.h"
 #include "engine/tender/journal.h"
-#include "engine/tender/report_kinds.h"
-#include "engine/tender/sale_post.h"
+#include "engine/totals/report_kinds.h"
+#include "engine/totals/sale_post.h"
 #include "engine/sale/line_order.h"
 #include "platform/kernel.h"
 #include "platform/pwfail.h"

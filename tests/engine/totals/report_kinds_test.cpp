@@ -1,7 +1,7 @@
 // Report totals by kind: shifts, recipes, product mix, group by time period,
 // custom report lines, mix and match and the coupon slot of the station
 // totals.
-#include "engine/tender/report_kinds.h"
+#include "engine/totals/report_kinds.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "engine/itemz_fixture.h"
-#include "engine/tender/report_post.h"
+#include "engine/totals/report_post.h"
 #include "store/bcd.h"
 #include "store/mem_alloc.h"
 #include "store/sysvars.h"

@@ -1,4 +1,4 @@
-#include "engine/tender/damaged_total.h"
+#include "engine/totals/damaged_total.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,5 +1,5 @@
 // Report counters and the posting of a transaction into the totals.
-#include "engine/tender/report_post.h"
+#include "engine/totals/report_post.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -14,8 +14,8 @@
 
 #include "engine/itemz_fixture.h"
 #include "engine/kill_child.h"
-#include "engine/tender/report_kinds.h"
-#include "engine/tender/sale_post.h"
+#include "engine/totals/report_kinds.h"
+#include "engine/totals/sale_post.h"
 #include "platform/console.h"
 #include "platform/kernel.h"
 #include "store/bcd.h"
