@@ -18,7 +18,7 @@
 #include <utility>
 
 #include "devices/device_layer.h"
-#include "engine/core/macro.h"
+#include "engine/register/macro.h"
 #include "engine/keys/employee.h"
 #include "entry/dialog_services.h"
 #include "platform/data_root.h"

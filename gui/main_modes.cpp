@@ -14,7 +14,7 @@
 #include "devices/device_layer.h"
 #include "devices/pole_display.h"
 #include "engine/core/authority.h"
-#include "engine/core/key_input.h"
+#include "engine/register/key_input.h"
 #include "engine/core/screen_keys.h"
 #include "engine/core/trace.h"
 #include "engine/sale/bottom_line.h"

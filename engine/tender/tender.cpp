@@ -16,7 +16,7 @@
 
 #include "engine/checks/check_lines.h"
 #include "engine/checks/check_store.h"
-#include "engine/core/dispatch.h"
+#include "engine/register/dispatch.h"
 #include "engine/core/func_list_stack.h"
 #include "engine/core/reg_checks.h"
 #include "engine/core/trace.h"

@@ -27,7 +27,7 @@
 #include "devices/paper.h"
 #include "engine/core/authority.h"
 #include "engine/core/engine_init.h"
-#include "engine/core/macro.h"
+#include "engine/register/macro.h"
 #include "entry/message_box.h"
 #include "gui/menus.h"
 #include "main_window_fixture.h"

@@ -14,7 +14,7 @@
 
 #include "devices/drawer.h"
 #include "devices/print_fixture.h"
-#include "engine/core/bridge_script.h"
+#include "engine/register/bridge_script.h"
 #include "engine/engine_fixture.h"
 #include "engine/sale/tax.h"
 #include "engine/totals/report_post.h"

@@ -1,4 +1,4 @@
-#include "engine/core/macro.h"
+#include "engine/register/macro.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/bridge_script.h"
-#include "engine/core/dispatch.h"
+#include "engine/register/bridge_script.h"
+#include "engine/register/dispatch.h"
 #include "engine/core/trace.h"
 #include "engine/engine_fixture.h"
 #include "store/bridge.h"

@@ -1,7 +1,7 @@
 // Key dispatch: the engine-wide guards, the table lookup with its code
 // folding, the handler's result and the after-key sequence, and the
 // "OBRSM" lock of key entry.
-#include "engine/core/dispatch.h"
+#include "engine/register/dispatch.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "devices/serial_rx.h"
-#include "engine/core/state_tables.h"
+#include "engine/register/state_tables.h"
 #include "engine/register_fixture.h"
 #include "platform/kernel.h"
 #include "store/input_rings.h"

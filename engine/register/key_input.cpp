@@ -1,4 +1,4 @@
-#include "engine/core/key_input.h"
+#include "engine/register/key_input.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,10 +8,10 @@
 #include "devices/card_reader.h"
 #include "devices/device_layer.h"
 #include "devices/micom_ctl.h"
-#include "engine/core/dispatch.h"
-#include "engine/core/macro.h"
+#include "engine/register/dispatch.h"
+#include "engine/register/macro.h"
 #include "engine/core/screen_keys.h"
-#include "engine/core/timer_task.h"
+#include "engine/register/timer_task.h"
 #include "engine/core/trace.h"
 #include "engine/sale/sale.h"
 #include "platform/console.h"

@@ -1,8 +1,8 @@
 // Key input: events built from key presses, the hardware key queue and the
 // mode lock, the GUI hand-off ring and the scanner line ring.
 #include "devices/card_reader.h"
-#include "engine/core/handoff.h"
-#include "engine/core/key_input.h"
+#include "engine/register/handoff.h"
+#include "engine/register/key_input.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/core/timer_task.h"
+#include "engine/register/timer_task.h"
 #include "engine/register_fixture.h"
 #include "platform/console.h"
 #include "platform/micom.h"

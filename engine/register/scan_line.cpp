@@ -1,10 +1,10 @@
-#include "engine/core/scan_line.h"
+#include "engine/register/scan_line.h"
 
 #include "devices/liquor.h"
 #include "devices/scanner.h"
 #include "devices/serial_rx.h"
-#include "engine/core/dispatch.h"
-#include "engine/core/key_input.h"
+#include "engine/register/dispatch.h"
+#include "engine/register/key_input.h"
 #include "engine/core/reg_checks.h"
 #include "engine/sale/bottom_line.h"
 #include "engine/sale/sale.h"

@@ -1,4 +1,4 @@
-#include "engine/core/dispatch.h"
+#include "engine/register/dispatch.h"
 
 #include <chrono>
 #include <cstring>
@@ -7,12 +7,12 @@
 #include "devices/drawer.h"
 #include "devices/liquor.h"
 #include "devices/serial_rx.h"
-#include "engine/core/key_input.h"
-#include "engine/core/macro.h"
+#include "engine/register/key_input.h"
+#include "engine/register/macro.h"
 #include "engine/timeclock/time_punch.h"
 #include "engine/core/reg_checks.h"
 #include "engine/core/screen_keys.h"
-#include "engine/core/state_tables.h"
+#include "engine/register/state_tables.h"
 #include "engine/core/trace.h"
 #include "engine/keys/employee.h"
 #include "engine/keys/tray_valid.h"

@@ -4,7 +4,7 @@
 // dispenser's request rung as the poured drink, the dispenser answered with
 // ACK once it is sold and NAK when it is not.
 #include "devices/liquor_fixture.h"
-#include "engine/core/scan_line.h"
+#include "engine/register/scan_line.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +18,8 @@
 #include "devices/scanner.h"
 #include "devices/serial_port.h"
 #include "devices/serial_rx.h"
-#include "engine/core/dispatch.h"
-#include "engine/core/key_input.h"
+#include "engine/register/dispatch.h"
+#include "engine/register/key_input.h"
 #include "engine/plu_sale_fixture.h"
 #include "platform/kernel.h"
 #include "platform/pty_fixture.h"

@@ -20,7 +20,7 @@
 #pragma once
 #include <string>
 
-#include "engine/core/timer_task.h"
+#include "engine/register/timer_task.h"
 
 class ScriptBridge;
 struct remote_global;

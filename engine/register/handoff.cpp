@@ -1,18 +1,18 @@
-#include "engine/core/handoff.h"
+#include "engine/register/handoff.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "devices/card_reader.h"
 #include "devices/scanner.h"
-#include "engine/core/dispatch.h"
-#include "engine/core/key_input.h"
-#include "engine/core/macro.h"
+#include "engine/register/dispatch.h"
+#include "engine/register/key_input.h"
+#include "engine/register/macro.h"
 #include "engine/core/register_job.h"
-#include "engine/core/scan_line.h"
+#include "engine/register/scan_line.h"
 #include "engine/core/time_act.h"
 #include "engine/handheld/handheld.h"
-#include "engine/core/timer_task.h"
+#include "engine/register/timer_task.h"
 #include "engine/remote/pc_download.h"
 #include "engine/timeact/apply.h"
 #include "platform/timer_wake.h"

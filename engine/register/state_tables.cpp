@@ -1,4 +1,4 @@
-#include "engine/core/state_tables.h"
+#include "engine/register/state_tables.h"
 
 #include <iterator>
 
@@ -10,9 +10,9 @@
 #include "engine/checks/check_split.h"
 #include "engine/checks/delivery.h"
 #include "engine/checks/seat_keys.h"
-#include "engine/core/dispatch.h"
+#include "engine/register/dispatch.h"
 #include "engine/core/func_list_stack.h"
-#include "engine/core/macro.h"
+#include "engine/register/macro.h"
 #include "engine/core/reg_checks.h"
 #include "engine/core/report_key.h"
 #include "engine/core/screen_keys.h"

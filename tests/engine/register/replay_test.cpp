@@ -1,4 +1,4 @@
-#include "engine/core/replay.h"
+#include "engine/register/replay.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/script_runner.h"
+#include "engine/register/script_runner.h"
 #include "engine/register_fixture.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "devices/device_layer.h"
 #include "engine/handheld/handheld.h"
-#include "engine/core/timer_task.h"
+#include "engine/register/timer_task.h"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/bridge_script.h"
+#include "engine/register/bridge_script.h"
 #include "engine/core/engine_init.h"
 #include "engine/core/screen_keys.h"
 #include "engine/timeact/scheduler.h"
-#include "engine/core/handoff.h"
-#include "engine/core/key_input.h"
-#include "engine/core/macro.h"
-#include "engine/core/script_runner.h"
+#include "engine/register/handoff.h"
+#include "engine/register/key_input.h"
+#include "engine/register/macro.h"
+#include "engine/register/script_runner.h"
 #include "devices/card_reader.h"
 #include "engine/engine_fixture.h"
 #include "platform/clock.h"

@@ -1,4 +1,4 @@
-#include "engine/core/bridge_script.h"
+#include "engine/register/bridge_script.h"
 
 #include "engine/checks/check_details.h"
 #include "engine/checks/check_open.h"

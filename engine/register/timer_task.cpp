@@ -2,7 +2,7 @@
 #include "devices/drawer.h"
 #include "devices/serial_port.h"
 #include "engine/core/screen_keys.h"
-#include "engine/core/timer_task.h"
+#include "engine/register/timer_task.h"
 #include "engine/handheld/handheld.h"
 #include "engine/timeact/scheduler.h"
 
@@ -12,8 +12,8 @@
 
 #include "devices/clock_date.h"
 #include "devices/device_layer.h"
-#include "engine/core/key_input.h"
-#include "engine/core/macro.h"
+#include "engine/register/key_input.h"
+#include "engine/register/macro.h"
 #include "engine/remote/pc_poll.h"
 #include "platform/clock.h"
 #include "platform/timer_wake.h"

@@ -1,4 +1,4 @@
-#include "engine/core/state_tables.h"
+#include "engine/register/state_tables.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/dispatch.h"
+#include "engine/register/dispatch.h"
 #include "engine/engine_fixture.h"
 #include "engine/tender/paid_recall.h"
 #include "engine/tender/tender.h"

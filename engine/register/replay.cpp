@@ -1,4 +1,4 @@
-#include "engine/core/replay.h"
+#include "engine/register/replay.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,15 +1,15 @@
-#include "engine/core/script_runner.h"
+#include "engine/register/script_runner.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
-#include "engine/core/bridge_script.h"
-#include "engine/core/dispatch.h"
-#include "engine/core/handoff.h"
-#include "engine/core/key_input.h"
-#include "engine/core/macro.h"
-#include "engine/core/timer_task.h"
+#include "engine/register/bridge_script.h"
+#include "engine/register/dispatch.h"
+#include "engine/register/handoff.h"
+#include "engine/register/key_input.h"
+#include "engine/register/macro.h"
+#include "engine/register/timer_task.h"
 #include "platform/clock.h"
 #include "platform/kernel.h"
 #include "store/bcd.h"

@@ -1,4 +1,4 @@
-#include "engine/core/macro.h"
+#include "engine/register/macro.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -7,10 +7,10 @@
 
 #include "devices/device_layer.h"
 #include "engine/core/authority.h"
-#include "engine/core/dispatch.h"
-#include "engine/core/key_input.h"
+#include "engine/register/dispatch.h"
+#include "engine/register/key_input.h"
 #include "engine/core/reg_checks.h"
-#include "engine/core/replay.h"
+#include "engine/register/replay.h"
 #include "engine/core/screen_keys.h"
 #include "engine/core/trace.h"
 #include "platform/timer_wake.h"
