@@ -6,8 +6,8 @@
 #include <string>
 
 #include "bench/bench_terminal.h"
-#include "engine/core/bridge_script.h"
-#include "engine/core/script_runner.h"
+#include "engine/register/bridge_script.h"
+#include "engine/register/script_runner.h"
 
 // The terminal whose Fail ends the run; set it before the first key.
 inline BenchTerminal*& ScriptTerminal() {

@@ -31,8 +31,8 @@
 #include <vector>
 
 #include "bench/bench_terminal.h"
-#include "engine/core/bridge_script.h"
-#include "engine/core/script_runner.h"
+#include "engine/register/bridge_script.h"
+#include "engine/register/script_runner.h"
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/mem_alloc.h"

@@ -24,8 +24,8 @@
 
 #include "bench/bench_terminal.h"
 #include "devices/drawer.h"
-#include "engine/core/bridge_script.h"
-#include "engine/core/script_runner.h"
+#include "engine/register/bridge_script.h"
+#include "engine/register/script_runner.h"
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/mem_alloc.h"

@@ -19,7 +19,7 @@
 
 #include "bench/bench_ratio.h"
 #include "bench/bench_terminal.h"
-#include "engine/core/dispatch.h"
+#include "engine/register/dispatch.h"
 #include "gui/gui_bridge.h"
 #include "gui/main_window.h"
 #include "platform/sram.h"

@@ -1,7 +1,7 @@
 // The barcode scanner on a serial port of device kind SCANNER: its frame (a
 // symbology letter, the code, CR) and the receive dispatch that hands the
 // code to the register under the key lock "OBRSM" (the register runs it as
-// hand-off code 5: engine/core/scan_line.h).
+// hand-off code 5: engine/register/scan_line.h).
 #pragma once
 #include <cstdint>
 

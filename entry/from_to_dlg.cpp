@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "devices/device_layer.h"
-#include "engine/core/macro.h"
+#include "engine/register/macro.h"
 #include "entry/dialog_services.h"
 #include "entry/fonts.h"
 #include "entry/text_conv.h"

@@ -1,5 +1,6 @@
 #include "entry/num_entry_dialog.h"
 #include "devices/card_reader.h"
+#include "engine/core/authority.h"
 #include "entry/fonts.h"
 
 #include <QButtonGroup>
@@ -17,7 +18,7 @@
 #include <utility>
 
 #include "devices/device_layer.h"
-#include "engine/core/macro.h"
+#include "engine/register/macro.h"
 #include "engine/keys/employee.h"
 #include "entry/dialog_services.h"
 #include "platform/data_root.h"

@@ -19,7 +19,7 @@
 
 #include "devices/device_layer.h"
 #include "devices/label.h"
-#include "engine/core/macro.h"
+#include "engine/register/macro.h"
 #include "entry/dialog_services.h"
 #include "entry/fonts.h"
 #include "store/errors.h"

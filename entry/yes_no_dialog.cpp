@@ -9,8 +9,8 @@
 #include <cstring>
 
 #include "devices/device_layer.h"
-#include "engine/core/key_input.h"
-#include "engine/core/macro.h"
+#include "engine/register/key_input.h"
+#include "engine/register/macro.h"
 #include "engine/keys/employee.h"
 #include "entry/dialog_services.h"
 #include "entry/text_conv.h"

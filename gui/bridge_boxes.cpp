@@ -9,7 +9,7 @@
 
 #include "devices/card_reader.h"
 #include "devices/device_layer.h"
-#include "engine/core/key_input.h"
+#include "engine/register/key_input.h"
 #include "engine/core/trace.h"
 #include "entry/dialog_services.h"
 #include "entry/message_box.h"

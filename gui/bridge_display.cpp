@@ -9,7 +9,7 @@
 #include <string>
 
 #include "devices/card_reader.h"
-#include "engine/core/key_input.h"
+#include "engine/register/key_input.h"
 #include "entry/dialog_services.h"
 #include "entry/obr_manager.h"
 #include "gui/gui_bridge.h"

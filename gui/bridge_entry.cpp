@@ -8,7 +8,7 @@
 #include <cstring>
 #include <utility>
 
-#include "engine/core/key_input.h"
+#include "engine/register/key_input.h"
 #include "entry/dialog_services.h"
 #include "devices/serial_rx.h"
 #include "entry/input_char_dlg.h"

@@ -4,9 +4,9 @@
 // another task is queued into the GUI thread, in the order asked.
 #include <QTimer>
 
-#include "engine/core/handoff.h"
-#include "engine/core/key_input.h"
-#include "engine/core/timer_task.h"
+#include "engine/register/handoff.h"
+#include "engine/register/key_input.h"
+#include "engine/register/timer_task.h"
 #include "engine/core/trace.h"
 #include "gui/gui_thread.h"
 #include "gui/main_window.h"

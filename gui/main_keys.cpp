@@ -16,9 +16,9 @@
 
 #include "devices/card_reader.h"
 #include "devices/device_layer.h"
-#include "engine/core/dispatch.h"
+#include "engine/register/dispatch.h"
 #include "engine/core/func_list_stack.h"
-#include "engine/core/key_input.h"
+#include "engine/register/key_input.h"
 #include "engine/core/reg_checks.h"
 #include "engine/core/screen_keys.h"
 #include "engine/keys/stock_lookup.h"

@@ -15,13 +15,12 @@
 #include <vector>
 
 #include "devices/device_layer.h"
-#include "engine/core/dispatch.h"
-#include "engine/core/key_input.h"
-#include "engine/core/macro.h"
+#include "engine/register/dispatch.h"
+#include "engine/register/key_input.h"
+#include "engine/register/macro.h"
 #include "engine/core/screen_keys.h"
 #include "engine/checks/check_store.h"
 #include "engine/core/trace.h"
-#include "engine/keys/employee.h"
 #include "entry/dialog_services.h"
 #include "entry/fonts.h"
 #include "entry/text_conv.h"

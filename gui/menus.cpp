@@ -1,6 +1,6 @@
 #include "gui/menus.h"
 
-#include "engine/keys/employee.h"
+#include "engine/core/authority.h"
 #include "gui/gui_bridge.h"
 #include "store/bridge.h"
 

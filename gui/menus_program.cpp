@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "devices/device_layer.h"
-#include "engine/tender/report_post.h"
+#include "engine/totals/report_post.h"
 #include "entry/dialog_services.h"
 #include "gui/main_window.h"
 #include "gui/menus.h"

@@ -5,7 +5,6 @@
 
 #include "devices/device_layer.h"
 #include "engine/core/reg_checks.h"
-#include "engine/keys/employee.h"
 #include "gui/main_window.h"
 #include "gui/menus.h"
 #include "gui/reports/cash_declaration_dlg.h"

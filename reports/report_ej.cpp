@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "devices/print.h"
-#include "engine/keys/employee.h"
+#include "engine/core/authority.h"
 #include "reports/report_bodies.h"
 #include "reports/report_line.h"
 #include "reports/report_table.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "devices/print.h"
-#include "engine/tender/report_kinds.h"
+#include "engine/totals/report_kinds.h"
 #include "reports/report_bodies.h"
 #include "reports/report_body_util.h"
 #include "reports/report_items.h"

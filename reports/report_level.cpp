@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/keys/employee.h"
+#include "engine/core/authority.h"
 #include "store/mem_alloc.h"
 
 namespace {

@@ -273,7 +273,7 @@ struct remote_global {
   uint8_t aubPriceChgCode[9];  // PLU the PRICE CHG key changes; all zero none
   int32_t slPriceChgPrice;     // its new price
 
-  // Report counters of the open transaction (engine/tender/report_post.cpp).
+  // Report counters of the open transaction (engine/totals/report_post.cpp).
   cntl_pair axFinCntl[kFinCntls];
   cntl_pair axEmpCntl[kEmpCntls];
   cntl_pair axGrpCntl[kGrpCntls];
@@ -349,7 +349,7 @@ struct remote_global {
   // Journal (engine/tender/journal.cpp).
   uint8_t ubJournalHead;       // the journal header of this transaction is printed; the trailer clears it
 
-  // Sale posting and totals by kind (engine/tender/sale_post.cpp, engine/tender/report_kinds.cpp).
+  // Sale posting and totals by kind (engine/totals/sale_post.cpp, engine/totals/report_kinds.cpp).
   uint8_t ubVoidTimeSet;       // a time was entered for the transaction void
   uint8_t ubVoidSaleEnded;     // the finished sale was rung in void mode: void mode ends with it
   uint8_t aubVoidTime[2];      // its hour and minute (binary); the posting takes them as its time

@@ -8,7 +8,7 @@
 
 #include "devices/device_layer.h"
 #include "devices/port_def.h"
-#include "engine/core/macro.h"
+#include "engine/register/macro.h"
 #include "entry/dialog_services.h"
 #include "entry/fonts.h"
 #include "entry/text_conv.h"

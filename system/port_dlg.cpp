@@ -16,7 +16,7 @@
 #include "devices/port_def.h"
 #include "devices/serial_port.h"
 #include "engine/core/engine_init.h"
-#include "engine/core/macro.h"
+#include "engine/register/macro.h"
 #include "engine/core/screen_keys.h"
 #include "engine/handheld/handheld.h"
 #include "entry/dialog_services.h"

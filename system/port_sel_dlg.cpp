@@ -7,7 +7,7 @@
 
 #include "devices/device_layer.h"
 #include "devices/port_def.h"
-#include "engine/core/macro.h"
+#include "engine/register/macro.h"
 #include "engine/core/screen_lookups.h"
 #include "entry/dialog_services.h"
 #include "entry/fonts.h"

@@ -11,7 +11,7 @@
 #include "devices/device_layer.h"
 #include "devices/port_def.h"
 #include "devices/prt_drv_cmd.h"
-#include "engine/core/macro.h"
+#include "engine/register/macro.h"
 #include "entry/dialog_services.h"
 #include "entry/fonts.h"
 #include "entry/text_conv.h"

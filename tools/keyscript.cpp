@@ -5,7 +5,7 @@
 // SCRIPT "-" reads standard input. --program applies programming patches
 // (store/program_patch.h) before the script plays.
 //
-// The steps are those of engine/core/script_runner.h, and two of this tool:
+// The steps are those of engine/register/script_runner.h, and two of this tool:
 //   serial N TEXT     bytes arriving from the device on serial port N (1-4),
 //                     TEXT with the escapes \r \n \xHH and \\; the receive
 //                     dispatch of the port runs as it would for the bytes.
@@ -17,7 +17,7 @@
 // to the screen as scanned ("scan ...") is run as a scanned line.
 //
 // What the terminal shows is printed one tagged line per event
-// (engine/core/bridge_script.h, the README);
+// (engine/register/bridge_script.h, the README);
 // diagnostics go to standard error. A malformed line stops the run with its
 // line number and status 2.
 #include <fcntl.h>
@@ -45,10 +45,10 @@
 #include "devices/port_def.h"
 #include "devices/serial_port.h"
 #include "devices/serial_rx.h"
-#include "engine/core/bridge_script.h"
+#include "engine/register/bridge_script.h"
 #include "engine/core/engine_init.h"
-#include "engine/core/key_input.h"
-#include "engine/core/script_runner.h"
+#include "engine/register/key_input.h"
+#include "engine/register/script_runner.h"
 #include "engine/core/trace.h"
 #include "platform/console.h"
 #include "platform/data_root.h"

@@ -8,7 +8,6 @@
 #include "engine/checks/check_lines.h"
 #include "engine/checks/check_open.h"
 #include "engine/checks/check_store.h"
-#include "engine/core/handlers.h"
 #include "engine/core/reg_checks.h"
 #include "engine/sale/itemizer.h"
 #include "engine/sale/plu_reg.h"

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 struct remote_global;
+struct key_event;
 struct check_head;
 
 inline constexpr int kAddcMaxChecks = 10;
@@ -16,3 +17,6 @@ int GetAddcIdx(remote_global* ctx, const uint8_t number[5], int track);
 // The summary line of an added check (40 columns and a NUL in `line`) and
 // its balance with taxes from its own tax block: 0 or an error.
 int MakeAddcDspMsg(remote_global* ctx, char* line, const check_head* head, int32_t* balance);
+
+// Key handlers of the state tables.
+int RegFuncAddc(remote_global* ctx, key_event* ev);

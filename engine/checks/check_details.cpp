@@ -13,7 +13,6 @@
 #include "engine/checks/check_open.h"
 #include "engine/checks/check_store.h"
 #include "engine/checks/delivery.h"
-#include "engine/core/handlers.h"
 #include "engine/core/reg_checks.h"
 #include "engine/kitchen/kitchen.h"
 #include "engine/sale/itemizer.h"

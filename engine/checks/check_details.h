@@ -23,3 +23,8 @@ const char* GetDeliveryDesc(int n);
 // 1 when the employee has a check on any tracking file; 0 when none, or the
 // error of a track that could not be asked.
 int IsThereOpenCheck(remote_global* ctx, int employee);
+
+// Key handlers of the state tables.
+int ChkFuncGuest(remote_global* ctx, key_event* ev);
+int ChkFuncTable(remote_global* ctx, key_event* ev);
+int RegFuncAlpha(remote_global* ctx, key_event* ev);

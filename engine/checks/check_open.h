@@ -54,3 +54,7 @@ void MakeCheckNo(const uint8_t number[5], char* text);
 int MakeCheckAU(const char* text, uint8_t number[5]);  // negative: not a number
 void MakeCheck2UBCD(uint8_t* dst, const uint8_t* src);
 int CheckComp(const uint8_t* a, const uint8_t* b);  // -1, 0, 1
+
+// Key handlers of the state tables.
+int ChkFuncListChk(remote_global* ctx, key_event* ev);
+int ChkFuncPbal(remote_global* ctx, key_event* ev);

@@ -21,3 +21,6 @@ void PrintCheckItem(remote_global* ctx, uint8_t printer, uint16_t* counter);
 // error of sending the job.
 int CngSlip(remote_global* ctx, uint8_t printer, int count, int code, slip_desc* slip);
 void ReleaseTMH6000(remote_global* ctx, uint8_t printer, uint16_t* counter);
+
+// Key handlers of the state tables.
+int ChkFuncPrtChk(remote_global* ctx, key_event* ev);

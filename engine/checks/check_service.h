@@ -22,3 +22,8 @@ void ChkKPRecall(remote_global* ctx);
 int ListHeldItem(remote_global* ctx, int track);
 int IsHeldItem(remote_global* ctx);
 int GetSkipCount(remote_global* ctx, int count, int marked);
+
+// Key handlers of the state tables.
+int ChkFuncFire(remote_global* ctx, key_event* ev);
+int ChkFuncHold(remote_global* ctx, key_event* ev);
+int ChkFuncServ(remote_global* ctx, key_event* ev);

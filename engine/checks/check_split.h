@@ -33,3 +33,7 @@ int GetItemzFromBuffer(remote_global* ctx, const uint8_t code[9]);
 // answer's worth; none when the check master cannot be asked.
 using CheckNo = std::array<uint8_t, 5>;
 std::vector<CheckNo> CheckNumbersOf(remote_global* ctx, int file, int code, int employee);
+
+// Key handlers of the state tables.
+int ChkFuncTrsChk(remote_global* ctx, key_event* ev);
+int SelectItem4SplChk(remote_global* ctx, key_event* ev);

@@ -625,3 +625,10 @@ int MngCheck(remote_global* ctx, int file, int code, int op, uint8_t* head) {
 
 uint16_t BackChkIdx(int ring) { return pxData ? GetPgmU16(sysvar::kBackChkIdx + 2 * (ring & 1)) : 0; }
 uint16_t BackChkFull(int ring) { return pxData ? GetPgmU16(sysvar::kBackChkFull + 2 * (ring & 1)) : 0; }
+
+void MakeEmpChkNo(uint8_t* number, int employee, int reg) {
+  std::memset(number, 0, 5);
+  if (!Opt(gen::kAllowFloatingClerk)) number[0] = ToBcdByte(reg % 100);
+  number[1] = ToBcdByte((employee / 100) % 100);
+  number[2] = ToBcdByte(employee % 100);
+}

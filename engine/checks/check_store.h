@@ -97,6 +97,11 @@ int LinesPerCheck();
 // clerk-interrupt master) and mirrors stores and deletes to the backup.
 int MngCheck(remote_global* ctx, int file, int code, int op, uint8_t* head);
 
+// Function code under which employee checks are kept in CLK_INT.
+inline constexpr int kClkIntCode = 41;
+// The employee check number (5 packed-BCD bytes) of an employee on a register.
+void MakeEmpChkNo(uint8_t* number, int employee, int reg);
+
 // An operation on another terminal. The terminal network installs it; until
 // then no other terminal answers and every such pass gives -47 "OFF LINE!".
 using CheckRemoteFn = int (*)(remote_global* ctx, int reg, int file, int code, int op, uint8_t* head);

@@ -69,3 +69,10 @@ int DeliveryIrc(int count, const uint8_t* records);
 // terminal network installs it; without it nothing is sent (a lone terminal).
 using DeliverySendFn = int (*)(int reg, int index, const uint8_t* rec);
 void SetDeliverySend(DeliverySendFn fn);
+
+// Key handlers of the state tables.
+int RegFuncDelivery(remote_global* ctx, key_event* ev);
+int RegFuncDeliveryList(remote_global* ctx, key_event* ev);
+int RegFuncParkOrder(remote_global* ctx, key_event* ev);
+int RegFuncParkServ(remote_global* ctx, key_event* ev);
+int RegFuncServeOrder(remote_global* ctx, key_event* ev);

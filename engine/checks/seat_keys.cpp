@@ -1,4 +1,6 @@
 #include "engine/checks/seat_keys.h"
+#include "engine/checks/check_print.h"
+#include "engine/checks/check_service.h"
 #include "engine/core/screen_keys.h"
 
 #include <algorithm>
@@ -6,7 +8,6 @@
 #include <cstring>
 
 #include "engine/checks/check_split.h"
-#include "engine/core/handlers.h"
 #include "engine/core/reg_checks.h"
 #include "engine/sale/bottom_line.h"
 #include "engine/sale/itemizer.h"
@@ -14,7 +15,8 @@
 #include "engine/sale/plu_reg.h"
 #include "engine/sale/sale_list.h"
 #include "engine/sale/tax.h"
-#include "engine/tender/report_post.h"
+#include "engine/tender/currency.h"
+#include "engine/totals/report_post.h"
 #include "engine/tender/tend_amount.h"
 #include "engine/tender/tender.h"
 #include "store/bridge.h"

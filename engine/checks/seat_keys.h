@@ -32,3 +32,7 @@ int MkSeatTtlMsg(const int32_t* amounts, const int32_t* taxes, const uint8_t* fl
 // seat, except non-add numbers, texts, separators and lines a second mark
 // protects.
 void SetPayedBySeatFlag(remote_global* ctx, int seat);
+
+// Key handlers of the state tables.
+int RegFuncSeatNo(remote_global* ctx, key_event* ev);
+int RegFuncTableDsp(remote_global* ctx, key_event* ev);

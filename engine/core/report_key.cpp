@@ -1,6 +1,5 @@
 #include "engine/core/report_key.h"
 
-#include "engine/core/handlers.h"
 
 namespace {
 ReportKeyFn g_reportKey = nullptr;

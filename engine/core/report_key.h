@@ -22,3 +22,6 @@ int RegFuncKeyTrace(remote_global* ctx, int digit);
 // The service code 99 of the key (print the key trace), with the third
 // digit keyed; the report engine runs code 98 (the backup) itself.
 int RegFuncReportService(remote_global* ctx, int code, int digit);
+
+// Key handlers of the state tables.
+int RegFuncReport(remote_global* ctx, key_event* ev);

@@ -5,12 +5,12 @@
 #include <cstring>
 
 #include "devices/device_layer.h"
-#include "engine/core/dispatch.h"
+#include "engine/register/dispatch.h"
 #include "engine/core/func_list_stack.h"
-#include "engine/core/key_input.h"
-#include "engine/core/macro.h"
+#include "engine/register/key_input.h"
+#include "engine/register/macro.h"
 #include "engine/core/reg_checks.h"
-#include "engine/core/timer_task.h"
+#include "engine/register/timer_task.h"
 #include "engine/core/trace.h"
 #include "engine/sale/sale.h"
 #include "platform/console.h"

@@ -9,7 +9,7 @@
 #include "devices/clock_date.h"
 #include "devices/port_def.h"
 #include "devices/serial_rx.h"
-#include "engine/core/dispatch.h"
+#include "engine/register/dispatch.h"
 #include "engine/core/engine_init.h"
 #include "engine/core/reg_checks.h"
 #include "engine/handheld/handheld.h"

@@ -1,8 +1,6 @@
 // Money movements that are not sales: CASH OUT (on its own or as cash back
 // inside a sale), deposits taken on a guest check, tip declarations; and
-// the KP ROUTING switch. The key handlers (RegFuncCashOut, RegFuncDeposit,
-// RegFuncTipDecPaid, RegFuncKPRoute, RegFuncCashWDraw) are declared in
-// engine/core/handlers.h.
+// the KP ROUTING switch.
 #pragma once
 #include <cstdint>
 
@@ -27,3 +25,10 @@ void MakeCashOutText(const char* label, int32_t amount, char out[kCashOutTextSiz
 // the amount needs the room, and the amount text whole on the right.
 inline constexpr int kDepositLineLen = 15;
 void MakeDepositLine(const char* label, const char* amount, char out[kDepositLineLen + 1]);
+
+// Key handlers of the state tables.
+int RegFuncCashOut(remote_global* ctx, key_event* ev);
+int RegFuncCashWDraw(remote_global* ctx, key_event* ev);
+int RegFuncDeposit(remote_global* ctx, key_event* ev);
+int RegFuncKPRoute(remote_global* ctx, key_event* ev);
+int RegFuncTipDecPaid(remote_global* ctx, key_event* ev);

@@ -4,9 +4,7 @@
 #include <cstring>
 
 #include "engine/checks/check_store.h"
-#include "engine/core/handlers.h"
 #include "engine/core/reg_checks.h"
-#include "engine/keys/employee.h"
 #include "engine/sale/bottom_line.h"
 #include "engine/sale/tax.h"
 #include "engine/tender/tend_amount.h"

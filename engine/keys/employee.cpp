@@ -15,14 +15,15 @@
 #include "devices/clock_date.h"
 #include "devices/device_layer.h"
 #include "engine/checks/check_store.h"
+#include "engine/core/authority.h"
 #include "engine/core/engine_init.h"
 #include "engine/core/func_list_stack.h"
-#include "engine/core/handlers.h"
 #include "engine/core/screen_keys.h"
 #include "engine/core/trace.h"
 #include "engine/kitchen/kitchen.h"
 #include "engine/sale/bottom_line.h"
 #include "engine/sale/itemizer.h"
+#include "engine/sale/mix_match.h"
 #include "engine/sale/print_marks.h"
 #include "engine/sale/sale.h"
 #include "engine/sale/tax.h"
@@ -60,8 +61,6 @@ constexpr int kSignOnPushButton = 0, kSignOnOpCode = 1, kSignOnEmpNo = 2, kSignO
 
 // Display texts.
 constexpr int kTxtSignOff = 33, kTxtEmployee = 133, kTxtSystem = 179, kTxtNotification = 208, kTxtSlideCard = 211;
-constexpr char kManagerPasswordTitle[] = "MANAGER PASSWORD";
-constexpr int kMgrPasswordMode = 249;  // the entry box's manager-password mode
 
 // Permissions of the authority copy: byte (from the first permission byte) and bit.
 struct Perm {
@@ -72,9 +71,6 @@ constexpr Perm kPermClockOnly{0, 0x02};   // "1.  CLOCK-IN/OUT ENTRY ONLY"
 constexpr Perm kPermClockInFirst{0, 0x04};  // "2.  MUST CLOCK-IN BEFORE SALES"
 constexpr Perm kPermCheckOnly{0, 0x20};   // "4.  GUEST CHECK ENTRIES ONLY"
 constexpr Perm kPermMcr{1, 0x80};         // "11. SIGN IN/OUT USING MCR"
-constexpr Perm kPermXzMode{5, 0x20};      // "40. ALLOW ACCESSING X/Z MODE WITHOUT PASSWORD"
-constexpr Perm kPermPgmMode{5, 0x40};     // "41. ALLOW ACCESSING PGM MODE WITHOUT PASSWORD"
-constexpr Perm kPermSMode{7, 0x40};       // "39. ALLOW ACCESSING S MODE WITHOUT PASSWORD"
 
 // Check header (check_head) fields written here.
 constexpr int kHeadNumber = 1, kHeadTable = 6, kHeadOwner = 10, kHeadLines = 14, kHeadOpened = 24,
@@ -84,7 +80,6 @@ constexpr uint8_t kReleaseMarker = 0xFE;
 // Print kind of the sign-on receipt; its display texts.
 constexpr int kTendPrnSignOn = 2;
 constexpr int kDispSignOn = 32, kDispSignOff = 33;
-
 
 const cashier_rec& Emp(const uint8_t* rec) { return *reinterpret_cast<const cashier_rec*>(rec); }
 
@@ -105,36 +100,6 @@ bool HasDigits(const key_event* ev) { return ev->acDigits[0] != '\0'; }
 bool HasPoint(const key_event* ev) {
   return (ev->ubFlags & kKeyEvDecimalPoint) || std::strchr(ev->acDigits, '.') != nullptr;
 }
-
-// The keyed number; false when it is not a number of at most nine digits.
-bool KeyedNumber(const char* text, long* value) {
-  const size_t n = strnlen(text, sizeof(key_event::acDigits));
-  if (n == 0 || n > 9) return false;
-  long v = 0;
-  for (size_t i = 0; i < n; ++i) {
-    if (text[i] < '0' || text[i] > '9') return false;
-    v = v * 10 + (text[i] - '0');
-  }
-  *value = v;
-  return true;
-}
-
-}  // namespace
-
-bool PackCode(const char* text, uint8_t code[kOpCodeLen]) {
-  const size_t n = strnlen(text, sizeof(key_event::acDigits));
-  if (n == 0 || n > 2 * kOpCodeLen) return false;
-  std::memset(code, 0, kOpCodeLen);
-  for (size_t i = 0; i < n; ++i) {
-    const char c = text[n - 1 - i];
-    if (c < '0' || c > '9') return false;
-    const int byte = kOpCodeLen - 1 - int(i / 2);
-    code[byte] |= uint8_t((c - '0') << ((i % 2) ? 4 : 0));
-  }
-  return true;
-}
-
-namespace {
 
 bool AllZero(const uint8_t* p, size_t n) {
   return std::all_of(p, p + n, [](uint8_t b) { return b == 0; });
@@ -165,16 +130,6 @@ std::string EmpName(const remote_global* ctx) {
   return std::string(ctx->acEmpName, strnlen(ctx->acEmpName, sizeof ctx->acEmpName));
 }
 
-int FindDallasClk(const uint8_t id[kDallasIdLen], uint8_t* rec) {
-  if (AllZero(id, kDallasIdLen)) return 0;
-  const int count = EmployeeCount();
-  for (int n = 1; n <= count; ++n) {
-    if (GetFileRec(F_CASHIER, uint16_t(n - 1), 1, rec) < 0) return kErrNoData;
-    if (std::memcmp(Emp(rec).aubDallas, id, kDallasIdLen) == 0) return n;
-  }
-  return kErrNoData;
-}
-
 void StoreU16(uint8_t* p, uint16_t v) { std::memcpy(p, &v, 2); }
 uint16_t LoadU16(const uint8_t* p) {
   uint16_t v;
@@ -193,7 +148,7 @@ void StampCheck(uint8_t* head, int employee) {
 // Stores the open clerk-interrupt check back on its master.
 int StoreClkCheck(remote_global* ctx) {
   if (!ctx->ubClkChkOpen) return 0;
-  if (int rc = MngCheck(ctx, F_CLK_INT, kClkIntCode, kChkStore, ctx->pubClk); rc < 0) return rc;
+  if (int rc = MngCheck(ctx, F_CLK_INT, kClkIntCode, kChkOpStore, ctx->pubClk); rc < 0) return rc;
   ctx->ubClkChkOpen = 0;
   return 0;
 }
@@ -206,7 +161,7 @@ int OpenClkCheck(remote_global* ctx, int number) {
   std::memset(head, 0, kCheckHeadSize);
   MakeEmpChkNo(head + kHeadNumber, number, GetRegNum());
   StoreU16(head + kHeadOwner, uint16_t(number));
-  int rc = MngCheck(ctx, F_CLK_INT, kClkIntCode, kChkCreate, head);
+  int rc = MngCheck(ctx, F_CLK_INT, kClkIntCode, kChkOpCreate, head);
   if (rc == 0) {
     StampCheck(head, number);
     return 0;
@@ -218,13 +173,13 @@ int OpenClkCheck(remote_global* ctx, int number) {
     if (r == kErrManagerRequired || r == kErrBusy) return r;
     released = true;
   }
-  rc = MngCheck(ctx, F_CLK_INT, kClkIntCode, kChkOpen, head);
+  rc = MngCheck(ctx, F_CLK_INT, kClkIntCode, kChkOpOpen, head);
   if (rc < 0) {
     if (!released) return rc;
     std::memset(head, 0, kCheckHeadSize);
     MakeEmpChkNo(head + kHeadNumber, number, GetRegNum());
     StoreU16(head + kHeadOwner, uint16_t(number));
-    if (int c = MngCheck(ctx, F_CLK_INT, kClkIntCode, kChkCreate, head); c < 0) return c;
+    if (int c = MngCheck(ctx, F_CLK_INT, kClkIntCode, kChkOpCreate, head); c < 0) return c;
     StampCheck(head, number);
     return 0;
   }
@@ -237,7 +192,7 @@ int OpenClkCheck(remote_global* ctx, int number) {
   if (int r = RecallItemize(ctx, head, 2); r != 0) {
     ctx->ubState = state;
     head[kHeadTable] = kReleaseMarker;
-    return MngCheck(ctx, F_CLK_INT, kClkIntCode, kChkStore, head) == 0 ? kErrBufferFull : r;
+    return MngCheck(ctx, F_CLK_INT, kClkIntCode, kChkOpStore, head) == 0 ? kErrBufferFull : r;
   }
   return 1;
 }
@@ -250,7 +205,7 @@ int ReopenClkCheck(remote_global* ctx) {
   if (head == nullptr || number == 0) return 0;
   std::memset(head, 0, kCheckHeadSize);
   MakeEmpChkNo(head + kHeadNumber, number, GetRegNum());
-  int rc = MngCheck(ctx, F_CLK_INT, kClkIntCode, kChkCreate, head);
+  int rc = MngCheck(ctx, F_CLK_INT, kClkIntCode, kChkOpCreate, head);
   if (rc == 0) {
     StampCheck(head, number);
     ctx->ubClkChkOpen = 1;
@@ -259,14 +214,14 @@ int ReopenClkCheck(remote_global* ctx) {
   if (rc != kErrDuplicate) return rc;
   std::memset(head, 0, kCheckHeadSize);
   MakeEmpChkNo(head + kHeadNumber, number, GetRegNum());
-  if (rc = MngCheck(ctx, F_CLK_INT, kClkIntCode, kChkOpen, head); rc < 0) return rc;
+  if (rc = MngCheck(ctx, F_CLK_INT, kClkIntCode, kChkOpOpen, head); rc < 0) return rc;
   const uint8_t state = ctx->ubState;
   rc = RecallItemize(ctx, head, 2);
   if (state <= ST_READY && LoadU16(head + kHeadLines) == 0) ctx->ubState = ctx->ubPreState = state;
   if (rc != 0) {
     // The check is given back to its master, not left held by this terminal.
     head[kHeadTable] = kReleaseMarker;
-    const int stored = MngCheck(ctx, F_CLK_INT, kClkIntCode, kChkStore, head);
+    const int stored = MngCheck(ctx, F_CLK_INT, kClkIntCode, kChkOpStore, head);
     return stored < 0 ? stored : rc;
   }
   SetulCurKpOrder(ctx, reinterpret_cast<const check_head*>(head)->ulKpOrder);
@@ -331,17 +286,6 @@ int SignOffByZero(remote_global* ctx) {
 int GetClerkScreen(const uint8_t* rec) {
   const cashier_rec& e = Emp(rec);
   return (e.aubScreen[0] & 0x0F) * 100 + (e.aubScreen[1] >> 4) * 10 + (e.aubScreen[1] & 0x0F);
-}
-
-int FindSecretClk(const uint8_t* code, uint8_t* rec, int clockInCode) {
-  if (AllZero(code, kOpCodeLen)) return kErrIncorrectCode;
-  const int count = EmployeeCount();
-  for (int n = 1; n <= count; ++n) {
-    if (GetFileRec(F_CASHIER, uint16_t(n - 1), 1, rec) < 0) break;
-    const cashier_rec& e = Emp(rec);
-    if (std::memcmp(clockInCode ? e.aubClockIn : e.aubOpCode, code, kOpCodeLen) == 0) return n;
-  }
-  return kErrIncorrectCode;
 }
 
 int CodeHeldBy(int kind, const uint8_t* code, int self) {
@@ -481,13 +425,6 @@ int GetClkNum(remote_global* ctx, key_event* ev, uint8_t* rec, int noContinue) {
 }
 
 // ---- Signing on ----
-
-void MakeEmpChkNo(uint8_t* number, int employee, int reg) {
-  std::memset(number, 0, 5);
-  if (!Opt(gen::kAllowFloatingClerk)) number[0] = ToBcdByte(reg % 100);
-  number[1] = ToBcdByte((employee / 100) % 100);
-  number[2] = ToBcdByte(employee % 100);
-}
 
 int ClkSignOn(remote_global* ctx, const uint8_t* rec, int number, const key_event* ev, int interruptOnly) {
   const cashier_rec& e = Emp(rec);
@@ -796,12 +733,6 @@ int ChkClkPop(remote_global* ctx, int force, int notify, int code) {
   return 0;
 }
 
-void ClrMnmTempDsp(remote_global* ctx) {
-  // The lines above the first item (training line, check title) stay.
-  const int floor = std::max<int>(ctx->uwLastRedrawCnt, ctx->ubListFirstLine);
-  for (int line = GetItemCount(ctx) - 1; line >= floor; --line) RemoveRegItem(ctx, uint16_t(line));
-}
-
 // ---- Receipts, training and levels ----
 
 void PrnClkIO(remote_global* ctx, int number, const key_event* ev, int off) {
@@ -826,29 +757,6 @@ void PrnClkIO(remote_global* ctx, int number, const key_event* ev, int off) {
   ctx->ulTendFlags = flags;
   ctx->uwPrnLineCnt = lines;
   std::memset(ctx->aubTendPrn, 0, kTendPrnSize);
-}
-
-void TrainClkOnOff(remote_global* ctx, int on) {
-  if (on) {
-    if (ctx->swEmpNo == 0 || !(Emp(ctx->aubEmpRec).ubFlags & kEmpTraining)) return;
-    if (!ctx->ubTrainByEmp && ctx->ubTrainMode) ctx->ubTrainKept = 1;
-    ctx->ubTrainByEmp = 1;
-    ctx->ubTrainMode = 1;
-    ShowTrainLogo(ctx);
-    return;
-  }
-  if (!ctx->ubTrainByEmp) return;
-  ctx->ubTrainByEmp = 0;
-  if (ctx->ubTrainKept) {
-    ctx->ubTrainKept = 0;
-    return;
-  }
-  ctx->ubTrainMode = 0;
-  // Only a training line that was shown gives its row back.
-  if (ctx->ubTrainLineShown) {
-    ctx->ubTrainLineShown = 0;
-    if (ctx->ubListFirstLine > 0) --ctx->ubListFirstLine;
-  }
 }
 
 void CheckClerkLevels(remote_global* ctx) {
@@ -879,116 +787,6 @@ void CheckClerkLevels(remote_global* ctx) {
   }
 }
 
-// ---- Manager authority and mode passwords ----
-
-int CheckManagerPass(remote_global*, const char* text, int kind) {
-  uint8_t rec[kEmpRecSize];
-  switch (kind) {
-    case 0: {
-      long keyed = 0;
-      const size_t n = strnlen(text, 5);
-      if (n == 0 || n > 4 || !KeyedNumber(text, &keyed)) return kErrPassword;
-      return keyed == OptBcdValue(smode::kManagerPassword) ? 1 : kErrPassword;
-    }
-    case 2:
-    case 3: {
-      uint8_t code[kOpCodeLen];
-      if (!PackCode(text, code) || FindSecretClk(code, rec, 0) < 0) return kErrPassword;
-      if (!(Emp(rec).ubFlags & kEmpManager)) return kErrPassword;
-      return (Emp(rec).ubFlags & kEmpMgrMcr) ? 1 : kErrBadStatus;
-    }
-    case 4: {
-      uint8_t id[kDallasIdLen];
-      if (strnlen(text, 2 * kDallasIdLen + 1) != 2 * kDallasIdLen || MakeAscii2Hexa(text, kDallasIdLen, id) < 0)
-        return kErrPassword;
-      if (FindDallasClk(id, rec) <= 0 || !(Emp(rec).ubFlags & kEmpManager)) return kErrPassword;
-      return (Emp(rec).ubFlags & kEmpMgrDallas) ? 1 : kErrBadStatus;
-    }
-    default:
-      return kErrSystem;
-  }
-}
-
-int IsManager(remote_global* ctx, int ask) {
-  if (OptBcdValue(smode::kManagerPassword) == 0) return 1;
-  // Mode-lock positions of the entry box's watch.
-  uint8_t position;
-  switch (GetXZReportMode()) {
-    case kModeVoid: position = 0xC1; break;
-    case kModeReg: position = 0xC3; break;
-    case kModeX: position = 0xC4; break;
-    case kModeZ: position = 0xC5; break;
-    default: return 0;
-  }
-  if (ctx->swEmpNo > 0 && (Emp(ctx->aubEmpRec).ubFlags & kEmpManager)) return 1;
-  if (!ask) return 0;
-  ubModeComp = 1;
-  int granted = 0;
-  for (;;) {
-    char kind[2] = {};
-    char entry[16] = {};
-    if (GetNumInput(kManagerPasswordTitle, entry, sizeof entry, kind, 0, 0, 4, 1, position, 0, kMgrPasswordMode) < 0)
-      break;
-    const int rc = CheckManagerPass(ctx, entry, uint8_t(kind[0]));
-    std::memset(entry, 0, sizeof entry);
-    if (rc == 1) {
-      granted = 1;
-      break;
-    }
-    DispRegErr(ctx, rc);
-  }
-  ubModeComp = 0;
-  return granted;
-}
-
-uint8_t xNowAuth[kAuthRecSize];
-
-int GetNowAuth(remote_global* ctx) {
-  std::memset(xNowAuth, 0, sizeof xNowAuth);
-  // Whatever the copy held grants nothing unless the level is read again now.
-  auto revoke = [ctx] { std::memset(ctx->aubAuth, 0, sizeof ctx->aubAuth); };
-  if (ctx->swEmpNo <= 0) {
-    revoke();
-    return 0;
-  }
-  cashier_rec e{};
-  const int read = GetFileRec(F_CASHIER, uint16_t(ctx->swEmpNo - 1), 1, &e);
-  if (read < 0) {
-    revoke();
-    return read;
-  }
-  const int level = BcdByte(e.ubAuthLevel);
-  if (level < 1 || level > 9) {
-    revoke();
-    return read;
-  }
-  const int rc = GetFileRec(F_AUTH_OPT, uint16_t(level - 1), 1, xNowAuth);
-  if (rc < 0) {
-    std::memset(xNowAuth, 0, sizeof xNowAuth);
-    revoke();
-    return rc;
-  }
-  std::memcpy(ctx->aubAuth, xNowAuth, sizeof ctx->aubAuth);
-  return rc;
-}
-
-int GetModeAccess(remote_global* ctx, int kind) {
-  if (ctx->swEmpNo == 0) return 0;
-  GetNowAuth(ctx);
-  const bool allowed = (kind == 1 && HasPerm(ctx, kPermXzMode)) || (kind == 2 && HasPerm(ctx, kPermPgmMode)) ||
-                       (kind == 3 && HasPerm(ctx, kPermSMode));
-  if (allowed) return 1;
-  return kind == 1 ? IsManager(ctx, 1) : 0;
-}
-
-int GetXzPass(int kind, int level) {
-  long value;
-  if (kind == 0) value = OptBcdValue(smode::kXPassword);
-  else if (level >= 0 && level <= 3) value = OptBcdValue(smode::kZPassword[level]);
-  else value = OptBcdValue(smode::kZPassword[4]);
-  return int(std::max(0L, value));
-}
-
 // ---- Checks and helpers ----
 
 int CheckUnlock(int clerk, int reg, const uint8_t* checkNo, int file) {
@@ -1012,7 +810,7 @@ int CheckUnlock(int clerk, int reg, const uint8_t* checkNo, int file) {
   if (AllZero(head + kHeadNumber, 5)) return kErrNoData;
   head[kHeadTable] = kReleaseMarker;
   head[kHeadHold] = 0;
-  return MngCheck(GetECRpxgp(), file, code, kChkStoreMaster, head);
+  return MngCheck(GetECRpxgp(), file, code, kChkOpStoreMaster, head);
 }
 
 int GetAllocEntry(int item) {
@@ -1020,37 +818,3 @@ int GetAllocEntry(int item) {
   return item == 1 && a ? a->uwTimeEntries : 0;
 }
 
-int HexaConv(const void* src, int len, void* dst, int toText) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  if (toText) {
-    const auto* in = static_cast<const uint8_t*>(src);
-    auto* out = static_cast<char*>(dst);
-    for (int i = 0; i < len; ++i) {
-      out[2 * i] = kDigits[in[i] >> 4];
-      out[2 * i + 1] = kDigits[in[i] & 0x0F];
-    }
-    out[2 * len] = '\0';
-    return 0;
-  }
-  auto nibble = [](char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-  };
-  const auto* in = static_cast<const char*>(src);
-  uint8_t bytes[64];
-  if (len < 0 || len > int(sizeof bytes)) return kErrWrongValue;
-  for (int i = 0; i < len; ++i) {
-    const int hi = nibble(in[2 * i]);
-    if (hi < 0) return kErrWrongValue;  // also the end of a short text: nothing past it is read
-    const int lo = nibble(in[2 * i + 1]);
-    if (lo < 0) return kErrWrongValue;
-    bytes[i] = uint8_t(hi << 4 | lo);
-  }
-  std::memcpy(dst, bytes, size_t(len));
-  return 0;
-}
-
-int MakeHexa2Ascii(const uint8_t* src, int len, char* dst) { return HexaConv(src, len, dst, 1); }
-int MakeAscii2Hexa(const char* src, int len, uint8_t* dst) { return HexaConv(src, len, dst, 0); }

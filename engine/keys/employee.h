@@ -2,8 +2,8 @@
 // Employees at the register: sign-on and sign-off (EMPLOYEE keys, QUIT, the
 // Dallas key), the ways an employee is identified (push button, operating
 // code, employee number, fingerprint, magnetic card, Dallas key), clerk
-// interrupt, the pop-up sign-off after a sale, training by employee and the
-// manager authority other functions ask for.
+// interrupt and the pop-up sign-off after a sale (the manager authority is
+// in engine/core/authority.h).
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -18,10 +18,6 @@ inline constexpr uint8_t kKeyEvFromCard = 0x08;
 inline constexpr int16_t kSubCodeNoSystemBox = -664;
 // Result of ClkSignOn for a plain sign-on.
 inline constexpr int kPlainSignOn = 821;
-// "Check" operations of the check store used here.
-inline constexpr int kChkCreate = 1, kChkOpen = 2, kChkStore = 3, kChkStoreMaster = 8;
-// Function code under which employee checks are kept in CLK_INT.
-inline constexpr int kClkIntCode = 41;
 
 // Key handlers: EMPLOYEE (40), EMPLOYEE1-10 (41-50), CONTINUE (25) and the
 // Dallas key event (801); QUIT (195).
@@ -41,16 +37,6 @@ int ClkSignOn(remote_global* ctx, const uint8_t* rec, int number, const key_even
 // into rec (kEmpRecSize bytes). The number (1-based); 0 for the system-mode
 // password or a closed fingerprint box; or a negative error.
 int GetClkNum(remote_global* ctx, key_event* ev, uint8_t* rec, int noContinue);
-
-// The employee whose operating code (clock-in code with clockInCode) equals
-// the 5-byte BCD code; its record in rec. The number, or -163. A code of
-// all zeros never matches: it is no code.
-int FindSecretClk(const uint8_t* code, uint8_t* rec, int clockInCode);
-
-// Up to ten keyed digits, right-aligned in five packed-BCD bytes (an
-// operating or clock-in code); false for no digits, more than ten or another
-// character.
-bool PackCode(const char* text, uint8_t code[kOpCodeLen]);
 
 // Whether another employee holds a code before it is given to employee
 // `self`: kind kCodeKindOperating or kCodeKindClockIn (5 packed-BCD bytes),
@@ -76,33 +62,9 @@ int GerClerkData(const char* track, char* out, size_t size);
 // Sign-on (off) receipt, with "6.  PRINT RECEIPT WHEN SIGNING ON/OFF".
 void PrnClkIO(remote_global* ctx, int number, const key_event* ev, int off);
 
-void TrainClkOnOff(remote_global* ctx, int on);
 void CheckClerkLevels(remote_global* ctx);
-// The employee check number (5 packed-BCD bytes) of an employee on a register.
-void MakeEmpChkNo(uint8_t* number, int employee, int reg);
-// Removes the temporary mix-and-match lines at the end of the sale list.
-void ClrMnmTempDsp(remote_global* ctx);
 // The employee's default screen level (0..999) from a CASHIER record.
 int GetClerkScreen(const uint8_t* rec);
-
-// Manager authority: 1 granted, 0 refused; `ask` lets the password box ask.
-int IsManager(remote_global* ctx, int ask);
-// The manager password box's answer by its input kind (0 keyed, 2/3 card
-// track, 4 Dallas key): 1, -194, -88 or -57.
-int CheckManagerPass(remote_global* ctx, const char* text, int kind);
-// Mode access by authority: kind 1 X/Z, 2 program, 3 system mode. 1 or 0.
-int GetModeAccess(remote_global* ctx, int kind);
-// Reloads the signed-on employee's authority level into xNowAuth and the
-// context's copy, so that a level changed since the sign-on applies at once.
-// 0 nobody signed on; 1 the employee has no level; the level's read (1) or
-// the failed read's error. Without a level read now (nobody signed on, level
-// 0, a failed read) xNowAuth and the copy are all zero: no permission from
-// before survives.
-int GetNowAuth(remote_global* ctx);
-// The level record GetNowAuth read last (all zero without one).
-extern uint8_t xNowAuth[kAuthRecSize];
-// A mode password as a number: kind 0 the last of the six, else that of level.
-int GetXzPass(int kind, int level);
 
 // Releases a held check on this terminal's check store: files 88-91 (tracks
 // 1-4, check number given) or 98 (the employee check of clerk on register).
@@ -115,9 +77,3 @@ int ReopenClkCheck(remote_global* ctx);
 
 // Item 1: time-clock entries per employee; 0 otherwise.
 int GetAllocEntry(int item);
-
-// Dallas identifiers: len bytes to 2 len lowercase hex digits and a NUL
-// (toText), or 2 len hex digits to len bytes. 0, or -89 for a non-hex digit.
-int HexaConv(const void* src, int len, void* dst, int toText);
-int MakeHexa2Ascii(const uint8_t* src, int len, char* dst);
-int MakeAscii2Hexa(const char* src, int len, uint8_t* dst);

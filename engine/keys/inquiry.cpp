@@ -1,10 +1,11 @@
 // PRICE INQ and STOCK INQ: each PLU pressed in the PriInq state shows its
 // descriptor with its unit price or its stock over the register range in
 // the notification line. Nothing is registered.
+#include "engine/keys/inquiry.h"
+
 #include <cstdio>
 #include <cstring>
 
-#include "engine/core/handlers.h"
 #include "engine/core/reg_checks.h"
 #include "engine/keys/stock_lookup.h"
 #include "engine/sale/plu_codes.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/handlers.h"
+#include "engine/core/authority.h"
 #include "engine/core/reg_checks.h"
 #include "engine/keys/employee.h"
 #include "engine/kitchen/kitchen.h"
@@ -19,8 +19,8 @@
 #include "engine/tender/journal.h"
 #include "engine/tender/receipt.h"
 #include "engine/tender/receipt_items.h"
-#include "engine/tender/report_kinds.h"
-#include "engine/tender/report_post.h"
+#include "engine/totals/report_kinds.h"
+#include "engine/totals/report_post.h"
 #include "engine/tender/tend_amount.h"
 #include "platform/pwfail.h"
 #include "store/bcd.h"

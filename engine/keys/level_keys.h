@@ -6,11 +6,7 @@
 #include <cstdint>
 
 struct remote_global;
-
-// The key handlers are declared with the others in engine/core/handlers.h:
-// RegFuncPriLevel (PRICE LVL1..20, 170..189), RegFuncKbdLevel (KEYBD
-// LVL1..5, 59..63), RegFuncShiftChange (80), RegFuncModi (MODIFIER1..10,
-// 136..145), RegFuncWaste (242) and RegFuncPromo (BUY1 GET1 FREE, 193).
+struct key_event;
 
 // Kinds of level that IsValidLevel and CheckLevels pop back.
 inline constexpr int kLevelScreenKbd = 0, kLevelPrice = 1, kLevelModifier = 2, kLevelKpPeriod = 3;
@@ -29,3 +25,12 @@ int CheckLevels(remote_global* ctx, int end, int full, int code);
 // Leaves waste mode: the mode bit and the waste line of the sale list go.
 // Part of clearing the transaction variables.
 void EndWasteMode(remote_global* ctx);
+
+// Key handlers: PRICE LVL1..20 (170..189), KEYBD LVL1..5 (59..63), SHIFT
+// CHANGE (80), MODIFIER1..10 (136..145), WASTE (242), BUY1 GET1 FREE (193).
+int RegFuncKbdLevel(remote_global* ctx, key_event* ev);
+int RegFuncModi(remote_global* ctx, key_event* ev);
+int RegFuncPriLevel(remote_global* ctx, key_event* ev);
+int RegFuncPromo(remote_global* ctx, key_event* ev);
+int RegFuncShiftChange(remote_global* ctx, key_event* ev);
+int RegFuncWaste(remote_global* ctx, key_event* ev);

@@ -1,12 +1,13 @@
 // #/NOSALE: with digits a non-add number (a reference number kept as a line
 // of the sale and counted, without amount); without digits a no-sale
 // transaction that opens the drawer and sells nothing.
+#include "engine/keys/no_sale.h"
+
 #include <cstring>
 
 #include "engine/checks/check_store.h"
-#include "engine/core/handlers.h"
+#include "engine/core/authority.h"
 #include "engine/core/reg_checks.h"
-#include "engine/keys/employee.h"
 #include "engine/sale/item_names.h"
 #include "engine/sale/itemizer.h"
 #include "engine/sale/plu_reg.h"
@@ -14,7 +15,7 @@
 #include "engine/tender/journal.h"
 #include "engine/tender/receipt.h"
 #include "engine/tender/receipt_items.h"
-#include "engine/tender/report_post.h"
+#include "engine/totals/report_post.h"
 #include "engine/tender/tend_amount.h"
 #include "platform/pwfail.h"
 #include "store/bcd.h"

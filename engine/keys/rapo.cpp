@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/core/handlers.h"
 #include "engine/core/reg_checks.h"
 #include "engine/keys/cash_out.h"
 #include "engine/sale/item_names.h"
@@ -11,7 +10,7 @@
 #include "engine/sale/sale_list.h"
 #include "engine/tender/journal.h"
 #include "engine/tender/receipt.h"
-#include "engine/tender/report_post.h"
+#include "engine/totals/report_post.h"
 #include "engine/tender/tend_amount.h"
 #include "store/bcd.h"
 #include "store/bridge.h"

@@ -18,3 +18,8 @@ inline bool IsPaidOut(int code) { return code >= 151 && code <= 155; }
 // appends the opening block at the display line base, else the three media
 // lines and the total are rewritten in place.
 void ShowRapo(int code, const int32_t amounts[kRapoSlots], int first);
+
+// Key handlers of the state tables.
+int RegFuncRaPo(remote_global* ctx, key_event* ev);
+int RegFuncRapoAdd(remote_global* ctx, key_event* ev);
+int RegFuncRapoEnd(remote_global* ctx, key_event* ev);

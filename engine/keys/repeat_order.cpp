@@ -1,9 +1,10 @@
 // REPEAT: the lines added to a recalled guest check at its last store are
 // registered again, one by one through the itemizer.
+#include "engine/keys/repeat_order.h"
+
 #include <cstring>
 
 #include "engine/checks/check_store.h"
-#include "engine/core/handlers.h"
 #include "engine/core/reg_checks.h"
 #include "engine/kitchen/kitchen.h"
 #include "engine/sale/itemizer.h"

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "devices/scale.h"
+#include "engine/core/authority.h"
 #include "engine/core/reg_checks.h"
-#include "engine/keys/employee.h"
 #include "engine/sale/sale.h"
 #include "store/bcd.h"
 #include "store/bridge.h"

@@ -123,3 +123,6 @@ int SendKvPack(uint8_t* buffer, int flag);
 int SendKvPacket(int reg, int port, uint8_t* buffer, int flags, int flag);
 int KvPacket(int port, const uint8_t* payload, int length);
 int KvDsp(const uint8_t* data, int length, int port_index);
+
+// Key handlers of the state tables.
+int GrillKeyIn(remote_global* ctx, key_event* ev);

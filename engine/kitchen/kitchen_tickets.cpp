@@ -14,7 +14,6 @@
 #include "engine/checks/check_details.h"
 #include "engine/checks/check_open.h"
 #include "engine/checks/check_print.h"
-#include "engine/core/handlers.h"
 #include "engine/kitchen/kitchen.h"
 #include "engine/sale/item_names.h"
 #include "engine/sale/itemizer.h"

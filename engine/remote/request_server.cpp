@@ -12,7 +12,7 @@
 #include "engine/checks/check_open.h"
 #include "engine/checks/check_store.h"
 #include "engine/checks/delivery.h"
-#include "engine/core/dispatch.h"
+#include "engine/register/dispatch.h"
 #include "engine/core/register_job.h"
 #include "engine/keys/employee.h"
 #include "engine/keys/stock_lookup.h"

@@ -19,7 +19,7 @@
 #include "engine/sale/plu_reg.h"
 #include "engine/sale/sale_list.h"
 #include "engine/sale/tax.h"
-#include "engine/tender/report_post.h"
+#include "engine/totals/report_post.h"
 #include "engine/tender/tend_amount.h"
 #include "store/context.h"
 #include "store/errors.h"

@@ -10,7 +10,7 @@
 #include "engine/sale/line_order.h"
 #include "engine/sale/sale_list.h"
 #include "engine/sale/tax.h"
-#include "engine/tender/report_post.h"
+#include "engine/totals/report_post.h"
 #include "platform/sram.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
@@ -720,4 +720,10 @@ int MngMnmNew(remote_global* ctx, int mode) {
   finish(0);
   if (focus >= 0) SetFocusedItem(uint16_t(focus));
   return 0;
+}
+
+void ClrMnmTempDsp(remote_global* ctx) {
+  // The lines above the first item (training line, check title) stay.
+  const int floor = std::max<int>(ctx->uwLastRedrawCnt, ctx->ubListFirstLine);
+  for (int line = GetItemCount(ctx) - 1; line >= floor; --line) RemoveRegItem(ctx, uint16_t(line));
 }

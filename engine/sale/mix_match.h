@@ -33,6 +33,8 @@ inline constexpr int kNoPromoItem = 65001;
 // the tender; 2: recomputation of a recalled check. 0 or a negative error.
 int MngMnmNew(remote_global* ctx, int mode);
 void InitMnmNew(remote_global* ctx);
+// Removes the temporary mix-and-match lines at the end of the sale list.
+void ClrMnmTempDsp(remote_global* ctx);
 // restore 0: keeps what the final settlement is about to change (the item
 // table, the accumulators, the counters); 1: puts it back when the key that
 // settled is refused. Either way the kept state is dropped.

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "engine/checks/check_split.h"
+#include "engine/core/authority.h"
 #include "engine/core/reg_checks.h"
-#include "engine/keys/employee.h"
 #include "engine/sale/bottom_line.h"
 #include "engine/sale/item_names.h"
 #include "engine/sale/item_split.h"

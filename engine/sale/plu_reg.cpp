@@ -4,9 +4,8 @@
 #include <cstring>
 
 #include "devices/liquor.h"
-#include "engine/core/handlers.h"
+#include "engine/core/authority.h"
 #include "engine/core/reg_checks.h"
-#include "engine/keys/employee.h"
 #include "engine/keys/level_keys.h"
 #include "engine/keys/scale_key.h"
 #include "engine/keys/stock_lookup.h"
@@ -19,6 +18,7 @@
 #include "engine/sale/sale.h"
 #include "engine/sale/sale_list.h"
 #include "engine/sale/tax.h"
+#include "engine/sale/xtime.h"
 #include "engine/tender/receipt_items.h"
 #include "engine/tender/tend_amount.h"
 #include "platform/console.h"

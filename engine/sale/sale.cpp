@@ -1,5 +1,6 @@
 #include "devices/serial_port.h"
 #include "engine/checks/check_open.h"
+#include "engine/core/authority.h"
 #include "engine/keys/level_keys.h"
 #include "engine/kitchen/kitchen.h"
 #include "engine/sale/bottom_line.h"
@@ -10,13 +11,13 @@
 
 #include <cstring>
 
-#include "engine/keys/employee.h"
 #include "engine/sale/itemizer.h"
 #include "engine/sale/line_order.h"
 #include "engine/tender/paid_recall.h"
 #include "engine/tender/tend_amount.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/employee_rec.h"
 #include "store/key_event.h"
 #include "store/options.h"
 #include "store/record_files.h"
@@ -267,4 +268,27 @@ int RegFuncIdle(remote_global* ctx, key_event*) {
   if (ctx->ubState == ST_PRIINQ) RestorePreStatus(ctx);
   DoDoneProcess(ctx);
   return 0;
+}
+
+void TrainClkOnOff(remote_global* ctx, int on) {
+  if (on) {
+    if (ctx->swEmpNo == 0 || !(reinterpret_cast<const cashier_rec*>(ctx->aubEmpRec)->ubFlags & kEmpTraining)) return;
+    if (!ctx->ubTrainByEmp && ctx->ubTrainMode) ctx->ubTrainKept = 1;
+    ctx->ubTrainByEmp = 1;
+    ctx->ubTrainMode = 1;
+    ShowTrainLogo(ctx);
+    return;
+  }
+  if (!ctx->ubTrainByEmp) return;
+  ctx->ubTrainByEmp = 0;
+  if (ctx->ubTrainKept) {
+    ctx->ubTrainKept = 0;
+    return;
+  }
+  ctx->ubTrainMode = 0;
+  // Only a training line that was shown gives its row back.
+  if (ctx->ubTrainLineShown) {
+    ctx->ubTrainLineShown = 0;
+    if (ctx->ubListFirstLine > 0) --ctx->ubListFirstLine;
+  }
 }

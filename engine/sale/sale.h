@@ -7,6 +7,9 @@ struct key_event;
 void InitRegLCD(remote_global* ctx);
 void InitPrnVars(remote_global* ctx, int save);
 void InitSaleTrans(remote_global* ctx, int mode);
+// Training by employee: on, training mode while a training employee is
+// signed on; off, back to what the mode was before the sign-on.
+void TrainClkOnOff(remote_global* ctx, int on);
 void SavePreStatus(remote_global* ctx);
 void RestorePreStatus(remote_global* ctx);
 void ClrSplitPay(remote_global* ctx);

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/tender/report_post.h"
+#include "engine/totals/report_post.h"
 #include "store/bcd.h"
 #include "store/context.h"
 #include "store/errors.h"

@@ -1,10 +1,11 @@
 // VOID MODE key: the following transactions are rung as voids.
+#include "engine/sale/void_mode.h"
+
 #include <cstdint>
 #include <cstdlib>
 
-#include "engine/core/handlers.h"
+#include "engine/core/authority.h"
 #include "engine/core/reg_checks.h"
-#include "engine/keys/employee.h"
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/employee_rec.h"

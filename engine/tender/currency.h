@@ -5,6 +5,7 @@
 #include <cstdint>
 
 struct remote_global;
+struct key_event;
 
 inline constexpr int kRealSize = 16;
 
@@ -32,3 +33,6 @@ int Foreign2Home(int32_t amount, int n, int32_t* out);
 // 0 or the print error.
 int PrtForeign1(remote_global* ctx, int kind, int32_t amount, uint8_t dest, uint16_t* counter, int lineKind,
                 int flag, int currency);
+
+// Key handlers of the state tables.
+int RegFuncConv(remote_global* ctx, key_event* ev);

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "engine/checks/check_open.h"
-#include "engine/core/handlers.h"
 #include "engine/core/reg_checks.h"
 #include "engine/sale/itemizer.h"
 #include "engine/sale/line_amounts.h"

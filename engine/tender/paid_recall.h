@@ -13,3 +13,6 @@ int MngPaidItemz(remote_global* ctx, int line);
 void RegFuncPaidDisplay(remote_global* ctx);
 // Leaves the recall: the tables empty, the depth and the display flag cleared.
 void EndPaidRecall(remote_global* ctx);
+
+// Key handlers of the state tables.
+int RegFuncPaidRecall(remote_global* ctx, key_event* ev);

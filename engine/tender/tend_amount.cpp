@@ -1,4 +1,5 @@
 #include "engine/checks/check_open.h"
+#include "engine/core/authority.h"
 #include "engine/kitchen/kitchen.h"
 #include "engine/tender/tend_amount.h"
 
@@ -15,7 +16,6 @@
 #include "engine/checks/check_store.h"
 #include "engine/core/reg_checks.h"
 #include "engine/core/trace.h"
-#include "engine/keys/employee.h"
 #include "engine/keys/level_keys.h"
 #include "engine/sale/item_names.h"
 #include "engine/sale/mix_match.h"
@@ -23,7 +23,7 @@
 #include "engine/sale/tax.h"
 #include "engine/tender/journal.h"
 #include "engine/tender/receipt.h"
-#include "engine/tender/report_post.h"
+#include "engine/totals/report_post.h"
 #include "engine/tender/tend_print.h"
 #include "engine/tender/tender.h"
 #include "engine/sale/line_order.h"
@@ -446,7 +446,7 @@ void CloseCombineChks(remote_global* ctx, int mode) {
     int op = kChkDelete;
     if (mode == 0) {
       head[kChkHeadTable] = 0xFE;  // only release the hold
-      op = kChkStore;
+      op = kChkOpStore;
     }
     const int track = chk.ubTrack & 3;
     if (MngCheck(ctx, F_CHK_TBL1 + track, 197 + track, op, head) < 0) chk.ubFailed = 1;
@@ -543,7 +543,7 @@ int ClkIntRenew(remote_global* ctx, int key) {
   std::memcpy(kept + kChkHeadTable, ctx->pubClk + kChkHeadTable, 2);
   std::memcpy(kept + kChkHeadOpened, ctx->pubClk + kChkHeadOpened, sizeof(date_time));
   std::memcpy(head, kept, sizeof head);
-  const int rc = MngCheck(ctx, F_CLK_INT, kFcStoreChk1, kChkCreate, head);
+  const int rc = MngCheck(ctx, F_CLK_INT, kFcStoreChk1, kChkOpCreate, head);
   if (rc < 0) return rc;
   date_time now{};
   RTCRead(&now);

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/core/dispatch.h"
-#include "engine/core/macro.h"
+#include "engine/register/dispatch.h"
+#include "engine/register/macro.h"
 #include "engine/sale/bottom_line.h"
 #include "engine/timeact/scheduler.h"
 #include "store/bridge.h"

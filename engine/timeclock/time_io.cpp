@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/checks/check_details.h"
+#include "engine/core/authority.h"
 #include "engine/core/reg_checks.h"
 #include "engine/core/setup_hint.h"
 #include "engine/keys/employee.h"

@@ -13,7 +13,7 @@
 #include <cstring>
 
 #include "devices/device_layer.h"
-#include "engine/keys/employee.h"
+#include "engine/core/authority.h"
 #include "entry/dialog_services.h"
 #include "entry/fonts.h"
 #include "entry/text_conv.h"

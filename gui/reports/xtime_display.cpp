@@ -14,7 +14,7 @@
 #include "devices/device_layer.h"
 #include "devices/pole_display.h"
 #include "devices/print.h"
-#include "engine/keys/employee.h"
+#include "engine/core/authority.h"
 #include "gui/bridge_services.h"
 #include "entry/dialog_services.h"
 #include "entry/fonts.h"

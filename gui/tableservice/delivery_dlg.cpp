@@ -18,7 +18,7 @@
 #include "engine/checks/check_details.h"
 #include "engine/checks/check_open.h"
 #include "engine/checks/delivery.h"
-#include "engine/core/macro.h"
+#include "engine/register/macro.h"
 #include "engine/core/screen_lookups.h"
 #include "entry/dialog_services.h"
 #include "entry/fonts.h"

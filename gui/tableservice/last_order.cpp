@@ -13,7 +13,7 @@
 
 #include "devices/device_layer.h"
 #include "engine/checks/delivery.h"
-#include "engine/core/macro.h"
+#include "engine/register/macro.h"
 #include "engine/sale/item_names.h"
 #include "entry/dialog_services.h"
 #include "entry/fonts.h"

@@ -22,7 +22,7 @@
 #include "engine/sale/itemizer.h"
 #include "engine/sale/plu_reg.h"
 #include "engine/sale/tax.h"
-#include "engine/tender/report_post.h"
+#include "engine/totals/report_post.h"
 #include "entry/dialog_services.h"
 #include "entry/fonts.h"
 #include "entry/text_conv.h"

@@ -17,7 +17,7 @@
 #include "devices/device_layer.h"
 #include "engine/checks/check_open.h"
 #include "engine/checks/check_store.h"
-#include "engine/core/dispatch.h"
+#include "engine/register/dispatch.h"
 #include "engine/core/reg_checks.h"
 #include "engine/core/trace.h"
 #include "engine/sale/sale.h"

@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "devices/device_layer.h"
-#include "engine/keys/employee.h"
+#include "engine/core/authority.h"
 #include "program/employees/auth_rows.h"
 #include "store/bcd.h"
 #include "store/bridge.h"

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "devices/device_layer.h"
+#include "engine/core/authority.h"
 #include "engine/keys/employee.h"
 #include "entry/dialog_services.h"
 #include "entry/fingerenroldlg.h"

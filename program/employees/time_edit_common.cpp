@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/keys/employee.h"
+#include "engine/core/authority.h"
 #include "engine/timeclock/time_clock_print.h"
 #include "program/items/record_list_form.h"
 #include "program/options/option_value.h"

@@ -12,7 +12,6 @@
 
 #include "devices/clock_date.h"
 #include "devices/device_layer.h"
-#include "engine/keys/employee.h"
 #include "engine/tender/receipt.h"
 #include "engine/timeclock/time_clock_print.h"
 #include "entry/dialog_services.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "devices/device_layer.h"
-#include "engine/core/macro.h"
+#include "engine/register/macro.h"
 #include "entry/s_keycodedlg.h"
 #include "entry/text_conv.h"
 #include "program/items/item_screen.h"

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "devices/device_layer.h"
-#include "engine/keys/employee.h"
+#include "engine/core/authority.h"
 #include "engine/sale/plu_barcode.h"
 #include "entry/dialog_services.h"
 #include "program/item_links.h"

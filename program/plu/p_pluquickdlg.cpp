@@ -15,7 +15,7 @@
 #include <string>
 
 #include "devices/device_layer.h"
-#include "engine/keys/employee.h"
+#include "engine/core/authority.h"
 #include "platform/data_root.h"
 #include "program/item_links.h"
 #include "program/options/option_value.h"

@@ -17,7 +17,7 @@
 #include "devices/pole_display.h"
 #include "devices/serial_rx.h"
 #include "engine/core/func_list_stack.h"
-#include "engine/core/key_input.h"
+#include "engine/register/key_input.h"
 #include "engine/sale/plu_codes.h"
 #include "entry/key_picture.h"
 #include "entry/obr_manager.h"

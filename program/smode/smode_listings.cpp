@@ -6,7 +6,7 @@
 #include "devices/hw_test.h"
 #include "devices/port_def.h"
 #include "devices/prt_drv_cmd.h"
-#include "engine/core/key_input.h"
+#include "engine/register/key_input.h"
 #include "program/smode/listing_frame.h"
 #include "store/context.h"
 #include "store/func_key.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "devices/device_layer.h"
-#include "engine/tender/report_kinds.h"
+#include "engine/totals/report_kinds.h"
 #include "entry/dialog_services.h"
 #include "program/items/record_list_form.h"
 #include "program/options/option_value.h"

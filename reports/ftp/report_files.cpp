@@ -9,7 +9,7 @@
 
 #include "devices/device_layer.h"
 #include "devices/report_file.h"
-#include "engine/tender/report_kinds.h"
+#include "engine/totals/report_kinds.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/data_root.h"

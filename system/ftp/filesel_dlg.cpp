@@ -13,7 +13,7 @@
 #include <cstring>
 
 #include "devices/device_layer.h"
-#include "engine/core/macro.h"
+#include "engine/register/macro.h"
 #include "store/errors.h"
 #include "store/input_rings.h"
 #include "entry/dialog_services.h"

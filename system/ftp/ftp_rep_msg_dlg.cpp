@@ -6,7 +6,7 @@
 #include <QPushButton>
 
 #include "devices/device_layer.h"
-#include "engine/core/macro.h"
+#include "engine/register/macro.h"
 #include "store/input_rings.h"
 #include "entry/dialog_services.h"
 #include "entry/fonts.h"

@@ -13,7 +13,7 @@
 
 #include "devices/clock_date.h"
 #include "devices/device_layer.h"
-#include "engine/keys/employee.h"
+#include "engine/core/authority.h"
 #include "entry/dialog_services.h"
 #include "platform/data_root.h"
 #include "store/bridge.h"

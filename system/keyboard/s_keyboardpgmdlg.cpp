@@ -13,7 +13,7 @@
 #include <cstring>
 
 #include "devices/device_layer.h"
-#include "engine/core/key_input.h"
+#include "engine/register/key_input.h"
 #include "entry/fonts.h"
 #include "entry/text_conv.h"
 #include "platform/console.h"

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "devices/device_layer.h"
-#include "engine/core/key_input.h"
+#include "engine/register/key_input.h"
 #include "entry/fonts.h"
 #include "store/bridge.h"
 #include "store/input_rings.h"

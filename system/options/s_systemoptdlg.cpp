@@ -19,7 +19,7 @@
 #include "devices/net_setup.h"
 #include "devices/serial_port.h"
 #include "engine/checks/check_store.h"
-#include "engine/core/macro.h"
+#include "engine/register/macro.h"
 #include "engine/keys/employee.h"
 #include "entry/dialog_services.h"
 #include "entry/fonts.h"

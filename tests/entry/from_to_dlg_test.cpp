@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/macro.h"
+#include "engine/register/macro.h"
 #include "entry/dialog_fixture.h"
 #include "store/input_rings.h"
 #include "store/mem_alloc.h"

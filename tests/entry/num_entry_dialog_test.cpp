@@ -12,7 +12,6 @@
 #include <sstream>
 #include <string>
 
-#include "engine/keys/employee.h"
 #include "entry/dialog_fixture.h"
 #include "store/employee_rec.h"
 #include "store/input_rings.h"

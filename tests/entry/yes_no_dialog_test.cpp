@@ -1,5 +1,6 @@
 // The yes/no box: answers by button and key, the time-out modes, the PLU
 // key of a timed question, and the Dallas key modes.
+#include "engine/core/authority.h"
 #include "entry/yes_no_dialog.h"
 
 #include <QLabel>
@@ -10,7 +11,6 @@
 #include <optional>
 #include <string>
 
-#include "engine/keys/employee.h"
 #include "entry/dialog_fixture.h"
 #include "store/employee_rec.h"
 #include "store/input_rings.h"

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "devices/card_reader.h"
-#include "engine/core/key_input.h"
+#include "engine/register/key_input.h"
 #include "engine/core/screen_keys.h"
 #include "entry/dialog_services.h"
 #include "entry/message_box.h"

@@ -13,8 +13,7 @@
 
 #include "devices/serial_port.h"
 #include "devices/serial_rx.h"
-#include "engine/core/key_input.h"
-#include "engine/keys/employee.h"
+#include "engine/register/key_input.h"
 #include "entry/dialog_fixture.h"
 #include "entry/modal_driver.h"
 #include "entry/num_entry_dialog.h"

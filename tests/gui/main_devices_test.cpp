@@ -9,7 +9,7 @@
 
 #include "devices/serial_port.h"
 #include "devices/serial_rx.h"
-#include "engine/core/key_input.h"
+#include "engine/register/key_input.h"
 #include "entry/obr_manager.h"
 #include "gui/pc_keyboard.h"
 #include "main_window_fixture.h"

@@ -11,7 +11,7 @@
 
 #include "devices/micom_ctl.h"
 #include "engine/core/func_list_stack.h"
-#include "engine/core/macro.h"
+#include "engine/register/macro.h"
 #include "engine/core/screen_keys.h"
 #include "engine/sale/itemizer.h"
 #include "main_window_fixture.h"

@@ -18,7 +18,6 @@
 #include "engine/checks/check_store.h"
 #include "engine/core/engine_init.h"
 #include "engine/core/func_list_stack.h"
-#include "engine/keys/employee.h"
 #include "engine/sale/sale.h"
 #include "entry/dialog_services.h"
 #include "entry/text_conv.h"

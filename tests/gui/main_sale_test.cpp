@@ -15,7 +15,7 @@
 
 #include "devices/paper.h"
 #include "engine/core/engine_init.h"
-#include "engine/tender/report_post.h"
+#include "engine/totals/report_post.h"
 #include "gui/pc_keyboard.h"
 #include "main_window_fixture.h"
 #include "store/bcd.h"

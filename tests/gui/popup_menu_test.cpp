@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/macro.h"
+#include "engine/register/macro.h"
 #include "entry/dialog_fixture.h"
 #include "gui/gui_bridge.h"
 #include "store/input_rings.h"

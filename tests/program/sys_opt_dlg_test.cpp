@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "engine/core/engine_init.h"
-#include "engine/core/timer_task.h"
+#include "engine/register/timer_task.h"
 #include "entry/dialog_fixture.h"
 #include "program/options/option_layout.h"
 #include "program/options/sys_opt_tables.h"

@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "devices/print.h"
-#include "engine/core/handoff.h"
+#include "engine/register/handoff.h"
 #include "engine/core/time_act.h"
 #include "platform/data_root.h"
 #include "reports/ftp/ftp_settings.h"

@@ -26,7 +26,7 @@
 
 #include "devices/paper.h"
 #include "engine/core/engine_init.h"
-#include "engine/core/script_runner.h"
+#include "engine/register/script_runner.h"
 #include "engine/register_fixture.h"
 #include "reports/report_key.h"
 #include "reports/report_reset.h"

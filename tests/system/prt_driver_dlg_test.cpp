@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "devices/prt_drv_cmd.h"
-#include "engine/core/macro.h"
+#include "engine/register/macro.h"
 #include "entry/dialog_fixture.h"
 #include "store/input_rings.h"
 #include "store/record_files.h"

@@ -9,7 +9,6 @@
 #include <cstring>
 
 #include "engine/checks/check_store.h"
-#include "engine/keys/employee.h"
 #include "entry/dialog_fixture.h"
 #include "store/employee_rec.h"
 #include "store/input_rings.h"

@@ -8,7 +8,7 @@
 #include <tuple>
 #include <vector>
 
-#include "engine/core/bridge_script.h"
+#include "engine/register/bridge_script.h"
 #include "engine/engine_fixture.h"
 #include "engine/kill_child.h"
 #include "platform/sram.h"

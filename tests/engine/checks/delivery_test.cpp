@@ -15,7 +15,6 @@
 #include "engine/checks/check_open.h"
 #include "engine/checks/check_store.h"
 #include "engine/core/engine_init.h"
-#include "engine/core/handlers.h"
 #include "engine/register_fixture.h"
 #include "engine/sale/itemizer.h"
 #include "engine/tender/tend_amount.h"

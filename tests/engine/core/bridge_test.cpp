@@ -10,12 +10,12 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/bridge_script.h"
+#include "engine/register/bridge_script.h"
 #include "engine/core/func_list_stack.h"
-#include "engine/core/key_input.h"
-#include "engine/core/macro.h"
+#include "engine/register/key_input.h"
+#include "engine/register/macro.h"
 #include "engine/core/screen_keys.h"
-#include "engine/core/timer_task.h"
+#include "engine/register/timer_task.h"
 #include "engine/engine_fixture.h"
 #include "store/context.h"
 #include "store/default_texts.h"

@@ -8,7 +8,7 @@
 #include <atomic>
 #include <thread>
 
-#include "engine/core/handoff.h"
+#include "engine/register/handoff.h"
 #include "engine/register_fixture.h"
 #include "store/input_rings.h"
 

@@ -11,7 +11,6 @@
 
 #include "engine/checks/check_store.h"
 #include "engine/core/engine_init.h"
-#include "engine/keys/employee.h"
 #include "engine/register_fixture.h"
 #include "engine/sale/tax.h"
 #include "engine/tender/tend_amount.h"

@@ -2,6 +2,8 @@
 // code, card and Dallas key; the system password; pop-up sign-off; training
 // by employee; levels; clerk interrupt; manager authority.
 #include "devices/card_reader.h"
+#include "engine/checks/check_store.h"
+#include "engine/core/authority.h"
 #include "engine/keys/employee.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/state_tables.h"
+#include "engine/register/state_tables.h"
 #include "engine/register_fixture.h"
 #include "store/bridge.h"
 #include "store/employee_rec.h"

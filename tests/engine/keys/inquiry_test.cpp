@@ -13,7 +13,6 @@
 #include "engine/core/engine_init.h"
 #include "engine/core/screen_keys.h"
 #include "engine/core/screen_lookups.h"
-#include "engine/keys/employee.h"
 #include "engine/keys/stock_lookup.h"
 #include "engine/register_fixture.h"
 #include "engine/sale/itemizer.h"

@@ -8,10 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/keys/employee.h"
 #include "engine/plu_sale_fixture.h"
 #include "engine/sale/plu_reg.h"
-#include "engine/tender/report_kinds.h"
+#include "engine/totals/report_kinds.h"
 #include "engine/tender/tend_amount.h"
 #include "store/employee_rec.h"
 #include "store/reg_num.h"

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "devices/print_fixture.h"
-#include "engine/core/handlers.h"
 #include "engine/kitchen/kitchen.h"
 #include "engine/sale/itemizer.h"
 #include "store/errors.h"

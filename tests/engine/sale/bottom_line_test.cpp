@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "engine/core/engine_init.h"
-#include "engine/keys/employee.h"
 #include "engine/register_fixture.h"
 #include "engine/sale/plu_reg.h"
 #include "engine/sale/print_marks.h"

@@ -13,7 +13,7 @@
 #include "devices/paper.h"
 #include "engine/checks/check_store.h"
 #include "engine/core/engine_init.h"
-#include "engine/core/key_input.h"
+#include "engine/register/key_input.h"
 #include "engine/itemz_fixture.h"
 #include "engine/tender/tend_amount.h"
 #include "store/bcd.h"

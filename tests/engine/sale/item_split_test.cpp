@@ -1,6 +1,7 @@
 // SPLIT ITEM: a line divided into the part that stays and the split-off
 // part, the sharing of amounts and multipliers, consolidated lines, the
 // refusals, the split-check path and the kitchen items of the second line.
+#include "engine/checks/check_split.h"
 #include "engine/sale/item_split.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,6 @@
 #include <string>
 
 #include "engine/checks/check_store.h"
-#include "engine/core/handlers.h"
 #include "engine/itemz_fixture.h"
 #include "engine/kitchen/kitchen.h"
 #include "engine/sale/mix_match.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/state_tables.h"
+#include "engine/register/state_tables.h"
 #include "engine/register_fixture.h"
 #include "store/options.h"
 

@@ -2,8 +2,8 @@
 // cancel and is never asked in the handheld context.
 #include <gtest/gtest.h>
 
-#include "engine/core/handlers.h"
 #include "engine/register_fixture.h"
+#include "engine/sale/void_mode.h"
 #include "store/context.h"
 #include "store/employee_rec.h"
 #include "store/record_files.h"

@@ -11,7 +11,6 @@
 
 #include "devices/print.h"
 #include "engine/core/engine_init.h"
-#include "engine/core/handlers.h"
 #include "engine/register_fixture.h"
 #include "engine/tender/tend_amount.h"
 #include "engine/tender/tender.h"

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "engine/core/engine_init.h"
-#include "engine/core/state_tables.h"
+#include "engine/register/state_tables.h"
 #include "engine/register_fixture.h"
 #include "platform/sram.h"
 #include "platform/test_support.h"

@@ -14,10 +14,10 @@
 
 #include "devices/drawer.h"
 #include "devices/print_fixture.h"
-#include "engine/core/bridge_script.h"
+#include "engine/register/bridge_script.h"
 #include "engine/engine_fixture.h"
 #include "engine/sale/tax.h"
-#include "engine/tender/report_post.h"
+#include "engine/totals/report_post.h"
 #include "platform/kernel.h"
 #include "store/bridge.h"
 #include "store/context.h"

@@ -22,7 +22,7 @@
 #include "engine/register_fixture.h"
 #include "engine/tender/journal.h"
 #include "engine/tender/receipt.h"
-#include "engine/tender/report_post.h"
+#include "engine/totals/report_post.h"
 #include "engine/tender/tend_amount.h"
 #include "platform/clock.h"
 #include "platform/kernel.h"

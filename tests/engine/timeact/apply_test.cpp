@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/bridge_script.h"
-#include "engine/core/handoff.h"
-#include "engine/core/macro.h"
+#include "engine/register/bridge_script.h"
+#include "engine/register/handoff.h"
+#include "engine/register/macro.h"
 #include "engine/engine_fixture.h"
 #include "engine/timeact/scheduler.h"
 #include "store/bridge.h"

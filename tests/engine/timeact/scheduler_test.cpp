@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/bridge_script.h"
+#include "engine/register/bridge_script.h"
 #include "engine/core/time_act.h"
 #include "engine/engine_fixture.h"
 #include "platform/clock.h"

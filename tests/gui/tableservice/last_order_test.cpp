@@ -6,7 +6,7 @@
 #include <QTabWidget>
 
 #include "engine/checks/delivery.h"
-#include "engine/core/macro.h"
+#include "engine/register/macro.h"
 #include "store/plu.h"
 #include "tables_fixture.h"
 

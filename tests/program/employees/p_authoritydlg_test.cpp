@@ -3,12 +3,12 @@
 // the signed-on employee's level refuses at once in the next sale, and no
 // one gives their own level a right or edits without the right at that
 // moment.
+#include "engine/core/authority.h"
 #include "program/employees/p_authoritydlg.h"
 
 #include <QPushButton>
 #include <algorithm>
 
-#include "engine/keys/employee.h"
 #include "program/items/item_table_fixture.h"
 #include "store/context.h"
 #include "store/employee_rec.h"

@@ -3,6 +3,7 @@
 // shown in clear and never given twice; each change asking the signed-on
 // employee's level at that moment; nobody relinking their own level; the
 // hold-off of macro playback released however the dialog is left.
+#include "engine/core/authority.h"
 #include "program/employees/p_employeedlg.h"
 
 #include <QApplication>
@@ -15,7 +16,6 @@
 #include <string>
 
 #include "../items/item_table_fixture.h"
-#include "engine/keys/employee.h"
 #include "entry/dialog_services.h"
 #include "entry/fingerenroldlg.h"
 #include "entry/modal_driver.h"

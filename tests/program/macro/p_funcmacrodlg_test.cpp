@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "../items/item_table_fixture.h"
-#include "engine/core/macro.h"
+#include "engine/register/macro.h"
 #include "entry/modal_driver.h"
 #include "entry/s_keycodedlg.h"
 #include "store/bcd.h"

@@ -4,7 +4,6 @@
 
 #include "devices/label.h"
 #include "devices/serial_port.h"
-#include "engine/keys/employee.h"
 #include "platform/pty_fixture.h"
 #include "store/employee_rec.h"
 #include "store/mem_alloc.h"

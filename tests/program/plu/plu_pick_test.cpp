@@ -13,7 +13,7 @@
 
 #include "devices/serial_port.h"
 #include "devices/serial_rx.h"
-#include "engine/core/key_input.h"
+#include "engine/register/key_input.h"
 #include "platform/pty_fixture.h"
 #include "plu_pick_fixture.h"
 #include "program/plu/pick_common.h"

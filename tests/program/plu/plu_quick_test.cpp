@@ -6,7 +6,6 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "engine/keys/employee.h"
 #include "plu_more_fixture.h"
 #include "program/plu/p_pluquickdlg.h"
 #include "program/plu/p_plustockdlg.h"

@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "../items/item_dlg_fixture.h"
-#include "engine/tender/report_kinds.h"
+#include "engine/totals/report_kinds.h"
 #include "program/item_links.h"
 #include "program/items/record_list_form.h"
 #include "store/bcd.h"

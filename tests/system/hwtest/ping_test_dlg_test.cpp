@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/bridge_script.h"
+#include "engine/register/bridge_script.h"
 #include "entry/dialog_fixture.h"
 #include "entry/modal_driver.h"
 #include "platform/settings.h"

@@ -13,7 +13,6 @@
 
 #include "devices/clock_date.h"
 #include "engine/core/engine_init.h"
-#include "engine/keys/employee.h"
 #include "entry/dialog_fixture.h"
 #include "entry/modal_driver.h"
 #include "store/employee_rec.h"

@@ -16,7 +16,7 @@
 #include "devices/micom_ctl.h"
 #include "entry/dialog_fixture.h"
 #include "entry/modal_driver.h"
-#include "engine/core/key_input.h"
+#include "engine/register/key_input.h"
 #include "platform/data_root.h"
 #include "platform/micom.h"
 #include "platform/sram.h"

@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/macro.h"
+#include "engine/register/macro.h"
 #include "entry/dialog_fixture.h"
 #include "platform/data_root.h"
 #include "platform/settings.h"
