@@ -1,6 +1,6 @@
 #include "program/options/func_key_paging.h"
 
-#include "entry/select_func_dlg.h"
+#include "optmodel/func_key_list.h"
 
 namespace {
 

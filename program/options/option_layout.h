@@ -7,7 +7,7 @@
 // `FuncOpt_data` holds one row per function code (row c - 1 for code c),
 // `PgmOpt_data` one per option group code (the record file number of its
 // option record; 2 for the hash options). The order in which the function
-// keys are offered is `FuncNumInfo` (entry/select_func_dlg.h).
+// keys are offered is `FuncNumInfo` (optmodel/func_key_list.h).
 #pragma once
 #include <array>
 #include <cstdint>

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "entry/select_func_dlg.h"
+#include "optmodel/func_key_list.h"
 
 namespace {
 

@@ -23,8 +23,8 @@ const std::vector<std::pair<std::string, std::string>>& Sources() {
   static const std::vector<std::pair<std::string, std::string>> files = [] {
     std::vector<std::pair<std::string, std::string>> out;
     const fs::path root = ZOQ_SOURCE_ROOT;
-    for (const char* dir : {"platform", "store", "devices", "net", "engine", "reports", "entry", "gui", "program",
-                            "system", "app", "tools", "bench"}) {
+    for (const char* dir : {"platform", "store", "optmodel", "devices", "net", "engine", "reports", "entry", "gui",
+                            "program", "system", "app", "tools", "bench"}) {
       if (!fs::exists(root / dir)) continue;
       for (const auto& e : fs::recursive_directory_iterator(root / dir)) {
         const std::string ext = e.path().extension().string();
