@@ -439,7 +439,8 @@ bool Overlap(const Bits& x, const Bits& y) {
 TEST(SysOptReadNowhere, NoListedOptionIsReadAnywhere) {
   const std::vector<NamedPlace> named = NamedPlaces("store/options.h");
   ASSERT_GT(named.size(), 100u) << "store/options.h read";
-  const std::vector<std::string> editor = {"store/options.h", "program/options/", "program/smode/option_listings.cpp"};
+  const std::vector<std::string> editor = {"store/options.h", "program/options/", "optmodel/",
+                                           "program/smode/option_listings.cpp"};
   for (const Unread& u : kReadNowhere) {
     SCOPED_TRACE(u.name);
     std::vector<std::string> names;
