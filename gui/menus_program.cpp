@@ -22,7 +22,7 @@
 #include "program/items/prnbcode.h"
 #include "program/menu_texts.h"
 #include "program/options/sys_opt_dlg.h"
-#include "program/options/sys_opt_tables.h"
+#include "optmodel/sys_opt_tables.h"
 #include "program/p_pgmscandlg.h"
 #include "program/pgmdowndlg.h"
 #include "program/plu/p_copypgmdlg.h"

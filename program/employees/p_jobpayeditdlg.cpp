@@ -15,7 +15,7 @@
 #include "platform/pwfail.h"
 #include "program/employees/employee_texts.h"
 #include "program/employees/tax_table_texts.h"
-#include "program/options/option_value.h"
+#include "optmodel/option_value.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"

@@ -21,7 +21,7 @@
 #include "engine/sale/plu_barcode.h"
 #include "entry/dialog_services.h"
 #include "program/item_links.h"
-#include "program/options/option_value.h"
+#include "optmodel/option_value.h"
 #include "program/plu/plu_texts.h"
 #include "store/bcd.h"
 #include "store/bridge.h"

@@ -3,11 +3,11 @@
 #include <cstring>
 #include <string>
 
-#include "program/options/func_key_types.h"
-#include "program/options/option_desc.h"
-#include "program/options/option_layout.h"
-#include "program/options/option_value.h"
-#include "program/options/sys_opt_tables.h"
+#include "optmodel/func_key_types.h"
+#include "optmodel/option_desc.h"
+#include "optmodel/option_layout.h"
+#include "optmodel/option_value.h"
+#include "optmodel/sys_opt_tables.h"
 #include "program/smode/listing_frame.h"
 #include "program/smode/pgm_helpers.h"
 #include "store/func_key.h"

@@ -32,7 +32,7 @@ const char* DisplayInputNum(char* text, uint8_t n, uint8_t d, uint8_t point);
 // code that is not a number. No PLU in the range: positions 1 and 0.
 int Set_Range_PLU(const char* from, const char* to, uint16_t* fromPosition, uint16_t* toPosition);
 
-// (The bit field of an option byte: GetBitValue, program/options/option_value.h.)
+// (The bit field of an option byte: GetBitValue, optmodel/option_value.h.)
 // Two packed-BCD digits as their value (0x25 gives 25); a byte whose high
 // digit is no decimal digit gives 0, one whose low digit is none its high.
 int Chgto10(uint8_t value);

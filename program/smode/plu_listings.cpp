@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "program/options/option_value.h"
+#include "optmodel/option_value.h"
 #include "program/plu/pick_common.h"
 #include "program/plu/plu_texts.h"
 #include "program/smode/listing_frame.h"

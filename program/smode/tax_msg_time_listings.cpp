@@ -7,7 +7,7 @@
 #include "engine/sale/tax.h"
 #include "program/employees/tax_table_texts.h"
 #include "program/items/pmix_texts.h"
-#include "program/options/option_value.h"
+#include "optmodel/option_value.h"
 #include "program/smode/listing_frame.h"
 #include "program/smode/pgm_helpers.h"
 #include "program/smode/scan_entries.h"

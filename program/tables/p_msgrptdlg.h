@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "program/items/item_screen.h"
-#include "program/options/option_desc.h"
+#include "optmodel/option_desc.h"
 
 class QKeyEvent;
 class QLabel;

@@ -14,7 +14,7 @@
 #include "engine/tender/report_kinds.h"
 #include "entry/dialog_services.h"
 #include "program/items/record_list_form.h"
-#include "program/options/option_value.h"
+#include "optmodel/option_value.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/errors.h"

@@ -11,7 +11,7 @@
 #include "entry/dialog_services.h"
 #include "program/employees/p_jobpayeditdlg.h"
 #include "program/items/record_list_form.h"
-#include "program/options/option_value.h"
+#include "optmodel/option_value.h"
 #include "program/tables/tax_texts.h"
 #include "store/bridge.h"
 #include "store/input_rings.h"

@@ -1,4 +1,4 @@
-#include "program/source_reads.h"
+#include "optmodel/source_reads.h"
 
 #include <cctype>
 #include <filesystem>

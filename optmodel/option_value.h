@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "program/options/option_desc.h"
+#include "optmodel/option_desc.h"
 
 // How a choice list keeps its position; the two option editors differ.
 enum class PgmCoding {

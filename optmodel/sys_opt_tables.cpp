@@ -1,4 +1,4 @@
-#include "program/options/sys_opt_tables.h"
+#include "optmodel/sys_opt_tables.h"
 
 #include "store/options.h"
 

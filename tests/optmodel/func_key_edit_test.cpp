@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "program/options/func_key_edit.h"
-#include "program/options/func_key_types.h"
-#include "program/options/option_layout.h"
-#include "program/source_reads.h"
+#include "optmodel/func_key_edit.h"
+#include "optmodel/func_key_types.h"
+#include "optmodel/option_layout.h"
+#include "optmodel/source_reads.h"
 #include "store/bridge.h"
 #include "store/options.h"
 #include "store/func_key_opts.h"

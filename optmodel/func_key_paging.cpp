@@ -1,4 +1,4 @@
-#include "program/options/func_key_paging.h"
+#include "optmodel/func_key_paging.h"
 
 #include "optmodel/func_key_list.h"
 

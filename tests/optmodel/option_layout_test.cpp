@@ -1,7 +1,7 @@
 // The page layouts against their rules: the invariants every layout row
 // holds, the page mode of each function code, the key list in code order,
 // and each row as the rules lay out a descriptor of its item count.
-#include "program/options/option_layout.h"
+#include "optmodel/option_layout.h"
 
 #include <gtest/gtest.h>
 

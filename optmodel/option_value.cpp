@@ -1,4 +1,4 @@
-#include "program/options/option_value.h"
+#include "optmodel/option_value.h"
 
 #include <algorithm>
 #include <bit>

@@ -2,7 +2,7 @@
 // masked to their bits, values that do not fit refused, choice positions
 // past the texts shown as nothing, and a confirmed number written whole even
 // when the process is killed while it writes.
-#include "program/options/option_value.h"
+#include "optmodel/option_value.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

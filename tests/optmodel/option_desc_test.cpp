@@ -1,6 +1,6 @@
 // The descriptor cursor: pointing at items, and an editor opened over
 // another giving the outer cursor back whole however it ends.
-#include "program/options/option_desc.h"
+#include "optmodel/option_desc.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "program/options/option_desc.h"
+#include "optmodel/option_desc.h"
 
 void PgmCursor::Open(const PgmDesc& desc, uint8_t* data, uint16_t size) {
   pxMainPgm = &desc;

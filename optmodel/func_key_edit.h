@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "program/options/option_desc.h"
+#include "optmodel/option_desc.h"
 #include "store/func_key.h"
 
 class FuncKeyEdit {

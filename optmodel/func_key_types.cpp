@@ -1,10 +1,10 @@
 // Option descriptors of the 47 function key types (axFuncPgm). Key type t
 // is entry t - 1; its data block is the key's 24-byte func_key record.
-#include "program/options/func_key_types.h"
+#include "optmodel/func_key_types.h"
 
 #include <cstddef>
 
-#include "program/options/option_layout.h"
+#include "optmodel/option_layout.h"
 
 namespace {
 

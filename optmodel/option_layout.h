@@ -12,7 +12,7 @@
 #include <array>
 #include <cstdint>
 
-#include "program/options/option_desc.h"
+#include "optmodel/option_desc.h"
 
 inline constexpr int kLayoutPages = 9;
 inline constexpr int kLayoutPageEntries = 12;

@@ -1,4 +1,4 @@
-#include "program/options/func_key_edit.h"
+#include "optmodel/func_key_edit.h"
 
 #include <algorithm>
 #include <array>
@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "program/options/func_key_types.h"
-#include "program/options/option_value.h"
+#include "optmodel/func_key_types.h"
+#include "optmodel/option_value.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/func_key_opts.h"

@@ -1,7 +1,7 @@
 // Paging through the function keys in the order of the key list.
 #include <gtest/gtest.h>
 
-#include "program/options/func_key_paging.h"
+#include "optmodel/func_key_paging.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "program/options/option_desc.h"
+#include "optmodel/option_desc.h"
 
 inline constexpr int kFuncKeyTypes = kFuncPgmCount;
 

@@ -7,7 +7,7 @@
 #pragma once
 #include <cstdint>
 
-#include "program/options/option_desc.h"
+#include "optmodel/option_desc.h"
 
 // The groups in the order of the system option menu (entry n: menu index
 // n + 1).

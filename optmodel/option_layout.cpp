@@ -1,4 +1,4 @@
-#include "program/options/option_layout.h"
+#include "optmodel/option_layout.h"
 
 #include <algorithm>
 #include <cstddef>
