@@ -13,7 +13,7 @@
 #include "program/employees/p_authoritydlg.h"
 #include "program/employees/p_employeedlg.h"
 #include "program/employees/p_grpbyempdlg.h"
-#include "program/items/item_texts.h"
+#include "optmodel/item_texts.h"
 #include "program/items/p_grppgmdlg.h"
 #include "program/items/p_ingreddlg.h"
 #include "program/items/p_mnmdlg.h"

@@ -18,7 +18,7 @@
 #include "store/input_rings.h"
 #include "store/mem_alloc.h"
 #include "store/record_files.h"
-#include "program/items/item_texts.h"
+#include "optmodel/item_texts.h"
 
 using namespace itemtext;
 

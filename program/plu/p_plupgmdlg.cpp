@@ -22,7 +22,7 @@
 #include "entry/dialog_services.h"
 #include "program/item_links.h"
 #include "optmodel/option_value.h"
-#include "program/plu/plu_texts.h"
+#include "optmodel/plu_texts.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"

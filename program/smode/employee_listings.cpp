@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "program/employees/auth_rows.h"
-#include "program/employees/employee_texts.h"
+#include "optmodel/auth_rows.h"
+#include "optmodel/employee_texts.h"
 #include "program/smode/listing_frame.h"
 #include "program/smode/pgm_helpers.h"
 #include "program/smode/scan_entries.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "program/routing/prt_routing.h"  // kRouteSlots, printers of a routing record
+#include "optmodel/prt_routing.h"  // kRouteSlots, printers of a routing record
 
 struct remote_global;
 

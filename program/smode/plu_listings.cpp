@@ -8,7 +8,7 @@
 
 #include "optmodel/option_value.h"
 #include "program/plu/pick_common.h"
-#include "program/plu/plu_texts.h"
+#include "optmodel/plu_texts.h"
 #include "program/smode/listing_frame.h"
 #include "program/smode/pgm_helpers.h"
 #include "program/smode/scan_entries.h"

@@ -20,7 +20,7 @@
 #include "store/errors.h"
 #include "store/mem_alloc.h"
 #include "store/record_files.h"
-#include "program/tables/recipe_texts.h"
+#include "optmodel/recipe_texts.h"
 
 using namespace itemscreen;
 

@@ -12,7 +12,7 @@
 #include "program/employees/p_jobpayeditdlg.h"
 #include "program/items/record_list_form.h"
 #include "optmodel/option_value.h"
-#include "program/tables/tax_texts.h"
+#include "optmodel/tax_texts.h"
 #include "store/bridge.h"
 #include "store/input_rings.h"
 #include "store/record_files.h"

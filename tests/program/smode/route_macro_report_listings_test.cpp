@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "program/macro/p_funcmacrodlg.h"
-#include "program/routing/prt_routing.h"
+#include "optmodel/prt_routing.h"
 #include "program/smode/scan_entries.h"
 #include "smode_listing_fixture.h"
 #include "store/func_key.h"

@@ -2,7 +2,7 @@
 // register's routed slots in slot order, writing packs them into the first
 // free slots in list order, and a list sized for every slot carries a full
 // file through unchanged; a short list is never written past.
-#include "program/routing/prt_routing.h"
+#include "optmodel/prt_routing.h"
 
 #include <array>
 #include <cstring>

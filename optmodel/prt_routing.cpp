@@ -1,4 +1,4 @@
-#include "program/routing/prt_routing.h"
+#include "optmodel/prt_routing.h"
 
 #include "store/bcd.h"
 #include "store/errors.h"
