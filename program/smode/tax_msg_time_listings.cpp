@@ -11,7 +11,7 @@
 #include "program/smode/listing_frame.h"
 #include "program/smode/pgm_helpers.h"
 #include "program/smode/scan_entries.h"
-#include "program/tables/p_msgrptdlg.h"
+#include "optmodel/msg_tables.h"
 #include "optmodel/tax_texts.h"
 #include "optmodel/time_texts.h"
 #include "store/bcd.h"
