@@ -4,10 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "program/macro/p_funcmacrodlg.h"
-#include "program/routing/p_kproutdlg.h"
-#include "program/routing/p_kvroutdlg.h"
-#include "program/routing/p_prtcondlg.h"
+#include "optmodel/macro_steps.h"
+#include "optmodel/routing_records.h"
 #include "optmodel/prt_routing.h"
 #include "optmodel/routing_texts.h"
 #include "program/smode/listing_frame.h"
@@ -61,14 +59,14 @@ void PrintSystemPrinters(ListingPrinter& out) {
   out.Line("%20.20s %-9.9s %-9.9s", "", xPgm_SPrtConf[3], xPgm_SPrtConf[6]);
   out.Line("%-7.7s %-10.10s %-10.10s %-10.10s", xPgm_SPrtConf[1], xPgm_SPrtConf[2], regPort, regPort);
   out.Line("------- ---------- ---------- ----------");
-  for (int n = 1; n <= P_PrtConDlg::kPrinters; ++n) {
-    uint8_t rec[P_PrtConDlg::kRecSize] = {};
+  for (int n = 1; n <= sysprt::kPrinters; ++n) {
+    uint8_t rec[sysprt::kRecSize] = {};
     GetFileRec(F_SYS_PRT_ROUTE, uint16_t(n - 1), 1, rec, sizeof rec);
-    char number[8], desc[P_PrtConDlg::kDescLen + 1], main[16], backup[16];
+    char number[8], desc[sysprt::kDescLen + 1], main[16], backup[16];
     std::snprintf(number, sizeof number, "#%2d", n);
-    RouteFieldText(rec, P_PrtConDlg::kDescLen, desc);
-    RegPort(rec[P_PrtConDlg::kMainReg], rec[P_PrtConDlg::kMainPort], main, sizeof main);
-    RegPort(rec[P_PrtConDlg::kBackReg], rec[P_PrtConDlg::kBackPort], backup, sizeof backup);
+    RouteFieldText(rec, sysprt::kDescLen, desc);
+    RegPort(rec[sysprt::kMainReg], rec[sysprt::kMainPort], main, sizeof main);
+    RegPort(rec[sysprt::kBackReg], rec[sysprt::kBackPort], backup, sizeof backup);
     out.Line("%-8.8s%-11.11s  %-8.8s   %-8.8s", number, desc, main, backup);
   }
   out.Line("%40s", " ");
@@ -81,25 +79,25 @@ void PrintKitchenVideo(ListingPrinter& out) {
   out.Line("%20.20s %-9.9s %-9.9s", "", xPgm_KVRouting[3], xPgm_KVRouting[6]);
   out.Line("%-7.7s %-10.10s %-10.10s  %-9.9s", xPgm_KVRouting[1], xPgm_KVRouting[2], regPort, xPgm_KVRouting[7]);
   out.Line("------- ---------- ---------- ----------");
-  uint8_t rec[P_KVRoutDlg::kRecSize] = {};
+  uint8_t rec[kvroute::kRecSize] = {};
   GetFileRec(F_KV_ROUTE, 0, 1, rec, sizeof rec);
-  char number[8], desc[P_KVRoutDlg::kDescLen + 1], reg[3], main[16], backup[3];
+  char number[8], desc[kvroute::kDescLen + 1], reg[3], main[16], backup[3];
   std::snprintf(number, sizeof number, "#%2d", 1);
-  RouteFieldText(rec, P_KVRoutDlg::kDescLen, desc);
-  TwoDigits(rec[P_KVRoutDlg::kReg], reg);
-  std::snprintf(main, sizeof main, "%s-%x", reg, unsigned((rec[P_KVRoutDlg::kPort] & P_KVRoutDlg::kPortMask) >> 1));
-  TwoDigits(rec[P_KVRoutDlg::kBackup], backup);
+  RouteFieldText(rec, kvroute::kDescLen, desc);
+  TwoDigits(rec[kvroute::kReg], reg);
+  std::snprintf(main, sizeof main, "%s-%x", reg, unsigned((rec[kvroute::kPort] & kvroute::kPortMask) >> 1));
+  TwoDigits(rec[kvroute::kBackup], backup);
   out.Line("%-8.8s%-11.11s  %-8.8s     %-6.6s", number, desc, main, backup);
   out.Line("%40s", " ");
 }
 
 // The descriptor of system printer n (1..40); blank for none.
-void SystemPrinterName(int n, char out[P_PrtConDlg::kDescLen + 1]) {
+void SystemPrinterName(int n, char out[sysprt::kDescLen + 1]) {
   std::strcpy(out, " ");
-  if (n < 1 || n > P_PrtConDlg::kPrinters) return;
-  uint8_t rec[P_PrtConDlg::kRecSize] = {};
+  if (n < 1 || n > sysprt::kPrinters) return;
+  uint8_t rec[sysprt::kRecSize] = {};
   if (GetFileRec(F_SYS_PRT_ROUTE, uint16_t(n - 1), 1, rec, sizeof rec) == 1)
-    RouteFieldText(rec, P_PrtConDlg::kDescLen, out);
+    RouteFieldText(rec, sysprt::kDescLen, out);
 }
 
 void PrintKitchenPrinters(ListingPrinter& out) {
@@ -108,12 +106,12 @@ void PrintKitchenPrinters(ListingPrinter& out) {
   int record = 0;
   if (Opt(kpkv::kKpRouterPerRegister) != 0) {
     const int reg = GetRegNum();
-    record = reg >= 1 && reg <= P_KPRoutDlg::kRegisters ? reg - 1 : 0;
+    record = reg >= 1 && reg <= kproute::kRegisters ? reg - 1 : 0;
   }
-  uint8_t rec[P_KPRoutDlg::kRecSize] = {};
+  uint8_t rec[kproute::kRecSize] = {};
   GetFileRec(F_KP_ROUTE, uint16_t(record), 1, rec, sizeof rec);
   const char* kp = xPgm_PKPRouting[4];
-  for (int q = 1; q <= P_KPRoutDlg::kPeriods; ++q) {
+  for (int q = 1; q <= kproute::kPeriods; ++q) {
     char period[16];
     std::snprintf(period, sizeof period, "PERIOD#%d", q);
     out.Line("%-28.28s %11.11s", xPgm_PKPRouting[0], period);
@@ -121,12 +119,12 @@ void PrintKitchenPrinters(ListingPrinter& out) {
              xPgm_PKPRouting[3], kp, kp, kp, kp, kp, kp, kp, kp, kp);
     out.Line(" #             #  #  #  #  #  #  #  #  #");
     out.Line("-- ---------- -- -- -- -- -- -- -- -- --");
-    for (int row = 0; row < P_KPRoutDlg::kRows; ++row) {
-      const uint8_t* at = rec + (q - 1) * P_KPRoutDlg::kPeriodSize + row * P_KPRoutDlg::kRowSize;
-      char printer[3], desc[P_PrtConDlg::kDescLen + 1], d[P_KPRoutDlg::kCells][2];
+    for (int row = 0; row < kproute::kRows; ++row) {
+      const uint8_t* at = rec + (q - 1) * kproute::kPeriodSize + row * kproute::kRowSize;
+      char printer[3], desc[sysprt::kDescLen + 1], d[kproute::kCells][2];
       TwoDigits(at[0], printer);
       SystemPrinterName(at[0] != 0 ? BcdByte(at[0]) : 0, desc);
-      for (int k = 0; k < P_KPRoutDlg::kCells; ++k) Bcd2Str(d[k], at + 1 + k, 1);
+      for (int k = 0; k < kproute::kCells; ++k) Bcd2Str(d[k], at + 1 + k, 1);
       out.Line("%-3.3s%-11.11s%2.2s %2.2s %2.2s %2.2s %2.2s %2.2s %2.2s %2.2s %2.2s", printer, desc, d[0], d[1], d[2],
                d[3], d[4], d[5], d[6], d[7], d[8]);
     }
