@@ -7,7 +7,7 @@
 #include <string>
 
 #include "optmodel/option_value.h"
-#include "program/plu/pick_common.h"
+#include "reports/listings/plu_reads.h"
 #include "optmodel/plu_texts.h"
 #include "program/smode/listing_frame.h"
 #include "program/smode/pgm_helpers.h"
