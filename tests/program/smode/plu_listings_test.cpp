@@ -4,8 +4,12 @@
 // print nothing, and make the program scan menu show RANGE OVER.
 #include "program/smode/plu_listings.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QPushButton>
+#include <QTest>
 #include <cstring>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +29,17 @@ class PluListingTest : public SmodeListingTest {
     SmodeListingTest::SetUp();
     Allocate([](alloc_para& a) { a.uwPriceLevels = 3; });
     ClearPlus();
+  }
+  template <class W>
+  static W* Find(QWidget* dialog, const std::string& name) {
+    W* w = dialog->findChild<W*>(QString::fromStdString(name));
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  }
+  // A key of the terminal's keyboard (1000 + function code) or a Qt key.
+  static void Key(QWidget* dialog, int code) {
+    QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier);
+    QCoreApplication::sendEvent(dialog, &press);
   }
   // Takes out the PLUs of the first start.
   static void ClearPlus() {

@@ -18,7 +18,7 @@
 #include "reports/backup/backup_medium.h"
 #include "reports/backup/mem_clear.h"
 #include "reports/backup/pgm_backup.h"
-#include "program/macro/p_funcmacrodlg.h"
+#include "optmodel/macro_steps.h"
 #include "program/smode/scan_entries.h"
 #include "smode_listing_fixture.h"
 #include "store/keyscript_on_root.h"

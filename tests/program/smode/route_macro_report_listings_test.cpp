@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "program/macro/p_funcmacrodlg.h"
+#include "optmodel/macro_steps.h"
 #include "optmodel/prt_routing.h"
 #include "program/smode/scan_entries.h"
 #include "smode_listing_fixture.h"

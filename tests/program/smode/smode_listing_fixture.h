@@ -5,32 +5,89 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <QProcess>
+#include <QStringList>
+
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "devices/paper.h"
 #include "devices/print.h"
 #include "engine/core/engine_init.h"
 #include "platform/clock.h"
-#include "program/items/item_dlg_fixture.h"
+#include "platform/sram.h"
+#include "store/bridge.h"
+#include "store/input_rings.h"
+#include "store/mem_alloc.h"
 #include "store/options.h"
+#include "store/recording_bridge.h"
+#include "store/startup.h"
+#include "store/store_fixture.h"
 #include "store/sys_cfg.h"
 
 #ifndef ZOQ_SMODE_GOLDEN
 #define ZOQ_SMODE_GOLDEN ""
 #endif
 
-class SmodeListingTest : public ItemDlgTest {
+class SmodeListingTest : public StoreTest {
  protected:
   void SetUp() override {
-    ItemDlgTest::SetUp();
+    StoreTest::SetUp();
+    SetBridge(&rec_);
+    ubMacroStop = 0;
     FirstStart();
   }
   void TearDown() override {
     SetHostClockSource(nullptr);
-    ItemDlgTest::TearDown();
+    SetBridge(nullptr);
+    ubMacroStop = 0;
+    StoreTest::TearDown();
+  }
+  // A new memory allocation with `change` applied to the current one.
+  template <class F>
+  void Allocate(F change) {
+    alloc_para a = *MemAllocRec();
+    change(a);
+    ASSERT_GE(Apply(a), 0);
+  }
+  // The error boxes shown since the last call ("errbox -51 RANGE OVER").
+  std::vector<std::string> Errors() {
+    std::vector<std::string> out;
+    for (const std::string& l : rec_.TakeLines())
+      if (l.rfind("errbox", 0) == 0) out.push_back(l);
+    return out;
+  }
+  // The data root laid out anew by a first start of the keyscript tool,
+  // with the printers a terminal sets up then, for a sale rung on it later.
+  void RootOfTheTool() {
+    const std::string root = root_.path();
+    SramUnmap();
+    pxData = nullptr;
+    paxFileTab = nullptr;
+    for (const char* f : {"sram.img", "nor.img", "sram.undo"}) std::remove((root + "/" + f).c_str());
+    KeyScriptOnRoot("");
+  }
+  // Plays a key script with the keyscript tool on this data root and
+  // answers what it printed; the memory is let go while the tool has it.
+  std::string KeyScriptOnRoot(const std::string& script) {
+    const std::string root = root_.path();
+    SramUnmap();
+    pxData = nullptr;
+    paxFileTab = nullptr;
+    const std::string file = root + "/sale.ks";
+    std::ofstream(file) << script;
+    QProcess p;
+    p.start(ZOQ_KEYSCRIPT, {"--root", QString::fromStdString(root), QString::fromStdString(file)});
+    EXPECT_TRUE(p.waitForFinished(120000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    bool first = false;
+    EXPECT_EQ(StartMemory(root.c_str(), &first), 0);
+    LoadProgrammedData(first ? 1 : 0);
+    return p.readAllStandardOutput().toStdString();
   }
   void FirstStart() {
     xSysCfg.ubJournal = 1;
@@ -79,6 +136,8 @@ class SmodeListingTest : public ItemDlgTest {
     }
     return out;
   }
+
+  RecordingBridge rec_;
 
  private:
   size_t seenReceipt_ = 0, seenDetail_ = 0;
