@@ -33,7 +33,7 @@
 #include "program/routing/p_kvroutdlg.h"
 #include "program/routing/p_prtcondlg.h"
 #include "program/routing/p_prtroutdlg.h"
-#include "program/smode/plu_integrity.h"
+#include "reports/listings/plu_integrity.h"
 #include "program/tables/p_msglogodlg.h"
 #include "program/tables/p_msgrptdlg.h"
 #include "program/tables/p_rcptabledlg.h"

@@ -544,7 +544,7 @@ std::string ScopeOf(const std::string& name) {
 TEST_F(FuncKeyEditTest, NoItemListedAsUnreadIsReadThroughAPlaceOfItsCaption) {
   const std::vector<std::string> writers = {"store/func_key_opts.h",   "store/default_pgm.cpp",
                                             "store/defaults/",         "program/options/",
-                                            "optmodel/",               "program/smode/option_listings.cpp"};
+                                            "optmodel/",               "reports/listings/option_listings.cpp"};
   const std::vector<NamedPlace> named = NamedPlaces("store/func_key_opts.h");
   ASSERT_GT(named.size(), 100u) << "store/func_key_opts.h read";
   std::map<std::string, std::vector<std::string>> read;  // qualified name -> files
@@ -579,7 +579,7 @@ TEST_F(FuncKeyEditTest, NoItemListedAsUnreadIsReadThroughAPlaceOfItsCaption) {
   for (const char* field : {"ubStatus1", "ubStatus2", "ubStatus3", "ubStatus4"})
     for (const std::string& file :
          FilesNaming(field, {"store/func_key.h", "store/func_key_opts.h", "store/default_pgm.cpp", "program/options/",
-                             "optmodel/", "program/smode/option_listings.cpp", "system/orderman_dlg.cpp"}))
+                             "optmodel/", "reports/listings/option_listings.cpp", "system/orderman_dlg.cpp"}))
       ADD_FAILURE() << field << " named in " << file;
 }
 

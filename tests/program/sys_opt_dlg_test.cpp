@@ -440,7 +440,7 @@ TEST(SysOptReadNowhere, NoListedOptionIsReadAnywhere) {
   const std::vector<NamedPlace> named = NamedPlaces("store/options.h");
   ASSERT_GT(named.size(), 100u) << "store/options.h read";
   const std::vector<std::string> editor = {"store/options.h", "program/options/", "optmodel/",
-                                           "program/smode/option_listings.cpp"};
+                                           "reports/listings/option_listings.cpp"};
   for (const Unread& u : kReadNowhere) {
     SCOPED_TRACE(u.name);
     std::vector<std::string> names;

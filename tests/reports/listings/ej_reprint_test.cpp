@@ -2,7 +2,7 @@
 // found in the electronic journal by its consecutive number and printed
 // again, with the REPRINT mark, compared byte for byte with its golden
 // paper; a number the journal does not hold prints nothing and says so.
-#include "program/smode/ej_reprint.h"
+#include "reports/listings/ej_reprint.h"
 
 #include "engine/tender/journal.h"
 #include "smode_listing_fixture.h"

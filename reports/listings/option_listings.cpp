@@ -1,4 +1,4 @@
-#include "program/smode/option_listings.h"
+#include "reports/listings/option_listings.h"
 
 #include <cstring>
 #include <string>
@@ -8,8 +8,8 @@
 #include "optmodel/option_layout.h"
 #include "optmodel/option_value.h"
 #include "optmodel/sys_opt_tables.h"
-#include "program/smode/listing_frame.h"
-#include "program/smode/pgm_helpers.h"
+#include "reports/listings/listing_frame.h"
+#include "reports/listings/pgm_helpers.h"
 #include "store/func_key.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"

@@ -1,4 +1,4 @@
-#include "program/smode/tax_msg_time_listings.h"
+#include "reports/listings/tax_msg_time_listings.h"
 
 #include <cstdio>
 #include <cstring>
@@ -8,9 +8,9 @@
 #include "optmodel/tax_table_texts.h"
 #include "optmodel/pmix_texts.h"
 #include "optmodel/option_value.h"
-#include "program/smode/listing_frame.h"
-#include "program/smode/pgm_helpers.h"
-#include "program/smode/scan_entries.h"
+#include "reports/listings/listing_frame.h"
+#include "reports/listings/pgm_helpers.h"
+#include "reports/listings/scan_entries.h"
 #include "optmodel/msg_tables.h"
 #include "optmodel/tax_texts.h"
 #include "optmodel/time_texts.h"

@@ -2,13 +2,13 @@
 // levels, employees and groups by employee against their golden paper; a
 // programmed employee, level and report groups as printed, with every
 // secret masked on paper and in the journal.
-#include "program/smode/employee_listings.h"
+#include "reports/listings/employee_listings.h"
 
 #include <cstring>
 
 #include "engine/tender/journal.h"
-#include "program/smode/listing_frame.h"
-#include "program/smode/scan_entries.h"
+#include "reports/listings/listing_frame.h"
+#include "reports/listings/scan_entries.h"
 #include "smode_listing_fixture.h"
 #include "store/context.h"
 

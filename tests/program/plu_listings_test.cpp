@@ -2,7 +2,7 @@
 // full and abridged, by status group, by price level, by stock and minimum
 // stock against their golden paper; refused code ranges return their error,
 // print nothing, and make the program scan menu show RANGE OVER.
-#include "program/smode/plu_listings.h"
+#include "reports/listings/plu_listings.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -15,9 +15,9 @@
 
 #include "entry/modal_driver.h"
 #include "program/p_pgmscandlg.h"
-#include "program/smode/listing_frame.h"
-#include "program/smode/scan_entries.h"
-#include "smode_listing_fixture.h"
+#include "reports/listings/listing_frame.h"
+#include "reports/listings/scan_entries.h"
+#include "reports/listings/smode_listing_fixture.h"
 #include "store/bcd.h"
 #include "store/plu.h"
 

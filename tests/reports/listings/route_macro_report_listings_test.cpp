@@ -1,14 +1,14 @@
 // The printer and routing, macro key, custom report and string report
 // listings: a first start's programming against its golden paper, and
 // programmed printers, routes, macros and reports as printed.
-#include "program/smode/route_macro_report_listings.h"
+#include "reports/listings/route_macro_report_listings.h"
 
 #include <cstring>
 #include <vector>
 
 #include "optmodel/macro_steps.h"
 #include "optmodel/prt_routing.h"
-#include "program/smode/scan_entries.h"
+#include "reports/listings/scan_entries.h"
 #include "smode_listing_fixture.h"
 #include "store/func_key.h"
 #include "store/reg_num.h"

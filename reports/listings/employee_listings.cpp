@@ -1,13 +1,13 @@
-#include "program/smode/employee_listings.h"
+#include "reports/listings/employee_listings.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "optmodel/auth_rows.h"
 #include "optmodel/employee_texts.h"
-#include "program/smode/listing_frame.h"
-#include "program/smode/pgm_helpers.h"
-#include "program/smode/scan_entries.h"
+#include "reports/listings/listing_frame.h"
+#include "reports/listings/pgm_helpers.h"
+#include "reports/listings/scan_entries.h"
 #include "store/bcd.h"
 #include "store/options.h"
 #include "store/record_files.h"

@@ -2,7 +2,7 @@
 // the receipt printers and the detail printers by option; the journal copy
 // of a program scan; a listing that stops on an error still closes its job;
 // the consecutive number stays.
-#include "program/smode/listing_frame.h"
+#include "reports/listings/listing_frame.h"
 
 #include <cstring>
 #include <string>

@@ -2,7 +2,7 @@
 // one line per fault in the order of the tests; links of 0 where 0 means
 // "none" pass; without faults only the receipt's header and trailer print,
 // and nothing reaches the journal.
-#include "program/smode/plu_integrity.h"
+#include "reports/listings/plu_integrity.h"
 
 #include <cstring>
 

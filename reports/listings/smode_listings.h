@@ -1,7 +1,7 @@
 // The system-mode listings: the memory allocation, the program version, the
 // system-mode options, the printer command sets, the device of each port,
 // the port settings and the map of the physical keyboard. Each body prints
-// one pass in the listing frame (program/smode/listing_frame.h); each entry
+// one pass in the listing frame (reports/listings/listing_frame.h); each entry
 // runs the passes on this terminal and returns 0.
 #pragma once
 #include <cstdint>

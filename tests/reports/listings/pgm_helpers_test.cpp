@@ -2,7 +2,7 @@
 // ranges on the PLUs of a first start, packed-BCD bytes, double-width
 // mark-up and "&" escaping within their buffers whatever the input, and the
 // 40-column caption lines.
-#include "program/smode/pgm_helpers.h"
+#include "reports/listings/pgm_helpers.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 // A terminal after a first start (register 1, the receipt printer on port
 // 13, the detail printer on port 14), the clock standing at 8 May 2014
 // 15:30; what a listing puts on the paper files and into the electronic
-// journal; golden paper files in tests/program/smode/golden.
+// journal; golden paper files in tests/reports/listings/golden.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -109,7 +109,7 @@ class SmodeListingTest : public StoreTest {
     seen = all.size();
     return fresh;
   }
-  // Compares with tests/program/smode/golden/NAME; ZOQ_UPDATE_GOLDEN=1
+  // Compares with tests/reports/listings/golden/NAME; ZOQ_UPDATE_GOLDEN=1
   // rewrites it.
   static void ExpectGoldenPaper(const std::string& name, const std::string& actual) {
     const std::string path = std::string(ZOQ_SMODE_GOLDEN) + "/" + name;

@@ -1,4 +1,4 @@
-#include "program/smode/item_listings.h"
+#include "reports/listings/item_listings.h"
 
 #include <cstdio>
 #include <cstring>
@@ -8,9 +8,9 @@
 #include "optmodel/employee_texts.h"
 #include "optmodel/item_texts.h"
 #include "optmodel/plu_status_options.h"
-#include "program/smode/listing_frame.h"
-#include "program/smode/pgm_helpers.h"
-#include "program/smode/scan_entries.h"
+#include "reports/listings/listing_frame.h"
+#include "reports/listings/pgm_helpers.h"
+#include "reports/listings/scan_entries.h"
 #include "optmodel/recipe_texts.h"
 #include "store/bcd.h"
 #include "store/bridge.h"

@@ -1,4 +1,4 @@
-#include "program/smode/pgm_helpers.h"
+#include "reports/listings/pgm_helpers.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,7 +1,7 @@
 // The system option listing of a first start, all thirteen groups, compared
 // byte for byte with its golden file; the card terminal's login password
 // prints as asterisks; a heading the layout repeats prints once per copy.
-#include "program/smode/option_listings.h"
+#include "reports/listings/option_listings.h"
 
 #include "smode_listing_fixture.h"
 #include "store/func_key.h"

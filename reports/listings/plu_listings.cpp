@@ -1,4 +1,4 @@
-#include "program/smode/plu_listings.h"
+#include "reports/listings/plu_listings.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -9,9 +9,9 @@
 #include "optmodel/option_value.h"
 #include "reports/listings/plu_reads.h"
 #include "optmodel/plu_texts.h"
-#include "program/smode/listing_frame.h"
-#include "program/smode/pgm_helpers.h"
-#include "program/smode/scan_entries.h"
+#include "reports/listings/listing_frame.h"
+#include "reports/listings/pgm_helpers.h"
+#include "reports/listings/scan_entries.h"
 #include "store/bcd.h"
 #include "store/mem_alloc.h"
 #include "store/plu.h"

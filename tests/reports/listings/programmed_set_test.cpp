@@ -19,7 +19,7 @@
 #include "reports/backup/mem_clear.h"
 #include "reports/backup/pgm_backup.h"
 #include "optmodel/macro_steps.h"
-#include "program/smode/scan_entries.h"
+#include "reports/listings/scan_entries.h"
 #include "smode_listing_fixture.h"
 #include "store/keyscript_on_root.h"
 #include "store/plu.h"

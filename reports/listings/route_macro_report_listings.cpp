@@ -1,4 +1,4 @@
-#include "program/smode/route_macro_report_listings.h"
+#include "reports/listings/route_macro_report_listings.h"
 
 #include <cstdio>
 #include <cstring>
@@ -8,8 +8,8 @@
 #include "optmodel/routing_records.h"
 #include "optmodel/prt_routing.h"
 #include "optmodel/routing_texts.h"
-#include "program/smode/listing_frame.h"
-#include "program/smode/scan_entries.h"
+#include "reports/listings/listing_frame.h"
+#include "reports/listings/scan_entries.h"
 #include "reports/report_pgm_texts.h"
 #include "store/bcd.h"
 #include "store/options.h"

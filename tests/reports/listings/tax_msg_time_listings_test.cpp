@@ -2,14 +2,14 @@
 // of a first start against its golden paper; a programmed tax table, VAT
 // rate, logo line, time period and time-activated string report as they
 // print; a programmed error label that is no format.
-#include "program/smode/tax_msg_time_listings.h"
+#include "reports/listings/tax_msg_time_listings.h"
 
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "engine/sale/tax.h"
-#include "program/smode/scan_entries.h"
+#include "reports/listings/scan_entries.h"
 #include "smode_listing_fixture.h"
 #include "store/record_files.h"
 #include "store/sysvars.h"

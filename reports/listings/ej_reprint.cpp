@@ -1,4 +1,4 @@
-#include "program/smode/ej_reprint.h"
+#include "reports/listings/ej_reprint.h"
 
 #include <chrono>
 #include <cstring>
@@ -8,7 +8,7 @@
 #include "engine/sale/sale_list.h"
 #include "engine/tender/journal.h"
 #include "engine/tender/tend_print.h"
-#include "program/smode/listing_frame.h"
+#include "reports/listings/listing_frame.h"
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/func_key.h"

@@ -1,8 +1,8 @@
-#include "program/terminal_hooks.h"
+#include "reports/terminal_hooks.h"
 
 #include "engine/core/report_key.h"
 #include "engine/remote/net_requests.h"
-#include "program/smode/super_macro.h"
+#include "reports/listings/super_macro.h"
 #include "reports/report_consol.h"
 #include "reports/report_key.h"
 #include "reports/report_reset.h"

@@ -1,14 +1,14 @@
 // The system-mode listings of a first start, each on the receipt paper
 // compared byte for byte with its golden file; none of them reaches the
 // electronic journal; the passwords never print in the clear.
-#include "program/smode/smode_listings.h"
+#include "reports/listings/smode_listings.h"
 
 #include <functional>
 
 #include "engine/core/report_key.h"
 #include "engine/core/trace.h"
-#include "program/smode/super_macro.h"
-#include "program/terminal_hooks.h"
+#include "reports/listings/super_macro.h"
+#include "reports/terminal_hooks.h"
 #include "smode_listing_fixture.h"
 #include "store/context.h"
 

@@ -1,4 +1,4 @@
-#include "program/smode/listing_frame.h"
+#include "reports/listings/listing_frame.h"
 
 #include <cstdio>
 #include <cstring>

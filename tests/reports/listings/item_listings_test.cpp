@@ -3,13 +3,13 @@
 // weights and delivery accounts against their golden paper; a programmed
 // status group, group, ingredient, tare weight and in-store barcode format
 // as printed; a promotion item whose PLU is gone; empty delivery accounts.
-#include "program/smode/item_listings.h"
+#include "reports/listings/item_listings.h"
 
 #include <cstring>
 
 #include "engine/checks/delivery.h"
-#include "program/smode/listing_frame.h"
-#include "program/smode/scan_entries.h"
+#include "reports/listings/listing_frame.h"
+#include "reports/listings/scan_entries.h"
 #include "smode_listing_fixture.h"
 #include "store/context.h"
 #include "store/record_files.h"

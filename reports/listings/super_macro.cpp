@@ -1,9 +1,9 @@
-#include "program/smode/super_macro.h"
+#include "reports/listings/super_macro.h"
 
 #include <cstring>
 
 #include "engine/core/trace.h"
-#include "program/smode/listing_frame.h"
+#include "reports/listings/listing_frame.h"
 #include "store/bridge.h"
 
 namespace {

@@ -1,11 +1,11 @@
-#include "program/smode/plu_integrity.h"
+#include "reports/listings/plu_integrity.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "devices/print.h"
 #include "engine/tender/receipt.h"
-#include "program/smode/listing_frame.h"
+#include "reports/listings/listing_frame.h"
 #include "store/bcd.h"
 #include "store/mem_alloc.h"
 #include "store/plu.h"

@@ -1,4 +1,4 @@
-#include "program/smode/smode_listings.h"
+#include "reports/listings/smode_listings.h"
 
 #include <cstring>
 #include <string>
@@ -7,7 +7,7 @@
 #include "devices/port_def.h"
 #include "devices/prt_drv_cmd.h"
 #include "engine/core/key_input.h"
-#include "program/smode/listing_frame.h"
+#include "reports/listings/listing_frame.h"
 #include "store/context.h"
 #include "store/func_key.h"
 #include "store/mem_alloc.h"
