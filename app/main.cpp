@@ -44,7 +44,7 @@
 #include "platform/data_root.h"
 #include "platform/kernel.h"
 #include "platform/settings.h"
-#include "program/terminal_hooks.h"
+#include "reports/terminal_hooks.h"
 #include "reports/report_reset.h"
 #include "store/bridge.h"
 #include "store/context.h"

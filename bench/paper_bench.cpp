@@ -36,7 +36,7 @@
 #include "engine/register/bridge_script.h"
 #include "engine/register/script_runner.h"
 #include "platform/fd_io.h"
-#include "program/terminal_hooks.h"
+#include "reports/terminal_hooks.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/default_pgm.h"

@@ -15,17 +15,14 @@
 #include <cstdint>
 #include <functional>
 
+#include "optmodel/func_key_list.h"
+
 class QButtonGroup;
 class QFrame;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-
-// The programmable function keys in ascending code order, zero-filled at the
-// end; the function key lists show the entries with codes 1 to 280.
-inline constexpr int kFuncNumInfoLen = 460;
-extern const std::array<uint16_t, kFuncNumInfoLen> FuncNumInfo;
 
 // The editors a browsing list opens. Left empty, a choice shows that the
 // editor is not available.

@@ -15,7 +15,7 @@
 #include "engine/tender/journal.h"
 #include "entry/text_conv.h"
 #include "gui/main_window.h"
-#include "program/smode/ej_reprint.h"
+#include "reports/listings/ej_reprint.h"
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/errors.h"

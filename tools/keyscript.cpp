@@ -53,7 +53,7 @@
 #include "platform/console.h"
 #include "platform/data_root.h"
 #include "platform/settings.h"
-#include "program/terminal_hooks.h"
+#include "reports/terminal_hooks.h"
 #include "store/bridge.h"
 #include "store/input_rings.h"
 #include "store/program_patch.h"

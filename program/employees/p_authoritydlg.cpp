@@ -11,7 +11,7 @@
 
 #include "devices/device_layer.h"
 #include "engine/core/authority.h"
-#include "program/employees/auth_rows.h"
+#include "optmodel/auth_rows.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"

@@ -17,7 +17,7 @@
 #include "entry/fingerenroldlg.h"
 #include "entry/text_conv.h"
 #include "entry/yes_no_dialog.h"
-#include "program/employees/employee_texts.h"
+#include "optmodel/employee_texts.h"
 #include "program/employees/p_jobpayeditdlg.h"
 #include "store/bcd.h"
 #include "store/bridge.h"

@@ -6,7 +6,7 @@
 #include "engine/core/authority.h"
 #include "engine/timeclock/time_clock_print.h"
 #include "program/items/record_list_form.h"
-#include "program/options/option_value.h"
+#include "optmodel/option_value.h"
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/errors.h"

@@ -19,7 +19,7 @@
 #include "net/irc_requests.h"
 #include "program/employees/time_edit_common.h"
 #include "program/items/record_list_form.h"
-#include "program/options/option_value.h"
+#include "optmodel/option_value.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/errors.h"

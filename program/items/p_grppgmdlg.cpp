@@ -15,7 +15,7 @@
 #include "store/bridge.h"
 #include "store/func_key.h"
 #include "store/record_files.h"
-#include "program/items/item_texts.h"
+#include "optmodel/item_texts.h"
 
 using namespace itemscreen;
 

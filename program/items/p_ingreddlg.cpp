@@ -13,12 +13,12 @@
 #include "entry/dialog_services.h"
 #include "entry/fonts.h"
 #include "program/items/record_list_form.h"
-#include "program/options/option_value.h"
+#include "optmodel/option_value.h"
 #include "store/bridge.h"
 #include "store/input_rings.h"
 #include "store/mem_alloc.h"
 #include "store/record_files.h"
-#include "program/items/item_texts.h"
+#include "optmodel/item_texts.h"
 
 using namespace itemtext;
 

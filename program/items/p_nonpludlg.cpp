@@ -16,7 +16,7 @@
 #include "store/errors.h"
 #include "store/non_plu.h"
 #include "store/record_files.h"
-#include "program/items/item_texts.h"
+#include "optmodel/item_texts.h"
 
 using namespace itemscreen;
 

@@ -14,7 +14,7 @@
 #include "devices/device_layer.h"
 #include "entry/dialog_services.h"
 #include "program/items/item_screen.h"
-#include "program/items/plu_status_options.h"
+#include "optmodel/plu_status_options.h"
 #include "store/bridge.h"
 #include "store/mem_alloc.h"
 #include "store/record_files.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "entry/text_conv.h"
-#include "program/options/option_value.h"
+#include "optmodel/option_value.h"
 #include "program/program_form.h"
 #include "store/bcd.h"
 #include "store/bridge.h"

@@ -11,7 +11,7 @@
 #include "entry/dialog_services.h"
 #include "entry/fonts.h"
 #include "program/items/record_list_form.h"
-#include "program/options/option_value.h"
+#include "optmodel/option_value.h"
 #include "reports/report_table.h"
 #include "store/bridge.h"
 #include "store/input_rings.h"

@@ -16,9 +16,9 @@
 #include <utility>
 
 #include "devices/device_layer.h"
-#include "program/options/func_key_paging.h"
-#include "program/options/func_key_types.h"
-#include "program/options/option_layout.h"
+#include "optmodel/func_key_paging.h"
+#include "optmodel/func_key_types.h"
+#include "optmodel/option_layout.h"
 #include "store/bridge.h"
 #include "store/func_key.h"
 #include "store/input_rings.h"

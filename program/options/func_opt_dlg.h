@@ -13,7 +13,7 @@
 #include <functional>
 #include <memory>
 
-#include "program/options/func_key_edit.h"
+#include "optmodel/func_key_edit.h"
 #include "program/options/option_form.h"
 
 class QButtonGroup;

@@ -1,5 +1,5 @@
 // The option form builder: the widgets of an option editor, made in its
-// constructor from one layout row (program/options/option_layout.h).
+// constructor from one layout row (optmodel/option_layout.h).
 //
 // The row says whether the form is one page or a set of tabs, which pages
 // exist and the kind of each option row; for every row that exists the
@@ -25,7 +25,7 @@
 #include <array>
 #include <cstdint>
 
-#include "program/options/option_layout.h"
+#include "optmodel/option_layout.h"
 
 class QButtonGroup;
 class QCheckBox;

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "program/options/option_desc.h"
+#include "optmodel/option_desc.h"
 #include "program/options/option_form.h"
 
 class P_SysOptDlg : public SysOptForm {

@@ -18,7 +18,7 @@
 #include "engine/core/authority.h"
 #include "platform/data_root.h"
 #include "program/item_links.h"
-#include "program/options/option_value.h"
+#include "optmodel/option_value.h"
 #include "program/plu/quick_openers.h"
 #include "program/program_form.h"
 #include "store/bcd.h"

@@ -15,7 +15,7 @@
 #include "engine/keys/stock_lookup.h"
 #include "net/irc_requests.h"
 #include "program/plu/pick_common.h"
-#include "program/plu/plu_texts.h"
+#include "optmodel/plu_texts.h"
 #include "reports/report_key.h"
 #include "store/bcd.h"
 #include "store/bridge.h"

@@ -1,12 +1,14 @@
 // What the PLU picker, the PLU stock dialog and the PLU delete dialog share:
 // the screen's fonts and captions, the error box under a title, the code as
-// 18 digits and the stock test of a PLU's status group.
+// 18 digits; and the PLU reads of reports/listings/plu_reads.h.
 #pragma once
 #include <QFont>
 #include <QRect>
 #include <QString>
 #include <cstdint>
 #include <string>
+
+#include "reports/listings/plu_reads.h"
 
 struct price_plu_main;
 class QFrame;
@@ -35,11 +37,4 @@ std::string CodeDigits(const uint8_t code[9]);
 // empty, longer than 18 characters or holds a character that is no digit
 // (the code is then left as it was).
 int CodeFromDigits(const std::string& text, uint8_t code[9]);
-// 0 when the PLU's status group keeps stock; -112 without a status group,
-// -110 when the group keeps none, or the error of the read.
-int StockGroupOf(const price_plu_main& plu);
-// The PLU at index position `position` into `plu`: its record number, or
-// the error of the reads.
-int PluAtPosition(int position, price_plu_main* plu);
-
 }  // namespace pluprog

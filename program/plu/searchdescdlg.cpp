@@ -12,7 +12,7 @@
 
 #include "devices/device_layer.h"
 #include "entry/dialog_services.h"
-#include "program/options/option_value.h"
+#include "optmodel/option_value.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/errors.h"

@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "devices/device_layer.h"
-#include "program/routing/routing_texts.h"
+#include "optmodel/routing_texts.h"
 #include "entry/text_conv.h"
 #include "program/routing/p_prtcondlg.h"
 #include "store/bcd.h"

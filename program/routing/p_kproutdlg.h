@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "program/items/item_screen.h"
+#include "optmodel/routing_records.h"
 
 class QLabel;
 class QPushButton;
@@ -17,13 +18,13 @@ class P_KPRoutDlg : public ItemEditor {
   Q_OBJECT
 
  public:
-  static constexpr int kRegisters = 32;
-  static constexpr int kPeriods = 4;
-  static constexpr int kRows = 10;
-  static constexpr int kCells = 9;  // KP#1..KP#9
-  static constexpr int kRowSize = 10;
-  static constexpr int kPeriodSize = kRows * kRowSize;
-  static constexpr int kRecSize = kPeriods * kPeriodSize;
+  static constexpr int kRegisters = kproute::kRegisters;
+  static constexpr int kPeriods = kproute::kPeriods;
+  static constexpr int kRows = kproute::kRows;
+  static constexpr int kCells = kproute::kCells;  // KP#1..KP#9
+  static constexpr int kRowSize = kproute::kRowSize;
+  static constexpr int kPeriodSize = kproute::kPeriodSize;
+  static constexpr int kRecSize = kproute::kRecSize;
 
   explicit P_KPRoutDlg(QWidget* parent);
 

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "devices/device_layer.h"
-#include "program/routing/routing_texts.h"
+#include "optmodel/routing_texts.h"
 #include "program/routing/p_prtcondlg.h"
 #include "store/bcd.h"
 #include "store/bridge.h"

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "program/items/item_screen.h"
+#include "optmodel/routing_records.h"
 
 class QLabel;
 class QPushButton;
@@ -14,13 +15,13 @@ class P_KVRoutDlg : public ItemEditor {
   Q_OBJECT
 
  public:
-  static constexpr int kRecSize = 16;
+  static constexpr int kRecSize = kvroute::kRecSize;
   // Places in the kv_route record.
-  static constexpr int kDescLen = 10;
-  static constexpr int kReg = 10, kBackup = 11, kPort = 12;
+  static constexpr int kDescLen = kvroute::kDescLen;
+  static constexpr int kReg = kvroute::kReg, kBackup = kvroute::kBackup, kPort = kvroute::kPort;
   // PORT# takes bits 1-3 of its byte; the other bits are kept.
-  static constexpr uint8_t kPortMask = 0x0E;
-  static constexpr int kMaxPort = kPortMask >> 1;
+  static constexpr uint8_t kPortMask = kvroute::kPortMask;
+  static constexpr int kMaxPort = kvroute::kMaxPort;
 
   explicit P_KVRoutDlg(QWidget* parent);
 

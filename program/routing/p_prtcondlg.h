@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "program/items/item_screen.h"
+#include "optmodel/routing_records.h"
 #include "store/input_rings.h"
 
 class QLabel;
@@ -39,13 +40,14 @@ class P_PrtConDlg : public ItemEditor {
   Q_OBJECT
 
  public:
-  static constexpr int kPrinters = 40;
+  static constexpr int kPrinters = sysprt::kPrinters;
   static constexpr int kRows = 10;
   static constexpr int kPages = kPrinters / kRows;
-  static constexpr int kRecSize = 16;
+  static constexpr int kRecSize = sysprt::kRecSize;
   // Places in a sys_prt_conf record.
-  static constexpr int kDescLen = 10;
-  static constexpr int kMainReg = 10, kBackReg = 11, kMainPort = 12, kBackPort = 13;
+  static constexpr int kDescLen = sysprt::kDescLen;
+  static constexpr int kMainReg = sysprt::kMainReg, kBackReg = sysprt::kBackReg, kMainPort = sysprt::kMainPort,
+                       kBackPort = sysprt::kBackPort;
 
   explicit P_PrtConDlg(QWidget* parent);
 

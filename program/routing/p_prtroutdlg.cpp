@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "devices/device_layer.h"
-#include "program/routing/routing_texts.h"
+#include "optmodel/routing_texts.h"
 #include "program/routing/p_prtcondlg.h"
 #include "store/bridge.h"
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "program/items/item_screen.h"
-#include "program/routing/prt_routing.h"
+#include "optmodel/prt_routing.h"
 
 class QLabel;
 class QPushButton;

@@ -10,7 +10,7 @@
 #include "entry/dialog_services.h"
 #include "entry/text_conv.h"
 #include "platform/pwfail.h"
-#include "program/options/option_desc.h"
+#include "optmodel/option_desc.h"
 #include "program/tables/p_msgrptdlg.h"
 #include "store/bridge.h"
 #include "store/context.h"

@@ -14,13 +14,13 @@
 #include "engine/totals/report_kinds.h"
 #include "entry/dialog_services.h"
 #include "program/items/record_list_form.h"
-#include "program/options/option_value.h"
+#include "optmodel/option_value.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/errors.h"
 #include "store/mem_alloc.h"
 #include "store/record_files.h"
-#include "program/tables/recipe_texts.h"
+#include "optmodel/recipe_texts.h"
 
 using namespace itemscreen;
 

@@ -15,7 +15,7 @@
 #include "devices/device_layer.h"
 #include "entry/dialog_services.h"
 #include "program/time/time_field.h"
-#include "program/time/time_texts.h"
+#include "optmodel/time_texts.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"

@@ -9,7 +9,7 @@
 
 #include "devices/device_layer.h"
 #include "program/time/time_field.h"
-#include "program/time/time_texts.h"
+#include "optmodel/time_texts.h"
 #include "store/bridge.h"
 #include "store/record_files.h"
 

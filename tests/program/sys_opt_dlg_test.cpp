@@ -20,9 +20,9 @@
 #include "engine/core/engine_init.h"
 #include "engine/register/timer_task.h"
 #include "entry/dialog_fixture.h"
-#include "program/options/option_layout.h"
-#include "program/options/sys_opt_tables.h"
-#include "program/source_reads.h"
+#include "optmodel/option_layout.h"
+#include "optmodel/sys_opt_tables.h"
+#include "optmodel/source_reads.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
 #include "store/record_files.h"
@@ -439,7 +439,8 @@ bool Overlap(const Bits& x, const Bits& y) {
 TEST(SysOptReadNowhere, NoListedOptionIsReadAnywhere) {
   const std::vector<NamedPlace> named = NamedPlaces("store/options.h");
   ASSERT_GT(named.size(), 100u) << "store/options.h read";
-  const std::vector<std::string> editor = {"store/options.h", "program/options/", "program/smode/option_listings.cpp"};
+  const std::vector<std::string> editor = {"store/options.h", "program/options/", "optmodel/",
+                                           "reports/listings/option_listings.cpp"};
   for (const Unread& u : kReadNowhere) {
     SCOPED_TRACE(u.name);
     std::vector<std::string> names;

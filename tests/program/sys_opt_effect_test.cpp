@@ -18,7 +18,7 @@
 #include "platform/settings.h"
 #include "platform/test_support.h"
 #include "program/options/sys_opt_dlg.h"
-#include "program/options/sys_opt_tables.h"
+#include "optmodel/sys_opt_tables.h"
 #include "store/bridge.h"
 #include "store/keyscript_on_root.h"
 #include "store/options.h"

@@ -6,7 +6,7 @@
 
 #include "engine/plu_sale_fixture.h"
 #include "program/options/sys_opt_dlg.h"
-#include "program/options/sys_opt_tables.h"
+#include "optmodel/sys_opt_tables.h"
 #include "store/options.h"
 
 namespace {
