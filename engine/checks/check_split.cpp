@@ -34,14 +34,12 @@ namespace {
 
 constexpr int kSeats = 100;           // seat 0 (no seat) and seats 1..99
 constexpr int kKeyTaxExempt = 58;     // the exemption the seat totals apply
-constexpr int kCodeSplitItem = 211;
 constexpr int kCodeRecallChk1 = 197;
 constexpr int kCodeTrsChk1 = 235;
 constexpr int kTxtCheckNo = 181, kTxtNotification = 208;
 constexpr int kSlipChecks = 100;      // checks a transfer slip lists
 constexpr int kSlipPrinters = 5;
 constexpr int kLineW = 40;
-constexpr uint8_t kSplitByLine = 0xB0;  // key event flags: the line index is in the sub-code
 constexpr uint8_t kPermTransfer = 0x04;  // "7.  TRANSFER OF GUEST CHECKS", permission byte 1
 
 bool IsPluLine(const itemz_rec* r) { return r->ubType == ITM_PLU || r->ubType == ITM_PLU2; }

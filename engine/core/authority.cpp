@@ -6,6 +6,7 @@
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/errors.h"
 #include "store/key_event.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
@@ -70,21 +71,21 @@ int FindDallasClk(const uint8_t id[kDallasIdLen], uint8_t* rec) {
   if (AllZero(id, kDallasIdLen)) return 0;
   const int count = EmployeeCount();
   for (int n = 1; n <= count; ++n) {
-    if (GetFileRec(F_CASHIER, uint16_t(n - 1), 1, rec) < 0) return -37;
+    if (GetFileRec(F_CASHIER, uint16_t(n - 1), 1, rec) < 0) return kErrNoData;
     if (std::memcmp(Emp(rec).aubDallas, id, kDallasIdLen) == 0) return n;
   }
-  return -37;
+  return kErrNoData;
 }
 
 int FindSecretClk(const uint8_t* code, uint8_t* rec, int clockInCode) {
-  if (AllZero(code, kOpCodeLen)) return -163;
+  if (AllZero(code, kOpCodeLen)) return kErrIncorrectCode;
   const int count = EmployeeCount();
   for (int n = 1; n <= count; ++n) {
     if (GetFileRec(F_CASHIER, uint16_t(n - 1), 1, rec) < 0) break;
     const cashier_rec& e = Emp(rec);
     if (std::memcmp(clockInCode ? e.aubClockIn : e.aubOpCode, code, kOpCodeLen) == 0) return n;
   }
-  return -163;
+  return kErrIncorrectCode;
 }
 
 int CheckManagerPass(remote_global*, const char* text, int kind) {
@@ -93,25 +94,25 @@ int CheckManagerPass(remote_global*, const char* text, int kind) {
     case 0: {
       long keyed = 0;
       const size_t n = strnlen(text, 5);
-      if (n == 0 || n > 4 || !KeyedNumber(text, &keyed)) return -194;
-      return keyed == OptBcdValue(smode::kManagerPassword) ? 1 : -194;
+      if (n == 0 || n > 4 || !KeyedNumber(text, &keyed)) return kErrPassword;
+      return keyed == OptBcdValue(smode::kManagerPassword) ? 1 : kErrPassword;
     }
     case 2:
     case 3: {
       uint8_t code[kOpCodeLen];
-      if (!PackCode(text, code) || FindSecretClk(code, rec, 0) < 0) return -194;
-      if (!(Emp(rec).ubFlags & kEmpManager)) return -194;
-      return (Emp(rec).ubFlags & kEmpMgrMcr) ? 1 : -88;
+      if (!PackCode(text, code) || FindSecretClk(code, rec, 0) < 0) return kErrPassword;
+      if (!(Emp(rec).ubFlags & kEmpManager)) return kErrPassword;
+      return (Emp(rec).ubFlags & kEmpMgrMcr) ? 1 : kErrBadStatus;
     }
     case 4: {
       uint8_t id[kDallasIdLen];
       if (strnlen(text, 2 * kDallasIdLen + 1) != 2 * kDallasIdLen || MakeAscii2Hexa(text, kDallasIdLen, id) < 0)
-        return -194;
-      if (FindDallasClk(id, rec) <= 0 || !(Emp(rec).ubFlags & kEmpManager)) return -194;
-      return (Emp(rec).ubFlags & kEmpMgrDallas) ? 1 : -88;
+        return kErrPassword;
+      if (FindDallasClk(id, rec) <= 0 || !(Emp(rec).ubFlags & kEmpManager)) return kErrPassword;
+      return (Emp(rec).ubFlags & kEmpMgrDallas) ? 1 : kErrBadStatus;
     }
     default:
-      return -57;
+      return kErrSystem;
   }
 }
 
@@ -215,12 +216,12 @@ int HexaConv(const void* src, int len, void* dst, int toText) {
   };
   const auto* in = static_cast<const char*>(src);
   uint8_t bytes[64];
-  if (len < 0 || len > int(sizeof bytes)) return -89;
+  if (len < 0 || len > int(sizeof bytes)) return kErrWrongValue;
   for (int i = 0; i < len; ++i) {
     const int hi = nibble(in[2 * i]);
-    if (hi < 0) return -89;  // also the end of a short text: nothing past it is read
+    if (hi < 0) return kErrWrongValue;  // also the end of a short text: nothing past it is read
     const int lo = nibble(in[2 * i + 1]);
-    if (lo < 0) return -89;
+    if (lo < 0) return kErrWrongValue;
     bytes[i] = uint8_t(hi << 4 | lo);
   }
   std::memcpy(dst, bytes, size_t(len));
