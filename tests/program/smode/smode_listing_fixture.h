@@ -7,7 +7,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "devices/paper.h"
@@ -17,6 +16,8 @@
 #include "program/items/item_dlg_fixture.h"
 #include "store/options.h"
 #include "store/sys_cfg.h"
+#include "support/devices/paper.h"
+#include "support/platform/files.h"
 
 #ifndef ZOQ_SMODE_GOLDEN
 #define ZOQ_SMODE_GOLDEN ""
@@ -43,10 +44,7 @@ class SmodeListingTest : public ItemDlgTest {
   // What the paper of port 13 (receipt) or 14 (detail) got since the last
   // call for that port.
   std::string NewPaper(int port) {
-    std::ifstream in(PaperPath(port), std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    const std::string all = s.str();
+    const std::string all = Paper(port);
     size_t& seen = port == 13 ? seenReceipt_ : seenDetail_;
     const std::string fresh = all.size() >= seen ? all.substr(seen) : all;
     seen = all.size();
@@ -60,10 +58,7 @@ class SmodeListingTest : public ItemDlgTest {
       std::ofstream(path, std::ios::binary) << actual;
       return;
     }
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    EXPECT_EQ(actual, s.str()) << "golden " << name;
+    EXPECT_EQ(actual, ReadText(path)) << "golden " << name;
   }
   // The texts and kind words of the journal records from `from` on.
   struct JournalRec {
