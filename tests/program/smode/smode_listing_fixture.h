@@ -44,7 +44,7 @@ class SmodeListingTest : public ItemDlgTest {
   // What the paper of port 13 (receipt) or 14 (detail) got since the last
   // call for that port.
   std::string NewPaper(int port) {
-    const std::string all = Paper(port);
+    const std::string all = ::Paper(port);
     size_t& seen = port == 13 ? seenReceipt_ : seenDetail_;
     const std::string fresh = all.size() >= seen ? all.substr(seen) : all;
     seen = all.size();
