@@ -15,6 +15,7 @@
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/func_key.h"
 #include "store/input_rings.h"
 #include "store/key_event.h"
 #include "store/mem_alloc.h"
@@ -55,6 +56,15 @@ int ModeCode(const std::string& name) {
   } modes[] = {{"VOID", 8200}, {"OFF", 8201}, {"REG", 8202}, {"X", 8203}, {"Z", 8204}, {"P", 8205}, {"S", 8207}};
   for (const auto& m : modes)
     if (name == m.name) return m.code;
+  return 0;
+}
+
+// The function code whose default name (the function key table of a first
+// start) is `name`, or 0. "RESERVED" names many codes and none of them.
+int FuncCodeByName(const std::string& name) {
+  if (name.empty() || name == "RESERVED") return 0;
+  for (int code = 1; code <= kFuncKeyCount; ++code)
+    if (name == axFuncKeyConstName[code - 1]) return code;
   return 0;
 }
 
@@ -166,8 +176,14 @@ bool ScriptRunner::Step(const std::string& line, std::string* error) {
     std::string c, s;
     Split(rest, &c, &s);
     long code = 0, sub = 0;
-    if (!ParseInt(c, 1, 1002, &code)) return *error = "key takes a code from 1 to 1002", false;
-    if (!s.empty() && !ParseInt(s, -32768, 32767, &sub)) return *error = "the sub-code must be a number", false;
+    if (!c.empty() && c.find_first_not_of("0123456789") == std::string::npos) {
+      if (!ParseInt(c, 1, 1002, &code)) return *error = "key takes a code from 1 to 1002", false;
+      if (!s.empty() && !ParseInt(s, -32768, 32767, &sub)) return *error = "the sub-code must be a number", false;
+    } else {
+      // Not a number: the whole rest of the line is the key's name.
+      code = FuncCodeByName(rest);
+      if (code == 0) return *error = "no function key is named \"" + rest + "\"", false;
+    }
     Key(int(code), int(sub));
   } else if (word == "plu") {
     if (rest.empty() || rest.size() > 18 || rest.find_first_not_of("0123456789") != std::string::npos)

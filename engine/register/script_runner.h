@@ -8,6 +8,9 @@
 //                                 and "."); the words "00" and "000" are keys
 //   key CODE [SUBCODE]            a function key by its code (18 CASH ...);
 //                                 1001/1002 take the sub-code
+//   key NAME                      a function key by its name in the default
+//                                 function key table (key CASH, key CASH OUT);
+//                                 a word of digits is a code
 //   plu CODE                      a PLU by its code (the digits, then PLU)
 //   answer TEXT|yes|no|cancel     the answer to the next prompt
 //   clock YYYY-MM-DD HH:MM        sets the terminal's clock; the product-mix

@@ -6,7 +6,6 @@
 
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +20,7 @@
 #include "store/recording_bridge.h"
 #include "store/store_fixture.h"
 #include "store/sysvars.h"
+#include "support/platform/files.h"
 
 namespace {
 
@@ -161,8 +161,7 @@ TEST_F(BitmapTest, APortWithoutAnImageTableLeavesTheReceiptsImageListAlone) {
   std::memset(pxData + sysvar::kBitmapPrintList, 0x07, 99);
 
   ASSERT_EQ(BitMapDown(5, std::vector<uint8_t>(kBitmapSelection, 1).data()), 0);
-  std::ifstream in(path, std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "\x1b@\x1cq\x01" "AAA\n"s);
+  EXPECT_EQ(ReadText(path), "\x1b@\x1cq\x01" "AAA\n"s);
   EXPECT_EQ(std::vector<uint8_t>(pxData + sysvar::kBitmapPrintList, pxData + sysvar::kBitmapPrintList + 99),
             std::vector<uint8_t>(99, 0x07));
 }

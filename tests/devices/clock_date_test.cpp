@@ -6,12 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fstream>
-#include <sstream>
 #include <utility>
 
 #include "platform/data_root.h"
 #include "platform/test_support.h"
+#include "support/platform/files.h"
 
 namespace {
 
@@ -208,16 +207,12 @@ TEST_F(TerminalRtcTest, SetAndReadBack) {
   EXPECT_LT(now.second, 10);
   EXPECT_EQ(now.weekday, 0);
 
-  std::ifstream in(root_.file("etc/clock_offset"));
-  std::stringstream before;
-  before << in.rdbuf();
+  const std::string before = ReadText(root_.file("etc/clock_offset"));
   // RTC_Write itself checks nothing: the terminal clock refuses the day.
   const date_time bad = At(2033, 2, 30, 0, 0, 0);
   EXPECT_EQ(RTC_Write(&bad), 1);
-  std::ifstream again(root_.file("etc/clock_offset"));
-  std::stringstream after;
-  after << again.rdbuf();
-  EXPECT_EQ(after.str(), before.str()) << "the clock keeps its time";
+  const std::string after = ReadText(root_.file("etc/clock_offset"));
+  EXPECT_EQ(after, before) << "the clock keeps its time";
   RTCRead(&now);
   EXPECT_EQ(now.year, 2032);
 }

@@ -35,6 +35,7 @@
 #include "platform/sram.h"
 #include "platform/test_support.h"
 #include "store/options.h"
+#include "support/platform/files.h"
 
 namespace {
 
@@ -42,11 +43,6 @@ namespace fs = std::filesystem;
 
 std::atomic<long> g_slept_us{0};
 void CountSleep(long us) { g_slept_us += us; }
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 void Spit(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
@@ -245,14 +241,14 @@ TEST_F(HwTest, NandTestFailsWhenAFileCannotBeMade) {
   Spit(dir + "/other.txt", "keep");
   EXPECT_EQ(Nand_Test(), 1);
   EXPECT_FALSE(fs::exists(dir + "/test0.bak"));
-  EXPECT_EQ(Slurp(dir + "/test3.bak/inner"), "keep");
+  EXPECT_EQ(ReadText(dir + "/test3.bak/inner"), "keep");
   EXPECT_TRUE(fs::exists(dir + "/other.txt"));
 
   // The backup folder is a plain file: nothing can be made.
   fs::remove_all(dir);
   Spit(dir, "not a folder");
   EXPECT_EQ(Nand_Test(), 1);
-  EXPECT_EQ(Slurp(dir), "not a folder");
+  EXPECT_EQ(ReadText(dir), "not a folder");
 }
 
 TEST_F(HwTest, NorSignatureAndBootVersion) {
@@ -490,7 +486,7 @@ TEST_F(AgingTest, DeclinedChangesNothing) {
   bridge_.QueueAnswer("no");
   EXPECT_EQ(runagingpgm(), 1);
   EXPECT_TRUE(SramInitialised());
-  EXPECT_EQ(Slurp(bin_ + "/zoq900"), "terminal");
+  EXPECT_EQ(ReadText(bin_ + "/zoq900"), "terminal");
 }
 
 TEST_F(AgingTest, WithoutTheSystemPasswordAndTheSecondYesNothingIsTouched) {
@@ -514,8 +510,8 @@ TEST_F(AgingTest, WithoutTheSystemPasswordAndTheSecondYesNothingIsTouched) {
     EXPECT_EQ(runagingpgm(), 1) << c.what;
     EXPECT_EQ(bridge_.PendingAnswers(), 0u) << c.what;
     EXPECT_TRUE(SramInitialised()) << c.what;
-    EXPECT_EQ(Slurp(bin_ + "/zoq900"), "terminal") << c.what;
-    EXPECT_EQ(Slurp(bin_ + "/agingpgm"), "aging") << c.what;
+    EXPECT_EQ(ReadText(bin_ + "/zoq900"), "terminal") << c.what;
+    EXPECT_EQ(ReadText(bin_ + "/agingpgm"), "aging") << c.what;
     const std::vector<std::string> lines = bridge_.TakeLines();
     const bool error = std::any_of(lines.begin(), lines.end(),
                                    [](const std::string& l) { return l == "errbox -194 PASSWORD ERROR"; });
@@ -532,8 +528,8 @@ TEST_F(AgingTest, OnTheBoardTheAgingProgramTakesThePlace) {
   Confirm();
   EXPECT_EQ(runagingpgm(), 0);
   EXPECT_FALSE(SramInitialised());
-  EXPECT_EQ(Slurp(bin_ + "/zoq900"), "aging");
-  EXPECT_EQ(Slurp(bin_ + "/zoq900_2"), "terminal");
+  EXPECT_EQ(ReadText(bin_ + "/zoq900"), "aging");
+  EXPECT_EQ(ReadText(bin_ + "/zoq900_2"), "terminal");
   EXPECT_FALSE(fs::exists(bin_ + "/agingpgm"));
   struct stat st {};
   ASSERT_EQ(::stat((bin_ + "/zoq900").c_str(), &st), 0);
@@ -545,7 +541,7 @@ TEST_F(AgingTest, AMissingAgingProgramKeepsTheTerminalAndItsMemory) {
   Confirm();
   EXPECT_EQ(runagingpgm(), -1);
   EXPECT_TRUE(SramInitialised());
-  EXPECT_EQ(Slurp(bin_ + "/zoq900"), "terminal");
+  EXPECT_EQ(ReadText(bin_ + "/zoq900"), "terminal");
   EXPECT_FALSE(fs::exists(bin_ + "/zoq900_2"));
 }
 
@@ -554,7 +550,7 @@ TEST_F(AgingTest, OffTheBoardTheCommandsAreOnlyLogged) {
   Confirm();
   EXPECT_EQ(runagingpgm(), 0);
   EXPECT_FALSE(SramInitialised());
-  EXPECT_EQ(Slurp(bin_ + "/zoq900"), "terminal");
+  EXPECT_EQ(ReadText(bin_ + "/zoq900"), "terminal");
   EXPECT_NE(console.text().find("chmod 755 " + bin_ + "/zoq900"), std::string::npos);
 }
 

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,17 +17,11 @@
 #include "platform/settings.h"
 #include "platform/test_support.h"
 #include "store/semaphores.h"
+#include "support/platform/files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
@@ -146,7 +139,7 @@ TEST_F(MediaTest, FramebufferBecomesBottomUpBmp) {
   const std::string out = root_.file("screen.bmp");
   GetFb(out.c_str());
 
-  const std::string b = ReadFile(out);
+  const std::string b = ReadText(out);
   ASSERT_EQ(b.size(), 54u + 2 * 12);
   EXPECT_EQ(b.substr(0, 2), "BM");
   EXPECT_EQ(Le32(b, 2), 78u);
@@ -199,7 +192,7 @@ TEST_F(MediaTest, InstalledGrabberGivesTheScreen) {
     return true;
   });
   GetFb(root_.file("win.bmp").c_str());
-  const std::string b = ReadFile(root_.file("win.bmp"));
+  const std::string b = ReadText(root_.file("win.bmp"));
   ASSERT_EQ(b.size(), 54u + 12);
   EXPECT_EQ(b.substr(54), std::string("\x00\x00\xF8\xF8\x00\x00\x00\xFC\x00\xF8\xFC\xF8", 12));
 }
@@ -215,8 +208,8 @@ TEST_F(MediaTest, CapturesAreCopiedToTheMedium) {
   WriteFile(CaptureDir() + "/note.txt", "not a capture");
   EXPECT_EQ(screencapture(), 0);
   const std::string dest = root_.file("sdcard/zoq900capture");
-  EXPECT_EQ(ReadFile(dest + "/a.png"), "first");
-  EXPECT_EQ(ReadFile(dest + "/b.png"), "second");
+  EXPECT_EQ(ReadText(dest + "/a.png"), "first");
+  EXPECT_EQ(ReadText(dest + "/b.png"), "second");
   EXPECT_FALSE(fs::exists(dest + "/note.txt"));
 
   // A copy that cannot be written is reported.
@@ -261,7 +254,7 @@ class BoardMediaTest : public MediaTest {
     fs::permissions(path, fs::perms::owner_all);
   }
   std::string TakeLog() {
-    const std::string log = ReadFile(root_.file("log"));
+    const std::string log = ReadText(root_.file("log"));
     fs::remove(root_.file("log"));
     return log;
   }
@@ -324,7 +317,7 @@ TEST(MediaExitTest, ExitEndsTheProcessWithItsOutputWritten) {
         exitprogram(3);
       },
       ::testing::ExitedWithCode(3), "");
-  EXPECT_EQ(ReadFile(out), "bye");
+  EXPECT_EQ(ReadText(out), "bye");
 }
 
 TEST_F(MediaTest, ExitGoesThroughTheHook) {

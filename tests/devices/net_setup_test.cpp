@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,15 +21,9 @@
 #include "store/record_files.h"
 #include "store/reg_num.h"
 #include "store/store_fixture.h"
+#include "support/platform/files.h"
 
 namespace {
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // The host commands logged off the board, one per element.
 std::vector<std::string> Commands(const std::string& console) {
@@ -110,7 +103,7 @@ TEST_F(NetSetupTest, ProgrammedAddressMaskGatewayAndNameServers) {
             (std::vector<std::string>{"/usr/sbin/dhclient -r", "/sbin/ifconfig eth0 127.1.2.3 netmask 255.255.255.0",
                                       "/sbin/route del default", "/sbin/route add default gw 127.1.2.254"}));
   const std::string resolv = EtcDir() + "/resolv.conf";
-  EXPECT_EQ(Slurp(resolv), "search localhost\nnameserver 127.0.0.53\nnameserver 127.0.0.54\n");
+  EXPECT_EQ(ReadText(resolv), "search localhost\nnameserver 127.0.0.53\nnameserver 127.0.0.54\n");
   EXPECT_EQ(Mode(resolv), 0644);
 }
 
@@ -121,7 +114,7 @@ TEST_F(NetSetupTest, UnsetAddressesAreLeftOut) {
   ConsoleCapture console;
   EXPECT_EQ(SetRegister(4), 0);
   EXPECT_EQ(Commands(console.text()), (std::vector<std::string>{"/usr/sbin/dhclient -r", "/sbin/route del default"}));
-  EXPECT_EQ(Slurp(EtcDir() + "/resolv.conf"), "search localhost\n");
+  EXPECT_EQ(ReadText(EtcDir() + "/resolv.conf"), "search localhost\n");
 }
 
 TEST_F(NetSetupTest, NameServerFileBehindALinkKeepsTheLink) {
@@ -134,7 +127,7 @@ TEST_F(NetSetupTest, NameServerFileBehindALinkKeepsTheLink) {
   struct stat st {};
   ASSERT_EQ(::lstat(link.c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
-  EXPECT_EQ(Slurp(target), "search localhost\nnameserver 127.0.0.53\n");
+  EXPECT_EQ(ReadText(target), "search localhost\nnameserver 127.0.0.53\n");
   std::remove(link.c_str());
 }
 
@@ -161,7 +154,7 @@ TEST_F(NetSetupTest, DhcpClientFileIsWrittenWhole) {
   const std::string path = EtcDir() + "/dhclient.conf";
   ASSERT_EQ(MakeDhcpSetFile(), 0);
   const std::string in(11, ' ');
-  EXPECT_EQ(Slurp(path), "interface \"lo\" {\n" + in + "send host-name \"zoq900\";\n" + in +
+  EXPECT_EQ(ReadText(path), "interface \"lo\" {\n" + in + "send host-name \"zoq900\";\n" + in +
                              "send dhcp-client-identifier 00:00:00:00:00:00;\n" + in + "send dhcp-lease-time 3600;\n" +
                              in + "request subnet-mask, broadcast-address, time-offset, routers,\n" +
                              std::string(23, ' ') + "domain-name, domain-name-servers, host-name;\n" + in +
@@ -172,12 +165,12 @@ TEST_F(NetSetupTest, DhcpClientFileIsWrittenWhole) {
   EXPECT_EQ(Mode(path), 0644);
 
   // No hardware address: an error, and the file written before stands.
-  const std::string before = Slurp(path);
+  const std::string before = ReadText(path);
   SetSetting("net.interface", "nosuch9");
   ConsoleCapture console;
   EXPECT_EQ(MakeDhcpSetFile(), 1);
   EXPECT_NE(console.text().find("ioctl failed"), std::string::npos);
-  EXPECT_EQ(Slurp(path), before);
+  EXPECT_EQ(ReadText(path), before);
 
   SetSetting("net.interface", "lo");
   SetSetting("net.dhclient_conf", EtcDir() + "/missing/dhclient.conf");

@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +17,7 @@
 #include "store/recording_bridge.h"
 #include "store/semaphores.h"
 #include "store/store_fixture.h"
+#include "support/devices/paper.h"
 
 class PrintTest : public StoreTest {
  protected:
@@ -66,13 +65,6 @@ class PrintTest : public StoreTest {
     rec[12] = Bcd(port);
     rec[13] = Bcd(back_port);
     ASSERT_EQ(PutFileRec(F_SYS_PRT_ROUTE, uint16_t(n - 1), 1, rec), 0);
-  }
-
-  static std::string Paper(int port) {
-    std::ifstream in(PaperPath(port), std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
   }
 
   // A whole job on printer `dest`: the first line opens it, the rest are

@@ -5,7 +5,6 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "platform/settings.h"
 #include "print_fixture.h"
 #include "printer_listener.h"
+#include "support/platform/files.h"
 
 namespace {
 
@@ -43,13 +43,6 @@ std::string Receipt(bool updown, const std::string& ask) {
   std::string out;
   for (const auto& w : writes) out += ask + w;
   return out;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 class PrinterBytesTest : public PrintTest {
@@ -90,7 +83,7 @@ class PrinterBytesTest : public PrintTest {
   // The parallel port's device is a plain file here; it must exist, as a
   // device file does.
   void EmptyParallel() const { std::ofstream(root_.path() + "/lp", std::ios::trunc); }
-  std::string Parallel() const { return ReadFile(root_.path() + "/lp"); }
+  std::string Parallel() const { return ReadText(root_.path() + "/lp"); }
 
   Pty pty_;
 };

@@ -10,6 +10,7 @@
 #include "devices/print_fixture.h"
 #include "devices/report_file.h"
 #include "platform/settings.h"
+#include "support/platform/files.h"
 
 namespace fs = std::filesystem;
 
@@ -63,13 +64,6 @@ class ReportFileTest : public PrintTest {
     for (const std::string& l : bridge_.TakeLines())
       if (l.rfind("errbox", 0) == 0) out.push_back(l);
     return out;
-  }
-
-  static std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
   }
 };
 
@@ -152,7 +146,7 @@ TEST_F(ReportFileTest, JobWritesTheLineFormatAndUnmounts) {
   EXPECT_EQ(MakePrtline(ctx_, 'd', euro.c_str(), &counter, kLineNormal), 0);
   EXPECT_EQ(MakePrtline(ctx_, 'd', "", &counter, kLineClose), 0);
 
-  EXPECT_EQ(Read(path), "REPORT\r\n A\r\nEUR \x80" "5!\r\n\r\n");
+  EXPECT_EQ(ReadText(path), "REPORT\r\n A\r\nEUR \x80" "5!\r\n\r\n");
   EXPECT_EQ(fs::status(path).permissions() & fs::perms::others_write, fs::perms::none);
   EXPECT_STREQ(SD_Filename, "");
   EXPECT_EQ(SD_fd, -1);
@@ -164,12 +158,12 @@ TEST_F(ReportFileTest, UploadFileStaysOnItsMedium) {
   ASSERT_EQ(SetFName("", 30, 0), 0);
   const std::string path = SD_Filename;
   FileJob('_', {"ONE", "TWO"});
-  EXPECT_EQ(Read(path), "ONE\r\nTWO\r\n");
+  EXPECT_EQ(ReadText(path), "ONE\r\nTWO\r\n");
   EXPECT_STREQ(SD_Filename, "");
   // '_' closes the file only: a following file on the same medium needs no mount.
   ASSERT_EQ(SetFName((root_.file("sdcard") + "/second.txt").c_str(), 0, 2), 0);
   FileJob('c', {"THREE", ""});
-  EXPECT_EQ(Read(root_.file("sdcard") + "/second.txt"), "THREE\r\n\r\n");
+  EXPECT_EQ(ReadText(root_.file("sdcard") + "/second.txt"), "THREE\r\n\r\n");
 }
 
 // /dev/full takes the open and refuses every write, like a full card.
@@ -219,7 +213,7 @@ TEST_F(ReportFileTest, DirectWritesAndTheApostropheRule) {
   EXPECT_EQ(SDWrite("x", -1), -89);
   EXPECT_EQ(WriteSDFile("END"), 0);
   EXPECT_EQ(CloseSDFileEx(), 0);
-  EXPECT_EQ(Read(path), "'-12.50,'+3,'%5,a-b,END\r\n");
+  EXPECT_EQ(ReadText(path), "'-12.50,'+3,'%5,a-b,END\r\n");
   // Nothing open: every write fails.
   EXPECT_EQ(WriteSDFile("late"), -200);
   EXPECT_EQ(SDWrite("late", 4), -200);

@@ -9,7 +9,6 @@
 
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "devices/serial_rx.h"
@@ -17,6 +16,7 @@
 #include "store/options.h"
 #include "store/record_files.h"
 #include "store/store_fixture.h"
+#include "support/platform/files.h"
 
 namespace {
 
@@ -189,8 +189,7 @@ TEST_F(SerialPortTest, APlainFileCapturesWhatThePortWrites) {
     ASSERT_EQ(SerialWrite(1, reinterpret_cast<const uint8_t*>(line), int(std::strlen(line)), 0), 0);
   }
   CloseSerialPorts();
-  std::ifstream in(path.c_str());
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "first\nsecond\n");
+  EXPECT_EQ(ReadText(path), "first\nsecond\n");
 }
 
 TEST_F(SerialPortTest, AMissingDeviceLeavesThePortAbsent) {

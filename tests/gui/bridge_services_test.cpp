@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
-#include <sstream>
 #include <thread>
 
 #include "devices/device_layer.h"
@@ -24,17 +23,11 @@
 #include "platform/data_root.h"
 #include "platform/settings.h"
 #include "store/options.h"
+#include "support/platform/files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 class BridgeServicesTest : public MainWindowTest {
  protected:
@@ -143,9 +136,9 @@ TEST_F(BridgeServicesTest, ChildProgramsRunFromTheirArgumentsOnly) {
   // not passed, so "b" is the next argument and nothing follows it.
   const std::string script = "printf '%s|%s|%s' \"$0\" \"$1\" \"$#\" > '" + out + "'";
   EXPECT_EQ(qt_system("/bin/sh", "-c", script.c_str(), "a; rm -rf x", "", "b"), 0);
-  EXPECT_EQ(Slurp(out), "a; rm -rf x|b|1");
+  EXPECT_EQ(ReadText(out), "a; rm -rf x|b|1");
   EXPECT_EQ(qt_system("/bin/sh", "-c", script.c_str(), "", "", "c"), 0);
-  EXPECT_EQ(Slurp(out), "c||0");
+  EXPECT_EQ(ReadText(out), "c||0");
   EXPECT_EQ(qt_system("/bin/false", nullptr, nullptr, nullptr, nullptr, nullptr), 0);  // ran and ended
   EXPECT_EQ(qt_system("/no/such/program", "x", nullptr, nullptr, nullptr, nullptr), 1);
 }
@@ -192,7 +185,7 @@ TEST_F(BridgeServicesTest, PrintScreenCaptureWritesAPngNamedFromTheClock) {
   files.clear();
   for (const auto& e : fs::directory_iterator(CaptureDir())) files.push_back(e.path());
   ASSERT_EQ(files.size(), 1u);
-  EXPECT_EQ(Slurp(files[0].string()), "shot 1");
+  EXPECT_EQ(ReadText(files[0].string()), "shot 1");
 }
 
 TEST_F(BridgeServicesTest, CopyToAnUnknownMediumOpensNoBox) {

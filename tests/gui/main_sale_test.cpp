@@ -10,8 +10,6 @@
 #include <QListWidget>
 #include <QPixmap>
 #include <QPushButton>
-#include <fstream>
-#include <sstream>
 
 #include "devices/paper.h"
 #include "engine/core/engine_init.h"
@@ -26,6 +24,8 @@
 #include "store/record_files.h"
 #include "store/reg_num.h"
 #include "store/startup.h"
+#include "support/devices/paper.h"
+#include "support/store/totals.h"
 
 namespace {
 
@@ -74,24 +74,6 @@ class MainSaleTest : public MainWindowTest {
     auto* list = Find<QListWidget>("RegSaleList");
     for (int i = 0; i < list->count(); ++i) rows << list->item(i)->text();
     return rows;
-  }
-
-  // Count and amount of a line of the level-1 financial totals.
-  static std::pair<int32_t, int32_t> Fin(int line) {
-    const alloc_para a = *MemAllocRec();
-    const int n = CountSize(a), c = CounterSize(a);
-    const uint8_t* at = FileAddr(F_FIN1) + size_t(line) * paxFileTab[F_FIN1].size;
-    int32_t count = 0, amount = 0;
-    BcdChg(FL, at, uint16_t(n), &count, 4);
-    BcdChg(FL, at + n, uint16_t(c - n), &amount, 4);
-    return {count, amount};
-  }
-
-  static std::string Paper(int port) {
-    std::ifstream in(PaperPath(port), std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
   }
 
   void Screenshot() {

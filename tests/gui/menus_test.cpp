@@ -15,7 +15,6 @@
 #include <functional>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <tuple>
@@ -49,6 +48,7 @@
 #include "store/mem_alloc.h"
 #include "store/options.h"
 #include "store/sysvars.h"
+#include "support/platform/files.h"
 #include "system/keyboard/s_keyboardpgmdlg.h"
 #include "system/keylayout/s_keyrelocationdlg.h"
 #include "system/port_dlg.h"
@@ -390,8 +390,7 @@ TEST_F(MenusListingTest, SystemScanListingsPrintAndAnUnknownReprintIsSaidSo) {
   const std::string paper = PaperPath(13);
   menu_->popupAnswers = {7};  // "PROGRAM VERSION"
   EXPECT_TRUE(Press(Button('S', 7)).empty());
-  std::ifstream in(paper);
-  const std::string printed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string printed = ReadText(paper);
   EXPECT_NE(printed.find("APPLICATION VERSION"), std::string::npos) << printed;
 
   menu_->popupAnswers = {6};  // "RECEIPT REPRINT"

@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "devices/device_layer.h"
@@ -25,6 +24,7 @@
 #include "store/mem_alloc.h"
 #include "store/options.h"
 #include "store/startup.h"
+#include "support/devices/paper.h"
 
 namespace {
 
@@ -93,13 +93,6 @@ class PaidRecallViewTest : public MainWindowTest {
     QListWidget* list = Receipts();
     ASSERT_LT(row, list->count());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
-  }
-
-  static std::string Paper(int port) {
-    std::ifstream in(PaperPath(port), std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
   }
 
   // Closes every box that comes up with its CLOSE button, keeping its text.

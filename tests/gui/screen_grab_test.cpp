@@ -2,21 +2,15 @@
 // thread and from another task alike.
 #include <QImage>
 #include <atomic>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 
 #include "devices/media.h"
 #include "main_window_fixture.h"
 #include "platform/settings.h"
+#include "support/platform/files.h"
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 uint32_t Le32(const std::string& b, size_t at) {
   return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at + 2])) << 16 |
@@ -38,7 +32,7 @@ class ScreenGrabTest : public MainWindowTest {
   // The BMP has the window's size, and its first pixel (the bottom-left
   // one) is the window's, in 5-6-5 colours.
   void ExpectWindowPicture(const std::string& path) {
-    const std::string b = ReadFile(path);
+    const std::string b = ReadText(path);
     const int w = win_->width(), h = win_->height();
     const size_t row = (size_t(w) * 3 + 3) & ~size_t(3);
     ASSERT_EQ(b.size(), 54 + row * size_t(h)) << path;

@@ -24,6 +24,7 @@
 #include "store/context.h"
 #include "store/input_rings.h"
 #include "store/options.h"
+#include "support/platform/files.h"
 
 namespace {
 
@@ -38,11 +39,6 @@ void Picture(const std::string& path, int w, int h) {
 
 void WriteFile(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 class ScreenSaverTest : public DialogTest {
@@ -334,8 +330,8 @@ TEST_F(CaptureBoxTest, CopyAllGoesToTheMediumOrSaysItIsMissing) {
       EXPECT_FALSE(fs::exists(c.medium));
     } else {
       EXPECT_TRUE(errors.empty());
-      EXPECT_EQ(ReadFile(c.medium / "zoq900capture" / "20260102030405.png"),
-                ReadFile(Captures() / "20260102030405.png"));
+      EXPECT_EQ(ReadText(c.medium / "zoq900capture" / "20260102030405.png"),
+                ReadText(Captures() / "20260102030405.png"));
     }
   }
 }

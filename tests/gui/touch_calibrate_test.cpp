@@ -14,12 +14,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 
 #include "entry/dialog_fixture.h"
 #include "gui/pointer_calibration.h"
 #include "main_window_fixture.h"
 #include "platform/data_root.h"
+#include "support/platform/files.h"
 
 namespace {
 
@@ -49,13 +49,6 @@ D SkewedPanel(int w, int h) {
     d.devPoints[i] = Skewed(screen[i]);
   }
   return d;
-}
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 void Spit(const std::string& path, const std::string& text) {
@@ -169,7 +162,7 @@ TEST_F(TouchCalibrateTest, FiveTouchesAtTheCrossHairsCalibrateTheTouchesThatFoll
   EXPECT_EQ(asked[D::Center], QPoint(screen.width() / 2, screen.height() / 2));
 
   PointerTransform stored;
-  ASSERT_TRUE(ReadPointerCal(PointerCalPath(), &stored)) << Slurp(PointerCalPath());
+  ASSERT_TRUE(ReadPointerCal(PointerCalPath(), &stored)) << ReadText(PointerCalPath());
   EXPECT_EQ(stored, touch::Current());
   struct stat st {};
   ASSERT_EQ(stat(PointerCalPath().c_str(), &st), 0);
@@ -236,7 +229,7 @@ TEST_F(TouchCalibrateTest, TouchesOnADialogOpenedByATouchAreMappedToo) {
 TEST_F(TouchCalibrateTest, EscapeLeavesTheOldFileAndMapAndTheWindowTakesRawTouches) {
   const PointerTransform old{65536, 0, 10 * 65536, 0, 65536, 0, 65536};  // 10 px to the right
   ASSERT_TRUE(WritePointerCal(PointerCalPath(), old));
-  const std::string oldText = Slurp(PointerCalPath());
+  const std::string oldText = ReadText(PointerCalPath());
   touch::LoadCalibration();
   ASSERT_EQ(touch::Current(), old);
 
@@ -248,7 +241,7 @@ TEST_F(TouchCalibrateTest, EscapeLeavesTheOldFileAndMapAndTheWindowTakesRawTouch
       QTest::keyClick(c, Qt::Key_Escape);
     }
   });
-  EXPECT_EQ(Slurp(PointerCalPath()), oldText);
+  EXPECT_EQ(ReadText(PointerCalPath()), oldText);
   EXPECT_EQ(touch::Current(), old);
 }
 

@@ -1,8 +1,8 @@
 #include "optmodel/source_reads.h"
+#include "support/platform/files.h"
 
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <sstream>
 #include <utility>
@@ -10,13 +10,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // Every .cpp and .h of the program's folders, read once.
 const std::vector<std::pair<std::string, std::string>>& Sources() {
@@ -29,7 +22,7 @@ const std::vector<std::pair<std::string, std::string>>& Sources() {
       for (const auto& e : fs::recursive_directory_iterator(root / dir)) {
         const std::string ext = e.path().extension().string();
         if (!e.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
-        out.emplace_back(fs::relative(e.path(), root).generic_string(), ReadFile(e.path()));
+        out.emplace_back(fs::relative(e.path(), root).generic_string(), ReadText(e.path()));
       }
     }
     return out;
@@ -47,7 +40,7 @@ std::vector<NamedPlace> NamedPlaces(const std::string& header) {
   static const std::regex kPlace(R"re(^inline constexpr (\w+) (k\w+)\{([^}]*)\};(\s*//\s*"(.*)")?)re");
   std::vector<NamedPlace> places;
   std::vector<std::string> scopes;
-  std::istringstream in(ReadFile(fs::path(ZOQ_SOURCE_ROOT) / header));
+  std::istringstream in(ReadText(fs::path(ZOQ_SOURCE_ROOT) / header));
   for (std::string line; std::getline(in, line);) {
     std::smatch m;
     if (std::regex_search(line, m, kOpen)) {

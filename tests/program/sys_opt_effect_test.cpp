@@ -23,6 +23,7 @@
 #include "store/keyscript_on_root.h"
 #include "store/options.h"
 #include "store/recording_bridge.h"
+#include "support/platform/files.h"
 
 namespace {
 
@@ -113,8 +114,7 @@ TEST_F(SysOptEffectTest, DefaultPriceLevelChangedHereRingsInTheNextSaleOfAnother
 
 TEST_F(SysOptEffectTest, KitchenTicketLosesTheOrderNumberTurnedOffHere) {
   CapturePorts();
-  std::ifstream program_file(std::string(ZOQ_KEYSCRIPT_CASES) + "/kitchen_tickets/program");
-  const std::string program((std::istreambuf_iterator<char>(program_file)), std::istreambuf_iterator<char>());
+  const std::string program = ReadText(std::string(ZOQ_KEYSCRIPT_CASES) + "/kitchen_tickets/program");
   ASSERT_FALSE(program.empty());
   Sale("plu 1\nkey 18\n", program);
   EXPECT_NE(PortBytes(root_.path(), 1).find("ORDER#"), std::string::npos);

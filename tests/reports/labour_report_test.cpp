@@ -99,7 +99,7 @@ class LabourReportTest : public ReportEngineTest {
     RepHalf(report, 0)->ubMode = WithLevel(0, level);
     std::filesystem::remove(PaperPath(13));
     EXPECT_EQ(PrintXzReport(ctx_, 0), 0);
-    return Slurp(PaperPath(13));
+    return ReadText(PaperPath(13));
   }
 
   // The line (trailing blanks cut) that holds `label` in the period block

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -34,18 +33,12 @@
 #include "store/pre_poll.h"
 #include "store/semaphores.h"
 #include "store/sys_cfg.h"
+#include "support/platform/files.h"
 
 namespace {
 
 constexpr int kFinancial = 1;
 constexpr int kFinC = 288;
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // A totals pair of the allocation's widths.
 std::vector<uint8_t> Pair(int32_t count, int32_t amount) {
@@ -144,7 +137,7 @@ TEST_F(ReportConsolTest, ARegisterOffLineIsLeftOutOfTheTotalsAndTheHeader) {
   EXPECT_EQ(auwActiveReg[1], 1);
   EXPECT_EQ(auwActiveReg[2], 1);
   EXPECT_EQ(auwActiveReg[3], 0);
-  const std::string paper = Slurp(PaperPath(13));
+  const std::string paper = ReadText(PaperPath(13));
   EXPECT_NE(paper.find("CONSOLIDATED   (01) (02)"), std::string::npos) << paper;
   ASSERT_EQ(t2->requests().size(), 1u);
   EXPECT_EQ(t2->requests()[0].command, 0x2207) << "an X adds";
@@ -302,7 +295,7 @@ TEST_F(ReportConsolTest, PrePollListPrintsTheCollectedReportsWithTheirHead) {
   ASSERT_EQ(XZReportRun(66, 0, 0, 0), kRptCancelled) << "nothing of its own to show";
   EXPECT_TRUE(SemFree());
   EXPECT_EQ(ubFromPpol, 0);
-  const std::string paper = Slurp(PaperPath(13));
+  const std::string paper = ReadText(PaperPath(13));
   auto pad = [](std::string l) { return l + std::string(40 - l.size(), ' ') + "\n"; };
   const std::string head = pad("CONSOLIDATED             REG#01 - REG#07") +
                            pad("REG# COMM.FAIL!!(03) (04) (05) (06)") + pad("                (07)") +
@@ -311,10 +304,10 @@ TEST_F(ReportConsolTest, PrePollListPrintsTheCollectedReportsWithTheirHead) {
   EXPECT_NE(paper.find("FINANCIAL"), std::string::npos);
 
   // From the back office only the kinds marked for the list print.
-  const size_t before = Slurp(PaperPath(13)).size();
+  const size_t before = ReadText(PaperPath(13)).size();
   UpdatePrePoll([](pre_poll& p) { p.aubKindReq[1] = kKindReqOn; });
   ASSERT_EQ(XzRptPrePoll(1), 0);
-  EXPECT_EQ(Slurp(PaperPath(13)).size(), before);
+  EXPECT_EQ(ReadText(PaperPath(13)).size(), before);
 }
 
 TEST_F(ReportConsolTest, ABackOfficeCollectionWithResetResetsEachTerminalOnce) {
@@ -416,7 +409,7 @@ TEST_F(ReportConsolTest, APrePollCutOffWhileItsZListPrintsIsResetOnceWithItsPape
     ASSERT_TRUE(killed || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << "the child failed: " << status;
     ASSERT_FALSE(Restart());
     PrintDueJobs(GetECRpxgp());
-    const std::string paper = Slurp(PaperPath(13));
+    const std::string paper = ReadText(PaperPath(13));
     const bool on_paper = !paper.empty();
     EXPECT_EQ(ZcntValue(0, slot) - before, on_paper ? 1 : 0) << paper;
     EXPECT_EQ(fin_zero(), on_paper) << paper;

@@ -14,23 +14,23 @@ TEST_F(ReportEngineTest, PrintsTheReportOnTheReceiptPaper) {
   ASSERT_EQ(SetOpt(journal::kDetailReports, 0), 0);
   ASSERT_EQ(PrintXzReport(ctx_, 0), 0);
   EXPECT_EQ(ubGlPrinted, 1);
-  ExpectGolden("fin_receipt.txt", Slurp(PaperPath(13)));
-  EXPECT_EQ(Slurp(PaperPath(14)), "") << "no detail copy without REPORTS under SEND TO DETAIL";
+  ExpectGolden("fin_receipt.txt", ReadText(PaperPath(13)));
+  EXPECT_EQ(ReadText(PaperPath(14)), "") << "no detail copy without REPORTS under SEND TO DETAIL";
 }
 
 TEST_F(ReportEngineTest, DetailRoutingPrintsOnTheJournalPaperToo) {
   ASSERT_EQ(SetOpt(journal::kDetailReports, 1), 0);
   xOptXz.ubXZ = 1;
   ASSERT_EQ(PrintXzReport(ctx_, 0), 0);
-  ExpectGolden("fin_journal.txt", Slurp(PaperPath(14)));
-  EXPECT_NE(Slurp(PaperPath(13)).find("Z1 REPORT"), std::string::npos);
+  ExpectGolden("fin_journal.txt", ReadText(PaperPath(14)));
+  EXPECT_NE(ReadText(PaperPath(13)).find("Z1 REPORT"), std::string::npos);
 }
 
 TEST_F(ReportEngineTest, TrainingModePrintsNothingWithoutTheOption) {
   ctx_->ubTrainMode = 1;
   ASSERT_EQ(SetOpt(train::kPrintReceipts, 0), 0);
   EXPECT_EQ(PrintXzReport(ctx_, 0), 0);
-  EXPECT_FALSE(fs::exists(PaperPath(13)) && !Slurp(PaperPath(13)).empty());
+  EXPECT_FALSE(fs::exists(PaperPath(13)) && !ReadText(PaperPath(13)).empty());
 }
 
 TEST_F(ReportEngineTest, ScreenListFillsPageByPage) {
@@ -66,13 +66,13 @@ TEST_F(ReportEngineTest, ReportFilesOnSdAndUsbAreNamedByTheStoreAndDate) {
   ASSERT_EQ(SaveXzReport(ctx_, 0), 0);
   const std::string sd = root_.file("sd") + "/zoq900/backup/000012/REP_08052014/FIN1_153000.TXT";
   ASSERT_TRUE(fs::exists(sd));
-  ExpectGolden("fin_file.txt", Slurp(sd));
+  ExpectGolden("fin_file.txt", ReadText(sd));
   EXPECT_TRUE(Has(Lines(), "box REPORT SAVE: COMPLETED"));
 
   ASSERT_EQ(SaveXzReportUSB(ctx_), 0);
   const std::string usb = root_.file("usb") + "/zoq900/backup/000012/REP_08052014/FIN1_153000.TXT";
   ASSERT_TRUE(fs::exists(usb));
-  EXPECT_EQ(Slurp(usb), Slurp(sd));
+  EXPECT_EQ(ReadText(usb), ReadText(sd));
   EXPECT_EQ(SD_fd, -1);
 }
 

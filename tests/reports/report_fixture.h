@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,17 +25,11 @@
 #include "store/mem_alloc.h"
 #include "store/options.h"
 #include "store/sys_cfg.h"
+#include "support/platform/files.h"
 
 namespace fs = std::filesystem;
 
 inline constexpr int kFinancial = 1;
-
-inline std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // Compares with tests/reports/golden/NAME; ZOQ_UPDATE_GOLDEN=1 rewrites it.
 inline void ExpectGolden(const std::string& name, const std::string& actual) {
@@ -45,7 +38,7 @@ inline void ExpectGolden(const std::string& name, const std::string& actual) {
     std::ofstream(path, std::ios::binary) << actual;
     return;
   }
-  EXPECT_EQ(actual, Slurp(path)) << "golden " << name;
+  EXPECT_EQ(actual, ReadText(path)) << "golden " << name;
 }
 
 class ReportEngineTest : public RegisterTest {

@@ -11,7 +11,6 @@
 #include <fstream>
 #include <functional>
 #include <random>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,18 +41,12 @@
 #include "store/startup.h"
 #include "store/sys_cfg.h"
 #include "store/sysvars.h"
+#include "support/platform/files.h"
 
 namespace {
 
 constexpr int kFin1 = 110, kFin2 = 153, kGrp1 = 109, kCash1 = 112, kGrEmp1 = 139, kPluMlvl = 84, kCashier = 79,
               kPlu1 = 114, kPluStk = 97;
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 void ExpectGolden(const std::string& name, const std::string& actual) {
   const std::string path = std::string(ZOQ_REPORTS_GOLDEN) + "/" + name;
@@ -61,7 +54,7 @@ void ExpectGolden(const std::string& name, const std::string& actual) {
     std::ofstream(path, std::ios::binary) << actual;
     return;
   }
-  EXPECT_EQ(actual, Slurp(path)) << "golden " << name;
+  EXPECT_EQ(actual, ReadText(path)) << "golden " << name;
 }
 
 class ZResetTest : public ItemzTest {
@@ -268,7 +261,7 @@ TEST_F(ZResetTest, ACounterAt9998StartsAgainAndTheHeaderShowsItPlusOne) {
   ASSERT_EQ(PrintXzReport(ctx_, 0), 0);
   ASSERT_EQ(Reset(kFin1, 1), 0);
   ASSERT_EQ(PrintXzReport(ctx_, 0), 0);
-  ExpectGolden("fin_z_reset.txt", Slurp(PaperPath(13)));
+  ExpectGolden("fin_z_reset.txt", ReadText(PaperPath(13)));
   EXPECT_EQ(ZcntValue(0, 1), 9998);
   ASSERT_EQ(Reset(kFin1, 1), 0);
   EXPECT_EQ(ZcntValue(0, 1), 0) << "9998 is the last counter value";
@@ -606,7 +599,7 @@ TEST_F(ZResetTest, TheReportKeyPrintsAZAndResetsIt) {
   EXPECT_FALSE(Zero(kGrp1, 1));
   EXPECT_FALSE(Zero(kGrp1, 6));
   EXPECT_EQ(ZcntValue(0, 54), 1);
-  EXPECT_NE(Slurp(PaperPath(13)).find("FROM/TO GROUPS REPORT"), std::string::npos);
+  EXPECT_NE(ReadText(PaperPath(13)).find("FROM/TO GROUPS REPORT"), std::string::npos);
 
   // An X prints and resets nothing.
   Fill(kGrp1);
@@ -629,7 +622,7 @@ TEST_F(ZResetTest, TheReportKeyPrintsAZAndResetsIt) {
   EXPECT_EQ(ReportKeyRun(ctx_, &ev), 0);
   EXPECT_TRUE(Zero(kGrp1, 0));
   EXPECT_EQ(ZcntValue(0, 0), 1);
-  EXPECT_NE(Slurp(PaperPath(13)).find("DAMAGED"), std::string::npos);
+  EXPECT_NE(ReadText(PaperPath(13)).find("DAMAGED"), std::string::npos);
 }
 
 // ---- A reset cut short ----

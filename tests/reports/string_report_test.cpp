@@ -88,7 +88,7 @@ TEST_F(StringReportTest, ChainPrintsAsOneReportOnTheReceiptPaper) {
   const uint8_t own_mode = axRepOpt[0].x.ubMode;
   xOptXz.uwRptNo = 61;
   ASSERT_EQ(PrintXzReport(ctx_, 0), 0);
-  ExpectGolden("strrep_receipt.txt", Slurp(PaperPath(13)));
+  ExpectGolden("strrep_receipt.txt", ReadText(PaperPath(13)));
   EXPECT_EQ(ubStrRptZFlag, 1) << "the financial Z step is reset when the display closes";
   EXPECT_EQ(xOptXz.ubXZ, 0) << "the last step was an X";
   EXPECT_FALSE(xOptXz.ubJobFlagA & kJobAStringReport);
@@ -118,7 +118,7 @@ TEST_F(StringReportTest, OpenOrdersForbidAZStepOnThePaperAndTheChainGoesOn) {
   paxFileTab[F_CHK_TBL1 + 1].used = 1;
   xOptXz.uwRptNo = 61;
   ASSERT_EQ(PrintXzReport(ctx_, 0), 0);
-  const std::string paper = Slurp(PaperPath(13));
+  const std::string paper = ReadText(PaperPath(13));
   EXPECT_NE(paper.find("NOT ALLOWED WITH OPEN ORDERS #1"), std::string::npos) << paper;
   EXPECT_EQ(paper.find("Z1 REPORT"), std::string::npos);
   EXPECT_NE(paper.find("X1 REPORT"), std::string::npos) << "the rest of the chain runs";
@@ -127,7 +127,7 @@ TEST_F(StringReportTest, OpenOrdersForbidAZStepOnThePaperAndTheChainGoesOn) {
   fs::remove(PaperPath(13));
   ASSERT_EQ(XzRptStrRepMain(61, 1), 0);
   EXPECT_EQ(ZcntValue(0, 1), 0);
-  EXPECT_FALSE(fs::exists(PaperPath(13)) && !Slurp(PaperPath(13)).empty());
+  EXPECT_FALSE(fs::exists(PaperPath(13)) && !ReadText(PaperPath(13)).empty());
   paxFileTab[F_CHK_TBL1 + 1].used = 0;
 }
 
@@ -223,7 +223,7 @@ TEST_F(StringReportTest, DueTimedReportSignsOnWithTheProgrammedPasswordAndRunsAt
   ASSERT_EQ(ubDelayStart.load(), HO_TIME_STRING);
   RegLoopHandler(ctx_);
   EXPECT_EQ(auwTimeActStrRpt[0], 0);
-  const std::string paper = Slurp(PaperPath(13));
+  const std::string paper = ReadText(PaperPath(13));
   EXPECT_NE(paper.find("FINANCIAL REPORT"), std::string::npos);
   EXPECT_NE(paper.find("X1 REPORT"), std::string::npos);
   EXPECT_FALSE(xOptXz.ubJobFlagC & kJobCUpload) << "upload mode ends with the run";
@@ -317,7 +317,7 @@ TEST_F(StringReportTest, AskedTimedReportAnsweredNoIsDropped) {
   TimeActRptProc(ctx_);
   EXPECT_TRUE(Has(Lines(), "ask TIME ACTIVATE STRING REPORT#1 -> no"));
   EXPECT_EQ(auwTimeActStrRpt[0], 0);
-  EXPECT_EQ(Slurp(PaperPath(13)), "");
+  EXPECT_EQ(ReadText(PaperPath(13)), "");
 }
 
 bool FinZero(int rec) {

@@ -19,7 +19,6 @@
 #include <iostream>
 #include <map>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,6 +38,7 @@
 #include "store/mem_alloc.h"
 #include "store/options.h"
 #include "store/record_files.h"
+#include "support/platform/files.h"
 
 namespace {
 
@@ -300,8 +300,7 @@ class ZPaperKill : public RegisterTest {
     ASSERT_EQ(BcdChg(FL, at + n, uint16_t(c - n), &amount, 4), 0);
     ExpectOneStory(ParsePaper(root_.file("paper/receipt.txt")), {count, amount});
     if (HasFailure()) {
-      std::ifstream in(root_.file("paper/receipt.txt"));
-      std::cout << "the receipt paper:\n" << in.rdbuf();
+      std::cout << "the receipt paper:\n" << PaperFile(root_.path(), "receipt");
     }
   }
 

@@ -19,6 +19,7 @@
 #include "platform/data_root.h"
 #include "platform/settings.h"
 #include "reports/report_names.h"
+#include "support/platform/files.h"
 #include "system/button_image_sel_dlg.h"
 
 namespace fs = std::filesystem;
@@ -42,10 +43,6 @@ class ImageSelPickerTest : public DialogTest {
     QImage image(30, 20, QImage::Format_RGB32);
     image.fill(Qt::red);
     ASSERT_TRUE(image.save(QString::fromStdString(path), "PNG")) << path;
-  }
-  static std::string Slurp(const std::string& path) {
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), {});
   }
   static std::vector<std::string> Items(S_ButtonImageSelDlg& d) {
     auto* view = Child<QListWidget>(&d, "S_ButtonImageSel_iconView");
@@ -239,7 +236,7 @@ TEST_F(ImageSelPickerTest, CopyFromTheMediumTheStoresPicturesLast) {
   bridge_.QueueAnswer("yes");
   Click(d, "S_ButtonImageSel_Copy_button");
   EXPECT_EQ(Folder(ImageDir()), (std::vector<std::string>{"logo.png", "menu.JPG", "old.png"}));
-  EXPECT_EQ(Slurp(ImageDir() + "/logo.png"), "store");
+  EXPECT_EQ(ReadText(ImageDir() + "/logo.png"), "store");
   EXPECT_EQ(d.imageCount(), 3);
   EXPECT_EQ(Items(d).size(), 4u);
   const std::vector<std::string> asked = Shown("");

@@ -4,7 +4,6 @@
 #include "system/orderman_dlg.h"
 
 #include <QLabel>
-#include <fstream>
 #include <memory>
 
 #include "devices/paper.h"
@@ -13,6 +12,7 @@
 #include "store/options.h"
 #include "store/orderman.h"
 #include "store/reg_num.h"
+#include "support/devices/paper.h"
 #include "system/handheld_fixture.h"
 
 namespace {
@@ -326,13 +326,9 @@ TEST_F(OrdermanDlgTest, PrintsTheLayout) {
   Press("OrdermanCreate");
   bridge_.QueueAnswer("2003");
   Press("OrdermanAdd");
-  const size_t before = [] {
-    std::ifstream in(PaperPath(13), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {}).size();
-  }();
+  const size_t before = Paper(13).size();
   Press("OrdermanPushPrint");
-  std::ifstream in(PaperPath(13), std::ios::binary);
-  const std::string paper = std::string(std::istreambuf_iterator<char>(in), {}).substr(before);
+  const std::string paper = Paper(13).substr(before);
   const std::string cut(40, '-'), blank(40, ' ');
   auto plu = [](const char* desc) { return "  " + std::string(desc) + std::string(20 - std::strlen(desc), ' '); };
   const std::vector<std::string> want = {

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,13 +27,7 @@
 #include "store/startup.h"
 #include "store/sys_cfg.h"
 #include "store/sysvars.h"
-
-inline std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+#include "support/devices/paper.h"
 
 class DisplayDialogTest : public DialogTest {
  protected:
@@ -87,7 +80,7 @@ class DisplayDialogTest : public DialogTest {
     for (int i = 0; i < 495; ++i) c[size_t(i)] = GetPgmU16(sysvar::kZCounters + 2 * uint32_t(i));
     return c;
   }
-  static std::string Paper() { return Slurp(PaperPath(13)); }
+  static std::string Paper() { return ::Paper(13); }
   static void ClearPaper() { std::ofstream(PaperPath(13), std::ios::trunc); }
 
   // The job of a report shown on the screen, as the selection dialog makes it.

@@ -123,7 +123,7 @@ TEST_F(EJSelectTest, TheJournalReportListsTheKindsChosen) {
   std::remove(PaperPath(13).c_str());
   xOptXz.uwRptNo = 60;
   ASSERT_EQ(PrintXzReport(ctx_, 0), 0);
-  const std::string paper = Slurp(PaperPath(13));
+  const std::string paper = Paper(13);
   EXPECT_NE(paper.find("CASH SALE LINE"), std::string::npos) << paper;
   EXPECT_NE(paper.find("CLERK INTERRUPT LINE"), std::string::npos) << paper;
   EXPECT_EQ(paper.find("NO SALE LINE"), std::string::npos) << paper;

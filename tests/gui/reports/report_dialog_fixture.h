@@ -23,6 +23,7 @@
 #include "store/options.h"
 #include "store/record_files.h"
 #include "store/sys_cfg.h"
+#include "support/devices/paper.h"
 
 inline constexpr int kReportKey = 36;
 inline constexpr int kKeyEnter = 1090;
@@ -51,16 +52,7 @@ class ReportDialogTest : public DialogTest {
     std::remove(PaperPath(13).c_str());
     key_event ev = Event(kReportKey, keyed);
     EXPECT_EQ(ReportKeyRun(ctx_, &ev), 0) << keyed;
-    return Slurp(PaperPath(13));
-  }
-  static std::string Slurp(const std::string& path) {
-    std::string text;
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-      char buf[4096];
-      for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
-      std::fclose(f);
-    }
-    return text;
+    return Paper(13);
   }
   static std::vector<uint8_t> Record(int file, int index) {
     std::vector<uint8_t> rec(size_t(paxFileTab[file].size), 0);

@@ -17,6 +17,7 @@
 #include "reports/report_timeclock.h"
 #include "reports/report_key.h"
 #include "reports/report_string.h"
+#include "support/platform/files.h"
 
 namespace {
 
@@ -236,7 +237,7 @@ TEST_F(ReportDisplayTest, TheSavedFileHoldsWhatThePaperHoldsAndAMissingCardIsSho
   ASSERT_TRUE(std::filesystem::exists(file));
   // The report's own lines are the same; the receipt frame around them
   // (consecutive number, feed and cut) is the printer's.
-  const std::vector<std::string> saved = ReportText(Slurp(file)), paper = ReportText(Paper());
+  const std::vector<std::string> saved = ReportText(ReadText(file)), paper = ReportText(Paper());
   ASSERT_GT(paper.size(), 5u);
   EXPECT_EQ(paper.front(), "FINANCIAL REPORT");
   EXPECT_EQ(saved, paper);

@@ -7,12 +7,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "devices/paper.h"
 #include "engine/checks/check_store.h"
 #include "engine/core/engine_init.h"
 #include "engine/sale/itemizer.h"
@@ -25,6 +22,7 @@
 #include "store/options.h"
 #include "store/record_files.h"
 #include "store/startup.h"
+#include "support/devices/paper.h"
 
 class CheckScreenTest : public DialogTest {
  protected:
@@ -92,13 +90,6 @@ class CheckScreenTest : public DialogTest {
   static void Type(QDialog& d, const char* text) {
     QTest::keyClicks(&d, text);
     QTest::keyClick(&d, Qt::Key_Return);
-  }
-
-  static std::string Paper(int port) {
-    std::ifstream in(PaperPath(port));
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
   }
 
   GuiBridge gui_;

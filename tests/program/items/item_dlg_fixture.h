@@ -13,7 +13,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,6 +24,7 @@
 #include "store/recording_bridge.h"
 #include "store/startup.h"
 #include "store/store_fixture.h"
+#include "support/platform/files.h"
 
 class ItemDlgTest : public StoreTest {
  protected:
@@ -153,10 +153,7 @@ class ItemDlgTest : public StoreTest {
     return p.readAllStandardOutput().toStdString();
   }
   std::string Paper(const char* name) const {
-    std::ifstream in(std::string(root_.path()) + "/paper/" + name);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return ReadText(std::string(root_.path()) + "/paper/" + name);
   }
 
   RecordingBridge rec_;

@@ -15,7 +15,6 @@
 #include <cstring>
 #include <fstream>
 #include <initializer_list>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,6 +28,7 @@
 #include "store/record_files.h"
 #include "store/recording_bridge.h"
 #include "store/startup.h"
+#include "support/platform/files.h"
 
 class ItemTableTest : public ::testing::Test {
  protected:
@@ -100,10 +100,7 @@ class ItemTableTest : public ::testing::Test {
   }
   // The receipt paper printed so far.
   std::string Receipt() const {
-    std::ifstream in(std::string(root_.path()) + "/paper/receipt.txt");
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return PaperFile(root_.path(), "receipt");
   }
 
   TempRoot root_;

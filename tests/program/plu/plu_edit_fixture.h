@@ -17,7 +17,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,6 +30,7 @@
 #include "store/recording_bridge.h"
 #include "store/startup.h"
 #include "store/store_fixture.h"
+#include "support/platform/files.h"
 
 class PeditTest : public StoreTest {
  protected:
@@ -160,10 +160,7 @@ class PeditTest : public StoreTest {
     const std::string file = root + "/pedit.ks";
     std::ofstream(file) << script;
     RunKeyscript(file);
-    std::ifstream paper(root + "/paper/receipt.txt");
-    std::stringstream s;
-    s << paper.rdbuf();
-    return s.str();
+    return PaperFile(root, "receipt");
   }
 
   // The data root laid out anew by the terminal's own first start (as a

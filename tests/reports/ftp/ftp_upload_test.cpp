@@ -20,7 +20,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -117,7 +116,7 @@ TEST_F(FtpUploadTest, SendsFourFilesInFolderOrderAndRemovesOnlyThose) {
     EXPECT_EQ(fs::exists(served_ + "/rep/day/" + n), sent) << n;
     EXPECT_EQ(fs::exists(dir + "/" + n), !sent) << n;
     if (sent) {
-      EXPECT_EQ(Slurp(served_ + "/rep/day/" + n), made[n]) << n;
+      EXPECT_EQ(ReadText(served_ + "/rep/day/" + n), made[n]) << n;
     }
   }
   EXPECT_TRUE(fs::exists(dir + "/.keep"));
@@ -126,7 +125,7 @@ TEST_F(FtpUploadTest, SendsFourFilesInFolderOrderAndRemovesOnlyThose) {
   // Kind 0 sends the timed string reports' folder and leaves the other.
   auto timed = MakeReports(ProgramDir() + "/strrpt", {"str1.txt"});
   EXPECT_EQ(sendReptoFtp(0), 1);
-  EXPECT_EQ(Slurp(served_ + "/rep/day/str1.txt"), timed["str1.txt"]);
+  EXPECT_EQ(ReadText(served_ + "/rep/day/str1.txt"), timed["str1.txt"]);
   EXPECT_FALSE(fs::exists(ProgramDir() + "/strrpt/str1.txt"));
   EXPECT_TRUE(fs::exists(dir + "/" + listed[4]));
   EXPECT_EQ(console.text().find(kPassword), std::string::npos);
@@ -161,7 +160,7 @@ TEST_F(FtpUploadTest, FailedLoginOrTransferKeepsEveryFile) {
     Program(c.address, c.port, kUser, c.password);
     ConsoleCapture console;
     EXPECT_EQ(sendReptoFtp(1), -1);
-    for (const auto& [name, bytes] : made) EXPECT_EQ(Slurp(dir + "/" + name), bytes) << name;
+    for (const auto& [name, bytes] : made) EXPECT_EQ(ReadText(dir + "/" + name), bytes) << name;
     EXPECT_TRUE(fs::is_empty(served_ + "/rep/day"));
     EXPECT_NE(console.text().find("FTP"), std::string::npos);
     EXPECT_EQ(console.text().find(c.password), std::string::npos);
@@ -286,11 +285,11 @@ TEST_F(TimedStringFtpTest, PrintsSavesAndUploadsThenRetriesAClosedPort) {
   auwTimeActStrRpt[0] = 61;
   TimeActRptProc(ctx_);
   EXPECT_EQ(auwTimeActStrRpt[0], 0);
-  EXPECT_NE(Slurp(PaperPath(13)).find("FINANCIAL REPORT"), std::string::npos);
+  EXPECT_NE(ReadText(PaperPath(13)).find("FINANCIAL REPORT"), std::string::npos);
   const std::vector<std::string> sent = Files(served_);
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_TRUE(StringReportFile(sent[0])) << sent[0];
-  const std::string text = Slurp(served_ + "/" + sent[0]);
+  const std::string text = ReadText(served_ + "/" + sent[0]);
   EXPECT_NE(text.find("FINANCIAL REPORT"), std::string::npos);
   EXPECT_NE(text.find("TOTAL 05            6              $7.50"), std::string::npos);
   EXPECT_TRUE(Files(ProgramDir() + "/strrpt").empty()) << "a sent file leaves the folder";
@@ -307,7 +306,7 @@ TEST_F(TimedStringFtpTest, PrintsSavesAndUploadsThenRetriesAClosedPort) {
   const std::vector<std::string> kept = Files(ProgramDir() + "/strrpt");
   ASSERT_FALSE(kept.empty()) << "kept for a later send";
   for (const std::string& name : kept) EXPECT_TRUE(StringReportFile(name)) << name;
-  EXPECT_NE(Slurp(PaperPath(13)).find("FINANCIAL REPORT"), std::string::npos) << "printed all the same";
+  EXPECT_NE(ReadText(PaperPath(13)).find("FINANCIAL REPORT"), std::string::npos) << "printed all the same";
   EXPECT_EQ(console.text().find(kPassword), std::string::npos);
 }
 

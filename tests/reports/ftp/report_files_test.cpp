@@ -158,7 +158,7 @@ TEST_F(FtpReportFilesTest, XFilesLeaveOnlyOnceTheServerHasThem) {
   EXPECT_EQ(r.sent, 1);
   EXPECT_EQ(r.error, 0);
   EXPECT_TRUE(Files(BackupDir()).empty());
-  const std::string text = Slurp(served_ + "/fin_x1_20140508_153000.txt");
+  const std::string text = ReadText(served_ + "/fin_x1_20140508_153000.txt");
   EXPECT_NE(text.find("FINANCIAL"), std::string::npos) << text;
   EXPECT_NE(text.find("\r\n"), std::string::npos);
   EXPECT_EQ(Fin1(), totals) << "an X report resets nothing";
@@ -193,7 +193,7 @@ TEST_F(FtpReportFilesTest, ZReportResetsOnlyAfterTheServerConfirmedItsFile) {
   EXPECT_EQ(r.sent, 1);
   EXPECT_EQ(r.error, 0);
   EXPECT_EQ(Fin1(), std::vector<uint8_t>(totals.size(), 0)) << "reset once sent";
-  EXPECT_NE(Slurp(served_ + "/fin_z1_20140508_153000.txt").find("FINANCIAL"), std::string::npos);
+  EXPECT_NE(ReadText(served_ + "/fin_z1_20140508_153000.txt").find("FINANCIAL"), std::string::npos);
   EXPECT_TRUE(fs::exists(BackupDir() + "/fin_z1_20140508_153000.txt")) << "a z file stays";
 }
 

@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,6 +27,8 @@
 #include "store/startup.h"
 #include "store/store_fixture.h"
 #include "store/sys_cfg.h"
+#include "support/devices/paper.h"
+#include "support/platform/files.h"
 
 #ifndef ZOQ_SMODE_GOLDEN
 #define ZOQ_SMODE_GOLDEN ""
@@ -100,10 +101,7 @@ class SmodeListingTest : public StoreTest {
   // What the paper of port 13 (receipt) or 14 (detail) got since the last
   // call for that port.
   std::string NewPaper(int port) {
-    std::ifstream in(PaperPath(port), std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    const std::string all = s.str();
+    const std::string all = ::Paper(port);
     size_t& seen = port == 13 ? seenReceipt_ : seenDetail_;
     const std::string fresh = all.size() >= seen ? all.substr(seen) : all;
     seen = all.size();
@@ -117,10 +115,7 @@ class SmodeListingTest : public StoreTest {
       std::ofstream(path, std::ios::binary) << actual;
       return;
     }
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    EXPECT_EQ(actual, s.str()) << "golden " << name;
+    EXPECT_EQ(actual, ReadText(path)) << "golden " << name;
   }
   // The texts and kind words of the journal records from `from` on.
   struct JournalRec {

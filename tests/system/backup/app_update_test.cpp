@@ -11,7 +11,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,18 +18,12 @@
 #include "entry/modal_driver.h"
 #include "platform/data_root.h"
 #include "platform/settings.h"
+#include "support/platform/files.h"
 #include "system/hwtest/hw_tests.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 class AppUpdateTest : public DialogTest {
  protected:
@@ -50,7 +43,7 @@ class AppUpdateTest : public DialogTest {
     std::ofstream(appupdate::ProgramFile(), std::ios::binary) << bytes;
     return bytes;
   }
-  static std::string OnMedium(const char* name) { return Slurp(appupdate::MediumFolder() + "/" + name); }
+  static std::string OnMedium(const char* name) { return ReadText(appupdate::MediumFolder() + "/" + name); }
   // An updater that notes its arguments and ends with `status`.
   std::string Updater(int status) {
     const std::string path = std::string(root_.path()) + "/update_900";
@@ -159,8 +152,8 @@ TEST_F(AppUpdateTest, TheUpdaterRunsOnlyForAProgramWhoseSumMatches) {
   ASSERT_EQ(appupdate::CopyProgramToMedium(nullptr), 0);
   Choose("APPLICATION UPDATE", "SD");
   hwtest::RunAppUpdate(nullptr);
-  EXPECT_EQ(Slurp(std::string(root_.path()) + "/updater.args"), "0 -qws\n");
-  EXPECT_EQ(Slurp(appupdate::ProgramFile() + ".prev"), running);
+  EXPECT_EQ(ReadText(std::string(root_.path()) + "/updater.args"), "0 -qws\n");
+  EXPECT_EQ(ReadText(appupdate::ProgramFile() + ".prev"), running);
   const std::vector<std::string> done = Shown();
   ASSERT_EQ(done.size(), 1u);
   EXPECT_NE(done[0].find("COMPLETE!"), std::string::npos) << done[0];

@@ -23,6 +23,7 @@
 #include "reports/ftp/ftp_upload.h"
 #include "store/input_rings.h"
 #include "store/record_files.h"
+#include "support/platform/files.h"
 #include "system/ftp/filesel_dlg.h"
 #include "system/ftp/ftp_rep_msg_dlg.h"
 #include "system/ftp/s_ftpclientdlg.h"
@@ -44,10 +45,6 @@ class FtpDialogsTest : public DialogTest {
     ASSERT_EQ(SetFtpPort(port), 0);
     ASSERT_EQ(SetFtpUserField(ftptest::kUser), 0);
     ASSERT_EQ(SetFtpPasswordField(password), 0);
-  }
-  static std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
   }
 };
 
@@ -131,7 +128,7 @@ TEST_F(FtpDialogsTest, UploadOpensAtLoginAndSendsTheTickedReports) {
   for (const auto& e : fs::directory_iterator(served)) names.push_back(e.path().filename());
   ASSERT_EQ(names.size(), 1u);
   EXPECT_EQ(names[0].rfind("fin_x1_", 0), 0u) << names[0];
-  EXPECT_NE(Slurp(served + "/" + names[0]).find("FINANCIAL"), std::string::npos);
+  EXPECT_NE(ReadText(served + "/" + names[0]).find("FINANCIAL"), std::string::npos);
   EXPECT_TRUE(fs::is_empty(BackupDir())) << "a sent x file leaves the folder";
 }
 

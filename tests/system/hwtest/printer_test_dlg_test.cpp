@@ -7,8 +7,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "devices/device_layer.h"
@@ -20,6 +18,7 @@
 #include "platform/pty_fixture.h"
 #include "store/input_rings.h"
 #include "store/sys_cfg.h"
+#include "support/devices/paper.h"
 #include "system/hwtest/hw_tests.h"
 
 namespace {
@@ -59,10 +58,7 @@ class PrinterTestDlgTest : public DialogTest {
   static void Click(QWidget* d, const char* name) { QTest::mouseClick(Child<QPushButton>(d, name), Qt::LeftButton); }
   static std::string Label(QWidget* d, const char* name) { return Child<QLabel>(d, name)->text().toStdString(); }
   static bool Enabled(QWidget* d, const char* name) { return Child<QPushButton>(d, name)->isEnabled(); }
-  static std::string Paper() {
-    std::ifstream in(PaperPath(13), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
+  static std::string Paper() { return ::Paper(13); }
 };
 
 TEST_F(PrinterTestDlgTest, SampleReachesTheReceiptPaperEveryPassUntilStop) {
