@@ -29,6 +29,7 @@
 #include "store/context.h"
 #include "store/employee_rec.h"
 #include "store/func_key.h"
+#include "store/func_key_name.h"
 #include "store/func_key_opts.h"
 #include "store/itemz.h"
 #include "store/key_event.h"
@@ -181,11 +182,6 @@ func_key ReadKey(int code) {
   if (code < 1 || code > kFuncKeyCount) return key;
   if (GetFileRec(F_FUNCKEY, uint16_t(code - 1), 1, &key) < 0) key = FuncKeyConst(code);
   return key;
-}
-
-std::string KeyName(int code) {
-  const func_key key = ReadKey(code);
-  return std::string(key.acName, strnlen(key.acName, kFuncNameLen));
 }
 
 // A line kept with the recalled paid order (at `at` of its saved data); null
@@ -452,7 +448,7 @@ int PrnTableNo(remote_global* ctx, uint32_t table, int key, uint8_t dest, uint16
   char number[16];
   std::snprintf(number, sizeof number, "%lu", static_cast<unsigned long>(table));
   PrintLine line;
-  MkRLMsg(KeyName(key).c_str(), number, line.text, kWidth);
+  MkRLMsg(ReadFuncKeyName(key, NameFallback::kDefaultKey).c_str(), number, line.text, kWidth);
   return Print(ctx, dest, line.text, counter, kind);
 }
 
@@ -471,7 +467,7 @@ int PrnGuestNo(remote_global* ctx, uint32_t guests, uint8_t dest, uint16_t* coun
   char number[16];
   std::snprintf(number, sizeof number, "%lu", static_cast<unsigned long>(guests));
   PrintLine line;
-  MkRLMsg(KeyName(kFcGuestNo).c_str(), number, line.text, kWidth);
+  MkRLMsg(ReadFuncKeyName(kFcGuestNo, NameFallback::kDefaultKey).c_str(), number, line.text, kWidth);
   return Print(ctx, dest, line.text, counter, kind);
 }
 
