@@ -9,6 +9,7 @@
 
 #include "entry/dialog_services.h"
 #include "entry/fonts.h"
+#include "entry/func_key_text.h"
 #include "entry/text_conv.h"
 #include "store/input_rings.h"
 #include "system/dialog_parts.h"
@@ -93,8 +94,8 @@ void ReportPgmForm::LabelColumn(const char* cell, int x, int w, std::array<QLabe
 }
 
 void ReportPgmForm::SetBottomCaptions() {
-  pageUp_->setText(FuncKeyName(kPageUpCode));
-  pageDn_->setText(FuncKeyName(kPageDownCode));
+  pageUp_->setText(FuncKeyText(kPageUpCode));
+  pageDn_->setText(FuncKeyText(kPageDownCode));
   close_->setText(apubYesNo[2]);
 }
 

@@ -12,6 +12,7 @@
 #include "devices/device_layer.h"
 #include "entry/dialog_services.h"
 #include "entry/fonts.h"
+#include "entry/func_key_text.h"
 #include "program/items/record_list_form.h"
 #include "program/options/option_value.h"
 #include "store/bridge.h"
@@ -104,8 +105,8 @@ void P_IngredDlg::Ingred_win_create(int page) {
     dsc_[r]->setText(FieldCaption(ingred_, kDescLen));
     cost_[r]->setText(NumberCaption(ingred_ + kCostAt, kCostDigits, kCostDecimals));
   }
-  pageUp_->setText(FuncKeyCaption(96));
-  pageDn_->setText(FuncKeyCaption(95));
+  pageUp_->setText(FuncKeyText(96));
+  pageDn_->setText(FuncKeyText(95));
   close_->setText(apubYesNo[2]);
 }
 

@@ -14,6 +14,7 @@
 #include "devices/device_layer.h"
 #include "entry/dialog_services.h"
 #include "entry/fonts.h"
+#include "entry/func_key_text.h"
 #include "program/items/item_texts.h"
 #include "program/items/pmix_texts.h"
 #include "program/items/record_list_form.h"
@@ -160,8 +161,8 @@ void P_MnMDlg::MnM_win_create(int mode, int page, int table) {
 }
 
 void P_MnMDlg::CaptionPageButtons() {
-  pageUp_->setText(FuncKeyCaption(96));
-  pageDn_->setText(FuncKeyCaption(95));
+  pageUp_->setText(FuncKeyText(96));
+  pageDn_->setText(FuncKeyText(95));
   pageUp_->setVisible(rows_ > 10);
   pageDn_->setVisible(rows_ > 10);
 }

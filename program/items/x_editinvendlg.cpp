@@ -10,6 +10,7 @@
 #include "devices/device_layer.h"
 #include "entry/dialog_services.h"
 #include "entry/fonts.h"
+#include "entry/func_key_text.h"
 #include "program/items/record_list_form.h"
 #include "program/options/option_value.h"
 #include "reports/report_table.h"
@@ -91,8 +92,8 @@ void X_EditInvenDlg::EditInven_win_create(int index) {
   title_->setText(apubXInvenStr[0]);
   itemLbl_->setText(apubXInvenStr[1]);
   for (int r = 0; r < 5; ++r) captions_[r]->setText(apubXInvenStr[r + 2]);
-  pageUp_->setText(FuncKeyCaption(96));
-  pageDn_->setText(FuncKeyCaption(95));
+  pageUp_->setText(FuncKeyText(96));
+  pageDn_->setText(FuncKeyText(95));
   close_->setText(apubYesNo[2]);
   // With no ingredient allocated there is nothing to show or change.
   const bool read = index_ < Count() &&

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "devices/device_layer.h"
+#include "entry/func_key_text.h"
 #include "program/options/func_key_paging.h"
 #include "program/options/func_key_types.h"
 #include "program/options/option_layout.h"
@@ -44,11 +45,6 @@ constexpr int kHwKeyBase = 1000;
 constexpr int kPercentFirst = 157, kPercentLast = 166, kTipFirst = 232, kTipLast = 234;
 constexpr int kCurrFirst = 26, kCurrLast = 30;
 constexpr int kHaloItem = 3, kRateItem = 3, kRateDecimalsItem = 6;
-
-QString KeyName(int code) {
-  const func_key k = ReadFuncKey(code);
-  return QString::fromLatin1(k.acName, int(strnlen(k.acName, sizeof k.acName)));
-}
 
 QFont Mono(int points) { return QFont("vera_mono", points); }
 
@@ -152,8 +148,8 @@ void P_FuncOptDlg::FuncOpt_win_create() {
   lvlNoBtn_->setText(QString::number(keyIndex - numberBase + 1));
   descLbl_->setText(xPgm_FuncStr[2]);
   descBtn_->setText(QString::fromLatin1(apubFuncName(code)).left(kFuncNameLen));
-  pageUp_->setText(KeyName(kPageUpCode));
-  pageDn_->setText(KeyName(kPageDownCode));
+  pageUp_->setText(FuncKeyText(kPageUpCode, KeyTextForm::kPlain));
+  pageDn_->setText(FuncKeyText(kPageDownCode, KeyTextForm::kPlain));
   close_->setText(kClose);
   if (!editorOpened) {
     reopen = 1;
