@@ -577,6 +577,27 @@ int IssueRcpt(remote_global* ctx, uint8_t*, key_event* ev, int printKind) {
 
 // ---- Buffered receipt of an employee ----
 
+void IssueOwnReceipt(remote_global* ctx, const own_receipt_head& head, const key_event& ev, int printKind) {
+  std::memset(ctx->aubTendPrn, 0, kTendPrnSize);
+  tend_prn_blk* blk = TendPrnBlk(ctx);
+  blk->aslHead2[kTp2WordKind] = head.kind;
+  blk->aslHead2[kTp2WordEmp] = head.emp;
+  blk->aslHead2[kTp2WordTime] = head.time;
+  IncConsNo(ctx);
+  key_event copy = ev;
+  uint8_t scratch[kTendPrnSize];
+  const uint32_t flags = ctx->ulTendFlags;
+  const uint16_t lines = ctx->uwPrnLineCnt;
+  ctx->ulTendFlags |= kTfReceiptDue;
+  ctx->uwPrnLineCnt = 0;
+  ctx->ubClkIOPrn = 1;
+  IssueRcpt(ctx, scratch, &copy, printKind);
+  ctx->ubClkIOPrn = 0;
+  ctx->ulTendFlags = flags;
+  ctx->uwPrnLineCnt = lines;
+  std::memset(ctx->aubTendPrn, 0, kTendPrnSize);
+}
+
 void SaveClkBuf(remote_global* ctx) {
   if (ctx->ubNoPrint || ctx->swEmpNo <= 0 || !IsRegMode()) return;
   if (ctx->ubClkBufWritten && ctx->uwReprintCnt == 0) return;
