@@ -23,7 +23,7 @@ constexpr int kPageUpCode = 96, kPageDownCode = 95;
 }  // namespace
 
 ReportPgmForm::ReportPgmForm(QWidget* parent, const char* name, int rowsTop)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), rowsTop_(rowsTop) {
+    : EntryDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), rowsTop_(rowsTop) {
   setObjectName(QString::fromLatin1(name));
   setModal(true);
   setGeometry(0, 0, kWidth, kHeight);
@@ -46,15 +46,9 @@ ReportPgmForm::ReportPgmForm(QWidget* parent, const char* name, int rowsTop)
   connect(pageUp_, &QPushButton::clicked, this, [this] { PageUp(); });
   connect(pageDn_, &QPushButton::clicked, this, [this] { PageDown(); });
   connect(close_, &QPushButton::clicked, this, [this] { Close(); });
-  ubMacroStop = 1;
 }
 
-ReportPgmForm::~ReportPgmForm() { ubMacroStop = 0; }
-
-void ReportPgmForm::done(int result) {
-  ubMacroStop = 0;
-  QDialog::done(result);
-}
+ReportPgmForm::~ReportPgmForm() = default;
 
 void ReportPgmForm::keyPressEvent(QKeyEvent* event) {
   event->accept();
