@@ -30,7 +30,7 @@ constexpr int kDescLen = 12, kCostAt = 12, kCostDigits = 6, kCostDecimals = 3;
 }  // namespace
 
 P_IngredDlg::P_IngredDlg(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
-    : QDialog(parent, flags) {
+    : EntryDialog(parent, flags) {
   form_ = MakeItemForm(this, name ? name : "P_IngredDlg");
   setModal(modal);
   title_ = MakeItemTitle(form_, "Ingred_Title");
@@ -62,7 +62,6 @@ P_IngredDlg::P_IngredDlg(QWidget* parent, const char* name, bool modal, Qt::Wind
 
 void P_IngredDlg::init() {
   setGeometry(0, 0, 800, 480);
-  ubMacroStop = 1;
   form_->setFont(VeraMono(14));
   title_->setFont(VeraMono(18));
   page_ = 0;
@@ -146,7 +145,6 @@ void P_IngredDlg::Ingred_Close_clicked() {
   if (closed_) return;
   closed_ = true;
   doTouchBuzzer();
-  ubMacroStop = 0;
   QDialog::reject();
 }
 

@@ -68,7 +68,7 @@ bool EmptyCode(const uint8_t* code) {
 
 }  // namespace
 
-P_MnMDlg::P_MnMDlg(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags) : QDialog(parent, flags) {
+P_MnMDlg::P_MnMDlg(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags) : EntryDialog(parent, flags) {
   form_ = MakeItemForm(this, name ? name : "P_MnMDlg");
   setModal(modal);
   title_ = MakeItemTitle(form_, "MnM_Title");
@@ -130,7 +130,6 @@ P_MnMDlg::P_MnMDlg(QWidget* parent, const char* name, bool modal, Qt::WindowFlag
 
 void P_MnMDlg::init() {
   setGeometry(0, 0, 800, 480);
-  ubMacroStop = 1;
   form_->setFont(VeraMono(14));
   title_->setFont(VeraMono(18));
   page_ = rows_ = table_ = 0;
@@ -382,7 +381,6 @@ void P_MnMDlg::MnM_Close_clicked() {
   if (closed_) return;
   closed_ = true;
   doTouchBuzzer();
-  ubMacroStop = 0;
   QDialog::reject();
 }
 

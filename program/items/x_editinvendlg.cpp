@@ -33,7 +33,7 @@ constexpr int kDescLen = 12, kCostAt = 12, kCostDigits = 6;
 }  // namespace
 
 X_EditInvenDlg::X_EditInvenDlg(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
-    : QDialog(parent, flags) {
+    : EntryDialog(parent, flags) {
   form_ = MakeItemForm(this, name ? name : "X_EditInvenDlg");
   setModal(modal);
   title_ = MakeItemTitle(form_, "EditInven_Title");
@@ -64,7 +64,6 @@ X_EditInvenDlg::X_EditInvenDlg(QWidget* parent, const char* name, bool modal, Qt
 }
 
 void X_EditInvenDlg::init() {
-  ubMacroStop = 1;
   setGeometry(0, 0, 800, 480);
   setCursor(Qt::BlankCursor);
   form_->setFont(VeraMono(14));
@@ -171,7 +170,6 @@ void X_EditInvenDlg::EditInven_Close_clicked() {
   if (ended_) return;
   ended_ = true;
   doTouchBuzzer();
-  ubMacroStop = 0;
   if (Opt(report::kEnforceActualInvBeforeZ1)) xOptXz.ubCollect |= kCollectInvEdited;
   QDialog::reject();
 }
@@ -179,7 +177,6 @@ void X_EditInvenDlg::EditInven_Close_clicked() {
 void X_EditInvenDlg::reject() {
   if (ended_) return;
   ended_ = true;
-  ubMacroStop = 0;
   QDialog::reject();
 }
 
