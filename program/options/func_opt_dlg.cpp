@@ -53,7 +53,7 @@ QFont Mono(int points) { return QFont("vera_mono", points); }
 // ---------------------------------------------------------------- dialog
 
 P_FuncOptDlg::P_FuncOptDlg(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
-    : QDialog(parent, flags) {
+    : EntryDialog(parent, flags) {
   setObjectName(name ? name : "P_FuncOptDlg");
   setModal(modal);
   main_ = new QFrame(this);
@@ -118,13 +118,11 @@ P_FuncOptDlg::P_FuncOptDlg(QWidget* parent, const char* name, bool modal, Qt::Wi
 
 P_FuncOptDlg::~P_FuncOptDlg() {
   if (subFuncOpt == this) subFuncOpt = nullptr;
-  ubMacroStop = 0;
 }
 
 void P_FuncOptDlg::init() {
   setGeometry(0, 0, 800, 480);
   setCursor(Qt::BlankCursor);
-  ubMacroStop = 1;
 }
 
 void P_FuncOptDlg::languageChange() {
@@ -173,7 +171,6 @@ void P_FuncOptDlg::FuncOpt_sub_create() {
     delete sub;
   } while (reopen && !closing);
   if (closing) {
-    ubMacroStop = 0;
     accept();
   }
 }
@@ -241,7 +238,6 @@ void P_FuncOptDlg::FuncOpt_Close_clicked() {
   if (sub_) {
     CloseEditor();
   } else {
-    ubMacroStop = 0;
     accept();
   }
 }
