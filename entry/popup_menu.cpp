@@ -14,6 +14,7 @@
 #include "engine/register/macro.h"
 #include "entry/dialog_services.h"
 #include "entry/fonts.h"
+#include "entry/func_key_text.h"
 #include "entry/text_conv.h"
 #include "store/context.h"
 #include "store/func_key.h"
@@ -35,11 +36,6 @@ QPushButton* MakeButton(QWidget* parent, const QString& name) {
   b->setAutoDefault(false);
   b->setDefault(false);
   return b;
-}
-
-QString FuncName(int code) {
-  const func_key k = ReadFuncKey(code);
-  return toUniString(QString::fromLatin1(k.acName, qsizetype(strnlen(k.acName, kFuncNameLen))), 0);
 }
 
 }  // namespace
@@ -152,11 +148,11 @@ void popupmenuDlg::PopupMenu_win_create(short page) {
   }
   if (c > kPopupPageEntries) {
     if (popmenu.page_style == 0) {
-      pageUp_->setText(FuncName(96));
-      pageDn_->setText(FuncName(95));
+      pageUp_->setText(FuncKeyText(96));
+      pageDn_->setText(FuncKeyText(95));
     } else if (popmenu.page_style == 1) {
-      pageUp_->setText(FuncName(98));
-      pageDn_->setText(FuncName(97));
+      pageUp_->setText(FuncKeyText(98));
+      pageDn_->setText(FuncKeyText(97));
     }
   }
   if (close_) {

@@ -22,6 +22,7 @@
 #include "engine/register/macro.h"
 #include "entry/dialog_services.h"
 #include "entry/fonts.h"
+#include "entry/func_key_text.h"
 #include "store/errors.h"
 #include "store/report_short_names.h"
 #include "entry/text_conv.h"
@@ -102,11 +103,6 @@ QString RecordName(int file, int entry, size_t width) {
   uint8_t rec[256] = {};
   ReadRecord(file, entry, rec);
   return Name(reinterpret_cast<const char*>(rec), width);
-}
-
-QString KeyName(int code) {
-  const func_key k = ReadFuncKey(code);
-  return Name(k.acName, sizeof k.acName);
 }
 
 QString TimePeriod(int entry) {
@@ -335,15 +331,15 @@ void SelectFuncDlg::FillRow(int r, int e) {
     case kFuncKeys:
     case kFuncKeyPick:
       number = Number("%03d", -1, FuncNumInfo[size_t(e)]);
-      name = KeyName(FuncNumInfo[size_t(e)]);
+      name = FuncKeyText(FuncNumInfo[size_t(e)]);
       break;
     case kMacroKeys:
       number = Number("%03d", -1, e + 1);
-      name = KeyName(kMacroBase + 1 + e);
+      name = FuncKeyText(kMacroBase + 1 + e);
       break;
     case kKeyLinks:
       number = Number("%03d", -1, e + 1);
-      name = KeyName(kKeyLinkBase + 1 + e);
+      name = FuncKeyText(kKeyLinkBase + 1 + e);
       break;
     case kReports:
       number = Number("%02d", -1, e + 1);
@@ -412,8 +408,8 @@ void SelectFuncDlg::SelectFunc_win_create() {
   listLabel_->setText(toUniString2(t.caption, 0));
   limit_ = Digits();
 
-  pageUp_->setText(KeyName(kPageUpCode));
-  pageDn_->setText(KeyName(kPageDownCode));
+  pageUp_->setText(FuncKeyText(kPageUpCode));
+  pageDn_->setText(FuncKeyText(kPageDownCode));
   char path[512];
   std::snprintf(path, sizeof path, "%s%s", (ProgramDir() + "/image/").c_str(), "pix_arrow_left.png");
   if (QFile::exists(QString::fromLocal8Bit(path))) {

@@ -14,6 +14,7 @@
 #include "devices/device_layer.h"
 #include "engine/tender/journal.h"
 #include "entry/from_to_dlg.h"
+#include "entry/func_key_text.h"
 #include "entry/message_box.h"
 #include "entry/text_conv.h"
 #include "platform/console.h"
@@ -218,8 +219,8 @@ P_PgmScanDlg::P_PgmScanDlg(QWidget* parent) : ItemEditor(parent) {
   QWidget::setTabOrder(pageDown_, pageUp_);
 
   title_->setText(toUniString2(xPmodeScanMenu[0], 0));
-  pageUp_->setText(KeyName(kPageUpCode));
-  pageDown_->setText(KeyName(kPageDownCode));
+  pageUp_->setText(FuncKeyText(kPageUpCode));
+  pageDown_->setText(FuncKeyText(kPageDownCode));
   close_->setText(toUniString(kClose));
   DoDisplayPgmScanDesc(0);
 }

@@ -26,6 +26,7 @@
 #include "store/context.h"
 #include "store/errors.h"
 #include "store/func_key.h"
+#include "store/func_key_name.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
 #include "store/record_files.h"
@@ -85,18 +86,13 @@ int ReadCounter(int file, int c, uint8_t* rec) {
 
 // The programmed name of a function code, at most 16 characters; "" when it
 // has none.
-std::string FuncKeyName(int code) {
-  const func_key k = ReadFuncKey(code);
-  return std::string(k.acName, strnlen(k.acName, kFuncNameLen));
-}
-
 // The descriptor of counter c at column 1: the function key's name when the
 // option asks for it and the line belongs to a key, else FINRPT_MSG's.
 int PutName(int report, int c) {
   if (Opt(rptprt::kUseFuncKeyDescriptor)) {
     if (const int index = GetFuncDescIndex(report, c); index != 0) {
       // The map gives the FUNCKEY record, the function code less one.
-      const std::string name = FuncKeyName(index + 1);
+      const std::string name = ReadFuncKeyName(index + 1);
       std::memcpy(aubPrtMsg, name.data(), name.size());
       return 0;
     }
@@ -204,7 +200,7 @@ int OverShortLines(int report, int file) {
     if (int rc = ReadCounter(file, t.declared, declared); rc < 0) return rc;
     if (AllZero(declared)) continue;
     if (int rc = ReadCounter(file, t.tendered, tendered); rc < 0) return rc;
-    const std::string name = Opt(rptprt::kUseFuncKeyDescriptor) ? FuncKeyName(t.key) : t.name;
+    const std::string name = Opt(rptprt::kUseFuncKeyDescriptor) ? ReadFuncKeyName(t.key) : t.name;
     const long long diff = CounterValue(declared, true) - CounterValue(tendered, true);
     if (int rc = PrintAmountLine(report, name + " OVER/SHORT", AmountText(diff)); rc < 0) return rc;
   }

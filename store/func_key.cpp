@@ -8,6 +8,7 @@
 
 #include "store/bcd.h"
 #include "store/context.h"
+#include "store/func_key_name.h"
 #include "store/func_list.h"
 #include "store/nlu.h"
 #include "store/plu.h"
@@ -49,6 +50,34 @@ func_key ReadFuncKey(int code) {
   func_key k{};
   if (code >= 1 && code <= kFuncKeyCount && GetFileRec(F_FUNCKEY, uint16_t(code - 1), 1, &k) != 1) k = func_key{};
   return k;
+}
+
+namespace {
+
+func_key ReadNamedKey(int code, NameFallback fallback) {
+  func_key k{};
+  if (code < 1 || code > kFuncKeyCount) return k;
+  if (GetFileRec(F_FUNCKEY, uint16_t(code - 1), 1, &k) != 1) {
+    k = fallback == NameFallback::kDefaultKey ? FuncKeyConst(code) : func_key{};
+  }
+  return k;
+}
+
+}  // namespace
+
+std::string ReadFuncKeyName(int code, NameFallback fallback, NameForm form) {
+  const func_key k = ReadNamedKey(code, fallback);
+  std::string name(k.acName, strnlen(k.acName, kFuncNameLen));
+  if (form == NameForm::kTrimmed) {
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+  }
+  return name;
+}
+
+void ReadFuncKeyName16(int code, char out[kFuncNameLen + 1], NameFallback fallback) {
+  const func_key k = ReadNamedKey(code, fallback);
+  std::memcpy(out, k.acName, kFuncNameLen);
+  out[kFuncNameLen] = '\0';
 }
 
 func_key FuncKeyConst(int code) {

@@ -11,6 +11,7 @@
 #include "engine/register/macro.h"
 #include "entry/dialog_services.h"
 #include "entry/fonts.h"
+#include "entry/func_key_text.h"
 #include "entry/text_conv.h"
 #include "store/func_key.h"
 #include "store/input_rings.h"
@@ -79,7 +80,7 @@ void S_DeviceSelDlg::init() {
   devTitle_->setText(Caption("DEVICE"));
   yes_->setText(Caption(apubYesNo[4]));
   no_->setText(Caption(apubYesNo[5]));
-  const QString up = FuncKeyName(kFuncPageUp), down = FuncKeyName(kFuncPageDown);
+  const QString up = FuncKeyText(kFuncPageUp), down = FuncKeyText(kFuncPageDown);
   devUp_->setText(up);
   typeUp_->setText(up);
   devDn_->setText(down);

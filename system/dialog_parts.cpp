@@ -9,11 +9,6 @@
 
 QString Caption(const char* text) { return toUniString(text, 0); }
 
-QString FuncKeyName(int code) {
-  const func_key k = ReadFuncKey(code);
-  return toUniString(QString::fromLatin1(k.acName, int(strnlen(k.acName, kFuncNameLen))), 0);
-}
-
 QPushButton* MakeButton(QWidget* parent, const QString& name, int x, int y, int w, int h) {
   auto* b = new QPushButton(parent);
   b->setObjectName(name);

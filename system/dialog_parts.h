@@ -8,8 +8,6 @@ class QWidget;
 
 // Engine text as a caption.
 QString Caption(const char* text);
-// The name of function key `code` as a caption.
-QString FuncKeyName(int code);
 // A touch button: no focus, never the default button.
 QPushButton* MakeButton(QWidget* parent, const QString& name, int x, int y, int w, int h);
 // A label with its text centred.

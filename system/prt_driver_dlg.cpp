@@ -14,6 +14,7 @@
 #include "engine/register/macro.h"
 #include "entry/dialog_services.h"
 #include "entry/fonts.h"
+#include "entry/func_key_text.h"
 #include "entry/text_conv.h"
 #include "store/default_layouts.h"
 #include "store/func_key.h"
@@ -128,8 +129,8 @@ void S_PrnDrvSelDlg::init() {
   startTitle_->setText(Caption(kWhich[0]));
   endTitle_->setText(Caption(kWhich[1]));
   for (int c = 0; c < kCommands; ++c) cmdLabel_[c]->setText(Caption(xPrtCmdMenu[c]));
-  up_->setText(FuncKeyName(kFuncPageUp));
-  down_->setText(FuncKeyName(kFuncPageDown));
+  up_->setText(FuncKeyText(kFuncPageUp));
+  down_->setText(FuncKeyText(kFuncPageDown));
   page_ = button_ = 0;
   DoPrinterDescDisplay();
 }

@@ -33,6 +33,7 @@
 #include "store/context.h"
 #include "store/errors.h"
 #include "store/func_key.h"
+#include "store/func_key_name.h"
 #include "store/func_key_opts.h"
 #include "store/key_event.h"
 #include "store/mem_alloc.h"
@@ -65,11 +66,6 @@ func_key ReadKey(int code) {
   if (code < 1 || code > kFuncKeyCount) return key;
   if (GetFileRec(F_FUNCKEY, uint16_t(code - 1), 1, &key) < 0) key = FuncKeyConst(code);
   return key;
-}
-
-std::string KeyName(int code) {
-  const func_key key = ReadKey(code);
-  return std::string(key.acName, strnlen(key.acName, kFuncNameLen));
 }
 
 std::string Text(int table, int n, int width) {
@@ -217,13 +213,16 @@ int Heading(const Job& job) {
   if (ctx->ubChkOpen1) {
     char number[24] = {};
     MakeCheckNo(ctx->aubCheckNo, number);
-    if (int rc = HeadLine(job, KeyName(kFcRecallChk1 + Track(ctx)), number); rc < 0) return rc;
+    const std::string name = ReadFuncKeyName(kFcRecallChk1 + Track(ctx), NameFallback::kDefaultKey);
+    if (int rc = HeadLine(job, name, number); rc < 0) return rc;
   }
   const int table = BcdByte(ctx->aubTableNo[0]) * 100 + BcdByte(ctx->aubTableNo[1]);
-  if (table != 0)
-    if (int rc = HeadLine(job, KeyName(kFcTable1 + Track(ctx)), std::to_string(table)); rc < 0) return rc;
+  if (table != 0) {
+    const std::string name = ReadFuncKeyName(kFcTable1 + Track(ctx), NameFallback::kDefaultKey);
+    if (int rc = HeadLine(job, name, std::to_string(table)); rc < 0) return rc;
+  }
   if (ctx->uwGuests != 0 && FkOn(ReadKey(kFcGuestNo), fk::guest::kPrintOnReceipt))
-    return HeadLine(job, KeyName(kFcGuestNo), std::to_string(ctx->uwGuests));
+    return HeadLine(job, ReadFuncKeyName(kFcGuestNo, NameFallback::kDefaultKey), std::to_string(ctx->uwGuests));
   return 0;
 }
 

@@ -6,16 +6,12 @@
 
 #include "platform/console.h"
 #include "store/func_key.h"
+#include "store/func_key_name.h"
 #include "store/reg_num.h"
 
 std::string SetupKeyName(int code) {
-  char name[kFuncNameLen + 1];
-  const func_key key = ReadFuncKey(code);
-  std::memcpy(name, key.acName, kFuncNameLen);
-  name[kFuncNameLen] = '\0';
-  for (size_t n = std::strlen(name); n > 0 && name[n - 1] == ' '; --n) name[n - 1] = '\0';
-  if (name[0] == '\0') std::snprintf(name, sizeof name, "KEY %d", code);
-  return name;
+  const std::string name = ReadFuncKeyName(code, NameFallback::kBlank, NameForm::kTrimmed);
+  return name.empty() ? "KEY " + std::to_string(code) : name;
 }
 
 void SetupHint(int code, const char* fmt, ...) {

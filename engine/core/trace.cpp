@@ -17,6 +17,7 @@
 #include "store/default_pgm.h"
 #include "store/default_texts.h"
 #include "store/func_key.h"
+#include "store/func_key_name.h"
 #include "store/key_event.h"
 #include "store/mem_clear_menu.h"
 #include "store/nlu.h"
@@ -157,12 +158,6 @@ void Save(int32_t value, int kind) {
 
 // A fixed-width field as a C string.
 std::string Field(const char* p, size_t width) { return std::string(p, strnlen(p, width)); }
-
-std::string KeyName(int code) {
-  char name[kFuncNameLen + 1] = {};
-  GetFuncDesc(name, code, 0, 0, 0);
-  return name;
-}
 
 std::string PluText(const uint8_t code[kPluCodeLen]) {
   price_plu_main plu{};
@@ -315,11 +310,11 @@ int GetSuperMacro(int i, char* text) {
   std::string out;
   int used = 0;
   if (value >= 401 && value <= 499) {
-    out = "[F] " + KeyName(value) + " <M" + std::to_string(value - 400) + ">";
+    out = "[F] " + ReadFuncKeyName(value) + " <M" + std::to_string(value - 400) + ">";
   } else if (value >= 1 && value <= 600) {
-    out = "[F] " + KeyName(value);
+    out = "[F] " + ReadFuncKeyName(value);
   } else if (value >= 601 && value <= 800) {
-    out = "[K] " + KeyName(value);
+    out = "[K] " + ReadFuncKeyName(value);
   } else if (value >= kTrModeReg && value <= kTrModeReg + 3) {
     static const char* const kModes[] = {"REG", "REP", "PGM", " S "};
     out = std::string("[M] ") + kModes[value - kTrModeReg];

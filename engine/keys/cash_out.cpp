@@ -23,6 +23,7 @@
 #include "store/employee_rec.h"
 #include "store/errors.h"
 #include "store/func_key.h"
+#include "store/func_key_name.h"
 #include "store/func_key_opts.h"
 #include "store/itemz.h"
 #include "store/key_event.h"
@@ -44,12 +45,6 @@ struct cntl_ix {
 };
 constexpr cntl_ix kCashInDrawer{102, 61}, kChequeInDrawer{103, 62}, kMisc16{120, 79}, kDrawer{135, 94},
     kTipTotal{147, 106}, kCashDeposit{182, 109}, kChequeDeposit{183, 110}, kChargeDeposit{184, 111};
-
-void KeyName(int code, char out[kFuncNameLen + 1]) {
-  const func_key k = ReadFuncKey(code);
-  std::memcpy(out, k.acName, kFuncNameLen);
-  out[kFuncNameLen] = '\0';
-}
 
 int DrawerOfRecord(const uint8_t* rec) { return GetDrwNo(rec[47]); }
 
@@ -135,7 +130,7 @@ int RegFuncCashOut(remote_global* ctx, key_event* ev) {
   if (alone) ctx->slCashOutTotal = 0;
   ctx->slCashOutTotal += amount;
   char name[kFuncNameLen + 1], text[kCashOutTextSize];
-  KeyName(kFcCashOut, name);
+  ReadFuncKeyName16(kFcCashOut, name);
   MakeCashOutText(name, amount, text);
   DspNotification(ctx, text);
   if (alone) {
@@ -217,7 +212,7 @@ int RegFuncDeposit(remote_global* ctx, key_event*) {
     const int32_t a = amounts[m];
     if (a == 0) continue;
     char name[kFuncNameLen + 1], label[kFuncNameLen + kDescriptorSize + 2], value[48], line[kDepositLineLen + 1];
-    KeyName(media[m], name);
+    ReadFuncKeyName16(media[m], name);
     std::snprintf(label, sizeof label, "%s %s", name, word);
     MakeAmtSym(a, value, sizeof value, 0, kDecSystem);
     MakeDepositLine(label, value, line);
@@ -301,7 +296,7 @@ int RegFuncTipDecPaid(remote_global* ctx, key_event* ev) {
   if (int rc = ReportUpdate(ctx, 0, 0, 0, 0, 1, uint16_t(emp)); rc < 0) DispRegErr(ctx, rc);
   ClrRegVariables(ctx, 0, ev);
   char name[kFuncNameLen + 1];
-  KeyName(kFcTipDeclare, name);
+  ReadFuncKeyName16(kFcTipDeclare, name);
   MakeValidMsg(name, int(strnlen(name, kFuncNameLen)), t);
   xValBuf.ubKind = 19;
   IncConsNo(ctx);

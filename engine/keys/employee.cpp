@@ -737,26 +737,8 @@ int ChkClkPop(remote_global* ctx, int force, int notify, int code) {
 
 void PrnClkIO(remote_global* ctx, int number, const key_event* ev, int off) {
   if (!Opt(print::kRcptOnSignOnOff)) return;
-  std::memset(ctx->aubTendPrn, 0, kTendPrnSize);
-  tend_prn_blk* blk = TendPrnBlk(ctx);
-  blk->aslHead2[kTp2WordKind] = kTransKindEtc | kEtcSignOn << 8;
-  blk->aslHead2[kTp2WordEmp] = number;
-  blk->aslHead2[kTp2WordTime] = (off ? kDispSignOff : kDispSignOn) << 16;
-  IncConsNo(ctx);
-  key_event copy = *ev;
-  uint8_t scratch[kTendPrnSize];
-  // A receipt of its own: due for this one issue, whatever the last sale
-  // left in the flags.
-  const uint32_t flags = ctx->ulTendFlags;
-  const uint16_t lines = ctx->uwPrnLineCnt;
-  ctx->ulTendFlags |= kTfReceiptDue;
-  ctx->uwPrnLineCnt = 0;
-  ctx->ubClkIOPrn = 1;
-  IssueRcpt(ctx, scratch, &copy, kTendPrnSignOn);
-  ctx->ubClkIOPrn = 0;
-  ctx->ulTendFlags = flags;
-  ctx->uwPrnLineCnt = lines;
-  std::memset(ctx->aubTendPrn, 0, kTendPrnSize);
+  IssueOwnReceipt(ctx, {kTransKindEtc | kEtcSignOn << 8, number, (off ? kDispSignOff : kDispSignOn) << 16}, *ev,
+                  kTendPrnSignOn);
 }
 
 void CheckClerkLevels(remote_global* ctx) {

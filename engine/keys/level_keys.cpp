@@ -29,6 +29,7 @@
 #include "store/employee_rec.h"
 #include "store/errors.h"
 #include "store/func_key.h"
+#include "store/func_key_name.h"
 #include "store/func_key_opts.h"
 #include "store/itemz.h"
 #include "store/key_event.h"
@@ -66,12 +67,6 @@ int TimeActKind() { return Sysvar(sysvar::kTimeActLvlMark); }
 uint8_t DefaultKbdLevel() { return uint8_t(std::max(0L, OptBcdValue(level::kDefaultKeyboardLevel))); }
 uint8_t DefaultPriceLevel() { return uint8_t(std::max(0L, OptBcdValue(level::kDefaultPriceLevel))); }
 uint8_t DefaultScreenLevel() { return uint8_t(Opt(level::kDefaultScreenLevel)); }
-
-std::string KeyName(int code) {
-  char name[kFuncNameLen + 1] = {};
-  GetFuncDesc(name, code, 0, 0, 0);
-  return name;
-}
 
 // Whether a level part with option value `value` pops back now; -1 for a
 // value no option editor offers.
@@ -171,7 +166,7 @@ int WasteOff(remote_global* ctx, key_event* ev) {
 
   itemz_tbl* t = ctx->pxItemzTbl;
   const uint16_t count = t ? t->count : 0;
-  const std::string name = KeyName(kFcWaste);
+  const std::string name = ReadFuncKeyName(kFcWaste);
   {
     PowerFailGuard whole;
     // Each posting error is shown and journalled by the posting, which goes on.
@@ -207,7 +202,7 @@ int RegFuncPriLevel(remote_global* ctx, key_event* ev) {
   if (!(ctx->aubAuth[kAuthPriceLevelByte] & kAuthPriceLevel)) return kErrInvalidAuthority;
   if (FkOn(ReadFuncKey(ev->swCode), fk::prilevel::kManagerRequired) && !IsManager(ctx, 1)) return kErrManagerRequired;
   ctx->ubPriceLevel = uint8_t(n);
-  DspNotification(ctx, KeyName(ev->swCode).c_str());
+  DspNotification(ctx, ReadFuncKeyName(ev->swCode).c_str());
   if (Opt(level::kPriceLevel) == kStayDown) SetOptBcd(level::kDefaultPriceLevel, n);
   ShowBottomLine(ctx);
   return 0;
@@ -234,7 +229,7 @@ int RegFuncShiftChange(remote_global* ctx, key_event* ev) {
   char title[kDescriptorSize] = {};
   GetDescriptors(kTblDispMsg, 208, title);
   char text[kFuncNameLen + 32];
-  std::snprintf(text, sizeof text, "%s : %d -> %d", KeyName(kFcShiftChange).c_str(), old, int(shift));
+  std::snprintf(text, sizeof text, "%s : %d -> %d", ReadFuncKeyName(kFcShiftChange).c_str(), old, int(shift));
   DspMessageBox(ctx, title, text, 1);
   SetCurrentShift(uint8_t(shift));
   return 0;
@@ -249,10 +244,10 @@ int RegFuncModi(remote_global* ctx, key_event* ev) {
   ctx->ulModiFlags |= 1u << (n - 1);
   std::string note;
   if (!Opt(level::kUseModifierHistory)) {
-    note = KeyName(ev->swCode);
+    note = ReadFuncKeyName(ev->swCode);
   } else {
     for (int i = 0; i < kModifiers && note.size() < size_t(kNotifyLen); ++i)
-      if (ctx->ulModiFlags & (1u << i)) note += KeyName(kFcModifier1 + i) + " ";
+      if (ctx->ulModiFlags & (1u << i)) note += ReadFuncKeyName(kFcModifier1 + i) + " ";
   }
   if (note.size() > size_t(kNotifyLen)) note.resize(kNotifyLen);
   DspNotification(ctx, note.c_str());
@@ -287,7 +282,7 @@ int RegFuncPromo(remote_global* ctx, key_event* ev) {
   const int rc = Itemz2Buffer(ctx, &rec, kInsAppend, nullptr);
   if (rc < 0) return rc;
   ctx->xPendReg.ubFlags |= kPendPromo;
-  DspNotification(ctx, KeyName(ev->swCode).c_str());
+  DspNotification(ctx, ReadFuncKeyName(ev->swCode).c_str());
   return rc;
 }
 

@@ -17,6 +17,7 @@
 #include "store/context.h"
 #include "store/errors.h"
 #include "store/func_key.h"
+#include "store/func_key_name.h"
 #include "store/key_event.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
@@ -34,12 +35,6 @@ struct cntl_ix {
 };
 constexpr cntl_ix kCashInDrawer{102, 61}, kChequeInDrawer{103, 62}, kMisc{104, 63}, kDrawer{135, 94},
     kRecdAcct{88, 47}, kPaidOut{93, 52};
-
-void KeyName(int code, char out[kFuncNameLen + 1]) {
-  const func_key k = ReadFuncKey(code);
-  std::memcpy(out, k.acName, kFuncNameLen);
-  out[kFuncNameLen] = '\0';
-}
 
 // One 40-column line: the key name on the left, the amount in system
 // decimals on the right.
@@ -59,7 +54,7 @@ void MediaLines(char lines[3][kLineW + 1], const int32_t* a) {
   constexpr int keys[3] = {kFcCash, kFcCheque, kFcMiscTendNum};
   for (int m = 0; m < 3; ++m) {
     char name[kFuncNameLen + 1];
-    KeyName(keys[m], name);
+    ReadFuncKeyName16(keys[m], name);
     RapoLine(name, a[m], lines[m]);
   }
 }
@@ -92,7 +87,7 @@ void ShowRapo(int code, const int32_t amounts[kRapoSlots], int first) {
   TotalLine(total, amounts);
   if (first) {
     char name[kFuncNameLen + 1], head[kLineW + 1];
-    KeyName(code, name);
+    ReadFuncKeyName16(code, name);
     RapoLine(name, 0, head);
     ctx->uwDispLineBase = uint16_t(GetItemCount(ctx) > 0 ? GetItemCount(ctx) : 0);
     const char* lines[] = {head, "", media[0], media[1], media[2], "", total, " ", " "};

@@ -23,6 +23,7 @@
 #include "store/context.h"
 #include "store/errors.h"
 #include "store/func_key.h"
+#include "store/func_key_name.h"
 #include "store/func_key_opts.h"
 #include "store/key_event.h"
 #include "store/options.h"
@@ -40,12 +41,6 @@ constexpr uint16_t kFinCashInDrawer = 102, kEmpCashInDrawer = 61, kFinChequeInDr
 constexpr int kTraceChequeCash = 11;
 
 // The key's name: 16 characters and a terminator.
-void KeyName16(int code, char name[kFuncNameLen + 1]) {
-  const func_key k = ReadFuncKey(code);
-  std::memcpy(name, k.acName, kFuncNameLen);
-  name[kFuncNameLen] = '\0';
-}
-
 int32_t BcdAmount(const uint8_t bcd[4]) {
   int32_t v = 0;
   for (int i = 0; i < 4; ++i) v = v * 100 + (bcd[i] >> 4) * 10 + (bcd[i] & 0x0F);
@@ -191,7 +186,7 @@ int RegFuncTip(remote_global* ctx, key_event* ev) {
   if (FkOn(key, fk::tip::kMiscTendAfter)) ctx->ubMiscTendReq = 1;
 
   char name[kFuncNameLen + 1], amount[24], text[kMsgWidth + 1] = {};
-  KeyName16(code, name);
+  ReadFuncKeyName16(code, name);
   MakeAmtSym(ctx->ubVoidMode ? -tip : tip, amount, sizeof amount, 0, kDecSystem);
   MkRLMsg(name, amount, text, kMsgWidth);
   DspNotification(ctx, text);
@@ -224,7 +219,7 @@ int RegFuncChkCash(remote_global* ctx, key_event* ev) {
 
   ClrTendPrn(ctx);
   char name[kFuncNameLen + 1];
-  KeyName16(code, name);
+  ReadFuncKeyName16(code, name);
   DspNotification(ctx, name);
 
   const int32_t signed_amount = ctx->ubVoidMode ? -amount : amount;

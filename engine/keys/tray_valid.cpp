@@ -22,6 +22,7 @@
 #include "store/context.h"
 #include "store/errors.h"
 #include "store/func_key.h"
+#include "store/func_key_name.h"
 #include "store/func_key_opts.h"
 #include "store/key_event.h"
 #include "store/options.h"
@@ -46,12 +47,6 @@ constexpr int kValidMsgLines = 3, kEndorseMsgLines = 10;
 constexpr const char* kValidKindText[] = {"PLU", "DIS", "COR", "PVD", "RTN", "R/A", "P/O",
                                           "TND", "C/C", "ADC", "FDT", "N/S", "CAN", "WST",
                                           "TIO", "SVC", "SIO", "ETD", "XMT", "TIP", "CWD"};
-
-void KeyName16(int code, char name[kFuncNameLen + 1]) {
-  const func_key k = ReadFuncKey(code);
-  std::memcpy(name, k.acName, kFuncNameLen);
-  name[kFuncNameLen] = '\0';
-}
 
 // Prints the non-empty lines of a message record (justification byte bits
 // 1-2, then `lines` lines of 40) as slip lines; stops at a printing error.
@@ -180,7 +175,7 @@ int RegFuncChkEndorse(remote_global* ctx, key_event*) {
     amount = blk->aslVal[1];
   }
   char name[kFuncNameLen + 1], amt[24], line[kSlipWidth + 2] = {};
-  KeyName16(kFcCheque, name);
+  ReadFuncKeyName16(kFcCheque, name);
   MakeAmtSym(amount, amt, sizeof amt, 0, kDecSystem);
   MkRLMsg(name, amt, line, kSlipWidth);
   line[kSlipWidth] = '\n';
@@ -233,7 +228,7 @@ int RegFuncTrayTtl(remote_global* ctx, key_event* ev) {
   const int32_t total = tray_new.slTotal + taxes[kTaxCount];
   const func_key key = ReadFuncKey(kFcTraySubtl);
   char name[kFuncNameLen + 1];
-  KeyName16(kFcTraySubtl, name);
+  ReadFuncKeyName16(kFcTraySubtl, name);
 
   if (Opt(print::kCondenseTraySubtotal)) {
     itemz_rec rec{};

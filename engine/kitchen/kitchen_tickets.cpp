@@ -25,6 +25,7 @@
 #include "store/context.h"
 #include "store/errors.h"
 #include "store/func_key.h"
+#include "store/func_key_name.h"
 #include "store/func_key_opts.h"
 #include "store/key_event.h"
 #include "store/options.h"
@@ -62,10 +63,8 @@ std::string Trimmed(const char* text, size_t n) {
   return s;
 }
 
-std::string KeyName(int code) {
-  const func_key key = ReadFuncKey(code);
-  return Trimmed(key.acName, kFuncNameLen);
-}
+// Key names on kitchen tickets lose their trailing blanks.
+std::string KitchenKeyName(int code) { return ReadFuncKeyName(code, NameFallback::kBlank, NameForm::kTrimmed); }
 
 std::string DispText(int n) {
   char text[kDescriptorSize] = {};
@@ -372,12 +371,12 @@ int PrtChkHead(remote_global* ctx, int printer, uint16_t* counter, int lines, in
   if (ctx->ubChkOpen1 && (kitchen == 0 || FkOn(ReadFuncKey(kFcRecallChk1 + track), fk::recall::kCheckNoOnKp))) {
     char number[24] = {};
     MakeCheckNo(ctx->aubCheckNo, number);
-    line(KeyName(kFcRecallChk1 + track), Trimmed(number, sizeof number));
+    line(KitchenKeyName(kFcRecallChk1 + track), Trimmed(number, sizeof number));
   }
   const int table = BcdByte(ctx->aubTableNo[0]) * 100 + BcdByte(ctx->aubTableNo[1]);
-  if (table != 0) line(KeyName(kFcTable1 + track), std::to_string(table));
+  if (table != 0) line(KitchenKeyName(kFcTable1 + track), std::to_string(table));
   if (ctx->uwGuests != 0 && FkOn(ReadFuncKey(kFcGuestNo), kitchen ? fk::guest::kPrintOnKp : fk::guest::kPrintOnReceipt))
-    line(KeyName(kFcGuestNo), std::to_string(ctx->uwGuests));
+    line(KitchenKeyName(kFcGuestNo), std::to_string(ctx->uwGuests));
   return rc < 0 ? rc : lines + printed;
 }
 
@@ -417,11 +416,11 @@ int KpHead(remote_global* ctx, int printer, uint16_t* counter, int mode) {
     blank = 0;
   }
   if (mode == 1) {
-    out.Wide(Centred("== " + KeyName(kFcPrint) + " ==", kHeadWidth));
+    out.Wide(Centred("== " + KitchenKeyName(kFcPrint) + " ==", kHeadWidth));
     blank = 1;
   }
   if (const int dest = ctx->xTransOpt.ubDestination; dest != 0) {
-    out.Wide(Centred("## " + KeyName(kFcDestination1 + dest - 1) + " ##", kHeadWidth));
+    out.Wide(Centred("## " + KitchenKeyName(kFcDestination1 + dest - 1) + " ##", kHeadWidth));
     blank = 1;
   }
   if (out.rc < 0) return out.rc;
@@ -458,11 +457,11 @@ int IssueKp(remote_global* ctx, int printer, int entry, int item, int group, uin
   const std::string lead = std::string(1, char(kPcExpanded)) + red_mark;
   const bool condiment = en.ubFlags & kKpCondiment;
   if (!condiment || !main_printed) {
-    if (void_entry) out.Put(lead + Centred("== " + KeyName(kFcVoidItem) + " ==", kHeadWidth));
-    else if (ret) out.Put(lead + Centred("== " + KeyName(kFcReturn) + " ==", kHeadWidth));
+    if (void_entry) out.Put(lead + Centred("== " + KitchenKeyName(kFcVoidItem) + " ==", kHeadWidth));
+    else if (ret) out.Put(lead + Centred("== " + KitchenKeyName(kFcReturn) + " ==", kHeadWidth));
     if (Opt(kpkv::kPrintSeatNo) && line->ubSeat != 0) {
       char seat[kWidth + 1];
-      std::snprintf(seat, sizeof seat, "  [%s : %02d]", KeyName(kFcSeat).c_str(), line->ubSeat % 100);
+      std::snprintf(seat, sizeof seat, "  [%s : %02d]", KitchenKeyName(kFcSeat).c_str(), line->ubSeat % 100);
       out.Put(lead + seat);
     }
   }
@@ -506,7 +505,7 @@ int IssueKp(remote_global* ctx, int printer, int entry, int item, int group, uin
   }
   for (int k = 0; k < 10; ++k)
     if ((en.ulModi & (1u << k)) && FkOn(ReadFuncKey(kFcModifier1 + k), fk::modifier::kOnKp))
-      out.Put(lead + "     " + KeyName(kFcModifier1 + k));
+      out.Put(lead + "     " + KitchenKeyName(kFcModifier1 + k));
 
   if (printer >= 1 && printer <= kMaxPrinters) ctx->aubKpPrtUsed[printer - 1] = 1;
   *total += en.slAmount;
@@ -693,7 +692,7 @@ int GrillKeyIn(remote_global* ctx, key_event*) {
     return 0;
   }
   if (!ctx->ubGrillMode) {
-    DspNotification(ctx, KeyName(kFcPrint).c_str());
+    DspNotification(ctx, KitchenKeyName(kFcPrint).c_str());
     ctx->ubGrillMode = 1;
     ctx->swGrillStart = int16_t(count);
     DisplayRegLines(ctx, 7, 2, "G");
@@ -769,7 +768,8 @@ int CanKp(remote_global* ctx, int printer) {
   uint16_t counter = 0;
   if (int rc = KpHead(ctx, printer, &counter, 0); rc < 0) return rc;
   Lines out{ctx, Dest(printer), &counter};
-  out.Put(std::string{char(kPcExpanded), char(kPcRedRev)} + Centred("== " + KeyName(kFcCancel) + " ==", kHeadWidth));
+  const std::string cancel = Centred("== " + KitchenKeyName(kFcCancel) + " ==", kHeadWidth);
+  out.Put(std::string{char(kPcExpanded), char(kPcRedRev)} + cancel);
   if (out.rc < 0) return out.rc;
   return KpEnd(ctx, printer, &counter, 0, 0);
 }

@@ -34,6 +34,7 @@
 #include "store/employee_rec.h"
 #include "store/errors.h"
 #include "store/func_key.h"
+#include "store/func_key_name.h"
 #include "store/func_key_opts.h"
 #include "store/itemz.h"
 #include "store/key_event.h"
@@ -476,11 +477,6 @@ int Reentry(remote_global* ctx, key_event* key) {
 
 // ---- CANCEL ----
 
-std::string KeyName(int code) {
-  const func_key k = ReadFuncKey(code);
-  return std::string(k.acName, strnlen(k.acName, sizeof k.acName));
-}
-
 // A failure after the cancelled sale is posted: shown and journalled; the
 // sale still ends closed.
 void LateFailure(remote_global* ctx, int rc) {
@@ -648,7 +644,7 @@ int RegFuncCorr(remote_global* ctx, key_event* key) {
       pend.ubFlags |= kPendReturn;
       pend.ubDispMarks |= kPendReturn;
       pend.slHalo = limit;
-      DspNotification(ctx, KeyName(kFcMdseReturn).c_str());
+      DspNotification(ctx, ReadFuncKeyName(kFcMdseReturn).c_str());
       return 0;
     }
     default:
@@ -707,7 +703,7 @@ int RegFuncCancel(remote_global* ctx, key_event* key) {
 
   // Posted, numbered and journalled together. Its paper is held until
   // then and kept as due with it, as a sale's is.
-  const std::string name = KeyName(kFcCancel);
+  const std::string name = ReadFuncKeyName(kFcCancel);
   const bool receipt = FkOn(ReadFuncKey(kFcCancel), fk::cancel::kPrintReceipt);
   PrintHold held(ctx);
   {

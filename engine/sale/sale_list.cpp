@@ -20,6 +20,7 @@
 #include "store/default_texts.h"
 #include "store/errors.h"
 #include "store/func_key.h"
+#include "store/func_key_name.h"
 #include "store/itemz.h"
 #include "store/options.h"
 #include "store/plu.h"
@@ -69,12 +70,6 @@ bool NoDisp(const itemz_rec* r) { return r->ubFlag2 & kItm2NoDisp; }
 bool Transferred(const itemz_rec* r) { return r->ubFlag7 & kItm7PaidMask; }
 
 // The 16-character name of function key `code`, terminated.
-std::string KeyName(int code) {
-  func_key k{};
-  if (code < 1 || code > kFuncKeyCount || GetFileRec(F_FUNCKEY, uint16_t(code - 1), 1, &k) < 0) return {};
-  return std::string(k.acName, strnlen(k.acName, kFuncNameLen));
-}
-
 std::string SysText(int n) {
   char text[kSysDescLen + 1];
   GetSysDesc(text, n, 1);
@@ -284,7 +279,7 @@ int MkSaleDispMsg(remote_global* ctx, int index, char* out, int32_t qty, int32_t
 
   if ((preMask & kSdVoidMark) && (preMask & kSdJournal) && voided) {
     char lines[2][kLineW];
-    const std::string mark = "** " + KeyName((item->ubFlag2 & kItm2Corrected) ? 52 : 241) + " **";
+    const std::string mark = "** " + ReadFuncKeyName((item->ubFlag2 & kItm2Corrected) ? 52 : 241) + " **";
     MkMiddleMsg(mark.c_str(), lines[0], kLineW);
     int count = 1;
     if (!NoDisp(item) && !(item->ubFlag3 & kItm3NoReceipt) && !Transferred(item)) {
@@ -309,7 +304,7 @@ int MkSaleDispMsg(remote_global* ctx, int index, char* out, int32_t qty, int32_t
     case ITM_PCNT: {
       const int table = U16At(item, 36);
       std::string caption = (Bytes(item)[46] & kPcnt46Select) ? MnmName(table, kPcntCaptionLen) : std::string();
-      if (caption.empty()) caption = KeyName(U16At(item, 28));
+      if (caption.empty()) caption = ReadFuncKeyName(U16At(item, 28));
       std::string s;
       if (Bytes(item)[44] & kPcnt44Coupon) {
         // A coupon took its amount off the item already: the caption alone.
@@ -330,7 +325,7 @@ int MkSaleDispMsg(remote_global* ctx, int index, char* out, int32_t qty, int32_t
     }
     case ITM_FUNC: {
       const int code = U16At(item, 28);
-      Put(line, kLineW, 6, KeyName(code));
+      Put(line, kLineW, 6, ReadFuncKeyName(code));
       if (code == 32 || code == 218) {
         const int32_t a = (item->ubFlag4 & kItm4NegPlu) ? -I32At(item, 32) : I32At(item, 32);
         const std::string amt = Amount(a, kNoSymbol, decimals);
@@ -339,7 +334,7 @@ int MkSaleDispMsg(remote_global* ctx, int index, char* out, int32_t qty, int32_t
       break;
     }
     case ITM_TIP: {
-      Put(line, kLineW, 6, KeyName(U16At(item, 30)));
+      Put(line, kLineW, 6, ReadFuncKeyName(U16At(item, 30)));
       const int32_t a = (item->ubFlag4 & kItm4NegPlu) ? -I32At(item, 32) : I32At(item, 32);
       const std::string amt = Amount(a, kNoSymbol, decimals);
       Put(line, kLineW, kLineW - int(amt.size()), amt);
@@ -353,12 +348,12 @@ int MkSaleDispMsg(remote_global* ctx, int index, char* out, int32_t qty, int32_t
       }
       break;
     case ITM_PROMO:
-      if (!NoDisp(item) && !Transferred(item)) Put(line, kLineW, 6, KeyName(193));
+      if (!NoDisp(item) && !Transferred(item)) Put(line, kLineW, 6, ReadFuncKeyName(193));
       break;
     case ITM_PBAL:
       if (!NoDisp(item) && !Transferred(item)) {
         const std::string amt = Amount(I32At(item, 32), kNoSymbol, decimals);
-        Put(line, kLineW, 0, LeftRight(KeyName(148), amt, kLineW));
+        Put(line, kLineW, 0, LeftRight(ReadFuncKeyName(148), amt, kLineW));
       }
       break;
     case ITM_MNM:

@@ -30,6 +30,7 @@
 #include "store/employee_rec.h"
 #include "store/errors.h"
 #include "store/func_key.h"
+#include "store/func_key_name.h"
 #include "store/func_key_opts.h"
 #include "store/itemz.h"
 #include "store/key_event.h"
@@ -180,11 +181,6 @@ func_key ReadKey(int code) {
   if (code < 1 || code > kFuncKeyCount) return key;
   if (GetFileRec(F_FUNCKEY, uint16_t(code - 1), 1, &key) < 0) key = FuncKeyConst(code);
   return key;
-}
-
-std::string KeyName(int code) {
-  const func_key key = ReadKey(code);
-  return std::string(key.acName, strnlen(key.acName, kFuncNameLen));
 }
 
 // A line kept with the recalled paid order (at `at` of its saved data); null
@@ -451,7 +447,7 @@ int PrnTableNo(remote_global* ctx, uint32_t table, int key, uint8_t dest, uint16
   char number[16];
   std::snprintf(number, sizeof number, "%lu", static_cast<unsigned long>(table));
   PrintLine line;
-  MkRLMsg(KeyName(key).c_str(), number, line.text, kWidth);
+  MkRLMsg(ReadFuncKeyName(key, NameFallback::kDefaultKey).c_str(), number, line.text, kWidth);
   return Print(ctx, dest, line.text, counter, kind);
 }
 
@@ -470,7 +466,7 @@ int PrnGuestNo(remote_global* ctx, uint32_t guests, uint8_t dest, uint16_t* coun
   char number[16];
   std::snprintf(number, sizeof number, "%lu", static_cast<unsigned long>(guests));
   PrintLine line;
-  MkRLMsg(KeyName(kFcGuestNo).c_str(), number, line.text, kWidth);
+  MkRLMsg(ReadFuncKeyName(kFcGuestNo, NameFallback::kDefaultKey).c_str(), number, line.text, kWidth);
   return Print(ctx, dest, line.text, counter, kind);
 }
 
@@ -579,6 +575,27 @@ int IssueRcpt(remote_global* ctx, uint8_t*, key_event* ev, int printKind) {
 }
 
 // ---- Buffered receipt of an employee ----
+
+void IssueOwnReceipt(remote_global* ctx, const own_receipt_head& head, const key_event& ev, int printKind) {
+  std::memset(ctx->aubTendPrn, 0, kTendPrnSize);
+  tend_prn_blk* blk = TendPrnBlk(ctx);
+  blk->aslHead2[kTp2WordKind] = head.kind;
+  blk->aslHead2[kTp2WordEmp] = head.emp;
+  blk->aslHead2[kTp2WordTime] = head.time;
+  IncConsNo(ctx);
+  key_event copy = ev;
+  uint8_t scratch[kTendPrnSize];
+  const uint32_t flags = ctx->ulTendFlags;
+  const uint16_t lines = ctx->uwPrnLineCnt;
+  ctx->ulTendFlags |= kTfReceiptDue;
+  ctx->uwPrnLineCnt = 0;
+  ctx->ubClkIOPrn = 1;
+  IssueRcpt(ctx, scratch, &copy, printKind);
+  ctx->ubClkIOPrn = 0;
+  ctx->ulTendFlags = flags;
+  ctx->uwPrnLineCnt = lines;
+  std::memset(ctx->aubTendPrn, 0, kTendPrnSize);
+}
 
 void SaveClkBuf(remote_global* ctx) {
   if (ctx->ubNoPrint || ctx->swEmpNo <= 0 || !IsRegMode()) return;

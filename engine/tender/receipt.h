@@ -80,6 +80,20 @@ int PrnBottleReturn(remote_global* ctx, uint8_t dest, uint16_t* counter);
 // payment, 99 pay by seat). Answers 0.
 int IssueRcpt(remote_global* ctx, uint8_t* scratch, key_event* ev, int printKind);
 
+// The head words of a receipt of its own (sign-on and sign-off, clock in and
+// out): the transaction kind word, the employee word and the time word.
+struct own_receipt_head {
+  int32_t kind;
+  int32_t emp;
+  int32_t time;
+};
+// Issues a receipt outside any sale: clears the tender print block, writes
+// `head` into it, counts a consecutive number and issues the receipt of
+// `printKind` for `ev`, due for this one issue whatever the last sale left
+// in the flags. The flags and the printed-line count are restored and the
+// block is cleared again afterwards.
+void IssueOwnReceipt(remote_global* ctx, const own_receipt_head& head, const key_event& ev, int printKind);
+
 // Prints the buffered receipt of the signed-on employee (in the Null state
 // the previous one); kind 0 or 5 as a whole job of its own.
 int PrnReprint(remote_global* ctx, key_event* ev, uint8_t dest, int kind);

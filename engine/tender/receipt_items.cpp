@@ -24,6 +24,7 @@
 #include "store/context.h"
 #include "store/errors.h"
 #include "store/func_key.h"
+#include "store/func_key_name.h"
 #include "store/func_key_opts.h"
 #include "store/itemz.h"
 #include "store/key_event.h"
@@ -94,10 +95,6 @@ int SaleLines(remote_global* ctx) {
   return (ctx->pxItemzTbl ? ctx->pxItemzTbl->count : 0) + (ctx->pxVxItemz ? ctx->pxVxItemz->count : 0);
 }
 
-std::string KeyName(int code) {
-  const func_key k = ReadFuncKey(code);
-  return std::string(k.acName, strnlen(k.acName, kFuncNameLen));
-}
 std::string SysText(int n) {
   char text[kSysDescLen + 1];
   GetSysDesc(text, n, 1);
@@ -306,14 +303,14 @@ int32_t OnePlu(remote_global* ctx, int index, const Out& out) {
     left += " X ";
     emit(At(c, LeftRight(left, std::string("@") + Amount(printedVoid ? 0 : item->slPrice, kNoSymbol), 20)));
   }
-  if (item->ubFlag2 & kItm2Return) emit(At(c, KeyName(kFcReturn)));
+  if (item->ubFlag2 & kItm2Return) emit(At(c, ReadFuncKeyName(kFcReturn)));
   uint8_t modi[10];
   if (MkModiIdx(Bytes(item), modi)) {
     for (int m = 0; m < 10; ++m) {
       if (!modi[m]) continue;
       const func_key k = ReadFuncKey(kFcModifier1 + m);
       if (FkOn(k, guestCheck ? fk::modifier::kOnGuestCheck : fk::modifier::kOnReceipt))
-        emit(At(c, KeyName(kFcModifier1 + m)));
+        emit(At(c, ReadFuncKeyName(kFcModifier1 + m)));
     }
   }
   if (gallonage && inMain) {
@@ -470,18 +467,18 @@ void Pass(Walk& w, int from, int to, int group, int seatOnly) {
         if (item->ubFlag2 & kItm2PvVoid) break;
         const itm_tip* tip = reinterpret_cast<const itm_tip*>(item);
         const int32_t a = (item->ubFlag4 & kItm4NegPlu) ? -tip->slAmount : tip->slAmount;
-        out.Line(At(6, LeftRight(KeyName(tip->uwCode).substr(0, 16), Amount(a, 0), kW - 6)));
+        out.Line(At(6, LeftRight(ReadFuncKeyName(tip->uwCode).substr(0, 16), Amount(a, 0), kW - 6)));
         break;
       }
       case ITM_FUNC: {
         const itm_func* f = reinterpret_cast<const itm_func*>(item);
         const int32_t a = (item->ubFlag4 & kItm4NegPlu) ? -f->slAmount : f->slAmount;
-        out.Line(At(6, LeftRight(KeyName(f->uwCode), Amount(a, 0), kW - 6)));
+        out.Line(At(6, LeftRight(ReadFuncKeyName(f->uwCode), Amount(a, 0), kW - 6)));
         break;
       }
       case ITM_TRAY: {
         const itm_func* f = reinterpret_cast<const itm_func*>(item);
-        const std::string line = At(6, LeftRight(KeyName(f->uwCode), Amount(f->slAmount, 0), kW - 6));
+        const std::string line = At(6, LeftRight(ReadFuncKeyName(f->uwCode), Amount(f->slAmount, 0), kW - 6));
         uint16_t none = 0;
         PrnAmt(ctx, f->slAmount, kAmtTotal, out.dest, out.counter ? out.counter : &none, out.device);
         // A blank line needs a character: empty print lines are dropped.
@@ -716,13 +713,13 @@ int PrnFuncItems(remote_global* ctx, uint8_t dest, uint16_t* counter, key_event*
     return 0;
   const Out out{ctx, dest, counter, device, kPluModeFilter, nullptr};
   if (ev->swCode == kFcCashOutKey) {
-    out.Line(LeftRight(KeyName(kFcCashOutKey).substr(0, 16), Amount(value, kNoSymbol), kW));
+    out.Line(LeftRight(ReadFuncKeyName(kFcCashOutKey).substr(0, 16), Amount(value, kNoSymbol), kW));
     if (const int eft = GetFirstMiscEFT(); eft != 0) {
       uint16_t none = 0;
       PrnFuncKey(ctx, value, eft, dest, counter ? counter : &none, device);
     }
   } else if (ev->swCode == kFcNoSale && ev->acDigits[0] == '\0') {
-    out.Line(Centred(KeyName(kFcNoSale), kW));
+    out.Line(Centred(ReadFuncKeyName(kFcNoSale), kW));
   }
   return 0;
 }

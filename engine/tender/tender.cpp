@@ -40,6 +40,7 @@
 #include "store/employee_rec.h"
 #include "store/errors.h"
 #include "store/func_key.h"
+#include "store/func_key_name.h"
 #include "store/func_key_opts.h"
 #include "store/itemz.h"
 #include "store/key_event.h"
@@ -87,12 +88,6 @@ bool RoundsOnKey(int k) {
 }
 
 // The key's 16-character descriptor.
-void KeyDesc(int code, char out[kFuncNameLen + 1]) {
-  const func_key k = ReadFuncKey(code);
-  std::memcpy(out, k.acName, kFuncNameLen);
-  out[kFuncNameLen] = 0;
-}
-
 // What one tender works with, between its checks and its posting.
 struct tender_work {
   int key = 0;
@@ -360,7 +355,7 @@ void ValidationText(remote_global* ctx, const tender_work& w, bool before_drawer
   if (before_drawer) {
     if (!Opt(valid::kValidationAmtTotal)) return;
     if (w.key == kFcCheque) {
-      KeyDesc(kFcCheque, desc);
+      ReadFuncKeyName16(kFcCheque, desc);
       MakeValidMsg(desc, kFuncNameLen, ctx->slSaleTotal);
     } else {
       char total[kDescriptorSize] = {};
@@ -376,11 +371,11 @@ void ValidationText(remote_global* ctx, const tender_work& w, bool before_drawer
     GetDescriptors(kTblDispMsg, 146, home);
     MakeValidMsg(home, 13, w.applied);
   } else if (w.conv) {
-    KeyDesc(kFcCurrConv1 + w.conv - 1, desc);
+    ReadFuncKeyName16(kFcCurrConv1 + w.conv - 1, desc);
     MakeValidMsg(desc, kFuncNameLen, w.applied);
   } else {
     const bool cheque = Opt(valid::kCheckValidAmtTotal) && w.change != 0;
-    KeyDesc(cheque ? kFcCheque : w.key, desc);
+    ReadFuncKeyName16(cheque ? kFcCheque : w.key, desc);
     MakeValidMsg(desc, kFuncNameLen, w.applied);
   }
   xValBuf.ubKind = kValKindTender;

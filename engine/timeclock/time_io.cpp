@@ -309,33 +309,18 @@ namespace {
 // The clock receipt of the punch just counted.
 void PrintClockReceipt(remote_global* ctx, int choice, const uint8_t* punch, bool out) {
   ClrTendPrn(ctx);
-  std::memset(ctx->aubTendPrn, 0, kTendPrnSize);
-  tend_prn_blk* blk = TendPrnBlk(ctx);
   const int job = EmployeeJobCode(xTmioClk, PunchSlot(punch));
   const int text = !out ? kTxtRcptIn : choice == kTmIOOutForBreak ? kTxtRcptBreak : kTxtRcptOut;
   const uint8_t hour = punch[out ? kPunchOutHour : kPunchInHour], minute = punch[out ? kPunchOutMin : kPunchInMin];
-  blk->aslHead2[kTp2WordKind] = kTransKindEtc | kEtcTimeClock << 8;
-  blk->aslHead2[kTp2WordEmp] = func_idx;
-  blk->aslHead2[kTp2WordTime] = int32_t(uint32_t(hour) | uint32_t(minute) << 8 | uint32_t(text) << 16 |
-                                        uint32_t(job > 0 && job <= 20 ? job : 0) << 24);
-  IncConsNo(ctx);
+  const own_receipt_head head{kTransKindEtc | kEtcTimeClock << 8, func_idx,
+                              int32_t(uint32_t(hour) | uint32_t(minute) << 8 | uint32_t(text) << 16 |
+                                      uint32_t(job > 0 && job <= 20 ? job : 0) << 24)};
   xValBuf.ubKind = kValKindTimeClock;
   xValBuf.ubFlags |= kValTextReq;
   key_event ev{};
   ev.ulSource = 1;
   ev.swCode = kFcTimeClock;
-  uint8_t scratch[kTendPrnSize];
-  // Receipt printing for this one issue.
-  const uint32_t flags = ctx->ulTendFlags;
-  const uint16_t lines = ctx->uwPrnLineCnt;
-  ctx->ulTendFlags |= kTfReceiptDue;
-  ctx->uwPrnLineCnt = 0;
-  ctx->ubClkIOPrn = 1;
-  IssueRcpt(ctx, scratch, &ev, kTendPrnTimeClock);
-  ctx->ubClkIOPrn = 0;
-  ctx->ulTendFlags = flags;
-  ctx->uwPrnLineCnt = lines;
-  std::memset(ctx->aubTendPrn, 0, kTendPrnSize);
+  IssueOwnReceipt(ctx, head, ev, kTendPrnTimeClock);
 }
 
 }  // namespace

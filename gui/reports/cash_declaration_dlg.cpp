@@ -54,7 +54,7 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption) 
 }  // namespace
 
 XzCashDecWXN::XzCashDecWXN(QWidget* parent, const char* name)
-    : QDialog(parent ? parent : MainWidget(), Qt::Dialog | Qt::FramelessWindowHint) {
+    : EntryDialog(parent ? parent : MainWidget(), Qt::Dialog | Qt::FramelessWindowHint) {
   setObjectName(name ? name : "XzCashDecWXN");
   setModal(true);
   resize(639, 480);
@@ -120,10 +120,9 @@ XzCashDecWXN::XzCashDecWXN(QWidget* parent, const char* name)
   init();
 }
 
-XzCashDecWXN::~XzCashDecWXN() { ubMacroStop = 0; }
+XzCashDecWXN::~XzCashDecWXN() = default;
 
 void XzCashDecWXN::init() {
-  ubMacroStop = 1;
   decl_ = cash_decl{};
   entryLength_ = 0;
   std::memset(entryBuffer_, 0, sizeof entryBuffer_);
@@ -209,7 +208,7 @@ void XzCashDecWXN::XzCashDecPrint_clicked() {
 }
 
 void XzCashDecWXN::XzCashDecReset_clicked() {
-  ubMacroStop = 0;
+  ReleaseMacros();
   XzCashDecPrint_clicked();
   StoreDeclaredFloat(0);
   done(0);
@@ -217,7 +216,6 @@ void XzCashDecWXN::XzCashDecReset_clicked() {
 
 void XzCashDecWXN::XzCashDecOK_clicked() {
   doTouchBuzzer();
-  ubMacroStop = 0;
   done(0);
 }
 

@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <cstdint>
 
+#include "entry/macro_hold.h"
 #include "reports/cash_declaration.h"
 
 class QButtonGroup;
@@ -19,7 +20,7 @@ class QTableWidget;
 
 struct remote_global;
 
-class XzCashDecWXN : public QDialog {
+class XzCashDecWXN : public EntryDialog {
   Q_OBJECT
 
  public:

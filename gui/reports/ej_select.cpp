@@ -29,7 +29,7 @@ QString SystemCaption(int table, int n, int width) {
 }  // namespace
 
 XzRptEJSelect::XzRptEJSelect(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
-    : QDialog(parent, flags) {
+    : EntryDialog(parent, flags) {
   setObjectName(QString::fromLatin1(name ? name : "XzRptEJSelect"));
   setModal(modal);
   frame_ = new QFrame(this);
@@ -65,12 +65,11 @@ XzRptEJSelect::XzRptEJSelect(QWidget* parent, const char* name, bool modal, Qt::
   init();
 }
 
-XzRptEJSelect::~XzRptEJSelect() { ubMacroStop = 0; }
+XzRptEJSelect::~XzRptEJSelect() = default;
 
 void XzRptEJSelect::languageChange() { setWindowTitle("EJ SELECTION"); }
 
 void XzRptEJSelect::init() {
-  ubMacroStop = 1;
   setGeometry(102, 55, 595, 370);
   frame_->setFont(VeraMono(14));
   ok_->setText(apubYesNo[4]);
@@ -104,13 +103,11 @@ void XzRptEJSelect::EJSelectOK_clicked() {
   const bool all = all_->isChecked();
   for (int i = 0; i < kBoxes; ++i) flags[size_t(i)] = all || boxes_[size_t(i)]->isChecked() ? 1 : 0;
   GetEJRptMask(flags.data());
-  ubMacroStop = 0;
   done(0);
 }
 
 void XzRptEJSelect::EJSelectCancel_clicked() {
   doTouchBuzzer();
-  ubMacroStop = 0;
   done(-1);
 }
 

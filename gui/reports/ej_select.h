@@ -6,12 +6,14 @@
 #include <array>
 #include <cstdint>
 
+#include "entry/macro_hold.h"
+
 class QButtonGroup;
 class QCheckBox;
 class QFrame;
 class QPushButton;
 
-class XzRptEJSelect : public QDialog {
+class XzRptEJSelect : public EntryDialog {
   Q_OBJECT
 
  public:

@@ -24,7 +24,7 @@ constexpr int kEjReport = 60;
 
 }  // namespace
 
-RegSelect::RegSelect(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags) : QDialog(parent, flags) {
+RegSelect::RegSelect(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags) : EntryDialog(parent, flags) {
   setObjectName(name ? name : "RegSelect");
   setModal(modal);
   frame_ = new QFrame(this);
@@ -64,9 +64,7 @@ RegSelect::RegSelect(QWidget* parent, const char* name, bool modal, Qt::WindowFl
   init();
 }
 
-RegSelect::~RegSelect() {
-  if (open_) ubMacroStop = 0;
-}
+RegSelect::~RegSelect() = default;
 
 void RegSelect::languageChange() {
   setWindowTitle("RegSelect");
@@ -79,8 +77,6 @@ void RegSelect::languageChange() {
 void RegSelect::init() {
   setGeometry(150, 70, 500, 340);
   frame_->setGeometry(0, 0, 500, 340);
-  ubMacroStop = 1;
-  open_ = true;
   setCursor(Qt::BlankCursor);
   all_->setFont(VeraMono(12));
   for (QCheckBox* b : boxes_) b->setFont(VeraMono(12));
@@ -130,15 +126,11 @@ void RegSelect::GetRegSel(unsigned char* out) {
 
 void RegSelect::RegSelectOK_clicked() {
   doTouchBuzzer();
-  ubMacroStop = 0;
-  open_ = false;
   accept();
 }
 
 void RegSelect::RegSelectCancel_clicked() {
   doTouchBuzzer();
-  ubMacroStop = 0;
-  open_ = false;
   reject();
 }
 

@@ -10,12 +10,14 @@
 #include <array>
 #include <cstdint>
 
+#include "entry/macro_hold.h"
+
 class QCheckBox;
 class QFrame;
 class QGroupBox;
 class QPushButton;
 
-class RegSelect : public QDialog {
+class RegSelect : public EntryDialog {
   Q_OBJECT
 
  public:
@@ -52,5 +54,4 @@ class RegSelect : public QDialog {
   uint16_t first_ = 0;
   uint16_t last_ = 0;
   uint16_t report_ = 0;
-  bool open_ = false;
 };

@@ -64,7 +64,7 @@ QFrame* MakeGroup(QWidget* parent, const char* name, int x, int y, int w, int h)
 }  // namespace
 
 XzRptDsp::XzRptDsp(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
-    : QDialog(parent, flags | Qt::Dialog | Qt::FramelessWindowHint) {
+    : EntryDialog(parent, flags | Qt::Dialog | Qt::FramelessWindowHint) {
   setObjectName(name ? name : "XzRptDsp");
   setModal(modal);
   setMinimumSize(543, 480);
@@ -133,11 +133,9 @@ XzRptDsp::~XzRptDsp() {
   disconnect(box_, &QObject::destroyed, this, &XzRptDsp::XzRptDspBox_destroyed);
   if (pxRptDsp == this) pxRptDsp = nullptr;
   if (pxRptDspBox == box_) pxRptDspBox = nullptr;
-  ubMacroStop = 0;
 }
 
 void XzRptDsp::init() {
-  ubMacroStop = 1;
   report_ = func_idx;
   pxRptDsp = this;
   pxRptDspBox = box_;
@@ -236,7 +234,6 @@ void XzRptDsp::XzRptDspClose_clicked() {
   closing_ = true;
   const int rc = XzRptCloseJob(&xOptXz, report_, ubStrRptPrinted || printed_);
   ubStrRptPrinted = 0;
-  ubMacroStop = 0;
   closing_ = false;
   done(rc < 0 ? -1 : 0);
 }

@@ -13,6 +13,8 @@
 #include <QDialog>
 #include <cstdint>
 
+#include "entry/macro_hold.h"
+
 class QButtonGroup;
 class QFrame;
 class QKeyEvent;
@@ -23,7 +25,7 @@ class QPushButton;
 class QRadioButton;
 class QWidget;
 
-class XzRptDsp : public QDialog {
+class XzRptDsp : public EntryDialog {
   Q_OBJECT
 
  public:

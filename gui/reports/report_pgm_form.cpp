@@ -9,6 +9,7 @@
 
 #include "entry/dialog_services.h"
 #include "entry/fonts.h"
+#include "entry/func_key_text.h"
 #include "entry/text_conv.h"
 #include "store/input_rings.h"
 #include "system/dialog_parts.h"
@@ -22,7 +23,7 @@ constexpr int kPageUpCode = 96, kPageDownCode = 95;
 }  // namespace
 
 ReportPgmForm::ReportPgmForm(QWidget* parent, const char* name, int rowsTop)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), rowsTop_(rowsTop) {
+    : EntryDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), rowsTop_(rowsTop) {
   setObjectName(QString::fromLatin1(name));
   setModal(true);
   setGeometry(0, 0, kWidth, kHeight);
@@ -45,15 +46,9 @@ ReportPgmForm::ReportPgmForm(QWidget* parent, const char* name, int rowsTop)
   connect(pageUp_, &QPushButton::clicked, this, [this] { PageUp(); });
   connect(pageDn_, &QPushButton::clicked, this, [this] { PageDown(); });
   connect(close_, &QPushButton::clicked, this, [this] { Close(); });
-  ubMacroStop = 1;
 }
 
-ReportPgmForm::~ReportPgmForm() { ubMacroStop = 0; }
-
-void ReportPgmForm::done(int result) {
-  ubMacroStop = 0;
-  QDialog::done(result);
-}
+ReportPgmForm::~ReportPgmForm() = default;
 
 void ReportPgmForm::keyPressEvent(QKeyEvent* event) {
   event->accept();
@@ -93,8 +88,8 @@ void ReportPgmForm::LabelColumn(const char* cell, int x, int w, std::array<QLabe
 }
 
 void ReportPgmForm::SetBottomCaptions() {
-  pageUp_->setText(FuncKeyName(kPageUpCode));
-  pageDn_->setText(FuncKeyName(kPageDownCode));
+  pageUp_->setText(FuncKeyText(kPageUpCode));
+  pageDn_->setText(FuncKeyText(kPageDownCode));
   close_->setText(apubYesNo[2]);
 }
 

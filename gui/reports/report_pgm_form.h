@@ -9,12 +9,14 @@
 #include <QString>
 #include <array>
 
+#include "entry/macro_hold.h"
+
 class QButtonGroup;
 class QKeyEvent;
 class QLabel;
 class QPushButton;
 
-class ReportPgmForm : public QDialog {
+class ReportPgmForm : public EntryDialog {
   Q_OBJECT
 
  public:
@@ -32,8 +34,6 @@ class ReportPgmForm : public QDialog {
   virtual void PageDown() = 0;
   virtual void Close() = 0;
   void keyPressEvent(QKeyEvent* event) override;
-  // Lets macro playback go on once the form has closed.
-  void done(int result) override;
 
   // A header label over the column at x .. x + w.
   QLabel* Header(const char* name, int x, int w);

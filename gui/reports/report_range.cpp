@@ -53,7 +53,7 @@ long long Value(const char* text) { return std::strtoll(text, nullptr, 10); }
 // ---- the range ----
 
 XzRptRangeInput::XzRptRangeInput(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
-    : QDialog(parent, flags) {
+    : EntryDialog(parent, flags) {
   setObjectName(name ? name : "XzRptRangeInput");
   setModal(modal);
   frame_ = new QFrame(this);
@@ -102,7 +102,6 @@ XzRptRangeInput::XzRptRangeInput(QWidget* parent, const char* name, bool modal, 
 
 XzRptRangeInput::~XzRptRangeInput() {
   if (scanConnected_) disconnect(&xObrManager, &QObr::ObrActive, this, &XzRptRangeInput::InputScanHandler);
-  if (open_) ubMacroStop = 0;
 }
 
 void XzRptRangeInput::languageChange() {
@@ -117,8 +116,6 @@ void XzRptRangeInput::init() {
   setGeometry(110, 67, 580, 345);
   frame_->setGeometry(0, 0, 580, 345);
   setFont(VeraMono(14));
-  ubMacroStop = 1;
-  open_ = true;
   focus_ = 0;
   from_->setFocus();
   scanConnected_ = false;
@@ -190,8 +187,6 @@ int XzRptRangeInput::SaveRange() {
 void XzRptRangeInput::Leave(int result) {
   if (scanConnected_) disconnect(&xObrManager, &QObr::ObrActive, this, &XzRptRangeInput::InputScanHandler);
   scanConnected_ = false;
-  ubMacroStop = 0;
-  open_ = false;
   done(result);
 }
 
@@ -233,7 +228,7 @@ void XzRptRangeInput::InputScanHandler() {
   }
   ReleaseObrSm();
   // The hand-off's release lets macros run; this dialog still waits.
-  ubMacroStop = 1;
+  HoldMacros();
 }
 
 void XzRptRangeInput::keyPressEvent(QKeyEvent* event) {
@@ -263,7 +258,7 @@ void XzRptRangeInput::keyPressEvent(QKeyEvent* event) {
 // ---- the choice ----
 
 XzRptRangeCombo::XzRptRangeCombo(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
-    : QDialog(parent, flags) {
+    : EntryDialog(parent, flags) {
   setObjectName(name ? name : "XzRptRangeCombo");
   setModal(modal);
   frame_ = new QFrame(this);
@@ -283,9 +278,7 @@ XzRptRangeCombo::XzRptRangeCombo(QWidget* parent, const char* name, bool modal, 
   init();
 }
 
-XzRptRangeCombo::~XzRptRangeCombo() {
-  if (open_) ubMacroStop = 0;
-}
+XzRptRangeCombo::~XzRptRangeCombo() = default;
 
 void XzRptRangeCombo::languageChange() {
   setWindowTitle("XzRptRangeCombo");
@@ -294,8 +287,6 @@ void XzRptRangeCombo::languageChange() {
 }
 
 void XzRptRangeCombo::init() {
-  ubMacroStop = 1;
-  open_ = true;
   setGeometry(227, 167, 345, 145);
   frame_->setGeometry(0, 0, 345, 145);
   setFont(VeraMono(14));
@@ -317,16 +308,12 @@ void XzRptRangeCombo::XzRptRangeComboBox_activated(int index) {
 
 void XzRptRangeCombo::XzRptRangeComboOK_clicked() {
   doTouchBuzzer();
-  ubMacroStop = 0;
-  open_ = false;
   swRangeCombo = int16_t(chosen_);
   done(0);
 }
 
 void XzRptRangeCombo::XzRptRangeComboCancel_clicked() {
   doTouchBuzzer();
-  ubMacroStop = 0;
-  open_ = false;
   done(-1);
 }
 

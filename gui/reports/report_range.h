@@ -13,6 +13,8 @@
 #include <QDialog>
 #include <cstdint>
 
+#include "entry/macro_hold.h"
+
 class QButtonGroup;
 class QComboBox;
 class QFrame;
@@ -21,7 +23,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class XzRptRangeInput : public QDialog {
+class XzRptRangeInput : public EntryDialog {
   Q_OBJECT
 
  public:
@@ -75,12 +77,11 @@ class XzRptRangeInput : public QDialog {
   int maxLength_ = 18;
   int focus_ = 0;
   bool scanConnected_ = false;
-  bool open_ = false;  // holds ubMacroStop
   char fromText_[kTextSize] = {};
   char toText_[kTextSize] = {};
 };
 
-class XzRptRangeCombo : public QDialog {
+class XzRptRangeCombo : public EntryDialog {
   Q_OBJECT
 
  public:
@@ -106,7 +107,6 @@ class XzRptRangeCombo : public QDialog {
   QPushButton* ok_ = nullptr;
   QPushButton* cancel_ = nullptr;
   int chosen_ = 0;
-  bool open_ = false;
 };
 
 // Runs the choice dialog of list `kind` over `parent`: the chosen row, or

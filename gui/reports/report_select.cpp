@@ -119,7 +119,7 @@ B* MakeButton(QWidget* parent, const char* name, QButtonGroup* group, int id) {
 
 }  // namespace
 
-XzRptSel::XzRptSel(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags) : QDialog(parent, flags) {
+XzRptSel::XzRptSel(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags) : EntryDialog(parent, flags) {
   setObjectName(name ? name : "XzRptSel");
   setModal(modal);
   frame_ = new QFrame(this);
@@ -182,7 +182,6 @@ XzRptSel::XzRptSel(QWidget* parent, const char* name, bool modal, Qt::WindowFlag
 
 XzRptSel::~XzRptSel() {
   XzRptSel_destroyed(this);
-  if (open_) ubMacroStop = 0;
   if (pxRptSel == this) pxRptSel = nullptr;
 }
 
@@ -214,8 +213,6 @@ void XzRptSel::init() {
   setFont(VeraMono(14));
   top_->setGeometry(10, 5, 780, 56);
   reportBox_->setGeometry(10, 75, 780, 395);
-  ubMacroStop = 1;
-  open_ = true;
   group_ = func_idx < kRptGroups ? func_idx : 0;
   close_->setText(toUniString(apubYesNo[2], 0));
 
@@ -412,8 +409,6 @@ void XzRptSel::Run(int report) {
 void XzRptSel::XZReportGroup_clicked(int id) {
   doTouchBuzzer();
   if (id == kCloseId) {
-    ubMacroStop = 0;
-    open_ = false;
     pxRptDsp = nullptr;
     done(0);
     return;

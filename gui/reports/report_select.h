@@ -11,6 +11,8 @@
 #include <array>
 #include <cstdint>
 
+#include "entry/macro_hold.h"
+
 class QAbstractButton;
 class QButtonGroup;
 class QCheckBox;
@@ -34,7 +36,7 @@ struct rpt_menu_group {
 inline constexpr int kRptGroups = 11;
 extern const rpt_menu_group axRptMain[kRptGroups];
 
-class XzRptSel : public QDialog {
+class XzRptSel : public EntryDialog {
   Q_OBJECT
 
  public:
@@ -94,7 +96,6 @@ class XzRptSel : public QDialog {
   std::array<QPushButton*, kButtons> buttons_{};
   QPushButton* close_ = nullptr;
   int group_ = 0;
-  bool open_ = false;
 };
 
 // The selection dialog now open; null when none.

@@ -5,6 +5,7 @@
 
 #include "entry/text_conv.h"
 #include "store/func_key.h"
+#include "store/func_key_name.h"
 #include "store/text_fmt.h"
 
 QString WrappedText(const char* text) {
@@ -14,12 +15,7 @@ QString WrappedText(const char* text) {
   return toUniString(caption, 0);
 }
 
-QString WrappedFuncName(int code) { return WrappedText(FuncName(code).c_str()); }
-
-std::string FuncName(int code) {
-  const func_key k = ReadFuncKey(code);
-  return std::string(k.acName, strnlen(k.acName, kFuncNameLen));
-}
+QString WrappedFuncName(int code) { return WrappedText(ReadFuncKeyName(code).c_str()); }
 
 std::string SystemText(int table, int n) {
   char text[kDescriptorSize] = {};

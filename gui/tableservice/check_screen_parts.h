@@ -8,8 +8,6 @@
 QString WrappedFuncName(int code);
 // An engine text wrapped into caption lines as a key name is.
 QString WrappedText(const char* text);
-// The programmed name of function key `code`, at most 16 characters.
-std::string FuncName(int code);
 // System text n of a table of GetDescriptors (display texts 501, descriptors
 // 21, financial report lines 23).
 std::string SystemText(int table, int n);

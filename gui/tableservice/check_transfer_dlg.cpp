@@ -55,7 +55,7 @@ QGroupBox* MakeBox(QWidget* parent, const char* name, int x, QLabel** label, con
 }  // namespace
 
 CTranDlg::CTranDlg(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
-    : QDialog(parent, flags | Qt::Dialog) {
+    : EntryDialog(parent, flags | Qt::Dialog) {
   setObjectName(name ? name : "CTranDlg");
   setModal(modal);
 
@@ -89,15 +89,12 @@ CTranDlg::CTranDlg(QWidget* parent, const char* name, bool modal, Qt::WindowFlag
   init();
 }
 
-CTranDlg::~CTranDlg() {
-  if (!ended_) ubMacroStop = 0;
-}
+CTranDlg::~CTranDlg() = default;
 
 void CTranDlg::languageChange() { setWindowTitle("CTranDlg"); }
 
 void CTranDlg::init() {
   setGeometry(105, 162, 590, 155);
-  ubMacroStop = 1;
 
   employees_.assign(kMaxEmployees, 0);
   std::vector<char> rows(kComboListSize);
@@ -159,8 +156,6 @@ void CTranDlg::ChkTransOK_clicked() {
     DispRegErr(GetECRpxgp(), kErrWrongValue);
     return;
   }
-  ubMacroStop = 0;
-  ended_ = true;
   done(0);
 }
 
@@ -170,8 +165,6 @@ void CTranDlg::ChkTransCancel_clicked() {
 }
 
 void CTranDlg::reject() {
-  ubMacroStop = 0;
-  ended_ = true;
   done(-1);
 }
 

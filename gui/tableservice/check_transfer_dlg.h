@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "entry/macro_hold.h"
+
 class QComboBox;
 class QFrame;
 class QGroupBox;
@@ -19,7 +21,7 @@ class QKeyEvent;
 class QLabel;
 class QPushButton;
 
-class CTranDlg : public QDialog {
+class CTranDlg : public EntryDialog {
   Q_OBJECT
 
  public:
@@ -66,5 +68,4 @@ class CTranDlg : public QDialog {
   QPushButton* cancel_ = nullptr;
   std::vector<uint16_t> employees_;
   std::vector<QString> names_;
-  bool ended_ = false;
 };

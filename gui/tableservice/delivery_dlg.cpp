@@ -97,7 +97,7 @@ QString Text(const std::string& s) { return toUniString(s.c_str(), 0); }
 
 }  // namespace
 
-Delivery::Delivery(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags) : QDialog(parent, flags) {
+Delivery::Delivery(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags) : EntryDialog(parent, flags) {
   setObjectName(QString::fromLatin1(name ? name : "Delivery"));
   setModal(modal);
   frame_ = new QFrame(this);
@@ -206,7 +206,6 @@ void Delivery::languageChange() {
 }
 
 void Delivery::init() {
-  ubMacroStop = 1;
   savedDialogOpen_ = DialogOpenFlag();
   SetDialogOpenFlag(true);
   setGeometry(80, 0, 640, 480);
@@ -404,7 +403,6 @@ void Delivery::DeliverySave_clicked() {
 }
 
 void Delivery::Close(bool accepted) {
-  ubMacroStop = 0;
   mcr2_->stop();
   mcr3_->stop();
   SetDialogOpenFlag(savedDialogOpen_);

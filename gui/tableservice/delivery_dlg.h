@@ -9,13 +9,15 @@
 #include <cstdint>
 #include <string>
 
+#include "entry/macro_hold.h"
+
 class QButtonGroup;
 class QFrame;
 class QLabel;
 class QPushButton;
 class QTimer;
 
-class Delivery : public QDialog {
+class Delivery : public EntryDialog {
   Q_OBJECT
  public:
   static constexpr int kReaderMode = 97;

@@ -19,6 +19,8 @@
 #include "entry/text_conv.h"
 #include "gui/tableservice/check_screen_parts.h"
 #include "store/bridge.h"
+#include "store/func_key.h"
+#include "store/func_key_name.h"
 #include "store/context.h"
 #include "store/errors.h"
 #include "store/options.h"
@@ -137,9 +139,9 @@ void Deposit::init() {
   label("PrevDepositLabel", deposit);
   label("PrevBalanceLabel", SystemText(kTblFinMsg, kTxtPrevBalance));
   label("NewBalanceLabel", SystemText(kTblFinMsg, kTxtNewBalance));
-  label("DepositCashLabel", FuncName(kFcCash) + " " + deposit);
-  label("DepositCheckLabel", FuncName(kFcCheque) + " " + deposit);
-  label("DepositChargeLabel", FuncName(kFcMiscTend16) + " " + deposit);
+  label("DepositCashLabel", ReadFuncKeyName(kFcCash) + " " + deposit);
+  label("DepositCheckLabel", ReadFuncKeyName(kFcCheque) + " " + deposit);
+  label("DepositChargeLabel", ReadFuncKeyName(kFcMiscTend16) + " " + deposit);
   label("DepositTotalLabel", SystemText(kTblDispMsg, kTxtTotal) + " " + deposit);
   for (QAbstractButton* b : numbers_->buttons()) {
     const int id = numbers_->id(b);

@@ -18,12 +18,11 @@
 #include "store/input_rings.h"
 
 FloorInfo::FloorInfo(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
-    : QDialog(parent, flags | Qt::Dialog) {
+    : EntryDialog(parent, flags | Qt::Dialog) {
   setObjectName(name ? name : "FloorInfo");
   setModal(modal);
   setGeometry(280, 95, 240, 290);
   setFont(VeraMono(14));
-  ubMacroStop = 1;
 
   auto* frame = new QFrame(this);
   frame->setObjectName("FloorInfo_MainFrame");
@@ -61,9 +60,7 @@ FloorInfo::FloorInfo(QWidget* parent, const char* name, bool modal, Qt::WindowFl
   }
 }
 
-FloorInfo::~FloorInfo() {
-  if (!ended_) ubMacroStop = 0;
-}
+FloorInfo::~FloorInfo() = default;
 
 void FloorInfo::languageChange() {
   setWindowTitle("FloorInfo");
@@ -108,8 +105,6 @@ void FloorInfo::FloorInfo_Cancel_button_clicked() {
 }
 
 void FloorInfo::End(bool ok) {
-  ubMacroStop = 0;
-  ended_ = true;
   if (ok)
     accept();
   else

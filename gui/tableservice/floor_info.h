@@ -5,13 +5,14 @@
 #include <QDialog>
 #include <array>
 
+#include "entry/macro_hold.h"
 #include "store/floor_plan.h"
 
 class QButtonGroup;
 class QKeyEvent;
 class QPushButton;
 
-class FloorInfo : public QDialog {
+class FloorInfo : public EntryDialog {
   Q_OBJECT
 
  public:
@@ -36,5 +37,4 @@ class FloorInfo : public QDialog {
   QButtonGroup* group_ = nullptr;
   QPushButton* ok_ = nullptr;
   QPushButton* cancel_ = nullptr;
-  bool ended_ = false;
 };

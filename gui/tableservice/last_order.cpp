@@ -36,7 +36,7 @@ const char* const kLineNames[LastOrder::kPages] = {"line1", "line1_4", "line1_3"
 }  // namespace
 
 LastOrder::LastOrder(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
-    : QDialog(parent, flags | Qt::Dialog) {
+    : EntryDialog(parent, flags | Qt::Dialog) {
   setObjectName(name ? name : "LastOrder");
   setModal(modal);
   resize(640, 480);
@@ -91,9 +91,7 @@ LastOrder::LastOrder(QWidget* parent, const char* name, bool modal, Qt::WindowFl
   init();
 }
 
-LastOrder::~LastOrder() {
-  if (!ended_) ubMacroStop = 0;
-}
+LastOrder::~LastOrder() = default;
 
 void LastOrder::languageChange() {
   setWindowTitle("LastOrder");
@@ -106,7 +104,6 @@ void LastOrder::languageChange() {
 }
 
 void LastOrder::init() {
-  ubMacroStop = 1;
   setCursor(Qt::BlankCursor);
   tab_->setFont(VeraMono(14));
   ok_->setFont(VeraMono(18));
@@ -169,8 +166,6 @@ void LastOrder::OrderGrp2_clicked(int id) { AskCount(kPerPage, id); }
 void LastOrder::OrderGrp3_clicked(int id) { AskCount(2 * kPerPage, id); }
 
 void LastOrder::End(int result) {
-  ubMacroStop = 0;
-  ended_ = true;
   done(result);
 }
 

@@ -11,6 +11,8 @@
 #include <QDialog>
 #include <array>
 
+#include "entry/macro_hold.h"
+
 class QButtonGroup;
 class QCheckBox;
 class QKeyEvent;
@@ -18,7 +20,7 @@ class QPushButton;
 class QTabWidget;
 class QWidget;
 
-class LastOrder : public QDialog {
+class LastOrder : public EntryDialog {
   Q_OBJECT
 
  public:
@@ -55,5 +57,4 @@ class LastOrder : public QDialog {
   QPushButton* ok_ = nullptr;
   QPushButton* cancel_ = nullptr;
   int listed_ = 0;
-  bool ended_ = false;
 };

@@ -44,7 +44,7 @@ std::string Field(const char* text, size_t width) { return std::string(text, str
 }  // namespace
 
 ListCheck::ListCheck(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
-    : QDialog(parent, flags | Qt::Dialog), pageStart_(kPageStarts, 0) {
+    : EntryDialog(parent, flags | Qt::Dialog), pageStart_(kPageStarts, 0) {
   setObjectName(name ? name : "ListCheck");
   setModal(modal);
   Fill(this, QColor(176, 176, 176));
@@ -94,9 +94,7 @@ ListCheck::ListCheck(QWidget* parent, const char* name, bool modal, Qt::WindowFl
   init();
 }
 
-ListCheck::~ListCheck() {
-  if (!ended_) ubMacroStop = 0;
-}
+ListCheck::~ListCheck() = default;
 
 void ListCheck::languageChange() {
   setWindowTitle("ListCheck");
@@ -106,7 +104,6 @@ void ListCheck::languageChange() {
 
 void ListCheck::init() {
   setGeometry(127, 135, 545, 210);
-  ubMacroStop = 1;
   setFont(VeraMono(14));
   QPushButton* texts[] = {prev_, next_, open_, close_, search_};
   for (int i = 0; i < 5; ++i) texts[i]->setText(toUniString(apubListChkStr[i], 0));
@@ -196,8 +193,6 @@ void ListCheck::ListCheckBtnGrp_clicked(int id) {
 }
 
 void ListCheck::End(int result) {
-  ubMacroStop = 0;
-  ended_ = true;
   done(result);
 }
 

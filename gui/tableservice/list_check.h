@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "entry/macro_hold.h"
+
 class QButtonGroup;
 class QKeyEvent;
 class QListWidget;
@@ -22,7 +24,7 @@ class QPushButton;
 class QRadioButton;
 class QWidget;
 
-class ListCheck : public QDialog {
+class ListCheck : public EntryDialog {
   Q_OBJECT
 
  public:
@@ -79,5 +81,4 @@ class ListCheck : public QDialog {
   std::array<uint16_t, kPageLines> pageRec_{};  // record position + 1 of each account line shown
   uint16_t pageIdx_ = 0;
   std::vector<uint16_t> pageStart_;  // record position where each page starts
-  bool ended_ = false;
 };

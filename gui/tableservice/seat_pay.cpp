@@ -30,7 +30,7 @@ constexpr int kSeatTextLen = 33;
 
 }  // namespace
 
-SeatPay::SeatPay(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags) : QDialog(parent, flags) {
+SeatPay::SeatPay(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags) : EntryDialog(parent, flags) {
   setObjectName(QString::fromLatin1(name ? name : "SeatPay"));
   setModal(modal);
   frame_ = new QFrame(this);
@@ -118,7 +118,6 @@ void SeatPay::languageChange() { setWindowTitle("Seat Payment"); }
 
 void SeatPay::init() {
   setGeometry(200, 12, 400, 455);
-  ubMacroStop = 1;
   const QFont font = VeraMono(14);
   frame_->setFont(font);
   list_->setFont(font);
@@ -234,7 +233,6 @@ void SeatPay::SetBuff() {
 void SeatPay::End(int code) {
   ProcessKey(code);
   SetBuff();
-  ubMacroStop = 0;
   done(0);
 }
 
@@ -262,7 +260,6 @@ void SeatPay::PayMisc5_clicked() {
   ProcessKey(kKeyMiscNum);
   if (payKey_ < kKeyMisc1) return;  // the tender number is in, or was refused
   SetBuff();
-  ubMacroStop = 0;
   done(0);
 }
 

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <cstdint>
 
+#include "entry/macro_hold.h"
 #include "store/key_event.h"
 
 class QButtonGroup;
@@ -15,7 +16,7 @@ class QListWidget;
 class QPushButton;
 struct remote_global;
 
-class SeatPay : public QDialog {
+class SeatPay : public EntryDialog {
   Q_OBJECT
  public:
   static constexpr int kPageLines = 10;

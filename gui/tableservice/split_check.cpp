@@ -31,6 +31,7 @@
 #include "store/context.h"
 #include "store/errors.h"
 #include "store/func_key.h"
+#include "store/func_key_name.h"
 #include "store/func_key_opts.h"
 #include "store/input_rings.h"
 #include "store/itemz.h"
@@ -180,7 +181,7 @@ int DspSplitChkDlg::DspSplitChk_win_create() {
   remove_->setText("REMOVE");
   store_->setText("FINISH");
   close_->setText("CANCEL");
-  split_->setText(toUniString(FuncName(kFcSplitItem).c_str(), 0));
+  split_->setText(toUniString(ReadFuncKeyName(kFcSplitItem).c_str(), 0));
   split_->hide();
   prev_->setIcon(ArrowIcon("p_arrow_left.png"));
   next_->setIcon(ArrowIcon("p_arrow_right.png"));

@@ -85,10 +85,9 @@ QString NumberText(const table_mng& t) {
 }  // namespace
 
 TableDialog::TableDialog(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
-    : QDialog(parent, flags | Qt::Dialog) {
+    : EntryDialog(parent, flags | Qt::Dialog) {
   setObjectName(name ? name : "TableDialog");
   setModal(modal);
-  ubMacroStop = 1;
   setGeometry(0, 0, 800, 480);
   setFont(VeraMono(14));
 
@@ -181,9 +180,7 @@ TableDialog::TableDialog(QWidget* parent, const char* name, bool modal, Qt::Wind
   TableDisplay(floor_);
 }
 
-TableDialog::~TableDialog() {
-  if (!ended_) ubMacroStop = 0;
-}
+TableDialog::~TableDialog() = default;
 
 void TableDialog::languageChange() {
   setWindowTitle("Table");
@@ -572,8 +569,6 @@ void TableDialog::Table_FloorInfo_button_clicked() {
 void TableDialog::Table_Close_button_clicked() {
   doTouchBuzzer();
   if (const int slot = getSelTableIdx(); slot >= 0) DoTableSave(slot);
-  ubMacroStop = 0;
-  ended_ = true;
   accept();
 }
 

@@ -11,6 +11,7 @@
 #pragma once
 #include <QDialog>
 
+#include "entry/macro_hold.h"
 #include "store/floor_plan.h"
 
 class FloorArea;
@@ -22,7 +23,7 @@ class QLabel;
 class QMouseEvent;
 class QPushButton;
 
-class TableDialog : public QDialog {
+class TableDialog : public EntryDialog {
   Q_OBJECT
 
  public:
@@ -101,5 +102,4 @@ class TableDialog : public QDialog {
 
   int floor_ = 0;
   bool moveFlag_ = false;
-  bool ended_ = false;
 };

@@ -28,12 +28,11 @@ constexpr int kNumberDigits = 10;
 }  // namespace
 
 TableInfoDlg::TableInfoDlg(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
-    : QDialog(parent, flags | Qt::Dialog) {
+    : EntryDialog(parent, flags | Qt::Dialog) {
   setObjectName(name ? name : "TableInfoDlg");
   setModal(modal);
   setGeometry(270, 135, 260, 210);
   setFont(VeraMono(14));
-  ubMacroStop = 1;
 
   frame_ = new QFrame(this);
   frame_->setObjectName("TableInfo_MainFrame");
@@ -71,9 +70,7 @@ TableInfoDlg::TableInfoDlg(QWidget* parent, const char* name, bool modal, Qt::Wi
   number_->setText("0");
 }
 
-TableInfoDlg::~TableInfoDlg() {
-  if (!ended_) ubMacroStop = 0;
-}
+TableInfoDlg::~TableInfoDlg() = default;
 
 void TableInfoDlg::languageChange() {
   setWindowTitle("TableInfoDlg");
@@ -165,8 +162,6 @@ void TableInfoDlg::TableInfo_Cancel_button_clicked() {
 }
 
 void TableInfoDlg::End(bool ok) {
-  ubMacroStop = 0;
-  ended_ = true;
   if (ok)
     accept();
   else

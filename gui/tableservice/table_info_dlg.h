@@ -9,13 +9,15 @@
 #include <QDialog>
 #include <cstdint>
 
+#include "entry/macro_hold.h"
+
 class QComboBox;
 class QFrame;
 class QKeyEvent;
 class QLabel;
 class QPushButton;
 
-class TableInfoDlg : public QDialog {
+class TableInfoDlg : public EntryDialog {
   Q_OBJECT
 
  public:
@@ -59,5 +61,4 @@ class TableInfoDlg : public QDialog {
   uint8_t g_ub_editflag = 0;
   uint8_t g_ub_floor = 0;
   uint8_t g_ub_flag = 0;
-  bool ended_ = false;
 };

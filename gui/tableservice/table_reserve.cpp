@@ -51,7 +51,7 @@ int ReservationCheck(const date_time& when, const date_time& now) {
 }
 
 TableReserve::TableReserve(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
-    : QDialog(parent, flags) {
+    : EntryDialog(parent, flags) {
   setObjectName(name ? name : "TableReserve");
   setModal(modal);
   setWindowTitle("TableReserve");
@@ -98,7 +98,6 @@ TableReserve::TableReserve(QWidget* parent, const char* name, bool modal, Qt::Wi
 TableReserve::~TableReserve() = default;
 
 void TableReserve::init() {
-  ubMacroStop = 1;
   std::memset(name_, 0, sizeof name_);
   guests_ = year_ = month_ = day_ = hour_ = minute_ = 0;
 }
@@ -160,13 +159,11 @@ void TableReserve::TableReserve_Yes_button_clicked() {
     DispErr(GetECRpxgp(), rc);
     return;
   }
-  ubMacroStop = 0;
   accept();
 }
 
 void TableReserve::TableReserve_No_button_clicked() {
   doTouchBuzzer();
-  ubMacroStop = 0;
   reject();
 }
 

@@ -6,12 +6,13 @@
 #include <QDialog>
 #include <cstdint>
 
+#include "entry/macro_hold.h"
 #include "platform/clock.h"
 
 class QLabel;
 class QPushButton;
 
-class TableReserve : public QDialog {
+class TableReserve : public EntryDialog {
   Q_OBJECT
 
  public:

@@ -11,6 +11,7 @@
 
 #include "devices/device_layer.h"
 #include "engine/core/authority.h"
+#include "entry/func_key_text.h"
 #include "optmodel/auth_rows.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
@@ -121,8 +122,8 @@ void P_AuthorityDlg::Authority_win_create(int level) {
     toggles_[r]->setChecked(on);
     toggles_[r]->setText(on ? kYes : kNo);
   }
-  pageUp_->setText(KeyName(kPageUpCode));
-  pageDown_->setText(KeyName(kPageDownCode));
+  pageUp_->setText(FuncKeyText(kPageUpCode));
+  pageDown_->setText(FuncKeyText(kPageDownCode));
   close_->setText(kClose);
 }
 

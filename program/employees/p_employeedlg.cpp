@@ -15,6 +15,7 @@
 #include "engine/keys/employee.h"
 #include "entry/dialog_services.h"
 #include "entry/fingerenroldlg.h"
+#include "entry/func_key_text.h"
 #include "entry/text_conv.h"
 #include "entry/yes_no_dialog.h"
 #include "optmodel/employee_texts.h"
@@ -271,8 +272,8 @@ void P_EmployeeDlg::Employee_win_create(int employee) {
   finger_->setText(xPgm_EmpDesc[kEnrol]);
   dallas_->setText(Masked(rec.aubDallas, kDallasIdLen, 14));
   DrawFlags(rec);
-  pageUp_->setText(KeyName(kPageUpCode));
-  pageDn_->setText(KeyName(kPageDownCode));
+  pageUp_->setText(FuncKeyText(kPageUpCode));
+  pageDn_->setText(FuncKeyText(kPageDownCode));
   close_->setText(apubYesNo[2]);
 }
 

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "devices/device_layer.h"
+#include "entry/func_key_text.h"
 #include "entry/text_conv.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
@@ -106,8 +107,8 @@ void P_GrpByEmpDlg::GrpByEmp_win_create(unsigned short employee, unsigned short 
     slots_[r]->setText(text);
     DrawRow(r, slot < kSlots ? rec[slot] : 0);
   }
-  pageUp_->setText(KeyName(kPageUpCode));
-  pageDown_->setText(KeyName(kPageDownCode));
+  pageUp_->setText(FuncKeyText(kPageUpCode));
+  pageDown_->setText(FuncKeyText(kPageDownCode));
   close_->setText(kClose);
 }
 

@@ -11,6 +11,7 @@
 
 #include "devices/device_layer.h"
 #include "entry/dialog_services.h"
+#include "entry/func_key_text.h"
 #include "entry/text_conv.h"
 #include "platform/pwfail.h"
 #include "optmodel/employee_texts.h"
@@ -186,8 +187,8 @@ void P_JobPayEditDlg::JobPayEdit_win_create(unsigned short table, unsigned short
     buttons_[r]->setText(ValueText(n));
     buttons_[r]->setHidden(n >= RecordCount(uwMode));
   }
-  pageUp_->setText(KeyName(kPageUpCode));
-  pageDn_->setText(KeyName(kPageDownCode));
+  pageUp_->setText(FuncKeyText(kPageUpCode));
+  pageDn_->setText(FuncKeyText(kPageDownCode));
   close_->setText(apubYesNo[2]);
 }
 

@@ -16,6 +16,7 @@
 #include "engine/timeclock/time_clock_print.h"
 #include "entry/dialog_services.h"
 #include "entry/fonts.h"
+#include "entry/func_key_text.h"
 #include "net/irc_requests.h"
 #include "program/employees/time_edit_common.h"
 #include "program/items/record_list_form.h"
@@ -168,8 +169,8 @@ void X_TMClkEditXZ1Dlg::TMClkEditXZ1_win_create() {
   tipLbl_->setText("TIPS :");
   ShowTips();
   for (int c = 0; c < 5; ++c) heads_[c]->setText(kHeads[c]);
-  pageUp_->setText(FuncKeyCaption(96));
-  pageDn_->setText(FuncKeyCaption(95));
+  pageUp_->setText(FuncKeyText(96));
+  pageDn_->setText(FuncKeyText(95));
   save_->setText("SAVE");
   close_->setText("CLOSE");
   TMClkEditXZ1_sub_create(0);

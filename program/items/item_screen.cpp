@@ -70,13 +70,6 @@ KeyAct KeyAction(int key) {
   }
 }
 
-QString KeyName(int code) {
-  const func_key key = ReadFuncKey(code);
-  char name[kFuncNameLen + 1] = {};
-  std::memcpy(name, key.acName, kFuncNameLen);
-  return toUniString(name);
-}
-
 QString FieldText(const uint8_t* text, int width) {
   std::string s(reinterpret_cast<const char*>(text), strnlen(reinterpret_cast<const char*>(text), size_t(width)));
   return toUniString(s.c_str(), width);

@@ -56,8 +56,6 @@ QPushButton* MakeButton(QWidget* parent, const QString& name, int x, int y, int 
 enum class KeyAct { kNone, kClose, kPageUp, kPageDown };
 KeyAct KeyAction(int key);
 
-// The programmed name of function code `code` (the page buttons' captions).
-QString KeyName(int code);
 
 // Engine text of at most `width` bytes, up to its first NUL, as a button
 // caption.

@@ -11,6 +11,7 @@
 
 #include "devices/device_layer.h"
 #include "entry/dialog_services.h"
+#include "entry/func_key_text.h"
 #include "program/items/item_screen.h"
 #include "store/bridge.h"
 #include "store/func_key.h"
@@ -107,8 +108,8 @@ bool P_GrpPgmDlg::GrpPgm_win_create(int group) {
   addTotal_->setText(apubYesNo[add ? 0 : 1]);
   for (int k = 0; k < 6; ++k) rates_[k]->setChecked(rec[kTakeOutByte] & kRateBit[k]);
   meal_->setText(QString::number((rec[kFlagsByte] & kMealMask) >> kMealShift));
-  pageUp_->setText(KeyName(kPageUpCode));
-  pageDown_->setText(KeyName(kPageDownCode));
+  pageUp_->setText(FuncKeyText(kPageUpCode));
+  pageDown_->setText(FuncKeyText(kPageDownCode));
   close_->setText(apubYesNo[2]);
   return true;
 }

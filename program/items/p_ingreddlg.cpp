@@ -12,6 +12,7 @@
 #include "devices/device_layer.h"
 #include "entry/dialog_services.h"
 #include "entry/fonts.h"
+#include "entry/func_key_text.h"
 #include "program/items/record_list_form.h"
 #include "optmodel/option_value.h"
 #include "store/bridge.h"
@@ -29,7 +30,7 @@ constexpr int kDescLen = 12, kCostAt = 12, kCostDigits = 6, kCostDecimals = 3;
 }  // namespace
 
 P_IngredDlg::P_IngredDlg(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
-    : QDialog(parent, flags) {
+    : EntryDialog(parent, flags) {
   form_ = MakeItemForm(this, name ? name : "P_IngredDlg");
   setModal(modal);
   title_ = MakeItemTitle(form_, "Ingred_Title");
@@ -61,7 +62,6 @@ P_IngredDlg::P_IngredDlg(QWidget* parent, const char* name, bool modal, Qt::Wind
 
 void P_IngredDlg::init() {
   setGeometry(0, 0, 800, 480);
-  ubMacroStop = 1;
   form_->setFont(VeraMono(14));
   title_->setFont(VeraMono(18));
   page_ = 0;
@@ -104,8 +104,8 @@ void P_IngredDlg::Ingred_win_create(int page) {
     dsc_[r]->setText(FieldCaption(ingred_, kDescLen));
     cost_[r]->setText(NumberCaption(ingred_ + kCostAt, kCostDigits, kCostDecimals));
   }
-  pageUp_->setText(FuncKeyCaption(96));
-  pageDn_->setText(FuncKeyCaption(95));
+  pageUp_->setText(FuncKeyText(96));
+  pageDn_->setText(FuncKeyText(95));
   close_->setText(apubYesNo[2]);
 }
 
@@ -145,7 +145,6 @@ void P_IngredDlg::Ingred_Close_clicked() {
   if (closed_) return;
   closed_ = true;
   doTouchBuzzer();
-  ubMacroStop = 0;
   QDialog::reject();
 }
 

@@ -3,11 +3,13 @@
 #pragma once
 #include <QDialog>
 
+#include "entry/macro_hold.h"
+
 class QFrame;
 class QLabel;
 class QPushButton;
 
-class P_IngredDlg : public QDialog {
+class P_IngredDlg : public EntryDialog {
   Q_OBJECT
 
  public:

@@ -14,6 +14,7 @@
 #include "devices/device_layer.h"
 #include "entry/dialog_services.h"
 #include "entry/fonts.h"
+#include "entry/func_key_text.h"
 #include "optmodel/item_texts.h"
 #include "optmodel/pmix_texts.h"
 #include "program/items/record_list_form.h"
@@ -67,7 +68,7 @@ bool EmptyCode(const uint8_t* code) {
 
 }  // namespace
 
-P_MnMDlg::P_MnMDlg(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags) : QDialog(parent, flags) {
+P_MnMDlg::P_MnMDlg(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags) : EntryDialog(parent, flags) {
   form_ = MakeItemForm(this, name ? name : "P_MnMDlg");
   setModal(modal);
   title_ = MakeItemTitle(form_, "MnM_Title");
@@ -129,7 +130,6 @@ P_MnMDlg::P_MnMDlg(QWidget* parent, const char* name, bool modal, Qt::WindowFlag
 
 void P_MnMDlg::init() {
   setGeometry(0, 0, 800, 480);
-  ubMacroStop = 1;
   form_->setFont(VeraMono(14));
   title_->setFont(VeraMono(18));
   page_ = rows_ = table_ = 0;
@@ -160,8 +160,8 @@ void P_MnMDlg::MnM_win_create(int mode, int page, int table) {
 }
 
 void P_MnMDlg::CaptionPageButtons() {
-  pageUp_->setText(FuncKeyCaption(96));
-  pageDn_->setText(FuncKeyCaption(95));
+  pageUp_->setText(FuncKeyText(96));
+  pageDn_->setText(FuncKeyText(95));
   pageUp_->setVisible(rows_ > 10);
   pageDn_->setVisible(rows_ > 10);
 }
@@ -381,7 +381,6 @@ void P_MnMDlg::MnM_Close_clicked() {
   if (closed_) return;
   closed_ = true;
   doTouchBuzzer();
-  ubMacroStop = 0;
   QDialog::reject();
 }
 

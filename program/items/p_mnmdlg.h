@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "entry/macro_hold.h"
+
 class QButtonGroup;
 class QComboBox;
 class QFrame;
@@ -16,7 +18,7 @@ class QPushButton;
 
 inline constexpr int kMnMModePmix = 70, kMnMModePromotion = 87;
 
-class P_MnMDlg : public QDialog {
+class P_MnMDlg : public EntryDialog {
   Q_OBJECT
 
  public:

@@ -13,6 +13,7 @@
 
 #include "devices/device_layer.h"
 #include "entry/dialog_services.h"
+#include "entry/func_key_text.h"
 #include "program/items/item_screen.h"
 #include "optmodel/plu_status_options.h"
 #include "store/bridge.h"
@@ -153,8 +154,8 @@ bool P_PluGrpDlg::PluGrp_win_create(int record) {
   // Option 46 has no visible row.
   captions_[kOptions]->hide();
   buttons_[kOptions]->hide();
-  pageUp_->setText(KeyName(kPageUpCode));
-  pageDown_->setText(KeyName(kPageDownCode));
+  pageUp_->setText(FuncKeyText(kPageUpCode));
+  pageDown_->setText(FuncKeyText(kPageDownCode));
   close_->setText(apubYesNo[2]);
   return true;
 }

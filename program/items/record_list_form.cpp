@@ -45,11 +45,6 @@ QLabel* MakeCaption(QWidget* parent, const char* name, int x, int y, int w, int 
 
 void ShowItemError(int code) { DispErr(GetECRpxgp(), code); }
 
-QString FuncKeyCaption(int code) {
-  const func_key k = ReadFuncKey(code);
-  return FieldCaption(k.acName, int(sizeof k.acName));
-}
-
 int WrapPage(int page, int last, int step) {
   if (last < 0) last = 0;
   if (step < 0) return page <= 0 || page > last ? last : page - 1;

@@ -28,8 +28,6 @@ QLabel* MakeCaption(QWidget* parent, const char* name, int x, int y, int w, int 
 // The error box of `code` on the terminal's own context.
 void ShowItemError(int code);
 
-// The programmed name of function key `code` (PAGE UP 96, PAGE DOWN 95).
-QString FuncKeyCaption(int code);
 
 // The page after a step of -1 or +1 among pages 0..last, wrapping round.
 int WrapPage(int page, int last, int step);

@@ -10,6 +10,7 @@
 #include "devices/device_layer.h"
 #include "entry/dialog_services.h"
 #include "entry/fonts.h"
+#include "entry/func_key_text.h"
 #include "program/items/record_list_form.h"
 #include "optmodel/option_value.h"
 #include "reports/report_table.h"
@@ -32,7 +33,7 @@ constexpr int kDescLen = 12, kCostAt = 12, kCostDigits = 6;
 }  // namespace
 
 X_EditInvenDlg::X_EditInvenDlg(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
-    : QDialog(parent, flags) {
+    : EntryDialog(parent, flags) {
   form_ = MakeItemForm(this, name ? name : "X_EditInvenDlg");
   setModal(modal);
   title_ = MakeItemTitle(form_, "EditInven_Title");
@@ -63,7 +64,6 @@ X_EditInvenDlg::X_EditInvenDlg(QWidget* parent, const char* name, bool modal, Qt
 }
 
 void X_EditInvenDlg::init() {
-  ubMacroStop = 1;
   setGeometry(0, 0, 800, 480);
   setCursor(Qt::BlankCursor);
   form_->setFont(VeraMono(14));
@@ -91,8 +91,8 @@ void X_EditInvenDlg::EditInven_win_create(int index) {
   title_->setText(apubXInvenStr[0]);
   itemLbl_->setText(apubXInvenStr[1]);
   for (int r = 0; r < 5; ++r) captions_[r]->setText(apubXInvenStr[r + 2]);
-  pageUp_->setText(FuncKeyCaption(96));
-  pageDn_->setText(FuncKeyCaption(95));
+  pageUp_->setText(FuncKeyText(96));
+  pageDn_->setText(FuncKeyText(95));
   close_->setText(apubYesNo[2]);
   // With no ingredient allocated there is nothing to show or change.
   const bool read = index_ < Count() &&
@@ -170,7 +170,6 @@ void X_EditInvenDlg::EditInven_Close_clicked() {
   if (ended_) return;
   ended_ = true;
   doTouchBuzzer();
-  ubMacroStop = 0;
   if (Opt(report::kEnforceActualInvBeforeZ1)) xOptXz.ubCollect |= kCollectInvEdited;
   QDialog::reject();
 }
@@ -178,7 +177,6 @@ void X_EditInvenDlg::EditInven_Close_clicked() {
 void X_EditInvenDlg::reject() {
   if (ended_) return;
   ended_ = true;
-  ubMacroStop = 0;
   QDialog::reject();
 }
 

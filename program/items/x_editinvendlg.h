@@ -5,11 +5,13 @@
 #include <QDialog>
 #include <cstdint>
 
+#include "entry/macro_hold.h"
+
 class QFrame;
 class QLabel;
 class QPushButton;
 
-class X_EditInvenDlg : public QDialog {
+class X_EditInvenDlg : public EntryDialog {
   Q_OBJECT
 
  public:

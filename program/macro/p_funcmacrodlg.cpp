@@ -15,6 +15,7 @@
 
 #include "devices/device_layer.h"
 #include "engine/register/macro.h"
+#include "entry/func_key_text.h"
 #include "entry/s_keycodedlg.h"
 #include "entry/text_conv.h"
 #include "program/items/item_screen.h"
@@ -177,8 +178,8 @@ void P_FuncMacroDlg::FuncMacro_win_create(unsigned short n, unsigned short page)
   keyHead_->setText(toUniString2("KEY", 0));
   for (QPushButton* b : dels_) b->setText(toUniString("RESET"));
   FuncMacro_sub_create(uint16_t(page_));
-  pageUp_->setText(itemscreen::KeyName(itemscreen::kPageUpCode));
-  pageDn_->setText(itemscreen::KeyName(itemscreen::kPageDownCode));
+  pageUp_->setText(FuncKeyText(itemscreen::kPageUpCode));
+  pageDn_->setText(FuncKeyText(itemscreen::kPageDownCode));
   close_->setText(toUniString("CLOSE"));
 }
 

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "devices/device_layer.h"
+#include "entry/func_key_text.h"
 #include "optmodel/func_key_paging.h"
 #include "optmodel/func_key_types.h"
 #include "optmodel/option_layout.h"
@@ -45,11 +46,6 @@ constexpr int kPercentFirst = 157, kPercentLast = 166, kTipFirst = 232, kTipLast
 constexpr int kCurrFirst = 26, kCurrLast = 30;
 constexpr int kHaloItem = 3, kRateItem = 3, kRateDecimalsItem = 6;
 
-QString KeyName(int code) {
-  const func_key k = ReadFuncKey(code);
-  return QString::fromLatin1(k.acName, int(strnlen(k.acName, sizeof k.acName)));
-}
-
 QFont Mono(int points) { return QFont("vera_mono", points); }
 
 }  // namespace
@@ -57,7 +53,7 @@ QFont Mono(int points) { return QFont("vera_mono", points); }
 // ---------------------------------------------------------------- dialog
 
 P_FuncOptDlg::P_FuncOptDlg(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
-    : QDialog(parent, flags) {
+    : EntryDialog(parent, flags) {
   setObjectName(name ? name : "P_FuncOptDlg");
   setModal(modal);
   main_ = new QFrame(this);
@@ -122,13 +118,11 @@ P_FuncOptDlg::P_FuncOptDlg(QWidget* parent, const char* name, bool modal, Qt::Wi
 
 P_FuncOptDlg::~P_FuncOptDlg() {
   if (subFuncOpt == this) subFuncOpt = nullptr;
-  ubMacroStop = 0;
 }
 
 void P_FuncOptDlg::init() {
   setGeometry(0, 0, 800, 480);
   setCursor(Qt::BlankCursor);
-  ubMacroStop = 1;
 }
 
 void P_FuncOptDlg::languageChange() {
@@ -152,8 +146,8 @@ void P_FuncOptDlg::FuncOpt_win_create() {
   lvlNoBtn_->setText(QString::number(keyIndex - numberBase + 1));
   descLbl_->setText(xPgm_FuncStr[2]);
   descBtn_->setText(QString::fromLatin1(apubFuncName(code)).left(kFuncNameLen));
-  pageUp_->setText(KeyName(kPageUpCode));
-  pageDn_->setText(KeyName(kPageDownCode));
+  pageUp_->setText(FuncKeyText(kPageUpCode, KeyTextForm::kPlain));
+  pageDn_->setText(FuncKeyText(kPageDownCode, KeyTextForm::kPlain));
   close_->setText(kClose);
   if (!editorOpened) {
     reopen = 1;
@@ -177,7 +171,6 @@ void P_FuncOptDlg::FuncOpt_sub_create() {
     delete sub;
   } while (reopen && !closing);
   if (closing) {
-    ubMacroStop = 0;
     accept();
   }
 }
@@ -245,7 +238,6 @@ void P_FuncOptDlg::FuncOpt_Close_clicked() {
   if (sub_) {
     CloseEditor();
   } else {
-    ubMacroStop = 0;
     accept();
   }
 }

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+#include "entry/macro_hold.h"
 #include "optmodel/func_key_edit.h"
 #include "program/options/option_form.h"
 
@@ -26,7 +27,7 @@ class QWidget;
 
 class P_FuncOptSubDlg;
 
-class P_FuncOptDlg : public QDialog {
+class P_FuncOptDlg : public EntryDialog {
   Q_OBJECT
 
  public:

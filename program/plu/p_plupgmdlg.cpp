@@ -20,6 +20,7 @@
 #include "engine/core/authority.h"
 #include "engine/sale/plu_barcode.h"
 #include "entry/dialog_services.h"
+#include "entry/func_key_text.h"
 #include "program/item_links.h"
 #include "optmodel/option_value.h"
 #include "optmodel/plu_texts.h"
@@ -125,11 +126,6 @@ QString Text(const std::string& s) {
   QString q = QString::fromLatin1(s.c_str());
   q.replace("&", "&&");
   return q;
-}
-
-QString KeyName(int code) {
-  const func_key k = ReadFuncKey(code);
-  return QString::fromLatin1(k.acName, int(strnlen(k.acName, sizeof k.acName))).trimmed();
 }
 
 void ShowErrWithTitle(const char* title, int code) {
@@ -475,8 +471,8 @@ void P_PluPgmDlg::PluPgm_win_create() {
     if (shown) ShowPrice(i);
   }
   ShowDesc();
-  w.pageUp->setText(KeyName(kPageUpCode));
-  w.pageDn->setText(KeyName(kPageDownCode));
+  w.pageUp->setText(FuncKeyText(kPageUpCode, KeyTextForm::kPlain).trimmed());
+  w.pageDn->setText(FuncKeyText(kPageDownCode, KeyTextForm::kPlain).trimmed());
   w.close->setText(apubYesNo[2]);
   w.barcode->setText(kPrintBarcode);
   w.barcode->setVisible(Opt(print::kEnableBarcodePrinting) != 0);

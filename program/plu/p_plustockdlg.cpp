@@ -13,6 +13,7 @@
 
 #include "devices/device_layer.h"
 #include "engine/keys/stock_lookup.h"
+#include "entry/func_key_text.h"
 #include "net/irc_requests.h"
 #include "program/plu/pick_common.h"
 #include "optmodel/plu_texts.h"
@@ -187,8 +188,8 @@ int P_PluStockDlg::PluStock_win_create(unsigned short menu_code) {
   }
   valueLbl_->setText(cap[3]);
   ShowValue(value);
-  pageUp_->setText(FuncKeyName(kFcPageUp));
-  pageDn_->setText(FuncKeyName(kFcPageDown));
+  pageUp_->setText(FuncKeyText(kFcPageUp, KeyTextForm::kPlain));
+  pageDn_->setText(FuncKeyText(kFcPageDown, KeyTextForm::kPlain));
   close_->setText(kClose);
   return 0;
 }

@@ -37,11 +37,6 @@ QLabel* TitleBar(QWidget* back, const QString& prefix, const QRect& title) {
   return label;
 }
 
-QString FuncKeyName(int code) {
-  const func_key k = ReadFuncKey(code);
-  return QString::fromLatin1(k.acName, int(strnlen(k.acName, sizeof k.acName)));
-}
-
 void ShowErrTitled(const char* title, int code) {
   if (code >= 0 || !ErrorShown(code)) return;
   remote_global* ctx = GetECRpxgp();

@@ -26,8 +26,6 @@ QFont Mono(int points);
 // bar `<prefix>_Label` at `title`.
 QFrame* FormBack(QWidget* dialog, const QString& prefix);
 QLabel* TitleBar(QWidget* back, const QString& prefix, const QRect& title);
-// The programmed name of function code `code` (16 characters at most).
-QString FuncKeyName(int code);
 // The error box of a negative `code` under `title`; nothing for a code of 0
 // or more, -302 or another code the boxes do not show.
 void ShowErrTitled(const char* title, int code);

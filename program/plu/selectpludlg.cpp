@@ -19,6 +19,7 @@
 #include "engine/core/func_list_stack.h"
 #include "engine/register/key_input.h"
 #include "engine/sale/plu_codes.h"
+#include "entry/func_key_text.h"
 #include "entry/key_picture.h"
 #include "entry/obr_manager.h"
 #include "platform/data_root.h"
@@ -250,13 +251,13 @@ void SelectPluDlg::SelectPlu_win_create() {
   if (currentScreen == kMainScreen)
     list_->setText(kMainScreenCaption);
   else
-    list_->setText(FuncKeyName(keycode::kScreenFirst + currentScreen));
+    list_->setText(FuncKeyText(keycode::kScreenFirst + currentScreen, KeyTextForm::kPlain));
   const QPixmap arrow(QString::fromStdString(ProgramDir() + "/image/pix_arrow_left.png"));
   if (!arrow.isNull()) back_->setIcon(arrow);
   else back_->setText("<");
   ResetEntry();
-  pageUp_->setText(FuncKeyName(kFcPageUp));
-  pageDn_->setText(FuncKeyName(kFcPageDown));
+  pageUp_->setText(FuncKeyText(kFcPageUp, KeyTextForm::kPlain));
+  pageDn_->setText(FuncKeyText(kFcPageDown, KeyTextForm::kPlain));
   ok_->setText(kOk);
   close_->setText(kClose);
 
@@ -347,10 +348,10 @@ void SelectPluDlg::SetSelectPlu_Label(unsigned char mode, short code) {
     for (int m = 0; m <= kFcModifier10 - kFcModifier1; ++m) {
       if (!(bits & (1u << m))) continue;
       if (names.size() > 39) break;
-      names += FuncKeyName(kFcModifier1 + m) + " ";
+      names += FuncKeyText(kFcModifier1 + m, KeyTextForm::kPlain) + " ";
     }
   } else {
-    names = FuncKeyName(code);
+    names = FuncKeyText(code, KeyTextForm::kPlain);
   }
   title_->setText(QString("%1 (%2)").arg(xPgm_PluStart[0], names));
 }

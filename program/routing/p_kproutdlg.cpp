@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "devices/device_layer.h"
+#include "entry/func_key_text.h"
 #include "optmodel/routing_texts.h"
 #include "entry/text_conv.h"
 #include "program/routing/p_prtcondlg.h"
@@ -155,8 +156,8 @@ void P_KPRoutDlg::KPRout_win_create(unsigned short period) {
   heads_[1]->setText(xPgm_PKPRouting[3]);
   for (int k = 0; k < kCells; ++k) heads_[2 + k]->setText(xPgm_PKPRouting[4]);
   for (int r = 0; r < kRows; ++r) DrawRow(r);
-  pageUp_->setText(KeyName(kPageUpCode));
-  pageDown_->setText(KeyName(kPageDownCode));
+  pageUp_->setText(FuncKeyText(kPageUpCode));
+  pageDown_->setText(FuncKeyText(kPageDownCode));
   close_->setText(kClose);
 }
 

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "devices/device_layer.h"
+#include "entry/func_key_text.h"
 #include "optmodel/routing_texts.h"
 #include "entry/text_conv.h"
 #include "store/bcd.h"
@@ -140,8 +141,8 @@ void P_PrtConDlg::PrtCon_win_create(unsigned short page) {
   title_->setText(xPgm_SPrtConf[0]);
   for (int h = 0; h < 8; ++h) heads_[h]->setText(xPgm_SPrtConf[h + 1]);
   for (int r = 0; r < kRows; ++r) DrawRow(r);
-  pageUp_->setText(KeyName(kPageUpCode));
-  pageDown_->setText(KeyName(kPageDownCode));
+  pageUp_->setText(FuncKeyText(kPageUpCode));
+  pageDown_->setText(FuncKeyText(kPageDownCode));
   close_->setText(kClose);
 }
 

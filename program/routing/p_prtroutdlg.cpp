@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "devices/device_layer.h"
+#include "entry/func_key_text.h"
 #include "optmodel/routing_texts.h"
 #include "program/routing/p_prtcondlg.h"
 #include "store/bridge.h"
@@ -86,8 +87,8 @@ void P_PrtRoutDlg::PrtRout_win_create(unsigned short kind, unsigned short page) 
     heads_[2 * half + 1]->setText(xPgm_PrtRouting[3]);
   }
   for (int r = 0; r < kRows; ++r) DrawRow(r);
-  pageUp_->setText(KeyName(kPageUpCode));
-  pageDown_->setText(KeyName(kPageDownCode));
+  pageUp_->setText(FuncKeyText(kPageUpCode));
+  pageDown_->setText(FuncKeyText(kPageDownCode));
   close_->setText(kClose);
 }
 

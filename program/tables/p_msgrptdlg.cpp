@@ -11,6 +11,7 @@
 
 #include "devices/device_layer.h"
 #include "entry/dialog_services.h"
+#include "entry/func_key_text.h"
 #include "entry/text_conv.h"
 #include "platform/pwfail.h"
 #include "store/bridge.h"
@@ -109,8 +110,8 @@ bool P_MsgRptDlg::MsgRpt_win_create(uint16_t kind, uint16_t page) {
   pageUp_->setVisible(paged);
   pageDown_->setVisible(paged);
   if (paged) {
-    pageUp_->setText(KeyName(kPageUpCode));
-    pageDown_->setText(KeyName(kPageDownCode));
+    pageUp_->setText(FuncKeyText(kPageUpCode));
+    pageDown_->setText(FuncKeyText(kPageDownCode));
   }
   close_->setText(apubYesNo[2]);
   return true;

@@ -13,6 +13,7 @@
 #include "devices/device_layer.h"
 #include "engine/totals/report_kinds.h"
 #include "entry/dialog_services.h"
+#include "entry/func_key_text.h"
 #include "program/items/record_list_form.h"
 #include "optmodel/option_value.h"
 #include "store/bcd.h"
@@ -272,8 +273,8 @@ void P_RcpTableDlg::RcpTable_win_create(unsigned short recipe, unsigned short pa
     qty_[r]->setText(QString::fromStdString(qty.substr(0, kQtyShown - kQtyDecimals) + "." +
                                             qty.substr(kQtyShown - kQtyDecimals)));
   }
-  pageUp_->setText(KeyName(kPageUpCode));
-  pageDn_->setText(KeyName(kPageDownCode));
+  pageUp_->setText(FuncKeyText(kPageUpCode));
+  pageDn_->setText(FuncKeyText(kPageDownCode));
   close_->setText(apubYesNo[2]);
 }
 

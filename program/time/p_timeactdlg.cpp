@@ -14,6 +14,7 @@
 #include "devices/clock_date.h"
 #include "devices/device_layer.h"
 #include "entry/dialog_services.h"
+#include "entry/func_key_text.h"
 #include "program/time/time_field.h"
 #include "optmodel/time_texts.h"
 #include "store/bcd.h"
@@ -272,8 +273,8 @@ void P_TimeActDlg::TimeAct_win_create(unsigned short type, unsigned short index)
   prompt_->setChecked(prompt);
   ubNoCng = 0;
   prompt_->setText(apubYesNo[prompt ? 0 : 1]);
-  pageUp_->setText(KeyName(kPageUpCode));
-  pageDn_->setText(KeyName(kPageDownCode));
+  pageUp_->setText(FuncKeyText(kPageUpCode));
+  pageDn_->setText(FuncKeyText(kPageDownCode));
   close_->setText(apubYesNo[2]);
 }
 

@@ -9,6 +9,7 @@
 
 #include "devices/device_layer.h"
 #include "entry/dialog_services.h"
+#include "entry/func_key_text.h"
 #include "program/time/time_field.h"
 #include "optmodel/time_texts.h"
 #include "store/bridge.h"
@@ -156,8 +157,8 @@ void P_TimePrdDlg::TimePrd_win_create(unsigned short code, unsigned short page) 
     yesNo_[r]->setText(apubYesNo[yes ? 0 : 1]);
     yesNo_[r]->setEnabled(there);
   }
-  pageUp_->setText(KeyName(kPageUpCode));
-  pageDn_->setText(KeyName(kPageDownCode));
+  pageUp_->setText(FuncKeyText(kPageUpCode));
+  pageDn_->setText(FuncKeyText(kPageDownCode));
   pageUp_->setVisible(uwCount > kRows);
   pageDn_->setVisible(uwCount > kRows);
   close_->setText("CLOSE");

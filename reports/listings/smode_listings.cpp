@@ -10,6 +10,7 @@
 #include "reports/listings/listing_frame.h"
 #include "store/context.h"
 #include "store/func_key.h"
+#include "store/func_key_name.h"
 #include "store/mem_alloc.h"
 #include "store/nlu.h"
 #include "store/plu.h"
@@ -248,12 +249,6 @@ void SerialParmLines(ListingPrinter& out) {
 }
 
 // The 16-character name of a function code's key record, "" for none.
-std::string FuncName(int code) {
-  if (code <= 0) return {};
-  const func_key k = ReadFuncKey(code);
-  return std::string(k.acName, strnlen(k.acName, sizeof k.acName));
-}
-
 void RealKeyLines(ListingPrinter& out, int choice) {
   remote_global* ctx = GetECRpxgp();
   const bool small = getKeyType() == 1;
@@ -290,7 +285,7 @@ void RealKeyLines(ListingPrinter& out, int choice) {
         continue;
       }
       const char* kind = code >= 401 && code <= 499 ? "MACRO" : code >= 601 && code <= 800 ? "SCRN " : "FUNC ";
-      out.Line(" #%0*d  %5.5s%03d(%s)", width, p, kind, code < 0 ? 0 : code, FuncName(code).c_str());
+      out.Line(" #%0*d  %5.5s%03d(%s)", width, p, kind, code < 0 ? 0 : code, ReadFuncKeyName(code).c_str());
     }
   }
 }

@@ -202,7 +202,7 @@ int VerifyProgramOnMedium() {
 }  // namespace appupdate
 
 S_AppUpgradeDlg::S_AppUpgradeDlg(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
-    : QDialog(parent, flags) {
+    : EntryDialog(parent, flags) {
   setObjectName(name ? name : "S_AppUpgradeDlg");
   setModal(modal);
   auto* frame = new QFrame(this);
@@ -233,7 +233,6 @@ S_AppUpgradeDlg::S_AppUpgradeDlg(QWidget* parent, const char* name, bool modal, 
 
 void S_AppUpgradeDlg::init() {
   setGeometry(0, 0, 800, 480);
-  ubMacroStop = 1;
   setFont(VeraMono(14));
   title_->setFont(VeraMono(18));
   title_->setText(toUniString2(apubUpdateDesc[0], 0));
@@ -281,7 +280,6 @@ void S_AppUpgradeDlg::SetProgress() {
 
 void S_AppUpgradeDlg::S_AppUpgrade_button_Close_clicked() {
   doTouchBuzzer();
-  ubMacroStop = 0;
   SD_Close();
   timer_.stop();
   QDialog::reject();

@@ -15,6 +15,8 @@
 #include <functional>
 #include <string>
 
+#include "entry/macro_hold.h"
+
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -40,7 +42,7 @@ int VerifyProgramOnMedium();
 
 }  // namespace appupdate
 
-class S_AppUpgradeDlg : public QDialog {
+class S_AppUpgradeDlg : public EntryDialog {
   Q_OBJECT
 
  public:

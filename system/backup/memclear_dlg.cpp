@@ -30,7 +30,7 @@ constexpr const char* kSure = "ARE YOU SURE?";
 }  // namespace
 
 MemClearDlg::MemClearDlg(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
-    : QDialog(parent, flags) {
+    : EntryDialog(parent, flags) {
   setObjectName(name ? name : "MemClearDlg");
   setModal(modal);
   auto* frame = new QFrame(this);
@@ -74,7 +74,6 @@ void MemClearDlg::init() {
     }
   }
   close_->setText(apubYesNo[2]);
-  ubMacroStop = 1;
 }
 
 void MemClearDlg::languageChange() {
@@ -113,7 +112,6 @@ void MemClearDlg::S_MemClear_Buttongroup_clicked(int level) {
 
 void MemClearDlg::S_MemClear_button_Close_clicked() {
   doTouchBuzzer();
-  ubMacroStop = 0;
   close();
 }
 

@@ -4,11 +4,13 @@
 #pragma once
 #include <QDialog>
 
+#include "entry/macro_hold.h"
+
 class QButtonGroup;
 class QLabel;
 class QPushButton;
 
-class MemClearDlg : public QDialog {
+class MemClearDlg : public EntryDialog {
   Q_OBJECT
 
  public:

@@ -11,6 +11,7 @@
 #include "devices/device_layer.h"
 #include "entry/dialog_services.h"
 #include "entry/fonts.h"
+#include "entry/func_key_text.h"
 #include "entry/message_box.h"
 #include "entry/text_conv.h"
 #include "reports/backup/backup_medium.h"
@@ -97,8 +98,8 @@ void S_RestoreRptDlg::init() {
   title_->setFont(VeraMono(18));
   Fill(frame_, QColor(116, 181, 255));
   Fill(title_, QColor(170, 170, 255));
-  pageUp_->setText(FuncKeyName(kPageUpKey));
-  pageDn_->setText(FuncKeyName(kPageDownKey));
+  pageUp_->setText(FuncKeyText(kPageUpKey));
+  pageDn_->setText(FuncKeyText(kPageDownKey));
   yes_->setText(apubYesNo[kOkText]);
   no_->setText(apubYesNo[kCancelText]);
 }

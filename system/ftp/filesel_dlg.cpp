@@ -75,7 +75,7 @@ constexpr int kRowH = 29, kRowTop = 30;
 }  // namespace
 
 FileSelDlg::FileSelDlg(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
-    : QDialog(parent, flags | Qt::FramelessWindowHint) {
+    : EntryDialog(parent, flags | Qt::FramelessWindowHint) {
   setObjectName(QString::fromLatin1(name ? name : "FileSelDlg"));
   setModal(modal);
   PaintFtpBackground(this, kFtpBodyColour);
@@ -159,7 +159,6 @@ void FileSelDlg::languageChange() {
 
 void FileSelDlg::init() {
   setGeometry(95, 10, 610, 460);
-  ubMacroStop = 1;
   setFont(VeraMono(14));
   title_->setFont(VeraMono(18));
   title_->setText(toUniString(apubFtpRptTitle[0], 0));
@@ -278,8 +277,7 @@ void FileSelDlg::FileSel_Close_button_clicked() {
 
 void FileSelDlg::done(int result) {
   closing_ = true;
-  ubMacroStop = 0;
-  QDialog::done(result);
+  EntryDialog::done(result);
 }
 
 void FileSelDlg::destroy() { session_.reset(); }

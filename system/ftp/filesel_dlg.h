@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "entry/macro_hold.h"
 #include "reports/ftp/report_files.h"
 
 class QCheckBox;
@@ -17,7 +18,7 @@ class QPushButton;
 class QTabWidget;
 class QWidget;
 
-class FileSelDlg : public QDialog {
+class FileSelDlg : public EntryDialog {
   Q_OBJECT
  public:
   FileSelDlg(QWidget* parent = nullptr, const char* name = nullptr, bool modal = true, Qt::WindowFlags flags = {});
@@ -38,7 +39,7 @@ class FileSelDlg : public QDialog {
   virtual void FileSel_FileType_Combobox_highlighted(int index);
   virtual void languageChange();
 
-  // Macro playback is held while the dialog is open, however it ends.
+  // Marks the dialog as closing, however it ends.
   void done(int result) override;
 
  private:

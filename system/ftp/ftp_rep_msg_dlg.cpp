@@ -15,7 +15,7 @@
 #include "system/ftp/ftp_form_parts.h"
 
 FtpRepMsgDlg::FtpRepMsgDlg(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
-    : QDialog(parent, flags | Qt::FramelessWindowHint) {
+    : EntryDialog(parent, flags | Qt::FramelessWindowHint) {
   setObjectName(QString::fromLatin1(name ? name : "FtpRepMsgDlg"));
   setModal(modal);
   mainFrame_ = new QFrame(this);
@@ -43,7 +43,6 @@ void FtpRepMsgDlg::languageChange() {
 
 void FtpRepMsgDlg::init() {
   resize(220, 105);
-  ubMacroStop = 1;
   setFont(VeraMono(12));
   title_->setText(QStringLiteral("SEND TO FTP..."));
   cancel_->setText(toUniString(apubYesNo[5], 0));
@@ -64,11 +63,6 @@ void FtpRepMsgDlg::FtpRepMsg_Cancel_button_clicked() {
   doTouchBuzzer();
   cancelled_ = true;
   reject();
-}
-
-void FtpRepMsgDlg::done(int result) {
-  ubMacroStop = 0;
-  QDialog::done(result);
 }
 
 FtpRepMsgView::~FtpRepMsgView() { delete dlg_; }

@@ -4,13 +4,14 @@
 #pragma once
 #include <QDialog>
 
+#include "entry/macro_hold.h"
 #include "reports/ftp/ftp_upload.h"
 
 class QFrame;
 class QLabel;
 class QPushButton;
 
-class FtpRepMsgDlg : public QDialog {
+class FtpRepMsgDlg : public EntryDialog {
   Q_OBJECT
  public:
   FtpRepMsgDlg(QWidget* parent = nullptr, const char* name = nullptr, bool modal = true,
@@ -23,8 +24,6 @@ class FtpRepMsgDlg : public QDialog {
   virtual void FtpRepMsg_Cancel_button_clicked();
   virtual void languageChange();
 
-  // Macro playback is held while the window is open, however it ends.
-  void done(int result) override;
 
  private:
   void init();

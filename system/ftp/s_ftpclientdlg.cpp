@@ -47,7 +47,7 @@ QLabel* MakeCaption(QWidget* parent, const char* name, int x, int y, int w, int 
 }  // namespace
 
 S_FtpClientDlg::S_FtpClientDlg(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
-    : QDialog(parent, flags | Qt::FramelessWindowHint) {
+    : EntryDialog(parent, flags | Qt::FramelessWindowHint) {
   setObjectName(QString::fromLatin1(name ? name : "S_FtpClientDlg"));
   setModal(modal);
   mainFrame_ = MakeFrame(this, "S_FtpClientMainFrame", 0, 0, 800, 480, kFtpBodyColour);
@@ -84,7 +84,6 @@ void S_FtpClientDlg::languageChange() {
 
 void S_FtpClientDlg::init() {
   setGeometry(0, 0, 800, 480);
-  ubMacroStop = 1;
   title_->setFont(VeraMono(18));
   subFrame_->setFont(VeraMono(14));
   title_->setText(toUniString2(apubFtpDesc[0], 0));
@@ -164,9 +163,4 @@ void S_FtpClientDlg::S_FtpClient_Connect_Button_clicked() {
 void S_FtpClientDlg::S_FtpClient_button_Close_clicked() {
   doTouchBuzzer();
   close();
-}
-
-void S_FtpClientDlg::done(int result) {
-  ubMacroStop = 0;
-  QDialog::done(result);
 }

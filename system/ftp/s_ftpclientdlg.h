@@ -4,11 +4,13 @@
 #pragma once
 #include <QDialog>
 
+#include "entry/macro_hold.h"
+
 class QFrame;
 class QLabel;
 class QPushButton;
 
-class S_FtpClientDlg : public QDialog {
+class S_FtpClientDlg : public EntryDialog {
   Q_OBJECT
  public:
   S_FtpClientDlg(QWidget* parent = nullptr, const char* name = nullptr, bool modal = true,
@@ -23,8 +25,6 @@ class S_FtpClientDlg : public QDialog {
   virtual void S_FtpClient_button_Close_clicked();
   virtual void languageChange();
 
-  // Macro playback is held while the dialog is open, however it ends.
-  void done(int result) override;
 
  private:
   void init();

@@ -24,7 +24,7 @@ constexpr int kContrastMin = 1, kContrastMax = 11, kBarSteps = 10;
 
 }  // namespace
 
-ContrastDlg::ContrastDlg(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags) {
+ContrastDlg::ContrastDlg(QWidget* parent, Qt::WindowFlags flags) : EntryDialog(parent, flags) {
   setObjectName("ContrastDlg");
   const hwtest::HwForm form = hwtest::MakeHwForm(this, "S_ContrastMainLabel", "S_ContrastSubFrame",
                                                  "S_Contrast_groupBox", "S_Contrast_button_Close");
@@ -57,7 +57,6 @@ void ContrastDlg::init() {
   findChild<QLabel*>("S_Contrast_Label")->setText(toUniString(Contrast_Desc[0]));
   group_->button(kDownId)->setText(toUniString(Contrast_Desc[1]));
   group_->button(kUpId)->setText(toUniString(Contrast_Desc[2]));
-  ubMacroStop = 1;
   bar_->setTextVisible(false);
   bar_->setRange(0, kBarSteps);
   getConValue();
@@ -85,7 +84,6 @@ void ContrastDlg::S_Contrast_buttonGroup_clicked(int id) {
 
 void ContrastDlg::S_Contrast_button_Close_clicked() {
   doTouchBuzzer();
-  ubMacroStop = 0;
   accept();
 }
 

@@ -4,11 +4,13 @@
 #pragma once
 #include <QDialog>
 
+#include "entry/macro_hold.h"
+
 class QButtonGroup;
 class QKeyEvent;
 class QProgressBar;
 
-class ContrastDlg : public QDialog {
+class ContrastDlg : public EntryDialog {
   Q_OBJECT
  public:
   explicit ContrastDlg(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::FramelessWindowHint);

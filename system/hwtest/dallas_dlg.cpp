@@ -22,7 +22,7 @@ constexpr const char* kTitle = "DALLAS KEY";  // the test menu's name and xDalla
 
 }  // namespace
 
-DallasDlg::DallasDlg(QWidget* parent, const char* name) : QDialog(parent) {
+DallasDlg::DallasDlg(QWidget* parent, const char* name) : EntryDialog(parent) {
   hwtest::SetUpTestDialog(this, name, "DallasDlg", "DALLAS TEST");
   QFrame* frame = hwtest::MakeTestFrame(this, "S_DallasMainFrame", QRect(0, 0, 800, 480));
   title_ = hwtest::MakeTestTitle(frame, "S_DallasMainLabel");
@@ -46,7 +46,6 @@ void DallasDlg::languageChange() {
 
 void DallasDlg::init() {
   ubChkDallas = 1;
-  ubMacroStop = 1;
   title_->setText(hwtest::LabelText(kTitle));
   info_->setText(hwtest::LabelText(kTitle));
   close_->setText(hwtest::ButtonText(apubYesNo[2]));
@@ -67,7 +66,6 @@ void DallasDlg::S_Dallas_button_Close_clicked() {
   doTouchBuzzer();
   poll_->stop();
   ubChkDallas = 0;
-  ubMacroStop = 0;
   done(0);
 }
 
@@ -83,7 +81,6 @@ void RunDallasTest(QWidget* parent) {
   dlg.exec();
   // Whichever way it was closed (Escape rejects it).
   ubChkDallas = 0;
-  ubMacroStop = 0;
 }
 
 }  // namespace hwtest

@@ -4,12 +4,14 @@
 #pragma once
 #include <QDialog>
 
+#include "entry/macro_hold.h"
+
 class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QTimer;
 
-class DallasDlg : public QDialog {
+class DallasDlg : public EntryDialog {
   Q_OBJECT
 
  public:

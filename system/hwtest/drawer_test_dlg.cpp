@@ -32,7 +32,7 @@ constexpr int kClosedBits[DrawerTestDlg::kDrawers] = {0x01, 0x02, 0x04};
 
 }  // namespace
 
-DrawerTestDlg::DrawerTestDlg(QWidget* parent, const char* name) : QDialog(parent) {
+DrawerTestDlg::DrawerTestDlg(QWidget* parent, const char* name) : EntryDialog(parent) {
   hwtest::SetUpTestDialog(this, name, "DrawerTestDlg", "Drawer Test");
   QFrame* frame = hwtest::MakeTestFrame(this, "S_DrawerTestMainFrame", QRect(0, 0, 800, 480));
   title_ = hwtest::MakeTestTitle(frame, "S_DrawerTestMainLabel");
@@ -61,7 +61,6 @@ void DrawerTestDlg::languageChange() {
 }
 
 void DrawerTestDlg::init() {
-  ubMacroStop = 1;
   title_->setText(hwtest::LabelText(kTitle));
   for (int d = 0; d < kDrawers; ++d) {
     char text[20];
@@ -94,7 +93,6 @@ void DrawerTestDlg::S_DrawerTest_button_Close_clicked() {
   doTouchBuzzer();
   start_->stop();
   status_->stop();
-  ubMacroStop = 0;
   accept();
 }
 
@@ -108,7 +106,6 @@ namespace hwtest {
 void RunDrawerTest(QWidget* parent) {
   DrawerTestDlg dlg(parent);
   dlg.exec();
-  ubMacroStop = 0;  // whichever way it was closed (Escape rejects it)
 }
 
 }  // namespace hwtest

@@ -3,12 +3,14 @@
 #pragma once
 #include <QDialog>
 
+#include "entry/macro_hold.h"
+
 class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QTimer;
 
-class DrawerTestDlg : public QDialog {
+class DrawerTestDlg : public EntryDialog {
   Q_OBJECT
 
  public:

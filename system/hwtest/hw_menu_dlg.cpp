@@ -87,7 +87,7 @@ int Popup(const char* title, const char* const* entries, int count, int closeCap
 }  // namespace
 
 hwtestDlg::hwtestDlg(QWidget* parent, hwtest::HwMenuShell shell, Qt::WindowFlags flags)
-    : QDialog(parent, flags), shell_(std::move(shell)) {
+    : EntryDialog(parent, flags), shell_(std::move(shell)) {
   setObjectName("hwtestDlg");
   const hwtest::HwForm form =
       hwtest::MakeHwForm(this, "HwTestLabel", "HwTestFrame", "S_HwTest_Buttongroup", "S_HwTest_button_Close");
@@ -111,7 +111,6 @@ void hwtestDlg::languageChange() {
 }
 
 void hwtestDlg::init() {
-  ubMacroStop = 1;
   findChild<QLabel*>("HwTestLabel")->setText(toUniString(xTestMenu[0]));
   for (QAbstractButton* b : group_->buttons()) b->setText(toUniString(ButtonCaption(group_->id(b))));
   findChild<QPushButton*>("S_HwTest_button_Close")->setText(toUniString(apubYesNo[hwtest::kCloseCaption]));
@@ -184,7 +183,6 @@ void hwtestDlg::S_HwTest_Upgrade_Button_clicked() { hwtest::RunAppUpdate(this); 
 
 void hwtestDlg::S_HwTest_button_Close_clicked() {
   doTouchBuzzer();
-  ubMacroStop = 0;
   accept();
 }
 

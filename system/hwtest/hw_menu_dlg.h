@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <functional>
 
+#include "entry/macro_hold.h"
+
 class QButtonGroup;
 class QKeyEvent;
 
@@ -23,7 +25,7 @@ struct HwMenuShell {
 
 }  // namespace hwtest
 
-class hwtestDlg : public QDialog {
+class hwtestDlg : public EntryDialog {
   Q_OBJECT
  public:
   explicit hwtestDlg(QWidget* parent = nullptr, hwtest::HwMenuShell shell = {},

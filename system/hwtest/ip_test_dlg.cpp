@@ -51,7 +51,7 @@ bool OwnAddress(char* out, size_t len) {
 
 }  // namespace
 
-S_IPTestDlg::S_IPTestDlg(QWidget* parent, const char* name) : QDialog(parent) {
+S_IPTestDlg::S_IPTestDlg(QWidget* parent, const char* name) : EntryDialog(parent) {
   hwtest::SetUpTestDialog(this, name, "S_IPTestDlg", kTitle);
   QFrame* frame = hwtest::MakeTestFrame(this, "IPTest_Frame", QRect(0, 0, 800, 480));
   title_ = hwtest::MakeTestTitle(frame, "IPTest_Label");
@@ -123,7 +123,6 @@ void S_IPTestDlg::languageChange() {
 }
 
 void S_IPTestDlg::init() {
-  ubMacroStop = 1;
   title_->setText(hwtest::LabelText(kTitle));
   ipLabel_->setText(hwtest::LabelText(kIpAddress));
   pingLabel_->setText(hwtest::LabelText(kPingAddress));
@@ -258,7 +257,6 @@ void S_IPTestDlg::IPTest_Close_clicked() {
   doTouchBuzzer();
   // A ping left running would outlive the dialog.
   StopPing();
-  ubMacroStop = 0;
   done(0);
 }
 
@@ -272,7 +270,6 @@ namespace hwtest {
 void RunPingTest(QWidget* parent) {
   S_IPTestDlg dlg(parent);
   dlg.exec();
-  ubMacroStop = 0;  // whichever way it was closed (Escape rejects it)
 }
 
 }  // namespace hwtest

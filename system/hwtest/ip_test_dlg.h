@@ -4,13 +4,15 @@
 #pragma once
 #include <QDialog>
 
+#include "entry/macro_hold.h"
+
 class QKeyEvent;
 class QLabel;
 class QListWidget;
 class QProcess;
 class QPushButton;
 
-class S_IPTestDlg : public QDialog {
+class S_IPTestDlg : public EntryDialog {
   Q_OBJECT
 
  public:

@@ -61,7 +61,7 @@ void FourLabels(QWidget* box, const QString& suffix, QLabel* out[4], bool title)
 }  // namespace
 
 IrcTestDlg::IrcTestDlg(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
-    : QDialog(parent, flags) {
+    : EntryDialog(parent, flags) {
   setObjectName(name ? name : "IrcTestDlg");
   const hwtest::HwForm form =
       hwtest::MakeHwForm(this, "S_IrcMainLabel", "S_IrcSubFrame", "S_Irc_groupBox", "S_Irc_button_Close");
@@ -120,7 +120,6 @@ void IrcTestDlg::languageChange() {
 }
 
 void IrcTestDlg::init() {
-  ubMacroStop = 1;
   findChild<QLabel*>("S_IrcMainLabel")->setText(toUniString(IRC_Desc[1]));
   for (int c = 1; c <= kColumns; ++c) {
     const QString n = QString::number(c);
@@ -152,7 +151,6 @@ bool IrcTestDlg::AskRegister(const char* title, uint8_t* out) {
 
 void IrcTestDlg::IrcSel_StEd() {
   if (!AskRegister(IRC_Desc[3], &ubStartRegNum) || !AskRegister(IRC_Desc[4], &ubEndRegNum)) {
-    ubMacroStop = 0;
     reject();
     return;
   }
@@ -200,7 +198,6 @@ void IrcTestDlg::S_Irc_button_Close_clicked() {
   doTouchBuzzer();
   IrcSelTimer->stop();
   IrcTestTimer->stop();
-  ubMacroStop = 0;
   accept();
 }
 

@@ -10,6 +10,8 @@
 #include <QDialog>
 #include <cstdint>
 
+#include "entry/macro_hold.h"
+
 class QKeyEvent;
 class QLabel;
 class QTimer;
@@ -19,7 +21,7 @@ namespace hwtest {
 extern const char* const IRC_Desc[11];
 }  // namespace hwtest
 
-class IrcTestDlg : public QDialog {
+class IrcTestDlg : public EntryDialog {
   Q_OBJECT
  public:
   explicit IrcTestDlg(QWidget* parent = nullptr, const char* name = nullptr, bool modal = true,

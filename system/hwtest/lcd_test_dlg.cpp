@@ -24,7 +24,7 @@ constexpr int kClosingTouch = 5;
 
 }  // namespace
 
-LcdTestDlg::LcdTestDlg(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags) {
+LcdTestDlg::LcdTestDlg(QWidget* parent, Qt::WindowFlags flags) : EntryDialog(parent, flags) {
   setObjectName("LcdTestDlg");
   setModal(true);
   QWidget* outer = this;
@@ -45,7 +45,6 @@ void LcdTestDlg::init() {
   setFixedSize(800, 480);
   frames_[0]->setGeometry(0, 0, 800, 480);
   for (int i = 1; i < kFrames; ++i) frames_[i]->setGeometry(20, 20, 760 - 40 * (i - 1), 440 - 40 * (i - 1));
-  ubMacroStop = 1;
   mode_ = step_ = touches_ = 0;
   Paint(0, kRed.r, kRed.g, kRed.b);
   timer_->start(kStepMs);
@@ -61,7 +60,6 @@ void LcdTestDlg::PaintAll(int r, int g, int b) {
 
 void LcdTestDlg::Finish() {
   timer_->stop();
-  ubMacroStop = 0;
   accept();
 }
 
@@ -102,7 +100,6 @@ void LcdTestDlg::mousePressEvent(QMouseEvent*) {
     case 4: PaintAll(kWhite.r, kWhite.g, kWhite.b); break;
     default:
       if (touches_ >= kClosingTouch) {
-        ubMacroStop = 0;
         accept();
       }
       break;
@@ -111,7 +108,6 @@ void LcdTestDlg::mousePressEvent(QMouseEvent*) {
 
 void LcdTestDlg::reject() {
   timer_->stop();
-  ubMacroStop = 0;
   QDialog::reject();
 }
 

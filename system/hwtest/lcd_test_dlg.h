@@ -7,11 +7,13 @@
 #include <QDialog>
 #include <cstdint>
 
+#include "entry/macro_hold.h"
+
 class QFrame;
 class QMouseEvent;
 class QTimer;
 
-class LcdTestDlg : public QDialog {
+class LcdTestDlg : public EntryDialog {
   Q_OBJECT
  public:
   explicit LcdTestDlg(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::FramelessWindowHint);

@@ -23,7 +23,7 @@ constexpr int kRowText[LoopbackDlg::kSteps] = {2, 3, 4, 5, 9};
 
 }  // namespace
 
-LoopbackDlg::LoopbackDlg(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags) {
+LoopbackDlg::LoopbackDlg(QWidget* parent, Qt::WindowFlags flags) : EntryDialog(parent, flags) {
   setObjectName("LoopbackDlg");
   const hwtest::HwForm form = hwtest::MakeHwForm(this, "S_LoopbackMainLabel", "LoopBackViewFrame",
                                                  "S_Loopback_groupBox", "S_Loopback_button_Close");
@@ -51,7 +51,6 @@ void LoopbackDlg::init() {
   findChild<QLabel*>("S_LoopbackMainLabel")->setText(toUniString(hwtest::xTestMenu[1]));
   findChild<QLabel*>("S_Loopback_Label1")->setText(toUniString(xLoopbackDesc[0]));
   for (int i = 0; i < kSteps; ++i) rows_[i]->setText(toUniString(xLoopbackDesc[kRowText[i]]));
-  ubMacroStop = 1;
   step_ = 0;
   timer_->start(kStepMs);
 }
@@ -73,7 +72,6 @@ void LoopbackDlg::DoLoopBackTest() {
 void LoopbackDlg::S_Loopback_button_Close_clicked() {
   doTouchBuzzer();
   timer_->stop();
-  ubMacroStop = 0;
   accept();
 }
 

@@ -5,11 +5,13 @@
 #pragma once
 #include <QDialog>
 
+#include "entry/macro_hold.h"
+
 class QKeyEvent;
 class QLabel;
 class QTimer;
 
-class LoopbackDlg : public QDialog {
+class LoopbackDlg : public EntryDialog {
   Q_OBJECT
  public:
   explicit LoopbackDlg(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::FramelessWindowHint);

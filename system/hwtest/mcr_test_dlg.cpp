@@ -30,7 +30,7 @@ bool Digit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
 
 }  // namespace
 
-McrTestDlg::McrTestDlg(QWidget* parent, const char* name) : QDialog(parent) {
+McrTestDlg::McrTestDlg(QWidget* parent, const char* name) : EntryDialog(parent) {
   hwtest::SetUpTestDialog(this, name, "McrTestDlg", "CARD READ TEST");
   QFrame* frame = hwtest::MakeTestFrame(this, "S_McrMainFrame", QRect(0, 0, 800, 480));
   title_ = hwtest::MakeTestTitle(frame, "S_McrMainLabel");
@@ -74,7 +74,6 @@ void McrTestDlg::languageChange() {
 }
 
 void McrTestDlg::init() {
-  ubMacroStop = 1;
   title_->setText(hwtest::LabelText(kTitle));
   info_->setText(hwtest::LabelText(kInfo));
   close_->setText(hwtest::ButtonText(apubYesNo[2]));
@@ -106,7 +105,6 @@ void McrTestDlg::S_Mcr_button_Close_clicked() {
   doTouchBuzzer();
   mcr2_->stop();
   mcr3_->stop();
-  ubMacroStop = 0;
   accept();
 }
 
@@ -120,7 +118,6 @@ namespace hwtest {
 void RunCardReaderTest(QWidget* parent) {
   McrTestDlg dlg(parent);
   dlg.exec();
-  ubMacroStop = 0;  // whichever way it was closed (Escape rejects it)
 }
 
 }  // namespace hwtest

@@ -5,12 +5,14 @@
 #include <QDialog>
 #include <string>
 
+#include "entry/macro_hold.h"
+
 class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QTimer;
 
-class McrTestDlg : public QDialog {
+class McrTestDlg : public EntryDialog {
   Q_OBJECT
 
  public:

@@ -62,7 +62,7 @@ QString BusyLine(const char* port, const char* state) {
 
 }  // namespace
 
-PrinterTestDlg::PrinterTestDlg(QWidget* parent, const char* name) : QDialog(parent) {
+PrinterTestDlg::PrinterTestDlg(QWidget* parent, const char* name) : EntryDialog(parent) {
   hwtest::SetUpTestDialog(this, name, "PrinterTestDlg", kTitle);
   QFrame* frame = hwtest::MakeTestFrame(this, "S_PrinterTest_mainframe", QRect(0, 0, 800, 480));
   title_ = hwtest::MakeTestTitle(frame, "S_PrinterTest_Title_Label");
@@ -107,7 +107,6 @@ void PrinterTestDlg::languageChange() {
 }
 
 void PrinterTestDlg::init() {
-  ubMacroStop = 1;
   mode_ = 0;
   title_->setText(hwtest::LabelText(kTitle));
   printHead_->setText(hwtest::LabelText(kSelectPort));
@@ -197,7 +196,6 @@ void PrinterTestDlg::S_PrinterBusyTest_Button_Stop_clicked() {
 void PrinterTestDlg::S_PrinterTest_button_Close_clicked() {
   doTouchBuzzer();
   loop_->stop();
-  ubMacroStop = 0;
   accept();
 }
 
@@ -211,7 +209,6 @@ namespace hwtest {
 void RunPrinterTest(QWidget* parent) {
   PrinterTestDlg dlg(parent);
   dlg.exec();
-  ubMacroStop = 0;  // whichever way it was closed (Escape rejects it)
 }
 
 }  // namespace hwtest

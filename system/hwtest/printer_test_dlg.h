@@ -5,13 +5,15 @@
 #include <QDialog>
 #include <cstdint>
 
+#include "entry/macro_hold.h"
+
 class QButtonGroup;
 class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QTimer;
 
-class PrinterTestDlg : public QDialog {
+class PrinterTestDlg : public EntryDialog {
   Q_OBJECT
 
  public:

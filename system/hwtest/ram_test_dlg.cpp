@@ -33,7 +33,7 @@ constexpr int kAlwaysListed = 2;  // blocks 0 and 1 are on every board
 
 }  // namespace
 
-RamTestDlg::RamTestDlg(QWidget* parent, const char* name) : QDialog(parent) {
+RamTestDlg::RamTestDlg(QWidget* parent, const char* name) : EntryDialog(parent) {
   hwtest::SetUpTestDialog(this, name, "RamTestDlg", kTitle);
   QFrame* frame = hwtest::MakeTestFrame(this, "S_RamTestMainFrame", QRect(0, 0, 800, 480));
   title_ = hwtest::MakeTestTitle(frame, "S_RamTestMainLabel");
@@ -73,7 +73,6 @@ void RamTestDlg::languageChange() {
 }
 
 void RamTestDlg::init() {
-  ubMacroStop = 1;
   title_->setText(hwtest::LabelText(kTitle));
   const int present = BlocksPresent();
   for (int b = 0; b < present; ++b) range_[b]->setText(hwtest::LabelText(kRanges[b]));
@@ -99,7 +98,6 @@ void RamTestDlg::ramTest() {
 void RamTestDlg::S_RamTest_button_Close_clicked() {
   doTouchBuzzer();
   start_->stop();
-  ubMacroStop = 0;
   accept();
 }
 
@@ -113,7 +111,6 @@ namespace hwtest {
 void RunRamTest(QWidget* parent) {
   RamTestDlg dlg(parent);
   dlg.exec();
-  ubMacroStop = 0;  // whichever way it was closed (Escape rejects it)
 }
 
 }  // namespace hwtest

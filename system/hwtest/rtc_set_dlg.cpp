@@ -55,7 +55,7 @@ int Field(const QString& text, int at, int len) { return text.mid(at, len).toInt
 
 }  // namespace
 
-RtcSetDlg::RtcSetDlg(QWidget* parent, const char* name) : QDialog(parent) {
+RtcSetDlg::RtcSetDlg(QWidget* parent, const char* name) : EntryDialog(parent) {
   hwtest::SetUpTestDialog(this, name, "RtcSetDlg", kTitle);
   QFrame* frame = hwtest::MakeTestFrame(this, "S_RtcSet_mainframe", QRect(0, 0, 800, 480));
   title_ = hwtest::MakeTestTitle(frame, "S_RtcSet_Title_Label");
@@ -111,7 +111,6 @@ void RtcSetDlg::languageChange() {
 }
 
 void RtcSetDlg::init() {
-  ubMacroStop = 1;
   keyFlag_ = 0;
   title_->setText(hwtest::LabelText(kTitle));
   info_->setText(hwtest::LabelText(kPrompts[DateOrder()]));
@@ -194,7 +193,6 @@ void RtcSetDlg::S_RtcSet_Input_Num_Ok_clicked() {
   dt.second = uint8_t(Field(entry_, 12, 2));
   if (RTC_Check(&dt, 0) == 0) {
     clock_->stop();
-    ubMacroStop = 0;
     accept();
     return;
   }
@@ -206,7 +204,6 @@ void RtcSetDlg::S_RtcSet_Input_Num_Ok_clicked() {
 void RtcSetDlg::S_RtcSet_Input_Num_Close_clicked() {
   doTouchBuzzer();
   clock_->stop();
-  ubMacroStop = 0;
   reject();
 }
 
@@ -226,7 +223,6 @@ void RunRtcSet(QWidget* parent) {
   }
   RtcSetDlg dlg(parent);
   dlg.exec();
-  ubMacroStop = 0;  // whichever way it was closed (Escape rejects it)
 }
 
 }  // namespace hwtest

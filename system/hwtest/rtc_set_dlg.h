@@ -6,6 +6,8 @@
 #include <QString>
 #include <cstdint>
 
+#include "entry/macro_hold.h"
+
 class QButtonGroup;
 class QKeyEvent;
 class QLabel;
@@ -14,7 +16,7 @@ class QPushButton;
 class QTimer;
 struct remote_global;
 
-class RtcSetDlg : public QDialog {
+class RtcSetDlg : public EntryDialog {
   Q_OBJECT
 
  public:

@@ -58,7 +58,7 @@ std::vector<std::string> Pictures() {
 
 }  // namespace
 
-S_SDTestDlg::S_SDTestDlg(QWidget* parent, const char* name) : QDialog(parent) {
+S_SDTestDlg::S_SDTestDlg(QWidget* parent, const char* name) : EntryDialog(parent) {
   hwtest::SetUpTestDialog(this, name, "S_SDTestDlg", kSdTitle);
   QFrame* frame = hwtest::MakeTestFrame(this, "S_SDTestMainFrame", QRect(0, 0, 800, 480));
   title_ = hwtest::MakeTestTitle(frame, "S_SDTestMainLabel");
@@ -82,7 +82,6 @@ void S_SDTestDlg::languageChange() {
 }
 
 void S_SDTestDlg::init() {
-  ubMacroStop = 1;
   test_->setText(hwtest::ButtonText(kTest));
   close_->setText(hwtest::ButtonText(apubYesNo[2]));
   mode_ = 0;
@@ -158,7 +157,6 @@ void S_SDTestDlg::S_SDTest_Button_clicked() {
 
 void S_SDTestDlg::S_SDTest_button_Close_clicked() {
   doTouchBuzzer();
-  ubMacroStop = 0;
   done(0);
 }
 
@@ -174,7 +172,6 @@ void RunMediaTest(QWidget* parent, int mediumCode) {
   S_SDTestDlg dlg(parent);
   dlg.S_SDTestValue(mediumCode == kSdCode ? S_SDTestDlg::kSd : S_SDTestDlg::kUsb);
   dlg.exec();
-  ubMacroStop = 0;  // whichever way it was closed (Escape rejects it)
 }
 
 }  // namespace hwtest

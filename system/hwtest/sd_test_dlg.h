@@ -5,11 +5,13 @@
 #include <QDialog>
 #include <cstdint>
 
+#include "entry/macro_hold.h"
+
 class QKeyEvent;
 class QLabel;
 class QPushButton;
 
-class S_SDTestDlg : public QDialog {
+class S_SDTestDlg : public EntryDialog {
   Q_OBJECT
 
  public:

@@ -24,7 +24,7 @@ const QColor kFrameColour(166, 215, 255);
 
 }  // namespace
 
-TouchTestDlg::TouchTestDlg(QWidget* parent, const char* name) : QDialog(parent) {
+TouchTestDlg::TouchTestDlg(QWidget* parent, const char* name) : EntryDialog(parent) {
   hwtest::SetUpTestDialog(this, name, "TouchTestDlg", "TOUCH TEST");
   frame_ = new QFrame(this);
   frame_->setObjectName("S_TouchTest_mainframe");
@@ -48,7 +48,6 @@ void TouchTestDlg::init() {
   frame_->setGeometry(0, 0, kWidth, kHeight);
   canvas_ = QImage(kWidth, kHeight, QImage::Format_RGB32);
   canvas_.fill(kFrameColour);
-  ubMacroStop = 1;
   pressed_ = false;
   setFont(VeraMono(14));
   close_->setText(hwtest::ButtonText(apubYesNo[2]));
@@ -104,7 +103,6 @@ void TouchTestDlg::mouseReleaseEvent(QMouseEvent* event) {
 void TouchTestDlg::S_TouchTest_button_Close_clicked() {
   doTouchBuzzer();
   grid_->stop();
-  ubMacroStop = 0;
   done(0);
 }
 
@@ -118,7 +116,6 @@ namespace hwtest {
 void RunTouchTest(QWidget* parent) {
   TouchTestDlg dlg(parent);
   dlg.exec();
-  ubMacroStop = 0;  // whichever way it was closed (Escape rejects it)
 }
 
 }  // namespace hwtest

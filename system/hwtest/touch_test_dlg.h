@@ -7,12 +7,14 @@
 class QKeyEvent;
 #include <QImage>
 
+#include "entry/macro_hold.h"
+
 class QFrame;
 class QMouseEvent;
 class QPushButton;
 class QTimer;
 
-class TouchTestDlg : public QDialog {
+class TouchTestDlg : public EntryDialog {
   Q_OBJECT
 
  public:

@@ -31,7 +31,7 @@ QString Version(const char* buf, size_t len) { return hwtest::LabelText(std::str
 
 }  // namespace
 
-S_VersionDlg::S_VersionDlg(QWidget* parent, const char* name) : QDialog(parent) {
+S_VersionDlg::S_VersionDlg(QWidget* parent, const char* name) : EntryDialog(parent) {
   hwtest::SetUpTestDialog(this, name, "S_VersionDlg", "Version");
   QFrame* frame = hwtest::MakeTestFrame(this, "S_VersionMainFrame", QRect(0, 0, 800, 480));
   title_ = hwtest::MakeTestTitle(frame, "S_Version_MainLabel");
@@ -63,7 +63,6 @@ void S_VersionDlg::languageChange() {
 }
 
 void S_VersionDlg::init() {
-  ubMacroStop = 1;
   title_->setText(hwtest::LabelText("VERSION"));
   auto row = [this](int r, const char* caption, const QString& value) {
     grid_[r * 2]->setText(hwtest::LabelText(caption));
@@ -90,7 +89,6 @@ void S_VersionDlg::init() {
 
 void S_VersionDlg::S_Version_button_Close_clicked() {
   doTouchBuzzer();
-  ubMacroStop = 0;
   done(0);
 }
 
@@ -104,7 +102,6 @@ namespace hwtest {
 void RunVersion(QWidget* parent) {
   S_VersionDlg dlg(parent);
   dlg.exec();
-  ubMacroStop = 0;  // whichever way it was closed (Escape rejects it)
 }
 
 }  // namespace hwtest

@@ -4,6 +4,8 @@
 #pragma once
 #include <QDialog>
 
+#include "entry/macro_hold.h"
+
 class QKeyEvent;
 class QLabel;
 class QPushButton;
@@ -13,7 +15,7 @@ class QPushButton;
 inline constexpr int kVersionDescCount = 10;
 extern const char* const apubVersionDesc[kVersionDescCount];
 
-class S_VersionDlg : public QDialog {
+class S_VersionDlg : public EntryDialog {
   Q_OBJECT
 
  public:

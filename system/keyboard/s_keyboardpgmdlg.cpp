@@ -15,6 +15,7 @@
 #include "devices/device_layer.h"
 #include "engine/register/key_input.h"
 #include "entry/fonts.h"
+#include "entry/func_key_text.h"
 #include "entry/text_conv.h"
 #include "platform/console.h"
 #include "store/bcd.h"
@@ -196,8 +197,8 @@ void S_KeyboardPgmDlg::init() {
   S_KeyboardPgm_MainTitle_label->setText(Caption(apubKbdPgmText[kTitleText]));
   S_KeyboardPgm_KeyNum_Btn->setText(Caption(apubKbdPgmText[kKeyNumText]));
   for (int t = 0; t < 4; ++t) typeGroup_->button(t)->setText(Caption(apubKbdPgmText[kFirstListText + t]));
-  S_KeyboardPgm_PageUp_button->setText(FuncKeyName(kPageUpCode));
-  S_KeyboardPgm_PageDn_button->setText(FuncKeyName(kPageDownCode));
+  S_KeyboardPgm_PageUp_button->setText(FuncKeyText(kPageUpCode));
+  S_KeyboardPgm_PageDn_button->setText(FuncKeyText(kPageDownCode));
   S_KeyboardPgm_close_button->setText(Caption(apubKbdPgmText[kCloseText]));
   S_KeyboardPgm_Level_comboBox->clear();
   for (const char* level : apubKbdLevelText) S_KeyboardPgm_Level_comboBox->addItem(Caption(level));

@@ -22,6 +22,7 @@
 #include "entry/dialog_services.h"
 #include "entry/fonts.h"
 #include "entry/from_to_dlg.h"
+#include "entry/func_key_text.h"
 #include "entry/key_picture.h"
 #include "entry/s_keycodedlg.h"
 #include "entry/select_func_dlg.h"
@@ -436,8 +437,8 @@ void S_KeyRelocationDlg::init() {
   fontColors_->button(1)->setText(QStringLiteral("WHITE"));
   fontColors_->button(0)->setText(QStringLiteral("BLACK"));
   for (int i = 0; i < 4; ++i) kinds_->button(i)->setText(QString::fromLatin1(kKinds[i]));
-  for (QPushButton* b : {S_KeyRelocation_PageUp1_button, S_KeyRelocation_PageUp2_button}) b->setText(FuncKeyName(96));
-  for (QPushButton* b : {S_KeyRelocation_PageDn1_button, S_KeyRelocation_PageDn2_button}) b->setText(FuncKeyName(95));
+  for (QPushButton* b : {S_KeyRelocation_PageUp1_button, S_KeyRelocation_PageUp2_button}) b->setText(FuncKeyText(96));
+  for (QPushButton* b : {S_KeyRelocation_PageDn1_button, S_KeyRelocation_PageDn2_button}) b->setText(FuncKeyText(95));
   screenUpDn_->button(0)->setIcon(ArrowIcon("arrow_up.png"));
   screenUpDn_->button(1)->setIcon(ArrowIcon("arrow_dn.png"));
   types_->button(kShapeBlank)->setIcon(ArrowIcon("noimage.png"));

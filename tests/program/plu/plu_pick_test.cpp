@@ -14,6 +14,7 @@
 #include "devices/serial_port.h"
 #include "devices/serial_rx.h"
 #include "engine/register/key_input.h"
+#include "entry/func_key_text.h"
 #include "platform/pty_fixture.h"
 #include "plu_pick_fixture.h"
 #include "program/plu/pick_common.h"
@@ -340,7 +341,8 @@ TEST_F(PluPickTest, KeyboardPluKeysAndTheSearchChooseAPlu) {
 // The title names the modifiers pressed as the level options say, and a
 // digit keyed after them drops them unless they apply to the code entry.
 TEST_F(PluPickTest, ModifierKeysNameThemselvesInTheTitle) {
-  const std::string m1 = pluprog::FuncKeyName(136).toStdString(), m2 = pluprog::FuncKeyName(137).toStdString();
+  const std::string m1 = FuncKeyText(136, KeyTextForm::kPlain).toStdString();
+  const std::string m2 = FuncKeyText(137, KeyTextForm::kPlain).toStdString();
   const struct {
     bool overwrite, history;
     std::string title;

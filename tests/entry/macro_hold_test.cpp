@@ -1,0 +1,95 @@
+// Macro playback stays stopped while an entry dialog stands and goes on
+// whichever way the dialog ends.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "entry/macro_hold.h"
+#include "store/input_rings.h"
+
+namespace {
+
+class Dialog : public EntryDialog {
+ public:
+  using EntryDialog::HoldMacros;
+  using EntryDialog::MacrosHeld;
+};
+
+int Flag() { return ubMacroStop; }
+
+TEST(MacroHoldTest, ShownHoldsAndEveryEndReleases) {
+  struct Case {
+    const char* how;
+    std::function<void(std::unique_ptr<Dialog>&)> end;
+  } cases[] = {
+      {"accepted", [](auto& d) { d->accept(); }},
+      {"rejected", [](auto& d) { d->reject(); }},
+      {"ended with a result of its own", [](auto& d) { d->done(7); }},
+      {"closed", [](auto& d) { d->close(); }},
+      {"destroyed while open", [](auto& d) { d.reset(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    ubMacroStop = 0;
+    auto d = std::make_unique<Dialog>();
+    EXPECT_EQ(Flag(), 0) << "held before it is shown";
+    d->show();
+    EXPECT_EQ(Flag(), 1);
+    c.end(d);
+    EXPECT_EQ(Flag(), 0);
+  }
+}
+
+TEST(MacroHoldTest, ModalRunHoldsUntilItsEnd) {
+  ubMacroStop = 0;
+  Dialog d;
+  int during = -1;
+  QTimer::singleShot(0, &d, [&] {
+    during = Flag();
+    d.reject();
+  });
+  d.exec();
+  EXPECT_EQ(during, 1);
+  EXPECT_EQ(Flag(), 0);
+}
+
+TEST(MacroHoldTest, BoxOverADialogReleasesTheOneFlagUntilTheDialogHoldsAgain) {
+  ubMacroStop = 0;
+  Dialog outer;
+  outer.show();
+  {
+    Dialog box;
+    box.show();
+    box.accept();
+  }
+  EXPECT_EQ(Flag(), 0) << "a box's end lets playback go on";
+  EXPECT_TRUE(outer.MacrosHeld());
+  outer.HoldMacros();
+  EXPECT_EQ(Flag(), 1);
+  outer.accept();
+  EXPECT_EQ(Flag(), 0);
+}
+
+TEST(MacroHoldTest, ADialogThatEndedLeavesTheNextOnesHold) {
+  ubMacroStop = 0;
+  auto first = std::make_unique<Dialog>();
+  first->show();
+  first->accept();
+  Dialog second;
+  second.show();
+  first.reset();
+  EXPECT_EQ(Flag(), 1) << "the first dialog's destructor released the second one's hold";
+  second.reject();
+  EXPECT_EQ(Flag(), 0);
+
+  // Never shown: nothing held, nothing released.
+  ubMacroStop = 1;
+  { Dialog unused; }
+  EXPECT_EQ(Flag(), 1);
+  ubMacroStop = 0;
+}
+
+}  // namespace
