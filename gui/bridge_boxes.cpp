@@ -15,7 +15,6 @@
 #include "gui/entry/message_box.h"
 #include "gui/entry/yes_no_dialog.h"
 #include "gui/gui_bridge.h"
-#include "gui/program_editors.h"
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/input_rings.h"
@@ -76,8 +75,6 @@ GuiBridge* TheGuiBridge() { return g_guiBridge.load(); }
 
 GuiBridge::GuiBridge() : anchor_(std::make_unique<QObject>()) {
   g_guiBridge = this;
-  InstallProgramEditors();
-  InstallNumEntryLinks();
 }
 
 GuiBridge::~GuiBridge() {
