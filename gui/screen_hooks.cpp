@@ -1,6 +1,6 @@
 #include "gui/screen_hooks.h"
 
-#include "gui/entry/dialog_services.h"
+#include "entry/dialog_services.h"
 #include "gui/gui_bridge.h"
 #include "gui/main_window.h"
 #include "gui/program_editors.h"
