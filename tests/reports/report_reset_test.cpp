@@ -41,6 +41,7 @@
 #include "store/startup.h"
 #include "store/sys_cfg.h"
 #include "store/sysvars.h"
+#include "test_wiring.h"
 
 namespace {
 
@@ -71,12 +72,10 @@ class ZResetTest : public ItemzTest {
     xOptXz = xz_opt{};
     ClearRepOpt();
     std::memset(auwActiveReg, 0, sizeof auwActiveReg);
-    InstallZReset();
     Lines();
   }
   void TearDown() override {
-    SetRemoteReset(nullptr);
-    SetPluChangeJob(nullptr);
+    WireTestReports();
     ItemzTest::TearDown();
   }
 
@@ -422,7 +421,6 @@ class RemoteResetServe : public ZResetTest {
   void SetUp() override {
     ZResetTest::SetUp();
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds_), 0);
-    InstallZReset();
   }
   void TearDown() override {
     ::close(fds_[0]);
