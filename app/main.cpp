@@ -23,6 +23,7 @@
 #include <string>
 #include <thread>
 
+#include "app/wiring.h"
 #include "devices/device_layer.h"
 #include "devices/net_setup.h"
 #include "engine/register/bridge_script.h"
@@ -44,7 +45,6 @@
 #include "platform/data_root.h"
 #include "platform/kernel.h"
 #include "platform/settings.h"
-#include "reports/terminal_hooks.h"
 #include "reports/report_reset.h"
 #include "store/bridge.h"
 #include "store/context.h"
@@ -219,8 +219,9 @@ int RunWindow(QApplication& app, bool hardware_window) {
     hardware->move(frame.right() + 8, frame.top());
     hardware->show();
   }
-  // The print-screen key's commands and the screen saver's idle timer.
-  SetPrtScreenAction(PrtScreenAction);
+  // Picture grabs and the print-screen key's commands take the window; the
+  // screen saver's idle timer starts.
+  WireTerminalWindow(window);
   DoScreenSaverInterval();
 
   QTimer boot;
@@ -270,7 +271,7 @@ int main(int argc, char** argv) {
   }
   LoadSettings();
   SetConsoleTraces(verbose || SettingInt("console.traces", 0) == 1);
-  InstallTerminalHooks();
+  WireTerminal(!headless);
 
   CreateSemaphore();
   bool first = false;

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "bench/bench_wiring.h"
 #include "engine/core/engine_init.h"
 #include "platform/console.h"
 #include "platform/data_root.h"
@@ -37,7 +38,7 @@ class BenchTerminal {
     std::string tmpl = (std::filesystem::temp_directory_path() / (name_ + "-XXXXXX")).string();
     if (mkdtemp(tmpl.data()) == nullptr) Fail("cannot make a temporary data root");
     root_ = tmpl;
-    SetConsoleSink([](std::string_view) {});
+    WireBench();
     SetDataRoot(root_);
     bool first = false;
     if (!MakeDataRootDirs()) Fail("cannot make the data root");
@@ -50,7 +51,7 @@ class BenchTerminal {
   }
   ~BenchTerminal() {
     SramUnmap();
-    SetConsoleSink({});
+    UnwireBench();
     std::error_code ec;
     std::filesystem::remove_all(root_, ec);
   }

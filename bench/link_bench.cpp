@@ -363,7 +363,7 @@ int main(int argc, char** argv) {
   FillPlus(term);
   HwTest_Init();
   ClearRepOpt();
-  InstallReportConsolidation();
+  WireBenchConsolidation();
   if (SetOptBcd(smode::kIrcFromRegister, 1) != 0 || SetOptBcd(smode::kIrcToRegister, 4) != 0)
     term.Fail("the terminals' range not set");
   for (const int t : kServers) WaitListening(t);

@@ -70,7 +70,7 @@ off_t FileSize(const std::string& path) {
 
 class Terminal {
  public:
-  Terminal() : term_((InstallTerminalHooks(), "paper_bench")) {
+  Terminal() : term_((WireBenchTerminal(), "paper_bench")) {
     ScriptTerminal() = &term_;
     alloc_para a = *MemAllocRec();
     a.ulPlus = kPlus;

@@ -64,6 +64,7 @@ class Screen {
     ubDoNotMakePlu = 0;
     if (rc < 0) term_.Fail("the allocation does not fit");
     FillPlus();
+    WireBenchScreen();
     SetBridge(&bridge_);
   }
   ~Screen() { SetBridge(nullptr); }

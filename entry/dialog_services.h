@@ -37,8 +37,8 @@ inline constexpr int kKeyDone = 1037;
 inline constexpr const char* apubYesNo[7] = {"YES", "NO", "CLOSE", "SAVE", "OK", "CANCEL", "NONE"};
 
 // The main window, parent of the boxes shown without a dialog of their own;
-// null until it exists. The main window installs the look-up (being linked
-// is enough).
+// null until it exists and while the look-up is not installed (the
+// terminal's wiring installs it, InstallScreenHooks).
 using MainWidgetLookup = QWidget* (*)();
 void SetMainWidgetLookup(MainWidgetLookup lookup);
 QWidget* MainWidget();

@@ -15,7 +15,6 @@
 #include "entry/message_box.h"
 #include "entry/yes_no_dialog.h"
 #include "gui/gui_bridge.h"
-#include "gui/program_editors.h"
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/errors.h"
@@ -74,8 +73,6 @@ GuiBridge* TheGuiBridge() { return g_guiBridge.load(); }
 
 GuiBridge::GuiBridge() : anchor_(std::make_unique<QObject>()) {
   g_guiBridge = this;
-  InstallProgramEditors();
-  InstallNumEntryLinks();
 }
 
 GuiBridge::~GuiBridge() {

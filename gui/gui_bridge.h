@@ -27,7 +27,7 @@ class QWidget;
 class GuiBridge : public Bridge {
  public:
   // Constructed in the GUI thread, which then runs the timers it starts.
-  // Installs the numeric entry's scanner links (InstallNumEntryLinks).
+  // The screen's hooks are the wiring's (InstallScreenHooks).
   GuiBridge();
   ~GuiBridge() override;
 

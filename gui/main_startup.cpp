@@ -46,6 +46,7 @@
 #include "gui/gui_bridge.h"
 #include "gui/gui_thread.h"
 #include "gui/main_window.h"
+#include "gui/screen_hooks.h"
 #include "gui/touch_calibrate.h"
 #include "platform/data_root.h"
 #include "platform/micom.h"
@@ -62,7 +63,6 @@
 #include "store/options.h"
 #include "store/record_files.h"
 #include "store/sysvars.h"
-#include "system/ftp/ftp_rep_msg_dlg.h"
 
 uint8_t ubReadMode = 0;
 uint8_t ubChkUsbScan = 0;
@@ -157,6 +157,8 @@ bool GrabWindow(const QPointer<QWidget>& window, std::vector<uint16_t>& px, int&
 // task cannot hold it for ever (GetFb then falls back to the framebuffer).
 constexpr std::chrono::seconds kGrabWait{2};
 
+}  // namespace
+
 void InstallScreenGrabber(QWidget* window) {
   QPointer<QWidget> target(window);
   SetScreenGrabber([target](std::vector<uint16_t>& px, int& w, int& h) {
@@ -187,6 +189,8 @@ void InstallScreenGrabber(QWidget* window) {
     return true;
   });
 }
+
+namespace {
 
 QPixmap Picture(const char* name) {
   for (const std::string& dir : {ProgramDir() + "/image/", ImageDir() + "/"}) {
@@ -292,8 +296,6 @@ void zoq9000Dialog::init() {
   ErrorText(ctx, kErrSignOnRequired, text, sizeof text);
   DspNotification(ctx, text);
 
-  InstallScreenGrabber(this);
-  InstallFtpSendView();
   touch::LoadCalibration();
 
   Services().mcr2Init();

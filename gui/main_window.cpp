@@ -25,11 +25,6 @@
 
 std::atomic<zoq9000Dialog*> pxMainDialog{nullptr};
 
-namespace {
-// The common boxes find the main window through the entry dialogs' services.
-[[maybe_unused]] const bool kMainWidgetKnown =
-    (SetMainWidgetLookup([]() -> QWidget* { return pxMainDialog.load(); }), true);
-}  // namespace
 uint8_t g_ubMainFirstFlag = 0;
 uint8_t ubFromSale = 0;
 uint16_t func_idx = 0;

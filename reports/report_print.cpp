@@ -28,10 +28,6 @@ namespace {
 constexpr uint32_t kReportTransKind = 0x400;
 constexpr int kFinancial = 1, kMinStock = 59, kGroupsByEmployee = 16;
 
-// The report files are named by the backup module's rule as soon as the
-// report engine is linked.
-const bool g_namerInstalled = (SetReportFileNamer(&GetFilename), true);
-
 int RunJob() {
   return XZReportRun(xOptXz.uwRptNo, ModeLevel(xOptXz.ubJobMode), ModeNetwork(xOptXz.ubJobMode), xOptXz.ubXZ);
 }

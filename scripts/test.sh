@@ -5,6 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 python3 scripts/check_layers.py
+python3 scripts/check_hooks.py
 BUILD=${BUILD_DIR:-build-test}
 # Line tables only (-g1): the sanitizers' stack traces need no more, and the
 # objects and links are much smaller. ZOQ_CCACHE=OFF (set by .ci/run) skips

@@ -274,7 +274,7 @@ void SetErrorTraceHook(ErrorTraceHook hook);
 // The time clock's engine side, which the clock in/out dialog calls: init
 // fills the open dialog (0 or the error that keeps it from showing), choose
 // applies a choice button (0, or an error already shown), save counts the
-// punch on OK. The engine's time clock installs it as soon as it is linked;
+// punch on OK. The engine installs it (InstallEngineHooks);
 // unset, init answers -302.
 struct TmIOService {
   int (*init)() = nullptr;

@@ -239,6 +239,13 @@ std::optional<bool> SerialStep(const std::string& line, ScriptRunner& runner, st
   return true;
 }
 
+// Every hook of the key-script runner: the console carries diagnostics, not
+// what the terminal shows; the keys do what they do in zoq900.
+void WireKeyscript() {
+  SetConsoleSink([](std::string_view s) { std::fwrite(s.data(), 1, s.size(), stderr); });
+  InstallTerminalHooks();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -259,8 +266,7 @@ int main(int argc, char** argv) {
     for (std::string l; std::getline(*in, l);) lines.push_back(l);
   }
 
-  // The console carries diagnostics, not what the terminal shows.
-  SetConsoleSink([](std::string_view s) { std::fwrite(s.data(), 1, s.size(), stderr); });
+  WireKeyscript();
   SetDataRoot(opt.root);
   if (!MakeDataRootDirs()) {
     std::fprintf(stderr, "keyscript: cannot make the data root %s\n", opt.root.c_str());
@@ -270,7 +276,6 @@ int main(int argc, char** argv) {
   // A development tool reaches loopback only, unless the data root names
   // the other terminals itself.
   if (Setting("net.peer_base", "").empty()) UseLoopbackNetwork();
-  InstallTerminalHooks();
   CreateSemaphore();
   bool first = false;
   if (const int rc = StartMemory(opt.root, &first); rc == kStartAllocationNotValid) {

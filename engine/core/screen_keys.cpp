@@ -71,10 +71,6 @@ class QuietKeys {
   bool idle_;
 };
 
-// The immediate bridge feeds its pad buttons into the register: being
-// linked installs that.
-[[maybe_unused]] const bool kPadHooked = (SetNumPadInput(RegNumBtnClick), true);
-
 }  // namespace
 
 void RegNumBtnClick(remote_global* ctx, int button) {

@@ -375,11 +375,3 @@ void GetPluDescFromNluCode(int n, char* text) {
   std::snprintf(text, kTraceTextSize, "%s", PluText(rec).c_str());
 }
 
-// The errors the bridge shows go into the trace: being linked installs that.
-namespace {
-[[maybe_unused]] const bool kErrorsTraced = (SetErrorTraceHook([](int code, int mark) {
-                                               SaveSuperMacro(int32_t(code), TK_ERROR);
-                                               PutDbgSuperMacro(mark);
-                                             }),
-                                             true);
-}  // namespace

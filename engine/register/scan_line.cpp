@@ -20,7 +20,8 @@ namespace {
 
 constexpr int kCodeXTime = 244, kCodePlu = 167;
 
-// Keyed digits before a scan become the quantity of the scanned item.
+}  // namespace
+
 void DirectMultiplication(remote_global* ctx) {
   if (!Opt(gen::kDirectMultEnable) || ctx->ubEntryCnt == 0) return;
   if (ctx->ubState == ST_READY) {
@@ -31,11 +32,6 @@ void DirectMultiplication(remote_global* ctx) {
   if (InputManager(ctx, &ev, IK_CODE, 0, kCodeXTime) == 0) RegFuncXTime(ctx, &ev);
   ctx->ubMnmSettled = 0;
 }
-
-// The scanner's receive dispatch applies it: being linked installs that.
-[[maybe_unused]] const bool kScanHooked = (SetScanEntryHook(DirectMultiplication), true);
-
-}  // namespace
 
 void RunScanLine(remote_global* ctx) {
   CloseScreenSaver();

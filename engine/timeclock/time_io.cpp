@@ -442,17 +442,3 @@ int RegFuncTmIO(remote_global* ctx, key_event* ev) {
   TimeInOut(ctx);
   return 0;
 }
-
-namespace {
-
-// The dialog reaches the session through the bridge's service.
-const bool g_service = [] {
-  TmIOService s;
-  s.init = &InitTmIO;
-  s.choose = &SetTmIOData;
-  s.save = &SaveTmIO;
-  SetTmIOService(s);
-  return true;
-}();
-
-}  // namespace

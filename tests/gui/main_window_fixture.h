@@ -1,13 +1,15 @@
 // The terminal's main window as the engine start-up makes it: the screen's
 // bridge installed, the window "ZOQMAIN" constructed (start-up included),
-// pxMainDialog set and the window shown. Tick(ms) runs the event loop so
-// the window's timers (key scan, key check, hand-off, mode changes) run.
+// pxMainDialog set, the screen's hooks wired with it and the window shown.
+// Tick(ms) runs the event loop so the window's timers (key scan, key check,
+// hand-off, mode changes) run.
 #pragma once
 #include <QTest>
 
 #include "entry/dialog_fixture.h"
 #include "gui/gui_bridge.h"
 #include "gui/main_window.h"
+#include "test_wiring.h"
 
 class MainWindowTest : public DialogTest {
  protected:
@@ -23,6 +25,8 @@ class MainWindowTest : public DialogTest {
     BeforeWindow();
     win_ = new zoq9000Dialog(nullptr, "ZOQMAIN");
     pxMainDialog = win_;
+    // Picture grabs take this window, as the terminal's wiring has them.
+    WireTestScreens(win_);
     win_->show();
   }
   void TearDown() override {

@@ -42,6 +42,7 @@
 #include "store/sys_cfg.h"
 #include "store/sysvars.h"
 #include "support/platform/files.h"
+#include "test_wiring.h"
 
 namespace {
 
@@ -65,12 +66,10 @@ class ZResetTest : public ItemzTest {
     xOptXz = xz_opt{};
     ClearRepOpt();
     std::memset(auwActiveReg, 0, sizeof auwActiveReg);
-    InstallZReset();
     Lines();
   }
   void TearDown() override {
-    SetRemoteReset(nullptr);
-    SetPluChangeJob(nullptr);
+    WireTestReports();
     ItemzTest::TearDown();
   }
 
@@ -416,7 +415,6 @@ class RemoteResetServe : public ZResetTest {
   void SetUp() override {
     ZResetTest::SetUp();
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds_), 0);
-    InstallZReset();
   }
   void TearDown() override {
     ::close(fds_[0]);

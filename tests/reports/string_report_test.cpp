@@ -22,6 +22,7 @@
 #include "reports/report_reset.h"
 #include "reports/report_string.h"
 #include "store/errors.h"
+#include "test_wiring.h"
 #include "store/input_rings.h"
 
 namespace {
@@ -40,10 +41,9 @@ class StringReportTest : public ReportEngineTest {
     std::fill(std::begin(auwTimeActStrRpt), std::end(auwTimeActStrRpt), 0);
     ubStrRptZFlag = 0;
     ubTimeStrRepError = 0;
-    InstallStringReports();
   }
   void TearDown() override {
-    SetTimedStringReports(nullptr, nullptr);
+    WireTestReports();
     ReportEngineTest::TearDown();
   }
   static void Program(int report, std::initializer_list<Step> steps) {

@@ -173,8 +173,6 @@ class ZPaperKill : public RegisterTest {
     RegisterTest::SetUp();
     InitSmsMain(1, 1);
     ASSERT_EQ(FirstStartSetup(1), 0);
-    InstallZReset();
-    InstallReportKey();
     // CASH opens no drawer: no wait after a drawer pulse.
     func_key cash{};
     ASSERT_EQ(GetFileRec(F_FUNCKEY, 18 - 1, 1, &cash), 1);
@@ -370,7 +368,6 @@ namespace {
 // between sales, cut at every few writes to the receipt paper: no Z of the
 // chain on paper without its reset.
 TEST_F(ZPaperKill, CutAtTheReceiptPaperOfAStringReportEveryZNumberOnPaperOnce) {
-  InstallStringReports();
   ASSERT_NO_FATAL_FAILURE(ProgramClosingChain());
   scenario_ = {"mode REG", "digits 1", "key 40", "plu 1",    "key 18", "mode Z",
                "digits 61010", "key 36", "mode REG", "plu 2", "key 18"};
@@ -382,7 +379,6 @@ TEST_F(ZPaperKill, CutAtTheReceiptPaperOfAStringReportEveryZNumberOnPaperOnce) {
 // The same chain run by the clock, printed only: cut at every few writes to
 // the receipt paper.
 TEST_F(ZPaperKill, CutAtTheReceiptPaperOfATimedStringReportEveryZNumberOnPaperOnce) {
-  InstallStringReports();
   ASSERT_NO_FATAL_FAILURE(ProgramClosingChain());
   const uint8_t timed[kTimeActStrSize] = {0x00, 0x10, 0x00, 0, 0, 0xEE, 0x02, 0};  // printed, no question
   ASSERT_EQ(PutFileRec(F_TIMEACT_STRING, 0, 1, timed, sizeof timed), 0);

@@ -45,7 +45,6 @@ class DisplayDialogTest : public DialogTest {
     ASSERT_EQ(ClockSet(now), 0);
     xOptXz = xz_opt{};
     ClearRepOpt();
-    InstallZReset();
     for (xz_func& f : XzFunc)
       if (f.uwRptNo == kFinancial) f.body = &FixtureReportBody;
     FillFin();

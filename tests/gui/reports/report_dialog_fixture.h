@@ -38,8 +38,6 @@ class ReportDialogTest : public DialogTest {
     ASSERT_EQ(SetOpt(journal::kDetailReports, 0), 0);
     xOptXz = xz_opt{};
     ClearRepOpt();
-    InstallReportKey();
-    InstallStringReports();
     SetBridge(&gui_);
   }
   void TearDown() override {

@@ -1,0 +1,26 @@
+#include "engine/register/engine_hooks.h"
+
+#include <cstdint>
+
+#include "devices/scanner.h"
+#include "engine/core/screen_keys.h"
+#include "engine/core/trace.h"
+#include "engine/register/scan_line.h"
+#include "engine/timeclock/time_io.h"
+#include "store/bridge.h"
+
+void InstallEngineHooks() {
+  SetNumPadInput(&RegNumBtnClick);
+  // An error the bridge shows goes into the trace: its code, then the
+  // bridge's mark (790 the notification line, 700 a box).
+  SetErrorTraceHook([](int code, int mark) {
+    SaveSuperMacro(int32_t(code), TK_ERROR);
+    PutDbgSuperMacro(mark);
+  });
+  SetScanEntryHook(&DirectMultiplication);
+  TmIOService tmio;
+  tmio.init = &InitTmIO;
+  tmio.choose = &SetTmIOData;
+  tmio.save = &SaveTmIO;
+  SetTmIOService(tmio);
+}

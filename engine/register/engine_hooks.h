@@ -1,0 +1,8 @@
+// The hooks through which the layers below the engine reach it: the numeric
+// pad's buttons into the register, the errors the bridge shows into the
+// trace, the keyed quantity before a scan, and the time clock's side of the
+// clock in/out dialog. Each program that runs the engine calls
+// InstallEngineHooks from its wiring; until then those hooks do nothing.
+#pragma once
+
+void InstallEngineHooks();

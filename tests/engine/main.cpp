@@ -1,0 +1,11 @@
+// The engine's test program: the engine's hooks installed as the terminal
+// installs them, then every test.
+#include <gtest/gtest.h>
+
+#include "test_wiring.h"
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  WireTestEngine();
+  return RUN_ALL_TESTS();
+}
