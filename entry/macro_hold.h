@@ -22,11 +22,15 @@ class MacroHold {
   bool held_ = false;
 };
 
-// A dialog that holds macro playback from when it is shown until it ends
-// (done(): accept, reject or a result of its own) or is destroyed.
+// A dialog that holds macro playback from its construction (and again when
+// it is shown) until it ends (done(): accept, reject or a result of its own)
+// or is destroyed.
 class EntryDialog : public QDialog {
  public:
-  using QDialog::QDialog;
+  explicit EntryDialog(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags())
+      : QDialog(parent, flags) {
+    macros_.Hold();
+  }
   void done(int result) override;
 
  protected:

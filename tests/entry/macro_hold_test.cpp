@@ -20,7 +20,7 @@ class Dialog : public EntryDialog {
 
 int Flag() { return ubMacroStop; }
 
-TEST(MacroHoldTest, ShownHoldsAndEveryEndReleases) {
+TEST(MacroHoldTest, ConstructedHoldsAndEveryEndReleases) {
   struct Case {
     const char* how;
     std::function<void(std::unique_ptr<Dialog>&)> end;
@@ -35,7 +35,7 @@ TEST(MacroHoldTest, ShownHoldsAndEveryEndReleases) {
     SCOPED_TRACE(c.how);
     ubMacroStop = 0;
     auto d = std::make_unique<Dialog>();
-    EXPECT_EQ(Flag(), 0) << "held before it is shown";
+    EXPECT_EQ(Flag(), 1) << "not held from its construction";
     d->show();
     EXPECT_EQ(Flag(), 1);
     c.end(d);
@@ -85,11 +85,13 @@ TEST(MacroHoldTest, ADialogThatEndedLeavesTheNextOnesHold) {
   second.reject();
   EXPECT_EQ(Flag(), 0);
 
-  // Never shown: nothing held, nothing released.
-  ubMacroStop = 1;
-  { Dialog unused; }
-  EXPECT_EQ(Flag(), 1);
+  // Never shown: held from its construction, released when destroyed.
   ubMacroStop = 0;
+  {
+    Dialog unused;
+    EXPECT_EQ(Flag(), 1);
+  }
+  EXPECT_EQ(Flag(), 0);
 }
 
 }  // namespace
