@@ -47,6 +47,12 @@ struct EditorCall {
 
 class SelectFuncTest : public DialogTest {
  protected:
+  // The program's wiring installs the program-mode editors; a test of the
+  // list starts without them and sets the ones it needs.
+  void SetUp() override {
+    DialogTest::SetUp();
+    SetSelectFuncEditors({});
+  }
   void TearDown() override {
     SetSelectFuncEditors({});
     DialogTest::TearDown();
