@@ -131,6 +131,8 @@ Input_Num_Dlg::Input_Num_Dlg(QWidget* parent, const char* name)
   connect(close_, &QPushButton::clicked, this, &Input_Num_Dlg::Input_Num_Close_clicked);
   connect(clear_, &QPushButton::clicked, this, &Input_Num_Dlg::Input_Num_Clear_clicked);
   connect(back_, &QPushButton::clicked, this, &Input_Num_Dlg::Input_Num_Back_clicked);
+  // Owned as children too, so that tests find the polls among the dialog's timers.
+  for (QTimer* t : {&dallasTimer_, &track2Timer_, &track3Timer_, &keyScanTimer_}) t->setParent(this);
   connect(&dallasTimer_, &QTimer::timeout, this, &Input_Num_Dlg::MonitoringDallas);
   connect(&track2Timer_, &QTimer::timeout, this, &Input_Num_Dlg::Monitering_Mcr2);
   connect(&track3Timer_, &QTimer::timeout, this, &Input_Num_Dlg::Monitering_Mcr3);

@@ -1,4 +1,5 @@
 #include "platform/kernel.h"
+#include "platform/kernel_probe.h"
 #include "platform/timer_wake.h"
 
 #include <pthread.h>
@@ -35,6 +36,7 @@ struct Task {
   std::mutex mu;
   std::condition_variable cv;
   ULONG pending = 0;  // event bits sent and not yet received
+  bool waiting = false;  // blocked in ev_receive with `pending` looked at
 };
 
 struct Sem {
@@ -42,6 +44,7 @@ struct Sem {
   std::mutex mu;
   std::condition_variable cv;
   ULONG count = 0;
+  ULONG waiters = 0;  // callers blocked in sm_p
 };
 
 // Objects are never deleted, so a pointer found once stays valid for the
@@ -163,6 +166,7 @@ ULONG ev_send(ULONG tid, ULONG events) {
   {
     std::lock_guard lock(task->mu);
     task->pending |= events;
+    task->waiting = false;  // until it has looked at them
   }
   task->cv.notify_all();
   return ERR_OK;
@@ -177,12 +181,20 @@ ULONG ev_receive(ULONG events, ULONG flags, ULONG timeout, ULONG* events_r) {
     if (events_r) *events_r = self->pending;
     return ERR_OK;
   }
-  auto met = [&] { return EventsMet(self->pending, events, flags); };
+  auto met = [&] {
+    const bool ok = EventsMet(self->pending, events, flags);
+    self->waiting = !ok;
+    return ok;
+  };
   if (!met()) {
-    if (flags & EV_NOWAIT) return ERR_NOEVS;
+    if (flags & EV_NOWAIT) {
+      self->waiting = false;
+      return ERR_NOEVS;
+    }
     if (timeout == 0) {
       self->cv.wait(lock, met);
     } else if (!self->cv.wait_until(lock, Deadline(timeout), met)) {
+      self->waiting = false;
       return ERR_TIMEOUT;
     }
   }
@@ -223,11 +235,15 @@ ULONG sm_p(ULONG smid, ULONG flags, ULONG timeout) {
   auto available = [&] { return sem->count > 0; };
   if (!available()) {
     if (flags & SM_NOWAIT) return ERR_NOSEM;
+    ++sem->waiters;
+    bool got = true;
     if (timeout == 0) {
       sem->cv.wait(lock, available);
-    } else if (!sem->cv.wait_until(lock, Deadline(timeout), available)) {
-      return ERR_TIMEOUT;
+    } else {
+      got = sem->cv.wait_until(lock, Deadline(timeout), available);
     }
+    --sem->waiters;
+    if (!got) return ERR_TIMEOUT;
   }
   --sem->count;
   return ERR_OK;
@@ -250,6 +266,20 @@ ULONG sm_count(ULONG smid, ULONG* count) {
   std::lock_guard lock(sem->mu);
   if (count) *count = sem->count;
   return ERR_OK;
+}
+
+bool TaskWaitsForEvents(ULONG tid) {
+  Task* task = tid ? FindTask(tid) : nullptr;
+  if (!task) return false;
+  std::lock_guard lock(task->mu);
+  return task->waiting;
+}
+
+ULONG SemWaiters(ULONG smid) {
+  Sem* sem = FindSem(smid);
+  if (!sem) return 0;
+  std::lock_guard lock(sem->mu);
+  return sem->waiters;
 }
 
 namespace {

@@ -23,6 +23,7 @@
 #include "store/employee_rec.h"
 #include "store/options.h"
 #include "store/record_files.h"
+#include "support/platform/wait.h"
 
 namespace {
 
@@ -141,15 +142,6 @@ void Gate(bool open) {
   g_gate_cv.notify_all();
 }
 
-template <typename Pred>
-bool WaitFor(Pred pred) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!pred()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
 
 class BoardDrawerTest : public DrawerStatusTest {
  protected:
@@ -182,13 +174,13 @@ TEST_F(BoardDrawerTest, TheLatchWaitNeverRunsOnTheAskingThread) {
   SetSetting("platform.board", "1");
   // Nothing read yet: nothing is known open.
   EXPECT_EQ(Drawer_status(ctx_), 0x07);
-  EXPECT_TRUE(WaitFor([&] { return Drawer_status(ctx_) == 0x06; }));
-  EXPECT_TRUE(WaitFor([] { return GetDrawerSts(2) == 0x06; }));
+  EXPECT_TRUE(WaitUntil([&] { return Drawer_status(ctx_) == 0x06; }, "drawer status 0x06"));
+  EXPECT_TRUE(WaitUntil([] { return GetDrawerSts(2) == 0x06; }, "drawer 2 status 0x06"));
   EXPECT_GE(g_latches, 1);
   EXPECT_EQ(g_asker_sleeps, 0);
 
   MicomReset();  // the controller stops answering
-  EXPECT_TRUE(WaitFor([] { return GetDrawerSts(1) == -47; }));
+  EXPECT_TRUE(WaitUntil([] { return GetDrawerSts(1) == -47; }, "drawer 1 status -47"));
   EXPECT_EQ(Drawer_status(ctx_), 0x07);
   EXPECT_EQ(g_asker_sleeps, 0);
 }
@@ -198,7 +190,7 @@ TEST_F(BoardDrawerTest, TheLatchWaitNeverRunsOnTheAskingThread) {
 // seen without a key having to ask.
 TEST_F(BoardDrawerTest, OpeningsShowAtOnceAndAClosingIsSeenUnasked) {
   SetSetting("platform.board", "1");
-  EXPECT_TRUE(WaitFor([&] { return Drawer_status(ctx_) == 0x07 && g_latches >= 1; }));
+  EXPECT_TRUE(WaitUntil([&] { return Drawer_status(ctx_) == 0x07 && g_latches >= 1; }, "drawer status 0x07, latched"));
 
   // The read asked after the opening cannot settle while the gate is shut.
   Gate(false);
@@ -206,17 +198,17 @@ TEST_F(BoardDrawerTest, OpeningsShowAtOnceAndAClosingIsSeenUnasked) {
   EXPECT_EQ(Drawer_status(ctx_), 0x06);
   EXPECT_EQ(GetDrawerSts(3), 0x06);
   Gate(true);
-  EXPECT_TRUE(WaitFor([&] { return Drawer_status(ctx_) == 0x07; }));
+  EXPECT_TRUE(WaitUntil([&] { return Drawer_status(ctx_) == 0x07; }, "drawer status 0x07"));
 
   // While it stands open the watcher keeps reading, unasked.
   HoldDrawersOpen(true);
   EXPECT_EQ(DrawerPulse(15, 50), 0);
   EXPECT_EQ(Drawer_status(ctx_), 0x06);
   const int before = g_latches;
-  EXPECT_TRUE(WaitFor([&] { return g_latches >= before + 3; }));
+  EXPECT_TRUE(WaitUntil([&] { return g_latches >= before + 3; }, "three more latches"));
   EXPECT_EQ(Drawer_status(ctx_), 0x06);
   CloseDrawer(1);
-  EXPECT_TRUE(WaitFor([&] { return Drawer_status(ctx_) == 0x07; }));
+  EXPECT_TRUE(WaitUntil([&] { return Drawer_status(ctx_) == 0x07; }, "drawer status 0x07"));
   EXPECT_EQ(g_asker_sleeps, 0);
 }
 

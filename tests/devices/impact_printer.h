@@ -41,7 +41,8 @@ class ImpactPrinter {
   // What was printed (status questions left out), waiting until `count`
   // bytes came or nothing more comes within timeout_ms; taken. Bytes that
   // are due are waited for up to 30 s (a loaded machine may hold this
-  // printer's thread back); without a count, a quiet 300 ms ends the wait.
+  // printer's thread back); without a count, a quiet 300 ms ends the wait
+  // (real time: the driver writes from its own thread, on no test clock).
   std::string Printed(size_t count = SIZE_MAX, int timeout_ms = -1) {
     if (timeout_ms < 0) timeout_ms = count == SIZE_MAX ? 300 : 30000;
     auto last = std::chrono::steady_clock::now();

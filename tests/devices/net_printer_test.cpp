@@ -21,6 +21,7 @@
 #include "store/errors.h"
 #include "store/record_files.h"
 #include "store/store_fixture.h"
+#include "support/platform/wait.h"
 
 namespace {
 
@@ -67,8 +68,7 @@ TEST_F(NetPrinterTest, PrinterType1HasAPortOfItsOwn) {
   ASSERT_EQ(bixolon_open(0, 7), 0);  // opening an open link closes the old one first
   bixolon_close(0);
   EXPECT_EQ(other.Received(), "");
-  for (int i = 0; i < 3000 && (type1.Closed() < 1 || other.Closed() < 2); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(WaitUntil([&] { return type1.Closed() >= 1 && other.Closed() >= 2; }, "the printers' links closed"));
   EXPECT_EQ(type1.Links(), 1);
   EXPECT_EQ(other.Links(), 2);
   EXPECT_EQ(type1.Closed(), 1);
@@ -199,7 +199,7 @@ TEST_F(NetPrinterTest, WritesTryThePortsRetriesAndNeedAnOpenLink) {
 TEST_F(NetPrinterTest, ReceivingWaitsForEveryByteWithinItsTime) {
   int sv[2];
   ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
-  std::thread peer([&] {
+  std::thread peer([&] {  // real time: the bytes come apart within the receive time
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     (void)::send(sv[1], "AB", 2, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));

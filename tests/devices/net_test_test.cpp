@@ -22,6 +22,7 @@
 #include "platform/settings.h"
 #include "store/reg_num.h"
 #include "store/store_fixture.h"
+#include "support/platform/wait.h"
 
 namespace {
 
@@ -125,12 +126,8 @@ class NetLineTest : public StoreTest {
     return rc;
   }
   // The echo server looks for a new address of its own about once a second.
-  static bool Eventually(const std::function<bool()>& done) {
-    for (int i = 0; i < 500; ++i) {
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return done();
+  static ::testing::AssertionResult Eventually(const std::function<bool()>& done) {
+    return WaitUntil(done, "the echo server's address");
   }
 };
 
@@ -314,7 +311,8 @@ TEST_F(NetLineTest, EchoServerThatCannotBindBacksOffAndFollowsASetting) {
   ConsoleCapture console;
   EXPECT_EQ(IRCTest_Threadinit(), -1);
   const auto tries = [&] { return Count(console.text(), "setting net.test_port"); };
-  // Tries at the start, at the thread's start, then 2 s and 6 s later.
+  // Tries at the start, at the thread's start, then 2 s and 6 s later. Real
+  // time: the echo server's back-off is a time-out of its wait on the socket.
   for (int i = 0; i < 225 && tries() < 5; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_LT(tries(), 5u) << console.text();
 

@@ -16,6 +16,7 @@
 #include "print_fixture.h"
 #include "printer_listener.h"
 #include "support/platform/files.h"
+#include "support/platform/wait.h"
 
 namespace {
 
@@ -230,8 +231,7 @@ TEST_F(PrinterBytesTest, ARetryLaterInTheJobReopensTheNetworkLink) {
   SetBridge(&bridge_);
 
   const std::string tail = kAsk + kInit + kHead + kUpright + "L49\n";
-  for (int i = 0; i < 3000 && network.Received().find(tail) == std::string::npos; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(WaitUntil([&] { return network.Received().find(tail) != std::string::npos; }, "the last line on the printer"));
   EXPECT_NE(network.Received().find(tail), std::string::npos);
   EXPECT_EQ(network.Links(), 2);
   EXPECT_EQ(fd_eth0, 0);

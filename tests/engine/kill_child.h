@@ -34,7 +34,7 @@ inline kill_result KillChildAtRandom(const std::function<void(int done_fd)>& wor
   close(fds[1]);
   pollfd p{fds[0], POLLIN, 0};
   r.stepped = poll(&p, 1, 60000) == 1;
-  if (r.stepped)
+  if (r.stepped)  // real time on purpose: the kill lands anywhere in what follows
     std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, max_delay_us)(rng)));
   kill(pid, SIGKILL);
   int status = 0;

@@ -16,6 +16,7 @@
 #include "store/employee_rec.h"
 #include "store/input_rings.h"
 #include "store/options.h"
+#include "support/entry/timers.h"
 
 namespace {
 
@@ -290,7 +291,7 @@ TEST_F(NumEntryInputTest, CardAnswersWithTheEmployeeNumberFieldWhenTheCardOption
   for (uint16_t mode : {Input_Num_Dlg::kModeEmployee, Input_Num_Dlg::kModeManager}) {
     auto d = Make({.mode = mode});
     track_ = "1234567";
-    QTest::qWait(30);
+    AdvanceTimers(d.get(), 30);
     EXPECT_EQ(reads_, 0) << mode;
     EXPECT_TRUE(Open(*d)) << mode;
   }
@@ -377,7 +378,7 @@ TEST_F(NumEntryInputTest, OwnKeyboardScanFeedsTheEntryInMode255) {
   EXPECT_EQ(Shown(*d), "4");
   Key(d.get(), 1090);
   const int after = passes;
-  QTest::qWait(40);
+  AdvanceTimers(d.get(), 40);
   EXPECT_EQ(passes, after);  // the scan ends with the dialog
 }
 

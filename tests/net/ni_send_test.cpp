@@ -25,6 +25,7 @@
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/recording_bridge.h"
+#include "support/platform/wait.h"
 
 namespace {
 
@@ -74,11 +75,10 @@ class FakeTerminal {
     ::close(fd_);
   }
   int requests() const { return requests_; }
-  // Waits (a few seconds at most) until the requester has closed `n` links
-  // and every request they carried was read.
-  bool LinksDone(int n) const {
-    for (int i = 0; i < 300 && links_ < n; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return links_ >= n;
+  // Waits until the requester has closed `n` links and every request they
+  // carried was read.
+  ::testing::AssertionResult LinksDone(int n) const {
+    return WaitUntil([&] { return links_ >= n; }, std::to_string(n) + " links closed");
   }
 
  private:
@@ -272,6 +272,7 @@ TEST_F(NiSendTest, ASlowMasterPostsARetriedPaidCheckOnce) {
   SetSetting("net.retries", "1");
   std::atomic<int> posted{0};
   FakeTerminal master([&posted](int link, const ni_packet& r) {
+    // Real time: slower than the answer wait, which is a time-out on the socket.
     std::this_thread::sleep_for(std::chrono::milliseconds(1300));
     ++posted;
     ni_packet a = r;
@@ -351,6 +352,7 @@ std::atomic<bool> g_done{false};
 
 TEST_F(NiSendTest, TheRegisterTaskWaitingRepaintsAndNamesTheTerminal) {
   FakeTerminal peer([](int link, const ni_packet& r) {
+    // Real time: the requester repaints while it waits on the socket.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     Send(link, Answer(r, 0, false));
   });
@@ -372,8 +374,7 @@ TEST_F(NiSendTest, TheRegisterTaskWaitingRepaintsAndNamesTheTerminal) {
                     },
                     args),
             ERR_OK);
-  for (int i = 0; i < 500 && !g_done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  ASSERT_TRUE(g_done);
+  ASSERT_TRUE(WaitUntil([] { return g_done.load(); }, "the request has ended"));
   EXPECT_EQ(int(g_result), 0);
   EXPECT_GT(screen.repaints, 2);
   EXPECT_EQ(screen.refused, screen.repaints);
@@ -394,7 +395,7 @@ TEST_F(NiSendTest, AnotherTaskWaitsForTheBufferInsteadOfOverwritingIt) {
     NiBufferLock second(0);
     second_held = second.ok();
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // real time: only time shows it stays blocked
   EXPECT_FALSE(second_held);
   first.reset();
   other.join();

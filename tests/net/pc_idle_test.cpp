@@ -15,6 +15,7 @@
 #include "store/options.h"
 #include "store/record_files.h"
 #include "store/store_fixture.h"
+#include "support/platform/wait.h"
 
 namespace {
 
@@ -30,15 +31,6 @@ void LinkTask(ULONG, ULONG, ULONG, ULONG) {
   }
   g_parked = true;
   for (;;) tm_wkafter(100);
-}
-
-bool WaitUntil(const std::function<bool()>& met, std::chrono::milliseconds deadline) {
-  const auto end = std::chrono::steady_clock::now() + deadline;
-  while (!met()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
 }
 
 void Kind(int port, int kind) {
@@ -62,30 +54,31 @@ TEST_F(PcIdleTest, WithoutAPollingPortTheTaskWaitsForThePortTableOrTheOptions) {
   const auto looks = [](int n) { return [n] { return g_looks >= n; }; };
 
   // Another file written changes no port: over more than a second the task
-  // does not come back (it used to look once a second).
+  // does not come back (it used to look once a second). Real time: what is
+  // shown is that no clock wakes the task.
   std::vector<uint8_t> opt(paxFileTab[F_PRINT_OPT].size);
   ASSERT_EQ(GetFileRec(F_PRINT_OPT, 0, 1, opt.data(), opt.size()), 1);
   ASSERT_EQ(PutFileRec(F_PRINT_OPT, 0, 1, opt.data(), opt.size()), 0);
-  EXPECT_FALSE(WaitUntil(looks(1), milliseconds(1500))) << "the task looked again with nothing changed";
+  EXPECT_FALSE(WaitUntil(looks(1), "a look", milliseconds(1500))) << "the task looked again with nothing changed";
 
   // The PC connection set to TCP: the task comes back and waits on TCP.
   ASSERT_EQ(SetOpt(smode::kPcEthernet, 1), 0);
-  ASSERT_TRUE(WaitUntil(looks(1), milliseconds(10000)));
+  ASSERT_TRUE(WaitUntil(looks(1), "the task looks again"));
   // Set back: the TCP wait ends on its reset event, and the task finds no port.
   ASSERT_EQ(SetOpt(smode::kPcEthernet, 0), 0);
   ResetPcComm(0x99);
-  ASSERT_TRUE(WaitUntil(looks(2), milliseconds(10000)));
+  ASSERT_TRUE(WaitUntil(looks(2), "the task looks again"));
 
   // A port defined as the polling port in the port table.
   Kind(3, kDevPolling);
-  ASSERT_TRUE(WaitUntil(looks(3), milliseconds(10000)));
+  ASSERT_TRUE(WaitUntil(looks(3), "the task looks again"));
   EXPECT_EQ(g_looks, 3);
 
   // The task leaves its loop once its port is gone and its wait ends.
   g_stop = true;
   Kind(3, kDevDisable);
   ResetPcComm(3);
-  ASSERT_TRUE(WaitUntil([] { return g_parked.load(); }, milliseconds(10000)));
+  ASSERT_TRUE(WaitUntil([] { return g_parked.load(); }, "the task left its loop"));
 }
 
 }  // namespace

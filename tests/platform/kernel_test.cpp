@@ -1,4 +1,5 @@
 #include "platform/kernel.h"
+#include "platform/kernel_probe.h"
 #include "platform/timer_wake.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "support/platform/wait.h"
 
 namespace {
 
@@ -99,7 +102,7 @@ TEST(Kernel, ReceiveAllWaitsForEveryBitAcrossThreads) {
     returned = true;
   }, &tid);
   EXPECT_EQ(ev_send(tid, 0x1), ERR_OK);
-  std::this_thread::sleep_for(50ms);
+  ASSERT_TRUE(WaitUntil([&] { return TaskWaitsForEvents(tid); }, "EVQ2 waits with 0x1 pending"));
   EXPECT_FALSE(returned);
   EXPECT_EQ(ev_send(tid, 0x2 | 0x10), ERR_OK);
   Finish(f);
@@ -109,9 +112,10 @@ TEST(Kernel, ReceiveAllWaitsForEveryBitAcrossThreads) {
     ULONG r = 0;
     EXPECT_EQ(ev_receive(0x40, EV_ANY | EV_WAIT, 0, &r), ERR_OK);
   }, &tid);
-  std::this_thread::sleep_for(20ms);
+  ASSERT_TRUE(WaitUntil([&] { return TaskWaitsForEvents(tid); }, "EVQ3 waits"));
   EXPECT_EQ(ev_send(tid, 0x40), ERR_OK);
   Finish(g);
+  EXPECT_FALSE(TaskWaitsForEvents(tid));
 }
 
 TEST(Kernel, CallsOutsideTasksAndUnknownIds) {
@@ -189,12 +193,14 @@ TEST(Kernel, SemaphoreNoWaitAndTimeout) {
   EXPECT_EQ(count, 0u);
 
   // A blocked taker is woken by a post from another thread.
+  EXPECT_EQ(SemWaiters(smid), 0u) << "the timed-out wait is over";
   std::thread poster([smid] {
-    std::this_thread::sleep_for(30ms);
+    (void)WaitUntil([smid] { return SemWaiters(smid) == 1; }, "the taker blocked");
     sm_v(smid);
   });
   EXPECT_EQ(sm_p(smid, SM_WAIT, 0), ERR_OK);
   poster.join();
+  EXPECT_EQ(SemWaiters(smid), 0u);
 }
 
 TEST(Kernel, SemLockExcludesTasks) {

@@ -126,6 +126,7 @@ class PowerFailKill : public ::testing::Test {
  protected:
   void TearDown() override { SramUnmap(); }
 
+  // Real time on purpose: the kill lands anywhere in the work.
   void Pause(int max_us) {
     std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, max_us)(rng_)));
   }

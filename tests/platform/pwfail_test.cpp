@@ -236,7 +236,7 @@ TEST_F(PowerFail, BracketsOfTwoThreadsDoNotInterleave) {
       PowerFailGuard theirs;
       entered = true;
     });
-    std::this_thread::sleep_for(50ms);
+    std::this_thread::sleep_for(50ms);  // real time: only time shows the other stays blocked
     EXPECT_FALSE(entered);
   }
   other.join();

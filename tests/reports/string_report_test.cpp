@@ -24,6 +24,7 @@
 #include "store/errors.h"
 #include "test_wiring.h"
 #include "store/input_rings.h"
+#include "support/platform/wait.h"
 
 namespace {
 
@@ -385,15 +386,7 @@ TEST_F(StringReportTest, ATimedReportCutOffAroundItsUploadIsResetOnceAtTheNextSt
       _exit(0);
     }
     int status = 0;
-    pid_t got = 0;
-    for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-         (got = waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < until;)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    if (got == 0) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-    }
-    ASSERT_EQ(got, pid) << "the child hung";
+    ASSERT_EQ(WaitChild(pid, &status, std::chrono::seconds(90)), pid) << "the child hung";
     ASSERT_TRUE(WIFSIGNALED(status)) << "the child was not cut off: " << status;
 
     ASSERT_FALSE(Restart());

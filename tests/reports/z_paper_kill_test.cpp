@@ -39,6 +39,7 @@
 #include "store/options.h"
 #include "store/record_files.h"
 #include "support/platform/files.h"
+#include "support/platform/wait.h"
 
 namespace {
 
@@ -271,15 +272,8 @@ class ZPaperKill : public RegisterTest {
       _exit(0);
     }
     int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    pid_t got = 0;
-    while ((got = waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    if (got == 0) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      return kChildHung;
-    }
+    const pid_t got = WaitChild(pid, &status, std::chrono::seconds(60));
+    if (got == 0) return kChildHung;
     if (got != pid) return -1;
     if (WIFSIGNALED(status)) return 1;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : -1;

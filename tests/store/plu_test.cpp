@@ -19,6 +19,7 @@
 
 #include "platform/data_root.h"
 #include "platform/kernel.h"
+#include "platform/kernel_probe.h"
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/mem_alloc.h"
@@ -28,6 +29,7 @@
 #include "store/store_fixture.h"
 #include "store/sysvars.h"
 #include "support/platform/files.h"
+#include "support/platform/wait.h"
 
 namespace {
 
@@ -707,7 +709,7 @@ TEST_F(PluTest, IndexChangesWaitForThePludSemaphore) {
   std::atomic<int> added{-100}, deleted{-100};
   std::thread adder([&] { added = Add(3); });
   std::thread deleter([&] { deleted = Del(5); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(WaitUntil([sem] { return SemWaiters(sem) == 2; }, "both wait for PLUD"));
   EXPECT_EQ(added.load(), -100);
   EXPECT_EQ(deleted.load(), -100);
   EXPECT_EQ(RecordOf(5), 0);

@@ -11,6 +11,7 @@
 #include "engine/register/handoff.h"
 #include "engine/register_fixture.h"
 #include "store/input_rings.h"
+#include "support/platform/wait.h"
 
 namespace {
 
@@ -26,8 +27,9 @@ class RegisterJobTest : public RegisterTest {
         if (take_ && TakeEventBuff(&r, &w)) {
           task_id_ = std::this_thread::get_id();
           RegLoopHandler(GetECRpxgp());
+          ++handled_;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the task's idle between looks
       }
     });
     while (!served_) std::this_thread::yield();
@@ -45,6 +47,7 @@ class RegisterJobTest : public RegisterTest {
 
   std::thread task_;
   std::atomic<bool> served_{false}, stop_{false}, take_{true};
+  std::atomic<int> handled_{0};  // hand-offs taken and run
   std::thread::id task_id_;
 };
 
@@ -69,8 +72,7 @@ TEST_F(RegisterJobTest, AJobNotTakenInTimeIsBusyAndNeverRuns) {
   EXPECT_EQ(RunInRegisterTask(Count, &runs, 5), kRegisterJobBusy);
   // The register task comes back: the code left in the ring runs nothing.
   take_ = true;
-  while (EventWaiting()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(WaitUntil([&] { return handled_ == 1; }, "the code left in the ring handled"));
   EXPECT_EQ(runs, 0);
   // And the next job is served.
   EXPECT_EQ(RunInRegisterTask(Count, &runs, 200), 42);

@@ -20,6 +20,7 @@
 #include "store/input_rings.h"
 #include "store/options.h"
 #include "store/semaphores.h"
+#include "support/platform/wait.h"
 
 namespace {
 
@@ -438,8 +439,7 @@ TEST_F(DispatchTest, KeyEntryWaitsForAKeyHoldingTheLockButNotForAnUntakenScan) {
     ubObrSm = 2;  // a key of another task holds "OBRSM"
     held = true;
     // Held until the key has come and blocked the Dallas keys.
-    const auto until = std::chrono::steady_clock::now() + 30s;
-    while (ubBlockDallas != 1 && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(1ms);
+    (void)WaitUntil([] { return ubBlockDallas == 1; }, "the Dallas keys blocked");
     dallas_blocked = ubBlockDallas;
     released = true;
     ubObrSm = 0;

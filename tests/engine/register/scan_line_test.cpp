@@ -27,6 +27,7 @@
 #include "store/input_rings.h"
 #include "store/options.h"
 #include "store/semaphores.h"
+#include "support/platform/wait.h"
 
 namespace {
 
@@ -79,8 +80,7 @@ TEST_F(ScannerTest, AScannedBarcodeIsSoldAndTheLockGivenBack) {
   pty.UseFor(kPort);
   InitSerialPorts();
   ASSERT_TRUE(pty.Write("F4901234567894\r"));
-  for (int i = 0; i < 3000 && !LineWaits(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  ASSERT_TRUE(LineWaits());
+  ASSERT_TRUE(WaitUntil(LineWaits, "the line waits for the main window"));
   EXPECT_EQ(ubObrSm, 1);
   EXPECT_EQ(LockCount(), 0u) << "held until the line has run";
   EXPECT_EQ(GetReadCnt232(kPort), 0);
@@ -200,8 +200,7 @@ class LiquorTest : public LiquorPortTest<PluSaleTest> {
 TEST_F(LiquorTest, ARequestedDrinkIsSoldAndAnsweredWithAck) {
   Plu(123, 450);
   ASSERT_TRUE(pty_.Write(Frame("123")));
-  for (int i = 0; i < 3000 && !LineWaits(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  ASSERT_TRUE(LineWaits());
+  ASSERT_TRUE(WaitUntil(LineWaits, "the line waits for the main window"));
   EXPECT_EQ(ubCurLiqPort.load(), uint8_t(kPort));
   EXPECT_STREQ(ctx_->acLiqReq, "123");
   EXPECT_EQ(pty_.Drain(), "") << "no answer before the drink is rung";
