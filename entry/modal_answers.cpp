@@ -4,22 +4,20 @@
 #include <QDialog>
 #include <QEvent>
 #include <QTimer>
-#include <cassert>
 #include <utility>
 
 namespace {
 ModalAnswers* g_answers = nullptr;
 }  // namespace
 
-ModalAnswers::ModalAnswers() {
-  assert(g_answers == nullptr && "one ModalAnswers at a time");
+ModalAnswers::ModalAnswers() : previous_(g_answers) {
   g_answers = this;
   QCoreApplication::instance()->installEventFilter(this);
 }
 
 ModalAnswers::~ModalAnswers() {
   if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(this);
-  g_answers = nullptr;
+  if (g_answers == this) g_answers = previous_;
 }
 
 void ModalAnswers::Queue(const QString& dialog, Act act) { queue_.push_back({dialog, std::move(act), {}}); }
@@ -40,7 +38,7 @@ bool ModalAnswers::Names(const QDialog& dialog, const QString& name) {
 
 bool ModalAnswers::eventFilter(QObject* watched, QEvent* event) {
   // The show of a window, as show() sends it (not the window system's).
-  if (event->type() == QEvent::Show && !event->spontaneous() && watched->isWidgetType()) {
+  if (this == g_answers && event->type() == QEvent::Show && !event->spontaneous() && watched->isWidgetType()) {
     auto* dialog = qobject_cast<QDialog*>(watched);
     if (dialog != nullptr && dialog->isWindow() && dialog->isModal()) Take(*dialog);
   }

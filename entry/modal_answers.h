@@ -11,8 +11,8 @@
 // wrong order ends instead of waiting for a press that never comes.
 //
 // A dialog is named by its class, a class it derives from, or its object
-// name. One ModalAnswers at a time, in the GUI thread. With none, dialogs
-// are left alone: the terminal never makes one.
+// name. GUI thread only; of several ModalAnswers the newest answers until it
+// ends. With none, dialogs are left alone: the terminal never makes one.
 #pragma once
 #include <QObject>
 #include <QString>
@@ -62,6 +62,7 @@ class ModalAnswers : public QObject {
   };
   void Take(QDialog& dialog);
 
+  ModalAnswers* previous_;
   std::deque<Answer> queue_;
   std::vector<Answer> always_;
 };

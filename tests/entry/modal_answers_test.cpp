@@ -1,6 +1,7 @@
 // Queued answers for the modal dialogs: taken in the order the dialogs come
 // up, nested ones included, through the dialogs' own buttons; a dialog out
-// of turn is reported and rejected; with no answers a dialog is left alone.
+// of turn is reported and rejected; the newest answers; with no answers a
+// dialog is left alone.
 #include "entry/modal_answers.h"
 
 #include <QTest>
@@ -117,6 +118,19 @@ TEST_F(ModalAnswersTest, ADialogOutOfTurnIsReportedAndRejectedAndTheQueueWaits) 
   Input_Num_Dlg entry;
   EXPECT_EQ(entry.exec(), QDialog::Rejected);
   EXPECT_EQ(answers.unexpected.back(), "Input_Num_Dlg for ");
+}
+
+TEST_F(ModalAnswersTest, TheNewestAnswersUntilItEnds) {
+  Answers outer;
+  outer.No();
+  {
+    Answers inner;
+    inner.Yes();
+    EXPECT_EQ(Ask("Q", "INNER?"), QDialog::Accepted);
+  }
+  EXPECT_EQ(Ask("Q", "OUTER?"), QDialog::Rejected);
+  ASSERT_EQ(outer.shown().size(), 1u);
+  EXPECT_EQ(outer.shown()[0].text, "OUTER?");
 }
 
 TEST_F(ModalAnswersTest, WithoutAnswersADialogStandsForItsOperator) {

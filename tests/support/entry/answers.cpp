@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "entry/message_box.h"
@@ -13,6 +14,8 @@
 #include "entry/yes_no_dialog.h"
 
 namespace {
+
+constexpr int kStandLimitMs = 30000;
 
 std::string Text(const QDialog& d, const char* name) {
   if (auto* label = d.findChild<QLabel*>(name)) return label->text().toStdString();
@@ -124,6 +127,7 @@ void Answers::Shown(QDialog& d) {
   ShownDialog s;
   s.dialog = d.metaObject()->className();
   s.name = d.objectName().toStdString();
+  s.parented = d.parentWidget() != nullptr;
   if (auto* box = qobject_cast<ConfirmDlg*>(&d)) {
     s.title = Text(d, "Confirm_Main_Label");
     s.text = Text(d, "Confirm_content_label");
@@ -139,6 +143,12 @@ void Answers::Shown(QDialog& d) {
     s.text = Text(d, "Input_Num_Disp");
   }
   shown_.push_back(s);
+  QTimer::singleShot(kStandLimitMs, &d, [&d, hung = hung_, what = Describe(s)] {
+    if (!d.isVisible()) return;
+    *hung = true;
+    ADD_FAILURE() << what << " still stood after " << kStandLimitMs << " ms; rejected";
+    d.done(QDialog::Rejected);
+  });
 }
 
 void Answers::Unexpected(QDialog&, const QString& expected) {

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 struct ShownDialog {
   std::string dialog;  // its class
   std::string name;    // its object name
+  bool parented = false;  // it has a parent widget
   // A box's title and text (message box, yes/no box); the number entry's
   // title and preset.
   std::string title, text;
@@ -58,6 +60,8 @@ class Answers : public ModalAnswers {
   Answers& LetTimedBoxesPass();
 
   const std::vector<ShownDialog>& shown() const { return shown_; }
+  // A dialog stood past the limit and was rejected.
+  bool hung() const { return *hung_; }
   // The texts of the message boxes shown (title "ERROR" and the like aside).
   std::vector<std::string> boxTexts() const;
 
@@ -67,6 +71,7 @@ class Answers : public ModalAnswers {
 
  private:
   std::vector<ShownDialog> shown_;
+  std::shared_ptr<bool> hung_ = std::make_shared<bool>(false);
 };
 
 // Clicks the dialog's buttons of these object names in turn; a missing one
