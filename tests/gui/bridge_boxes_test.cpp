@@ -1,12 +1,12 @@
 // The screen's message, error and question boxes as the engine reaches them:
 // through the engine-facing functions with the GuiBridge installed, each box
-// driven by a watcher while its exec() runs.
+// answered from its own exec() as it comes up.
 #include "gui/gui_bridge.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <functional>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <cstring>
@@ -19,6 +19,7 @@
 #include "entry/yes_no_dialog.h"
 #include "store/bridge.h"
 #include "store/input_rings.h"
+#include "support/entry/answers.h"
 
 namespace {
 
@@ -29,56 +30,24 @@ struct Seen {
   bool button = false;  // CLOSE, or YES and NO, shown
 };
 
-// Watches for modal boxes while an event loop runs; `act` is handed each
-// new box once and ends it (or leaves it to end by itself). A box that
-// stands longer than the limit is rejected and marked hung.
+// Answers every box that comes up with `act` (none: it is left to end by
+// itself), from the box's own event loop; keeps what each showed.
 class BoxWatcher {
  public:
-  explicit BoxWatcher(std::function<void(QDialog&)> act = {}) : act_(std::move(act)) {
-    QObject::connect(&poll_, &QTimer::timeout, [this] { Poll(); });
-    poll_.start(2);
-  }
+  explicit BoxWatcher(std::function<void(QDialog&)> act = {}) { answers_.Always("QDialog", std::move(act)); }
 
-  std::vector<Seen> seen;
-  bool hung = false;
+  std::vector<Seen> seen() const {
+    std::vector<Seen> out;
+    for (const ShownDialog& d : answers_.shown())
+      out.push_back({d.dialog == "ConfirmDlg" ? "box" : "yn", d.title, d.text, d.buttons});
+    return out;
+  }
+  // A box stood past the limit and was rejected.
+  bool hung() const { return answers_.hung(); }
 
  private:
-  static std::string Text(QDialog& d, const char* name) {
-    auto* label = d.findChild<QLabel*>(name);
-    return label ? label->text().toStdString() : std::string();
-  }
-  static bool Shown(QDialog& d, const char* name) {
-    auto* b = d.findChild<QPushButton*>(name);
-    return b && b->isVisibleTo(&d);
-  }
-  void Poll() {
-    auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (!d) return;
-    if (d != current_) {
-      current_ = d;
-      clock_.start();
-      Seen s;
-      if (qobject_cast<ConfirmDlg*>(d)) {
-        s = {"box", Text(*d, "Confirm_Main_Label"), Text(*d, "Confirm_content_label"),
-             Shown(*d, "Confirm_button_close")};
-      } else {
-        s = {"yn", Text(*d, "Confirm_yn_Main_Label"), Text(*d, "Confirm_yn_content_label"),
-             Shown(*d, "Confirm_yn_button_Yes") && Shown(*d, "Confirm_yn_button_No")};
-      }
-      seen.push_back(s);
-      if (act_) act_(*d);
-    } else if (clock_.elapsed() > 30000) {  // hung, not slow
-      hung = true;
-      d->reject();
-    }
-  }
-
-  std::function<void(QDialog&)> act_;
-  QTimer poll_;
-  QPointer<QDialog> current_;
-  QElapsedTimer clock_;
+  Answers answers_;
 };
-
 
 void Click(QDialog& d, const char* button) {
   auto* b = d.findChild<QPushButton*>(button);
@@ -120,7 +89,7 @@ TEST_F(BridgeBoxesTest, CodesThatShowNothingOpenNoBox) {
     DispRegErr(ctx_, code);
   }
   QTest::qWait(10);
-  EXPECT_TRUE(watch.seen.empty());
+  EXPECT_TRUE(watch.seen().empty());
   EXPECT_TRUE(gui_.notes.empty());
 }
 
@@ -147,12 +116,12 @@ TEST_F(BridgeBoxesTest, ErrorBoxShowsTitleAndTextAndEndsByClose) {
       Click(d, "Confirm_button_close");
     });
     DispErr(ctx_, c.code);
-    ASSERT_EQ(watch.seen.size(), 1u);
-    EXPECT_FALSE(watch.hung);
-    EXPECT_EQ(watch.seen[0].kind, "box");
-    EXPECT_EQ(watch.seen[0].title, c.title);
-    EXPECT_EQ(watch.seen[0].text, c.text);
-    EXPECT_TRUE(watch.seen[0].button);
+    ASSERT_EQ(watch.seen().size(), 1u);
+    EXPECT_FALSE(watch.hung());
+    EXPECT_EQ(watch.seen()[0].kind, "box");
+    EXPECT_EQ(watch.seen()[0].title, c.title);
+    EXPECT_EQ(watch.seen()[0].text, c.text);
+    EXPECT_TRUE(watch.seen()[0].button);
     EXPECT_TRUE(flagWhileOpen);
     EXPECT_FALSE(DialogOpenFlag());
     EXPECT_EQ(ubOffReg, 0);
@@ -162,40 +131,34 @@ TEST_F(BridgeBoxesTest, ErrorBoxShowsTitleAndTextAndEndsByClose) {
 
 TEST_F(BridgeBoxesTest, NoErrorBoxIsStackedOnAPrinterStatusBox) {
   size_t boxesSeenInside = 0;
-  // The nested calls run from a timer of their own: the watcher's timer
-  // does not fire again inside its own slot.
   BoxWatcher watch([&](QDialog& d) {
-    if (watch.seen.size() > 1) return Click(d, "Confirm_button_close");
-    QTimer::singleShot(0, &d, [&] {
-      DispErr(ctx_, -51);  // returns at once: the paper-end box stands
-      boxesSeenInside = watch.seen.size();
-      Click(d, "Confirm_button_close");
-    });
+    if (watch.seen().size() > 1) return Click(d, "Confirm_button_close");
+    DispErr(ctx_, -51);  // returns at once: the paper-end box stands
+    boxesSeenInside = watch.seen().size();
+    Click(d, "Confirm_button_close");
   });
   DispErr(ctx_, -212);
   EXPECT_EQ(boxesSeenInside, 1u);
-  ASSERT_EQ(watch.seen.size(), 1u);
-  EXPECT_EQ(watch.seen[0].text, "PAPER END");
+  ASSERT_EQ(watch.seen().size(), 1u);
+  EXPECT_EQ(watch.seen()[0].text, "PAPER END");
 
   DispErr(ctx_, -51);
-  ASSERT_EQ(watch.seen.size(), 2u);
-  EXPECT_EQ(watch.seen[1].text, "RANGE OVER");
+  ASSERT_EQ(watch.seen().size(), 2u);
+  EXPECT_EQ(watch.seen()[1].text, "RANGE OVER");
 }
 
 TEST_F(BridgeBoxesTest, ErrorBoxWithTitleTakesTheCallersTitleAndStacksOnAPrinterBox) {
   BoxWatcher watch([&](QDialog& d) {
-    if (watch.seen.size() > 1) return Click(d, "Confirm_button_close");
-    QTimer::singleShot(0, &d, [&] {
-      ubOffReg = 4;
-      gui_.DispErrWithTitle(ctx_, "NETWORK", -47);
-      gui_.DispErrWithTitle(ctx_, "NETWORK", -302);
-      Click(d, "Confirm_button_close");
-    });
+    if (watch.seen().size() > 1) return Click(d, "Confirm_button_close");
+    ubOffReg = 4;
+    gui_.DispErrWithTitle(ctx_, "NETWORK", -47);
+    gui_.DispErrWithTitle(ctx_, "NETWORK", -302);
+    Click(d, "Confirm_button_close");
   });
   DispErr(ctx_, -212);
-  ASSERT_EQ(watch.seen.size(), 2u);
-  EXPECT_EQ(watch.seen[1].title, "NETWORK");
-  EXPECT_EQ(watch.seen[1].text, "OFF LINE! - REG:4");
+  ASSERT_EQ(watch.seen().size(), 2u);
+  EXPECT_EQ(watch.seen()[1].title, "NETWORK");
+  EXPECT_EQ(watch.seen()[1].text, "OFF LINE! - REG:4");
   EXPECT_EQ(ubOffReg, 0);
   EXPECT_FALSE(DialogOpenFlag());
 }
@@ -205,7 +168,7 @@ TEST_F(BridgeBoxesTest, RegistrationErrorGoesToTheNotificationLineWithoutABox) {
   DispRegErr(ctx_, -51);
   DispRegErr(ctx_, -304);
   QTest::qWait(10);
-  EXPECT_TRUE(watch.seen.empty());
+  EXPECT_TRUE(watch.seen().empty());
   EXPECT_EQ(gui_.notes, (std::vector<std::string>{"RANGE OVER", "OFF LINE!"}));
 }
 
@@ -219,7 +182,7 @@ TEST_F(BridgeBoxesTest, HandheldOrderContextGetsNoBoxAndAnswersNo) {
   EXPECT_EQ(answer, 0);
   gui_.CheckModeStatus(ord, kModeReg);
   QTest::qWait(10);
-  EXPECT_TRUE(watch.seen.empty());
+  EXPECT_TRUE(watch.seen().empty());
   EXPECT_TRUE(gui_.notes.empty());
 }
 
@@ -227,10 +190,10 @@ TEST_F(BridgeBoxesTest, MessageBoxWaitsForCloseOrClosesItself) {
   {
     BoxWatcher waits([](QDialog& d) { Click(d, "Confirm_button_close"); });
     DspMessageBox(ctx_, "NOTE", "DONE A&B", 0);
-    ASSERT_EQ(waits.seen.size(), 1u);
-    EXPECT_EQ(waits.seen[0].title, "NOTE");
-    EXPECT_EQ(waits.seen[0].text, "DONE A&B");
-    EXPECT_TRUE(waits.seen[0].button);
+    ASSERT_EQ(waits.seen().size(), 1u);
+    EXPECT_EQ(waits.seen()[0].title, "NOTE");
+    EXPECT_EQ(waits.seen()[0].text, "DONE A&B");
+    EXPECT_TRUE(waits.seen()[0].button);
     EXPECT_EQ(ubDispFlag, 0);
   }
 
@@ -239,9 +202,9 @@ TEST_F(BridgeBoxesTest, MessageBoxWaitsForCloseOrClosesItself) {
   clock.start();
   DspMessageBox(ctx_, "NOTE", "WAIT", 1);
   EXPECT_GE(clock.elapsed(), 900);  // about the second asked for: Qt's timers may fire 5% early
-  ASSERT_EQ(timed.seen.size(), 1u);
-  EXPECT_FALSE(timed.seen[0].button);
-  EXPECT_FALSE(timed.hung);
+  ASSERT_EQ(timed.seen().size(), 1u);
+  EXPECT_FALSE(timed.seen()[0].button);
+  EXPECT_FALSE(timed.hung());
 }
 
 TEST_F(BridgeBoxesTest, MessageBoxWithTheNoBoxFlagWritesTheNotificationLine) {
@@ -250,7 +213,7 @@ TEST_F(BridgeBoxesTest, MessageBoxWithTheNoBoxFlagWritesTheNotificationLine) {
   DspMessageBox(ctx_, "NOTE", "TABLE MAP", 0);
   ctx_->ubNoBox = 0;
   QTest::qWait(10);
-  EXPECT_TRUE(watch.seen.empty());
+  EXPECT_TRUE(watch.seen().empty());
   EXPECT_EQ(gui_.notes, std::vector<std::string>{"TABLE MAP"});
 }
 
@@ -258,10 +221,10 @@ TEST_F(BridgeBoxesTest, WorkingBoxFlashesOnlyInTheGuiThread) {
   BoxWatcher watch;
   std::thread([&] { gui_.DspWorkingBox(ctx_, "WORK", "FROM A TASK"); }).join();
   QTest::qWait(10);
-  EXPECT_TRUE(watch.seen.empty());
+  EXPECT_TRUE(watch.seen().empty());
 
   gui_.DspWorkingBox(ctx_, "WORK", "FLASH");  // ends by itself
-  EXPECT_FALSE(watch.hung);
+  EXPECT_FALSE(watch.hung());
 }
 
 TEST_F(BridgeBoxesTest, QuestionTextsAndAnswers) {
@@ -281,19 +244,19 @@ TEST_F(BridgeBoxesTest, QuestionTextsAndAnswers) {
     uint8_t answer = 9;
     EXPECT_EQ(AreUSure(ctx_, c.desc, c.value, &answer, 0), 0);
     EXPECT_EQ(answer, c.answer);
-    ASSERT_EQ(watch.seen.size(), 1u);
-    EXPECT_EQ(watch.seen[0].kind, "yn");
-    EXPECT_EQ(watch.seen[0].title, "NOTIFICATION");
-    EXPECT_EQ(watch.seen[0].text, c.text);
+    ASSERT_EQ(watch.seen().size(), 1u);
+    EXPECT_EQ(watch.seen()[0].kind, "yn");
+    EXPECT_EQ(watch.seen()[0].title, "NOTIFICATION");
+    EXPECT_EQ(watch.seen()[0].text, c.text);
   }
 
   BoxWatcher titled([](QDialog& d) { Click(d, "Confirm_yn_button_Yes"); });
   uint8_t answer = 0;
   EXPECT_EQ(AreUSureWithTitle("VOID ALL", 232, 7, &answer), 0);
   EXPECT_EQ(answer, 1);
-  ASSERT_EQ(titled.seen.size(), 1u);
-  EXPECT_EQ(titled.seen[0].title, "VOID ALL");
-  EXPECT_EQ(titled.seen[0].text, "REG#07 ERROR.UPDATE OTHER REG?");
+  ASSERT_EQ(titled.seen().size(), 1u);
+  EXPECT_EQ(titled.seen()[0].title, "VOID ALL");
+  EXPECT_EQ(titled.seen()[0].text, "REG#07 ERROR.UPDATE OTHER REG?");
 }
 
 TEST_F(BridgeBoxesTest, MessageQuestionGivesThreeAnswersOnlyInTheTimedModes) {
@@ -314,10 +277,10 @@ TEST_F(BridgeBoxesTest, MessageQuestionGivesThreeAnswersOnlyInTheTimedModes) {
     uint8_t answer = 9;
     EXPECT_EQ(AreUSureWithMsg("PRINT\nRECEIPT?", 0, &answer, c.mode), 0);
     EXPECT_EQ(answer, c.answer);
-    ASSERT_EQ(watch.seen.size(), 1u);
-    EXPECT_EQ(watch.seen[0].title, "NOTIFICATION");
-    EXPECT_EQ(watch.seen[0].text, "PRINT\nRECEIPT?");
-    EXPECT_FALSE(watch.hung);
+    ASSERT_EQ(watch.seen().size(), 1u);
+    EXPECT_EQ(watch.seen()[0].title, "NOTIFICATION");
+    EXPECT_EQ(watch.seen()[0].text, "PRINT\nRECEIPT?");
+    EXPECT_FALSE(watch.hung());
   }
 
   // With the caller's title only 999 keeps its third answer.
@@ -326,8 +289,8 @@ TEST_F(BridgeBoxesTest, MessageQuestionGivesThreeAnswersOnlyInTheTimedModes) {
     uint8_t answer = 9;
     EXPECT_EQ(gui_.AreUSureWithMsgTitle("TIP", "ADD TIP?", &answer, c.mode), 0);
     EXPECT_EQ(answer, c.answer);
-    ASSERT_EQ(watch.seen.size(), 1u);
-    EXPECT_EQ(watch.seen[0].title, "TIP");
+    ASSERT_EQ(watch.seen().size(), 1u);
+    EXPECT_EQ(watch.seen()[0].title, "TIP");
   }
 }
 
@@ -347,8 +310,8 @@ TEST_F(BridgeBoxesTest, CardSwipeBoxCopiesTheTrackOrLeavesTheBufferWhenClosed) {
     BoxWatcher swipe([&](QDialog&) { swipes.push_back("4111111111111111=2512"); });
     EXPECT_EQ(ReadTrackData("CARD", "SWIPE CARD", track, sizeof track, 2), 0);
     EXPECT_STREQ(track, "411111111111111");  // cut to the caller's buffer
-    ASSERT_EQ(swipe.seen.size(), 1u);
-    EXPECT_EQ(swipe.seen[0].text, "SWIPE CARD");
+    ASSERT_EQ(swipe.seen().size(), 1u);
+    EXPECT_EQ(swipe.seen()[0].text, "SWIPE CARD");
   }
 
   BoxWatcher closed([](QDialog& d) { Click(d, "Confirm_button_close"); });
@@ -364,11 +327,11 @@ TEST_F(BridgeBoxesTest, ModeWaitStandsUntilTheModeLockReportsTheMode) {
     QTimer::singleShot(50, &d, [] { QueueCode(kModeReg); });
   });
   gui_.CheckModeStatus(ctx_, kModeReg);
-  ASSERT_EQ(watch.seen.size(), 1u);
-  EXPECT_FALSE(watch.hung);
-  EXPECT_EQ(watch.seen[0].title, "ERROR");
-  EXPECT_EQ(watch.seen[0].text, "MODE CHANGE ERROR");
-  EXPECT_FALSE(watch.seen[0].button);
+  ASSERT_EQ(watch.seen().size(), 1u);
+  EXPECT_FALSE(watch.hung());
+  EXPECT_EQ(watch.seen()[0].title, "ERROR");
+  EXPECT_EQ(watch.seen()[0].text, "MODE CHANGE ERROR");
+  EXPECT_FALSE(watch.seen()[0].button);
   EXPECT_EQ(ubModeComp, 0);
   EXPECT_FALSE(DialogOpenFlag());
 }
@@ -380,21 +343,21 @@ TEST_F(BridgeBoxesTest, KeyQueueCheckWaitsForRegAfterAnotherModeCode) {
   EXPECT_EQ(gui_.ChkMode4DispPop(ctx_), 0);
   QueueCode(1024);
   EXPECT_EQ(gui_.ChkMode4DispPop(ctx_), 1);
-  EXPECT_TRUE(watch.seen.empty());
+  EXPECT_TRUE(watch.seen().empty());
 
   QueueCode(kModeZ);
   EXPECT_EQ(gui_.ChkMode4DispPop(ctx_), 1);
-  ASSERT_EQ(watch.seen.size(), 1u);
-  EXPECT_EQ(watch.seen[0].text, "MODE CHANGE ERROR");
-  EXPECT_FALSE(watch.hung);
+  ASSERT_EQ(watch.seen().size(), 1u);
+  EXPECT_EQ(watch.seen()[0].text, "MODE CHANGE ERROR");
+  EXPECT_FALSE(watch.hung());
 }
 
 TEST_F(BridgeBoxesTest, ModeWaitAskedFromAnotherTaskRunsInTheGuiThread) {
   BoxWatcher watch([](QDialog&) { QueueCode(kModeReg); });
   std::thread([] { SetModeCompTimer(kModeReg); }).join();
-  EXPECT_TRUE(watch.seen.empty());  // nothing before the GUI thread's event loop runs
-  ASSERT_TRUE(WaitFor([&] { return watch.seen.size() == 1; }));
-  EXPECT_EQ(watch.seen[0].text, "MODE CHANGE ERROR");
+  EXPECT_TRUE(watch.seen().empty());  // nothing before the GUI thread's event loop runs
+  ASSERT_TRUE(WaitFor([&] { return watch.seen().size() == 1; }));
+  EXPECT_EQ(watch.seen()[0].text, "MODE CHANGE ERROR");
   EXPECT_TRUE(WaitFor([] { return QApplication::activeModalWidget() == nullptr; }));
 }
 
@@ -417,15 +380,15 @@ TEST_F(BridgeBoxesTest, DallasQuestionIsArmedOnceAndEndsWhenAKeyIsBack) {
   });
   RunDallasComp();
   EXPECT_EQ(ubChkDallas, 1);
-  ASSERT_TRUE(WaitFor([&] { return watch.seen.size() == 1; }));
-  EXPECT_EQ(watch.seen[0].kind, "yn");
-  EXPECT_EQ(watch.seen[0].title, "RESTORE DALLAS KEY");
-  EXPECT_EQ(watch.seen[0].text, "RESTORE DALLAS KEY");
-  EXPECT_FALSE(watch.seen[0].button);
+  ASSERT_TRUE(WaitFor([&] { return watch.seen().size() == 1; }));
+  EXPECT_EQ(watch.seen()[0].kind, "yn");
+  EXPECT_EQ(watch.seen()[0].title, "RESTORE DALLAS KEY");
+  EXPECT_EQ(watch.seen()[0].text, "RESTORE DALLAS KEY");
+  EXPECT_FALSE(watch.seen()[0].button);
   EXPECT_TRUE(WaitFor([] { return QApplication::activeModalWidget() == nullptr; }));
   QTest::qWait(20);
-  EXPECT_EQ(watch.seen.size(), 1u);
-  EXPECT_FALSE(watch.hung);
+  EXPECT_EQ(watch.seen().size(), 1u);
+  EXPECT_FALSE(watch.hung());
   EXPECT_EQ(ubChkDallas, 0);
   EXPECT_GE(inits, 1);
 }

@@ -8,8 +8,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
-#include <QPointer>
-#include <QTimer>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -23,6 +21,7 @@
 #include "entry/message_box.h"
 #include "entry/text_conv.h"
 #include "main_window_fixture.h"
+#include "support/entry/answers.h"
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/input_rings.h"
@@ -172,18 +171,10 @@ TEST_F(BridgeDisplayTest, KeysOfTheTerminalReachTheOpenDialog) {
 }
 
 TEST_F(BridgeDisplayTest, VoidTurnOffWaitsForTheModeLockAndRequestsReg) {
-  std::vector<std::string> boxes;
-  QTimer watch;
-  QObject::connect(&watch, &QTimer::timeout, [&] {
-    auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (d == nullptr || !boxes.empty()) return;
-    auto* text = d->findChild<QLabel*>("Confirm_content_label");
-    boxes.push_back(text ? Shown(text->text()) : "?");
-    QueueCode(kModeReg);
-  });
-  watch.start(2);
+  Answers answers;
+  answers.Then("ConfirmDlg", [](QDialog&) { QueueCode(kModeReg); });
   SetVoidModeTurnoff();
-  EXPECT_EQ(boxes, std::vector<std::string>{"MODE CHANGE ERROR"});
+  EXPECT_EQ(answers.boxTexts(), std::vector<std::string>{"MODE CHANGE ERROR"});
   EXPECT_EQ(Note(), "VOID MODE IS DEACTIVATED");
   EXPECT_EQ(GetXZReportMode(), kModeReg);
 }
@@ -215,20 +206,13 @@ TEST_F(BridgeDisplayTest, WaitsAskedByAnotherTaskStandInTheGuiThread) {
   // open asks for REG again, never for a mode nobody can turn to.
   win_->SetModeTimer(kModeReg);
   ASSERT_TRUE(WaitFor([&] { return win_->RequestedMode() == kModeReg; }));
-  std::vector<QDialog*> boxes;
-  QPointer<QDialog> last;  // a box on the stack can come back at the same address
-  QTimer watch;
-  QObject::connect(&watch, &QTimer::timeout, [&] {
-    auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (d == nullptr || last == d) return;
-    last = d;
-    boxes.push_back(d);
-    // The turn back to REG ends the mode-lock wait. Only there: a turn
-    // queued under the Dallas question would be a second box or none,
-    // as the key check's timer came before or after the question's end.
-    if (qobject_cast<ConfirmDlg*>(d)) QueueCode(kModeReg);
-  });
-  watch.start(2);
+  // The Dallas question ends by itself. The turn back to REG ends the
+  // mode-lock wait. Only there: a turn queued under the Dallas question
+  // would be a second box or none, as the key check's timer came before or
+  // after the question's end.
+  Answers answers;
+  answers.Then("Confirm_yn_Dlg").Always("ConfirmDlg", [](QDialog&) { QueueCode(kModeReg); });
+  const std::vector<ShownDialog>& boxes = answers.shown();
   QtWarnings warnings;
   std::thread([] {
     RunDallasComp();

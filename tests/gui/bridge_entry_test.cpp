@@ -23,6 +23,7 @@
 #include "store/input_rings.h"
 #include "store/options.h"
 #include "store/record_files.h"
+#include "support/entry/answers.h"
 
 namespace {
 
@@ -45,17 +46,23 @@ class BridgeEntryTest : public DialogTest {
 };
 
 TEST_F(BridgeEntryTest, NumberOutsideItsBoundsIsRefusedUntilOneFits) {
-  ModalDriver drive({
-      [](QDialog& d) { ClickAll(d, {"Input_Num_Zero", "Input_Num_OK"}); },
-      [](QDialog& d) { Keys(d, {1003, 1003, 1090}); },  // 33 ENTER on the terminal's keys
-      [](QDialog& d) { ClickAll(d, {"Input_Num_1", "Input_Num_2", "Input_Num_OK"}); },
+  // A refused number is shown in a box over the entry, which stays open for the next.
+  size_t tries = 0;
+  Answers drive;
+  drive.CloseEveryBox().Then("Input_Num_Dlg", [&](QDialog& d) {
+    tries += d.isVisible();
+    ClickButtons(d, {"Input_Num_Zero", "Input_Num_OK"});
+    tries += d.isVisible();
+    Keys(d, {1003, 1003, 1090});  // 33 ENTER on the terminal's keys
+    tries += d.isVisible();
+    ClickButtons(d, {"Input_Num_1", "Input_Num_2", "Input_Num_OK"});
   });
   char result[8] = "x", text[] = "";
   EXPECT_EQ(GetNumInput("REGISTER", result, sizeof result, text, 1, 32, 2, 0, 0, 0, 0), 0);
   EXPECT_STREQ(result, "12");
-  EXPECT_EQ(drive.stepsRun(), 3u);
-  EXPECT_EQ(drive.boxes.size(), 2u) << "one range error for 0 and one for 33";
-  EXPECT_FALSE(drive.hung);
+  EXPECT_EQ(tries, 3u);
+  EXPECT_EQ(drive.boxTexts().size(), 2u) << "one range error for 0 and one for 33";
+  EXPECT_FALSE(drive.hung());
   EXPECT_EQ(ubMacroStop, 0);
   EXPECT_FALSE(DialogOpenFlag());
 }
@@ -63,13 +70,14 @@ TEST_F(BridgeEntryTest, NumberOutsideItsBoundsIsRefusedUntilOneFits) {
 TEST_F(BridgeEntryTest, TitlePresetAndPasswordEchoReachTheDialogAndCancelLeavesTheBuffer) {
   QString title, shown;
   bool hidden = false;
-  ModalDriver drive({[&](QDialog& d) {
+  Answers drive;
+  drive.CloseEveryBox().Then("Input_Num_Dlg", [&](QDialog& d) {
     title = d.findChild<QLabel*>("Input_Num_Label")->text();
     auto* field = d.findChild<QLineEdit*>("Input_Num_Disp");
     shown = field->text();
     hidden = field->echoMode() == QLineEdit::Password;
-    ClickAll(d, {"Input_Num_Close"});
-  }});
+    ClickButtons(d, {"Input_Num_Close"});
+  });
   char result[8] = "keep", text[] = "77";
   EXPECT_EQ(GetNumInput("PASSWORD", result, sizeof result, text, 0, 0, 4, 1, 0, 0, 0), -302);
   EXPECT_EQ(title, "PASSWORD");
@@ -89,19 +97,21 @@ TEST_F(BridgeEntryTest, ManagerPasswordClosedAnswersByTheModeLock) {
   for (const Case& c : {Case{kLockReg, -302}, Case{kLockOff, -32}, Case{kLockVoid, -302}, Case{kLockX, -302}}) {
     SCOPED_TRACE(int(c.lockAtClose));
     xComRgv[1] = kLockReg;
-    ModalDriver drive({[&](QDialog& d) {
+    Answers drive;
+    drive.CloseEveryBox().Then("Input_Num_Dlg", [&](QDialog& d) {
       xComRgv[1] = c.lockAtClose;
-      ClickAll(d, {"Input_Num_Close"});
-    }});
+      ClickButtons(d, {"Input_Num_Close"});
+    });
     char result[8] = "", text[4] = "9";
     EXPECT_EQ(GetNumInput("MANAGER", result, sizeof result, text, 0, 0, 4, 1, kLockReg, 0, 249), c.expected);
-    EXPECT_FALSE(drive.hung);
+    EXPECT_FALSE(drive.hung());
   }
 }
 
 TEST_F(BridgeEntryTest, ManagerPasswordTypedReturnsItAndMarksItTyped) {
   xComRgv[1] = kLockReg;
-  ModalDriver drive({[](QDialog& d) { Keys(d, {1004, 1002, 1090}); }});
+  Answers drive;
+  drive.CloseEveryBox().Then("Input_Num_Dlg", [](QDialog& d) { Keys(d, {1004, 1002, 1090}); });
   char result[8] = "", text[4] = "9";
   EXPECT_EQ(GetNumInput("MANAGER", result, sizeof result, text, 0, 0, 4, 1, kLockReg, 0, 249), 0);
   EXPECT_STREQ(result, "42");
@@ -159,19 +169,21 @@ TEST_F(BridgeEntryTest, SelectedTerminalsOrErrorWhenNoneChosen) {
 
 TEST_F(BridgeEntryTest, TextEntryEditsThePresetAndHoldsTheScannerWhileOpen) {
   uint8_t obrWhileOpen = 0;
-  ModalDriver drive({[&](QDialog& d) {
+  Answers drive;
+  drive.CloseEveryBox().Then("InputCharDlg", [&](QDialog& d) {
     obrWhileOpen = ubObrSm;
     QTest::keyClick(&d, Qt::Key_Backspace);
     QTest::keyClick(&d, Qt::Key_7);
     QTest::keyClick(&d, Qt::Key_Return);
-  }});
+  });
   char result[16] = "";
   EXPECT_EQ(GetStrInput("NAME", "AB", result, sizeof result, 10, 0, 0, 0), 0);
   EXPECT_STREQ(result, "A7");
   EXPECT_EQ(obrWhileOpen, 2);
   EXPECT_EQ(ubObrSm, 0);
 
-  ModalDriver cancel({[](QDialog& d) { ClickAll(d, {"InputChar_No_button"}); }});
+  Answers cancel;
+  cancel.CloseEveryBox().Click("InputCharDlg", {"InputChar_No_button"});
   std::strcpy(result, "keep");
   EXPECT_EQ(GetStrInput("NAME", "AB", result, sizeof result, 10, 0, 0, 0), -302);
   EXPECT_STREQ(result, "keep");
@@ -180,7 +192,8 @@ TEST_F(BridgeEntryTest, TextEntryEditsThePresetAndHoldsTheScannerWhileOpen) {
   // Asked by a running key: the key still holds the engine afterwards, so a
   // waiting key does not run inside it.
   ubObrSm = 2;
-  ModalDriver inKey({[](QDialog& d) { ClickAll(d, {"InputChar_Yes_button"}); }});
+  Answers inKey;
+  inKey.CloseEveryBox().Click("InputCharDlg", {"InputChar_Yes_button"});
   EXPECT_EQ(GetStrInput("NAME", "AB", result, sizeof result, 10, 0, 0, 0), 0);
   EXPECT_EQ(ubObrSm, 2);
   ubObrSm = 0;
@@ -198,9 +211,16 @@ TEST_F(BridgeEntryTest, ScannedBarcodeAnswersThePluCodePrompt) {
   const uint8_t page = ubCurrentMode;
   ubCurrentMode = 2;  // the program page, not the registration page
   std::string prompt, shown;
-  ModalDriver drive({
-      [](QDialog& d) { ClickAll(d, {"PluDelete_PluNo1_Btn"}); },
-      [&](QDialog& d) {
+  Answers drive;
+  drive.CloseEveryBox()
+      .Then("P_PluDeleteDlg",
+            [&](QDialog& d) {
+              // The prompt opens over the dialog in the click and ends with the scan.
+              ClickButtons(d, {"PluDelete_PluNo1_Btn"});
+              shown = d.findChild<QPushButton*>("PluDelete_PluNo1_Btn")->text().toStdString();
+              Key(&d, 1000 + 37);
+            })
+      .Then("QDialog", [&](QDialog& d) {
         prompt = d.objectName().toStdString();
         std::thread sasr([] {
           const std::string frame = "A012345678905\r";
@@ -208,30 +228,26 @@ TEST_F(BridgeEntryTest, ScannedBarcodeAnswersThePluCodePrompt) {
           Process232InData(kPort);
         });
         sasr.join();
-      },
-      [&](QDialog& d) {
-        shown = d.findChild<QPushButton*>("PluDelete_PluNo1_Btn")->text().toStdString();
-        Key(&d, 1000 + 37);
-      },
-  });
+      });
   P_PluDeleteDlg dlg(nullptr, nullptr, true, Qt::Dialog | Qt::FramelessWindowHint);
   dlg.mode = P_PluDeleteDlg::kModeRange;
   dlg.PluDelete_win_create();
   dlg.exec();
   ubCurrentMode = page;
-  EXPECT_FALSE(drive.hung) << "the scan did not answer the prompt";
+  EXPECT_FALSE(drive.hung()) << "the scan did not answer the prompt";
   EXPECT_EQ(prompt, "Input_Num_Dlg");
   EXPECT_EQ(shown, "000000012345678905");
   EXPECT_EQ(ubObrSm, 0) << "the scanner hand-off stays held";
-  EXPECT_TRUE(drive.boxes.empty());
+  EXPECT_TRUE(drive.boxTexts().empty());
 }
 
 TEST_F(BridgeEntryTest, AlphaTextShowsTheBufferAsTitleAndCancelKeepsIt) {
   QString title;
-  ModalDriver drive({[&](QDialog& d) {
+  Answers drive;
+  drive.CloseEveryBox().Then("InputCharDlg", [&](QDialog& d) {
     title = d.findChild<QLabel*>("InputChar_Title_label")->text();
-    ClickAll(d, {"InputChar_No_button"});
-  }});
+    ClickButtons(d, {"InputChar_No_button"});
+  });
   char text[32] = "TABLE 7";
   EXPECT_EQ(GetAlphaText(ctx_, text, sizeof text, 20), 0);
   EXPECT_TRUE(title.contains("TABLE 7")) << title.toStdString();
@@ -239,11 +255,13 @@ TEST_F(BridgeEntryTest, AlphaTextShowsTheBufferAsTitleAndCancelKeepsIt) {
 }
 
 TEST_F(BridgeEntryTest, ReportListReturnsTheReportTouchedOrTyped) {
-  ModalDriver touched({[](QDialog& d) { ClickAll(d, {"SelectFunc_Item_b"}); }});
+  Answers answers;
+  answers.CloseEveryBox()
+      .Click("SelectFuncDlg", {"SelectFunc_Item_b"})
+      .Click("SelectFuncDlg", {"SelectFunc_Num_1", "SelectFunc_Num_2", "SelectFunc_OK"})
+      .Click("SelectFuncDlg", {"SelectFunc_Close"});
   EXPECT_EQ(GetItemList(62, 0, 0, 0), 2);
-  ModalDriver typed({[](QDialog& d) { ClickAll(d, {"SelectFunc_Num_1", "SelectFunc_Num_2", "SelectFunc_OK"}); }});
   EXPECT_EQ(GetItemList(62, 0, 0, 0), 12);
-  ModalDriver closed({[](QDialog& d) { ClickAll(d, {"SelectFunc_Close"}); }});
   EXPECT_EQ(GetItemList(62, 0, 0, 0), -302);
   EXPECT_EQ(ubMacroStop, 0);
 }
@@ -288,9 +306,10 @@ TEST_F(BridgeEntryTest, FixedAlphaTextMenuGivesTheEntryOrMinusOneWhenClosed) {
   };
   for (const Case& c : {Case{"PopupMenu_Close", -1}, Case{"PopupMenu_Btn[0]", 0}, Case{"PopupMenu_Btn[2]", 2}}) {
     SCOPED_TRACE(c.button);
-    ModalDriver drive({[&](QDialog& d) { ClickAll(d, {c.button}); }});
+    Answers drive;
+    drive.CloseEveryBox().Click("popupmenuDlg", {c.button});
     EXPECT_EQ(UseFixedAlphaText(ctx_), c.expected);
-    EXPECT_FALSE(drive.hung);
+    EXPECT_FALSE(drive.hung());
   }
 }
 
@@ -311,10 +330,11 @@ TEST_F(BridgeEntryTest, FixedAlphaTextMenuStandsOnTheSideOfTheEmployee) {
     ctx_->swEmpNo = 1;
     ctx_->ubSysPass = c.sysPass;
     int x = -1;
-    ModalDriver drive({[&](QDialog& d) {
+    Answers drive;
+    drive.CloseEveryBox().Then("popupmenuDlg", [&](QDialog& d) {
       x = d.pos().x();
-      ClickAll(d, {"PopupMenu_Close"});
-    }});
+      ClickButtons(d, {"PopupMenu_Close"});
+    });
     EXPECT_EQ(UseFixedAlphaText(ctx_), -1);
     EXPECT_EQ(x, c.x);
   }
@@ -324,16 +344,25 @@ TEST_F(BridgeEntryTest, FixedAlphaTextMenuStandsOnTheSideOfTheEmployee) {
 
 TEST_F(BridgeEntryTest, RestoreResultsAndImageDownloadRunUntilTheirButtons) {
   const int results[3] = {1, -1, 1};
-  ModalDriver info({[](QDialog& d) { ClickAll(d, {"DspInfoClose"}); }});
+  size_t infoSteps = 0, downloadSteps = 0;
+  Answers info;
+  info.CloseEveryBox().Then("DspInfo", [&](QDialog& d) {
+    ++infoSteps;
+    ClickButtons(d, {"DspInfoClose"});
+  });
   ShowDspInfo(results, sizeof results);
-  EXPECT_EQ(info.stepsRun(), 1u);
-  EXPECT_FALSE(info.hung);
+  EXPECT_EQ(infoSteps, 1u);
+  EXPECT_FALSE(info.hung());
 
   uint8_t none[300] = {};
-  ModalDriver download({[](QDialog& d) { ClickAll(d, {"BitmapDownBtn"}); }});
+  Answers download;
+  download.CloseEveryBox().Then("ProgressForm", [&](QDialog& d) {
+    ++downloadSteps;
+    ClickButtons(d, {"BitmapDownBtn"});
+  });
   EXPECT_EQ(CreateProgress(13, none), 0);
-  EXPECT_EQ(download.stepsRun(), 1u);
-  EXPECT_FALSE(download.hung);
+  EXPECT_EQ(downloadSteps, 1u);
+  EXPECT_FALSE(download.hung());
 }
 
 }  // namespace

@@ -3,11 +3,9 @@
 #include "devices/net_setup.h"
 #include "gui/bridge_openers.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTimer>
 #include <QLineEdit>
 #include <cstring>
 #include <functional>
@@ -18,7 +16,6 @@
 #include "engine/core/screen_keys.h"
 #include "engine/sale/plu_barcode.h"
 #include "entry/dialog_fixture.h"
-#include "entry/modal_driver.h"
 #include "gui/gui_bridge.h"
 #include "platform/pty_fixture.h"
 #include "store/context.h"
@@ -28,6 +25,7 @@
 #include "store/plu.h"
 #include "store/record_files.h"
 #include "store/reg_num.h"
+#include "support/entry/answers.h"
 
 namespace {
 
@@ -46,46 +44,49 @@ class BridgeOpenersTest : public DialogTest {
 
 TEST_F(BridgeOpenersTest, TouchTestOpensTheTouchScreenUntilItsCloseButton) {
   std::string opened;
-  ModalDriver drive({[&](QDialog& d) {
+  Answers drive;
+  drive.CloseEveryBox().Then("QDialog", [&](QDialog& d) {
     opened = d.objectName().toStdString();
-    ClickAll(d, {"S_TouchTest_button_Close"});
-  }});
+    ClickButtons(d, {"S_TouchTest_button_Close"});
+  });
   DspTouchTest();
   EXPECT_EQ(opened, "TouchTestDlg");
-  EXPECT_TRUE(drive.boxes.empty());
-  EXPECT_FALSE(drive.hung);
+  EXPECT_TRUE(drive.boxTexts().empty());
+  EXPECT_FALSE(drive.hung());
 }
 
 // The network line test stands without a parent and asks its range first;
 // cancelling the first prompt closes it.
 TEST_F(BridgeOpenersTest, IrcSysTestAsksItsRangeWithoutAParent) {
+  Answers drive;
+  drive.CloseEveryBox().Then("IrcTestDlg").Then("Input_Num_Dlg", [](QDialog& d) { d.reject(); });
+  DspIrcSysTest();
   std::vector<std::string> seen;
   bool hasParent = true;
-  ModalDriver drive({[&](QDialog& d) {
-                       seen.push_back(d.objectName().toStdString());
-                       hasParent = d.parent() != nullptr;
-                     },
-                     [&](QDialog& d) {
-                       seen.push_back(d.objectName().toStdString());
-                       d.reject();
-                     }});
-  DspIrcSysTest();
+  for (const ShownDialog& d : drive.shown()) {
+    if (d.dialog == "ConfirmDlg") continue;
+    if (seen.empty()) hasParent = d.parented;
+    seen.push_back(d.name);
+  }
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0], "IrcTestDlg");
   EXPECT_FALSE(hasParent);
-  EXPECT_FALSE(drive.hung);
+  EXPECT_FALSE(drive.hung());
 }
 
 TEST_F(BridgeOpenersTest, XTimeScreenHoldsTheKeyScanAndTheDialogFlagOnlyWhileOpen) {
   uint8_t compWhileOpen = 0;
   bool flagWhileOpen = false;
-  QTimer::singleShot(0, [&] {
+  size_t stepsRun = 0;
+  Answers drive;
+  drive.CloseEveryBox().Then("XTimeDsp", [&](QDialog& d) {
+    ++stepsRun;
     compWhileOpen = ubModeComp;
     flagWhileOpen = DialogOpenFlag();
+    ClickButtons(d, {"XTimeDspClose"});
   });
-  ModalDriver drive({[](QDialog& d) { ClickAll(d, {"XTimeDspClose"}); }});
   XTimeDisplayMain();
-  EXPECT_EQ(drive.stepsRun(), 1u) << "the X/TIME screen stood and was closed";
+  EXPECT_EQ(stepsRun, 1u) << "the X/TIME screen stood and was closed";
   EXPECT_EQ(compWhileOpen, 2);
   EXPECT_TRUE(flagWhileOpen);
   EXPECT_EQ(ubModeComp, 0);
@@ -97,10 +98,11 @@ TEST_F(BridgeOpenersTest, SplitScreenWithoutSplitChecksAllocatedOpensNothing) {
   a.ubFlags1 &= uint8_t(~kAllocSoftCheck);
   ASSERT_GE(PutFileRec(F_MEM_ALLOC, 0, 1, &a), 0);
   ctx_->ubChkOpen1 = 1;
-  ModalDriver drive;
+  Answers drive;
+  drive.CloseEveryBox();
   EXPECT_EQ(GraphicSplit(ctx_, 2), -164);
   QTest::qWait(10);
-  EXPECT_TRUE(drive.boxes.empty());
+  EXPECT_TRUE(drive.boxTexts().empty());
   EXPECT_EQ(ctx_->ubSplitScreen, 0);
   ctx_->ubChkOpen1 = 0;
 }
@@ -112,35 +114,37 @@ TEST_F(BridgeOpenersTest, RefusedMemoryAllocationProposalRestoresTheRecord) {
   alloc_para proposal = before;
   proposal.ubFlags1 ^= 0xFF;
   bool proposalShown = false;
-  QTimer::singleShot(0, [&] {
+  size_t stepsRun = 0;
+  Answers drive;
+  drive.CloseEveryBox().Then("MemAllocDlg", [&](QDialog& d) {
+    ++stepsRun;
     proposalShown = MemAllocProposal() != nullptr && MemAllocProposal()->ubFlags1 == proposal.ubFlags1 &&
                     std::memcmp(MemAllocRec(), &before, sizeof before) == 0;
+    ClickButtons(d, {"S_MemAlloc_No_button"});
   });
-  ModalDriver drive({[](QDialog& d) { ClickAll(d, {"S_MemAlloc_No_button"}); }});
   EXPECT_EQ(ResetMemAlloc(reinterpret_cast<uint8_t*>(&proposal)), -34);
   EXPECT_TRUE(proposalShown);
-  EXPECT_EQ(drive.stepsRun(), 1u) << "the allocation screen stood and was cancelled";
+  EXPECT_EQ(stepsRun, 1u) << "the allocation screen stood and was cancelled";
   EXPECT_EQ(std::memcmp(MemAllocRec(), &before, sizeof before), 0);
-  EXPECT_TRUE(drive.boxes.empty());
+  EXPECT_TRUE(drive.boxTexts().empty());
 }
 
 TEST_F(BridgeOpenersTest, TerminalNumberTakesOneToThirtyTwoAndAppliesIt) {
   const int present = GetRegNum();
-  QString preset;
-  ModalDriver drive({
-      [&](QDialog& d) {
-        preset = d.findChild<QLineEdit*>("Input_Num_Disp")->text();
-        ClickAll(d, {"Input_Num_3", "Input_Num_3", "Input_Num_OK"});
-      },
-      [](QDialog& d) { ClickAll(d, {"Input_Num_Zero", "Input_Num_OK"}); },
-      [](QDialog& d) { ClickAll(d, {"Input_Num_5", "Input_Num_OK"}); },
+  Answers drive;
+  drive.CloseEveryBox().Then("Input_Num_Dlg", [](QDialog& d) {
+    // 33 and 0 are refused in a box over the entry, which stays open.
+    ClickButtons(d, {"Input_Num_3", "Input_Num_3", "Input_Num_OK"});
+    ClickButtons(d, {"Input_Num_Zero", "Input_Num_OK"});
+    ClickButtons(d, {"Input_Num_5", "Input_Num_OK"});
   });
   EXPECT_EQ(DspIrcRegSetting(), 0);
-  EXPECT_EQ(preset, QString::number(present));
-  EXPECT_EQ(drive.boxes.size(), 2u) << "33 and 0 refused";
+  EXPECT_EQ(QString::fromStdString(drive.shown().front().text), QString::number(present)) << "the preset";
+  EXPECT_EQ(drive.boxTexts().size(), 2u) << "33 and 0 refused";
   EXPECT_EQ(GetRegNum(), 5);
 
-  ModalDriver cancel({[](QDialog& d) { ClickAll(d, {"Input_Num_9", "Input_Num_Close"}); }});
+  Answers cancel;
+  cancel.CloseEveryBox().Click("Input_Num_Dlg", {"Input_Num_9", "Input_Num_Close"});
   EXPECT_EQ(DspIrcRegSetting(), -302);
   EXPECT_EQ(GetRegNum(), 5);
   SetRegister(present);
@@ -238,23 +242,18 @@ namespace {
 TEST_F(BridgeOpenersTest, SideGroupPickerGivesThePluTouched) {
   for (const bool pick : {true, false}) {
     SCOPED_TRACE(pick ? "pick" : "cancel");
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-      auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-      if (d == nullptr || d->objectName() != "PluList") return;
-      watch.stop();
-      auto* list = d->findChild<QListWidget*>("PluListView");
+    Answers answers;
+    answers.Then("PluList", [&](QDialog& d) {
+      auto* list = d.findChild<QListWidget*>("PluListView");
       if (pick && list->count() > 1) {
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
-        QTest::mouseClick(d->findChild<QPushButton*>("PluListOK"), Qt::LeftButton);
+        QTest::mouseClick(d.findChild<QPushButton*>("PluListOK"), Qt::LeftButton);
       } else {
-        QTest::mouseClick(d->findChild<QPushButton*>("PluListCancel"), Qt::LeftButton);
+        QTest::mouseClick(d.findChild<QPushButton*>("PluListCancel"), Qt::LeftButton);
       }
     });
-    watch.start(5);
     uint8_t code[9] = {};
     const int rc = GetSideGrpPluCode(code);
-    watch.stop();
     if (!pick) {
       EXPECT_EQ(rc, -1);
       continue;

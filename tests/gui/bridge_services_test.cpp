@@ -23,6 +23,7 @@
 #include "platform/data_root.h"
 #include "platform/settings.h"
 #include "store/options.h"
+#include "support/entry/answers.h"
 #include "support/platform/files.h"
 
 namespace fs = std::filesystem;
@@ -39,21 +40,16 @@ class BridgeServicesTest : public MainWindowTest {
   // Closes each box that opens, after noting its title and text.
   struct BoxWatch {
     BoxWatch() {
-      QObject::connect(&poll, &QTimer::timeout, [this] {
-        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (d == nullptr || d == last) return;
-        last = d;
+      answers.Always("QDialog", [this](QDialog& d) {
         std::string text;
         for (const char* name : {"Confirm_Main_Label", "Confirm_content_label", "ScreenCaptureDlg_Main_Label",
                                  "ScreenCaptureDlg_content_label"})
-          if (auto* l = d->findChild<QLabel*>(name)) text += l->text().toStdString() + "|";
+          if (auto* l = d.findChild<QLabel*>(name)) text += l->text().toStdString() + "|";
         seen.push_back(text);
-        if (auto* close = d->findChild<QPushButton*>("Confirm_button_close")) QTest::mouseClick(close, Qt::LeftButton);
+        if (auto* close = d.findChild<QPushButton*>("Confirm_button_close")) QTest::mouseClick(close, Qt::LeftButton);
       });
-      poll.start(5);
     }
-    QTimer poll;
-    QDialog* last = nullptr;
+    Answers answers;
     std::vector<std::string> seen;
   };
 };
@@ -210,13 +206,12 @@ TEST_F(BridgeServicesTest, AgingTestRunsWithoutAParent) {
   QString name;
   bool hasParent = true;
   uint8_t saver = 0;
-  QTimer::singleShot(0, [&] {
-    auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    ASSERT_NE(d, nullptr);
-    name = d->objectName();
-    hasParent = d->parent() != nullptr;
+  Answers answers;
+  answers.Then("QDialog", [&](QDialog& d) {
+    name = d.objectName();
+    hasParent = d.parent() != nullptr;
     saver = g_ubScreenSaverFlag;
-    d->reject();
+    d.reject();
   });
   agingtest();
   EXPECT_EQ(name, "S_AgingTestDlg");

@@ -4,7 +4,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTimer>
 #include <cstring>
 #include <string>
 
@@ -14,6 +13,7 @@
 #include "main_window_fixture.h"
 #include "store/func_list.h"
 #include "store/record_files.h"
+#include "support/entry/answers.h"
 #include "system/keylayout/s_keyrelocationdlg.h"
 
 namespace {
@@ -78,14 +78,12 @@ TEST_F(KeyDesignerMainTest, QuickPluButtonOpensTheQuickRegistration) {
   std::string seen;
   {
     S_KeyRelocationDlg dlg(win_);
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-      auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-      if (d == nullptr || d == &dlg || !seen.empty()) return;
-      seen = d->objectName().toStdString();
-      d->reject();
-    });
-    watch.start(5);
+    Answers answers;
+    answers.Then("S_KeyRelocationDlg")  // driven here
+        .Then("QDialog", [&](QDialog& d) {
+          seen = d.objectName().toStdString();
+          d.reject();
+        });
     Run(dlg, [&] {
       dlg.S_KeyRelocation_QuickPlu_button_clicked();
       EXPECT_EQ(ubMacroStop.load(), 1);

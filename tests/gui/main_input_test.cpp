@@ -4,7 +4,6 @@
 // errors and timers asked for from another thread.
 #include <QApplication>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
@@ -36,6 +35,7 @@
 #include "store/func_list.h"
 #include "store/input_rings.h"
 #include "store/options.h"
+#include "support/entry/answers.h"
 
 namespace {
 
@@ -46,26 +46,19 @@ namespace {
 // end by itself.
 class Boxes {
  public:
-  explicit Boxes(const char* answer) : answer_(answer) {
-    QObject::connect(&poll_, &QTimer::timeout, [this] { Poll(); });
-    poll_.start(2);
+  explicit Boxes(const char* answer) {
+    answers_.Always("QDialog", [this, answer](QDialog& d) {
+      for (const char* name : {"Confirm_content_label", "Confirm_yn_content_label"})
+        if (auto* l = d.findChild<QLabel*>(name)) texts.push_back(l->text().toStdString());
+      if (answer == nullptr) return;
+      if (auto* b = d.findChild<QPushButton*>(answer)) QTest::mouseClick(b, Qt::LeftButton);
+      else d.reject();
+    });
   }
   std::vector<std::string> texts;
 
  private:
-  void Poll() {
-    auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (d == nullptr || d == current_) return;
-    current_ = d;
-    for (const char* name : {"Confirm_content_label", "Confirm_yn_content_label"})
-      if (auto* l = d->findChild<QLabel*>(name)) texts.push_back(l->text().toStdString());
-    if (answer_ == nullptr) return;
-    if (auto* b = d->findChild<QPushButton*>(answer_)) QTest::mouseClick(b, Qt::LeftButton);
-    else d->reject();
-  }
-  const char* answer_;
-  QTimer poll_;
-  QPointer<QDialog> current_;
+  Answers answers_;
 };
 
 class MainInputTest : public MainWindowTest {
@@ -168,26 +161,18 @@ TEST_F(MainInputTest, MoverRestartArrivingWhileTheCodeRunsLeavesItInFlight) {
   uint8_t during = 0;
   int boxes = 0;
   QPointer<QDialog> box;
-  QElapsedTimer since;
-  QTimer watch;
-  QObject::connect(&watch, &QTimer::timeout, [&] {
-    auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (d == nullptr) return;
-    if (d != box) {
-      box = d;
-      ++boxes;
-      std::thread([] {
-        DisconnectRegMainTimer();
-        SetMainTimer();
-      }).join();
-      since.start();
-      return;
-    }
-    if (since.elapsed() < 30) return;
+  Answers answers;
+  answers.Then("QDialog", [&](QDialog& d) {
+    box = &d;
+    ++boxes;
+    std::thread([] {
+      DisconnectRegMainTimer();
+      SetMainTimer();
+    }).join();
+    QTest::qWait(30);  // the restart's wake-up runs in the box's event loop
     during = ubDelayStart;
-    if (auto* b = d->findChild<QPushButton*>("Confirm_button_close")) QTest::mouseClick(b, Qt::LeftButton);
+    if (auto* b = d.findChild<QPushButton*>("Confirm_button_close")) QTest::mouseClick(b, Qt::LeftButton);
   });
-  watch.start(2);
   std::thread([] {
     slDelayedErr = -48;
     ASSERT_EQ(PutEventBuff(HO_DELAYED_ERR), 0);

@@ -21,6 +21,7 @@
 #include "devices/micom_ctl.h"
 #include "entry/obr_manager.h"
 #include "main_window_fixture.h"
+#include "support/entry/answers.h"
 
 namespace {
 
@@ -51,15 +52,12 @@ class MainModesTest : public MainWindowTest {
   // stands and turns the lock back to REG; true when the box came and went.
   bool AnswerModeWait(const std::function<void()>& seen = {}) {
     bool stood = false;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-      if (QApplication::activeModalWidget() && !stood) {
-        stood = true;
-        if (seen) seen();
-        MicomPushScan(0xC3);  // REG
-      }
+    Answers answers;
+    answers.Then("QDialog", [&](QDialog&) {
+      stood = true;
+      if (seen) seen();
+      MicomPushScan(0xC3);  // REG
     });
-    watch.start(5);
     return WaitFor([&] { return stood && QApplication::activeModalWidget() == nullptr; });
   }
   int Page() const { return win_->RegMainTabWidget->currentIndex(); }

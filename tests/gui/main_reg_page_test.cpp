@@ -28,6 +28,7 @@
 #include "store/func_list.h"
 #include "store/options.h"
 #include "store/record_files.h"
+#include "support/entry/answers.h"
 
 namespace {
 
@@ -282,15 +283,12 @@ class DoneTest : public RegPageTest {
   // Runs DONE; the titles and texts of the boxes it opened.
   std::vector<std::string> Done() {
     std::vector<std::string> boxes;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-      if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-        auto* text = d->findChild<QLabel*>("Confirm_content_label");
-        boxes.push_back(text ? Shown(text->text()) : "?");
-        d->accept();
-      }
+    Answers answers;
+    answers.Always("QDialog", [&](QDialog& d) {
+      auto* text = d.findChild<QLabel*>("Confirm_content_label");
+      boxes.push_back(text ? Shown(text->text()) : "?");
+      d.accept();
     });
-    watch.start(2);
     Click(win_->Reg_Main_Done);
     return boxes;
   }

@@ -21,6 +21,7 @@
 #include "entry/text_conv.h"
 #include "main_window_fixture.h"
 #include "platform/data_root.h"
+#include "support/entry/answers.h"
 
 namespace {
 
@@ -39,21 +40,15 @@ class MainWindowLayoutTest : public MainWindowTest {
   }
   Box ThroughBox(const std::function<void()>& open) {
     Box box;
-    QTimer poll;
-    int waited = 0;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-      auto* dlg = qobject_cast<ConfirmDlg*>(QApplication::activeModalWidget());
-      if (!dlg) return;
-      if (!box.shown) {
-        box.shown = true;
-        box.title = dlg->findChild<QLabel*>("Confirm_Main_Label")->text();
-        box.text = dlg->findChild<QLabel*>("Confirm_content_label")->text();
-        box.parent = dlg->parentWidget();
-      }
-      box.focusLost = box.focusLost || !win_->HasFocusNow();
-      if (box.focusLost || ++waited > 500) dlg->findChild<QPushButton*>("Confirm_button_close")->click();
+    Answers answers;
+    answers.Then("ConfirmDlg", [&](QDialog& d) {
+      box.shown = true;
+      box.title = d.findChild<QLabel*>("Confirm_Main_Label")->text();
+      box.text = d.findChild<QLabel*>("Confirm_content_label")->text();
+      box.parent = d.parentWidget();
+      box.focusLost = WaitFor([&] { return !win_->HasFocusNow(); });
+      ClickButtons(d, {"Confirm_button_close"});
     });
-    poll.start(2);
     open();
     return box;
   }

@@ -48,6 +48,7 @@
 #include "store/mem_alloc.h"
 #include "store/options.h"
 #include "store/sysvars.h"
+#include "support/entry/answers.h"
 #include "support/platform/files.h"
 #include "system/keyboard/s_keyboardpgmdlg.h"
 #include "system/keylayout/s_keyrelocationdlg.h"
@@ -1015,30 +1016,23 @@ TEST_F(MenusTest, ScreenLinkOfThePluEditorOpensTheDesignerOnItsScreen) {
   int shown = -1;
   std::vector<Seen> seen;
   {
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-      if (auto* d = qobject_cast<S_KeyRelocationDlg*>(QApplication::activeModalWidget()); d && shown < 0) {
-        shown = d->currentScreen();
-        QTest::mouseClick(d->findChild<QPushButton*>("S_KeyRelocation_close_button"), Qt::LeftButton);
-      }
+    Answers answers;
+    answers.LetTimedBoxesPass().Then("S_KeyRelocationDlg", [&](QDialog& d) {
+      shown = static_cast<S_KeyRelocationDlg&>(d).currentScreen();
+      ClickButtons(d, {"S_KeyRelocation_close_button"});
     });
-    watch.start(5);
     links::RunKeyDesigner(win_, 5);
   }
   EXPECT_EQ(shown, 5);
   EXPECT_EQ(ubMacroStop.load(), 0);
 
   links::SetKeyDesignerOpener(nullptr);
-  QTimer closer;
-  QObject::connect(&closer, &QTimer::timeout, [&] {
-    if (auto* box = qobject_cast<ConfirmDlg*>(QApplication::activeModalWidget())) {
-      seen.push_back({Text(box, "Confirm_Main_Label"), Text(box, "Confirm_content_label")});
-      QTest::mouseClick(box->findChild<QPushButton*>("Confirm_button_close"), Qt::LeftButton);
-    }
-  });
-  closer.start(5);
-  links::RunKeyDesigner(win_, 5);
-  closer.stop();
+  {
+    Answers closer;
+    closer.CloseEveryBox();
+    links::RunKeyDesigner(win_, 5);
+    for (const ShownDialog& box : closer.shown()) seen.push_back({box.title, box.text});
+  }
   links::SetKeyDesignerOpener(RunKeyRelocationDlg);
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].text, NotAvailable("SCREEN DESIGNER"));

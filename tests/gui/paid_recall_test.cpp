@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <sstream>
 
 #include "devices/device_layer.h"
@@ -25,6 +26,7 @@
 #include "store/options.h"
 #include "store/startup.h"
 #include "support/devices/paper.h"
+#include "support/entry/answers.h"
 
 namespace {
 
@@ -44,7 +46,7 @@ class PaidRecallViewTest : public MainWindowTest {
     ASSERT_EQ(PutFileRec(F_FUNCKEY, kPaidRecall - 1, 1, &k), 0);
   }
   void TearDown() override {
-    poll_.stop();
+    answers_.reset();
     MainWindowTest::TearDown();
   }
 
@@ -97,16 +99,14 @@ class PaidRecallViewTest : public MainWindowTest {
 
   // Closes every box that comes up with its CLOSE button, keeping its text.
   void CloseBoxes() {
-    QObject::connect(&poll_, &QTimer::timeout, [this] {
-      auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-      if (d == nullptr) return;
-      if (auto* label = d->findChild<QLabel*>("Confirm_content_label")) boxes_ << label->text();
-      if (auto* close = d->findChild<QPushButton*>("Confirm_button_close")) QTest::mouseClick(close, Qt::LeftButton);
+    answers_ = std::make_unique<Answers>();
+    answers_->Always("QDialog", [this](QDialog& d) {
+      if (auto* label = d.findChild<QLabel*>("Confirm_content_label")) boxes_ << label->text();
+      if (auto* close = d.findChild<QPushButton*>("Confirm_button_close")) QTest::mouseClick(close, Qt::LeftButton);
     });
-    poll_.start(5);
   }
 
-  QTimer poll_;
+  std::unique_ptr<Answers> answers_;
   QStringList boxes_;
 };
 
@@ -292,13 +292,11 @@ TEST_F(PaidRecallViewTest, TheLockBackAtRegShowsTheNotificationLine) {
   ctx->ubState = ST_START;
   ASSERT_FALSE(Find<QLabel>("RegNotifyLabel")->isVisible());
   bool waited = false;
-  QObject::connect(&poll_, &QTimer::timeout, [&] {
-    if (QApplication::activeModalWidget() && !waited) {
-      waited = true;
-      MicomPushScan(0xC3);  // REG
-    }
+  Answers answers;
+  answers.Then("QDialog", [&](QDialog&) {
+    waited = true;
+    MicomPushScan(0xC3);  // REG
   });
-  poll_.start(5);
   MicomPushScan(0xC4);  // X
   EXPECT_TRUE(WaitFor([&] { return waited && QApplication::activeModalWidget() == nullptr; }))
       << "the box waiting for REG came and went";

@@ -16,6 +16,7 @@
 #include "entry/dialog_fixture.h"
 #include "gui/gui_bridge.h"
 #include "store/input_rings.h"
+#include "support/entry/answers.h"
 
 namespace {
 
@@ -47,15 +48,13 @@ class PopupMenuTest : public DialogTest {
     std::vector<const char*> entries;
     for (const std::string& t : texts) entries.push_back(t.c_str());
     hung_ = false;
-    bool driven = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-      auto* d = qobject_cast<popupmenuDlg*>(QApplication::activeModalWidget());
-      if (!d || driven) return;
-      driven = true;
+    // A standing answer: a handheld order's replay shows no menu at all.
+    Answers answers;
+    answers.Always("popupmenuDlg", [&](QDialog& shown) {
+      auto& d = static_cast<popupmenuDlg&>(shown);
       openFlags_ = DialogOpenFlag() && ubMacroStop == 1;
-      QPointer<popupmenuDlg> menu(d);
-      drive(*d);
+      QPointer<popupmenuDlg> menu(&d);
+      drive(d);
       if (menu && menu->result() == 0 && menu->isVisible())
         QTimer::singleShot(300, menu, [this, menu] {
           if (menu && menu->isVisible()) {
@@ -64,7 +63,6 @@ class PopupMenuTest : public DialogTest {
           }
         });
     });
-    poll.start(2);
     return DspPopupMenu(uint16_t(m.count), "CHOOSE", entries.data(), m.page_style, m.no_close, m.close_caption, 280,
                         m.x, m.y);
   }

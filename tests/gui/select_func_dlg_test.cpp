@@ -3,7 +3,6 @@
 // lists that open a key's editor.
 #include "entry/select_func_dlg.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,13 +16,13 @@
 
 #include "entry/dialog_fixture.h"
 #include "entry/message_box.h"
-#include "entry/modal_driver.h"
 #include "gui/gui_bridge.h"
 #include "platform/test_support.h"
 #include "store/bridge.h"
 #include "store/func_key.h"
 #include "store/input_rings.h"
 #include "store/record_files.h"
+#include "support/entry/answers.h"
 
 namespace {
 
@@ -477,15 +476,6 @@ TEST_F(SelectFuncTest, KeyLinkAndMacroListsShowThePageOfTheEditedKey) {
 }
 
 TEST_F(SelectFuncTest, WithoutAnEditorAChoiceLeavesTheListWhereItIs) {
-  std::string shown;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    auto* box = qobject_cast<ConfirmDlg*>(QApplication::activeModalWidget());
-    if (!box) return;
-    shown = box->findChild<QLabel*>("Confirm_content_label")->text().toStdString();
-    box->findChild<QPushButton*>("Confirm_button_close")->click();
-  });
-  poll.start(2);
   struct Case {
     uint16_t kind;
     const char* text;
@@ -495,7 +485,8 @@ TEST_F(SelectFuncTest, WithoutAnEditorAChoiceLeavesTheListWhereItIs) {
       {SelectFuncDlg::kMacroKeys, ""},
   };
   for (const Case& c : cases) {
-    shown.clear();
+    Answers answers;
+    answers.Then("SelectFuncDlg").CloseEveryBox();  // the list is driven here
     auto d = Make({c.kind});
     EXPECT_EQ(Run(*d,
                   [&] {
@@ -506,7 +497,8 @@ TEST_F(SelectFuncTest, WithoutAnEditorAChoiceLeavesTheListWhereItIs) {
                     Press(*d, "CLOSE");
                   }),
               QDialog::Rejected);
-    EXPECT_EQ(shown, c.text);
+    const std::vector<std::string> boxes = answers.boxTexts();
+    EXPECT_EQ(boxes.empty() ? std::string() : boxes.back(), c.text);
   }
 }
 
@@ -516,16 +508,19 @@ TEST_F(SelectFuncTest, MacroPlaybackStaysHeldAfterAnErrorBoxOverTheList) {
   GuiBridge gui;
   SetBridge(&gui);
   int heldAfterBox = -1;
-  ModalDriver drive({
-      [](QDialog& d) { ClickAll(d, {"SelectFunc_Num_1", "SelectFunc_Num_3", "SelectFunc_OK"}); },
-      [&](QDialog& d) {
-        heldAfterBox = ubMacroStop;
-        ClickAll(d, {"SelectFunc_Num_1", "SelectFunc_Num_2", "SelectFunc_OK"});
-      },
-  });
+  Answers answers;
+  answers
+      .Then("SelectFuncDlg",
+            [&](QDialog& d) {
+              // 13 is past the list: its error box opens and is closed within the OK.
+              ClickButtons(d, {"SelectFunc_Num_1", "SelectFunc_Num_3", "SelectFunc_OK"});
+              heldAfterBox = ubMacroStop;
+              ClickButtons(d, {"SelectFunc_Num_1", "SelectFunc_Num_2", "SelectFunc_OK"});
+            })
+      .Close();
   EXPECT_EQ(GetItemList(SelectFuncDlg::kStatusGroups, 0, 12, 0), 12);
   SetBridge(&bridge_);
-  EXPECT_EQ(drive.boxes.size(), 1u);
+  EXPECT_EQ(answers.boxTexts().size(), 1u);
   EXPECT_EQ(heldAfterBox, 1);
   EXPECT_EQ(ubMacroStop, 0);
 }

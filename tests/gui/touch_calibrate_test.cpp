@@ -19,6 +19,7 @@
 #include "gui/pointer_calibration.h"
 #include "main_window_fixture.h"
 #include "platform/data_root.h"
+#include "support/entry/answers.h"
 #include "support/platform/files.h"
 
 namespace {
@@ -340,17 +341,11 @@ class TouchCalibrateKeyTest : public MainWindowTest {
 
 TEST_F(TouchCalibrateKeyTest, F4ThenYesOpensTheCalibrationWindow) {
   bool opened = false;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    QWidget* w = QApplication::activeModalWidget();
-    if (auto* c = qobject_cast<Calibrate*>(w)) {
-      opened = true;
-      c->reject();
-    } else if (w != nullptr) {
-      if (auto* yes = w->findChild<QPushButton*>("Confirm_yn_button_Yes")) QTest::mouseClick(yes, Qt::LeftButton);
-    }
+  Answers answers;
+  answers.Yes().Then("Calibrate", [&](QDialog& c) {
+    opened = true;
+    c.reject();
   });
-  poll.start(5);
   QTest::keyClick(win_, Qt::Key_F4);
   EXPECT_TRUE(opened);
 }
