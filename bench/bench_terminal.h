@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "bench/bench_wiring.h"
-#include "engine/core/engine_init.h"
+#include "engine/register/engine_init.h"
 #include "platform/console.h"
 #include "platform/data_root.h"
 #include "platform/settings.h"

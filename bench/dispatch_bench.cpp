@@ -13,7 +13,6 @@
 #include "bench/bench_ratio.h"
 #include "bench/bench_terminal.h"
 #include "engine/register/dispatch.h"
-#include "engine/core/engine_init.h"
 #include "platform/console.h"
 #include "platform/data_root.h"
 #include "platform/sram.h"

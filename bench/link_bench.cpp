@@ -47,7 +47,7 @@
 #include <vector>
 
 #include "bench/bench_terminal.h"
-#include "engine/core/engine_init.h"
+#include "engine/register/engine_init.h"
 #include "engine/remote/totals_collection.h"
 #include "devices/device_layer.h"
 #include "net/monitor.h"

@@ -18,7 +18,6 @@
 #include "engine/checks/check_details.h"
 #include "engine/register/key_input.h"
 #include "engine/register/macro.h"
-#include "engine/core/screen_keys.h"
 #include "engine/sale/itemizer.h"
 #include "engine/sale/sale_list.h"
 #include "entry/dialog_services.h"

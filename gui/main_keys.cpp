@@ -20,7 +20,6 @@
 #include "engine/core/func_list_stack.h"
 #include "engine/register/key_input.h"
 #include "engine/core/reg_checks.h"
-#include "engine/core/screen_keys.h"
 #include "engine/keys/stock_lookup.h"
 #include "engine/sale/itemizer.h"
 #include "engine/sale/plu_reg.h"

@@ -15,7 +15,7 @@
 #include "devices/pole_display.h"
 #include "engine/core/authority.h"
 #include "engine/register/key_input.h"
-#include "engine/core/screen_keys.h"
+#include "engine/core/func_list_stack.h"
 #include "engine/core/trace.h"
 #include "engine/sale/bottom_line.h"
 #include "engine/sale/sale.h"

@@ -18,7 +18,7 @@
 #include "engine/register/dispatch.h"
 #include "engine/register/key_input.h"
 #include "engine/register/macro.h"
-#include "engine/core/screen_keys.h"
+#include "engine/register/screen_keys.h"
 #include "engine/checks/check_store.h"
 #include "engine/core/trace.h"
 #include "entry/dialog_services.h"

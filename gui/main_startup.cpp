@@ -34,7 +34,6 @@
 #include "engine/core/func_list_stack.h"
 #include "engine/register/key_input.h"
 #include "engine/register/macro.h"
-#include "engine/core/screen_keys.h"
 #include "engine/register/timer_task.h"
 #include "engine/core/trace.h"
 #include "engine/keys/employee.h"

@@ -15,7 +15,7 @@
 
 #include "devices/device_layer.h"
 #include "devices/port_def.h"
-#include "engine/core/engine_init.h"
+#include "engine/core/engine_state.h"
 #include "entry/dialog_services.h"
 #include "entry/message_box.h"
 #include "entry/text_conv.h"

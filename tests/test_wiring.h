@@ -12,8 +12,9 @@
 #include "reports/report_reset.h"
 #include "reports/report_string.h"
 
-// The engine's own hooks: the numeric pad, the error trace, the scan
-// quantity and the time clock service.
+// The engine's own hooks: the numeric pad, the register's dispatch for the
+// keys the topics below it run, the error trace, the scan quantity and the
+// time clock service.
 inline void WireTestEngine() { InstallEngineHooks(); }
 
 // ... and the reports' part of the terminal's hooks: the report files named

@@ -46,7 +46,7 @@
 #include "devices/serial_port.h"
 #include "devices/serial_rx.h"
 #include "engine/register/bridge_script.h"
-#include "engine/core/engine_init.h"
+#include "engine/register/engine_init.h"
 #include "engine/register/key_input.h"
 #include "engine/register/script_runner.h"
 #include "engine/core/trace.h"

@@ -17,7 +17,7 @@
 #include "engine/sale/tax.h"
 #include "engine/tender/receipt_items.h"
 #include "engine/totals/report_post.h"
-#include "engine/tender/tend_amount.h"
+#include "engine/core/key_codes.h"
 #include "engine/tender/tender.h"
 #include "engine/sale/line_order.h"
 #include "platform/pwfail.h"

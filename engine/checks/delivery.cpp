@@ -7,7 +7,7 @@
 
 #include "engine/checks/check_open.h"
 #include "engine/checks/check_service.h"
-#include "engine/register/macro.h"
+#include "engine/core/macro_state.h"
 #include "engine/core/reg_checks.h"
 #include "engine/kitchen/kitchen.h"
 #include "platform/pwfail.h"

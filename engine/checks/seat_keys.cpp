@@ -1,7 +1,7 @@
 #include "engine/checks/seat_keys.h"
 #include "engine/checks/check_print.h"
 #include "engine/checks/check_service.h"
-#include "engine/core/screen_keys.h"
+#include "engine/checks/table_map.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -17,6 +17,7 @@
 #include "engine/sale/tax.h"
 #include "engine/tender/currency.h"
 #include "engine/totals/report_post.h"
+#include "engine/core/key_codes.h"
 #include "engine/tender/tend_amount.h"
 #include "engine/tender/tender.h"
 #include "store/bridge.h"

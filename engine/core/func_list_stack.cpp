@@ -1,5 +1,4 @@
 #include "engine/core/func_list_stack.h"
-#include "engine/core/screen_keys.h"
 
 #include <algorithm>
 #include <cstring>
@@ -11,6 +10,7 @@
 #include "store/func_key.h"
 #include "store/func_list.h"
 #include "store/key_event.h"
+#include "store/options.h"
 #include "store/record_files.h"
 #include "store/sysvars.h"
 
@@ -138,3 +138,77 @@ void ClrFuncListVars(remote_global* ctx, int all) {
 }
 
 void SetFuncListView(const FuncListView& view) { g_view = view; }
+
+namespace {
+
+constexpr int kLastList = kFuncListScreens - 1;
+
+// The list a level shows when asked for `list`: the list itself, the main
+// screen (0 with keep), or the fixed list, the employee's or the system's
+// default list.
+int ChooseList(const remote_global* ctx, int list, uint8_t keep) {
+  if (list > 0) return list;
+  if (keep) return 0;
+  if (const auto fixed = int16_t(GetPgmU16(sysvar::kFixedFuncList)); fixed >= 0) return fixed;
+  if (ctx->ubState != ST_NULL && Opt(level::kUseClerkDefaultScreenLevel)) return BcdByte(ctx->ubEmpDefList);
+  return int(std::max(0L, OptBcdValue(level::kDefaultScreen)));
+}
+
+// A level given up by ChangeFuncListLevel: its list, number and flag (the
+// item count stays).
+void ClearLevelList(remote_global* ctx, int level) {
+  ctx->aswFuncList[level] = 0;
+  ctx->aubFuncListNum[level] = 0;
+  ctx->aubFuncListFlag[level] = 0;
+}
+
+}  // namespace
+
+int SetFunclistLevel(remote_global* ctx, int list, uint8_t keep) {
+  if (IsOrdContext(ctx)) return 0;
+  if (pxData == nullptr) return kErrWrongFile;
+  // A negative list resets the level to the default list.
+  const int n = list < 0 ? ChooseList(ctx, 0, 0) : ChooseList(ctx, list, keep);
+  if (n < 0 || n > kLastList) return kErrRangeOver;
+  func_list rec;
+  if (int rc = GetFileRec(F_KEYLNK, uint16_t(n), 1, &rec); rc != 1) return rc < 0 ? rc : kErrWrongFile;
+  std::memcpy(pxData + sysvar::kActiveFuncList, &rec, sizeof rec);
+  // The level lives in battery-backed memory: never index past the stack.
+  ctx->uwFuncListLevel = std::min<uint16_t>(ctx->uwFuncListLevel, kFuncListLevels - 1);
+  SetFuncListNum(&ctx->aswFuncList[ctx->uwFuncListLevel], n);
+  if (!ctx->ubNoBox) ScreenBridge().SetMainKeyDesc(ctx, n);
+  return 0;
+}
+
+int ChangeFuncListLevel(remote_global* ctx, int list, uint8_t keep) {
+  if (IsOrdContext(ctx)) return 0;
+  if (pxData == nullptr) return kErrWrongFile;
+  uint16_t& depth = ctx->uwFuncListLevel;
+  depth = std::min<uint16_t>(depth, kFuncListLevels - 1);
+  if (list < 0) {
+    ClearLevelList(ctx, depth);
+    if (depth == 0) return SetFunclistLevel(ctx, 0, keep);
+    --depth;
+    const int16_t stored = ctx->aswFuncList[depth];
+    // A level that holds list 0 shows the main screen, not the default list.
+    return SetFunclistLevel(ctx, GetFuncListNum(stored), stored != 0 ? 1 : keep);
+  }
+  if (depth + 1 > kFuncListLevels - 1) return kErrBufferFull;
+  const int n = ChooseList(ctx, list, keep);
+  if (n < 0 || n > kLastList) return kErrRangeOver;
+  ++depth;
+  SetFuncListNum(&ctx->aswFuncList[depth], n);
+  SetPgmU32(sysvar::kFuncListOverlay, 1);
+  return SetFunclistLevel(ctx, list, keep);
+}
+
+void SetKbdOverlay(remote_global* ctx, uint16_t list) {
+  if (IsOrdContext(ctx) || pxData == nullptr) return;
+  if (GetPgmU32(sysvar::kFuncListOverlay) != 0) {
+    SetFunclistLevel(ctx, list, 0);
+  } else if (list != 0) {
+    if (SetFunclistLevel(ctx, list, 0) == 0) SetPgmU32(sysvar::kFuncListOverlay, 1);
+  } else if (!ctx->ubNoBox) {
+    ScreenBridge().SetMainKeyDesc(ctx, CurrentFuncList(ctx));
+  }
+}

@@ -18,6 +18,12 @@ void ClrFuncListVars(remote_global* ctx, int all);
 // Current list number of a context's stack (0 at the base).
 int CurrentFuncList(const remote_global* ctx);
 
+// Touch keys and function lists. 0, -5 when the stack is full, -51 for a
+// list that does not exist.
+int SetFunclistLevel(remote_global* ctx, int list, uint8_t keep);
+int ChangeFuncListLevel(remote_global* ctx, int list, uint8_t keep);
+void SetKbdOverlay(remote_global* ctx, uint16_t list);
+
 // Main-window side of the list stack: the bridge functions unless a view is
 // installed (tests record the calls).
 struct FuncListView {

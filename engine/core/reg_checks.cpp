@@ -8,7 +8,6 @@
 #include "devices/pole_display.h"
 #include "engine/checks/check_store.h"
 #include "engine/core/authority.h"
-#include "engine/register/macro.h"
 #include "engine/kitchen/kitchen.h"
 #include "engine/sale/cust_display.h"
 #include "engine/sale/itemizer.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "devices/clock_date.h"
-#include "engine/register/macro.h"
+#include "engine/core/macro_state.h"
 #include "platform/clock.h"
 #include "platform/settings.h"
 #include "store/bcd.h"

@@ -9,8 +9,8 @@
 #include "devices/clock_date.h"
 #include "devices/port_def.h"
 #include "devices/serial_rx.h"
-#include "engine/register/dispatch.h"
-#include "engine/core/engine_init.h"
+#include "engine/core/engine_state.h"
+#include "engine/core/key_serve.h"
 #include "engine/core/reg_checks.h"
 #include "engine/handheld/handheld.h"
 #include "engine/handheld/handheld_lock.h"
@@ -211,7 +211,7 @@ int RunOrderman(remote_global* ctx) {
       rc = 0;
     } else {
       if (code == 167 && cat != 0) uwCatLink4Prn = cat;
-      rc = ProcessKeysServ(ctx, &ev, 0);
+      rc = ServeKey(ctx, &ev, 0);
       uwCatLink4Prn = 0;
     }
     if (code == 167) slOrderOpenPrice = 0;

@@ -15,6 +15,8 @@
 #include "engine/tender/receipt.h"
 #include "engine/tender/receipt_items.h"
 #include "engine/totals/report_post.h"
+#include "engine/core/key_codes.h"
+#include "engine/core/validation.h"
 #include "engine/tender/tend_amount.h"
 #include "engine/tender/tend_print.h"
 #include "store/bcd.h"

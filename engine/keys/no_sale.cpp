@@ -16,6 +16,7 @@
 #include "engine/tender/receipt.h"
 #include "engine/tender/receipt_items.h"
 #include "engine/totals/report_post.h"
+#include "engine/core/validation.h"
 #include "engine/tender/tend_amount.h"
 #include "platform/pwfail.h"
 #include "store/bcd.h"

@@ -11,6 +11,8 @@
 #include "engine/tender/journal.h"
 #include "engine/tender/receipt.h"
 #include "engine/totals/report_post.h"
+#include "engine/core/key_codes.h"
+#include "engine/core/validation.h"
 #include "engine/tender/tend_amount.h"
 #include "store/bcd.h"
 #include "store/bridge.h"

@@ -18,6 +18,7 @@
 #include "engine/tender/receipt.h"
 #include "engine/tender/receipt_items.h"
 #include "engine/totals/report_post.h"
+#include "engine/core/validation.h"
 #include "engine/tender/tend_amount.h"
 #include "store/bridge.h"
 #include "store/context.h"

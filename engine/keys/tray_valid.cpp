@@ -16,6 +16,8 @@
 #include "engine/sale/tax.h"
 #include "engine/tender/journal.h"
 #include "engine/tender/receipt.h"
+#include "engine/core/key_codes.h"
+#include "engine/core/validation.h"
 #include "engine/tender/tend_amount.h"
 #include "platform/clock.h"
 #include "store/bridge.h"

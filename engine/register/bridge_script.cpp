@@ -3,7 +3,7 @@
 #include "engine/checks/check_details.h"
 #include "engine/checks/check_open.h"
 #include "engine/core/func_list_stack.h"
-#include "engine/core/screen_keys.h"
+#include "engine/register/screen_keys.h"
 #include "engine/core/trace.h"
 #include "engine/sale/itemizer.h"
 #include "engine/sale/sale.h"

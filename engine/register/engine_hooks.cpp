@@ -3,14 +3,18 @@
 #include <cstdint>
 
 #include "devices/scanner.h"
-#include "engine/core/screen_keys.h"
+#include "engine/core/key_serve.h"
+#include "engine/register/screen_keys.h"
 #include "engine/core/trace.h"
+#include "engine/register/dispatch.h"
 #include "engine/register/scan_line.h"
 #include "engine/timeclock/time_io.h"
 #include "store/bridge.h"
 
 void InstallEngineHooks() {
   SetNumPadInput(&RegNumBtnClick);
+  // The keys the topics below the register run through the state tables.
+  SetKeyServe(&ProcessKeysServ);
   // An error the bridge shows goes into the trace: its code, then the
   // bridge's mark (790 the notification line, 700 a box).
   SetErrorTraceHook([](int code, int mark) {

@@ -10,7 +10,7 @@
 #include "devices/micom_ctl.h"
 #include "engine/register/dispatch.h"
 #include "engine/register/macro.h"
-#include "engine/core/screen_keys.h"
+#include "engine/register/screen_keys.h"
 #include "engine/register/timer_task.h"
 #include "engine/core/trace.h"
 #include "engine/sale/sale.h"

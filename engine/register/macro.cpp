@@ -11,7 +11,6 @@
 #include "engine/register/key_input.h"
 #include "engine/core/reg_checks.h"
 #include "engine/register/replay.h"
-#include "engine/core/screen_keys.h"
 #include "engine/core/trace.h"
 #include "platform/timer_wake.h"
 #include "store/bcd.h"
@@ -23,13 +22,6 @@
 #include "store/key_event.h"
 #include "store/record_files.h"
 #include "store/sysvars.h"
-
-std::atomic<uint16_t> uwMacLevel{0};
-std::atomic<uint16_t> auwMacno[kMacroLevels] = {};
-uint16_t auwMacIdx[kMacroLevels] = {};
-std::atomic<uint16_t> uwDeliverCnt{0};
-uint8_t aubDeliveryPlu[kDeliveryItems][9] = {};
-uint16_t auwDeliveryCnt[kDeliveryItems] = {};
 
 namespace {
 
@@ -171,20 +163,6 @@ void PlayStep(remote_global* ctx) {
 }
 
 }  // namespace
-
-bool IsMacroPlaying() {
-  const uint16_t level = uwMacLevel;
-  return level != 0 && level <= kMacroLevels && auwMacno[level - 1] != 0;
-}
-
-ULONG MacSem() {
-  static const ULONG id = [] {
-    ULONG sem = 0;
-    if (sm_ident("MAC", 0, &sem) != ERR_OK) sm_create("MAC", 1, 0, &sem);
-    return sem;
-  }();
-  return id;
-}
 
 void InitMacro() {
   uwMacLevel = 0;

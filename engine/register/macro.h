@@ -3,20 +3,18 @@
 // dispatcher as if keyed. The GUI task plays them (hand-off code 1); the
 // timer task watches whether anything is left to play.
 #pragma once
-#include <atomic>
 #include <cstdint>
 
+#include "engine/core/macro_state.h"
 #include "platform/kernel.h"
 
 struct remote_global;
 struct key_event;
 
-inline constexpr int kMacroLevels = 10;    // nesting depth
 inline constexpr int kMacroSteps = 50;     // steps of a programmed macro
 inline constexpr int kMacroCount = 99;     // programmed macros 1..99
 inline constexpr int kMacroPc = 100;       // keys sent by the back-office PC
 inline constexpr int kMacroReplay = 99;    // the macro that replays the trace
-inline constexpr int kDeliveryItems = 48;  // remembered PLUs of a delivery account
 
 #pragma pack(push, 1)
 // Macro record (MACRO, record file 29): 50 steps of 4 packed-BCD digits
@@ -31,23 +29,6 @@ struct func_macro {
 static_assert(sizeof(func_macro) == 120);
 
 inline constexpr uint8_t kMacroManager = 0x02;  // manager approval required
-
-// Playback state (RAM, cleared at every start). Level n (1..10) plays
-// auwMacno[n - 1] at step auwMacIdx[n - 1]; uwMacLevel is the open level.
-extern std::atomic<uint16_t> uwMacLevel;
-extern std::atomic<uint16_t> auwMacno[kMacroLevels];
-extern uint16_t auwMacIdx[kMacroLevels];
-// Delivery replay: the items still to register, the account's remembered
-// PLU codes and the quantity of each (0 = none).
-extern std::atomic<uint16_t> uwDeliverCnt;
-extern uint8_t aubDeliveryPlu[kDeliveryItems][9];
-extern uint16_t auwDeliveryCnt[kDeliveryItems];
-
-// A macro plays: a level is open and has a macro number. Safe from any task.
-bool IsMacroPlaying();
-
-// The "MAC" semaphore, held while a macro or a delivery replay plays.
-ULONG MacSem();
 
 // MACRO1-99 and MACRO #: opens the macro on the next level and names the
 // key in the notification line; RunMacro plays it. 0 or a negative error.

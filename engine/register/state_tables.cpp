@@ -15,7 +15,7 @@
 #include "engine/register/macro.h"
 #include "engine/core/reg_checks.h"
 #include "engine/core/report_key.h"
-#include "engine/core/screen_keys.h"
+#include "engine/register/screen_keys.h"
 #include "engine/keys/cash_out.h"
 #include "engine/keys/dest_keys.h"
 #include "engine/keys/employee.h"

@@ -1,7 +1,7 @@
 #include "devices/card_reader.h"
 #include "devices/drawer.h"
 #include "devices/serial_port.h"
-#include "engine/core/screen_keys.h"
+#include "engine/register/screen_keys.h"
 #include "engine/register/timer_task.h"
 #include "engine/handheld/handheld.h"
 #include "engine/timeact/scheduler.h"
@@ -23,6 +23,7 @@
 #include "store/errors.h"
 #include "store/input_rings.h"
 #include "store/mem_alloc.h"
+#include "store/options.h"
 #include "store/record_files.h"
 #include "store/sys_cfg.h"
 #include "store/sysvars.h"
@@ -372,4 +373,16 @@ void TimerStep(timer_state& st) {
 void TimerTask(ULONG, ULONG, ULONG, ULONG) {
   timer_state st;
   for (;;) TimerStep(st);
+}
+
+void SetDrawerAlarm(int on) {
+  const long time = OptTime(drawer::kOpenAlarmTime, drawer::kOpenAlarmRange);
+  if (on && Opt(drawer::kActivateOpenAlarm) && time > 0) {
+    uwTimerCnt = uint16_t(time);
+    ubTimerJob |= kTimerJobDrawer;
+    TimerWake();  // the alarm counts from the next slow step
+  } else {
+    ubTimerJob &= uint8_t(~kTimerJobDrawer);
+    uwTimerCnt = 0;
+  }
 }

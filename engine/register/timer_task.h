@@ -20,6 +20,9 @@ struct remote_global;
 extern std::atomic<uint8_t> ubTimerJob;
 extern std::atomic<uint16_t> uwTimerCnt;
 inline constexpr uint8_t kTimerJobDrawer = 0x08;
+// Arms the open-drawer alarm (when on and the drawer options ask for it) or
+// disarms it.
+void SetDrawerAlarm(int on);
 // 0, or the latched printer error 1..6 (-211..-216).
 extern std::atomic<uint8_t> ub_CheckPrtSts;
 

@@ -12,7 +12,7 @@
 #include "engine/checks/check_open.h"
 #include "engine/checks/check_store.h"
 #include "engine/checks/delivery.h"
-#include "engine/register/dispatch.h"
+#include "engine/core/key_serve.h"
 #include "engine/core/register_job.h"
 #include "engine/keys/employee.h"
 #include "engine/keys/stock_lookup.h"
@@ -245,7 +245,7 @@ int ReleaseClerkJob(remote_global* ctx, void* arg) {
   std::snprintf(ev.acDigits, sizeof ev.acDigits, "%d", employee);
   ctx->ubFlags |= kCtxRemoteRelease;
   ubDoNotPopUp = 1;
-  const int rc = ProcessKeysServ(ctx, &ev, 0);
+  const int rc = ServeKey(ctx, &ev, 0);
   ubDoNotPopUp = 0;
   ctx->ubFlags &= uint8_t(~kCtxRemoteRelease);
   return rc;

@@ -11,6 +11,7 @@
 #include "engine/sale/cust_display.h"
 #include "engine/sale/item_names.h"
 #include "engine/sale/tax.h"
+#include "engine/core/key_codes.h"
 #include "engine/tender/tend_amount.h"
 #include "engine/tender/tender.h"
 #include "store/bridge.h"

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
+#include "engine/sale/item_names.h"
 #include "engine/sale/itemizer.h"
 #include "engine/sale/line_amounts.h"
 #include "engine/sale/plu_reg.h"
 #include "engine/sale/tax.h"
 #include "engine/totals/report_kinds.h"
 #include "engine/totals/report_post.h"
+#include "engine/core/validation.h"
 #include "engine/tender/tend_amount.h"
 #include "store/bcd.h"
 #include "store/bridge.h"

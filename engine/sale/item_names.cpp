@@ -4,10 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/reg_checks.h"
+#include "engine/core/validation.h"
 #include "engine/kitchen/kitchen.h"
 #include "engine/sale/plu_codes.h"
 #include "engine/sale/sale_list.h"
-#include "engine/tender/tend_amount.h"
 #include "store/bcd.h"
 #include "store/context.h"
 #include "store/errors.h"
@@ -17,6 +18,8 @@
 #include "store/key_event.h"
 #include "store/plu.h"
 #include "store/record_files.h"
+#include "store/sysvars.h"
+#include "store/text_fmt.h"
 
 namespace {
 
@@ -195,4 +198,20 @@ void CheckCompFlags(remote_global* ctx, int line) {
   uint16_t code;
   std::memcpy(&code, reinterpret_cast<const uint8_t*>(item) + 30, 2);
   if (FkOn(ReadFuncKey(code), fk::tip::kMiscTendAfter)) ctx->ubMiscTendReq = 0;
+}
+
+void MakeValidMsg(const char* text, int length, int32_t amount) {
+  char left[35] = {};
+  if (text && length > 0) {
+    const int n = length < 34 ? length : 34;
+    for (int i = 0; i < n && text[i]; ++i) left[i] = text[i];
+  }
+  char amt[24];
+  MakeAmtSym(amount, amt, sizeof amt, 0, kDecSystem);
+  MkRLMsg(left, amt, xValBuf.acText, 34);
+  xValBuf.acText[34] = '\0';
+  xValBuf.slAmount = amount;
+  xValBuf.ubFlags = uint8_t((xValBuf.ubFlags & ~kValTextReq) | kValTextReady);
+  // Both contexts share one numbering: the own context's number stands.
+  xValBuf.ulConsNo = pxData ? GetPgmU32(sysvar::kConsNo) : 0;
 }

@@ -26,6 +26,11 @@ int GetPluName(remote_global* ctx, const uint8_t* code, char* name);
 // fit with one blank between them. No terminator is written.
 void MkRLMsg(const char* left, const char* right, char* line, int width);
 
+// The validation text: `length` characters of `text` on the left, the
+// amount in system decimals on the right, in 34 columns. Marks the text
+// ready and records the own context's consecutive number.
+void MakeValidMsg(const char* text, int length, int32_t amount);
+
 // Length of `text` cut to `n` characters: never more than the text's
 // length, never less than 0, and nothing before the text is read.
 int ValidMsgLen(const char* text, int n);

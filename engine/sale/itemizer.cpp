@@ -20,7 +20,7 @@
 #include "engine/sale/sale_list.h"
 #include "engine/sale/tax.h"
 #include "engine/totals/report_post.h"
-#include "engine/tender/tend_amount.h"
+#include "engine/core/validation.h"
 #include "store/context.h"
 #include "store/errors.h"
 #include "store/func_key.h"

@@ -18,7 +18,7 @@
 #include "engine/sale/sale.h"
 #include "engine/sale/sale_list.h"
 #include "engine/sale/tax.h"
-#include "engine/tender/tend_amount.h"
+#include "engine/core/validation.h"
 #include "platform/console.h"
 #include "store/bcd.h"
 #include "store/context.h"

@@ -20,7 +20,7 @@
 #include "engine/sale/tax.h"
 #include "engine/sale/xtime.h"
 #include "engine/tender/receipt_items.h"
-#include "engine/tender/tend_amount.h"
+#include "engine/core/validation.h"
 #include "platform/console.h"
 #include "store/bcd.h"
 #include "store/bridge.h"

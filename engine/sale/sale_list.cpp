@@ -13,7 +13,7 @@
 #include "engine/sale/tax.h"
 #include "engine/tender/journal.h"
 #include "engine/tender/receipt_items.h"
-#include "engine/tender/tend_amount.h"
+#include "engine/core/validation.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"

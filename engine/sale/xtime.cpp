@@ -1,4 +1,3 @@
-#include "engine/core/screen_keys.h"
 #include "engine/sale/xtime.h"
 
 #include <cstdio>
@@ -13,6 +12,7 @@
 #include "store/errors.h"
 #include "store/func_key.h"
 #include "store/func_key_opts.h"
+#include "store/input_rings.h"
 #include "store/itemz.h"
 #include "store/key_event.h"
 #include "store/options.h"
@@ -125,4 +125,17 @@ int RegFuncXTime(remote_global* ctx, key_event* key) {
   ctx->ubState = ST_MULTI;
   pend.ubFlags |= kPendMult;
   return 0;
+}
+
+int XTimeDisplayMain() {
+  ubModeComp = 2;
+  int rc;
+  {
+    BridgeDialog open;
+    rc = ScreenBridge().XTimeDisplayMain();
+  }
+  ubModeComp = 0;
+  // Keys that waited behind the screen are dropped.
+  xMsgQueue.uwRead = xMsgQueue.uwWrite = 0;
+  return rc;
 }

@@ -13,3 +13,6 @@ struct key_event;
 // quantity limit), -67 (a divisor is pending), -100 (split pricing not
 // allowed) or a BCD error; a refusal leaves the pending values as they were.
 int RegFuncXTime(remote_global* ctx, key_event* key);
+
+// The X/TIME information screen; keys that waited behind it are dropped.
+int XTimeDisplayMain();

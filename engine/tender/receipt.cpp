@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "devices/print.h"
-#include "engine/core/engine_init.h"
+#include "engine/core/engine_state.h"
 #include "engine/core/trace.h"
 #include "engine/kitchen/kitchen.h"
 #include "engine/sale/item_names.h"

@@ -2,6 +2,8 @@
 #include "engine/core/authority.h"
 #include "engine/kitchen/kitchen.h"
 #include "engine/tender/tend_amount.h"
+#include "engine/core/key_codes.h"
+#include "engine/core/validation.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -45,24 +47,6 @@
 #include "store/sysvars.h"
 #include "store/tender_data.h"
 #include "store/text_fmt.h"
-
-val_buf xValBuf = {};
-
-void MakeValidMsg(const char* text, int length, int32_t amount) {
-  char left[35] = {};
-  if (text && length > 0) {
-    const int n = length < 34 ? length : 34;
-    for (int i = 0; i < n && text[i]; ++i) left[i] = text[i];
-  }
-  char amt[24];
-  MakeAmtSym(amount, amt, sizeof amt, 0, kDecSystem);
-  MkRLMsg(left, amt, xValBuf.acText, 34);
-  xValBuf.acText[34] = '\0';
-  xValBuf.slAmount = amount;
-  xValBuf.ubFlags = uint8_t((xValBuf.ubFlags & ~kValTextReq) | kValTextReady);
-  // Both contexts share one numbering: the own context's number stands.
-  xValBuf.ulConsNo = pxData ? GetPgmU32(sysvar::kConsNo) : 0;
-}
 
 int32_t TendRoundAmt(int32_t amount) {
   const int64_t sign = amount < 0 ? -1 : 1;

@@ -8,36 +8,9 @@ struct key_event;
 struct tax_blk;
 struct tax_able;
 
-// Validation buffer: one for the terminal, shared by both register contexts.
-#pragma pack(push, 1)
-struct val_buf {
-  char acText[35];       // descriptor left, amount right, terminated
-  uint8_t ubKind;        // transaction kind of the text (7 = tender)
-  uint16_t uwDrawerKey;  // key whose drawer opening waits for the validation
-  uint32_t ulConsNo;     // consecutive number when the text was made
-  int32_t slAmount;
-  uint8_t ubFlags;       // kVal* bits
-  uint8_t aubRest[5];
-};
-#pragma pack(pop)
-static_assert(sizeof(val_buf) == 52);
-// 0x01 a text is requested: the next registration or tender that can supply
-// one writes it, clears this bit and sets kValTextReady.
-inline constexpr uint8_t kValTextReq = 0x01, kValTextReady = 0x02, kValPending = 0x04, kValDrawerWait = 0x08;
-inline constexpr uint8_t kValKindTender = 7, kValKindDestination = 17, kValKindTaxExempt = 18;
-extern val_buf xValBuf;
-
-// The validation text: `length` characters of `text` on the left, the
-// amount in system decimals on the right, in 34 columns. Marks the text
-// ready and records the own context's consecutive number.
-void MakeValidMsg(const char* text, int length, int32_t amount);
-
 // The amount after the cash rounding table ("10. ROUNDING SYSTEM"); an
 // amount the table does not cover is returned unchanged.
 int32_t TendRoundAmt(int32_t amount);
-
-// Function codes of the tender keys.
-inline constexpr int kFcCash = 18, kFcCheque = 21, kFcMiscTend1 = 119, kFcMiscTendNum = 135;
 
 // Tender limits of CASH, CHEQUE and MISC TEND n; other keys answer 0.
 // mode 0: -3 when no amount is keyed and the key requires one; mode 1 (an

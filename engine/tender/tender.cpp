@@ -16,8 +16,8 @@
 
 #include "engine/checks/check_lines.h"
 #include "engine/checks/check_store.h"
-#include "engine/register/dispatch.h"
 #include "engine/core/func_list_stack.h"
+#include "engine/core/key_serve.h"
 #include "engine/core/reg_checks.h"
 #include "engine/core/trace.h"
 #include "engine/keys/dest_keys.h"
@@ -31,6 +31,8 @@
 #include "engine/totals/report_kinds.h"
 #include "engine/totals/report_post.h"
 #include "engine/totals/sale_post.h"
+#include "engine/core/key_codes.h"
+#include "engine/core/validation.h"
 #include "engine/tender/tend_amount.h"
 #include "platform/kernel.h"
 #include "platform/pwfail.h"
@@ -895,7 +897,7 @@ int RegFuncAutoCash(remote_global* ctx, key_event* ev) {
   ev->swCode = kFcCash;
   ubAutoCash = 1;
   ctx->ulTendFlags |= kTfAutoCashMark;
-  const int rc = ProcessKeysServ(ctx, ev, 0);
+  const int rc = ServeKey(ctx, ev, 0);
   ubAutoCash = 0;
   ctx->ulTendFlags &= ~kTfAutoCashMark;
   // The replayed CASH key has already shown its refusal and put the sale back.

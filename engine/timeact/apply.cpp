@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/register/dispatch.h"
+#include "engine/core/key_serve.h"
 #include "engine/register/macro.h"
 #include "engine/sale/bottom_line.h"
 #include "engine/timeact/scheduler.h"
@@ -107,7 +107,7 @@ void TimeActKbdProc(remote_global* ctx) {
       ev.swCode = kFcFuncListNo;
       ev.ubFlags = kKeyEvTimeAct;
       std::snprintf(ev.acDigits, sizeof ev.acDigits, "%d", s);
-      if (ProcessKeysServ(ctx, &ev, 0) < 0) yes = false;
+      if (ServeKey(ctx, &ev, 0) < 0) yes = false;
     } else {
       func_list rec;
       if (GetFileRec(F_KEYLNK, uint16_t(s), 1, &rec) == 1) {

@@ -11,7 +11,7 @@
 #include "engine/keys/employee.h"
 #include "engine/tender/receipt.h"
 #include "engine/tender/receipt_items.h"
-#include "engine/tender/tend_amount.h"
+#include "engine/core/validation.h"
 #include "engine/timeclock/time_punch.h"
 #include "net/irc_requests.h"
 #include "platform/clock.h"

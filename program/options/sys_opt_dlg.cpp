@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "devices/device_layer.h"
-#include "engine/core/engine_init.h"
+#include "engine/register/timer_task.h"
 #include "program/items/p_genrnddlg.h"
 #include "optmodel/option_layout.h"
 #include "optmodel/option_value.h"

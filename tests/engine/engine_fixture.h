@@ -1,7 +1,7 @@
 // A terminal laid out from scratch in a temporary data root, as after a
 // first start, for engine tests. Each test runs in its own process.
 #pragma once
-#include "engine/tender/tend_amount.h"
+#include "engine/core/validation.h"
 #include "store/store_fixture.h"
 
 class EngineTest : public StoreTest {

@@ -1,6 +1,8 @@
 // A laid-out terminal with the scripted screen installed and the key path
 // (rings, queues, macro playback, key-scan flags) reset, for tests that key
-// into the own register context as a cashier would.
+// into the own register context as a cashier would. Tests that need the
+// engine started as at power-up run the register's start-up (InitSmsMain,
+// FirstStartSetup) from here.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -13,6 +15,7 @@
 #include "engine/register/bridge_script.h"
 #include "store/context.h"
 #include "engine/register/dispatch.h"
+#include "engine/register/engine_init.h"
 #include "store/func_key.h"
 #include "store/input_rings.h"
 #include "store/key_event.h"

@@ -16,7 +16,7 @@
 
 #include "devices/card_reader.h"
 #include "engine/register/key_input.h"
-#include "engine/core/screen_keys.h"
+#include "engine/register/screen_keys.h"
 #include "entry/dialog_services.h"
 #include "entry/message_box.h"
 #include "entry/text_conv.h"

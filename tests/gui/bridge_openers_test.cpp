@@ -13,7 +13,7 @@
 
 #include "devices/label.h"
 #include "devices/serial_port.h"
-#include "engine/core/screen_keys.h"
+#include "engine/sale/xtime.h"
 #include "engine/sale/plu_barcode.h"
 #include "entry/dialog_fixture.h"
 #include "gui/gui_bridge.h"

@@ -17,7 +17,7 @@
 #include "devices/device_layer.h"
 #include "devices/media.h"
 #include "devices/micom_ctl.h"
-#include "engine/core/screen_keys.h"
+#include "engine/register/screen_keys.h"
 #include "gui/screen_saver.h"
 #include "main_window_fixture.h"
 #include "platform/data_root.h"

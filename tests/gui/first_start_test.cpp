@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/engine_init.h"
+#include "engine/register/engine_init.h"
 #include "entry/modal_driver.h"
 #include "gui/gui_bridge.h"
 #include "platform/data_root.h"

@@ -28,7 +28,7 @@
 #include "devices/drawer.h"
 #include "devices/micom_ctl.h"
 #include "devices/paper.h"
-#include "engine/core/engine_init.h"
+#include "engine/register/engine_init.h"
 #include "platform/micom.h"
 #include "entry/modal_driver.h"
 #include "gui/pc_keyboard.h"

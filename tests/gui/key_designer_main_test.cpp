@@ -8,7 +8,7 @@
 #include <string>
 
 #include "devices/micom_ctl.h"
-#include "engine/core/screen_keys.h"
+#include "engine/core/func_list_stack.h"
 #include "entry/select_func_dlg.h"
 #include "main_window_fixture.h"
 #include "store/func_list.h"

@@ -20,7 +20,7 @@
 
 #include "devices/card_reader.h"
 #include "devices/device_layer.h"
-#include "engine/core/screen_keys.h"
+#include "engine/register/screen_keys.h"
 #include "entry/dialog_services.h"
 #include "entry/message_box.h"
 #include "entry/obr_manager.h"

@@ -12,7 +12,6 @@
 #include "devices/micom_ctl.h"
 #include "engine/core/func_list_stack.h"
 #include "engine/register/macro.h"
-#include "engine/core/screen_keys.h"
 #include "engine/sale/itemizer.h"
 #include "main_window_fixture.h"
 #include "platform/data_root.h"

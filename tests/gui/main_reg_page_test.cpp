@@ -16,7 +16,7 @@
 
 #include "engine/checks/check_open.h"
 #include "engine/checks/check_store.h"
-#include "engine/core/engine_init.h"
+#include "engine/register/engine_init.h"
 #include "engine/core/func_list_stack.h"
 #include "engine/sale/sale.h"
 #include "entry/dialog_services.h"

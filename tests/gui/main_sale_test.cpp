@@ -12,7 +12,7 @@
 #include <QPushButton>
 
 #include "devices/paper.h"
-#include "engine/core/engine_init.h"
+#include "engine/register/engine_init.h"
 #include "engine/totals/report_post.h"
 #include "gui/pc_keyboard.h"
 #include "main_window_fixture.h"

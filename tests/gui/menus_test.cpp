@@ -25,7 +25,7 @@
 #include "devices/micom_ctl.h"
 #include "devices/paper.h"
 #include "engine/core/authority.h"
-#include "engine/core/engine_init.h"
+#include "engine/register/engine_init.h"
 #include "engine/register/macro.h"
 #include "entry/message_box.h"
 #include "gui/menus.h"

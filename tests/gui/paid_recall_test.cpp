@@ -17,7 +17,7 @@
 #include "devices/micom_ctl.h"
 #include "devices/paper.h"
 #include "devices/print.h"
-#include "engine/core/engine_init.h"
+#include "engine/register/engine_init.h"
 #include "engine/tender/journal.h"
 #include "engine/tender/paid_recall.h"
 #include "main_window_fixture.h"

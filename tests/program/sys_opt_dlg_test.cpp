@@ -17,7 +17,6 @@
 #include <variant>
 #include <vector>
 
-#include "engine/core/engine_init.h"
 #include "engine/register/timer_task.h"
 #include "entry/dialog_fixture.h"
 #include "optmodel/option_layout.h"

@@ -14,7 +14,7 @@
 
 #include "devices/paper.h"
 #include "devices/print_hold.h"
-#include "engine/core/engine_init.h"
+#include "engine/register/engine_init.h"
 #include "engine/remote/pc_poll.h"
 #include "engine/register_fixture.h"
 #include "net/fake_terminal.h"

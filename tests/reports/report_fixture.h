@@ -12,7 +12,7 @@
 #include "devices/media.h"
 #include "devices/paper.h"
 #include "devices/report_file.h"
-#include "engine/core/engine_init.h"
+#include "engine/register/engine_init.h"
 #include "engine/register_fixture.h"
 #include "platform/clock.h"
 #include "platform/settings.h"

@@ -17,7 +17,7 @@
 
 #include "devices/media.h"
 #include "devices/paper.h"
-#include "engine/core/engine_init.h"
+#include "engine/register/engine_init.h"
 #include "engine/core/report_key.h"
 #include "engine/itemz_fixture.h"
 #include "engine/kill_child.h"

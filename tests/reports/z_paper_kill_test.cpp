@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "devices/paper.h"
-#include "engine/core/engine_init.h"
+#include "engine/register/engine_init.h"
 #include "engine/register/script_runner.h"
 #include "engine/register_fixture.h"
 #include "reports/report_key.h"

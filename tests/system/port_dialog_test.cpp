@@ -18,7 +18,7 @@
 #include "devices/net_printer.h"
 #include "devices/port_def.h"
 #include "devices/serial_port.h"
-#include "engine/core/engine_init.h"
+#include "engine/core/engine_state.h"
 #include "entry/dialog_fixture.h"
 #include "platform/pty_fixture.h"
 #include "store/input_rings.h"

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "engine/checks/check_store.h"
-#include "engine/core/engine_init.h"
 #include "engine/register_fixture.h"
 #include "store/bcd.h"
 #include "store/employee_rec.h"

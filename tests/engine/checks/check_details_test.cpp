@@ -11,7 +11,6 @@
 #include "devices/paper.h"
 #include "engine/checks/check_store.h"
 #include "engine/checks/delivery.h"
-#include "engine/core/engine_init.h"
 #include "engine/register_fixture.h"
 #include "engine/sale/itemizer.h"
 #include "store/employee_rec.h"

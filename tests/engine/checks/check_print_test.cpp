@@ -10,7 +10,6 @@
 
 #include "devices/paper.h"
 #include "engine/checks/check_store.h"
-#include "engine/core/engine_init.h"
 #include "engine/register_fixture.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"

@@ -13,7 +13,6 @@
 
 #include "devices/paper.h"
 #include "engine/checks/check_store.h"
-#include "engine/core/engine_init.h"
 #include "engine/register_fixture.h"
 #include "engine/sale/itemizer.h"
 #include "engine/sale/tax.h"

@@ -8,7 +8,7 @@
 #include <tuple>
 #include <vector>
 
-#include "engine/register/bridge_script.h"
+#include "store/recording_bridge.h"
 #include "engine/engine_fixture.h"
 #include "engine/kill_child.h"
 #include "platform/sram.h"
@@ -495,7 +495,7 @@ int MasterSend(int reg, int holder, int track) {
 // whether the backup becomes the master. Yes: it does, on every terminal,
 // and the store is made once there. No: the store still reaches the backup.
 TEST_F(CheckStoreTest, AMasterOffLineCanBeReplacedByTheBackup) {
-  ScriptBridge bridge([](const std::string&) {});
+  RecordingBridge bridge([](const std::string&) {});
   SetBridge(&bridge);
   ASSERT_EQ(SetOptBcd(smode::kIrcFromRegister, 1), 0);
   ASSERT_EQ(SetOptBcd(smode::kIrcToRegister, 2), 0);
@@ -531,7 +531,7 @@ TEST_F(CheckStoreTest, APaidCheckRetriedOnTheBackupPostsOnce) {
   alloc_para a = *MemAllocRec();
   a.aulTrackChecks[1] = 4;
   ASSERT_GE(Apply(a), 0);
-  ScriptBridge bridge([](const std::string&) {});
+  RecordingBridge bridge([](const std::string&) {});
   SetBridge(&bridge);
   ASSERT_EQ(SetOptBcd(smode::kIrcFromRegister, 1), 0);
   ASSERT_EQ(SetOptBcd(smode::kIrcToRegister, 2), 0);
@@ -567,7 +567,7 @@ int MasterAnswersNoCheck(remote_global*, int reg, int, int, int, uint8_t*) {
 // A master that answers an error was reached: the error is the result and
 // nobody is asked to move the master.
 TEST_F(CheckStoreTest, AMasterThatAnswersAnErrorKeepsItsPlace) {
-  ScriptBridge bridge([](const std::string&) {});
+  RecordingBridge bridge([](const std::string&) {});
   SetBridge(&bridge);
   SetCheckMasterSend(MasterSend);
   SetCheckRemote(MasterAnswersNoCheck);

@@ -14,10 +14,9 @@
 
 #include "engine/checks/check_open.h"
 #include "engine/checks/check_store.h"
-#include "engine/core/engine_init.h"
 #include "engine/register_fixture.h"
 #include "engine/sale/itemizer.h"
-#include "engine/tender/tend_amount.h"
+#include "engine/core/key_codes.h"
 #include "store/itemz.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"

@@ -11,12 +11,11 @@
 #include <vector>
 
 #include "engine/checks/check_store.h"
-#include "engine/core/engine_init.h"
 #include "engine/register_fixture.h"
 #include "engine/sale/itemizer.h"
 #include "engine/sale/plu_reg.h"
 #include "engine/sale/tax.h"
-#include "engine/tender/tend_amount.h"
+#include "engine/core/key_codes.h"
 #include "store/bcd.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"

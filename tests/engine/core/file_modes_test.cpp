@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "devices/paper.h"
-#include "engine/core/engine_init.h"
+#include "engine/core/engine_state.h"
 #include "engine/engine_fixture.h"
 #include "store/context.h"
 

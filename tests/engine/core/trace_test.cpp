@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/register/macro.h"
+#include "engine/core/macro_state.h"
 #include "engine/engine_fixture.h"
 #include "platform/clock.h"
 #include "platform/settings.h"

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "engine/checks/check_store.h"
-#include "engine/core/engine_init.h"
 #include "engine/register_fixture.h"
 #include "engine/sale/tax.h"
-#include "engine/tender/tend_amount.h"
+#include "engine/core/key_codes.h"
+#include "engine/core/validation.h"
 #include "engine/tender/tender.h"
 #include "store/bcd.h"
 #include "store/employee_rec.h"

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/register/state_tables.h"
 #include "engine/register_fixture.h"
 #include "store/bridge.h"
 #include "store/employee_rec.h"

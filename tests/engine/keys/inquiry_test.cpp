@@ -10,8 +10,7 @@
 
 #include "devices/drawer.h"
 #include "engine/checks/check_store.h"
-#include "engine/core/engine_init.h"
-#include "engine/core/screen_keys.h"
+#include "engine/register/screen_keys.h"
 #include "engine/core/screen_lookups.h"
 #include "engine/keys/stock_lookup.h"
 #include "engine/register_fixture.h"
@@ -19,7 +18,7 @@
 #include "engine/sale/plu_reg.h"
 #include "engine/sale/sale.h"
 #include "engine/sale/tax.h"
-#include "engine/tender/tend_amount.h"
+#include "engine/core/validation.h"
 #include "store/bcd.h"
 #include "store/employee_rec.h"
 #include "store/mem_alloc.h"

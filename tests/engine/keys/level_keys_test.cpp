@@ -11,7 +11,7 @@
 #include "engine/plu_sale_fixture.h"
 #include "engine/sale/plu_reg.h"
 #include "engine/totals/report_kinds.h"
-#include "engine/tender/tend_amount.h"
+#include "engine/core/validation.h"
 #include "store/employee_rec.h"
 #include "store/reg_num.h"
 #include "store/tender_data.h"

@@ -11,9 +11,9 @@
 
 #include "devices/drawer.h"
 #include "devices/paper.h"
-#include "engine/core/engine_init.h"
 #include "engine/register_fixture.h"
-#include "engine/tender/tend_amount.h"
+#include "engine/core/key_codes.h"
+#include "engine/core/validation.h"
 #include "store/bcd.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"

@@ -10,8 +10,7 @@
 #include <vector>
 
 #include "engine/register/bridge_script.h"
-#include "engine/core/engine_init.h"
-#include "engine/core/screen_keys.h"
+#include "engine/register/screen_keys.h"
 #include "engine/timeact/scheduler.h"
 #include "engine/register/handoff.h"
 #include "engine/register/key_input.h"

@@ -15,7 +15,6 @@
 #include "net/ni_send.h"
 #include "engine/checks/check_open.h"
 #include "engine/checks/check_store.h"
-#include "engine/core/engine_init.h"
 #include "platform/kernel.h"
 #include "platform/timer_wake.h"
 #include "store/bcd.h"

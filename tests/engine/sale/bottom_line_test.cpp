@@ -10,12 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/engine_init.h"
 #include "engine/register_fixture.h"
 #include "engine/sale/plu_reg.h"
 #include "engine/sale/print_marks.h"
 #include "engine/sale/sale.h"
-#include "engine/tender/tend_amount.h"
+#include "engine/core/key_codes.h"
 #include "engine/tender/tender.h"
 #include "store/options.h"
 

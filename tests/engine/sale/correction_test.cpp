@@ -12,10 +12,9 @@
 
 #include "devices/paper.h"
 #include "engine/checks/check_store.h"
-#include "engine/core/engine_init.h"
 #include "engine/register/key_input.h"
 #include "engine/itemz_fixture.h"
-#include "engine/tender/tend_amount.h"
+#include "engine/core/validation.h"
 #include "store/bcd.h"
 #include "store/employee_rec.h"
 #include "store/mem_alloc.h"

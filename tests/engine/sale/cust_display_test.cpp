@@ -15,12 +15,11 @@
 #include <vector>
 
 #include "devices/serial_port.h"
-#include "engine/core/engine_init.h"
 #include "engine/register_fixture.h"
 #include "engine/sale/itemizer.h"
 #include "engine/sale/mix_match.h"
 #include "engine/sale/sale.h"
-#include "engine/tender/tend_amount.h"
+#include "engine/core/key_codes.h"
 #include "platform/pty_fixture.h"
 #include "store/mem_alloc.h"
 #include "store/plu.h"

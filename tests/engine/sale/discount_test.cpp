@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/itemz_fixture.h"
-#include "engine/tender/tend_amount.h"
+#include "engine/core/validation.h"
 #include "store/func_key.h"
 
 namespace {

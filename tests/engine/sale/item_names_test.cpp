@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/engine_fixture.h"
-#include "engine/tender/tend_amount.h"
+#include "engine/core/validation.h"
 #include "store/context.h"
 #include "store/func_key.h"
 #include "store/itemz.h"

@@ -14,7 +14,8 @@
 #include "engine/sale/correction.h"
 #include "engine/sale/mix_match.h"
 #include "engine/sale/plu_reg.h"
-#include "engine/tender/tend_amount.h"
+#include "engine/core/key_codes.h"
+#include "engine/core/validation.h"
 #include "store/func_key_opts.h"
 #include "store/plu.h"
 

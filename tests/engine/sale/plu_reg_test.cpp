@@ -14,7 +14,7 @@
 #include "engine/itemz_fixture.h"
 #include "engine/sale/plu_codes.h"
 #include "engine/sale/sale_list.h"
-#include "engine/tender/tend_amount.h"
+#include "engine/core/validation.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/non_plu.h"

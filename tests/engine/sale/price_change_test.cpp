@@ -1,7 +1,7 @@
 // The PRICE CHG key as a cashier meets it: the two presses around the PLU,
 // the sale at the new price, the permanent change by option on this and the
 // other terminals, and the refusals that leave the programmed price alone.
-#include "engine/core/screen_keys.h"
+#include "engine/register/screen_keys.h"
 #include "engine/sale/price_change.h"
 
 #include <gtest/gtest.h>

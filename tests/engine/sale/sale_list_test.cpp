@@ -8,7 +8,7 @@
 
 #include "engine/register_fixture.h"
 #include "engine/sale/tax.h"
-#include "engine/tender/tend_amount.h"
+#include "engine/core/validation.h"
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/func_key.h"

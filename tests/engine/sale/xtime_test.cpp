@@ -1,7 +1,7 @@
 // The X/TIME key as a cashier meets it: quantities with and without a
 // decimal point, split prices, multiple multiplication, the limits, and the
 // line that takes the pending quantity.
-#include "engine/core/screen_keys.h"
+#include "engine/register/screen_keys.h"
 #include "engine/sale/xtime.h"
 
 #include <gtest/gtest.h>

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "devices/print.h"
-#include "engine/core/engine_init.h"
 #include "engine/register_fixture.h"
-#include "engine/tender/tend_amount.h"
+#include "engine/core/key_codes.h"
+#include "engine/core/validation.h"
 #include "engine/tender/tender.h"
 #include "store/options.h"
 #include "store/tender_data.h"

@@ -6,8 +6,6 @@
 #include <string>
 #include <utility>
 
-#include "engine/core/engine_init.h"
-#include "engine/register/state_tables.h"
 #include "engine/register_fixture.h"
 #include "platform/sram.h"
 #include "platform/test_support.h"

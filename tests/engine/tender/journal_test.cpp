@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "devices/print_fixture.h"
-#include "engine/core/engine_init.h"
+#include "engine/core/engine_state.h"
 #include "engine/tender/receipt.h"
 #include "store/func_key.h"
 #include "store/key_event.h"

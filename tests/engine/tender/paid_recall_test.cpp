@@ -8,12 +8,12 @@
 #include <string>
 
 #include "devices/paper.h"
-#include "engine/core/engine_init.h"
 #include "engine/register_fixture.h"
 #include "engine/sale/correction.h"
 #include "engine/sale/itemizer.h"
 #include "engine/sale/tax.h"
-#include "engine/tender/tend_amount.h"
+#include "engine/core/key_codes.h"
+#include "engine/core/validation.h"
 #include "engine/tender/tender.h"
 #include "store/func_key_opts.h"
 #include "store/mem_alloc.h"

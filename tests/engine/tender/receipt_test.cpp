@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "devices/print_fixture.h"
-#include "engine/core/engine_init.h"
+#include "engine/core/engine_state.h"
 #include "engine/itemz_fixture.h"
 #include "engine/sale/plu_reg.h"
 #include "engine/tender/journal.h"

@@ -1,4 +1,7 @@
 #include "engine/kitchen/kitchen.h"
+#include "engine/core/key_codes.h"
+#include "engine/core/validation.h"
+#include "engine/sale/item_names.h"
 #include "engine/tender/tend_amount.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +17,7 @@
 
 #include "devices/drawer.h"
 #include "devices/print_fixture.h"
-#include "engine/register/bridge_script.h"
+#include "store/recording_bridge.h"
 #include "engine/engine_fixture.h"
 #include "engine/sale/tax.h"
 #include "engine/totals/report_post.h"
@@ -238,7 +241,7 @@ class TenderVarsTest : public PrintTest {
     ASSERT_EQ(OptU16Value(o), v);
   }
 
-  ScriptBridge bridge_;
+  RecordingBridge bridge_;
 };
 
 TEST_F(TenderVarsTest, AmountDueAddsTheTaxesTheExemptionsLeave) {

@@ -13,7 +13,7 @@
 #include "devices/print_fixture.h"
 #include "engine/itemz_fixture.h"
 #include "engine/sale/tax.h"
-#include "engine/tender/tend_amount.h"
+#include "engine/core/key_codes.h"
 #include "engine/tender/tender.h"
 #include "store/employee_rec.h"
 #include "store/func_key.h"

@@ -24,7 +24,6 @@
 #include "devices/paper.h"
 #include "devices/print.h"
 #include "devices/print_hold.h"
-#include "engine/core/engine_init.h"
 #include "engine/kill_child.h"
 #include "engine/register_fixture.h"
 #include "platform/console.h"

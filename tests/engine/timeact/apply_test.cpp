@@ -12,7 +12,7 @@
 
 #include "engine/register/bridge_script.h"
 #include "engine/register/handoff.h"
-#include "engine/register/macro.h"
+#include "engine/core/macro_state.h"
 #include "engine/engine_fixture.h"
 #include "engine/timeact/scheduler.h"
 #include "store/bridge.h"

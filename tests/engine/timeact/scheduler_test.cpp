@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/register/bridge_script.h"
+#include "store/recording_bridge.h"
 #include "engine/core/time_act.h"
 #include "engine/engine_fixture.h"
 #include "platform/clock.h"
@@ -109,7 +109,7 @@ class SchedulerTest : public EngineTest {
     for (const std::string& l : bridge_.TakeLines()) shown = shown || l == "note TIME ACTIVATED OPERATION !!";
     return shown;
   }
-  ScriptBridge bridge_;
+  RecordingBridge bridge_;
   std::vector<std::vector<uint8_t>> tables_;
 };
 

@@ -13,7 +13,7 @@
 #include "devices/paper.h"
 #include "entry/dialog_fixture.h"
 #include "entry/modal_driver.h"
-#include "engine/core/engine_init.h"
+#include "engine/register/engine_init.h"
 #include "gui/gui_bridge.h"
 #include "gui/main_window.h"
 #include "platform/clock.h"

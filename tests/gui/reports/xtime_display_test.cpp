@@ -7,7 +7,7 @@
 #include <atomic>
 
 #include "devices/print.h"
-#include "engine/core/screen_keys.h"
+#include "engine/sale/xtime.h"
 #include "platform/settings.h"
 #include "store/employee_rec.h"
 #include "gui/reports/display_fixture.h"

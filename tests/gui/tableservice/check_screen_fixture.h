@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/checks/check_store.h"
-#include "engine/core/engine_init.h"
+#include "engine/register/engine_init.h"
 #include "engine/sale/itemizer.h"
 #include "engine/register_fixture.h"
 #include "entry/dialog_fixture.h"

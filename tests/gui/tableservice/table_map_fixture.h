@@ -12,8 +12,8 @@
 
 #include "engine/checks/check_open.h"
 #include "engine/checks/check_store.h"
-#include "engine/core/engine_init.h"
-#include "engine/core/screen_keys.h"
+#include "engine/checks/table_map.h"
+#include "engine/register/engine_init.h"
 #include "entry/dialog_fixture.h"
 #include "entry/modal_driver.h"
 #include "gui/gui_bridge.h"

@@ -10,8 +10,7 @@
 #include <QPushButton>
 
 #include "engine/checks/check_open.h"
-#include "engine/core/engine_init.h"
-#include "engine/core/screen_keys.h"
+#include "engine/register/engine_init.h"
 #include "devices/micom_ctl.h"
 #include "entry/modal_driver.h"
 #include "gui/hardware_window.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/checks/check_store.h"
-#include "engine/core/engine_init.h"
+#include "engine/register/engine_init.h"
 #include "entry/dialog_fixture.h"
 #include "entry/modal_driver.h"
 #include "gui/gui_bridge.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/engine_init.h"
+#include "engine/register/engine_init.h"
 #include "engine/timeclock/time_clock.h"
 #include "entry/modal_driver.h"
 #include "platform/clock.h"

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/engine_init.h"
+#include "engine/register/engine_init.h"
 #include "entry/message_box.h"
 #include "store/bcd.h"
 #include "store/bridge.h"

@@ -16,7 +16,7 @@
 
 #include "devices/paper.h"
 #include "devices/print.h"
-#include "engine/core/engine_init.h"
+#include "engine/register/engine_init.h"
 #include "platform/clock.h"
 #include "platform/sram.h"
 #include "store/bridge.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "devices/clock_date.h"
-#include "engine/core/engine_init.h"
+#include "engine/register/engine_init.h"
 #include "entry/dialog_fixture.h"
 #include "entry/modal_driver.h"
 #include "store/employee_rec.h"

@@ -1,16 +1,10 @@
-// Engine start-up: the engine initialisation, the
-// per-employee print store, the first-start questions and the engine tasks.
+// Engine start-up: the engine initialisation, which starts every topic, the
+// first-start questions and the request task. What the start-up leaves for
+// the topics and the screens is in engine/core/engine_state.h.
 #pragma once
-#include <cstdint>
 #include <string>
 
 #include "platform/kernel.h"
-
-struct remote_global;
-
-// Task identifiers.
-extern ULONG ulInitEcrTid, ulIRCTid, ulMonitorTid, ulOncommTid, ulTimerTid, ulInitOrdTid;
-extern volatile uint8_t ubObrOnStart;  // 1 from the memory layout until the engine is ready
 
 // Engine initialisation: first 0 normal start, 1 first start, 2 after a new
 // memory allocation; lists non-zero clears the own context's list stack.
@@ -32,17 +26,6 @@ int AskRegisterNumber();
 int OfferNewAllocation(const std::string& root);
 // Counts one power-up.
 void CountPowerUp();
-
-// Per-employee print store "clk_prt.dat": op 99 creates it (every start),
-// 1 writes, other values read; index < 0 addresses the header.
-int FlashFileProc(remote_global* ctx, int skip, int index, int count, void* buf, int op);
-inline constexpr int kClkPrtLinesPerEmp = 50;  // print lines kept per employee
-inline constexpr int kClkPrtLineLen = 59;
-
-void SetDrawerAlarm(int on);
-// Network printer addresses of the print options as "%d.%d.%d.%d".
-extern char aubEtherPrtIP[7][40];
-void ReloadEtherIP();
 
 // Body of task "NASR": serves one request of another terminal per event 0x40.
 void IRCTask(ULONG, ULONG, ULONG, ULONG);

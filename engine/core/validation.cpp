@@ -1,0 +1,3 @@
+#include "engine/core/validation.h"
+
+val_buf xValBuf = {};
