@@ -134,7 +134,7 @@ bool ReadRecords(std::vector<template_struct>* out) {
 }  // namespace
 
 FingerEnrolDlg::FingerEnrolDlg(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
-    : QDialog(parent, flags | Qt::Dialog) {
+    : EntryDialog(parent, flags | Qt::Dialog) {
   setObjectName(name ? name : "FingerEnrolDlg");
   setModal(modal);
   FingerMainFrame = new QFrame(this);
@@ -185,11 +185,6 @@ FingerEnrolDlg::FingerEnrolDlg(QWidget* parent, const char* name, bool modal, Qt
   init();
 }
 
-FingerEnrolDlg::~FingerEnrolDlg() {
-  // However it goes away, it holds no macro back.
-  if (!left_) ubMacroStop = 0;
-}
-
 void FingerEnrolDlg::languageChange() {
   setWindowTitle("FingerEnrol");
   Finger_Title_label->setText("");
@@ -203,7 +198,6 @@ void FingerEnrolDlg::init() {
   setGeometry(160, 15, 480, 450);
   setFont(VeraMono(14));
   Finger_Title_label->setFont(VeraMono(18));
-  ubMacroStop = 1;
   mode_ = kModeEnrol;
   code_ = 0;
   Finger_Title_label->setText(toUniString(apubFingerDesc[kTitle]));
@@ -388,7 +382,6 @@ void FingerEnrolDlg::Match() {
       lib.Close();
       Status(kMatch);
       doTouchBuzzer();
-      Leave();
       accept();
       return;
     }
@@ -401,18 +394,7 @@ void FingerEnrolDlg::RmTempfile() { ::unlink(FingerTempPath().c_str()); }
 
 void FingerEnrolDlg::Finger_button_Close_clicked() {
   doTouchBuzzer();
-  Leave();
-  QDialog::reject();
-}
-
-void FingerEnrolDlg::Leave() {
-  left_ = true;
-  ubMacroStop = 0;
-}
-
-void FingerEnrolDlg::reject() {
-  Leave();
-  QDialog::reject();
+  reject();
 }
 
 void FingerEnrolDlg::keyPressEvent(QKeyEvent* event) {

@@ -8,7 +8,7 @@
 // (32 bits, little-endian) and the 480-byte template, readable by the
 // terminal's user alone.
 #pragma once
-#include <QDialog>
+#include "entry/macro_hold.h"
 #include <cstdint>
 #include <string>
 
@@ -36,7 +36,7 @@ std::string FingerDataPath();
 std::string FingerTempPath();
 std::string FingerLibraryPath();
 
-class FingerEnrolDlg : public QDialog {
+class FingerEnrolDlg : public EntryDialog {
   Q_OBJECT
 
  public:
@@ -44,7 +44,6 @@ class FingerEnrolDlg : public QDialog {
 
   explicit FingerEnrolDlg(QWidget* parent = nullptr, const char* name = nullptr, bool modal = true,
                           Qt::WindowFlags flags = Qt::FramelessWindowHint);
-  ~FingerEnrolDlg() override;
 
   // Looks for the record of `code` in the template file (0 found, 1 not
   // found or no file), showing which in the status line.
@@ -65,13 +64,11 @@ class FingerEnrolDlg : public QDialog {
  protected:
   // DONE and Escape leave as CLOSE does.
   void keyPressEvent(QKeyEvent* event) override;
-  void reject() override;
 
  private:
   void init();
   void Enrol();
   void Match();
-  void Leave();
   void Status(int desc);
   void Box(int desc);
 
@@ -88,5 +85,4 @@ class FingerEnrolDlg : public QDialog {
   int code_ = 0;
   uint8_t mode_ = kModeEnrol;
   int found_ = 0;
-  bool left_ = false;
 };

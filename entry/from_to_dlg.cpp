@@ -47,7 +47,7 @@ void SetZeros(char* value, unsigned short n) {
 
 }  // namespace
 
-FromToDlg::FromToDlg(QWidget* parent, const char* name) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+FromToDlg::FromToDlg(QWidget* parent, const char* name) : EntryDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
   setObjectName(name ? name : "FromToDlg");
   setModal(true);
   setWindowTitle("FromTo");
@@ -103,10 +103,9 @@ FromToDlg::FromToDlg(QWidget* parent, const char* name) : QDialog(parent, Qt::Di
   init();
 }
 
-FromToDlg::~FromToDlg() { ubMacroStop = 0; }
+FromToDlg::~FromToDlg() = default;
 
 void FromToDlg::init() {
-  ubMacroStop = 1;
   scan_ = 0;
   max_ = fromMax_ = toMax_ = 0;
   toggleState_ = 0;
@@ -231,13 +230,11 @@ void FromToDlg::FromTo_Track_comboBox_highlighted(int) { Click(); }
 
 void FromToDlg::FromTo_Yes_button_clicked() {
   Click();
-  ubMacroStop = 0;
   accept();
 }
 
 void FromToDlg::FromTo_No_button_clicked() {
   Click();
-  ubMacroStop = 0;
   reject();
 }
 

@@ -8,7 +8,7 @@
 // The values are not compared: a FROM above TO comes back as it is.
 // GUI thread only.
 #pragma once
-#include <QDialog>
+#include "entry/macro_hold.h"
 #include <QString>
 #include <cstdint>
 
@@ -18,7 +18,7 @@ class QKeyEvent;
 class QLabel;
 class QPushButton;
 
-class FromToDlg : public QDialog {
+class FromToDlg : public EntryDialog {
   Q_OBJECT
 
  public:

@@ -164,7 +164,7 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
 }  // namespace
 
 InputCharDlg::InputCharDlg(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
-    : QDialog(parent, flags) {
+    : EntryDialog(parent, flags) {
   setObjectName(name ? name : "InputCharDlg");
   setModal(modal);
   setWindowTitle("INPUT CHAR");
@@ -269,13 +269,10 @@ InputCharDlg::InputCharDlg(QWidget* parent, const char* name, bool modal, Qt::Wi
   init();
 }
 
-InputCharDlg::~InputCharDlg() {
-  if (holdsMacroStop_) ubMacroStop = 0;
-}
+InputCharDlg::~InputCharDlg() = default;
 
 void InputCharDlg::init() {
   setGeometry(80, 0, 640, 480);
-  ubMacroStop = 1;
   silent_ = 1;
   result_ = 0;
 
@@ -529,8 +526,7 @@ void InputCharDlg::InputChar_Type_buttonGroup_clicked(int id) {
 // ---- OK, CANCEL and a scan ----
 
 void InputCharDlg::Leave(int result) {
-  ubMacroStop = 0;
-  holdsMacroStop_ = false;
+  waiting_ = false;
   done(result);
 }
 
@@ -578,7 +574,7 @@ void InputCharDlg::InputChar_No_button_clicked() {
 }
 
 void InputCharDlg::InputScanHandler() {
-  if (!holdsMacroStop_) return;  // already answered
+  if (!waiting_) return;
   remote_global* ctx = GetECRpxgp();
   std::memset(text_, 0, sizeof text_);
   std::memcpy(text_, ctx->acEntry, size_t(std::min(length_, kEntryLen)));
@@ -587,8 +583,7 @@ void InputCharDlg::InputScanHandler() {
   view_->setText(ShownText(0));
   view_->moveCursor(QTextCursor::End);
   xObrManager.disconnect();
-  ubMacroStop = 0;
-  holdsMacroStop_ = false;
+  waiting_ = false;
   ReleaseObrSm();
   done(Accepted);
 }

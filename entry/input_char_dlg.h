@@ -10,7 +10,7 @@
 // refused alpha line); getString after 1; AlphaResult() in mode 250; destroy.
 // GUI thread only.
 #pragma once
-#include <QDialog>
+#include "entry/macro_hold.h"
 #include <QString>
 #include <cstdint>
 
@@ -31,7 +31,7 @@ extern const char* const (&apubInputCharRKBD)[140];    // entered from a keyboar
 extern const char* const apubInputCharButton[140];  // key captions
 extern const char* const apubInputChatDesc[10];
 
-class InputCharDlg : public QDialog {
+class InputCharDlg : public EntryDialog {
   Q_OBJECT
 
  public:
@@ -147,5 +147,5 @@ class InputCharDlg : public QDialog {
   uint8_t shift_ = 0;
   int page_ = 0;
   int length_ = 0;
-  bool holdsMacroStop_ = true;
+  bool waiting_ = true;  // no answer given yet
 };

@@ -3,6 +3,7 @@
 #include "store/input_rings.h"
 
 void MacroHold::Hold() {
+  if (!held_) found_ = ubMacroStop;
   held_ = true;
   ubMacroStop = 1;
 }
@@ -10,15 +11,16 @@ void MacroHold::Hold() {
 void MacroHold::Release() {
   if (!held_) return;
   held_ = false;
-  ubMacroStop = 0;
+  ubMacroStop = end_ == End::kAsFound ? found_ : 0;
 }
 
 void EntryDialog::done(int result) {
   macros_.Release();
+  letGo_ = false;
   QDialog::done(result);
 }
 
 void EntryDialog::showEvent(QShowEvent* event) {
-  macros_.Hold();
+  if (!letGo_) macros_.Hold();
   QDialog::showEvent(event);
 }

@@ -4,12 +4,17 @@
 // stay stopped while it stands.
 #pragma once
 #include <QDialog>
+#include <cstdint>
 
 // Holds the flag from Hold() until Release() or its own end; a hold that
 // was released (or never taken) leaves the flag to whoever holds it now.
+// Its release clears the flag, or, for a hold made to give back what it
+// found, sets it back to what it was when the hold was taken.
 class MacroHold {
  public:
-  MacroHold() = default;
+  enum class End { kRelease, kAsFound };
+
+  explicit MacroHold(End end = End::kRelease) : end_(end) {}
   ~MacroHold() { Release(); }
   MacroHold(const MacroHold&) = delete;
   MacroHold& operator=(const MacroHold&) = delete;
@@ -19,16 +24,22 @@ class MacroHold {
   bool held() const { return held_; }
 
  private:
+  End end_;
   bool held_ = false;
+  uint8_t found_ = 0;  // the flag when the hold was taken
 };
 
 // A dialog that holds macro playback from its construction (and again when
 // it is shown) until it ends (done(): accept, reject or a result of its own)
-// or is destroyed.
+// or is destroyed. A dialog that let playback go on (ReleaseMacros) before
+// it is shown stays released when shown, until it holds again or ends.
 class EntryDialog : public QDialog {
  public:
-  explicit EntryDialog(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags())
-      : QDialog(parent, flags) {
+  // `end` kAsFound: the dialog's end leaves the flag as the dialog found
+  // (a test screen that can be opened while playback is held).
+  explicit EntryDialog(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags(),
+                       MacroHold::End end = MacroHold::End::kRelease)
+      : QDialog(parent, flags), macros_(end) {
     macros_.Hold();
   }
   void done(int result) override;
@@ -37,11 +48,18 @@ class EntryDialog : public QDialog {
   void showEvent(QShowEvent* event) override;
   // Takes the hold again: after a box over the dialog let playback go on,
   // or before the dialog is shown.
-  void HoldMacros() { macros_.Hold(); }
-  // Lets playback go on while the dialog still stands.
-  void ReleaseMacros() { macros_.Release(); }
+  void HoldMacros() {
+    letGo_ = false;
+    macros_.Hold();
+  }
+  // Lets playback go on while the dialog still stands, also once shown.
+  void ReleaseMacros() {
+    macros_.Release();
+    letGo_ = true;
+  }
   bool MacrosHeld() const { return macros_.held(); }
 
  private:
   MacroHold macros_;
+  bool letGo_ = false;  // released on purpose: showing does not hold again
 };

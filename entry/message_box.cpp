@@ -42,7 +42,7 @@ int LockMode(uint8_t scan) {
 }  // namespace
 
 ConfirmDlg::ConfirmDlg(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
-    : QDialog(parent, flags) {
+    : EntryDialog(parent, flags) {
   setObjectName(QString::fromLatin1(name ? name : "ConfirmDlg"));
   setModal(modal);
 
@@ -74,7 +74,6 @@ ConfirmDlg::ConfirmDlg(QWidget* parent, const char* name, bool modal, Qt::Window
 
 void ConfirmDlg::init() {
   Place(this, 270, 170, 260, 140);
-  ubMacroStop = 1;
   ubDispFlag = 1;
   setFont(VeraMono(12));
   close_->setText(toUniString(QString::fromLatin1(apubYesNo[2]), 0));
@@ -97,7 +96,7 @@ void ConfirmDlg::setContent(const QString& text) { content_->setText(toUniString
 
 void ConfirmDlg::setBuzzer(int tone, int ms) {
   doBuzzerSound(12, tone, ms);
-  ubMacroStop = 0;
+  ReleaseMacros();  // the buzzer let playback go on; showing the box does not stop it again
 }
 
 void ConfirmDlg::NoButtonLayout() {
@@ -180,7 +179,6 @@ void ConfirmDlg::ReadTrack_Data() {
   }
   std::memcpy(aubTrackData, text.constData(), std::min<size_t>(size_t(text.size()), sizeof aubTrackData - 1));
   SetDialogOpenFlag(savedDialogOpen_);
-  ubMacroStop = 0;
   ubDispFlag = 0;
   Finish(QDialog::Accepted);
 }
@@ -215,7 +213,6 @@ void ConfirmDlg::CheckModeComp() {
 void ConfirmDlg::DoCopyPlu() {
   actionTimer_.stop();
   if (Services().copyPlu) Services().copyPlu(*this);
-  ubMacroStop = 0;
   ubDispFlag = 0;
   Finish(QDialog::Rejected);
 }
@@ -224,7 +221,6 @@ void ConfirmDlg::SetTimer(unsigned long ms) { closeTimer_.start(int(std::min<uns
 
 void ConfirmDlg::timerDone() {
   closeTimer_.stop();
-  ubMacroStop = 0;
   ubDispFlag = 0;
   Finish(QDialog::Rejected);
 }
@@ -234,7 +230,6 @@ void ConfirmDlg::Confirm_button_close_clicked() {
   std::this_thread::sleep_for(std::chrono::microseconds(50));
   doTouchBuzzer();
   ubDispFlag = 0;
-  ubMacroStop = 0;
   ubTimeStrRepError = 0;
   SetDialogOpenFlag(savedDialogOpen_);
   xEventCon.ubFlags &= uint8_t(~0x01);

@@ -5,7 +5,7 @@
 // members the mode needs, setMode, then setBuzzer/SetTimer when wanted,
 // exec(), read aubTrackData after a good card read, destroy.
 #pragma once
-#include <QDialog>
+#include "entry/macro_hold.h"
 #include <QString>
 #include <QTimer>
 #include <cstdint>
@@ -14,7 +14,7 @@ class QFrame;
 class QLabel;
 class QPushButton;
 
-class ConfirmDlg : public QDialog {
+class ConfirmDlg : public EntryDialog {
   Q_OBJECT
 
  public:

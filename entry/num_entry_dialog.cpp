@@ -53,7 +53,7 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
 void SetNumEntryLinks(NumEntryLinks links) { g_links = std::move(links); }
 
 Input_Num_Dlg::Input_Num_Dlg(QWidget* parent, const char* name)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+    : EntryDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
   setObjectName(name ? name : "Input_Num_Dlg");
   setModal(true);
   setWindowTitle("Input Number");
@@ -138,16 +138,14 @@ Input_Num_Dlg::Input_Num_Dlg(QWidget* parent, const char* name)
   connect(&track3Timer_, &QTimer::timeout, this, &Input_Num_Dlg::Monitering_Mcr3);
   connect(&keyScanTimer_, &QTimer::timeout, this, &Input_Num_Dlg::KeyScanTask);
 
-  // Macro playback waits and scanner and Dallas key data are not handed to
-  // scan handlers while the entry is open.
-  ubMacroStop = 1;
+  // Scanner and Dallas key data are not handed to scan handlers while the
+  // entry is open (macro playback waits too: the base holds it).
   SetDialogOpenFlag(true);
 }
 
 Input_Num_Dlg::~Input_Num_Dlg() {
   if (scannerConnected_ && g_links.disconnectScanner) g_links.disconnectScanner();
   if (holdsFlags_) {
-    ubMacroStop = 0;
     SetDialogOpenFlag(false);
     ubChkDallas = 0;
   }
@@ -442,7 +440,6 @@ void Input_Num_Dlg::Finish(int result) {
   keyScanTimer_.stop();
   if (scannerConnected_ && g_links.disconnectScanner) g_links.disconnectScanner();
   scannerConnected_ = false;
-  ubMacroStop = 0;
   SetDialogOpenFlag(false);
   ubChkDallas = 0;
   holdsFlags_ = false;

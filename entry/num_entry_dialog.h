@@ -10,7 +10,7 @@
 // in that order), exec() (1 accepted, 0 cancelled), then getString and, for
 // the manager password, GetScanType; destroy. GUI thread only.
 #pragma once
-#include <QDialog>
+#include "entry/macro_hold.h"
 #include <QString>
 #include <QTimer>
 #include <cstddef>
@@ -44,7 +44,7 @@ struct NumEntryLinks {
 };
 void SetNumEntryLinks(NumEntryLinks links);
 
-class Input_Num_Dlg : public QDialog {
+class Input_Num_Dlg : public EntryDialog {
   Q_OBJECT
 
  public:
@@ -173,5 +173,5 @@ class Input_Num_Dlg : public QDialog {
   int32_t min_ = 0;
   uint8_t firstZero_ = 1;
   int length_ = 0;  // L, 0 when not set
-  bool holdsFlags_ = true;  // ubMacroStop, the dialog-open flag and ubChkDallas are ours to clear
+  bool holdsFlags_ = true;  // the dialog-open flag and ubChkDallas are ours to clear
 };

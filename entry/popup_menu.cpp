@@ -41,7 +41,7 @@ QPushButton* MakeButton(QWidget* parent, const QString& name) {
 }  // namespace
 
 popupmenuDlg::popupmenuDlg(QWidget* parent, const char* name)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+    : EntryDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
   setObjectName(name ? name : "popupmenuDlg");
   setModal(true);
   setSizeGripEnabled(false);
@@ -101,10 +101,9 @@ popupmenuDlg::popupmenuDlg(QWidget* parent, const char* name)
   init();
 }
 
-popupmenuDlg::~popupmenuDlg() { ubMacroStop = 0; }
+popupmenuDlg::~popupmenuDlg() = default;
 
 void popupmenuDlg::init() {
-  ubMacroStop = 1;
   frame_->setFont(VeraMono(12));
   title_->setFont(VeraMono(14));
   chosen_ = -1;

@@ -6,7 +6,7 @@
 // reads everything it shows from there), runs it modally and hands back the
 // chosen index. GUI thread only.
 #pragma once
-#include <QDialog>
+#include "entry/macro_hold.h"
 #include <cstdint>
 
 #include "store/bridge.h"
@@ -39,7 +39,7 @@ struct popmenu_request {
 };
 extern popmenu_request popmenu;
 
-class popupmenuDlg : public QDialog {
+class popupmenuDlg : public EntryDialog {
   Q_OBJECT
 
  public:

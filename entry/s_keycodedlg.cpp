@@ -113,7 +113,7 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text =
 }  // namespace
 
 S_KeyCodeDlg::S_KeyCodeDlg(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
-    : QDialog(parent, flags) {
+    : EntryDialog(parent, flags) {
   setObjectName(name ? name : "S_KeyCodeDlg");
   setModal(modal);
 
@@ -264,11 +264,9 @@ S_KeyCodeDlg::S_KeyCodeDlg(QWidget* parent, const char* name, bool modal, Qt::Wi
 
 S_KeyCodeDlg::~S_KeyCodeDlg() {
   xObrManager.disconnect(this);
-  if (!ended_) ubMacroStop = 0;
 }
 
 void S_KeyCodeDlg::init() {
-  ubMacroStop = 1;
   keyPress_ = 1;
   std::fill(std::begin(pages_), std::end(pages_), 0);
   lastFuncPage_ = lastKeyLinkPage_ = lastMacroPage_ = 0;
@@ -476,7 +474,7 @@ void S_KeyCodeDlg::DisplayDesc(int index, int row, const unsigned char* code) {
       pick_ = -1;
       ClearViews();
       DispErr(GetECRpxgp(), rc);
-      ubMacroStop = 1;  // the box let playback go on; the picker is still open
+      HoldMacros();  // the box let playback go on; the picker is still open
       return;
     }
     std::memcpy(pluCode_, code, sizeof pluCode_);
@@ -539,7 +537,7 @@ void S_KeyCodeDlg::S_KeyCode_FindButtonGroup_clicked(int id) {
   }
   if (type < 0) {
     DispErr(GetECRpxgp(), kErrNoData);
-    ubMacroStop = 1;
+    HoldMacros();
     return;
   }
   LayoutType_change(type);
@@ -554,7 +552,7 @@ void S_KeyCodeDlg::FindPlu(const QString& typed) {
   uint8_t code[kPluCodeLen] = {};
   if (!allDigits || zero || BcdChg("AU", digits.constData(), uint16_t(digits.size()), code, kPluCodeLen) < 0) {
     DispErr(GetECRpxgp(), kErrNoData);
-    ubMacroStop = 1;
+    HoldMacros();
     return;
   }
   price_plu_main p{};
@@ -565,7 +563,7 @@ void S_KeyCodeDlg::FindPlu(const QString& typed) {
     const std::string text = KeyName(kNotFoundPluCode).toStdString() + "\nPLU " + PluDigits(code) + "\nARE YOU SURE?";
     uint8_t answer = 0;
     AreUSureWithMsg(text.c_str(), 0, &answer, 0);
-    ubMacroStop = 1;  // the question let playback go on; the picker is still open
+    HoldMacros();  // the question let playback go on; the picker is still open
     if (answer != 1) return;
     pick_ = kPickPlu;
     DisplayDesc(kPickPlu, -1, code);
@@ -620,7 +618,7 @@ void S_KeyCodeDlg::S_KeyCode_DescView_label_clicked() {
   }
   char answer[kPluDescLen + 2] = {};
   const int rc = GetStrInput(title, initial, answer, sizeof answer, length, 0, 1, 0);
-  ubMacroStop = 1;  // the keypad let playback go on; the picker is still open
+  HoldMacros();  // the keypad let playback go on; the picker is still open
   if (rc < 0) return;
   if (type_ == kPlu) {
     if (SrhPLU(&p, pluCode_, &at) < 0) return;
@@ -629,7 +627,7 @@ void S_KeyCodeDlg::S_KeyCode_DescView_label_clicked() {
     const int written = MngPLU(kPluOpChange, &p);
     if (written < 0) {
       DispErr(GetECRpxgp(), written);
-      ubMacroStop = 1;
+      HoldMacros();
     }
     setPluCode(pluCode_);
   } else if (type_ == kFunction || type_ == kKeyLink) {
@@ -650,12 +648,10 @@ void S_KeyCodeDlg::InputScanHandler() {
   entry_->setText(QString::fromLatin1(ctx->acEntry, qsizetype(strnlen(ctx->acEntry, sizeof ctx->acEntry)))
                       .left(kEntryDigits));
   ReleaseObrSm();
-  ubMacroStop = 1;  // the release lets playback go on; the picker is still open
+  HoldMacros();  // the release lets playback go on; the picker is still open
 }
 
 void S_KeyCodeDlg::End(int result) {
-  ended_ = true;
-  ubMacroStop = 0;
   done(result);
 }
 

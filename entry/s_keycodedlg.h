@@ -11,7 +11,7 @@
 // (1 OK, 0 CANCEL), then getFuncIdx and, for 1001, getPcodeNum; destroy.
 // Macro playback is held while the picker is open. GUI thread only.
 #pragma once
-#include <QDialog>
+#include "entry/macro_hold.h"
 #include <QString>
 #include <cstdint>
 
@@ -24,7 +24,7 @@ class QListWidget;
 class QListWidgetItem;
 class QPushButton;
 
-class S_KeyCodeDlg : public QDialog {
+class S_KeyCodeDlg : public EntryDialog {
   Q_OBJECT
 
  public:
@@ -116,5 +116,4 @@ class S_KeyCodeDlg : public QDialog {
   int codeType_ = 0;
   int pick_ = 0;
   uint8_t keyPress_ = 1;    // a hardware key is handled: no key click
-  bool ended_ = false;
 };

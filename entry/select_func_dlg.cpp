@@ -113,15 +113,6 @@ QString TimePeriod(int entry) {
   return toUniString(text);
 }
 
-// A box or an editor opened over the list lets macro playback go on when it
-// closes; the list is still open, so playback is held again.
-void HoldMacros() { ubMacroStop = 1; }
-
-void ShowErr(int code) {
-  DispErr(GetECRpxgp(), code);
-  HoldMacros();
-}
-
 QString Number(const char* format, int width, int n) {
   // Widths come from the list's size (a few digits): a longer number is cut.
   char text[16];
@@ -145,7 +136,7 @@ QPushButton* MakeButton(QWidget* parent, const QString& name, int minWidth, int 
 void SetSelectFuncEditors(SelectFuncEditors editors) { g_editors = std::move(editors); }
 
 SelectFuncDlg::SelectFuncDlg(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
-    : QDialog(parent, flags) {
+    : EntryDialog(parent, flags) {
   setObjectName(name ? name : "SelectFuncDlg");
   setModal(modal);
 
@@ -253,13 +244,10 @@ SelectFuncDlg::SelectFuncDlg(QWidget* parent, const char* name, bool modal, Qt::
   init();
 }
 
-SelectFuncDlg::~SelectFuncDlg() {
-  if (!ended_) ubMacroStop = 0;
-}
+SelectFuncDlg::~SelectFuncDlg() = default;
 
 void SelectFuncDlg::init() {
   setGeometry(80, 0, 640, 480);
-  ubMacroStop = 1;
   frame_->setFont(VeraMono(14));
   title_->setFont(VeraMono(18));
   page = 0;
@@ -490,10 +478,16 @@ void SelectFuncDlg::SelectFunc_PageDn_clicked() {
 void SelectFuncDlg::Pick(uint16_t n) {
   result = n;
   ended_ = true;
-  ubMacroStop = 0;
   accept();
 }
 
+void SelectFuncDlg::ShowErr(int code) {
+  DispErr(GetECRpxgp(), code);
+  HoldMacros();
+}
+
+// A box or an editor opened over the list lets macro playback go on when it
+// closes; the list is still open, so playback is held again.
 bool SelectFuncDlg::RunFuncOpt(int index, int atPage, int row, bool keyLink) {
   int ended = index;
   bool accepted = false;
@@ -631,7 +625,6 @@ void SelectFuncDlg::SelectFunc_OK_clicked() {
 void SelectFuncDlg::SelectFunc_Close_clicked() {
   Click();
   ended_ = true;
-  ubMacroStop = 0;
   reject();
 }
 

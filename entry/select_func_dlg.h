@@ -9,7 +9,7 @@
 // SelectFunc_win_create(), exec() (accepted: read result; rejected: closed),
 // destroy. GUI thread only.
 #pragma once
-#include <QDialog>
+#include "entry/macro_hold.h"
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -38,7 +38,7 @@ struct SelectFuncEditors {
 };
 void SetSelectFuncEditors(SelectFuncEditors editors);
 
-class SelectFuncDlg : public QDialog {
+class SelectFuncDlg : public EntryDialog {
   Q_OBJECT
 
  public:
@@ -96,6 +96,9 @@ class SelectFuncDlg : public QDialog {
   void ShowPageOfCode(int code);
   void OkFuncKeys(int n);
   void OkFuncKeyPick(int n);
+  // An error box over the list lets playback go on when it closes; the
+  // list, still open, holds it again.
+  void ShowErr(int code);
 
   QFrame* frame_;
   QLabel* title_;

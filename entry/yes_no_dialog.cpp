@@ -38,7 +38,7 @@ QString Caption(const char* text) { return toUniString(QString::fromLatin1(text)
 }  // namespace
 
 Confirm_yn_Dlg::Confirm_yn_Dlg(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
-    : QDialog(parent, flags) {
+    : EntryDialog(parent, flags) {
   setObjectName(QString::fromLatin1(name ? name : "Confirm_yn_Dlg"));
   setModal(modal);
 
@@ -71,7 +71,6 @@ Confirm_yn_Dlg::Confirm_yn_Dlg(QWidget* parent, const char* name, bool modal, Qt
 
 void Confirm_yn_Dlg::init() {
   Place(this, 275, 179, 250, 122);
-  ubMacroStop = 1;
   setFont(VeraMono(12));
   yes_->setText(Caption(apubYesNo[0]));
   no_->setText(Caption(apubYesNo[1]));
@@ -176,7 +175,6 @@ void Confirm_yn_Dlg::Monitering_Dallas() {
 
 void Confirm_yn_Dlg::AcceptDallas() {
   Services().dallasInit();
-  ubMacroStop = 0;
   SetDialogOpenFlag(false);
   ubChkDallas = 0;
   ConsoleTrace("DALLAS2, \n\r");  // the key identifies an employee: never logged
@@ -197,7 +195,6 @@ void Confirm_yn_Dlg::Confirm_yn_button_Yes_clicked() {
   Click();
   if (mode_ == kModeDallasBack || mode_ == kModeDallasRead) ubResetFlag = 1;
   if (RefusedForDallas()) return;
-  ubMacroStop = 0;
   SetDialogOpenFlag(false);
   ubChkDallas = 0;
   Answer(QDialog::Accepted);
@@ -206,7 +203,6 @@ void Confirm_yn_Dlg::Confirm_yn_button_Yes_clicked() {
 void Confirm_yn_Dlg::Confirm_yn_button_No_clicked() {
   Click();
   if (RefusedForDallas()) return;
-  ubMacroStop = 0;
   SetDialogOpenFlag(false);
   ubChkDallas = 0;
   Answer(QDialog::Rejected);
@@ -218,7 +214,6 @@ void Confirm_yn_Dlg::TimerClose() {
     return;
   }
   timer_.stop();
-  ubMacroStop = 0;
   ubYesNo = 0;
   SetDialogOpenFlag(false);
   Answer(QDialog::Rejected);

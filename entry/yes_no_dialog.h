@@ -6,7 +6,7 @@
 // exec() (1 yes, accepted or a key taken; 0 no or time-out), then GetYesNo
 // or the Dallas members, destroy.
 #pragma once
-#include <QDialog>
+#include "entry/macro_hold.h"
 #include <QString>
 #include <QTimer>
 #include <cstdint>
@@ -15,7 +15,7 @@ class QFrame;
 class QLabel;
 class QPushButton;
 
-class Confirm_yn_Dlg : public QDialog {
+class Confirm_yn_Dlg : public EntryDialog {
   Q_OBJECT
 
  public:

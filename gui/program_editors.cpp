@@ -19,11 +19,7 @@
 void InstallProgramEditors() {
   SetSelectFuncEditors({.funcOpt = RunFuncOptDlg, .funcMacro = RunFuncMacroDlg});
   SetFuncOptHooks({.ports = [] { return GetPortNum(0); },
-                   // The option editor stays open over the tare table: playback stays held.
-                   .tare = [] {
-                     RunJobPayEditor(MainWidget(), P_JobPayEditDlg::kModeTare);
-                     ubMacroStop = 1;
-                   }});
+                   .tare = [] { RunJobPayEditor(MainWidget(), P_JobPayEditDlg::kModeTare); }});
   SetPrnBcodePortChooser([] { return GetPortNum(0); });
   SetSysOptPortList([] { return GetPortNum(0); });
   links::SetKeyDesignerOpener(RunKeyRelocationDlg);

@@ -163,7 +163,7 @@ IdleWatch* Watch() {
 // ---- Screen saver ----
 
 ScreenSaver::ScreenSaver(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
-    : QDialog(parent, flags) {
+    : EntryDialog(parent, flags) {
   setObjectName(name ? name : "ScreenSaver");
   setModal(modal);
   setMouseTracking(true);
@@ -193,7 +193,6 @@ void ScreenSaver::MonitoringDallas() {}
 
 void ScreenSaver::init() {
   setGeometry(0, 0, kScreenW, kScreenH);
-  ubMacroStop = 1;
   ubMoveDown = ubMoveRight = 1;
   slLogoX = slLogoY = 0;
   g_slCnt = 0;
@@ -310,7 +309,6 @@ void ScreenSaver::Finish() {
   xViewTimer.stop();
   if (ctx != nullptr) ClearRearDsp(ctx, 0);
   xComRgv[0] &= uint8_t(~kSaverShown);
-  ubMacroStop = 0;
   done(QDialog::Accepted);
 }
 
@@ -385,7 +383,7 @@ int DeleteCaptureFiles() {
 }
 
 ScreenCaptureDlg::ScreenCaptureDlg(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
-    : QDialog(parent, flags) {
+    : EntryDialog(parent, flags) {
   setObjectName(name ? name : "ScreenCaptureDlg");
   setModal(modal);
   resize(260, 130);
@@ -412,7 +410,6 @@ void ScreenCaptureDlg::languageChange() { setWindowTitle(QStringLiteral("Screen 
 
 void ScreenCaptureDlg::init() {
   doTouchBuzzer();
-  ubMacroStop = 1;
   g_nScreenMode = 0;
   setFont(VeraMono(12));
   ScreenCaptureDlg_button_close->setText(QString::fromLatin1(apubYesNo[2]));
@@ -466,12 +463,10 @@ void ScreenCaptureDlg::DoClose() {
 void ScreenCaptureDlg::Done() {
   ScreenCaptureDlg_button_close->setEnabled(true);
   timer_.stop();
-  ubMacroStop = 0;
   done(QDialog::Accepted);
 }
 
 void ScreenCaptureDlg::ScreenCaptureDlg_button_close_clicked() {
   doTouchBuzzer();
-  ubMacroStop = 0;
   done(QDialog::Rejected);
 }

@@ -15,7 +15,7 @@
 //
 // GUI thread only, except where a function says otherwise.
 #pragma once
-#include <QDialog>
+#include "entry/macro_hold.h"
 #include <QString>
 #include <QTimer>
 #include <atomic>
@@ -42,7 +42,7 @@ extern uint8_t g_ubImgCnt;
 // 3 copy all to the SD card, 4 copy all to the USB stick.
 extern int g_nScreenMode;
 
-class ScreenSaver : public QDialog {
+class ScreenSaver : public EntryDialog {
   Q_OBJECT
 
  public:
@@ -100,7 +100,7 @@ class ScreenSaver : public QDialog {
   bool closing_ = false;
 };
 
-class ScreenCaptureDlg : public QDialog {
+class ScreenCaptureDlg : public EntryDialog {
   Q_OBJECT
 
  public:

@@ -36,7 +36,7 @@ QString ListLine(const char* in, const char* out) {
 }  // namespace
 
 TimeIO::TimeIO(QWidget* parent, const char* name)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::CustomizeWindowHint) {
+    : EntryDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::CustomizeWindowHint) {
   setObjectName(name ? name : "TimeIO");
   setModal(true);
   frame_ = new QFrame(this);
@@ -95,8 +95,6 @@ TimeIO::TimeIO(QWidget* parent, const char* name)
 
 TimeIO::~TimeIO() {
   if (px_tmio == this) px_tmio = nullptr;
-  // However it goes away, it holds no macro back.
-  if (!left_) ubMacroStop = 0;
 }
 
 void TimeIO::languageChange() {
@@ -114,7 +112,6 @@ void TimeIO::init() {
   title_[0]->setFont(VeraMono(14));
   ok_->setFont(VeraMono(14));
   cancel_->setFont(VeraMono(14));
-  ubMacroStop = 1;
   valid_ = false;
   choice_ = 0;
   char head[kDescriptorSize] = {};
@@ -166,24 +163,12 @@ void TimeIO::TmIOBtnOK_clicked() {
   doTouchBuzzer();
   const TmIOService& service = GetTmIOService();
   if (service.save) service.save(GetECRpxgp(), choice_);
-  Leave();
   done(0);
 }
 
 void TimeIO::TmIOBtnCancel_clicked() {
   doTouchBuzzer();
-  Leave();
   done(0);
-}
-
-void TimeIO::Leave() {
-  left_ = true;
-  ubMacroStop = 0;
-}
-
-void TimeIO::reject() {
-  Leave();
-  QDialog::reject();
 }
 
 void TimeIO::keyPressEvent(QKeyEvent* event) {
@@ -204,7 +189,7 @@ void RunTimeInOut(remote_global* ctx) {
   const int rc = service.init ? service.init() : kErrCancelled;
   if (rc < 0) {
     px_tmio = nullptr;
-    ubMacroStop = 0;
+    dlg.ReleaseMacros();
     DispRegErr(ctx, rc);
     return;
   }

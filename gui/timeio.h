@@ -4,7 +4,7 @@
 // engine's time clock fills it (title lines, choice buttons, punch list);
 // its buttons call back into the time clock (SetTmIOData, SaveTmIO).
 #pragma once
-#include <QDialog>
+#include "entry/macro_hold.h"
 
 class QButtonGroup;
 class QFrame;
@@ -13,7 +13,7 @@ class QListWidget;
 class QPushButton;
 struct remote_global;
 
-class TimeIO : public QDialog {
+class TimeIO : public EntryDialog {
   Q_OBJECT
 
  public:
@@ -21,6 +21,10 @@ class TimeIO : public QDialog {
   ~TimeIO() override;
 
   void SetTmIOTitle(int line, const char* text);
+
+  // A dialog the service could not fill is not run: playback goes on before
+  // the error shows.
+  using EntryDialog::ReleaseMacros;
 
   bool ChoiceValid() const { return valid_; }
   int Choice() const { return choice_; }
@@ -39,11 +43,9 @@ class TimeIO : public QDialog {
  protected:
   // DONE and Escape leave as CANCEL does.
   void keyPressEvent(QKeyEvent* event) override;
-  void reject() override;
 
  private:
   void init();
-  void Leave();
 
   QFrame* frame_ = nullptr;
   QLabel* title_[4] = {};
@@ -55,7 +57,6 @@ class TimeIO : public QDialog {
   QPushButton* cancel_ = nullptr;
   bool valid_ = false;
   int choice_ = 0;
-  bool left_ = false;
 };
 
 // The open time clock dialog, null when none is open.

@@ -215,7 +215,7 @@ QPushButton* ValueButton(QWidget* parent, const QString& name, bool toggle) {
 }  // namespace
 
 MemAllocDlg::MemAllocDlg(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
-    : QDialog(parent, flags | Qt::Dialog) {
+    : EntryDialog(parent, flags | Qt::Dialog) {
   setObjectName(name ? name : "MemAllocDlg");
   setModal(modal);
   Build();
@@ -229,7 +229,6 @@ MemAllocDlg::~MemAllocDlg() {
   timer_.stop();
   if (!closed_) {
     closed_ = true;
-    ubMacroStop = 0;
     SetMemAllocOpen(false);
   }
 }
@@ -399,7 +398,6 @@ void MemAllocDlg::init() {
   closed_ = false;
   pendingErr_ = 0;
   SetMemAllocOpen(true);
-  ubMacroStop = 1;
 }
 
 int MemAllocDlg::Check() { return CheckMemAlloc(GetECRpxgp(), &g_alloc, 0, ul_st_add, ubAllocMode); }
@@ -640,7 +638,6 @@ void MemAllocDlg::Close(int result) {
   if (closed_) return;
   closed_ = true;
   timer_.stop();
-  ubMacroStop = 0;
   SetMemAllocOpen(false);
   done(result);
 }

@@ -15,7 +15,7 @@
 // itself is laid out by RunMemAllocDlg after the dialog has closed, never
 // while the dialog works on the memory it sizes.
 #pragma once
-#include <QDialog>
+#include "entry/macro_hold.h"
 #include <QTimer>
 #include <cstdint>
 #include <functional>
@@ -39,7 +39,7 @@ extern uint32_t ul_st_add;
 // Silences the key click of the first page change after a fill.
 extern uint8_t g_ubMemallocFirstflag;
 
-class MemAllocDlg : public QDialog {
+class MemAllocDlg : public EntryDialog {
   Q_OBJECT
 
  public:

@@ -53,7 +53,7 @@ void NotifyOpenDialog(const char* text) {
 }  // namespace
 
 PgmDownDlg::PgmDownDlg(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
-    : QDialog(parent, flags | Qt::Dialog) {
+    : EntryDialog(parent, flags | Qt::Dialog) {
   setObjectName(name ? name : "PgmDownDlg");
   setModal(modal);
   auto* frame = new QFrame(this);
@@ -144,7 +144,6 @@ void PgmDownDlg::languageChange() {
 
 void PgmDownDlg::init() {
   quietTab_ = 1;
-  ubMacroStop = 1;
   const QFont small = Mono(12);
   regAll_->setFont(small);
   regAll_->setText(toUniString2(apubAllRegDownStr, 0));
@@ -234,7 +233,6 @@ void PgmDownDlg::reject() { Leave(-1); }
 void PgmDownDlg::Leave(int result) {
   if (closed_) return;
   closed_ = true;
-  ubMacroStop = 0;
   done(result);
 }
 

@@ -4,7 +4,7 @@
 // stays on screen, its status line showing each step; CANCEL, DONE and
 // Escape leave without a download.
 #pragma once
-#include <QDialog>
+#include "entry/macro_hold.h"
 #include <cstdint>
 
 class QCheckBox;
@@ -12,7 +12,7 @@ class QLabel;
 class QPushButton;
 class QTabWidget;
 
-class PgmDownDlg : public QDialog {
+class PgmDownDlg : public EntryDialog {
   Q_OBJECT
 
  public:

@@ -112,7 +112,7 @@ QPushButton* MakeButton(QWidget* parent, const char* name, int x, int y, int w, 
 }  // namespace
 
 S_ButtonImageSelDlg::S_ButtonImageSelDlg(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
-    : QDialog(parent, flags | Qt::Dialog) {
+    : EntryDialog(parent, flags | Qt::Dialog) {
   setObjectName(name ? name : "S_ButtonImageSelDlg");
   setModal(modal);
 
@@ -192,14 +192,11 @@ S_ButtonImageSelDlg::S_ButtonImageSelDlg(QWidget* parent, const char* name, bool
   init();
 }
 
-S_ButtonImageSelDlg::~S_ButtonImageSelDlg() {
-  if (!ended_) ubMacroStop = 0;
-}
+S_ButtonImageSelDlg::~S_ButtonImageSelDlg() = default;
 
 void S_ButtonImageSelDlg::init() {
   count_ = 0;
   page_ = 0;
-  ubMacroStop = 1;
   count_ = int(ImageFiles().size());
   setGeometry(115, 60, 570, 360);
   frame_->setFont(VeraMono(14));
@@ -225,8 +222,6 @@ QStringList S_ButtonImageSelDlg::ImageFiles() {
               names.end());
   return names;
 }
-
-void S_ButtonImageSelDlg::HoldPlayback() { ubMacroStop = 1; }
 
 void S_ButtonImageSelDlg::DoImageDisplay(int page, int select) {
   view_->clear();
@@ -283,8 +278,6 @@ void S_ButtonImageSelDlg::S_ButtonImageSel_Page_buttonGroup_clicked(int id) {
 void S_ButtonImageSelDlg::S_ButtonImageSel_iconView_onItem(QListWidgetItem*) { doTouchBuzzer(); }
 
 void S_ButtonImageSelDlg::End(int result) {
-  ended_ = true;
-  ubMacroStop = 0;
   done(result);
 }
 
@@ -323,7 +316,7 @@ void S_ButtonImageSelDlg::getImgFilename(unsigned char* dst) const {
 
 int S_ButtonImageSelDlg::AskMedium(const char* title) {
   const int medium = DspPopupMenu(2, title, kMedia, 0, 0, 2, 280, 999, 999);
-  HoldPlayback();
+  HoldMacros();
   return medium == kMediumSd || medium == kMediumUsb ? medium : -1;
 }
 
@@ -331,7 +324,7 @@ bool S_ButtonImageSelDlg::OpenMedium(int medium) {
   const int rc = medium == kMediumSd ? SD_Open() : USB_Open(0);
   if (rc == 0) return true;
   DispErr(GetECRpxgp(), medium == kMediumSd ? kErrInvalidSd : kErrInvalidUsb);
-  HoldPlayback();
+  HoldMacros();
   return false;
 }
 
@@ -350,7 +343,7 @@ void S_ButtonImageSelDlg::S_ButtonImageSel_Copy_button_clicked() {
       std::string(apubBtnImgDesc[medium == kMediumSd ? 4 : 13]) + "\n" + kSure;
   uint8_t answer = 0;
   AreUSureWithMsgTitle(apubBtnImgDesc[5], question.c_str(), &answer, 0);
-  HoldPlayback();
+  HoldMacros();
   if (answer != 1 || !OpenMedium(medium)) return;
   const QString source = QString::fromStdString(MediaDir() + "/image");
   std::error_code ec;
@@ -365,7 +358,7 @@ void S_ButtonImageSelDlg::S_ButtonImageSel_Copy_button_clicked() {
   page_ = 0;
   DoImageDisplay(0, 0);
   DspMessageBox(GetECRpxgp(), apubBtnImgDesc[0], CountText(n, "IMAGES COPIED", "NOT COPIED").c_str(), 0);
-  HoldPlayback();
+  HoldMacros();
 }
 
 void S_ButtonImageSelDlg::S_ButtonImageSel_BackupImg_button_clicked() {
@@ -374,7 +367,7 @@ void S_ButtonImageSelDlg::S_ButtonImageSel_BackupImg_button_clicked() {
   if (medium < 0) return;
   uint8_t answer = 0;
   AreUSureWithMsg(apubBtnImgDesc[medium == kMediumSd ? 11 : 12], 0, &answer, 0);
-  HoldPlayback();
+  HoldMacros();
   if (answer != 1 || !OpenMedium(medium)) return;
   GetStoreName();
   const std::string store = MediaDir() + "/image/" + aubStoreName;
@@ -388,7 +381,7 @@ void S_ButtonImageSelDlg::S_ButtonImageSel_BackupImg_button_clicked() {
   CloseMedium(medium);
   doBuzzerSound(11, 0, 120);
   DspMessageBox(GetECRpxgp(), apubBtnImgDesc[10], CountText(n, "IMAGES BACKED UP", "NOT BACKED UP").c_str(), 0);
-  HoldPlayback();
+  HoldMacros();
 }
 
 void S_ButtonImageSelDlg::S_ButtonImageSel_Del_button_clicked() {
@@ -396,14 +389,14 @@ void S_ButtonImageSelDlg::S_ButtonImageSel_Del_button_clicked() {
   QListWidgetItem* item = view_->currentItem();
   if (item == nullptr || view_->row(item) == 0) {
     DispErr(GetECRpxgp(), kErrNothingSelected);
-    HoldPlayback();
+    HoldMacros();
     return;
   }
   const QString name = item->text();
   const std::string question = std::string(apubBtnImgDesc[1]) + " " + name.toStdString() + "\n" + kSure;
   uint8_t answer = 0;
   AreUSureWithMsgTitle(apubBtnImgDesc[6], question.c_str(), &answer, 0);
-  HoldPlayback();
+  HoldMacros();
   if (answer != 1) return;
   // Only a listed picture of the folder itself: the name is one of the
   // folder's own entries, never a path.
@@ -417,7 +410,7 @@ void S_ButtonImageSelDlg::S_ButtonImageSel_Del_button_clicked() {
   DoImageDisplay(page_, 0);
   const std::string result = name.toStdString() + (removed ? "\nDELETED" : "\nNOT DELETED");
   DspMessageBox(GetECRpxgp(), apubBtnImgDesc[1], result.c_str(), 0);
-  HoldPlayback();
+  HoldMacros();
 }
 
 void S_ButtonImageSelDlg::S_ButtonImageSel_DelAll_button_clicked() {
@@ -425,7 +418,7 @@ void S_ButtonImageSelDlg::S_ButtonImageSel_DelAll_button_clicked() {
   const std::string question = std::string(apubBtnImgDesc[7]) + "\n" + kSure;
   uint8_t answer = 0;
   AreUSureWithMsgTitle(apubBtnImgDesc[6], question.c_str(), &answer, 0);
-  HoldPlayback();
+  HoldMacros();
   if (answer != 1) return;
   CopyCount n;
   std::error_code ec;
@@ -438,19 +431,19 @@ void S_ButtonImageSelDlg::S_ButtonImageSel_DelAll_button_clicked() {
   page_ = 0;
   DoImageDisplay(0, 0);
   DspMessageBox(GetECRpxgp(), apubBtnImgDesc[7], CountText(n, "FILES DELETED", "NOT DELETED").c_str(), 0);
-  HoldPlayback();
+  HoldMacros();
 }
 
 void S_ButtonImageSelDlg::S_ButtonImageSel_FindImg_button_clicked() {
   doTouchBuzzer();
   char text[kNameLen + 2] = {};
   const int rc = GetStrInput(apubBtnImgDesc[9], "", text, sizeof text, kNameLen, 0, 0, 2);
-  HoldPlayback();
+  HoldMacros();
   if (rc < 0) return;
   const std::string folder = ImageDir() + "/";
   if (find_file(folder.c_str(), text, uint16_t(std::strlen(text))) != 0) {
     DispErr(GetECRpxgp(), kErrFileNotFound);
-    HoldPlayback();
+    HoldMacros();
     return;
   }
   DoImageFind(QString::fromLatin1(text));

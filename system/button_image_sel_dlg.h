@@ -14,7 +14,7 @@
 // getImgFilename (empty for "NO IMAGE"). Macro playback is held while it is
 // open. GUI thread only.
 #pragma once
-#include <QDialog>
+#include "entry/macro_hold.h"
 #include <QString>
 #include <QStringList>
 #include <cstddef>
@@ -27,7 +27,7 @@ class QListWidget;
 class QListWidgetItem;
 class QPushButton;
 
-class S_ButtonImageSelDlg : public QDialog {
+class S_ButtonImageSelDlg : public EntryDialog {
   Q_OBJECT
 
  public:
@@ -76,8 +76,6 @@ class S_ButtonImageSelDlg : public QDialog {
   bool OpenMedium(int medium);
   void CloseMedium(int medium);
   void End(int result);
-  // Playback stays held under the boxes the dialog opens.
-  static void HoldPlayback();
 
   QFrame* frame_;
   QLabel* title_;
@@ -97,5 +95,4 @@ class S_ButtonImageSelDlg : public QDialog {
   QString chosen_;
   int page_ = 0;
   int count_ = 0;
-  bool ended_ = false;
 };

@@ -30,7 +30,7 @@ constexpr int kFuncPageUp = 96, kFuncPageDown = 95;
 }  // namespace
 
 S_DeviceSelDlg::S_DeviceSelDlg(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
-    : QDialog(parent, flags | Qt::FramelessWindowHint) {
+    : EntryDialog(parent, flags | Qt::FramelessWindowHint) {
   setObjectName(QString::fromLatin1(name ? name : "S_DeviceSelDlg"));
   setModal(modal);
 
@@ -74,7 +74,6 @@ S_DeviceSelDlg::S_DeviceSelDlg(QWidget* parent, const char* name, bool modal, Qt
 
 void S_DeviceSelDlg::init() {
   setGeometry(100, 40, 600, 400);
-  ubMacroStop = 1;
   setFont(VeraMono(14));
   title_->setFont(VeraMono(18));
   devTitle_->setText(Caption("DEVICE"));
@@ -244,9 +243,4 @@ void S_DeviceSelDlg::S_DeviceSel_Yes_button_clicked() {
 void S_DeviceSelDlg::S_DeviceSel_No_button_clicked() {
   doTouchBuzzer();
   reject();
-}
-
-void S_DeviceSelDlg::done(int result) {
-  ubMacroStop = 0;
-  QDialog::done(result);
 }

@@ -1,14 +1,14 @@
 // Device selection: the device kind and device type of one port, chosen
 // from paged lists of buttons.
 #pragma once
-#include <QDialog>
+#include "entry/macro_hold.h"
 #include <cstdint>
 
 class QButtonGroup;
 class QLabel;
 class QPushButton;
 
-class S_DeviceSelDlg : public QDialog {
+class S_DeviceSelDlg : public EntryDialog {
   Q_OBJECT
  public:
   S_DeviceSelDlg(QWidget* parent = nullptr, const char* name = nullptr, bool modal = true,
@@ -30,9 +30,6 @@ class S_DeviceSelDlg : public QDialog {
   virtual void S_DeviceSel_Yes_button_clicked();
   virtual void S_DeviceSel_No_button_clicked();
   virtual void languageChange();
-
-  // Macro playback is held while the dialog is open, however it ends.
-  void done(int result) override;
 
  private:
   void init();

@@ -114,7 +114,7 @@ void ShowError(int code) { DispErr(GetECRpxgp(), code); }
 }  // namespace
 
 S_DefPortDlg::S_DefPortDlg(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
-    : QDialog(parent, flags) {
+    : EntryDialog(parent, flags) {
   setObjectName(QString::fromLatin1(name ? name : "S_DefPortDlg"));
   setModal(modal);
 
@@ -245,7 +245,6 @@ S_DefPortDlg::S_DefPortDlg(QWidget* parent, const char* name, bool modal, Qt::Wi
 
 void S_DefPortDlg::init() {
   setGeometry(0, 0, 800, 480);
-  ubMacroStop = 1;
   setFont(VeraMono(14));
   title_->setFont(VeraMono(18));
 
@@ -533,7 +532,7 @@ void S_DefPortDlg::S_DefPort_Yes_button_clicked() {
   for (int e = 0; e < kEtherPorts; ++e)
     if (g_aubModifyFlag[e] != 1 && g_aubModifyFlag[e] != 2) bixolon_close(uint8_t(e));
   std::memset(g_aubModifyFlag, 0, sizeof g_aubModifyFlag);
-  ubMacroStop = 0;
+  ReleaseMacros();  // before the remote device check
   RmtDvcPortChk();
   accept();
 }
@@ -543,10 +542,6 @@ void S_DefPortDlg::S_DefPort_No_button_clicked() {
   reject();
 }
 
-void S_DefPortDlg::done(int result) {
-  ubMacroStop = 0;
-  QDialog::done(result);
-}
 
 void DefinePorts(QWidget* parent) {
   for (;;) {

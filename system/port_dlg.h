@@ -3,7 +3,7 @@
 // port records and the network printer addresses and stored with
 // SetPortParm when the port button or OK is pressed.
 #pragma once
-#include <QDialog>
+#include "entry/macro_hold.h"
 #include <cstdint>
 
 class QButtonGroup;
@@ -15,7 +15,7 @@ class QPushButton;
 extern uint8_t g_aubEtherPrtIP[7][4];
 extern uint8_t g_aubModifyFlag[7];
 
-class S_DefPortDlg : public QDialog {
+class S_DefPortDlg : public EntryDialog {
   Q_OBJECT
  public:
   S_DefPortDlg(QWidget* parent = nullptr, const char* name = nullptr, bool modal = true,
@@ -52,10 +52,6 @@ class S_DefPortDlg : public QDialog {
   virtual void S_DefPort_RF_clicked();
   virtual void S_DefPort_Upside_buttonGroup_clicked(int);
   virtual void languageChange();
-
- protected:
-  // However the page closes (OK, CANCEL, Escape), macro playback is released.
-  void done(int result) override;
 
  private:
   // Marks the current port as changed when it is an Ethernet port holding a printer.

@@ -38,7 +38,7 @@ QString DeviceText(const port_para& rec) {
 }  // namespace
 
 PortSelDlg::PortSelDlg(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
-    : QDialog(parent, flags) {
+    : EntryDialog(parent, flags) {
   setObjectName(QString::fromLatin1(name ? name : "PortSelDlg"));
   setModal(modal);
   title_ = new QLabel(this);
@@ -76,7 +76,6 @@ PortSelDlg::PortSelDlg(QWidget* parent, const char* name, bool modal, Qt::Window
 }
 
 void PortSelDlg::init() {
-  ubMacroStop = 1;
   chosen_ = -1;
   reg_ = 0;
   setFont(VeraMono(12));
@@ -121,7 +120,6 @@ int PortSelDlg::DeviceShow() {
 void PortSelDlg::Choose(int index) {
   doTouchBuzzer();
   chosen_ = index;
-  ubMacroStop = 0;
   accept();
 }
 
@@ -137,7 +135,6 @@ void PortSelDlg::Port_Sel_ButGroup2_clicked(int id) {
 
 void PortSelDlg::Port_Sel_Close_button_clicked() {
   doTouchBuzzer();
-  ubMacroStop = 0;
   reject();
 }
 

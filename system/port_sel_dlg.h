@@ -1,7 +1,7 @@
 // The port chooser: every port the user may pick, each with the device
 // defined on it, for this terminal or another terminal of the group.
 #pragma once
-#include <QDialog>
+#include "entry/macro_hold.h"
 #include <cstdint>
 
 class QButtonGroup;
@@ -9,7 +9,7 @@ class QKeyEvent;
 class QLabel;
 class QPushButton;
 
-class PortSelDlg : public QDialog {
+class PortSelDlg : public EntryDialog {
   Q_OBJECT
  public:
   PortSelDlg(QWidget* parent = nullptr, const char* name = nullptr, bool modal = true,

@@ -35,7 +35,7 @@ constexpr const char* kRowWord[11] = {"Initialize", "Compressed", "RedRev",  "Ex
 }  // namespace
 
 S_PrnDrvSelDlg::S_PrnDrvSelDlg(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
-    : QDialog(parent, flags) {
+    : EntryDialog(parent, flags) {
   setObjectName(QString::fromLatin1(name ? name : "S_PrnDrvSelDlg"));
   setModal(modal);
 
@@ -122,7 +122,6 @@ void S_PrnDrvSelDlg::init() {
   setGeometry(0, 0, 800, 480);
   setFont(VeraMono(14));
   title_->setFont(VeraMono(18));
-  ubMacroStop = 1;
   title_->setText(Caption(kTitle));
   yes_->setText(Caption(apubYesNo[2]));
   typeTitle_->setText(Caption(xPrtDrvMenu[kPrtDrvTypes]));
@@ -218,9 +217,4 @@ void S_PrnDrvSelDlg::S_PrnDrvSel_Logo_Cancel_button_clicked() { EditCommand(10, 
 void S_PrnDrvSelDlg::S_PrnDrvSel_Yes_button_clicked() {
   doTouchBuzzer();
   accept();
-}
-
-void S_PrnDrvSelDlg::done(int result) {
-  ubMacroStop = 0;
-  QDialog::done(result);
 }

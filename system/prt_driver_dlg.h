@@ -2,13 +2,13 @@
 // printer commands of each printer type, each edited on the hexadecimal
 // keypad and stored in PRT_DRIVER as soon as it is confirmed.
 #pragma once
-#include <QDialog>
+#include "entry/macro_hold.h"
 
 class QButtonGroup;
 class QLabel;
 class QPushButton;
 
-class S_PrnDrvSelDlg : public QDialog {
+class S_PrnDrvSelDlg : public EntryDialog {
   Q_OBJECT
 
  public:
@@ -48,8 +48,6 @@ class S_PrnDrvSelDlg : public QDialog {
   virtual void S_PrnDrvSel_Logo_Cancel_button_clicked();
   virtual void S_PrnDrvSel_Yes_button_clicked();
   virtual void languageChange();
-  // Macro playback is held while the dialog is open, however it ends.
-  void done(int result) override;
 
  private:
   static constexpr int kCommands = 11;

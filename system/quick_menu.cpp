@@ -206,7 +206,6 @@ void MakeMenu(QWidget* /*parent*/) {
   uint8_t answer = employees > 0 ? 0 : 1;
   if (employees > 0) {
     AreUSureWithMsg("SET EVERY EMPLOYEE'S DEFAULT SCREEN TO 81?", 0, &answer, 0);
-    ubMacroStop = 1;  // the question let playback go on; the caller is still open
   }
   if (answer == 1) {
     SetOpt(level::kUseClerkDefaultScreenLevel, 1);
@@ -221,7 +220,6 @@ void MakeMenu(QWidget* /*parent*/) {
 
   answer = 0;
   AreUSureWithMsg("DO YOU WANT TO CONFIGURE PRINTERS?", 0, &answer, 0);
-  ubMacroStop = 1;
   if (answer == 1) RouteSet();
 }
 

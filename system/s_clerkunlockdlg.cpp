@@ -28,7 +28,7 @@ constexpr int kNameLen = 12;
 
 }  // namespace
 
-S_ClerkUnlockDlg::S_ClerkUnlockDlg(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags) {
+S_ClerkUnlockDlg::S_ClerkUnlockDlg(QWidget* parent, Qt::WindowFlags flags) : EntryDialog(parent, flags) {
   setObjectName("S_ClerkUnlockDlg");
   setModal(true);
   auto* frame = new QWidget(this);
@@ -57,7 +57,6 @@ void S_ClerkUnlockDlg::init() {
   setGeometry(200, 150, 400, 180);
   setFont(VeraMono(14));
   title_->setFont(VeraMono(18));
-  ubMacroStop = 1;
   yes_->setText(apubYesNo[kYesText]);
   no_->setText(apubYesNo[kNoText]);
 }
@@ -101,7 +100,6 @@ void S_ClerkUnlockDlg::S_ClerkNo_Yes_button_clicked() {
   const int clerk = number_->text().toInt();
   const int rc = CheckUnlock(clerk, GetRegNum(), nullptr, F_CLK_INT);
   if (rc == 0) {
-    ubMacroStop = 0;
     accept();
     return;
   }
@@ -111,11 +109,6 @@ void S_ClerkUnlockDlg::S_ClerkNo_Yes_button_clicked() {
 void S_ClerkUnlockDlg::S_ClerkNo_No_button_clicked() {
   doTouchBuzzer();
   reject();
-}
-
-void S_ClerkUnlockDlg::reject() {
-  ubMacroStop = 0;
-  QDialog::reject();
 }
 
 void RunClerkUnlock(QWidget* parent) {

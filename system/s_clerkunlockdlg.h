@@ -2,20 +2,16 @@
 // employee's name and releases the hold on that employee's clerk-interrupt
 // check, which stays stored with all its data.
 #pragma once
-#include <QDialog>
+#include "entry/macro_hold.h"
 #include <cstdint>
 
 class QLabel;
 class QPushButton;
 
-class S_ClerkUnlockDlg : public QDialog {
+class S_ClerkUnlockDlg : public EntryDialog {
   Q_OBJECT
  public:
   explicit S_ClerkUnlockDlg(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::FramelessWindowHint);
-
-  // Leaving the box by any way (CANCEL, Escape, the window system) releases
-  // nothing.
-  void reject() override;
 
  public slots:
   virtual void setMode(unsigned char mode);

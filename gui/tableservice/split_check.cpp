@@ -77,7 +77,7 @@ QString CheckLabel(const uint8_t number[5]) {
 }  // namespace
 
 DspSplitChkDlg::DspSplitChkDlg(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
-    : QDialog(parent, flags) {
+    : EntryDialog(parent, flags) {
   setObjectName(QString::fromLatin1(name ? name : "DspSplitChkDlg"));
   setModal(modal);
   frame_ = new QFrame(this);
@@ -135,7 +135,6 @@ void DspSplitChkDlg::init() {
   frame_->setFont(VeraMono(14));
   title_->setFont(VeraMono(18));
   for (QListWidget* l : lists_) l->setFont(VeraMono(14));
-  ubMacroStop = 1;
   first_ = second_ = -1;
 }
 
@@ -163,14 +162,14 @@ int DspSplitChkDlg::DspSplitChk_win_create() {
   // The tables hold a check of at most kMaxLines lines: a longer one is not
   // divided here.
   if (lines > kMaxLines) {
-    ubMacroStop = 0;
+    ReleaseMacros();
     return kErrBufferFull;
   }
   // The first check's opening time, which every new check takes. It is read
   // into a header of its own: the sale's header stays as the sale has it.
   std::vector<uint8_t> head(kCheckBufSize, 0);
   if (int rc = CheckOp(kChkOpOpen, mainCheck_, head.data()); rc < 0) {
-    ubMacroStop = 0;
+    ReleaseMacros();
     return rc;
   }
   chkTime = reinterpret_cast<const check_head*>(head.data())->xOpened;
@@ -467,13 +466,12 @@ void DspSplitChkDlg::Finish() {
     }
     uwSplitChkCnt = uint16_t(g);
   }
-  ubMacroStop = 0;
   accept();
 }
 
 void DspSplitChkDlg::DspSplitChk_Close_clicked() {
   doTouchBuzzer();
-  ubMacroStop = 0;
+  ReleaseMacros();  // the checks made for the split go before the dialog ends
   for (int g = 0; g < uwSplitChkCnt; ++g)
     if (int rc = CheckOp(kChkOpDelete, aubSplitChkno[g]); rc < 0) DispErr(ctx_, rc);
   uwSplitChkCnt = 0;

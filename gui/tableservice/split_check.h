@@ -5,7 +5,7 @@
 // first check with the rest, which it opens again in the sale. CANCEL
 // deletes the new checks and stores the first check as it was.
 #pragma once
-#include <QDialog>
+#include "entry/macro_hold.h"
 #include <cstdint>
 
 #include "platform/clock.h"
@@ -18,7 +18,7 @@ class QPushButton;
 class QTimer;
 struct remote_global;
 
-class DspSplitChkDlg : public QDialog {
+class DspSplitChkDlg : public EntryDialog {
   Q_OBJECT
  public:
   // Lines of a check the screen divides, and new checks it makes.

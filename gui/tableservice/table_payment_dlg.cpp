@@ -124,7 +124,7 @@ void GetTableString(char* text, size_t size, const table_mng& t, const check_hea
 }
 
 TablePaymentDlg::TablePaymentDlg(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
-    : QDialog(parent, flags), ctx_(GetECRpxgp()) {
+    : EntryDialog(parent, flags), ctx_(GetECRpxgp()) {
   setObjectName(name ? name : "TablePaymentDlg");
   setModal(modal);
   setWindowTitle("Table Payment");
@@ -183,14 +183,12 @@ TablePaymentDlg::~TablePaymentDlg() {
   if (flagsHeld_) {
     RestoreFlags();
     ubChkDallas = 0;
-    ubMacroStop = 0;
     ctx_->ubDispOffTrans = 0;
   }
 }
 
 void TablePaymentDlg::init() {
   touchMode_ = kOpen;
-  ubMacroStop = 1;
   closedByDallas_ = 0;
   employee_ = 0;
   ctx_->ubDispOffTrans = 1;
@@ -223,8 +221,8 @@ void TablePaymentDlg::Leave() {
   accept();
 }
 
-void TablePaymentDlg::HoldMacros() {
-  if (flagsHeld_) ubMacroStop = 1;
+void TablePaymentDlg::HoldWhileOpen() {
+  if (flagsHeld_) HoldMacros();
 }
 
 void TablePaymentDlg::ShowFloorButton() { floorButton_->setText(toUniString(FloorText(floor_).c_str(), 0)); }
@@ -286,7 +284,7 @@ void TablePaymentDlg::ShowPassErrors() {
 }
 
 void TablePaymentDlg::TableDisplay(int floor) {
-  const MacroHold hold{this};
+  const HoldAgain hold{this};
   if (floor < 0 || floor >= kFloors) return;
   floor_ = uint8_t(floor);
   table_floor fl{};
@@ -333,7 +331,7 @@ void TablePaymentDlg::TableDisplay(int floor) {
 }
 
 void TablePaymentDlg::TableInfoChange() {
-  const MacroHold hold{this};  // the alarm buzzer releases macro playback
+  const HoldAgain hold{this};  // the alarm buzzer releases macro playback
   date_time now{};
   RTCRead(&now);
   const int waiting = int(OptBcdValue(track::kWaitingTimeForOrder));
@@ -399,7 +397,7 @@ void TablePaymentDlg::ResetSelections() {
 }
 
 void TablePaymentDlg::TablePayment_Buttongroup_clicked(int slot) {
-  const MacroHold hold{this};
+  const HoldAgain hold{this};
   table_mng t{};
   if (ReadTableMng(floor_, slot, &t) < 0 || !InUse(t)) return;
   lastTrack_ = t.track >= 1 ? t.track - 1 : 0;
@@ -413,7 +411,6 @@ void TablePaymentDlg::TablePayment_Buttongroup_clicked(int slot) {
     case kOpen: {
       InitRegLCD(ctx_);
       if (PrepareTableKey(ctx_, floor_, slot, &tableKey_) < 0) return;
-      ubMacroStop = 0;
       ctx_->ubDispOffTrans = 0;
       RestoreFlags();
       SaveSuperMacro(&tableKey_, 0);
@@ -514,7 +511,7 @@ void TablePaymentDlg::TablePayment_Buttongroup_clicked(int slot) {
 }
 
 void TablePaymentDlg::TablePayment_Add_Button_clicked() {
-  const MacroHold hold{this};
+  const HoldAgain hold{this};
   doTouchBuzzer();
   if (touchMode_ == kOpen) {
     ctx_->ubDispOffTrans = 1;
@@ -533,7 +530,7 @@ void TablePaymentDlg::TablePayment_Add_Button_clicked() {
 }
 
 void TablePaymentDlg::TablePayment_Guest_Button_clicked() {
-  const MacroHold hold{this};
+  const HoldAgain hold{this};
   doTouchBuzzer();
   char title[kCaptionLen] = {};
   GetFuncDesc(title, kFcGuest, 0, 0, 0);
@@ -569,7 +566,7 @@ void TablePaymentDlg::TablePayment_Move_Button_clicked() {
 }
 
 void TablePaymentDlg::TablePayment_floor_button_clicked() {
-  const MacroHold hold{this};
+  const HoldAgain hold{this};
   doTouchBuzzer();
   std::string names[kFloors];
   const char* items[kFloors];
@@ -585,7 +582,7 @@ void TablePaymentDlg::TablePayment_floor_button_clicked() {
 }
 
 void TablePaymentDlg::TablePayment_Close_button_clicked() {
-  const MacroHold hold{this};
+  const HoldAgain hold{this};
   doTouchBuzzer();
   const int gathered = ctx_->xTransOpt.ubCombinedCnt;
   if (touchMode_ == kReserve || touchMode_ == kCancelReserve || (touchMode_ == kAdd && gathered >= 1)) {
@@ -604,7 +601,6 @@ void TablePaymentDlg::TablePayment_Close_button_clicked() {
   }
   RestoreFlags();
   if (ctx_->ubState < ST_START) InitRegLCD(ctx_);
-  ubMacroStop = 0;
   Leave();
 }
 
@@ -614,7 +610,6 @@ void TablePaymentDlg::MonitoringDallas() {
   dallas_.stop();
   Services().dallasInit();
   ubChkDallas = 0;
-  ubMacroStop = 0;
   RestoreFlags();
   ctx_->ubDispOffTrans = 0;
   closedByDallas_ = 1;

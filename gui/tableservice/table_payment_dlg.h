@@ -6,7 +6,7 @@
 // shown floor is refreshed 7 s after opening and then 4 s after each pass.
 // PAYMENT, or CLEAR or DONE on the keyboard, leaves it for registration.
 #pragma once
-#include <QDialog>
+#include "entry/macro_hold.h"
 #include <QTimer>
 #include <cstdint>
 
@@ -29,7 +29,7 @@ int TableDisplayState(const table_mng& t, int current);
 // or for a reservation without a check its guests, name, date and time.
 void GetTableString(char* text, size_t size, const table_mng& t, const check_head* head);
 
-class TablePaymentDlg : public QDialog {
+class TablePaymentDlg : public EntryDialog {
   Q_OBJECT
 
  public:
@@ -87,10 +87,10 @@ class TablePaymentDlg : public QDialog {
   void RestoreFlags();
   // Boxes and entries opened from the map release macro playback when they
   // close; the map holds it again while it stays open.
-  void HoldMacros();
-  struct MacroHold {
+  void HoldWhileOpen();
+  struct HoldAgain {
     TablePaymentDlg* map;
-    ~MacroHold() { map->HoldMacros(); }
+    ~HoldAgain() { map->HoldWhileOpen(); }
   };
   void Leave();
   void ResetSelections();

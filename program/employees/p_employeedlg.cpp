@@ -470,7 +470,7 @@ void P_EmployeeDlg::Employee_EJobCode_Btn_clicked() {
     return;
   }
   RunJobPayEditor(this, P_JobPayEditDlg::kModeJobCode);
-  ubMacroStop = 1;  // this dialog is still open
+  HoldMacros();  // this dialog is still open
 }
 
 void P_EmployeeDlg::Employee_EPayRate_Btn_clicked() {
@@ -480,7 +480,7 @@ void P_EmployeeDlg::Employee_EPayRate_Btn_clicked() {
     return;
   }
   RunJobPayEditor(this, P_JobPayEditDlg::kModePayRate);
-  ubMacroStop = 1;
+  HoldMacros();
 }
 
 void P_EmployeeDlg::Employee_DallasKey_Btn_clicked() {
@@ -494,7 +494,7 @@ void P_EmployeeDlg::Employee_DallasKey_Btn_clicked() {
   box.setContent(xPgm_Emp_Dallas);
   box.setMode(Confirm_yn_Dlg::kModeDallasRead);
   const int answer = box.exec();
-  ubMacroStop = 1;  // the key box lets playback go; this dialog is still open
+  HoldMacros();  // the key box lets playback go; this dialog is still open
   if (answer != 1) return;
   uint8_t id[kDallasIdLen] = {};
   if (!box.ubResetFlag) {
@@ -516,7 +516,7 @@ void P_EmployeeDlg::Employee_FingerPrint_Btn_clicked() {
     enrol.setCode(int(slShown + 1), FingerEnrolDlg::kModeEnrol);
     enrol.exec();
   }
-  ubMacroStop = 1;
+  HoldMacros();
 }
 
 void P_EmployeeDlg::Employee_PageUp_clicked() {

@@ -69,7 +69,7 @@ bool InOrder(const uint8_t* p, bool edited_out) {
 }  // namespace
 
 X_TMClkEditXZ1Dlg::X_TMClkEditXZ1Dlg(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
-    : QDialog(parent, flags) {
+    : EntryDialog(parent, flags) {
   form_ = MakeItemForm(this, name ? name : "X_TMClkEditXZ1Dlg");
   form_->setObjectName("TMClkEditXZ1_Main");
   setModal(modal);
@@ -117,7 +117,6 @@ X_TMClkEditXZ1Dlg::X_TMClkEditXZ1Dlg(QWidget* parent, const char* name, bool mod
 }
 
 void X_TMClkEditXZ1Dlg::init() {
-  ubMacroStop = 1;
   setGeometry(0, 0, 800, 480);
   setCursor(Qt::BlankCursor);
   form_->setFont(VeraMono(14));
@@ -340,7 +339,6 @@ void X_TMClkEditXZ1Dlg::TMClkEditXZ1_Close_clicked() {
 void X_TMClkEditXZ1Dlg::End(bool saved) {
   if (ended_) return;
   ended_ = true;
-  ubMacroStop = 0;
   if (saved) QDialog::accept();
   else QDialog::reject();
 }

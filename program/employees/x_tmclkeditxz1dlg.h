@@ -4,7 +4,7 @@
 // clock's save, which brings the day into order and carries the difference
 // to the higher levels.
 #pragma once
-#include <QDialog>
+#include "entry/macro_hold.h"
 #include <cstdint>
 
 #include "engine/timeclock/time_clock.h"
@@ -14,7 +14,7 @@ class QKeyEvent;
 class QLabel;
 class QPushButton;
 
-class X_TMClkEditXZ1Dlg : public QDialog {
+class X_TMClkEditXZ1Dlg : public EntryDialog {
   Q_OBJECT
 
  public:

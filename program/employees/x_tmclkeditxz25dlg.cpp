@@ -34,7 +34,7 @@ QString Digits6(const uint8_t* t) { return QString::asprintf("%02X%02X%02X", t[0
 }  // namespace
 
 X_TMClkEditXZ25Dlg::X_TMClkEditXZ25Dlg(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
-    : QDialog(parent, flags) {
+    : EntryDialog(parent, flags) {
   form_ = MakeItemForm(this, name ? name : "X_TMClkEditXZ25Dlg");
   form_->setObjectName("TMClkEditXZ25_Main");
   setModal(modal);
@@ -69,7 +69,6 @@ X_TMClkEditXZ25Dlg::X_TMClkEditXZ25Dlg(QWidget* parent, const char* name, bool m
 }
 
 void X_TMClkEditXZ25Dlg::init() {
-  ubMacroStop = 1;
   setGeometry(0, 0, 800, 480);
   setCursor(Qt::BlankCursor);
   form_->setFont(VeraMono(14));
@@ -202,7 +201,6 @@ void X_TMClkEditXZ25Dlg::TMClkEditXZ25_Close_clicked() {
 void X_TMClkEditXZ25Dlg::End(bool saved) {
   if (ended_) return;
   ended_ = true;
-  ubMacroStop = 0;
   if (saved) QDialog::accept();
   else QDialog::reject();
 }

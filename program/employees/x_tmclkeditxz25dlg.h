@@ -3,7 +3,7 @@
 // of the six jobs, and the tips); its save recomputes the pay and carries
 // the difference to the higher levels.
 #pragma once
-#include <QDialog>
+#include "entry/macro_hold.h"
 #include <cstdint>
 
 #include "engine/timeclock/time_clock.h"
@@ -13,7 +13,7 @@ class QKeyEvent;
 class QLabel;
 class QPushButton;
 
-class X_TMClkEditXZ25Dlg : public QDialog {
+class X_TMClkEditXZ25Dlg : public EntryDialog {
   Q_OBJECT
 
  public:

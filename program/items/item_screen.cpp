@@ -13,14 +13,13 @@
 #include "store/func_key.h"
 #include "store/input_rings.h"
 
-ItemEditor::ItemEditor(QWidget* parent) : QDialog(parent) { ubMacroStop = 1; }
+ItemEditor::ItemEditor(QWidget* parent) : EntryDialog(parent) {}
 
 void ItemEditor::reject() { Leave(); }
 
 void ItemEditor::Leave() {
   if (closed_) return;
   closed_ = true;
-  ubMacroStop = 0;
   QDialog::reject();
 }
 

@@ -3,7 +3,7 @@
 // page keys, the packed-BCD digit fields of their records and the error box
 // under a title of their own.
 #pragma once
-#include <QDialog>
+#include "entry/macro_hold.h"
 #include <QFont>
 #include <QString>
 #include <cstdint>
@@ -16,7 +16,7 @@ class QWidget;
 // The base of the item table editors: macro playback is held off from its
 // making until it is left, whichever way that is (its CLOSE, DONE, Escape
 // or the window system closing it).
-class ItemEditor : public QDialog {
+class ItemEditor : public EntryDialog {
  public:
   explicit ItemEditor(QWidget* parent);
   // Closed by the window system: left without anything more stored.
@@ -24,8 +24,22 @@ class ItemEditor : public QDialog {
 
  protected:
   bool closed() const { return closed_; }
-  // Releases the hold-off and closes the editor (once).
+  // Closes the editor (once); the base releases the hold-off.
   void Leave();
+
+  // The entry dialogs and boxes an editor opens let macro playback go again
+  // when they close; the editor, still open under them, holds it again once
+  // the handler that made this is done.
+  class KeepMacroHeld {
+   public:
+    explicit KeepMacroHeld(ItemEditor* editor) : editor_(editor) {}
+    ~KeepMacroHeld() { editor_->HoldMacros(); }
+    KeepMacroHeld(const KeepMacroHeld&) = delete;
+    KeepMacroHeld& operator=(const KeepMacroHeld&) = delete;
+
+   private:
+    ItemEditor* editor_;
+  };
 
  private:
   bool closed_ = false;

@@ -63,7 +63,7 @@ QLabel* Label(QWidget* parent, const QString& name) {
 }  // namespace
 
 P_FuncMacroDlg::P_FuncMacroDlg(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
-    : QDialog(parent, flags) {
+    : EntryDialog(parent, flags) {
   setObjectName(name ? name : "P_FuncMacroDlg");
   setModal(modal);
   setGeometry(0, 0, 800, 480);
@@ -135,12 +135,9 @@ P_FuncMacroDlg::P_FuncMacroDlg(QWidget* parent, const char* name, bool modal, Qt
   init();
 }
 
-P_FuncMacroDlg::~P_FuncMacroDlg() {
-  if (!ended_) ubMacroStop = 0;
-}
+P_FuncMacroDlg::~P_FuncMacroDlg() = default;
 
 void P_FuncMacroDlg::init() {
-  ubMacroStop = 1;
   page_ = 0;
 }
 
@@ -155,9 +152,9 @@ bool P_FuncMacroDlg::Read(uint8_t* rec) const {
   return GetFileRec(F_MACRO, uint16_t(macro_), 1, rec, kRecSize) == 1;
 }
 
-void P_FuncMacroDlg::Write(const uint8_t* rec) const {
+void P_FuncMacroDlg::Write(const uint8_t* rec) {
   if (PutFileRec(F_MACRO, uint16_t(macro_), 1, rec, kRecSize) != 0) DispErr(GetECRpxgp(), kErrSystem);
-  ubMacroStop = 1;
+  HoldMacros();
 }
 
 void P_FuncMacroDlg::FuncMacro_win_create(unsigned short n, unsigned short page) {
@@ -205,7 +202,7 @@ void P_FuncMacroDlg::FuncMacro_Desc_Btn_clicked() {
   char answer[kFuncNameLen + 2] = {};
   if (GetStrInput("DESCRIPTOR", preset, answer, sizeof answer, kFuncNameLen, 0, 1, 0) < 0)
     std::memcpy(answer, preset, sizeof preset);
-  ubMacroStop = 1;  // the keypad let playback go on; the editor is still open
+  HoldMacros();  // the keypad let playback go on; the editor is still open
   std::memset(rec + kNameAt, 0, kFuncNameLen);
   std::memcpy(rec + kNameAt, answer, strnlen(answer, kFuncNameLen));
   Write(rec);
@@ -214,7 +211,7 @@ void P_FuncMacroDlg::FuncMacro_Desc_Btn_clicked() {
   func_key k = ReadFuncKey(code);
   std::memcpy(k.acName, rec + kNameAt, kFuncNameLen);
   if (PutFileRec(F_FUNCKEY, uint16_t(code - 1), 1, &k, sizeof k) != 0) DispErr(GetECRpxgp(), kErrSystem);
-  ubMacroStop = 1;
+  HoldMacros();
   descBtn_->setText(itemscreen::FieldText(rec + kNameAt, kFuncNameLen));
 }
 
@@ -247,7 +244,7 @@ void P_FuncMacroDlg::FuncMacro_Key_Btn_clicked(int row) {
       picker.S_KeyCodeCalMaxFuncPage();
       picker.setFuncIdx(-1);
       const int ran = picker.exec();
-      ubMacroStop = 1;  // the picker let playback go on; the editor is still open
+      HoldMacros();  // the picker let playback go on; the editor is still open
       if (ran != 1) break;
       pick = picker.getFuncIdx();
       picker.getPcodeNum(code);
@@ -268,7 +265,7 @@ void P_FuncMacroDlg::FuncMacro_Key_Btn_clicked(int row) {
         page_ = (m - 1) / kRows;
         FuncMacro_sub_create(uint16_t(page_));
         DispErr(GetECRpxgp(), r.rc);
-        ubMacroStop = 1;
+        HoldMacros();
         continue;
       }
     } else {
@@ -312,8 +309,6 @@ void P_FuncMacroDlg::FuncMacro_PageDn_clicked() {
 
 void P_FuncMacroDlg::FuncMacro_Close_clicked() {
   doTouchBuzzer();
-  ended_ = true;
-  ubMacroStop = 0;
   done(1);
 }
 

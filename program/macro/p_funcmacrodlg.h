@@ -6,7 +6,7 @@
 // result 1. Macro playback is held while the editor is open. The steps
 // themselves are in optmodel/macro_steps.h.
 #pragma once
-#include <QDialog>
+#include "entry/macro_hold.h"
 #include <array>
 #include <cstdint>
 
@@ -17,7 +17,7 @@ class QKeyEvent;
 class QLabel;
 class QPushButton;
 
-class P_FuncMacroDlg : public QDialog {
+class P_FuncMacroDlg : public EntryDialog {
   Q_OBJECT
 
  public:
@@ -50,11 +50,10 @@ class P_FuncMacroDlg : public QDialog {
  private:
   void init();
   bool Read(uint8_t* rec) const;
-  void Write(const uint8_t* rec) const;
+  void Write(const uint8_t* rec);
 
   int macro_ = 0;
   int page_ = 0;
-  bool ended_ = false;
   QLabel* title_;
   QLabel* descLbl_;
   QPushButton* descBtn_;

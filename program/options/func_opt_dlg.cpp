@@ -356,7 +356,15 @@ void P_FuncOptSubDlg::FuncOptSub_win_close() {
 void P_FuncOptSubDlg::FuncOptSub_Btn_clicked(int id) {
   doTouchBuzzer();
   const int item = id + 2;
-  edit_->Edit(item, g_hooks.ports, g_hooks.tare);
+  std::function<void()> tare;
+  if (g_hooks.tare) {
+    tare = [this] {
+      g_hooks.tare();
+      // The dialog and its key editor stay open over the tare table.
+      if (auto* owner = qobject_cast<P_FuncOptDlg*>(parentWidget())) owner->HoldMacros();
+    };
+  }
+  edit_->Edit(item, g_hooks.ports, tare);
   ShowValue(item);
   if (code_ >= kCurrFirst && code_ <= kCurrLast && item == kRateDecimalsItem) ShowValue(kRateItem);
 }

@@ -49,6 +49,9 @@ class P_FuncOptDlg : public EntryDialog {
 
   // The editor of the current key while it is open.
   P_FuncOptSubDlg* editor() const { return sub_; }
+  // The key editor takes the hold again for the dialog after an editor it
+  // opened over both (the tare table) let playback go on.
+  using EntryDialog::HoldMacros;
 
  public slots:
   virtual void FuncOpt_setType(unsigned short m);

@@ -247,7 +247,7 @@ void RunCopyPgm(QWidget* parent, int mode) {
 // ---------------------------------------------------------------- dialog
 
 P_CopyPgmDlg::P_CopyPgmDlg(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
-    : QDialog(parent, flags) {
+    : EntryDialog(parent, flags) {
   setObjectName(name ? name : "P_CopyPgmDlg");
   setModal(modal);
   main_ = MakeProgramForm(this, "CopyPgm_Frame_Main");
@@ -312,14 +312,13 @@ P_CopyPgmDlg::P_CopyPgmDlg(QWidget* parent, const char* name, bool modal, Qt::Wi
   init();
 }
 
-P_CopyPgmDlg::~P_CopyPgmDlg() { ubMacroStop = 0; }
+P_CopyPgmDlg::~P_CopyPgmDlg() = default;
 
 void P_CopyPgmDlg::init() {
   setGeometry(0, 0, 800, 480);
   step = 1;
   mode = 0;
   xPluCopyO = PluCopyOptions{};
-  ubMacroStop = 1;
 }
 
 void P_CopyPgmDlg::languageChange() { setWindowTitle("Copy Programming"); }
@@ -489,19 +488,12 @@ void P_CopyPgmDlg::CopyPgm_Copy_clicked() {
   box.setMode(ConfirmDlg::kModeCopyPlu);
   box.exec();
   Services().copyPlu = before;
-  ubMacroStop = 0;
   accept();
 }
 
 void P_CopyPgmDlg::CopyPgm_Cancel_clicked() {
   doTouchBuzzer();
-  ubMacroStop = 0;
   accept();
-}
-
-void P_CopyPgmDlg::reject() {
-  ubMacroStop = 0;
-  QDialog::reject();
 }
 
 void P_CopyPgmDlg::keyPressEvent(QKeyEvent* event) {

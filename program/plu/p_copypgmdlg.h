@@ -2,7 +2,7 @@
 // range (mode 0), one PLU status group onto a range of status groups
 // (mode 1), one employee's report groups onto another employee (mode 2).
 #pragma once
-#include <QDialog>
+#include "entry/macro_hold.h"
 #include <QString>
 #include <cstdint>
 
@@ -46,7 +46,7 @@ int DoCopyPluRange(const CopyRunParams& run);
 // Opens the copy of mode 0, 1 or 2 as the program menu does.
 void RunCopyPgm(QWidget* parent, int mode);
 
-class P_CopyPgmDlg : public QDialog {
+class P_CopyPgmDlg : public EntryDialog {
   Q_OBJECT
 
  public:
@@ -70,8 +70,6 @@ class P_CopyPgmDlg : public QDialog {
   virtual void CopyPgm_SelectAll_Btn_clicked();
   virtual void CopyPgm_Opt_GBtn_pressed(int id);
   virtual void languageChange();
-  // Any other way out releases the macro hold-off too.
-  void reject() override;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

@@ -59,7 +59,7 @@ bool AllZero(const uint8_t code[9]) {
 }  // namespace
 
 P_PluDeleteDlg::P_PluDeleteDlg(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
-    : QDialog(parent, flags) {
+    : EntryDialog(parent, flags) {
   setObjectName(name ? name : "P_PluDeleteDlg");
   setModal(modal);
   auto* back = FormBack(this, "PluDelete");
@@ -104,14 +104,10 @@ P_PluDeleteDlg::P_PluDeleteDlg(QWidget* parent, const char* name, bool modal, Qt
   init();
 }
 
-P_PluDeleteDlg::~P_PluDeleteDlg() {
-  if (holdsMacroStop_) ubMacroStop = 0;
-}
+P_PluDeleteDlg::~P_PluDeleteDlg() = default;
 
 void P_PluDeleteDlg::init() {
   setGeometry(0, 0, 800, 480);
-  ubMacroStop = 1;
-  holdsMacroStop_ = true;
   firstPos = lastPos = 0;
 }
 
@@ -263,8 +259,6 @@ void P_PluDeleteDlg::PluDelete_Delete_clicked() {
 }
 
 void P_PluDeleteDlg::Leave() {
-  ubMacroStop = 0;
-  holdsMacroStop_ = false;
   accept();
 }
 
@@ -275,10 +269,4 @@ void P_PluDeleteDlg::PluDelete_Cancel_clicked() {
 
 void P_PluDeleteDlg::keyPressEvent(QKeyEvent* e) {
   if (e->key() == kHwKeyBase + kFcDone || e->key() == Qt::Key_Escape) PluDelete_Cancel_clicked();
-}
-
-void P_PluDeleteDlg::done(int result) {
-  ubMacroStop = 0;
-  holdsMacroStop_ = false;
-  QDialog::done(result);
 }

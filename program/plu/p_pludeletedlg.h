@@ -6,7 +6,7 @@
 // Use: construct; set mode; PluDelete_win_create(); exec(); destroy. In
 // mode 1 PluCode points at the code of the PLU to show. GUI thread only.
 #pragma once
-#include <QDialog>
+#include "entry/macro_hold.h"
 #include <cstdint>
 
 #include "program/plu/plu_code.h"
@@ -21,7 +21,7 @@ extern price_plu_main p_pludel_1;
 // Range mode: the TO code (first 9 bytes).
 extern price_plu_main p_pludel_2;
 
-class P_PluDeleteDlg : public QDialog {
+class P_PluDeleteDlg : public EntryDialog {
   Q_OBJECT
 
  public:
@@ -46,8 +46,6 @@ class P_PluDeleteDlg : public QDialog {
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
-  // However the dialog is left, the macro hold-off is released.
-  void done(int result) override;
 
  private:
   void init();
@@ -58,7 +56,6 @@ class P_PluDeleteDlg : public QDialog {
   int DeleteRange();
   void Leave();
 
-  bool holdsMacroStop_ = false;
   QLabel* title_ = nullptr;
   QLabel* rowLbl_[5] = {};
   QPushButton* rowBtn_[5] = {};

@@ -194,7 +194,7 @@ constexpr uint8_t kToggleBits[5] = {kPluNvImage, kPluInactive, kPluPreset, kPluP
 }  // namespace
 
 P_PluPgmDlg::P_PluPgmDlg(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
-    : QDialog(parent, flags), d_(new Impl) {
+    : EntryDialog(parent, flags), d_(new Impl) {
   setObjectName(name ? name : "P_PluPgmDlg");
   setModal(modal);
   init();
@@ -368,7 +368,6 @@ void P_PluPgmDlg::init() {
           [this](int i) { PluPgm_TabMain_currentChanged(d_->tabs->widget(i)); });
 
   languageChange();
-  ubMacroStop = 1;
   changeState = 2;
   g_ubPlupgmFirstFlag = 1;
   PluPgm_win_create();
@@ -385,10 +384,9 @@ int P_PluPgmDlg::exec() {
 }
 
 void P_PluPgmDlg::done(int r) {
-  // However the editor is left, macro playback goes on again.
-  ubMacroStop = 0;
+  // However the editor is left, macro playback goes on again (the base).
   d_->exitTimer->stop();
-  QDialog::done(r);
+  EntryDialog::done(r);
 }
 
 // ---------------------------------------------------------------- showing

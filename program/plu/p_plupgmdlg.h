@@ -10,7 +10,7 @@
 // returns Rejected at once without showing the form. GUI thread only; one
 // editor at a time (p_plu and p_pluCom are single buffers).
 #pragma once
-#include <QDialog>
+#include "entry/macro_hold.h"
 #include <cstdint>
 #include <string>
 
@@ -32,7 +32,7 @@ extern price_plu_main p_pluCom;
 // 1 from construction until the tab widget's first page report.
 extern uint8_t g_ubPlupgmFirstFlag;
 
-class P_PluPgmDlg : public QDialog {
+class P_PluPgmDlg : public EntryDialog {
   Q_OBJECT
 
  public:

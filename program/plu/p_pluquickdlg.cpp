@@ -143,7 +143,7 @@ int RunPluQuick(QWidget* parent) {
 // ---------------------------------------------------------------- dialog
 
 P_PluQuickDlg::P_PluQuickDlg(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
-    : QDialog(parent, flags) {
+    : EntryDialog(parent, flags) {
   setObjectName(name ? name : "P_PluQuickDlg");
   setModal(modal);
   Build();
@@ -151,7 +151,7 @@ P_PluQuickDlg::P_PluQuickDlg(QWidget* parent, const char* name, bool modal, Qt::
   init();
 }
 
-P_PluQuickDlg::~P_PluQuickDlg() { ubMacroStop = 0; }
+P_PluQuickDlg::~P_PluQuickDlg() = default;
 
 void P_PluQuickDlg::Build() {
   main_ = MakeProgramForm(this, "PluQuick_Frame_Main", QRect(0, 0, 800, 480), 12);
@@ -259,7 +259,6 @@ void P_PluQuickDlg::Build() {
 
 void P_PluQuickDlg::init() {
   setGeometry(0, 0, 800, 480);
-  ubMacroStop = 1;
   quiet = false;
   mode = 1;
   index_init();
@@ -732,19 +731,12 @@ void P_PluQuickDlg::PluQuick_MakeMenu_clicked() {
   uint8_t yes = 0;
   AreUSureWithMsg("DO YOU WANT TO MAKE MENU SCREEN?", 0, &yes, 0);
   if (yes) quick::RunMakeMenu(this);
-  ubMacroStop = 0;
   accept();
 }
 
 void P_PluQuickDlg::PluQuick_Close_clicked() {
   doTouchBuzzer();
-  ubMacroStop = 0;
   accept();
-}
-
-void P_PluQuickDlg::reject() {
-  ubMacroStop = 0;
-  QDialog::reject();
 }
 
 void P_PluQuickDlg::keyPressEvent(QKeyEvent* event) {

@@ -3,7 +3,7 @@
 // for stock or kitchen printing; and a group mode with the groups' names
 // and their ADD TO GROUP TOTAL flag.
 #pragma once
-#include <QDialog>
+#include "entry/macro_hold.h"
 #include <cstdint>
 
 class QButtonGroup;
@@ -31,7 +31,7 @@ unsigned GetNextPlu(unsigned short group, unsigned char* code);
 // never shown. 0 when it ran.
 int RunPluQuick(QWidget* parent);
 
-class P_PluQuickDlg : public QDialog {
+class P_PluQuickDlg : public EntryDialog {
   Q_OBJECT
 
  public:
@@ -87,8 +87,6 @@ class P_PluQuickDlg : public QDialog {
   virtual void PluQuick_MakeMenu_clicked();
   virtual void PluQuick_Code_GBtn_clicked(int row);
   virtual void languageChange();
-  // Any other way out (the window closed) releases the macro hold-off too.
-  void reject() override;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

@@ -62,7 +62,7 @@ int32_t Hundredths(const char* text) {
 }  // namespace
 
 P_PluStockDlg::P_PluStockDlg(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
-    : QDialog(parent, flags) {
+    : EntryDialog(parent, flags) {
   setObjectName(name ? name : "P_PluStockDlg");
   setModal(modal);
   auto* back = FormBack(this, "PluStock");
@@ -119,14 +119,10 @@ P_PluStockDlg::P_PluStockDlg(QWidget* parent, const char* name, bool modal, Qt::
   init();
 }
 
-P_PluStockDlg::~P_PluStockDlg() {
-  if (holdsMacroStop_) ubMacroStop = 0;
-}
+P_PluStockDlg::~P_PluStockDlg() = default;
 
 void P_PluStockDlg::init() {
   setGeometry(0, 0, 800, 480);
-  ubMacroStop = 1;
-  holdsMacroStop_ = true;
   PluStock_cmd = kCmdMinimum;
   ulPluCounter = 0;
 }
@@ -342,8 +338,6 @@ void P_PluStockDlg::PluStock_PageDn_clicked() {
 
 void P_PluStockDlg::PluStock_Close_clicked() {
   doTouchBuzzer();
-  ubMacroStop = 0;
-  holdsMacroStop_ = false;
   accept();
 }
 
@@ -357,10 +351,4 @@ void P_PluStockDlg::keyPressEvent(QKeyEvent* e) {
     case Qt::Key_PageDown: PluStock_PageDn_clicked(); break;
     default: break;
   }
-}
-
-void P_PluStockDlg::done(int result) {
-  ubMacroStop = 0;
-  holdsMacroStop_ = false;
-  QDialog::done(result);
 }

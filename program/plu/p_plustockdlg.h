@@ -6,7 +6,7 @@
 // (97 or 84); point PluCode at the code; exec() only when
 // PluStock_win_create(menuCode) returns 0 or more. GUI thread only.
 #pragma once
-#include <QDialog>
+#include "entry/macro_hold.h"
 #include <cstdint>
 
 #include "program/plu/plu_code.h"
@@ -16,7 +16,7 @@ class QKeyEvent;
 class QLabel;
 class QPushButton;
 
-class P_PluStockDlg : public QDialog {
+class P_PluStockDlg : public EntryDialog {
   Q_OBJECT
 
  public:
@@ -43,8 +43,6 @@ class P_PluStockDlg : public QDialog {
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
-  // However the dialog is left, the macro hold-off is released.
-  void done(int result) override;
 
  private:
   void init();
@@ -58,7 +56,6 @@ class P_PluStockDlg : public QDialog {
   void Page(int step);
 
   uint32_t ulPluCounter = 0;
-  bool holdsMacroStop_ = false;
   price_plu_main plu_{};
   QLabel* title_ = nullptr;
   QLabel* pluNoLbl_ = nullptr;

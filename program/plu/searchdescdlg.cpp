@@ -89,7 +89,7 @@ std::string Row(const price_plu_main& rec) {
 }  // namespace
 
 SearchDescDlg::SearchDescDlg(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
-    : QDialog(parent, flags) {
+    : EntryDialog(parent, flags) {
   setObjectName(name ? name : "SearchDescDlg");
   setModal(modal);
   setStyleSheet("SearchDescDlg { background-color: rgb(116, 181, 255); }");
@@ -219,7 +219,6 @@ void SearchDescDlg::SearDesc_win_create() {
   } else {
     allgroupchkbox->setChecked(true);  // its notification runs silently
   }
-  ubMacroStop = 1;
 }
 
 int SearchDescDlg::Check_Group(unsigned char group, short filter) {
@@ -358,20 +357,12 @@ void SearchDescDlg::page_down() {
 
 void SearchDescDlg::okbutton_clicked() {
   doTouchBuzzer();
-  ubMacroStop = 0;
   accept();
 }
 
 void SearchDescDlg::cancelbutton_clicked() {
   doTouchBuzzer();
-  ubMacroStop = 0;
   reject();
-}
-
-void SearchDescDlg::done(int r) {
-  // Escape too: macro playback goes on again however the search is left.
-  ubMacroStop = 0;
-  QDialog::done(r);
 }
 
 void SearchDescDlg::Search_PLU2(unsigned char* code) {

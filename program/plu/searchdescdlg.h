@@ -6,7 +6,7 @@
 // Search_PLU2(code). GUI thread only; one search at a time (the search
 // state is kept at file scope).
 #pragma once
-#include <QDialog>
+#include "entry/macro_hold.h"
 #include <cstdint>
 
 class QCheckBox;
@@ -15,7 +15,7 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 
-class SearchDescDlg : public QDialog {
+class SearchDescDlg : public EntryDialog {
   Q_OBJECT
 
  public:
@@ -43,9 +43,6 @@ class SearchDescDlg : public QDialog {
   virtual void okbutton_clicked();
   virtual void cancelbutton_clicked();
   virtual void languageChange();
-
- protected:
-  void done(int r) override;
 
  private:
   void init();

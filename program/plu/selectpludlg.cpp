@@ -91,7 +91,7 @@ bool AllZero(const uint8_t* code) {
 }  // namespace
 
 SelectPluDlg::SelectPluDlg(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
-    : QDialog(parent, flags) {
+    : EntryDialog(parent, flags) {
   setObjectName(name ? name : "SelectPluDlg");
   setModal(modal);
   auto* back = FormBack(this, "SelectPlu");
@@ -194,8 +194,7 @@ SelectPluDlg::SelectPluDlg(QWidget* parent, const char* name, bool modal, Qt::Wi
 
 SelectPluDlg::~SelectPluDlg() {
   DisconnectScanner();
-  if (holdsMacroStop_) {
-    ubMacroStop = 0;
+  if (holdsLevel_) {
     GetECRpxgp()->ubKbdLevel = savedKbdLevel_;
   }
 }
@@ -204,8 +203,7 @@ void SelectPluDlg::init() {
   setGeometry(0, 0, 800, 480);
   remote_global* ctx = GetECRpxgp();
   savedKbdLevel_ = ctx->ubKbdLevel;
-  ubMacroStop = 1;
-  holdsMacroStop_ = true;
+  holdsLevel_ = true;
   currentScreen = kMainScreen;
   scanPending_ = keyDriven_ = modPending_ = false;
   scanPoll_.start(1);
@@ -624,8 +622,8 @@ void SelectPluDlg::SelectPlu_Close_clicked() {
 }
 
 void SelectPluDlg::done(int result) {
-  if (!holdsMacroStop_) {
-    QDialog::done(result);
+  if (!holdsLevel_) {
+    EntryDialog::done(result);
     return;
   }
   scanPoll_.stop();
@@ -634,10 +632,9 @@ void SelectPluDlg::done(int result) {
   remote_global* ctx = GetECRpxgp();
   const uint16_t top = MenuCode();
   if ((top == kMenuDelete || top == kMenuStock || top == kMenuMinStock) && ctx->uwPgmDepth > 0) --ctx->uwPgmDepth;
-  ubMacroStop = 0;
-  holdsMacroStop_ = false;
+  holdsLevel_ = false;
   ctx->ubKbdLevel = savedKbdLevel_;
-  QDialog::done(result);
+  EntryDialog::done(result);
 }
 
 void SelectPluDlg::InputScanHandler() {

@@ -9,7 +9,7 @@
 // PLU ADD & CHANGE, the stock command 1..3 for PLU STOCK); exec(); destroy.
 // Closing pops a top menu code of 32, 35 or 36. GUI thread only.
 #pragma once
-#include <QDialog>
+#include "entry/macro_hold.h"
 #include <QTimer>
 #include <cstdint>
 #include <string>
@@ -27,7 +27,7 @@ class QPushButton;
 // The PLU found by the last look-up of the picker.
 extern price_plu_main p_SubPlu;
 
-class SelectPluDlg : public QDialog {
+class SelectPluDlg : public EntryDialog {
   Q_OBJECT
 
  public:
@@ -65,8 +65,8 @@ class SelectPluDlg : public QDialog {
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
-  // However the picker is left: the scanner, the menu code, the macro
-  // hold-off and the keyboard level are given back.
+  // However the picker is left: the scanner, the menu code and the keyboard
+  // level are given back (the macro hold-off by the base).
   void done(int result) override;
 
  private:
@@ -93,7 +93,7 @@ class SelectPluDlg : public QDialog {
   bool keyDriven_ = false;
   bool modPending_ = false;
   bool lookupAfterSaver_ = false;
-  bool holdsMacroStop_ = false;
+  bool holdsLevel_ = false;  // the keyboard level and the menu depth are ours to give back
   uint8_t pluCode_[kPluCodeLen] = {};
   func_list screen_{};
   QTimer scanPoll_;

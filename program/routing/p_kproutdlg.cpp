@@ -163,7 +163,7 @@ void P_KPRoutDlg::KPRout_win_create(unsigned short period) {
 
 void P_KPRoutDlg::KPRout_PT_Btn_clicked(int row) {
   doTouchBuzzer();
-  const KeepMacroHeld held;
+  const KeepMacroHeld held(this);
   if (row < 0 || row >= kRows) return;
   uint8_t rec[kRecSize];
   ReadRoute(reg_, rec);
@@ -181,7 +181,7 @@ void P_KPRoutDlg::KPRout_PT_Btn_clicked(int row) {
 
 void P_KPRoutDlg::KPRout_KP_Btn_clicked(int cell, int row) {
   doTouchBuzzer();
-  const KeepMacroHeld held;
+  const KeepMacroHeld held(this);
   if (row < 0 || row >= kRows || cell < 1 || cell > kCells) return;
   uint8_t rec[kRecSize];
   ReadRoute(reg_, rec);
@@ -196,7 +196,7 @@ void P_KPRoutDlg::KPRout_KP_Btn_clicked(int cell, int row) {
 
 void P_KPRoutDlg::KPRout_Reg_Btn_clicked() {
   doTouchBuzzer();
-  const KeepMacroHeld held;
+  const KeepMacroHeld held(this);
   const QString title = RegText() + "#";
   char text[8], result[8] = {};
   std::snprintf(text, sizeof text, "%d", reg_ + 1);

@@ -97,7 +97,7 @@ void P_KVRoutDlg::KVRout_win_create() {
 
 void P_KVRoutDlg::KVRout_Dsc_Btn_clicked(int) {
   doTouchBuzzer();
-  const KeepMacroHeld held;
+  const KeepMacroHeld held(this);
   uint8_t rec[kRecSize];
   ReadRoute(rec);
   if (!AskRoutingDescriptor(rec)) return;
@@ -107,7 +107,7 @@ void P_KVRoutDlg::KVRout_Dsc_Btn_clicked(int) {
 
 void P_KVRoutDlg::KVRout_MReg_Btn_clicked(int) {
   doTouchBuzzer();
-  const KeepMacroHeld held;
+  const KeepMacroHeld held(this);
   uint8_t rec[kRecSize];
   ReadRoute(rec);
   char text[8], result[8] = {};
@@ -124,7 +124,7 @@ void P_KVRoutDlg::KVRout_MReg_Btn_clicked(int) {
 
 void P_KVRoutDlg::KVRout_MPort_Btn_clicked(int) {
   doTouchBuzzer();
-  const KeepMacroHeld held;
+  const KeepMacroHeld held(this);
   uint8_t rec[kRecSize];
   ReadRoute(rec);
   const int reg = BcdByte(rec[kReg]);
@@ -143,7 +143,7 @@ void P_KVRoutDlg::KVRout_MPort_Btn_clicked(int) {
 
 void P_KVRoutDlg::KVRout_PrtNo_GBtn_clicked(int) {
   doTouchBuzzer();
-  const KeepMacroHeld held;
+  const KeepMacroHeld held(this);
   uint8_t rec[kRecSize];
   ReadRoute(rec);
   char text[8], result[8] = {};

@@ -148,7 +148,7 @@ void P_PrtConDlg::PrtCon_win_create(unsigned short page) {
 
 void P_PrtConDlg::PrtCon_Dsc_Btn_clicked(int row) {
   doTouchBuzzer();
-  const KeepMacroHeld held;
+  const KeepMacroHeld held(this);
   if (row < 0 || row >= kRows) return;
   const int n = kRows * page_ + row;
   uint8_t rec[kRecSize];
@@ -190,25 +190,25 @@ void P_PrtConDlg::EditPort(int row, int reg_at, int port_at) {
 
 void P_PrtConDlg::PrtCon_MReg_Btn_clicked(int row) {
   doTouchBuzzer();
-  const KeepMacroHeld held;
+  const KeepMacroHeld held(this);
   if (row >= 0 && row < kRows) EditReg(row, kMainReg, kMainPort);
 }
 
 void P_PrtConDlg::PrtCon_MPort_Btn_clicked(int row) {
   doTouchBuzzer();
-  const KeepMacroHeld held;
+  const KeepMacroHeld held(this);
   if (row >= 0 && row < kRows) EditPort(row, kMainReg, kMainPort);
 }
 
 void P_PrtConDlg::PrtCon_BReg_Btn_clicked(int row) {
   doTouchBuzzer();
-  const KeepMacroHeld held;
+  const KeepMacroHeld held(this);
   if (row >= 0 && row < kRows) EditReg(row, kBackReg, kBackPort);
 }
 
 void P_PrtConDlg::PrtCon_BPort_Btn_clicked(int row) {
   doTouchBuzzer();
-  const KeepMacroHeld held;
+  const KeepMacroHeld held(this);
   if (row >= 0 && row < kRows) EditPort(row, kBackReg, kBackPort);
 }
 

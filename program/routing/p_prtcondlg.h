@@ -26,16 +26,6 @@ int ChooseRoutingPort(unsigned short reg);
 // into `field` padded with NUL bytes. False when it was cancelled.
 bool AskRoutingDescriptor(uint8_t field[10]);
 
-// The entry dialogs, the port chooser and the error box let macro playback
-// go again when they close; an editor of the routing, still open under
-// them, holds it again once its handler is done.
-struct KeepMacroHeld {
-  KeepMacroHeld() = default;
-  KeepMacroHeld(const KeepMacroHeld&) = delete;
-  KeepMacroHeld& operator=(const KeepMacroHeld&) = delete;
-  ~KeepMacroHeld() { ubMacroStop = 1; }
-};
-
 class P_PrtConDlg : public ItemEditor {
   Q_OBJECT
 

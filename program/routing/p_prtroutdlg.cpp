@@ -94,7 +94,7 @@ void P_PrtRoutDlg::PrtRout_win_create(unsigned short kind, unsigned short page) 
 
 void P_PrtRoutDlg::PrtRout_Reg_Btn_clicked(int row) {
   doTouchBuzzer();
-  const KeepMacroHeld held;
+  const KeepMacroHeld held(this);
   if (row < 0 || row >= kRows) return;
   prt_route_pair& p = Pair(row);
   char text[8], result[8] = {};
@@ -110,7 +110,7 @@ void P_PrtRoutDlg::PrtRout_Reg_Btn_clicked(int row) {
 
 void P_PrtRoutDlg::PrtRout_Prt_Btn_clicked(int row) {
   doTouchBuzzer();
-  const KeepMacroHeld held;
+  const KeepMacroHeld held(this);
   if (row < 0 || row >= kRows) return;
   prt_route_pair& p = Pair(row);
   char text[8], result[8] = {};

@@ -129,7 +129,7 @@ void P_TaxPgmDlg::TaxPgm_Type_Btn_clicked(int tax) {
   // tax already is a table tax.
   if (type == TAX_TABLE) {
     RunTaxTableEditor(this, uint16_t(tax));
-    ubMacroStop = 1;  // the editor released it as it closed; this form is still open
+    HoldMacros();  // the editor released it as it closed; this form is still open
   }
   TaxPgm_win_create();
 }

@@ -80,7 +80,7 @@ constexpr int kListFirstCode[] = {keycode::kFuncFirst, keycode::kMacroFirst, key
 }  // namespace
 
 S_KeyboardPgmDlg::S_KeyboardPgmDlg(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
-    : QDialog(parent, flags) {
+    : EntryDialog(parent, flags, MacroHold::End::kAsFound) {
   setObjectName(QString::fromLatin1(name ? name : "S_KeyboardPgmDlg"));
   setModal(modal);
   S_KeyboardPgm_frame = new QFrame(this);
@@ -173,7 +173,6 @@ S_KeyboardPgmDlg::S_KeyboardPgmDlg(QWidget* parent, const char* name, bool modal
 
 S_KeyboardPgmDlg::~S_KeyboardPgmDlg() {
   timer_.stop();
-  if (!ended_) ubMacroStop = macroStop_;
 }
 
 void S_KeyboardPgmDlg::init() {
@@ -183,8 +182,6 @@ void S_KeyboardPgmDlg::init() {
   S_KeyboardPgm_MainTitle_label->setFont(VeraMono(18));
   SetAreaColour(S_KeyboardPgm_MainTitle_label, QColor(170, 170, 255));
   S_KeyboarPgmKey_buttonGroup->setFont(VeraMono(12));
-  macroStop_ = ubMacroStop;
-  ubMacroStop = 1;
 
   m_nLevel = 0;
   m_nLayoutPage = 0;
@@ -592,9 +589,7 @@ void S_KeyboardPgmDlg::keyPressEvent(QKeyEvent* event) { event->accept(); }
 void S_KeyboardPgmDlg::done(int result) {
   timer_.stop();
   g_slKey = 0;
-  if (!ended_) ubMacroStop = macroStop_;
-  ended_ = true;
-  QDialog::done(result);
+  EntryDialog::done(result);
 }
 
 void RunKeyboardPgm(QWidget* parent) {

@@ -12,7 +12,7 @@
 // reads both marks back. Macro playback is held while the dialog is open.
 // GUI thread only.
 #pragma once
-#include <QDialog>
+#include "entry/macro_hold.h"
 #include <QTimer>
 
 class QButtonGroup;
@@ -24,7 +24,7 @@ class QListWidget;
 class QListWidgetItem;
 class QPushButton;
 
-class S_KeyboardPgmDlg : public QDialog {
+class S_KeyboardPgmDlg : public EntryDialog {
   Q_OBJECT
 
  public:
@@ -76,8 +76,8 @@ class S_KeyboardPgmDlg : public QDialog {
   void keyPressEvent(QKeyEvent* event) override;
 
  public:
-  // Every way out (CLOSE, the window system) stops the poll, forgets the
-  // last key position and lets macro playback run again.
+  // Every way out (CLOSE, the window system) stops the poll and forgets the
+  // last key position; the base gives the macro hold back as it was.
   void done(int result) override;
 
  private:
@@ -125,8 +125,6 @@ class S_KeyboardPgmDlg : public QDialog {
   int m_nMaxFuncPage = 17, m_nMaxMacroPage = 6, m_nMaxListPage = 12;
   int m_nFuncIdx = -1;
   int m_nSelKey = 0;
-  unsigned char macroStop_ = 0;  // the hold as it was before the dialog opened
-  bool ended_ = false;
 };
 
 // Runs REAL KEYBOARD PROGRAM over `parent` and returns when it is closed.

@@ -36,7 +36,7 @@ constexpr const char* kExitQuestion = "DO YOU WANT EXIT KEYBOARD TEST?";
 }  // namespace
 
 KeyTestForm::KeyTestForm(const Form& form, QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
-    : QDialog(parent, flags), form_(form), cols_(form.cols), rows_(form.rows), px_btn(form.buttons),
+    : EntryDialog(parent, flags, MacroHold::End::kAsFound), form_(form), cols_(form.cols), rows_(form.rows), px_btn(form.buttons),
       g_ubkeyTest(form.positions) {
   setObjectName(QString::fromLatin1(name ? name : form.name));
   setModal(modal);
@@ -84,7 +84,6 @@ KeyTestForm::KeyTestForm(const Form& form, QWidget* parent, const char* name, bo
 
 KeyTestForm::~KeyTestForm() {
   timer_.stop();
-  if (!ended_) ubMacroStop = macroStop_;
   std::memset(px_btn, 0, sizeof(QPushButton*) * size_t(cols_ * rows_));
 }
 
@@ -96,8 +95,6 @@ void KeyTestForm::languageChange() {
 }
 
 void KeyTestForm::init() {
-  macroStop_ = ubMacroStop;
-  ubMacroStop = 1;
   for (int r = 1; r <= rows_; ++r)
     for (int c = 1; c <= cols_; ++c) {
       const int n = cols_ * (r - 1) + c;
@@ -166,9 +163,7 @@ void KeyTestForm::AskEnd() {
 void KeyTestForm::done(int result) {
   timer_.stop();
   g_slKey = 0;
-  if (!ended_) ubMacroStop = macroStop_;
-  ended_ = true;
-  QDialog::done(result);
+  EntryDialog::done(result);
 }
 
 S_KeyTest::S_KeyTest(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)

@@ -9,7 +9,7 @@
 // S_KeyTest is the 160-key keyboard (16 columns of 10), S_KeyTest2 the
 // 90-key one (15 columns of 6); both are one design.
 #pragma once
-#include <QDialog>
+#include "entry/macro_hold.h"
 #include <QTimer>
 #include <cstdint>
 
@@ -20,7 +20,7 @@ class QLabel;
 class QMouseEvent;
 class QPushButton;
 
-class KeyTestForm : public QDialog {
+class KeyTestForm : public EntryDialog {
   Q_OBJECT
 
  public:
@@ -38,8 +38,8 @@ class KeyTestForm : public QDialog {
   virtual void languageChange();
 
  public:
-  // Every way out stops the poll, forgets the last key position and gives
-  // the macro hold back as it was.
+  // Every way out stops the poll and forgets the last key position; the base
+  // gives the macro hold back as it was.
   void done(int result) override;
 
  protected:
@@ -72,8 +72,6 @@ class KeyTestForm : public QDialog {
   QPushButton** px_btn;        // the test's button table, screen order
   uint8_t* g_ubkeyTest;        // the test's position table, column by column
   QTimer timer_;
-  unsigned char macroStop_ = 0;
-  bool ended_ = false;
 };
 
 class S_KeyTest : public KeyTestForm {

@@ -134,7 +134,7 @@ QGroupBox* Group(QWidget* parent, const char* name, int x, int y, int w, int h) 
 }  // namespace
 
 S_KeyRelocationDlg::S_KeyRelocationDlg(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
-    : QDialog(parent, flags) {
+    : EntryDialog(parent, flags) {
   setObjectName(QString::fromLatin1(name ? name : "S_KeyRelocationDlg"));
   setModal(modal);
   S_KeyRelocation_Main_frame = Make<QFrame>(this, "S_KeyRelocation_Main_frame");
@@ -260,7 +260,7 @@ S_KeyRelocationDlg::S_KeyRelocationDlg(QWidget* parent, const char* name, bool m
   init();
 }
 
-S_KeyRelocationDlg::~S_KeyRelocationDlg() { ubMacroStop = 0; }
+S_KeyRelocationDlg::~S_KeyRelocationDlg() = default;
 
 void S_KeyRelocationDlg::BuildPgmTab(QWidget* page) {
   S_KeyRelocation_KeyPgm_groupBox = Group(page, "S_KeyRelocation_KeyPgm_groupBox", 4, 2, 358, 150);
@@ -391,7 +391,6 @@ void S_KeyRelocationDlg::init() {
   S_KeyRelocation_MainTitle_label->hide();
   S_KeyRelocation_Screen_button->hide();
   S_KeyRelocation_QuickPlu_button->hide();
-  ubMacroStop = 1;
   S_KeyRelocation_Main_frame->setFont(VeraMono(14));
   // Sixteen lines a page fit the lists without scrolling.
   S_KeyRelocation_listBox1->setFont(VeraMono(12));
@@ -474,7 +473,6 @@ void S_KeyRelocationDlg::Close() {
   if (closed_) return;
   closed_ = true;
   DoDisplayKeyContents(screen_, key_, screen_, key_);
-  ubMacroStop = 0;
   accept();
 }
 
@@ -725,7 +723,7 @@ void S_KeyRelocationDlg::S_KeyRelocation_KeyCodeList_button_clicked() {
     }
     picker.setFuncIdx(code);
     const int answer = picker.exec();
-    ubMacroStop = 1;  // the picker let playback go when it closed
+    HoldMacros();  // the picker let playback go when it closed
     if (answer != QDialog::Accepted) return;
     result = picker.getFuncIdx();
     if (result == S_KeyCodeDlg::kPickPlu) picker.getPcodeNum(plu);
@@ -759,7 +757,7 @@ void S_KeyRelocationDlg::S_KeyRelocation_BtnImage_button_clicked() {
     accepted = chooser.exec() == QDialog::Accepted;
     if (accepted) chooser.getImgFilename(name, sizeof name);
   }
-  ubMacroStop = 1;  // the chooser let playback go when it closed
+  HoldMacros();  // the chooser let playback go when it closed
   if (accepted) {
     for (int k : Targets()) {
       std::memset(xFuncList.acDesc[k], 0, kFuncListDescLen);
@@ -1100,7 +1098,7 @@ void S_KeyRelocationDlg::S_KeyRelocation_QuickPlu_button_clicked() {
   Click();
   if (g_quickPlu == nullptr) return;
   g_quickPlu(this);
-  ubMacroStop = 1;  // the registration let playback go when it closed
+  HoldMacros();  // the registration let playback go when it closed
   DoDisplayKeyRelocation(screen_, key_);
 }
 

@@ -14,7 +14,7 @@
 // main screen; exec(); destroy. Macro playback is held while it is open.
 // GUI thread only.
 #pragma once
-#include <QDialog>
+#include "entry/macro_hold.h"
 #include <QString>
 #include <vector>
 
@@ -33,7 +33,7 @@ class QPushButton;
 class QTabWidget;
 class QWidget;
 
-class S_KeyRelocationDlg : public QDialog {
+class S_KeyRelocationDlg : public EntryDialog {
   Q_OBJECT
 
  public:

@@ -278,7 +278,7 @@ smode_opt* StoredRecord() { return reinterpret_cast<smode_opt*>(FileAddr(F_SMODE
 }  // namespace
 
 S_SystemOptDlg::S_SystemOptDlg(QWidget* parent, const char* name, bool modal, Qt::WindowFlags fl)
-    : QDialog(parent, fl) {
+    : EntryDialog(parent, fl) {
   setObjectName(Latin(name ? name : "S_SystemOptDlg"));
   setModal(modal);
   BuildForm();
@@ -602,7 +602,6 @@ void S_SystemOptDlg::init() {
   S_SysOpt_Title_Label->setGeometry(0, 0, 800, 35);
   S_SysOpt_Close_Frame->setGeometry(5, 440, 790, 36);
   S_SysOpt_TabWidget->setGeometry(5, 40, 790, 395);
-  ubMacroStop = 1;
   S_SysOpt_Main_Frame->setFont(VeraMono(14));
   S_SysOpt_Title_Label->setFont(VeraMono(18));
 
@@ -1104,9 +1103,4 @@ void S_SystemOptDlg::keyPressEvent(QKeyEvent* e) {
     return;
   }
   QDialog::keyPressEvent(e);
-}
-
-void S_SystemOptDlg::done(int result) {
-  ubMacroStop = 0;
-  QDialog::done(result);
 }

@@ -5,7 +5,7 @@
 // the stored record only when OK is touched; CANCEL leaves the record as it
 // was (except the drawer timing, which loading brings into its ranges).
 #pragma once
-#include <QDialog>
+#include "entry/macro_hold.h"
 #include <cstdint>
 
 class QButtonGroup;
@@ -18,7 +18,7 @@ class QTabWidget;
 class QVBoxLayout;
 class QWidget;
 
-class S_SystemOptDlg : public QDialog {
+class S_SystemOptDlg : public EntryDialog {
   Q_OBJECT
 
  public:
@@ -104,8 +104,6 @@ class S_SystemOptDlg : public QDialog {
  protected:
   // DONE and Escape cancel; PAGE UP and PAGE DOWN change the page.
   void keyPressEvent(QKeyEvent* e) override;
-  // Macro playback is held while the dialog is open, however it ends.
-  void done(int result) override;
 
  private:
   void init();

@@ -14,8 +14,10 @@ namespace {
 
 class Dialog : public EntryDialog {
  public:
+  explicit Dialog(MacroHold::End end = MacroHold::End::kRelease) : EntryDialog(nullptr, Qt::WindowFlags(), end) {}
   using EntryDialog::HoldMacros;
   using EntryDialog::MacrosHeld;
+  using EntryDialog::ReleaseMacros;
 };
 
 int Flag() { return ubMacroStop; }
@@ -92,6 +94,52 @@ TEST(MacroHoldTest, ADialogThatEndedLeavesTheNextOnesHold) {
     EXPECT_EQ(Flag(), 1);
   }
   EXPECT_EQ(Flag(), 0);
+}
+
+// A dialog that lets playback go on before it is shown (an error box with
+// its buzzer) stands released; holding again, or a later run, holds.
+TEST(MacroHoldTest, ReleasedBeforeShownStaysReleasedUntilHeldOrRunAgain) {
+  ubMacroStop = 0;
+  Dialog d;
+  d.ReleaseMacros();
+  d.show();
+  EXPECT_EQ(Flag(), 0) << "showing took the hold the dialog had let go";
+  d.HoldMacros();
+  EXPECT_EQ(Flag(), 1);
+  d.ReleaseMacros();
+  d.hide();
+  d.show();
+  EXPECT_EQ(Flag(), 0);
+  d.accept();
+  d.show();
+  EXPECT_EQ(Flag(), 1) << "a second run of the dialog did not hold";
+  d.reject();
+  EXPECT_EQ(Flag(), 0);
+}
+
+// A test screen that may open while playback is held gives the flag back
+// as it found it, however it ends; a box over it does not change what it
+// gives back.
+TEST(MacroHoldTest, AHoldMadeToGiveBackLeavesTheFlagAsItFoundIt) {
+  for (uint8_t found : {uint8_t(0), uint8_t(1)}) {
+    for (bool destroyedOpen : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "found " << int(found) << (destroyedOpen ? ", destroyed open" : ", rejected"));
+      ubMacroStop = found;
+      auto d = std::make_unique<Dialog>(MacroHold::End::kAsFound);
+      d->show();
+      EXPECT_EQ(Flag(), 1);
+      {
+        Dialog box;
+        box.show();
+        box.accept();
+      }
+      EXPECT_EQ(Flag(), 0);
+      if (destroyedOpen) d.reset();
+      else d->reject();
+      EXPECT_EQ(Flag(), found);
+    }
+  }
+  ubMacroStop = 0;
 }
 
 }  // namespace
