@@ -27,6 +27,7 @@ constexpr uint8_t kDle = 0x10, kStx = 0x02, kEtx = 0x03, kEot = 0x04, kAck = 0x0
 
 class PcTransferTest : public StoreTest {
  protected:
+  PcTransferTest() { readyImage_ = true; }
   void SetUp() override {
     StoreTest::SetUp();
     if (HasFatalFailure()) return;

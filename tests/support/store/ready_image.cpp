@@ -14,6 +14,7 @@
 #include "platform/data_root.h"
 #include "platform/settings.h"
 #include "platform/sram.h"
+#include "store/default_pgm.h"
 #include "store/record_files.h"
 #include "store/reg_num.h"
 #include "store/startup.h"
@@ -107,6 +108,10 @@ std::string StartFromReadyImage(const std::string& root) {
   static fs::path ready;
   static const std::string made = MakeReady(&ready);
   if (!made.empty()) return made;
+  // The folders first, as the terminal makes them (its owner's alone, under
+  // whatever umask the test left): the copy goes into them.
+  SetDataRoot(root);
+  if (!MakeDataRootDirs()) return "cannot make the folders of " + root;
   std::error_code ec;
   for (auto it = fs::recursive_directory_iterator(ready, ec); !ec && it != fs::recursive_directory_iterator();
        it.increment(ec)) {
@@ -120,12 +125,13 @@ std::string StartFromReadyImage(const std::string& root) {
     if (ec) return "cannot copy " + it->path().string() + ": " + ec.message();
   }
   if (ec) return "cannot read " + ready.string() + ": " + ec.message();
-  SetDataRoot(root);
-  if (!MakeDataRootDirs()) return "cannot make the folders of " + root;
   UseLoopbackNetwork();
   bool first = true;
   if (int rc = StartMemory(root, &first); rc != 0) return "the copy does not start: " + std::to_string(rc);
   if (first) return "the copy was taken for a blank memory";
   LoadProgrammedData(0);
+  // The default programming also clears the time activation's failure count,
+  // which lives outside the memory: no failure of an earlier test is left.
+  ubTimeActFail = 0;
   return "";
 }

@@ -3,6 +3,7 @@
 #include "support/store/ready_image.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <map>
@@ -11,6 +12,7 @@
 
 #include "platform/sram.h"
 #include "platform/test_support.h"
+#include "store/default_pgm.h"
 #include "store/record_files.h"
 #include "support/platform/files.h"
 
@@ -61,6 +63,23 @@ TEST(ReadyImageTest, ACopyTakenUpEqualsAFirstStartByteForByte) {
   TempRoot again;
   ASSERT_EQ(StartFromReadyImage(again.path()), "");
   EXPECT_TRUE(Take(again.path()).sram == want.sram);
+}
+
+// What a first start gives beyond the bytes: folders that are the owner's
+// alone under the loosest umask, and no time-activation failure an earlier
+// test of the same process left counted.
+TEST(ReadyImageTest, ACopyIsTheOwnersAloneAndCarriesNoFailureCount) {
+  umask(0);
+  ubTimeActFail = 3;
+  TempRoot root;
+  ASSERT_EQ(StartFromReadyImage(root.path()), "");
+  EXPECT_EQ(ubTimeActFail, 0);
+  for (const auto& e : fs::recursive_directory_iterator(root.path())) {
+    struct stat st {};
+    ASSERT_EQ(lstat(e.path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 077, 0u) << e.path();
+  }
+  Take(root.path());
 }
 
 }  // namespace
