@@ -53,6 +53,7 @@
 #include "store/record_files.h"
 #include "store/reg_num.h"
 #include "store/semaphores.h"
+#include "store/shell_state.h"
 #include "store/startup.h"
 #include "store/sys_cfg.h"
 #include "store/sysvars.h"

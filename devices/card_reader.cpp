@@ -8,6 +8,7 @@
 #include "platform/console.h"
 #include "platform/timer_wake.h"
 #include "store/bridge.h"
+#include "store/shell_state.h"
 
 std::atomic<uint8_t> ubDallasflag{0};
 std::atomic<uint8_t> ubChkDallas{0};

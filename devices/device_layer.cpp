@@ -19,6 +19,7 @@
 #include "store/options.h"
 #include "store/record_files.h"
 #include "store/reg_num.h"
+#include "store/shell_state.h"
 #include "store/sys_cfg.h"
 
 uint8_t Test_Packet[kTestPacketLen];

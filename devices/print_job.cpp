@@ -24,6 +24,7 @@
 #include "store/record_files.h"
 #include "store/reg_num.h"
 #include "store/semaphores.h"
+#include "store/shell_state.h"
 #include "store/sysvars.h"
 
 int16_t sw_step = -1;

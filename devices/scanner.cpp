@@ -10,6 +10,7 @@
 #include "store/input_rings.h"
 #include "store/key_event.h"
 #include "store/options.h"
+#include "store/shell_state.h"
 
 namespace {
 

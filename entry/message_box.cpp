@@ -24,6 +24,7 @@
 #include "platform/console.h"
 #include "store/bridge.h"
 #include "store/input_rings.h"
+#include "store/shell_state.h"
 
 namespace {
 

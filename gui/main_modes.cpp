@@ -31,6 +31,7 @@
 #include "store/func_key.h"
 #include "store/input_rings.h"
 #include "store/key_event.h"
+#include "store/shell_state.h"
 #include "store/text_fmt.h"
 
 namespace {

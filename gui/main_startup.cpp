@@ -62,6 +62,7 @@
 #include "store/key_event.h"
 #include "store/options.h"
 #include "store/record_files.h"
+#include "store/shell_state.h"
 #include "store/sysvars.h"
 
 uint8_t ubReadMode = 0;

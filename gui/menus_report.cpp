@@ -16,6 +16,7 @@
 #include "store/errors.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
+#include "store/shell_state.h"
 #include "system/hwtest/hw_tests.h"
 
 namespace {

@@ -36,6 +36,7 @@
 #include "store/input_rings.h"
 #include "store/options.h"
 #include "store/record_files.h"
+#include "store/shell_state.h"
 
 std::atomic<uint8_t> g_ubSaverFlag{0};
 ScreenSaver* pScreenDlg = nullptr;

@@ -26,6 +26,7 @@
 #include "store/context.h"
 #include "store/options.h"
 #include "store/reg_num.h"
+#include "store/shell_state.h"
 
 ni_packet axNiTxbuff[kNiTxBuffers];
 ni_packet axAppNiRxbuff[kNiAnswerSlots];

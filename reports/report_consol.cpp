@@ -25,6 +25,7 @@
 #include "store/record_files.h"
 #include "store/reg_num.h"
 #include "store/semaphores.h"
+#include "store/shell_state.h"
 
 uint8_t ubFromPpol = 0;
 uint16_t uwSavedFrom = 0, uwSavedTo = 0;

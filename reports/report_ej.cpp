@@ -13,6 +13,7 @@
 #include "store/employee_rec.h"
 #include "store/errors.h"
 #include "store/options.h"
+#include "store/shell_state.h"
 
 namespace {
 

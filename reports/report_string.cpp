@@ -33,6 +33,7 @@
 #include "store/record_files.h"
 #include "store/reg_num.h"
 #include "store/report_short_names.h"
+#include "store/shell_state.h"
 #include "store/sysvars.h"
 
 uint16_t auwTimeActStrRpt[4] = {};

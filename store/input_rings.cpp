@@ -9,6 +9,7 @@
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/errors.h"
+#include "store/shell_state.h"
 
 msg_queue xMsgQueue;
 event_con xEventCon;

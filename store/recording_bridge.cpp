@@ -13,6 +13,7 @@
 #include "store/func_key_opts.h"
 #include "store/key_event.h"
 #include "store/record_files.h"
+#include "store/shell_state.h"
 
 namespace {
 

@@ -37,6 +37,7 @@
 #include "store/mem_alloc.h"
 #include "store/options.h"
 #include "store/record_files.h"
+#include "store/shell_state.h"
 #include "store/text_fmt.h"
 
 namespace {

@@ -28,6 +28,7 @@
 #include "store/options.h"
 #include "store/record_files.h"
 #include "store/reg_num.h"
+#include "store/shell_state.h"
 #include "store/text_fmt.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "store/mem_alloc.h"
 #include "store/options.h"
 #include "store/record_files.h"
+#include "store/shell_state.h"
 
 namespace {
 

@@ -35,6 +35,7 @@
 #include "store/options.h"
 #include "store/record_files.h"
 #include "store/semaphores.h"
+#include "store/shell_state.h"
 #include "store/text_fmt.h"
 
 namespace {

@@ -24,6 +24,7 @@
 #include "store/key_event.h"
 #include "store/options.h"
 #include "store/record_files.h"
+#include "store/shell_state.h"
 #include "store/sysvars.h"
 
 

@@ -24,6 +24,7 @@
 #include "store/input_rings.h"
 #include "store/mem_alloc.h"
 #include "store/record_files.h"
+#include "store/shell_state.h"
 #include "store/sys_cfg.h"
 #include "store/sysvars.h"
 

@@ -36,6 +36,7 @@
 #include "store/floor_plan.h"
 #include "store/key_event.h"
 #include "store/options.h"
+#include "store/shell_state.h"
 #include "store/sysvars.h"
 
 uint8_t SLV_RPT[kSlvRptSize] = {};

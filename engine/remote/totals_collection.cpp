@@ -17,6 +17,7 @@
 #include "store/plu.h"
 #include "store/record_files.h"
 #include "store/reg_num.h"
+#include "store/shell_state.h"
 #include "store/sysvars.h"
 
 namespace {

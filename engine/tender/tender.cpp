@@ -48,6 +48,7 @@
 #include "store/options.h"
 #include "store/record_files.h"
 #include "store/semaphores.h"
+#include "store/shell_state.h"
 #include "store/tender_data.h"
 #include "store/text_fmt.h"
 

@@ -27,6 +27,7 @@
 #include "store/context.h"
 #include "store/errors.h"
 #include "store/input_rings.h"
+#include "store/shell_state.h"
 #include "store/text_fmt.h"
 
 namespace {

@@ -20,6 +20,7 @@
 #include "gui/tableservice/table_widgets.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/shell_state.h"
 #include "store/text_fmt.h"
 
 namespace {

@@ -14,6 +14,7 @@
 #include "platform/micom.h"
 #include "store/bridge.h"
 #include "store/input_rings.h"
+#include "store/shell_state.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "store/input_rings.h"
 #include "store/options.h"
 #include "store/record_files.h"
+#include "store/shell_state.h"
 #include "store/store_fixture.h"
 #include "store/sys_cfg.h"
 

@@ -16,6 +16,7 @@
 #include "store/record_files.h"
 #include "store/recording_bridge.h"
 #include "store/semaphores.h"
+#include "store/shell_state.h"
 #include "store/store_fixture.h"
 #include "support/devices/paper.h"
 

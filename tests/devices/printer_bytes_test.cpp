@@ -15,6 +15,7 @@
 #include "platform/settings.h"
 #include "print_fixture.h"
 #include "printer_listener.h"
+#include "store/shell_state.h"
 #include "support/platform/files.h"
 
 namespace {

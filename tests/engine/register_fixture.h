@@ -21,6 +21,7 @@
 #include "store/record_files.h"
 #include "engine/core/reg_checks.h"
 #include "store/semaphores.h"
+#include "store/shell_state.h"
 #include "store/sysvars.h"
 #include "engine/register/timer_task.h"
 #include "engine/core/trace.h"

@@ -21,6 +21,7 @@
 #include "entry/dialog_services.h"
 #include "store/bridge.h"
 #include "store/input_rings.h"
+#include "store/shell_state.h"
 
 // Runs the event loop until `ready` holds; false after `ms`. The bound only
 // ends a test that would hang: a loaded machine may take seconds for what

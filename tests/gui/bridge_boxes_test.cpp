@@ -19,6 +19,7 @@
 #include "entry/yes_no_dialog.h"
 #include "store/bridge.h"
 #include "store/input_rings.h"
+#include "store/shell_state.h"
 
 namespace {
 

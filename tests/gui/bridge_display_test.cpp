@@ -27,6 +27,7 @@
 #include "store/context.h"
 #include "store/input_rings.h"
 #include "store/key_event.h"
+#include "store/shell_state.h"
 
 namespace {
 

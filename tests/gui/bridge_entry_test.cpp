@@ -23,6 +23,7 @@
 #include "store/input_rings.h"
 #include "store/options.h"
 #include "store/record_files.h"
+#include "store/shell_state.h"
 
 namespace {
 

@@ -23,6 +23,7 @@
 #include "platform/data_root.h"
 #include "platform/settings.h"
 #include "store/options.h"
+#include "store/shell_state.h"
 #include "support/platform/files.h"
 
 namespace fs = std::filesystem;

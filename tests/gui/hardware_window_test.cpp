@@ -39,6 +39,7 @@
 #include "store/defaults/func_codes.h"
 #include "store/func_list.h"
 #include "store/record_files.h"
+#include "store/shell_state.h"
 #include "store/startup.h"
 
 namespace {

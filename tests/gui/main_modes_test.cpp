@@ -21,6 +21,7 @@
 #include "devices/micom_ctl.h"
 #include "entry/obr_manager.h"
 #include "main_window_fixture.h"
+#include "store/shell_state.h"
 
 namespace {
 

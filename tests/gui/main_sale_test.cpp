@@ -23,6 +23,7 @@
 #include "store/mem_alloc.h"
 #include "store/record_files.h"
 #include "store/reg_num.h"
+#include "store/shell_state.h"
 #include "store/startup.h"
 #include "support/devices/paper.h"
 #include "support/store/totals.h"

@@ -47,6 +47,7 @@
 #include "store/input_rings.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
+#include "store/shell_state.h"
 #include "store/sysvars.h"
 #include "support/platform/files.h"
 #include "system/keyboard/s_keyboardpgmdlg.h"

@@ -24,6 +24,7 @@
 #include "store/context.h"
 #include "store/input_rings.h"
 #include "store/options.h"
+#include "store/shell_state.h"
 #include "support/platform/files.h"
 
 namespace {

@@ -14,6 +14,7 @@
 #include "store/options.h"
 #include "store/plu.h"
 #include "store/plu_net.h"
+#include "store/shell_state.h"
 #include "store/store_fixture.h"
 #include "store/sysvars.h"
 

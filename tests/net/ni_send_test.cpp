@@ -25,6 +25,7 @@
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/recording_bridge.h"
+#include "store/shell_state.h"
 
 namespace {
 

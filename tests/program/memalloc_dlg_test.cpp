@@ -24,6 +24,7 @@
 #include "store/bridge.h"
 #include "store/mem_alloc.h"
 #include "store/record_files.h"
+#include "store/shell_state.h"
 
 namespace {
 

@@ -32,6 +32,7 @@
 #include "store/options.h"
 #include "store/pre_poll.h"
 #include "store/semaphores.h"
+#include "store/shell_state.h"
 #include "store/sys_cfg.h"
 #include "support/platform/files.h"
 

@@ -22,6 +22,7 @@
 #include "reports/report_reset.h"
 #include "reports/report_string.h"
 #include "store/errors.h"
+#include "store/shell_state.h"
 #include "test_wiring.h"
 #include "store/input_rings.h"
 

@@ -19,6 +19,7 @@
 #include "store/mem_alloc.h"
 #include "store/options.h"
 #include "store/reg_num.h"
+#include "store/shell_state.h"
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include "store/func_list.h"
 #include "store/input_rings.h"
 #include "store/options.h"
+#include "store/shell_state.h"
 
 namespace {
 

@@ -27,6 +27,7 @@
 #include "store/input_rings.h"
 #include "store/options.h"
 #include "store/semaphores.h"
+#include "store/shell_state.h"
 
 namespace {
 

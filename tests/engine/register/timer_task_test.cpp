@@ -29,6 +29,7 @@
 #include "store/mem_alloc.h"
 #include "store/options.h"
 #include "store/record_files.h"
+#include "store/shell_state.h"
 #include "store/sys_cfg.h"
 #include "store/sysvars.h"
 

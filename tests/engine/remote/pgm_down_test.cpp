@@ -15,6 +15,7 @@
 #include "net/fake_terminal.h"
 #include "store/bridge.h"
 #include "store/options.h"
+#include "store/shell_state.h"
 
 namespace {
 

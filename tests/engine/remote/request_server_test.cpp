@@ -23,6 +23,7 @@
 #include "store/floor_plan.h"
 #include "store/options.h"
 #include "store/reg_num.h"
+#include "store/shell_state.h"
 #include "store/sysvars.h"
 
 namespace {

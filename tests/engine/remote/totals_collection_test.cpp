@@ -18,6 +18,7 @@
 #include "store/bridge.h"
 #include "store/mem_alloc.h"
 #include "store/plu.h"
+#include "store/shell_state.h"
 #include "store/sysvars.h"
 
 namespace {

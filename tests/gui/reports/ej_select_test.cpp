@@ -7,6 +7,7 @@
 #include "devices/print.h"
 #include "gui/reports/ej_select.h"
 #include "reports/report_print.h"
+#include "store/shell_state.h"
 #include "store/sysvars.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "platform/settings.h"
 #include "store/employee_rec.h"
 #include "gui/reports/display_fixture.h"
+#include "store/shell_state.h"
 
 namespace {
 

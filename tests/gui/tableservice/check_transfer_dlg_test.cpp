@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "gui/tableservice/table_widgets.h"
+#include "store/shell_state.h"
 #include "tables_fixture.h"
 
 namespace {

@@ -23,6 +23,7 @@
 #include "store/defaults/func_codes.h"
 #include "store/floor_plan.h"
 #include "store/options.h"
+#include "store/shell_state.h"
 
 namespace {
 

@@ -1,0 +1,32 @@
+// The shell's state: what the main window and its dialogs keep that the
+// engine, the reports, the drivers and the screens read or set. The shell
+// role of the screen bridge (store/bridge_shell.h) owns it.
+#pragma once
+#include <atomic>
+#include <cstdint>
+
+extern std::atomic<uint8_t> ubBootOK;        // set by each pass of the main window's key scan (2 once it runs)
+extern std::atomic<uint8_t> ubCurrentMode;   // page shown: 0 registration, 1 report, 2 program, 3 system
+// 1 while a request of another terminal runs keys in the own context: the
+// engine's boxes and questions are not shown and answer at once.
+extern std::atomic<uint8_t> ubDoNotPopUp;
+extern uint8_t ubModeComp;      // 2 while the X/TIME screen is open, 1 while the manager password prompt is
+extern uint16_t uwOrderDlgIdx;  // order-signal block: number and function buttons are ignored while non-zero
+// Display busy: 1 a message box or the screen saver, 2 a cash tender.
+extern uint8_t ubDispFlag;
+// Copy of the last text written into the notification line (40 characters and NUL).
+extern char aubNotifyBuff[41];
+// Terminal and port of the last offline device; the error box of -47 and
+// -151 adds them to its text and clears them.
+extern uint8_t ubOffReg, ubOffPort;
+// 1 normally; 0 while a timed string report runs, which no one watches: a
+// terminal that is off line (-47) then opens no error box.
+extern uint8_t ubDisplayIRC;
+// Choice of the check transfer range dialog: from (employee - 1), to, and
+// 0 all checks / 1 one check.
+extern int16_t swRangeCombo, swRangeCombo2, swRangeCombo3;
+// The memory allocation dialog: 1 while it is open (any task reads it).
+extern std::atomic<uint8_t> ubMemAllocStart;
+// Electronic-journal report selection: bytes 0 and 1 hold the mask of the
+// report kinds chosen.
+extern uint8_t xEjPrint[4];
