@@ -32,7 +32,7 @@ namespace bridge_route {
 Bridge& Immediate() { return g_immediate; }
 Bridge& For(const remote_global* ctx) { return IsOrdContext(ctx) ? g_immediate : *g_bridge.load(); }
 Bridge& Screen() { return *g_bridge.load(); }
-Bridge& Boxes() { return ubDoNotPopUp ? g_immediate : Screen(); }
+Bridge& Boxes() { return Shell().PopUpsHeld() ? g_immediate : Screen(); }
 
 void TraceError(int code, int mark) {
   if (g_errorTrace) g_errorTrace(code, mark);

@@ -131,12 +131,12 @@ bool g_has_posted = false;
 
 void SetMemAllocOpen(bool open) {
   std::lock_guard<std::mutex> lock(g_posted_lock);
-  ubMemAllocStart = open ? 1 : 0;
+  Shell().MarkMemAllocDialog(open);
 }
 
 bool PostMemAlloc(const alloc_para& incoming) {
   std::lock_guard<std::mutex> lock(g_posted_lock);
-  if (ubMemAllocStart == 0) return false;
+  if (!Shell().MemAllocDialogOpen()) return false;
   g_posted = incoming;
   g_has_posted = true;
   return true;

@@ -1,8 +1,13 @@
 #include "store/shell_state.h"
 
+namespace {
+ShellState g_shell;
+}  // namespace
+
+ShellState& Shell() { return g_shell; }
+
 std::atomic<uint8_t> ubBootOK{0};
 std::atomic<uint8_t> ubCurrentMode{0};
-std::atomic<uint8_t> ubDoNotPopUp{0};
 uint8_t ubModeComp = 0;
 uint16_t uwOrderDlgIdx = 0;
 uint8_t ubDispFlag = 0;
@@ -10,5 +15,4 @@ char aubNotifyBuff[41] = {};
 uint8_t ubOffReg = 0, ubOffPort = 0;
 uint8_t ubDisplayIRC = 1;
 int16_t swRangeCombo = 0, swRangeCombo2 = 0, swRangeCombo3 = 0;
-std::atomic<uint8_t> ubMemAllocStart{0};
 uint8_t xEjPrint[4] = {};

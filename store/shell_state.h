@@ -5,11 +5,31 @@
 #include <atomic>
 #include <cstdint>
 
+class ShellState {
+ public:
+  // Pop-ups held: while a request of another terminal runs keys in the own
+  // context, the engine's boxes and questions are not shown and answer at
+  // once (any task).
+  bool PopUpsHeld() const { return pop_ups_held_.load() != 0; }
+  void HoldPopUps(bool held) { pop_ups_held_.store(held ? 1 : 0); }
+
+  // Whether the memory allocation dialog is open (any task reads it; the
+  // dialog marks itself through SetMemAllocOpen, store/bridge_openers.h).
+  bool MemAllocDialogOpen() const { return mem_alloc_open_.load() != 0; }
+  void MarkMemAllocDialog(bool open) { mem_alloc_open_.store(open ? 1 : 0); }
+
+ private:
+  std::atomic<uint8_t> pop_ups_held_{0};
+  std::atomic<uint8_t> mem_alloc_open_{0};
+};
+
+// The shell's state, one for the program.
+ShellState& Shell();
+
+// Not yet behind ShellState: read and written directly.
+
 extern std::atomic<uint8_t> ubBootOK;        // set by each pass of the main window's key scan (2 once it runs)
 extern std::atomic<uint8_t> ubCurrentMode;   // page shown: 0 registration, 1 report, 2 program, 3 system
-// 1 while a request of another terminal runs keys in the own context: the
-// engine's boxes and questions are not shown and answer at once.
-extern std::atomic<uint8_t> ubDoNotPopUp;
 extern uint8_t ubModeComp;      // 2 while the X/TIME screen is open, 1 while the manager password prompt is
 extern uint16_t uwOrderDlgIdx;  // order-signal block: number and function buttons are ignored while non-zero
 // Display busy: 1 a message box or the screen saver, 2 a cash tender.
@@ -25,8 +45,6 @@ extern uint8_t ubDisplayIRC;
 // Choice of the check transfer range dialog: from (employee - 1), to, and
 // 0 all checks / 1 one check.
 extern int16_t swRangeCombo, swRangeCombo2, swRangeCombo3;
-// The memory allocation dialog: 1 while it is open (any task reads it).
-extern std::atomic<uint8_t> ubMemAllocStart;
 // Electronic-journal report selection: bytes 0 and 1 hold the mask of the
 // report kinds chosen.
 extern uint8_t xEjPrint[4];

@@ -245,9 +245,9 @@ int ReleaseClerkJob(remote_global* ctx, void* arg) {
   ev.swCode = kCodeEmployee;
   std::snprintf(ev.acDigits, sizeof ev.acDigits, "%d", employee);
   ctx->ubFlags |= kCtxRemoteRelease;
-  ubDoNotPopUp = 1;
+  Shell().HoldPopUps(true);
   const int rc = ProcessKeysServ(ctx, &ev, 0);
-  ubDoNotPopUp = 0;
+  Shell().HoldPopUps(false);
   ctx->ubFlags &= uint8_t(~kCtxRemoteRelease);
   return rc;
 }
@@ -628,7 +628,7 @@ int EmployeeCheckJob(remote_global* ctx, void*) {
 
 int TakeMemAlloc(const alloc_para& incoming) {
   const alloc_para* own = MemAllocRec();
-  if (ubMemAllocStart == 0 || (own != nullptr && std::memcmp(own, &incoming, sizeof incoming) == 0)) return 0;
+  if (!Shell().MemAllocDialogOpen() || (own != nullptr && std::memcmp(own, &incoming, sizeof incoming) == 0)) return 0;
   // A record that would be refused is refused here, the allocation and its
   // files untouched; the dialog shows why and closes.
   if (const int fault = AllocFault(incoming, nullptr); fault < 0) {

@@ -377,7 +377,7 @@ TEST_F(RegisterRequestTest, ClerkReleaseSignsTheNamedEmployeeOffAndNoOtherState)
     ubCurrentMode = 0;
     EXPECT_EQ(ctx_->swEmpNo, c.result == 0 ? 0 : c.signed_on) << c.what;
     EXPECT_EQ(ctx_->ubFlags & kCtxRemoteRelease, 0) << c.what;
-    EXPECT_EQ(ubDoNotPopUp, 0) << c.what;
+    EXPECT_FALSE(Shell().PopUpsHeld()) << c.what;
     if (ctx_->swEmpNo) {
       ASSERT_EQ(Key(40, std::to_string(ctx_->swEmpNo).c_str()), 0) << c.what;
     }
