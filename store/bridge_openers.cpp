@@ -3,6 +3,7 @@
 #include "store/bridge_openers.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -168,11 +169,12 @@ int ResetMemAlloc(uint8_t* alloc) {
 int GetEJSelect() { return Openers().GetEJSelect() < 0 ? -1 : 0; }
 
 void GetEJRptMask(const uint8_t* flags) {
-  std::memset(xEjPrint, 0, sizeof xEjPrint);
+  std::array<uint8_t, 4> mask{};
   for (int i = 0; i < 8; ++i)
-    if (flags[i]) xEjPrint[1] |= uint8_t(0x80 >> i);
+    if (flags[i]) mask[1] |= uint8_t(0x80 >> i);
   for (int i = 8; i < 14; ++i)
-    if (flags[i]) xEjPrint[0] |= uint8_t(0x80 >> (i - 8));
+    if (flags[i]) mask[0] |= uint8_t(0x80 >> (i - 8));
+  Shell().SetEjPrint(mask);
 }
 
 void SelectEJOption() {

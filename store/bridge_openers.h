@@ -24,7 +24,7 @@ class ScreenOpenerRole {
   // Terminal selection for the current report job: 0 with ticked[t - 1]
   // not 0 for each chosen terminal t, negative when closed.
   virtual int GetRegSelect(uint8_t ticked[32]);
-  // The journal report's line selection: 0 with xEjPrint set, negative when
+  // The journal report's line selection: 0 with Shell().EjPrint() set, negative when
   // cancelled. Without a screen every kind is chosen.
   virtual int GetEJSelect();
   // Paged list of the results of a programming restore (`length` bytes).
@@ -64,11 +64,11 @@ int GetRangeInput(uint8_t scan, int lower, int upper, int length, char* from, ch
 // in a box when the dialog was accepted empty).
 int GetRegSelect(remote_global* ctx, uint8_t mask[6], uint8_t how);
 // Asks which kinds of journal lines the journal report lists: 0 with
-// xEjPrint set, -1 when cancelled (xEjPrint is kept then).
+// Shell().EjPrint() set, -1 when cancelled (Shell().EjPrint() is kept then).
 int GetEJSelect();
-// Builds xEjPrint from 14 yes/no bytes (one per journal report kind):
+// Builds Shell().EjPrint() from 14 yes/no bytes (one per journal report kind):
 // kinds 0..7 are bits 0x80..0x01 of byte 1, kinds 8..13 bits 0x80..0x04 of
-// byte 0; the rest of xEjPrint is cleared.
+// byte 0; the rest of Shell().EjPrint() is cleared.
 void GetEJRptMask(const uint8_t* flags);
 // Every kind chosen.
 void SelectEJOption();

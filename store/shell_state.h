@@ -2,6 +2,7 @@
 // engine, the reports, the drivers and the screens read or set. The shell
 // role of the screen bridge (store/bridge_shell.h) owns it.
 #pragma once
+#include <array>
 #include <atomic>
 #include <cstdint>
 
@@ -18,9 +19,21 @@ class ShellState {
   bool MemAllocDialogOpen() const { return mem_alloc_open_.load() != 0; }
   void MarkMemAllocDialog(bool open) { mem_alloc_open_.store(open ? 1 : 0); }
 
+  // The order-signal block: number and function buttons are ignored while
+  // it is not 0; the timer task clears it after a few slow steps.
+  uint16_t OrderBlock() const { return order_block_; }
+  void SetOrderBlock(uint16_t block) { order_block_ = block; }
+
+  // The journal report's selection: bytes 0 and 1 hold the mask of the
+  // report kinds chosen (GetEJRptMask, store/bridge_openers.h).
+  std::array<uint8_t, 4> EjPrint() const { return ej_print_; }
+  void SetEjPrint(const std::array<uint8_t, 4>& bytes) { ej_print_ = bytes; }
+
  private:
   std::atomic<uint8_t> pop_ups_held_{0};
   std::atomic<uint8_t> mem_alloc_open_{0};
+  uint16_t order_block_ = 0;
+  std::array<uint8_t, 4> ej_print_{};
 };
 
 // The shell's state, one for the program.
@@ -31,7 +44,6 @@ ShellState& Shell();
 extern std::atomic<uint8_t> ubBootOK;        // set by each pass of the main window's key scan (2 once it runs)
 extern std::atomic<uint8_t> ubCurrentMode;   // page shown: 0 registration, 1 report, 2 program, 3 system
 extern uint8_t ubModeComp;      // 2 while the X/TIME screen is open, 1 while the manager password prompt is
-extern uint16_t uwOrderDlgIdx;  // order-signal block: number and function buttons are ignored while non-zero
 // Display busy: 1 a message box or the screen saver, 2 a cash tender.
 extern uint8_t ubDispFlag;
 // Copy of the last text written into the notification line (40 characters and NUL).
@@ -45,6 +57,3 @@ extern uint8_t ubDisplayIRC;
 // Choice of the check transfer range dialog: from (employee - 1), to, and
 // 0 all checks / 1 one check.
 extern int16_t swRangeCombo, swRangeCombo2, swRangeCombo3;
-// Electronic-journal report selection: bytes 0 and 1 hold the mask of the
-// report kinds chosen.
-extern uint8_t xEjPrint[4];

@@ -100,9 +100,9 @@ void SlowJobs(timer_state& st, remote_global* own) {
   KeepAlive(st);
   ChangeModePending();
   Watchdog(own);
-  if (uwOrderDlgIdx != 0 && !(own->ubFlags & 0x01)) {
+  if (Shell().OrderBlock() != 0 && !(own->ubFlags & 0x01)) {
     if (++st.ubOrderBlock > kOrderBlockSteps) {
-      uwOrderDlgIdx = 0;
+      Shell().SetOrderBlock(0);
       st.ubOrderBlock = 0;
     }
   }
@@ -312,7 +312,7 @@ constexpr int kLongestQuietMs = 10000;
 bool SlowJobsQuiet(const remote_global* own, const date_time& now) {
   if ((GetORDpxgp()->ubFlags & 0x01) && ubOrdPort != 0) return false;
   if (ModeChangeWaiting()) return false;
-  if (uwTimerWatchdog != 0 || uwOrderDlgIdx != 0) return false;
+  if (uwTimerWatchdog != 0 || Shell().OrderBlock() != 0) return false;
   if (ubTimerJob & kTimerJobDrawer) return false;
   if (!PollPrsQuiet() || !TimeActQuiet(own, now)) return false;
   const alloc_para* alloc = MemAllocRec();
