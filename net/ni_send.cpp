@@ -129,8 +129,7 @@ class WaitNotice {
  public:
   WaitNotice(int dest, bool wanted) : on_(wanted && InRegisterTask()) {
     if (!on_) return;
-    std::memcpy(saved_, aubNotifyBuff, sizeof saved_);
-    saved_[sizeof saved_ - 1] = '\0';
+    std::snprintf(saved_, sizeof saved_, "%s", Shell().NotifyCopy().c_str());
     char text[kNotifyLen + 1];
     std::snprintf(text, sizeof text, "WAITING FOR REG:%d", dest);
     DspNotification(GetECRpxgp(), text);

@@ -8,7 +8,7 @@
 
 #include "reports/report_reset.h"
 #include "store/bridge.h"
-#include "store/shell_state.h"  // ubDisplayIRC
+#include "store/shell_state.h"  // Shell().ScreenWatched()
 
 struct remote_global;
 

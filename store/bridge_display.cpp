@@ -46,7 +46,7 @@ std::string NotifyLine(const char* text) {
   return line;
 }
 
-void KeepNotifyCopy(const std::string& line) { Copy(aubNotifyBuff, sizeof aubNotifyBuff, line); }
+void KeepNotifyCopy(const std::string& line) { Shell().SetNotifyCopy(line); }
 
 // Left text from column 0, right text ending at the last column; the left
 // text gives way when both do not fit with a blank between them.
@@ -140,7 +140,7 @@ void DispErr(remote_global* ctx, int code) {
     DispRegErr(ctx, code);
     return;
   }
-  if (code == kErrOffLine && !ubDisplayIRC) {
+  if (code == kErrOffLine && !Shell().ScreenWatched()) {
     ubOffReg = 0;  // no later box names this terminal
     return;
   }

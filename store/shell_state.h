@@ -5,6 +5,8 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 class ShellState {
  public:
@@ -29,11 +31,23 @@ class ShellState {
   std::array<uint8_t, 4> EjPrint() const { return ej_print_; }
   void SetEjPrint(const std::array<uint8_t, 4>& bytes) { ej_print_ = bytes; }
 
+  // The last text written into the notification line (at most 40
+  // characters; a longer one is cut).
+  std::string NotifyCopy() const { return notify_; }
+  void SetNotifyCopy(std::string_view line);
+
+  // Whether someone watches the screen: not while a timed string report
+  // runs, when a terminal that is off line (-47) opens no error box.
+  bool ScreenWatched() const { return screen_watched_ != 0; }
+  void SetScreenWatched(bool watched) { screen_watched_ = watched ? 1 : 0; }
+
  private:
   std::atomic<uint8_t> pop_ups_held_{0};
   std::atomic<uint8_t> mem_alloc_open_{0};
   uint16_t order_block_ = 0;
   std::array<uint8_t, 4> ej_print_{};
+  char notify_[41] = {};
+  uint8_t screen_watched_ = 1;
 };
 
 // The shell's state, one for the program.
@@ -46,14 +60,9 @@ extern std::atomic<uint8_t> ubCurrentMode;   // page shown: 0 registration, 1 re
 extern uint8_t ubModeComp;      // 2 while the X/TIME screen is open, 1 while the manager password prompt is
 // Display busy: 1 a message box or the screen saver, 2 a cash tender.
 extern uint8_t ubDispFlag;
-// Copy of the last text written into the notification line (40 characters and NUL).
-extern char aubNotifyBuff[41];
 // Terminal and port of the last offline device; the error box of -47 and
 // -151 adds them to its text and clears them.
 extern uint8_t ubOffReg, ubOffPort;
-// 1 normally; 0 while a timed string report runs, which no one watches: a
-// terminal that is off line (-47) then opens no error box.
-extern uint8_t ubDisplayIRC;
 // Choice of the check transfer range dialog: from (employee - 1), to, and
 // 0 all checks / 1 one check.
 extern int16_t swRangeCombo, swRangeCombo2, swRangeCombo3;

@@ -199,7 +199,7 @@ void SetPgmDownNotify(PgmDownNotifyFn notify) { g_notify.store(notify); }
 
 int PgmDown(remote_global* ctx) {
   char shown[kNotifyLen + 1] = {};
-  std::memcpy(shown, aubNotifyBuff, kNotifyLen);
+  std::snprintf(shown, sizeof shown, "%s", Shell().NotifyCopy().c_str());
 
   const int own = GetRegNum();
   long first = OptBcdValue(smode::kIrcFromRegister), last = OptBcdValue(smode::kIrcToRegister);

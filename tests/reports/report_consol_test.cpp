@@ -275,9 +275,9 @@ TEST_F(ReportConsolTest, OneRegisterOffLineAsksWhetherToGoOn) {
   EXPECT_EQ(FinC(0), Pair(1, 125));
   // A timed string report asks nothing (a question would be answered no):
   // the register is passed over.
-  ubDisplayIRC = 0;
+  Shell().SetScreenWatched(false);
   EXPECT_EQ(CollFunc(kFinancial, 3), kRptPageFull);
-  ubDisplayIRC = 1;
+  Shell().SetScreenWatched(true);
 }
 
 TEST_F(ReportConsolTest, PrePollListPrintsTheCollectedReportsWithTheirHead) {

@@ -185,7 +185,7 @@ TEST_F(BridgeTest, KeptNotificationSurvivesOneStatusLineAndTheLockHoldsAll) {
   DspNotificationFn(ecr_, "ONE\nTWO");
   const std::string forty(40, 'X');
   DspNotificationFn(ecr_, (forty + "YYYYY").c_str());
-  EXPECT_STREQ(aubNotifyBuff, forty.c_str());
+  EXPECT_EQ(Shell().NotifyCopy(), forty);
 
   ecr_->ubEjFullShown = 1;  // the electronic-journal-full error stands
   DspNotificationFn(ecr_, "LOCKED");
