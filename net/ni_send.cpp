@@ -292,7 +292,7 @@ int SendPacket(ni_packet* answer, int socket, int wait, int dest, ni_packet* pac
   auto fail = [&] {
     if (answer_slot >= 0) g_awaited[answer_slot] = 0;
     if (fd >= 0 && (close || opened)) CloseConnection(fd);
-    ubOffReg = uint8_t(dest);
+    Shell().SetOffReg(uint8_t(dest));
     return kNiOffline;
   };
   const int count = dest == 0 ? length : length + kNiHeadLen;

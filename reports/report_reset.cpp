@@ -196,7 +196,7 @@ void RegisterRange(int* first, int* last) {
 void ShowRegFailure(int reg, int code) {
   remote_global* ctx = RptContext();
   if (code == kNiOffline) {
-    ubOffReg = uint8_t(reg);
+    Shell().SetOffReg(uint8_t(reg));
     DispErr(ctx, code);
     return;
   }

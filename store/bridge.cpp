@@ -105,11 +105,12 @@ std::string ErrorBoxText(remote_global* ctx, int code) {
   ErrorText(ctx, code, error, sizeof error);
   std::string text = error;
   char where[40] = "";
-  if (code == kErrOffLine) std::snprintf(where, sizeof where, " - REG:%d", ubOffReg);
-  if (code == kErrPrinterOffline) std::snprintf(where, sizeof where, " - REG:%d PORT:%d", ubOffReg, ubOffPort);
+  if (code == kErrOffLine) std::snprintf(where, sizeof where, " - REG:%d", Shell().OffReg());
+  if (code == kErrPrinterOffline)
+    std::snprintf(where, sizeof where, " - REG:%d PORT:%d", Shell().OffReg(), Shell().OffPort());
   if (code == kErrOffLine || code == kErrPrinterOffline) {
     text += where;
-    ubOffReg = ubOffPort = 0;
+    Shell().ForgetOffline();
   }
   return text;
 }

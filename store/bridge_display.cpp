@@ -141,7 +141,7 @@ void DispErr(remote_global* ctx, int code) {
     return;
   }
   if (code == kErrOffLine && !Shell().ScreenWatched()) {
-    ubOffReg = 0;  // no later box names this terminal
+    Shell().SetOffReg(0);  // no later box names this terminal
     return;
   }
   CloseScreenSaver();

@@ -19,5 +19,4 @@ std::atomic<uint8_t> ubBootOK{0};
 std::atomic<uint8_t> ubCurrentMode{0};
 uint8_t ubModeComp = 0;
 uint8_t ubDispFlag = 0;
-uint8_t ubOffReg = 0, ubOffPort = 0;
 int16_t swRangeCombo = 0, swRangeCombo2 = 0, swRangeCombo3 = 0;

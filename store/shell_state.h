@@ -41,6 +41,14 @@ class ShellState {
   bool ScreenWatched() const { return screen_watched_ != 0; }
   void SetScreenWatched(bool watched) { screen_watched_ = watched ? 1 : 0; }
 
+  // Terminal and port of the last offline device; the error box of -47 and
+  // -151 adds them to its text and forgets them.
+  uint8_t OffReg() const { return off_reg_; }
+  uint8_t OffPort() const { return off_port_; }
+  void SetOffReg(uint8_t reg) { off_reg_ = reg; }
+  void SetOffPort(uint8_t port) { off_port_ = port; }
+  void ForgetOffline() { off_reg_ = off_port_ = 0; }
+
  private:
   std::atomic<uint8_t> pop_ups_held_{0};
   std::atomic<uint8_t> mem_alloc_open_{0};
@@ -48,6 +56,7 @@ class ShellState {
   std::array<uint8_t, 4> ej_print_{};
   char notify_[41] = {};
   uint8_t screen_watched_ = 1;
+  uint8_t off_reg_ = 0, off_port_ = 0;
 };
 
 // The shell's state, one for the program.
@@ -60,9 +69,6 @@ extern std::atomic<uint8_t> ubCurrentMode;   // page shown: 0 registration, 1 re
 extern uint8_t ubModeComp;      // 2 while the X/TIME screen is open, 1 while the manager password prompt is
 // Display busy: 1 a message box or the screen saver, 2 a cash tender.
 extern uint8_t ubDispFlag;
-// Terminal and port of the last offline device; the error box of -47 and
-// -151 adds them to its text and clears them.
-extern uint8_t ubOffReg, ubOffPort;
 // Choice of the check transfer range dialog: from (employee - 1), to, and
 // 0 all checks / 1 one check.
 extern int16_t swRangeCombo, swRangeCombo2, swRangeCombo3;

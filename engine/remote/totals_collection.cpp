@@ -56,7 +56,7 @@ bool AllZero(const uint8_t* p, int n) { return std::all_of(p, p + n, [](uint8_t 
 
 // An answer that does not hold what was asked is taken as no answer.
 int ShortAnswer(int terminal) {
-  ubOffReg = uint8_t(terminal);
+  Shell().SetOffReg(uint8_t(terminal));
   return kNiOffline;
 }
 

@@ -99,7 +99,7 @@ class BridgeBoxesTest : public DialogTest {
   void SetUp() override {
     DialogTest::SetUp();
     SetBridge(&gui_);
-    ubOffReg = ubOffPort = 0;
+    Shell().ForgetOffline();
   }
   void TearDown() override {
     SetBridge(nullptr);
@@ -140,8 +140,8 @@ TEST_F(BridgeBoxesTest, ErrorBoxShowsTitleAndTextAndEndsByClose) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
-    ubOffReg = c.reg;
-    ubOffPort = c.port;
+    Shell().SetOffReg(c.reg);
+    Shell().SetOffPort(c.port);
     bool flagWhileOpen = false;
     BoxWatcher watch([&](QDialog& d) {
       flagWhileOpen = DialogOpenFlag();
@@ -156,8 +156,8 @@ TEST_F(BridgeBoxesTest, ErrorBoxShowsTitleAndTextAndEndsByClose) {
     EXPECT_TRUE(watch.seen[0].button);
     EXPECT_TRUE(flagWhileOpen);
     EXPECT_FALSE(DialogOpenFlag());
-    EXPECT_EQ(ubOffReg, 0);
-    EXPECT_EQ(ubOffPort, 0);
+    EXPECT_EQ(Shell().OffReg(), 0);
+    EXPECT_EQ(Shell().OffPort(), 0);
   }
 }
 
@@ -187,7 +187,7 @@ TEST_F(BridgeBoxesTest, ErrorBoxWithTitleTakesTheCallersTitleAndStacksOnAPrinter
   BoxWatcher watch([&](QDialog& d) {
     if (watch.seen.size() > 1) return Click(d, "Confirm_button_close");
     QTimer::singleShot(0, &d, [&] {
-      ubOffReg = 4;
+      Shell().SetOffReg(4);
       gui_.DispErrWithTitle(ctx_, "NETWORK", -47);
       gui_.DispErrWithTitle(ctx_, "NETWORK", -302);
       Click(d, "Confirm_button_close");
@@ -197,7 +197,7 @@ TEST_F(BridgeBoxesTest, ErrorBoxWithTitleTakesTheCallersTitleAndStacksOnAPrinter
   ASSERT_EQ(watch.seen.size(), 2u);
   EXPECT_EQ(watch.seen[1].title, "NETWORK");
   EXPECT_EQ(watch.seen[1].text, "OFF LINE! - REG:4");
-  EXPECT_EQ(ubOffReg, 0);
+  EXPECT_EQ(Shell().OffReg(), 0);
   EXPECT_FALSE(DialogOpenFlag());
 }
 

@@ -92,7 +92,7 @@ class ReportBodyTest : public ReportEngineTest {
     SetSetting("net.retries", "0");
   }
   void TearDown() override {
-    ubOffReg = 0;  // a terminal that did not answer is not named to later tests
+    Shell().SetOffReg(0);  // a terminal that did not answer is not named to later tests
     ReportEngineTest::TearDown();
   }
 

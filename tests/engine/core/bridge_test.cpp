@@ -145,13 +145,13 @@ TEST_F(EngineTest, ErrorBoxesAddTheOfflineDeviceAndUseTheirTitles) {
   remote_global* ecr = GetECRpxgp();
   BoxRecorder rec;
   SetBridge(&rec);
-  ubOffReg = 3;
+  Shell().SetOffReg(3);
   DispErr(ecr, -47);
-  EXPECT_EQ(ubOffReg, 0);
-  ubOffReg = 2;
-  ubOffPort = 6;
+  EXPECT_EQ(Shell().OffReg(), 0);
+  Shell().SetOffReg(2);
+  Shell().SetOffPort(6);
   DispErr(ecr, -151);
-  EXPECT_EQ(ubOffPort, 0);
+  EXPECT_EQ(Shell().OffPort(), 0);
   DispErr(ecr, -304);
   std::strcpy(ecr->acEftMsg, "DECLINED05");
   DispErr(ecr, -500);
