@@ -113,7 +113,7 @@ void ConfirmDlg::setMode(unsigned short mode) {
   switch (mode) {
     case kModeWaitMode:
       NoButtonLayout();
-      ubModeComp = 2;
+      Shell().SetModeWait(2);
       modeWait_ = true;
       actionTimer_.setSingleShot(false);
       connect(&actionTimer_, &QTimer::timeout, this, &ConfirmDlg::CheckModeComp);
@@ -205,7 +205,7 @@ void ConfirmDlg::CheckModeComp() {
   }
   if (at) {
     if (uwWaitMode == kModeReg && Services().showRegNotify) Services().showRegNotify();
-    ubModeComp = 0;
+    Shell().SetModeWait(0);
     ubDispFlag = 0;
     Finish(QDialog::Accepted);
     return;
@@ -256,7 +256,7 @@ void ConfirmDlg::Finish(int result) {
   closeTimer_.stop();
   // A mode wait ended some other way than by its mode must not leave the key
   // scan holding keys back from every later dialog.
-  if (modeWait_ && ubModeComp == 2) ubModeComp = 0;
+  if (modeWait_ && Shell().ModeWait() == 2) Shell().SetModeWait(0);
   modeWait_ = false;
   done(result);
 }

@@ -330,5 +330,5 @@ void zoq9000Dialog::ModeCompTimer() {
   if (xModeCompTimer) xModeCompTimer->stop();
   if (GuiBridge* bridge = TheGuiBridge()) bridge->CheckModeStatus(GetECRpxgp(), uint16_t(slLastMode.load()));
   if (xModeCompTimer) disconnect(xModeCompTimer, &QTimer::timeout, this, &zoq9000Dialog::ModeCompTimer);
-  ubModeComp = 0;
+  Shell().SetModeWait(0);
 }

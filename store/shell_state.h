@@ -49,6 +49,12 @@ class ShellState {
   void SetOffPort(uint8_t port) { off_port_ = port; }
   void ForgetOffline() { off_reg_ = off_port_ = 0; }
 
+  // A screen that waits for the mode lock: 2 while the X/TIME screen (or a
+  // box waiting for the lock) is open, 1 while the manager password prompt
+  // is; keys are not taken meanwhile.
+  uint8_t ModeWait() const { return mode_wait_; }
+  void SetModeWait(uint8_t v) { mode_wait_ = v; }
+
  private:
   std::atomic<uint8_t> pop_ups_held_{0};
   std::atomic<uint8_t> mem_alloc_open_{0};
@@ -57,6 +63,7 @@ class ShellState {
   char notify_[41] = {};
   uint8_t screen_watched_ = 1;
   uint8_t off_reg_ = 0, off_port_ = 0;
+  uint8_t mode_wait_ = 0;
 };
 
 // The shell's state, one for the program.
@@ -66,7 +73,6 @@ ShellState& Shell();
 
 extern std::atomic<uint8_t> ubBootOK;        // set by each pass of the main window's key scan (2 once it runs)
 extern std::atomic<uint8_t> ubCurrentMode;   // page shown: 0 registration, 1 report, 2 program, 3 system
-extern uint8_t ubModeComp;      // 2 while the X/TIME screen is open, 1 while the manager password prompt is
 // Display busy: 1 a message box or the screen saver, 2 a cash tender.
 extern uint8_t ubDispFlag;
 // Choice of the check transfer range dialog: from (employee - 1), to, and

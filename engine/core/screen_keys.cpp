@@ -147,13 +147,13 @@ int OpenTableInfo(key_event* ev, int flag) {
 }
 
 int XTimeDisplayMain() {
-  ubModeComp = 2;
+  Shell().SetModeWait(2);
   int rc;
   {
     BridgeDialog open;
     rc = ScreenBridge().XTimeDisplayMain();
   }
-  ubModeComp = 0;
+  Shell().SetModeWait(0);
   // Keys that waited behind the screen are dropped.
   xMsgQueue.uwRead = xMsgQueue.uwWrite = 0;
   return rc;

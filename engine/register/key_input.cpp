@@ -301,7 +301,7 @@ void KeyScanEtc(remote_global* ctx) {
     // Filed first: a mode-lock turn made while a dialog has the focus waits
     // in the queue for the main window.
     PutMsgQueue(scan, data, 0);
-    if (!MainDlgHasFocus() && ubModeComp != 2) {
+    if (!MainDlgHasFocus() && Shell().ModeWait() != 2) {
       char text[8] = {};
       int code = GetKeyLoc(ctx->ubKbdLevel ? ctx->ubKbdLevel - 1 : 0, scan, text);
       if (code) SendKeyEvent(code, scan != 0xE7);
@@ -318,7 +318,7 @@ void KeyScanEtc(remote_global* ctx) {
       xMsgQueue.uwRead = newest;
     return;
   }
-  if (ubModeComp || xTempSeialBuff.ubBusy) return;
+  if (Shell().ModeWait() || xTempSeialBuff.ubBusy) return;
 
   if (xMsgQueue.uwRead == xMsgQueue.uwWrite) {
     if (g_modeCode && g_modePasses > 3 && ctx->uwPendingKey == 0) {

@@ -51,7 +51,7 @@ class RegisterTest : public EngineTest {
     MicomClear();
     xMsgQueue.uwRead = xMsgQueue.uwWrite = 0;
     ubCurrentMode = 0;
-    ubModeComp = 0;
+    Shell().SetModeWait(0);
     ub_CheckPrtSts = 0;
     ubSkipMode = 0;
     ubDelayStart = 0;

@@ -202,7 +202,7 @@ TEST_F(MessageBoxTest, ModeWaitTakesEveryQueuedCodeUntilTheAwaitedPosition) {
   ConfirmDlg box;
   box.setMode(ConfirmDlg::kModeWaitMode);
   box.uwWaitMode = kModeReg;
-  EXPECT_EQ(ubModeComp, 2);
+  EXPECT_EQ(Shell().ModeWait(), 2);
   EXPECT_EQ(box.mode(), 0);  // 765 is not kept as the mode
   EXPECT_EQ(box.geometry(), QRect(270, 190, 260, 100));
   QueueCode(1005);
@@ -219,7 +219,7 @@ TEST_F(MessageBoxTest, ModeWaitTakesEveryQueuedCodeUntilTheAwaitedPosition) {
                 }),
             1);
   EXPECT_EQ(notified, 1);
-  EXPECT_EQ(ubModeComp, 0);
+  EXPECT_EQ(Shell().ModeWait(), 0);
   EXPECT_EQ(ubDispFlag, 0);
   EXPECT_EQ(xMsgQueue.uwRead, xMsgQueue.uwWrite);
 }
@@ -246,7 +246,7 @@ TEST_F(MessageBoxTest, ModeWaitEndsWhereTheLockStandsNotOnAQueuedCode) {
                 }),
             1);
   EXPECT_TRUE(waitedOn);
-  EXPECT_EQ(ubModeComp, 0);
+  EXPECT_EQ(Shell().ModeWait(), 0);
   MicomReset();
 }
 
@@ -256,7 +256,7 @@ TEST_F(MessageBoxTest, ModeWaitEndedOtherwiseGivesTheKeysBack) {
   box.uwWaitMode = kModeReg;
   box.SetTimer(20);
   EXPECT_EQ(Run(box), 0);
-  EXPECT_EQ(ubModeComp, 0);
+  EXPECT_EQ(Shell().ModeWait(), 0);
 }
 
 TEST_F(MessageBoxTest, PluCopyBoxRunsTheCopyThenCloses) {

@@ -370,7 +370,7 @@ TEST_F(BridgeBoxesTest, ModeWaitStandsUntilTheModeLockReportsTheMode) {
   EXPECT_EQ(watch.seen[0].title, "ERROR");
   EXPECT_EQ(watch.seen[0].text, "MODE CHANGE ERROR");
   EXPECT_FALSE(watch.seen[0].button);
-  EXPECT_EQ(ubModeComp, 0);
+  EXPECT_EQ(Shell().ModeWait(), 0);
   EXPECT_FALSE(DialogOpenFlag());
 }
 

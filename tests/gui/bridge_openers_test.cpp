@@ -81,7 +81,7 @@ TEST_F(BridgeOpenersTest, XTimeScreenHoldsTheKeyScanAndTheDialogFlagOnlyWhileOpe
   uint8_t compWhileOpen = 0;
   bool flagWhileOpen = false;
   QTimer::singleShot(0, [&] {
-    compWhileOpen = ubModeComp;
+    compWhileOpen = Shell().ModeWait();
     flagWhileOpen = DialogOpenFlag();
   });
   ModalDriver drive({[](QDialog& d) { ClickAll(d, {"XTimeDspClose"}); }});
@@ -89,7 +89,7 @@ TEST_F(BridgeOpenersTest, XTimeScreenHoldsTheKeyScanAndTheDialogFlagOnlyWhileOpe
   EXPECT_EQ(drive.stepsRun(), 1u) << "the X/TIME screen stood and was closed";
   EXPECT_EQ(compWhileOpen, 2);
   EXPECT_TRUE(flagWhileOpen);
-  EXPECT_EQ(ubModeComp, 0);
+  EXPECT_EQ(Shell().ModeWait(), 0);
   EXPECT_FALSE(DialogOpenFlag());
 }
 

@@ -234,7 +234,7 @@ TEST_F(MainModesTest, KeyTurnedDuringASaleWaitsForRegAndKeepsThePage) {
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   EXPECT_EQ(win_->AppliedMode(), kModeReg);
   EXPECT_EQ(Page(), 0);
-  EXPECT_EQ(ubModeComp, 0);
+  EXPECT_EQ(Shell().ModeWait(), 0);
   ctx_->ubState = ST_NULL;
 }
 

@@ -468,7 +468,7 @@ TEST_F(BridgeTest, ScannerDataIsDroppedWhileABoxIsOpen) {
 TEST_F(BridgeTest, XTimeScreenLeavesNoModeWaitNoDialogAndNoWaitingKeys) {
   xMsgQueue.uwWrite = 3;
   EXPECT_EQ(XTimeDisplayMain(), 0);
-  EXPECT_EQ(ubModeComp, 0);
+  EXPECT_EQ(Shell().ModeWait(), 0);
   EXPECT_FALSE(DialogFlag());
   EXPECT_EQ(xMsgQueue.uwRead, xMsgQueue.uwWrite);
   EXPECT_THAT(Lines(), ElementsAre("xtime"));

@@ -169,7 +169,7 @@ TEST_F(XTimeTest, ClosingLeavesNoKeyBehind) {
   EXPECT_EQ(xMsgQueue.uwRead, 0);
   EXPECT_EQ(xMsgQueue.uwWrite, 0);
   EXPECT_FALSE(DialogOpenFlag());
-  EXPECT_EQ(ubModeComp, 0);
+  EXPECT_EQ(Shell().ModeWait(), 0);
 }
 
 }  // namespace
