@@ -76,7 +76,7 @@ ConfirmDlg::ConfirmDlg(QWidget* parent, const char* name, bool modal, Qt::Window
 void ConfirmDlg::init() {
   Place(this, 270, 170, 260, 140);
   ubMacroStop = 1;
-  ubDispFlag = 1;
+  Shell().SetDisplayBusy(1);
   setFont(VeraMono(12));
   close_->setText(toUniString(QString::fromLatin1(apubYesNo[2]), 0));
   savedDialogOpen_ = DialogOpenFlag();
@@ -182,7 +182,7 @@ void ConfirmDlg::ReadTrack_Data() {
   std::memcpy(aubTrackData, text.constData(), std::min<size_t>(size_t(text.size()), sizeof aubTrackData - 1));
   SetDialogOpenFlag(savedDialogOpen_);
   ubMacroStop = 0;
-  ubDispFlag = 0;
+  Shell().SetDisplayBusy(0);
   Finish(QDialog::Accepted);
 }
 
@@ -206,7 +206,7 @@ void ConfirmDlg::CheckModeComp() {
   if (at) {
     if (uwWaitMode == kModeReg && Services().showRegNotify) Services().showRegNotify();
     Shell().SetModeWait(0);
-    ubDispFlag = 0;
+    Shell().SetDisplayBusy(0);
     Finish(QDialog::Accepted);
     return;
   }
@@ -217,7 +217,7 @@ void ConfirmDlg::DoCopyPlu() {
   actionTimer_.stop();
   if (Services().copyPlu) Services().copyPlu(*this);
   ubMacroStop = 0;
-  ubDispFlag = 0;
+  Shell().SetDisplayBusy(0);
   Finish(QDialog::Rejected);
 }
 
@@ -226,7 +226,7 @@ void ConfirmDlg::SetTimer(unsigned long ms) { closeTimer_.start(int(std::min<uns
 void ConfirmDlg::timerDone() {
   closeTimer_.stop();
   ubMacroStop = 0;
-  ubDispFlag = 0;
+  Shell().SetDisplayBusy(0);
   Finish(QDialog::Rejected);
 }
 
@@ -234,7 +234,7 @@ void ConfirmDlg::Confirm_button_close_clicked() {
   doBuzzerSound(13, 0, 0);
   std::this_thread::sleep_for(std::chrono::microseconds(50));
   doTouchBuzzer();
-  ubDispFlag = 0;
+  Shell().SetDisplayBusy(0);
   ubMacroStop = 0;
   ubTimeStrRepError = 0;
   SetDialogOpenFlag(savedDialogOpen_);

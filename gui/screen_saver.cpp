@@ -294,7 +294,7 @@ void ScreenSaver::keyPressEvent(QKeyEvent*) { WakeUp(); }
 void ScreenSaver::reject() { WakeUp(); }
 
 void ScreenSaver::WakeUp() {
-  ubDispFlag = 1;
+  Shell().SetDisplayBusy(1);
   const remote_global* ctx = GetECRpxgp();
   if (ctx != nullptr && ctx->ubOffMode) return;
   Finish();
@@ -329,7 +329,7 @@ int DoScreenSaver() {
     pScreenDlg = nullptr;
   }
   SetSaverBits(false);
-  ubDispFlag = 0;
+  Shell().SetDisplayBusy(0);
   g_ubSaverFlag = 0;
   Watch()->Rearm();
   return 0;
@@ -342,7 +342,7 @@ void CloseShownScreenSaver() {
     if (!g_ubSaverFlag || pScreenDlg == nullptr) return;
     pScreenDlg->CloseScreenSaver();
     SetSaverBits(false);
-    ubDispFlag = 0;
+    Shell().SetDisplayBusy(0);
     g_ubSaverFlag = 0;
     pScreenDlg = nullptr;
     Watch()->Rearm();

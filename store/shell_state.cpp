@@ -17,5 +17,4 @@ void ShellState::SetNotifyCopy(std::string_view line) {
 
 std::atomic<uint8_t> ubBootOK{0};
 std::atomic<uint8_t> ubCurrentMode{0};
-uint8_t ubDispFlag = 0;
 int16_t swRangeCombo = 0, swRangeCombo2 = 0, swRangeCombo3 = 0;

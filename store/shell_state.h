@@ -55,6 +55,10 @@ class ShellState {
   uint8_t ModeWait() const { return mode_wait_; }
   void SetModeWait(uint8_t v) { mode_wait_ = v; }
 
+  // Display busy: 1 a message box or the screen saver, 2 a cash tender.
+  uint8_t DisplayBusy() const { return display_busy_; }
+  void SetDisplayBusy(uint8_t v) { display_busy_ = v; }
+
  private:
   std::atomic<uint8_t> pop_ups_held_{0};
   std::atomic<uint8_t> mem_alloc_open_{0};
@@ -64,6 +68,7 @@ class ShellState {
   uint8_t screen_watched_ = 1;
   uint8_t off_reg_ = 0, off_port_ = 0;
   uint8_t mode_wait_ = 0;
+  uint8_t display_busy_ = 0;
 };
 
 // The shell's state, one for the program.
@@ -73,8 +78,6 @@ ShellState& Shell();
 
 extern std::atomic<uint8_t> ubBootOK;        // set by each pass of the main window's key scan (2 once it runs)
 extern std::atomic<uint8_t> ubCurrentMode;   // page shown: 0 registration, 1 report, 2 program, 3 system
-// Display busy: 1 a message box or the screen saver, 2 a cash tender.
-extern uint8_t ubDispFlag;
 // Choice of the check transfer range dialog: from (employee - 1), to, and
 // 0 all checks / 1 one check.
 extern int16_t swRangeCombo, swRangeCombo2, swRangeCombo3;

@@ -128,7 +128,7 @@ bool Rings(timer_state& st, remote_global* own) {
   temp_serial_buff& sr = xTempSeialBuff;
   if (sr.ubBusy == 0 && sr.uwMark != sr.uwRead) {
     ChkTempSerialBuff();
-  } else if (ubDispFlag != 2 && sr.ubBusy == 0 && sr.uwWrite != sr.uwRead) {
+  } else if (Shell().DisplayBusy() != 2 && sr.ubBusy == 0 && sr.uwWrite != sr.uwRead) {
     GetTempSerialBuff(own);
   } else if (own->ubOffMode && ubDelayStart == 0 && sr.ubBusy && sr.uwMark != sr.uwRead) {
     sr.ubBusy = 0;

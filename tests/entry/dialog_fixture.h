@@ -74,7 +74,7 @@ class DialogTest : public RegisterTest {
     ubChkDallas = 0;
     xComRgv[0] = xComRgv[1] = 0;
     ubMacroStop = 0;
-    ubDispFlag = 0;
+    Shell().SetDisplayBusy(0);
     SetDialogOpenFlag(false);
   }
   void TearDown() override {

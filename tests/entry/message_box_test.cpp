@@ -58,7 +58,7 @@ TEST_F(MessageBoxTest, ShowsTextsAndEndsByCloseResettingTheFlags) {
   auto* close = Child<QPushButton>(&box, "Confirm_button_close");
   EXPECT_EQ(close->text(), "CLOSE");
   EXPECT_EQ(ubMacroStop, 1);
-  EXPECT_EQ(ubDispFlag, 1);
+  EXPECT_EQ(Shell().DisplayBusy(), 1);
 
   // Opened with the dialog-open flag clear; the bridge sets it meanwhile.
   SetDialogOpenFlag(true);
@@ -66,7 +66,7 @@ TEST_F(MessageBoxTest, ShowsTextsAndEndsByCloseResettingTheFlags) {
   xEventCon.ubFlags = 0x03;
   EXPECT_EQ(Run(box, [&] { QTest::mouseClick(close, Qt::LeftButton); }), 0);
   EXPECT_EQ(ubMacroStop, 0);
-  EXPECT_EQ(ubDispFlag, 0);
+  EXPECT_EQ(Shell().DisplayBusy(), 0);
   EXPECT_FALSE(DialogOpenFlag());
   EXPECT_EQ(ubTimeStrRepError, 0);
   EXPECT_EQ(xEventCon.ubFlags, 0x02);
@@ -112,7 +112,7 @@ TEST_F(MessageBoxTest, CloseTimerEndsTheBoxAndLeavesTheDialogOpenFlag) {
   box.SetTimer(1);
   EXPECT_EQ(Run(box), 0);
   EXPECT_EQ(ubMacroStop, 0);
-  EXPECT_EQ(ubDispFlag, 0);
+  EXPECT_EQ(Shell().DisplayBusy(), 0);
   EXPECT_TRUE(DialogOpenFlag());
 }
 
@@ -121,7 +121,7 @@ TEST_F(MessageBoxTest, ErrorBuzzerLetsMacrosGoOn) {
   EXPECT_EQ(ubMacroStop, 1);
   box.setBuzzer(1910, 1000);
   EXPECT_EQ(ubMacroStop, 0);
-  EXPECT_EQ(ubDispFlag, 1);
+  EXPECT_EQ(Shell().DisplayBusy(), 1);
 }
 
 TEST_F(MessageBoxTest, SettingAModeClosesTheScreenSaver) {
@@ -154,7 +154,7 @@ TEST_F(MessageBoxTest, CardReadTakesTheNamedTrackAfterTheBoxOpened) {
   EXPECT_EQ(Run(box), 1);
   EXPECT_STREQ(box.aubTrackData, "1234567890=2512");
   EXPECT_EQ(ubMacroStop, 0);
-  EXPECT_EQ(ubDispFlag, 0);
+  EXPECT_EQ(Shell().DisplayBusy(), 0);
 }
 
 TEST_F(MessageBoxTest, BadReadIsRefusedAndReadAgain) {
@@ -220,7 +220,7 @@ TEST_F(MessageBoxTest, ModeWaitTakesEveryQueuedCodeUntilTheAwaitedPosition) {
             1);
   EXPECT_EQ(notified, 1);
   EXPECT_EQ(Shell().ModeWait(), 0);
-  EXPECT_EQ(ubDispFlag, 0);
+  EXPECT_EQ(Shell().DisplayBusy(), 0);
   EXPECT_EQ(xMsgQueue.uwRead, xMsgQueue.uwWrite);
 }
 
@@ -272,7 +272,7 @@ TEST_F(MessageBoxTest, PluCopyBoxRunsTheCopyThenCloses) {
   EXPECT_EQ(Run(box), 0);
   EXPECT_EQ(copies, 1);
   EXPECT_EQ(ubMacroStop, 0);
-  EXPECT_EQ(ubDispFlag, 0);
+  EXPECT_EQ(Shell().DisplayBusy(), 0);
 }
 
 }  // namespace

@@ -232,7 +232,7 @@ TEST_F(BridgeBoxesTest, MessageBoxWaitsForCloseOrClosesItself) {
     EXPECT_EQ(waits.seen[0].title, "NOTE");
     EXPECT_EQ(waits.seen[0].text, "DONE A&B");
     EXPECT_TRUE(waits.seen[0].button);
-    EXPECT_EQ(ubDispFlag, 0);
+    EXPECT_EQ(Shell().DisplayBusy(), 0);
   }
 
   BoxWatcher timed;
