@@ -120,7 +120,7 @@ void HwTest_Init() {
 }
 
 void signal_Handler(int) {
-  if (ubBootOK != 2) return;
+  if (Shell().BootState() != 2) return;
   uint8_t block[kStatusBlockLen] = {};
   if (MicomReadStatusBlock(block, sizeof block) == kStatusValid) {
     const uint8_t receipt = ubReceiptSts, journal = ubJournalSts;

@@ -330,7 +330,7 @@ void zoq9000Dialog::init() {
 }
 
 void zoq9000Dialog::keyScanTimer() {
-  if (ubBootOK != 2) ubBootOK = 1;
+  if (Shell().BootState() != 2) Shell().SetBootState(1);
 }
 
 void zoq9000Dialog::KeyScanTask() {

@@ -59,6 +59,10 @@ class ShellState {
   uint8_t DisplayBusy() const { return display_busy_; }
   void SetDisplayBusy(uint8_t v) { display_busy_ = v; }
 
+  // Set by each pass of the main window's key scan (2 once it runs; any task).
+  uint8_t BootState() const { return boot_state_.load(); }
+  void SetBootState(uint8_t v) { boot_state_.store(v); }
+
  private:
   std::atomic<uint8_t> pop_ups_held_{0};
   std::atomic<uint8_t> mem_alloc_open_{0};
@@ -69,6 +73,7 @@ class ShellState {
   uint8_t off_reg_ = 0, off_port_ = 0;
   uint8_t mode_wait_ = 0;
   uint8_t display_busy_ = 0;
+  std::atomic<uint8_t> boot_state_{0};
 };
 
 // The shell's state, one for the program.
@@ -76,7 +81,6 @@ ShellState& Shell();
 
 // Not yet behind ShellState: read and written directly.
 
-extern std::atomic<uint8_t> ubBootOK;        // set by each pass of the main window's key scan (2 once it runs)
 extern std::atomic<uint8_t> ubCurrentMode;   // page shown: 0 registration, 1 report, 2 program, 3 system
 // Choice of the check transfer range dialog: from (employee - 1), to, and
 // 0 all checks / 1 one check.

@@ -292,7 +292,7 @@ bool KeyScanQuiet(const remote_global* ctx) {
 }
 
 void KeyScanEtc(remote_global* ctx) {
-  ubBootOK = 2;
+  Shell().SetBootState(2);
   ++g_modePasses;
   uint8_t scan = 0;
   uint8_t data[kMicomDataLen] = {};

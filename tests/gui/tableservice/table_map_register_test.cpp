@@ -45,7 +45,7 @@ class TableMapRegisterTest : public MainWindowTest {
     t.y = 10;
     t.in_use = 1;
     ASSERT_EQ(WriteTableMng(0, 0, t), 0);
-    ubBootOK = 0;
+    Shell().SetBootState(0);
   }
   void SetUp() override {
     MainWindowTest::SetUp();
@@ -53,7 +53,7 @@ class TableMapRegisterTest : public MainWindowTest {
     ASSERT_EQ(MicomDevOpen(MicomDev::Spi), 0);
     hw_ = new HardwareWindow;
     hw_->show();
-    ASSERT_TRUE(WaitFor([] { return ubBootOK == 2; }));
+    ASSERT_TRUE(WaitFor([] { return Shell().BootState() == 2; }));
   }
   void TearDown() override {
     delete hw_;
