@@ -219,7 +219,8 @@ void zoq9000Dialog::RegMainTabWidget_currentChanged(int index) {
         ::DspNotification(ctx, text);
       }
       ActivateTopList(ctx);
-      ubSavedPage = ubCurrentMode = 0;
+      Shell().SetPageShown(0);
+      ubSavedPage = Shell().PageShown();
       ubPageRefused = 0;
       if (idle) InitSaleTrans(ctx, 10);
       if (!ctx->ubOffMode) ObrConnect(1);
@@ -230,15 +231,17 @@ void zoq9000Dialog::RegMainTabWidget_currentChanged(int index) {
       ObrConnect(0);
       if (ubModeEntry != 0) {
         ubModeEntry = 0;
-        ubSavedPage = ubCurrentMode = 1;
+        Shell().SetPageShown(1);
+        ubSavedPage = Shell().PageShown();
         ubPageRefused = 0;
       } else if (GetModeAccess(ctx, 1) == 1) {
-        ubSavedPage = ubCurrentMode = 1;
+        Shell().SetPageShown(1);
+        ubSavedPage = Shell().PageShown();
         ubPageRefused = 0;
       } else {
         ubPageRefused = 1;
         g_ubMainFirstFlag = 1;
-        ubCurrentMode = ubSavedPage;
+        Shell().SetPageShown(ubSavedPage);
         ShowPage(ubSavedPage);
       }
       break;
@@ -247,12 +250,14 @@ void zoq9000Dialog::RegMainTabWidget_currentChanged(int index) {
       if (idle) RegClear(ctx, 1);
       ObrConnect(0);
       if (ubPageRefused == 0 && ubModeEntry == 0) {
-        ubSavedPage = ubCurrentMode = uint8_t(index);
+        Shell().SetPageShown(uint8_t(index));
+        ubSavedPage = Shell().PageShown();
       } else {
         ubPageRefused = 0;
         if (ubModeEntry != 0) {
           ubModeEntry = 0;
-          ubSavedPage = ubCurrentMode = uint8_t(index);
+          Shell().SetPageShown(uint8_t(index));
+          ubSavedPage = Shell().PageShown();
         }
       }
       ShowPage(ubSavedPage);

@@ -684,7 +684,7 @@ void RecordingBridge::ChangePage(int page) {
   ctx->acEntry[0] = '\0';
   TracePageChange(page);
   const bool idle = ctx->ubState <= ST_READY;
-  ubCurrentMode = uint8_t(page);
+  Shell().SetPageShown(uint8_t(page));
   if (page == 0) {
     if (ctx->swEmpNo == 0) {
       char text[kErrTextLen + 1];

@@ -15,5 +15,4 @@ void ShellState::SetNotifyCopy(std::string_view line) {
   notify_[n] = '\0';
 }
 
-std::atomic<uint8_t> ubCurrentMode{0};
 int16_t swRangeCombo = 0, swRangeCombo2 = 0, swRangeCombo3 = 0;

@@ -63,6 +63,10 @@ class ShellState {
   uint8_t BootState() const { return boot_state_.load(); }
   void SetBootState(uint8_t v) { boot_state_.store(v); }
 
+  // The page shown: 0 registration, 1 report, 2 program, 3 system (any task).
+  uint8_t PageShown() const { return page_shown_.load(); }
+  void SetPageShown(uint8_t v) { page_shown_.store(v); }
+
  private:
   std::atomic<uint8_t> pop_ups_held_{0};
   std::atomic<uint8_t> mem_alloc_open_{0};
@@ -74,6 +78,7 @@ class ShellState {
   uint8_t mode_wait_ = 0;
   uint8_t display_busy_ = 0;
   std::atomic<uint8_t> boot_state_{0};
+  std::atomic<uint8_t> page_shown_{0};
 };
 
 // The shell's state, one for the program.
@@ -81,7 +86,6 @@ ShellState& Shell();
 
 // Not yet behind ShellState: read and written directly.
 
-extern std::atomic<uint8_t> ubCurrentMode;   // page shown: 0 registration, 1 report, 2 program, 3 system
 // Choice of the check transfer range dialog: from (employee - 1), to, and
 // 0 all checks / 1 one check.
 extern int16_t swRangeCombo, swRangeCombo2, swRangeCombo3;

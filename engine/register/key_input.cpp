@@ -306,7 +306,7 @@ void KeyScanEtc(remote_global* ctx) {
       int code = GetKeyLoc(ctx->ubKbdLevel ? ctx->ubKbdLevel - 1 : 0, scan, text);
       if (code) SendKeyEvent(code, scan != 0xE7);
       const bool mode_lock = scan >= 0xC1 && scan <= 0xC7;
-      if (ubCurrentMode == 0 && ScreenSaverShown() && ctx->ubState <= ST_READY && mode_lock) ubSkipMode = 1;
+      if (Shell().PageShown() == 0 && ScreenSaverShown() && ctx->ubState <= ST_READY && mode_lock) ubSkipMode = 1;
       return;
     }
   }

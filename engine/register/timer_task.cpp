@@ -280,7 +280,7 @@ void TimerPass(timer_state& st) {
   }
   CheckParkedOrder(st);
   if (!(xEventCon.ubFlags & kFlagHandler)) {
-    if (DallasExist() == 0 && ubDelayStart == 0 && MainDlgHasFocus() && ubCurrentMode == 0) {
+    if (DallasExist() == 0 && ubDelayStart == 0 && MainDlgHasFocus() && Shell().PageShown() == 0) {
       PutEventBuff(HO_DALLAS);
       if (ubDallasOld == 0) getDallasStruct(aubDallas);
     }

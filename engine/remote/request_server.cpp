@@ -238,7 +238,7 @@ int InPluEtc(int file, int count, const uint8_t* entries) {
 int ReleaseClerkJob(remote_global* ctx, void* arg) {
   const int employee = *static_cast<const int*>(arg);
   CloseScreenSaver();
-  if (ubCurrentMode != 0) return kNiBusy;
+  if (Shell().PageShown() != 0) return kNiBusy;
   if (ctx->ubState == ST_NULL || ctx->swEmpNo != employee) return kNotFound;
   key_event ev{};
   ev.ulSource = 1;

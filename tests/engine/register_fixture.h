@@ -50,7 +50,7 @@ class RegisterTest : public EngineTest {
     InitMacro();
     MicomClear();
     xMsgQueue.uwRead = xMsgQueue.uwWrite = 0;
-    ubCurrentMode = 0;
+    Shell().SetPageShown(0);
     Shell().SetModeWait(0);
     ub_CheckPrtSts = 0;
     ubSkipMode = 0;

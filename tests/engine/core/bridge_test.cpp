@@ -421,14 +421,14 @@ TEST_F(BridgeTest, NumericKeysGoThroughThePadOnlyWithTheFocus) {
 TEST_F(BridgeTest, ModesChangeThePageAndTheContextFlags) {
   ChangeMode(kModeX);
   EXPECT_EQ(IsRegMode(), 0);
-  EXPECT_EQ(ubCurrentMode, 1);
+  EXPECT_EQ(Shell().PageShown(), 1);
   EXPECT_EQ(GetXZReportMode(), kModeX);
   ChangeMode(kModeOff);
   EXPECT_EQ(IsRegMode(), 1);
   EXPECT_EQ(ecr_->ubOffMode, 1);
   ChangeMode(kModeReg);
   EXPECT_EQ(ecr_->ubOffMode, 0);
-  EXPECT_EQ(ubCurrentMode, 0);
+  EXPECT_EQ(Shell().PageShown(), 0);
   ChangeMode(kModeReg);  // no change: nothing applied
   SetModeCompTimer(kModeReg);
   std::vector<std::string> modes;

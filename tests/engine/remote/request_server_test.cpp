@@ -372,9 +372,9 @@ TEST_F(RegisterRequestTest, ClerkReleaseSignsTheNamedEmployeeOffAndNoOtherState)
     if (c.signed_on) {
       ASSERT_EQ(Key(40, std::to_string(c.signed_on).c_str()), 0) << c.what;
     }
-    ubCurrentMode = c.page;
+    Shell().SetPageShown(c.page);
     EXPECT_EQ(Serve(0x6D20, Release(c.asked)), c.result) << c.what;
-    ubCurrentMode = 0;
+    Shell().SetPageShown(0);
     EXPECT_EQ(ctx_->swEmpNo, c.result == 0 ? 0 : c.signed_on) << c.what;
     EXPECT_EQ(ctx_->ubFlags & kCtxRemoteRelease, 0) << c.what;
     EXPECT_FALSE(Shell().PopUpsHeld()) << c.what;
