@@ -49,7 +49,7 @@ class QuestionRole {
   // Alpha-text entry: the result of the registration of the confirmed text, or -302.
   virtual int GetAlphaText(remote_global* ctx, char* text, size_t size, int length);
   virtual int GetDeposit(int32_t amounts[3]);
-  // Leaves the choice in swRangeCombo, swRangeCombo2, swRangeCombo3.
+  // Leaves the choice in Shell().RangeFrom(), Shell().RangeTo(), Shell().RangeScope().
   virtual int GetChkTransRange();
   // 1..7 a line, 88888 next page, 99999 previous page, -1 closed.
   virtual int ShowListCheck(const char* heading, const char* const lines[7]);

@@ -310,9 +310,9 @@ int RecordingBridge::GetChkTransRange() {
   std::vector<long> v;
   auto answer = Prompt("range", [&](const std::string& a) { return Numbers(a, 3, &v) && (v[2] == 0 || v[2] == 1); });
   if (!answer) return kErrCancelled;
-  swRangeCombo = int16_t(v[0]);
-  swRangeCombo2 = int16_t(v[1]);
-  swRangeCombo3 = int16_t(v[2]);
+  Shell().SetRangeFrom(int16_t(v[0]));
+  Shell().SetRangeTo(int16_t(v[1]));
+  Shell().SetRangeScope(int16_t(v[2]));
   return 0;
 }
 

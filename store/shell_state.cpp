@@ -14,5 +14,3 @@ void ShellState::SetNotifyCopy(std::string_view line) {
   std::memcpy(notify_, line.data(), n);
   notify_[n] = '\0';
 }
-
-int16_t swRangeCombo = 0, swRangeCombo2 = 0, swRangeCombo3 = 0;

@@ -67,6 +67,16 @@ class ShellState {
   uint8_t PageShown() const { return page_shown_.load(); }
   void SetPageShown(uint8_t v) { page_shown_.store(v); }
 
+  // The check transfer range as its dialog leaves it: the giving and the
+  // receiving employee (record indexes, employee - 1) and 0 all checks / 1
+  // one check. The report range list leaves its chosen row in the first.
+  int16_t RangeFrom() const { return range_from_; }
+  int16_t RangeTo() const { return range_to_; }
+  int16_t RangeScope() const { return range_scope_; }
+  void SetRangeFrom(int16_t v) { range_from_ = v; }
+  void SetRangeTo(int16_t v) { range_to_ = v; }
+  void SetRangeScope(int16_t v) { range_scope_ = v; }
+
  private:
   std::atomic<uint8_t> pop_ups_held_{0};
   std::atomic<uint8_t> mem_alloc_open_{0};
@@ -79,13 +89,9 @@ class ShellState {
   uint8_t display_busy_ = 0;
   std::atomic<uint8_t> boot_state_{0};
   std::atomic<uint8_t> page_shown_{0};
+  int16_t range_from_ = 0, range_to_ = 0, range_scope_ = 0;
 };
 
 // The shell's state, one for the program.
 ShellState& Shell();
 
-// Not yet behind ShellState: read and written directly.
-
-// Choice of the check transfer range dialog: from (employee - 1), to, and
-// 0 all checks / 1 one check.
-extern int16_t swRangeCombo, swRangeCombo2, swRangeCombo3;

@@ -308,7 +308,8 @@ TEST_F(BridgeTest, EntryScreensParseTheirAnswers) {
   EXPECT_EQ(GetDeposit(amounts), 0);
   EXPECT_THAT(amounts, ElementsAre(100, 250, 0));
   EXPECT_EQ(GetChkTransRange(), 0);
-  EXPECT_EQ(std::vector<int>({swRangeCombo, swRangeCombo2, swRangeCombo3}), std::vector<int>({2, 9, 1}));
+  EXPECT_EQ(std::vector<int>({Shell().RangeFrom(), Shell().RangeTo(), Shell().RangeScope()}),
+            std::vector<int>({2, 9, 1}));
   uint8_t account[5] = {};
   EXPECT_EQ(EditDelivery(ecr_, account, ""), 0);
   EXPECT_THAT(account, ElementsAre(0x00, 0x00, 0x01, 0x23, 0x45));
