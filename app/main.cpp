@@ -3,7 +3,7 @@
 // Start order: semaphores, memory, then the engine task "ECRT" (this thread)
 // with the request task "NASR"; once the engine is set up, the network
 // monitor "ONLT"; then the screen, and once its first keyboard
-// scan has run (ubBootOK), the timer task "TMRT". The screen is the 800 x 480
+// scan has run (Shell().BootState()), the timer task "TMRT". The screen is the 800 x 480
 // main window, whose thread is "ECRT"; with --headless it is a shell that
 // takes key-script steps on standard input and prints what the terminal shows.
 // Beside the window, the stand-in of the board's hardware (keyboard, mode
@@ -54,6 +54,7 @@
 #include "store/record_files.h"
 #include "store/reg_num.h"
 #include "store/semaphores.h"
+#include "store/shell_state.h"
 #include "store/startup.h"
 #include "store/sys_cfg.h"
 #include "store/sysvars.h"
@@ -170,7 +171,7 @@ class StdinLines {
   // The bridge stands for the main window: the timer's time-activated work
   // may run.
   pxData[sysvar::kSysFlags] |= sysvar::kSysMainReady;
-  ubBootOK = 1;
+  Shell().SetBootState(1);
   tm_wkafter(1);
   StartTask("TMRT", 50, TimerTask, &ulTimerTid, 6);
   StartOrdTask();
@@ -227,7 +228,7 @@ int RunWindow(QApplication& app, bool hardware_window) {
 
   QTimer boot;
   QObject::connect(&boot, &QTimer::timeout, [&boot] {
-    if (ubBootOK == 0) return;
+    if (Shell().BootState() == 0) return;
     boot.stop();
     QTimer::singleShot(10, [] {
       StartTask("TMRT", 50, TimerTask, &ulTimerTid, 6);

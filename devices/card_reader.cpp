@@ -8,6 +8,7 @@
 #include "platform/console.h"
 #include "platform/timer_wake.h"
 #include "store/bridge.h"
+#include "store/shell_state.h"
 
 std::atomic<uint8_t> ubDallasflag{0};
 std::atomic<uint8_t> ubChkDallas{0};
@@ -108,7 +109,7 @@ int PutDallasQue(const uint8_t* rec) {
   TimerWake();
   // On the registration page with the focus the timer task hands the key to
   // the engine; a dialog that reads keys takes it itself.
-  if (!ubChkDallas && !(ubCurrentMode == 0 && MainDlgHasFocus())) RunDallasComp();
+  if (!ubChkDallas && !(Shell().PageShown() == 0 && MainDlgHasFocus())) RunDallasComp();
   return 0;
 }
 
@@ -124,7 +125,7 @@ int getDallasStruct(uint8_t* dst) {
 int DallasExist() {
   std::lock_guard lock(g_dallasMu);
   // Keys touched while nobody reads them are not kept for later.
-  if (ubCurrentMode != 0 && !ubChkDallas) uwDallasR = uwDallasF;
+  if (Shell().PageShown() != 0 && !ubChkDallas) uwDallasR = uwDallasF;
   if (ubDallasOld) return 0;
   return uwDallasR == uwDallasF ? 1 : 0;
 }

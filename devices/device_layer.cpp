@@ -19,6 +19,7 @@
 #include "store/options.h"
 #include "store/record_files.h"
 #include "store/reg_num.h"
+#include "store/shell_state.h"
 #include "store/sys_cfg.h"
 
 uint8_t Test_Packet[kTestPacketLen];
@@ -119,7 +120,7 @@ void HwTest_Init() {
 }
 
 void signal_Handler(int) {
-  if (ubBootOK != 2) return;
+  if (Shell().BootState() != 2) return;
   uint8_t block[kStatusBlockLen] = {};
   if (MicomReadStatusBlock(block, sizeof block) == kStatusValid) {
     const uint8_t receipt = ubReceiptSts, journal = ubJournalSts;

@@ -56,7 +56,7 @@ extern int16_t sw_step;          // kind of the first unsent line of the job, -1
 extern uint8_t ubStopPrinter;    // 0 printing, 1 drop the rest of the job, 2 drop after this line
 extern uint8_t ubUsingBackup;    // the current job prints on the backup printer
 extern uint8_t ubNowPrtReg;      // register whose job holds a local port, 255 none
-// The last printer found offline is kept in ubOffReg/ubOffPort (store/bridge.h).
+// The last printer found offline is kept in Shell().OffReg()/Shell().OffPort() (store/shell_state.h).
 extern uint8_t aubNowSlip[14];   // slip mode per port
 extern uint8_t ubChkPrt;         // a guest check prints on a slip printer
 extern uint8_t ubTimeStrRepError;  // a timed string report failed to print

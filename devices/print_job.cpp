@@ -24,6 +24,7 @@
 #include "store/record_files.h"
 #include "store/reg_num.h"
 #include "store/semaphores.h"
+#include "store/shell_state.h"
 #include "store/sysvars.h"
 
 int16_t sw_step = -1;
@@ -295,10 +296,10 @@ int IssuePrinter(int printer, print_packet* pk, int kind, uint16_t* failed, int 
       rc = reg == GetRegNum() ? PrtPacket(reg, port, pk, job, failed)
                               : SendPrtPacket(reg, port, pk, job, failed, flag);
       if (rc == kErrPrinterOffline) {
-        ubOffReg = uint8_t(reg);
-        ubOffPort = uint8_t(port);
+        Shell().SetOffReg(uint8_t(reg));
+        Shell().SetOffPort(uint8_t(port));
       } else if (rc == kErrOffLine) {
-        ubOffReg = uint8_t(reg);
+        Shell().SetOffReg(uint8_t(reg));
       }
       if (rc != kErrBusy) break;
       tm_wkafter(100);

@@ -10,6 +10,7 @@
 #include "store/input_rings.h"
 #include "store/key_event.h"
 #include "store/options.h"
+#include "store/shell_state.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ int stObrPrs(remote_global* ctx, char* dst, const uint8_t* data, int len, int* n
 int ObrInData(int port) {
   remote_global* ctx = GetECRpxgp();
   // A box is open or a key runs: the scan would reach the wrong screen.
-  if (ubDispFlag != 0 || ubObrSm == 2) {
+  if (Shell().DisplayBusy() != 0 || ubObrSm == 2) {
     Drain(port);
     return 0;
   }

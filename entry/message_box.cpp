@@ -24,6 +24,7 @@
 #include "platform/console.h"
 #include "store/bridge.h"
 #include "store/input_rings.h"
+#include "store/shell_state.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ ConfirmDlg::ConfirmDlg(QWidget* parent, const char* name, bool modal, Qt::Window
 
 void ConfirmDlg::init() {
   Place(this, 270, 170, 260, 140);
-  ubDispFlag = 1;
+  Shell().SetDisplayBusy(1);
   setFont(VeraMono(12));
   close_->setText(toUniString(QString::fromLatin1(apubYesNo[2]), 0));
   savedDialogOpen_ = DialogOpenFlag();
@@ -111,7 +112,7 @@ void ConfirmDlg::setMode(unsigned short mode) {
   switch (mode) {
     case kModeWaitMode:
       NoButtonLayout();
-      ubModeComp = 2;
+      Shell().SetModeWait(2);
       modeWait_ = true;
       actionTimer_.setSingleShot(false);
       connect(&actionTimer_, &QTimer::timeout, this, &ConfirmDlg::CheckModeComp);
@@ -179,7 +180,7 @@ void ConfirmDlg::ReadTrack_Data() {
   }
   std::memcpy(aubTrackData, text.constData(), std::min<size_t>(size_t(text.size()), sizeof aubTrackData - 1));
   SetDialogOpenFlag(savedDialogOpen_);
-  ubDispFlag = 0;
+  Shell().SetDisplayBusy(0);
   Finish(QDialog::Accepted);
 }
 
@@ -202,8 +203,8 @@ void ConfirmDlg::CheckModeComp() {
   }
   if (at) {
     if (uwWaitMode == kModeReg && Services().showRegNotify) Services().showRegNotify();
-    ubModeComp = 0;
-    ubDispFlag = 0;
+    Shell().SetModeWait(0);
+    Shell().SetDisplayBusy(0);
     Finish(QDialog::Accepted);
     return;
   }
@@ -213,7 +214,7 @@ void ConfirmDlg::CheckModeComp() {
 void ConfirmDlg::DoCopyPlu() {
   actionTimer_.stop();
   if (Services().copyPlu) Services().copyPlu(*this);
-  ubDispFlag = 0;
+  Shell().SetDisplayBusy(0);
   Finish(QDialog::Rejected);
 }
 
@@ -221,7 +222,7 @@ void ConfirmDlg::SetTimer(unsigned long ms) { closeTimer_.start(int(std::min<uns
 
 void ConfirmDlg::timerDone() {
   closeTimer_.stop();
-  ubDispFlag = 0;
+  Shell().SetDisplayBusy(0);
   Finish(QDialog::Rejected);
 }
 
@@ -229,7 +230,7 @@ void ConfirmDlg::Confirm_button_close_clicked() {
   doBuzzerSound(13, 0, 0);
   std::this_thread::sleep_for(std::chrono::microseconds(50));
   doTouchBuzzer();
-  ubDispFlag = 0;
+  Shell().SetDisplayBusy(0);
   ubTimeStrRepError = 0;
   SetDialogOpenFlag(savedDialogOpen_);
   xEventCon.ubFlags &= uint8_t(~0x01);
@@ -250,7 +251,7 @@ void ConfirmDlg::Finish(int result) {
   closeTimer_.stop();
   // A mode wait ended some other way than by its mode must not leave the key
   // scan holding keys back from every later dialog.
-  if (modeWait_ && ubModeComp == 2) ubModeComp = 0;
+  if (modeWait_ && Shell().ModeWait() == 2) Shell().SetModeWait(0);
   modeWait_ = false;
   done(result);
 }

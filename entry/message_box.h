@@ -62,7 +62,7 @@ class ConfirmDlg : public EntryDialog {
   QLabel* content_;
   QPushButton* close_;
   bool savedDialogOpen_ = false;
-  bool modeWait_ = false;  // this box set ubModeComp to 2
+  bool modeWait_ = false;  // this box set Shell().ModeWait() to 2
   uint16_t mode_ = 0;
   QTimer readTimer_;
   QString track3_;

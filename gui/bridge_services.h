@@ -3,8 +3,9 @@
 // of the print-screen key, the memory-allocation signal, and the openers of
 // the aging test and the store folder choice.
 //
-// The engine-facing ones (SendMemAllocClose, the journal report mask, the
-// seat helpers) are declared in store/bridge.h; the screen saver in
+// The engine-facing ones are declared in store/: SendMemAllocClose in
+// bridge_shell.h, the journal report mask in bridge_openers.h, the seat
+// helpers in bridge.h; the screen saver in
 // gui/screen_saver.h; the scanner and Dallas-key signal in entry/obr_manager.h.
 #pragma once
 #include <QObject>

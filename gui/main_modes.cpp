@@ -31,6 +31,7 @@
 #include "store/func_key.h"
 #include "store/input_rings.h"
 #include "store/key_event.h"
+#include "store/shell_state.h"
 #include "store/text_fmt.h"
 
 namespace {
@@ -218,7 +219,8 @@ void zoq9000Dialog::RegMainTabWidget_currentChanged(int index) {
         ::DspNotification(ctx, text);
       }
       ActivateTopList(ctx);
-      ubSavedPage = ubCurrentMode = 0;
+      Shell().SetPageShown(0);
+      ubSavedPage = Shell().PageShown();
       ubPageRefused = 0;
       if (idle) InitSaleTrans(ctx, 10);
       if (!ctx->ubOffMode) ObrConnect(1);
@@ -229,15 +231,17 @@ void zoq9000Dialog::RegMainTabWidget_currentChanged(int index) {
       ObrConnect(0);
       if (ubModeEntry != 0) {
         ubModeEntry = 0;
-        ubSavedPage = ubCurrentMode = 1;
+        Shell().SetPageShown(1);
+        ubSavedPage = Shell().PageShown();
         ubPageRefused = 0;
       } else if (GetModeAccess(ctx, 1) == 1) {
-        ubSavedPage = ubCurrentMode = 1;
+        Shell().SetPageShown(1);
+        ubSavedPage = Shell().PageShown();
         ubPageRefused = 0;
       } else {
         ubPageRefused = 1;
         g_ubMainFirstFlag = 1;
-        ubCurrentMode = ubSavedPage;
+        Shell().SetPageShown(ubSavedPage);
         ShowPage(ubSavedPage);
       }
       break;
@@ -246,12 +250,14 @@ void zoq9000Dialog::RegMainTabWidget_currentChanged(int index) {
       if (idle) RegClear(ctx, 1);
       ObrConnect(0);
       if (ubPageRefused == 0 && ubModeEntry == 0) {
-        ubSavedPage = ubCurrentMode = uint8_t(index);
+        Shell().SetPageShown(uint8_t(index));
+        ubSavedPage = Shell().PageShown();
       } else {
         ubPageRefused = 0;
         if (ubModeEntry != 0) {
           ubModeEntry = 0;
-          ubSavedPage = ubCurrentMode = uint8_t(index);
+          Shell().SetPageShown(uint8_t(index));
+          ubSavedPage = Shell().PageShown();
         }
       }
       ShowPage(ubSavedPage);
@@ -329,5 +335,5 @@ void zoq9000Dialog::ModeCompTimer() {
   if (xModeCompTimer) xModeCompTimer->stop();
   if (GuiBridge* bridge = TheGuiBridge()) bridge->CheckModeStatus(GetECRpxgp(), uint16_t(slLastMode.load()));
   if (xModeCompTimer) disconnect(xModeCompTimer, &QTimer::timeout, this, &zoq9000Dialog::ModeCompTimer);
-  ubModeComp = 0;
+  Shell().SetModeWait(0);
 }

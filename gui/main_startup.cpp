@@ -61,6 +61,7 @@
 #include "store/key_event.h"
 #include "store/options.h"
 #include "store/record_files.h"
+#include "store/shell_state.h"
 #include "store/sysvars.h"
 
 uint8_t ubReadMode = 0;
@@ -328,7 +329,7 @@ void zoq9000Dialog::init() {
 }
 
 void zoq9000Dialog::keyScanTimer() {
-  if (ubBootOK != 2) ubBootOK = 1;
+  if (Shell().BootState() != 2) Shell().SetBootState(1);
 }
 
 void zoq9000Dialog::KeyScanTask() {

@@ -16,6 +16,7 @@
 #include "store/errors.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
+#include "store/shell_state.h"
 #include "system/hwtest/hw_tests.h"
 
 namespace {
@@ -35,7 +36,7 @@ int Digits(unsigned n) {
 void zoq9000Dialog::Rp_Main_Button_clicked(int n) {
   if (n < 1 || n > 15) return;
   // An order signal holds the report groups and the date and time off.
-  if ((n <= kReportGroups || n == 14) && uwOrderDlgIdx != 0) return;
+  if ((n <= kReportGroups || n == 14) && Shell().OrderBlock() != 0) return;
   doTouchBuzzer();
   remote_global* ctx = GetECRpxgp();
   if (n <= kReportGroups) {

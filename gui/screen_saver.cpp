@@ -36,6 +36,7 @@
 #include "store/input_rings.h"
 #include "store/options.h"
 #include "store/record_files.h"
+#include "store/shell_state.h"
 
 std::atomic<uint8_t> g_ubSaverFlag{0};
 ScreenSaver* pScreenDlg = nullptr;
@@ -292,7 +293,7 @@ void ScreenSaver::keyPressEvent(QKeyEvent*) { WakeUp(); }
 void ScreenSaver::reject() { WakeUp(); }
 
 void ScreenSaver::WakeUp() {
-  ubDispFlag = 1;
+  Shell().SetDisplayBusy(1);
   const remote_global* ctx = GetECRpxgp();
   if (ctx != nullptr && ctx->ubOffMode) return;
   Finish();
@@ -326,7 +327,7 @@ int DoScreenSaver() {
     pScreenDlg = nullptr;
   }
   SetSaverBits(false);
-  ubDispFlag = 0;
+  Shell().SetDisplayBusy(0);
   g_ubSaverFlag = 0;
   Watch()->Rearm();
   return 0;
@@ -339,7 +340,7 @@ void CloseShownScreenSaver() {
     if (!g_ubSaverFlag || pScreenDlg == nullptr) return;
     pScreenDlg->CloseScreenSaver();
     SetSaverBits(false);
-    ubDispFlag = 0;
+    Shell().SetDisplayBusy(0);
     g_ubSaverFlag = 0;
     pScreenDlg = nullptr;
     Watch()->Rearm();

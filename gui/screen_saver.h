@@ -142,7 +142,7 @@ extern const char* const apubScreenCaptureDesc[6];
 int DeleteCaptureFiles();
 
 // Shows the screen saver until it closes: sets the saver bits and
-// g_ubSaverFlag, runs the window, clears them and ubDispFlag again and
+// g_ubSaverFlag, runs the window, clears them and Shell().DisplayBusy() again and
 // re-arms the idle timer. 0. Does nothing while a saver is shown.
 int DoScreenSaver();
 // Closes the shown saver and clears its bits and flags, then re-arms the

@@ -48,7 +48,7 @@ inline constexpr uint16_t kNiLineEcho = 0x9998;  // line test echo
 inline bool NiUnshifted(uint16_t command) { return command == kNiIdQuery || command == kNiLineEcho; }
 
 // Every failure of the inter-terminal layer ("OFF LINE!"); the failing
-// terminal is kept in ubOffReg (store/bridge.h).
+// terminal is kept in Shell().OffReg() (store/shell_state.h).
 inline constexpr int kNiOffline = -47;
 // A send buffer and answer slot already in use by the same task (a request
 // made while that task waits for an answer in the same slot): "BUSY".

@@ -26,6 +26,7 @@
 #include "store/context.h"
 #include "store/options.h"
 #include "store/reg_num.h"
+#include "store/shell_state.h"
 
 ni_packet axNiTxbuff[kNiTxBuffers];
 ni_packet axAppNiRxbuff[kNiAnswerSlots];
@@ -128,8 +129,7 @@ class WaitNotice {
  public:
   WaitNotice(int dest, bool wanted) : on_(wanted && InRegisterTask()) {
     if (!on_) return;
-    std::memcpy(saved_, aubNotifyBuff, sizeof saved_);
-    saved_[sizeof saved_ - 1] = '\0';
+    std::snprintf(saved_, sizeof saved_, "%s", Shell().NotifyCopy().c_str());
     char text[kNotifyLen + 1];
     std::snprintf(text, sizeof text, "WAITING FOR REG:%d", dest);
     DspNotification(GetECRpxgp(), text);
@@ -292,7 +292,7 @@ int SendPacket(ni_packet* answer, int socket, int wait, int dest, ni_packet* pac
   auto fail = [&] {
     if (answer_slot >= 0) g_awaited[answer_slot] = 0;
     if (fd >= 0 && (close || opened)) CloseConnection(fd);
-    ubOffReg = uint8_t(dest);
+    Shell().SetOffReg(uint8_t(dest));
     return kNiOffline;
   };
   const int count = dest == 0 ? length : length + kNiHeadLen;

@@ -47,7 +47,7 @@ class NiBufferLock {
   bool held_;
 };
 
-// Sends one packet; 0, kNiOffline (-47, with the destination in ubOffReg)
+// Sends one packet; 0, kNiOffline (-47, with the destination in Shell().OffReg())
 // or kNiBusy. socket -1 opens a new link to `dest`, else the packet goes on
 // the given link. dest 0 sends exactly `length` raw bytes (no head);
 // otherwise head and payload (length + 8 bytes, length at most 3000). wait

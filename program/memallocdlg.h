@@ -5,7 +5,7 @@
 // which lays the files out anew.
 //
 // Mode 0 edits the stored allocation (system-mode menu); mode 1 edits the
-// proposal that ResetMemAlloc shows (MemAllocProposal(), store/bridge.h):
+// proposal that ResetMemAlloc shows (MemAllocProposal(), store/bridge_openers.h):
 // a change that does not fit stays there, so several items can be shrunk
 // until the whole fits, and OK hands the proposal back to the caller, who
 // lays it out.

@@ -25,6 +25,7 @@
 #include "store/record_files.h"
 #include "store/reg_num.h"
 #include "store/semaphores.h"
+#include "store/shell_state.h"
 
 uint8_t ubFromPpol = 0;
 uint16_t uwSavedFrom = 0, uwSavedTo = 0;
@@ -306,7 +307,7 @@ int CollFunc(int report, int reg) {
   if (rc != kErrOffLine) return std::min(rc, 0);
   // A timed string report asks no one: the register that does not answer is
   // passed over.
-  if (!ubDisplayIRC) return kRptPageFull;
+  if (!Shell().ScreenWatched()) return kRptPageFull;
   uint8_t yes = 0;
   if (AreUSure(RptContext(), kOffLineDesc, reg, &yes, 0) >= 0 && yes == 1) return kRptPageFull;
   return 0;

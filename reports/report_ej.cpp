@@ -13,6 +13,7 @@
 #include "store/employee_rec.h"
 #include "store/errors.h"
 #include "store/options.h"
+#include "store/shell_state.h"
 
 namespace {
 
@@ -23,9 +24,10 @@ constexpr uint8_t kPagedOnce = 0x10;  // ubJobState: the first page has been sho
 
 // The kind bits the selection asks for.
 uint32_t SelectedKinds() {
+  const std::array<uint8_t, 4> ej = Shell().EjPrint();
   uint32_t kinds = 0;
   for (int j = 0; j < kEjKinds; ++j) {
-    const bool on = j < 8 ? (xEjPrint[1] & (0x80 >> j)) : (xEjPrint[0] & (1 << (15 - j)));
+    const bool on = j < 8 ? (ej[1] & (0x80 >> j)) : (ej[0] & (1 << (15 - j)));
     if (on) kinds |= 1u << j;
   }
   return kinds;

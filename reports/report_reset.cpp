@@ -27,6 +27,7 @@
 #include "store/plu.h"
 #include "store/record_files.h"
 #include "store/reg_num.h"
+#include "store/shell_state.h"
 #include "store/sysvars.h"
 
 namespace {
@@ -195,7 +196,7 @@ void RegisterRange(int* first, int* last) {
 void ShowRegFailure(int reg, int code) {
   remote_global* ctx = RptContext();
   if (code == kNiOffline) {
-    ubOffReg = uint8_t(reg);
+    Shell().SetOffReg(uint8_t(reg));
     DispErr(ctx, code);
     return;
   }

@@ -33,6 +33,7 @@
 #include "store/record_files.h"
 #include "store/reg_num.h"
 #include "store/report_short_names.h"
+#include "store/shell_state.h"
 #include "store/sysvars.h"
 
 uint16_t auwTimeActStrRpt[4] = {};
@@ -383,7 +384,7 @@ void TimeActRptProc(remote_global* ctx) {
     xOptXz.ubJobMode = WithNetwork(xOptXz.ubJobMode, network);
     xOptXz.uwRptNo = uint16_t(report);
     ubTimeStrRepError = 0;
-    ubDisplayIRC = 0;
+    Shell().SetScreenWatched(false);
 
     const int output = (rec[0] >> 2) & 0x03;
     bool ok = false;
@@ -426,7 +427,7 @@ void TimeActRptProc(remote_global* ctx) {
     *x = kept;
     xOptXz.ubJobMode = kept_mode;
     xOptXz.ubJobFlagC &= uint8_t(~kJobCUpload);
-    ubDisplayIRC = 1;
+    Shell().SetScreenWatched(true);
     if (!ok) break;  // this one and the later ones stay marked
     auwTimeActStrRpt[e] = 0;
   }

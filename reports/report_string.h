@@ -7,7 +7,8 @@
 #include <cstdint>
 
 #include "reports/report_reset.h"
-#include "store/bridge.h"  // ubDisplayIRC
+#include "store/bridge.h"
+#include "store/shell_state.h"  // Shell().ScreenWatched()
 
 struct remote_global;
 

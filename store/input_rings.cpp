@@ -9,6 +9,7 @@
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/errors.h"
+#include "store/shell_state.h"
 
 msg_queue xMsgQueue;
 event_con xEventCon;
@@ -85,7 +86,7 @@ int PutTempSerialBuff(remote_global* ctx, const char* data, int len) {
     DispRegErr(ctx, kErrRangeOver);
     return kErrRangeOver;
   }
-  if (ubCurrentMode != 0) {
+  if (Shell().PageShown() != 0) {
     ctx->ubEntryCnt = 0;
     std::memcpy(ctx->acEntry, data, size_t(len));
     ctx->acEntry[len] = '\0';
@@ -120,7 +121,7 @@ void GetTempSerialBuff(remote_global* ctx) {
     std::lock_guard lock(g_serialMu);
     xTempSeialBuff.ubBusy = 1;
     xTempSeialBuff.uwMark = xTempSeialBuff.uwRead;
-    if (ubCurrentMode != 0) ctx->ubEntryCnt = 0;
+    if (Shell().PageShown() != 0) ctx->ubEntryCnt = 0;
     const uint16_t start = xTempSeialBuff.uwRead;
     std::string line;
     while (xTempSeialBuff.uwRead != xTempSeialBuff.uwWrite) {

@@ -13,6 +13,7 @@
 #include "store/func_key_opts.h"
 #include "store/key_event.h"
 #include "store/record_files.h"
+#include "store/shell_state.h"
 
 namespace {
 
@@ -309,9 +310,9 @@ int RecordingBridge::GetChkTransRange() {
   std::vector<long> v;
   auto answer = Prompt("range", [&](const std::string& a) { return Numbers(a, 3, &v) && (v[2] == 0 || v[2] == 1); });
   if (!answer) return kErrCancelled;
-  swRangeCombo = int16_t(v[0]);
-  swRangeCombo2 = int16_t(v[1]);
-  swRangeCombo3 = int16_t(v[2]);
+  Shell().SetRangeFrom(int16_t(v[0]));
+  Shell().SetRangeTo(int16_t(v[1]));
+  Shell().SetRangeScope(int16_t(v[2]));
   return 0;
 }
 
@@ -683,7 +684,7 @@ void RecordingBridge::ChangePage(int page) {
   ctx->acEntry[0] = '\0';
   TracePageChange(page);
   const bool idle = ctx->ubState <= ST_READY;
-  ubCurrentMode = uint8_t(page);
+  Shell().SetPageShown(uint8_t(page));
   if (page == 0) {
     if (ctx->swEmpNo == 0) {
       char text[kErrTextLen + 1];

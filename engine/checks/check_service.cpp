@@ -37,6 +37,7 @@
 #include "store/mem_alloc.h"
 #include "store/options.h"
 #include "store/record_files.h"
+#include "store/shell_state.h"
 #include "store/text_fmt.h"
 
 namespace {
@@ -119,9 +120,9 @@ void ShowServed(remote_global* ctx) {
 
 // Runs a tender-engine service of the sale with the display flag set.
 int ServeThroughTender(remote_global* ctx, key_event* ev) {
-  ubDispFlag = 2;
+  Shell().SetDisplayBusy(2);
   const int rc = TendCom(ctx, TransTaxBlk(ctx), ev, 0, LineCount(ctx));
-  ubDispFlag = 0;
+  Shell().SetDisplayBusy(0);
   return rc;
 }
 

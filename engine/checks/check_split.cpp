@@ -28,6 +28,7 @@
 #include "store/options.h"
 #include "store/record_files.h"
 #include "store/reg_num.h"
+#include "store/shell_state.h"
 #include "store/text_fmt.h"
 
 namespace {
@@ -395,7 +396,7 @@ int ChkFuncTrsChk(remote_global* ctx, key_event* ev) {
   DspNotification(ctx, name);
 
   if (int rc = GetChkTransRange(); rc < 0) return rc;
-  const int from = swRangeCombo + 1, to = swRangeCombo2 + 1;
+  const int from = Shell().RangeFrom() + 1, to = Shell().RangeTo() + 1;
   const int employees = paxFileTab[F_CASHIER].max;
   if (from < 1 || from > employees || to < 1 || to > employees || from == to) return kErrBadEmployee;
   const int track = std::clamp(code - kCodeTrsChk1, 0, 3);
@@ -403,7 +404,7 @@ int ChkFuncTrsChk(remote_global* ctx, key_event* ev) {
 
   std::vector<Moved> moved;
   int result = 0;
-  if (swRangeCombo3 == 1) {
+  if (Shell().RangeScope() == 1) {
     // The list does not tell which check it handed over: the one that has
     // left the giving employee's numbers is.
     const std::vector<CheckNo> before = CheckNumbersOf(ctx, file, recall, from);

@@ -11,6 +11,7 @@
 #include "store/mem_alloc.h"
 #include "store/options.h"
 #include "store/record_files.h"
+#include "store/shell_state.h"
 
 namespace {
 
@@ -129,7 +130,7 @@ int IsManager(remote_global* ctx, int ask) {
   }
   if (ctx->swEmpNo > 0 && (Emp(ctx->aubEmpRec).ubFlags & kEmpManager)) return 1;
   if (!ask) return 0;
-  ubModeComp = 1;
+  Shell().SetModeWait(1);
   int granted = 0;
   for (;;) {
     char kind[2] = {};
@@ -144,7 +145,7 @@ int IsManager(remote_global* ctx, int ask) {
     }
     DispRegErr(ctx, rc);
   }
-  ubModeComp = 0;
+  Shell().SetModeWait(0);
   return granted;
 }
 

@@ -36,6 +36,7 @@
 #include "store/options.h"
 #include "store/record_files.h"
 #include "store/semaphores.h"
+#include "store/shell_state.h"
 #include "store/text_fmt.h"
 
 namespace {
@@ -185,7 +186,7 @@ int ProcessKeysServ(remote_global* ctx, key_event* caller, int mode) {
 
   // Dallas key while a sale runs: the main window checks the key.
   if (code == 801 && !IsOrdContext(ctx) && ctx->ubState != ST_NULL && ctx->ubState != ST_READY &&
-      ubCurrentMode == 0 && MainDlgHasFocus()) {
+      Shell().PageShown() == 0 && MainDlgHasFocus()) {
     PutDbgSuperMacro4Ghost(57);
     const uint8_t s = ctx->ubState;
     const bool refused_state = s == ST_RETURN || s == ST_WASTE || s == ST_PROMO || s == ST_ADDCHK ||

@@ -24,6 +24,7 @@
 #include "store/key_event.h"
 #include "store/options.h"
 #include "store/record_files.h"
+#include "store/shell_state.h"
 #include "store/sysvars.h"
 
 
@@ -291,7 +292,7 @@ bool KeyScanQuiet(const remote_global* ctx) {
 }
 
 void KeyScanEtc(remote_global* ctx) {
-  ubBootOK = 2;
+  Shell().SetBootState(2);
   ++g_modePasses;
   uint8_t scan = 0;
   uint8_t data[kMicomDataLen] = {};
@@ -300,12 +301,12 @@ void KeyScanEtc(remote_global* ctx) {
     // Filed first: a mode-lock turn made while a dialog has the focus waits
     // in the queue for the main window.
     PutMsgQueue(scan, data, 0);
-    if (!MainDlgHasFocus() && ubModeComp != 2) {
+    if (!MainDlgHasFocus() && Shell().ModeWait() != 2) {
       char text[8] = {};
       int code = GetKeyLoc(ctx->ubKbdLevel ? ctx->ubKbdLevel - 1 : 0, scan, text);
       if (code) SendKeyEvent(code, scan != 0xE7);
       const bool mode_lock = scan >= 0xC1 && scan <= 0xC7;
-      if (ubCurrentMode == 0 && ScreenSaverShown() && ctx->ubState <= ST_READY && mode_lock) ubSkipMode = 1;
+      if (Shell().PageShown() == 0 && ScreenSaverShown() && ctx->ubState <= ST_READY && mode_lock) ubSkipMode = 1;
       return;
     }
   }
@@ -317,7 +318,7 @@ void KeyScanEtc(remote_global* ctx) {
       xMsgQueue.uwRead = newest;
     return;
   }
-  if (ubModeComp || xTempSeialBuff.ubBusy) return;
+  if (Shell().ModeWait() || xTempSeialBuff.ubBusy) return;
 
   if (xMsgQueue.uwRead == xMsgQueue.uwWrite) {
     if (g_modeCode && g_modePasses > 3 && ctx->uwPendingKey == 0) {

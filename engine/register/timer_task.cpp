@@ -25,6 +25,7 @@
 #include "store/mem_alloc.h"
 #include "store/options.h"
 #include "store/record_files.h"
+#include "store/shell_state.h"
 #include "store/sys_cfg.h"
 #include "store/sysvars.h"
 
@@ -100,9 +101,9 @@ void SlowJobs(timer_state& st, remote_global* own) {
   KeepAlive(st);
   ChangeModePending();
   Watchdog(own);
-  if (uwOrderDlgIdx != 0 && !(own->ubFlags & 0x01)) {
+  if (Shell().OrderBlock() != 0 && !(own->ubFlags & 0x01)) {
     if (++st.ubOrderBlock > kOrderBlockSteps) {
-      uwOrderDlgIdx = 0;
+      Shell().SetOrderBlock(0);
       st.ubOrderBlock = 0;
     }
   }
@@ -128,7 +129,7 @@ bool Rings(timer_state& st, remote_global* own) {
   temp_serial_buff& sr = xTempSeialBuff;
   if (sr.ubBusy == 0 && sr.uwMark != sr.uwRead) {
     ChkTempSerialBuff();
-  } else if (ubDispFlag != 2 && sr.ubBusy == 0 && sr.uwWrite != sr.uwRead) {
+  } else if (Shell().DisplayBusy() != 2 && sr.ubBusy == 0 && sr.uwWrite != sr.uwRead) {
     GetTempSerialBuff(own);
   } else if (own->ubOffMode && ubDelayStart == 0 && sr.ubBusy && sr.uwMark != sr.uwRead) {
     sr.ubBusy = 0;
@@ -280,7 +281,7 @@ void TimerPass(timer_state& st) {
   }
   CheckParkedOrder(st);
   if (!(xEventCon.ubFlags & kFlagHandler)) {
-    if (DallasExist() == 0 && ubDelayStart == 0 && MainDlgHasFocus() && ubCurrentMode == 0) {
+    if (DallasExist() == 0 && ubDelayStart == 0 && MainDlgHasFocus() && Shell().PageShown() == 0) {
       PutEventBuff(HO_DALLAS);
       if (ubDallasOld == 0) getDallasStruct(aubDallas);
     }
@@ -312,7 +313,7 @@ constexpr int kLongestQuietMs = 10000;
 bool SlowJobsQuiet(const remote_global* own, const date_time& now) {
   if ((GetORDpxgp()->ubFlags & 0x01) && ubOrdPort != 0) return false;
   if (ModeChangeWaiting()) return false;
-  if (uwTimerWatchdog != 0 || uwOrderDlgIdx != 0) return false;
+  if (uwTimerWatchdog != 0 || Shell().OrderBlock() != 0) return false;
   if (ubTimerJob & kTimerJobDrawer) return false;
   if (!PollPrsQuiet() || !TimeActQuiet(own, now)) return false;
   const alloc_para* alloc = MemAllocRec();

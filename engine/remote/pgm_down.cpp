@@ -15,6 +15,7 @@
 #include "store/options.h"
 #include "store/record_files.h"
 #include "store/reg_num.h"
+#include "store/shell_state.h"
 #include "store/text_fmt.h"
 
 uint8_t xPgmDown[kPgmDownSize];
@@ -198,7 +199,7 @@ void SetPgmDownNotify(PgmDownNotifyFn notify) { g_notify.store(notify); }
 
 int PgmDown(remote_global* ctx) {
   char shown[kNotifyLen + 1] = {};
-  std::memcpy(shown, aubNotifyBuff, kNotifyLen);
+  std::snprintf(shown, sizeof shown, "%s", Shell().NotifyCopy().c_str());
 
   const int own = GetRegNum();
   long first = OptBcdValue(smode::kIrcFromRegister), last = OptBcdValue(smode::kIrcToRegister);

@@ -36,6 +36,7 @@
 #include "store/floor_plan.h"
 #include "store/key_event.h"
 #include "store/options.h"
+#include "store/shell_state.h"
 #include "store/sysvars.h"
 
 uint8_t SLV_RPT[kSlvRptSize] = {};
@@ -237,16 +238,16 @@ int InPluEtc(int file, int count, const uint8_t* entries) {
 int ReleaseClerkJob(remote_global* ctx, void* arg) {
   const int employee = *static_cast<const int*>(arg);
   CloseScreenSaver();
-  if (ubCurrentMode != 0) return kNiBusy;
+  if (Shell().PageShown() != 0) return kNiBusy;
   if (ctx->ubState == ST_NULL || ctx->swEmpNo != employee) return kNotFound;
   key_event ev{};
   ev.ulSource = 1;
   ev.swCode = kCodeEmployee;
   std::snprintf(ev.acDigits, sizeof ev.acDigits, "%d", employee);
   ctx->ubFlags |= kCtxRemoteRelease;
-  ubDoNotPopUp = 1;
+  Shell().HoldPopUps(true);
   const int rc = ServeKey(ctx, &ev, 0);
-  ubDoNotPopUp = 0;
+  Shell().HoldPopUps(false);
   ctx->ubFlags &= uint8_t(~kCtxRemoteRelease);
   return rc;
 }
@@ -627,7 +628,7 @@ int EmployeeCheckJob(remote_global* ctx, void*) {
 
 int TakeMemAlloc(const alloc_para& incoming) {
   const alloc_para* own = MemAllocRec();
-  if (ubMemAllocStart == 0 || (own != nullptr && std::memcmp(own, &incoming, sizeof incoming) == 0)) return 0;
+  if (!Shell().MemAllocDialogOpen() || (own != nullptr && std::memcmp(own, &incoming, sizeof incoming) == 0)) return 0;
   // A record that would be refused is refused here, the allocation and its
   // files untouched; the dialog shows why and closes.
   if (const int fault = AllocFault(incoming, nullptr); fault < 0) {

@@ -17,6 +17,7 @@
 #include "store/plu.h"
 #include "store/record_files.h"
 #include "store/reg_num.h"
+#include "store/shell_state.h"
 #include "store/sysvars.h"
 
 namespace {
@@ -55,7 +56,7 @@ bool AllZero(const uint8_t* p, int n) { return std::all_of(p, p + n, [](uint8_t 
 
 // An answer that does not hold what was asked is taken as no answer.
 int ShortAnswer(int terminal) {
-  ubOffReg = uint8_t(terminal);
+  Shell().SetOffReg(uint8_t(terminal));
   return kNiOffline;
 }
 

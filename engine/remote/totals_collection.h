@@ -6,7 +6,7 @@
 //
 // Results: 0 or a negative error: -69 a file that cannot be collected or a
 // destination outside level C, -57 records larger than one fragment, -51 a
-// terminal outside 1 to 32, -47 ("OFF LINE!", the terminal in ubOffReg) when
+// terminal outside 1 to 32, -47 ("OFF LINE!", the terminal in Shell().OffReg()) when
 // the terminal does not answer whole, or the error it answered. A
 // collection stops at the fragment that fails; fragments merged stay merged.
 #pragma once

@@ -8,6 +8,7 @@
 #include "engine/sale/tax.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
+#include "store/shell_state.h"
 #include "store/context.h"
 #include "store/errors.h"
 #include "store/func_key.h"
@@ -128,13 +129,13 @@ int RegFuncXTime(remote_global* ctx, key_event* key) {
 }
 
 int XTimeDisplayMain() {
-  ubModeComp = 2;
+  Shell().SetModeWait(2);
   int rc;
   {
     BridgeDialog open;
     rc = ScreenBridge().XTimeDisplayMain();
   }
-  ubModeComp = 0;
+  Shell().SetModeWait(0);
   // Keys that waited behind the screen are dropped.
   xMsgQueue.uwRead = xMsgQueue.uwWrite = 0;
   return rc;

@@ -50,6 +50,7 @@
 #include "store/options.h"
 #include "store/record_files.h"
 #include "store/semaphores.h"
+#include "store/shell_state.h"
 #include "store/tender_data.h"
 #include "store/text_fmt.h"
 
@@ -779,10 +780,10 @@ int TakeTender(remote_global* ctx, tax_blk* taxBlock, key_event* ev, int reportA
 int TenderFrame(remote_global* ctx, key_event* ev, uint32_t kind_bit) {
   if (ctx->ubState <= ST_READY) return kErrWrongSequence;
   ctx->ulTransKind |= kind_bit;
-  ubDispFlag = 2;
+  Shell().SetDisplayBusy(2);
   const int line_count = ctx->pxItemzTbl ? ctx->pxItemzTbl->count : 0;
   const int rc = TendCom(ctx, TransTaxBlk(ctx), ev, 0, line_count);
-  ubDispFlag = 0;
+  Shell().SetDisplayBusy(0);
   tend_prn_blk* tp = TendPrnBlk(ctx);
   std::memcpy(tp->aslHead2, tp->aslHead, sizeof tp->aslHead);
   if (rc < 0 && rc != kErrCashInDrawerExceeded) return rc;

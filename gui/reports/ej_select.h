@@ -1,5 +1,5 @@
 // The journal report's line selection: which kinds of journal lines the
-// electronic journal report lists. OK builds xEjPrint from the boxes as they
+// electronic journal report lists. OK builds Shell().EjPrint() from the boxes as they
 // are shown and closes with 0; CANCEL closes with -1 and keeps the mask.
 #pragma once
 #include <QDialog>
@@ -44,6 +44,6 @@ class XzRptEJSelect : public EntryDialog {
   QPushButton* cancel_ = nullptr;
 };
 
-// Runs the selection modally over `parent`: 0 with xEjPrint set, -1 when
+// Runs the selection modally over `parent`: 0 with Shell().EjPrint() set, -1 when
 // cancelled.
 int RunEJSelect(QWidget* parent);

@@ -27,6 +27,7 @@
 #include "store/context.h"
 #include "store/errors.h"
 #include "store/input_rings.h"
+#include "store/shell_state.h"
 #include "store/text_fmt.h"
 
 namespace {
@@ -308,7 +309,7 @@ void XzRptRangeCombo::XzRptRangeComboBox_activated(int index) {
 
 void XzRptRangeCombo::XzRptRangeComboOK_clicked() {
   doTouchBuzzer();
-  swRangeCombo = int16_t(chosen_);
+  Shell().SetRangeFrom(int16_t(chosen_));
   done(0);
 }
 
@@ -321,7 +322,7 @@ int RunRangeCombo(QWidget* parent, int kind) {
   func_idx = uint16_t(kind);
   XzRptRangeCombo dlg(parent);
   if (dlg.exec() < 0) return -1;
-  return swRangeCombo;
+  return Shell().RangeFrom();
 }
 
 // ---- the bridge's opener ----

@@ -8,7 +8,7 @@
 // bounded range (groups) is checked as numbers only.
 //
 // Choice use: set func_idx to the list kind; construct; exec(): 0 with the
-// row in swRangeCombo, -1 when cancelled. GUI thread only.
+// row in Shell().RangeFrom(), -1 when cancelled. GUI thread only.
 #pragma once
 #include <QDialog>
 #include <cstdint>

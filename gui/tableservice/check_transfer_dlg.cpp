@@ -20,6 +20,7 @@
 #include "gui/tableservice/table_widgets.h"
 #include "store/bridge.h"
 #include "store/context.h"
+#include "store/shell_state.h"
 #include "store/text_fmt.h"
 
 namespace {
@@ -119,8 +120,9 @@ void CTranDlg::init() {
   // The lists open on their first entry: the results name that employee,
   // so that OK transfers between the employees shown.
   const int16_t first = employees_.empty() ? int16_t(-1) : int16_t(employees_.front());
-  swRangeCombo = swRangeCombo2 = first;
-  swRangeCombo3 = 0;
+  Shell().SetRangeFrom(first);
+  Shell().SetRangeTo(first);
+  Shell().SetRangeScope(0);
 }
 
 int CTranDlg::PositionOf(int index) const {
@@ -129,30 +131,33 @@ int CTranDlg::PositionOf(int index) const {
   return -1;
 }
 
-void CTranDlg::Choose(QComboBox* box, int position, int16_t* mine, int16_t other) {
+void CTranDlg::Choose(QComboBox* box, int position, bool from) {
   if (position < 0 || size_t(position) >= employees_.size()) return;
   const int16_t index = int16_t(employees_[size_t(position)]);
+  const int16_t mine = from ? Shell().RangeFrom() : Shell().RangeTo();
+  const int16_t other = from ? Shell().RangeTo() : Shell().RangeFrom();
   if (index == other) {
     DispRegErr(GetECRpxgp(), kErrRangeOver);
-    box->setCurrentIndex(PositionOf(*mine));
+    box->setCurrentIndex(PositionOf(mine));
     return;
   }
-  *mine = index;
+  if (from) Shell().SetRangeFrom(index);
+  else Shell().SetRangeTo(index);
 }
 
-void CTranDlg::ChkTransFromCombo_activated(int position) { Choose(fromCombo_, position, &swRangeCombo, swRangeCombo2); }
+void CTranDlg::ChkTransFromCombo_activated(int position) { Choose(fromCombo_, position, true); }
 
-void CTranDlg::ChkTransToCombo_activated(int position) { Choose(toCombo_, position, &swRangeCombo2, swRangeCombo); }
+void CTranDlg::ChkTransToCombo_activated(int position) { Choose(toCombo_, position, false); }
 
-void CTranDlg::ChkTransAllCombo_activated(int position) { swRangeCombo3 = int16_t(position); }
+void CTranDlg::ChkTransAllCombo_activated(int position) { Shell().SetRangeScope(int16_t(position)); }
 
 void CTranDlg::ChkTransOK_clicked() {
   doTouchBuzzer();
-  if (swRangeCombo == swRangeCombo2) {
+  if (Shell().RangeFrom() == Shell().RangeTo()) {
     DispRegErr(GetECRpxgp(), kErrRangeOver);
     return;
   }
-  if (swRangeCombo == -1 || swRangeCombo2 == -1 || swRangeCombo3 == -1) {
+  if (Shell().RangeFrom() == -1 || Shell().RangeTo() == -1 || Shell().RangeScope() == -1) {
     DispRegErr(GetECRpxgp(), kErrWrongValue);
     return;
   }

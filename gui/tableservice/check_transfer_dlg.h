@@ -1,7 +1,7 @@
 // The check transfer range: which employee's guest checks go to which other
 // employee, all of them or one. The check transfer key reads the choice from
-// swRangeCombo (giving employee's record index), swRangeCombo2 (receiving)
-// and swRangeCombo3 (0 all checks, 1 one check) after exec() ended with 0;
+// Shell().RangeFrom() (giving employee's record index), Shell().RangeTo() (receiving)
+// and Shell().RangeScope() (0 all checks, 1 one check) after exec() ended with 0;
 // -1 is CANCEL. Employees in training mode are not offered.
 //
 // The results always name employees the lists show: they start at the
@@ -51,7 +51,9 @@ class CTranDlg : public EntryDialog {
   int PositionOf(int index) const;
   // Sets *mine from the list position unless it names `other`; otherwise
   // shows -51 and puts the combo box back.
-  void Choose(QComboBox* box, int position, int16_t* mine, int16_t other);
+  // Takes the employee at `position` of `box` as the giving (from) or the
+  // receiving one, unless he is the other end already.
+  void Choose(QComboBox* box, int position, bool from);
 
   QFrame* frame_ = nullptr;
   QGroupBox* fromBox_ = nullptr;

@@ -14,6 +14,7 @@
 #include "platform/micom.h"
 #include "store/bridge.h"
 #include "store/input_rings.h"
+#include "store/shell_state.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ class CardReaderTest : public ScreenTest {
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
-    ubCurrentMode = 0;  // the registration page, as at rest
+    Shell().SetPageShown(0);  // the registration page, as at rest
     mcr2Init();
     mcr3Init();
     DallasReset();
@@ -107,7 +108,7 @@ TEST_F(CardReaderTest, KeyStartsTheCheckBoxUnlessSomeoneElseReadsIt) {
     SCOPED_TRACE(testing::Message() << int(c.chk) << int(c.page) << c.focus);
     DallasReset();
     ubChkDallas = c.chk;
-    ubCurrentMode = c.page;
+    Shell().SetPageShown(c.page);
     bridge_.SetFocus(c.focus);
     bridge_.TakeTimer(MainTimer::kDallas);
     Lines();
@@ -125,12 +126,12 @@ TEST_F(CardReaderTest, DallasExistEmptiesTheRingOnlyWhenNobodyReads) {
   bridge_.SetFocus(true);
   ASSERT_EQ(PutDallasQue(DallasRec(1).data()), 0);
   EXPECT_EQ(DallasExist(), 0);
-  ubCurrentMode = 1;
+  Shell().SetPageShown(1);
   ubChkDallas = 1;
   EXPECT_EQ(DallasExist(), 0);  // a dialog reads it: kept
   ubChkDallas = 0;
   EXPECT_EQ(DallasExist(), 1);  // nobody reads it: dropped
-  ubCurrentMode = 0;
+  Shell().SetPageShown(0);
   uint8_t rec[kDallasRecLen];
   EXPECT_EQ(getDallasStruct(rec), 1);
 }

@@ -15,6 +15,7 @@
 #include "store/input_rings.h"
 #include "store/options.h"
 #include "store/record_files.h"
+#include "store/shell_state.h"
 #include "store/store_fixture.h"
 #include "store/sys_cfg.h"
 
@@ -68,7 +69,7 @@ class DeviceLayerMemTest : public StoreTest {
   }
   void TearDown() override {
     MicomSetNotify(nullptr);
-    ubBootOK = 0;
+    Shell().SetBootState(0);
     StoreTest::TearDown();
   }
   static void SetPrinter(int n, uint8_t reg, uint8_t port, uint8_t back_reg = 0, uint8_t back_port = 0) {
@@ -310,12 +311,12 @@ TEST_F(DeviceLayerMemTest, StatusBlockUpdatesPrinterStatus) {
   SetPrinter(2, 0x01, 0x14);
   Signal_init();
   setAsb(1);
-  ubBootOK = 1;  // before the first key scan nothing is read
+  Shell().SetBootState(1);  // before the first key scan nothing is read
   MicomSetPrinterStatus(0x81, 0x82);
   EXPECT_EQ(GetRcpSts(), 0x80);
   EXPECT_EQ(Codes(), std::vector<int>{});
 
-  ubBootOK = 2;
+  Shell().SetBootState(2);
   MicomSetPrinterStatus(0x84, 0x82);
   EXPECT_EQ(GetRcpSts(), 0x84);
   EXPECT_EQ(GetJnlSts(), 0x82);
@@ -334,7 +335,7 @@ TEST_F(DeviceLayerMemTest, StatusBlockUpdatesPrinterStatus) {
 
 TEST_F(DeviceLayerMemTest, PrintScreenKey) {
   Signal_init();
-  ubBootOK = 2;
+  Shell().SetBootState(2);
   SetPrtScreenAction([](int code) { g_actions.push_back(code); });
   struct Case {
     int key;

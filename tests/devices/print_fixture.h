@@ -16,6 +16,7 @@
 #include "store/record_files.h"
 #include "store/recording_bridge.h"
 #include "store/semaphores.h"
+#include "store/shell_state.h"
 #include "store/store_fixture.h"
 #include "support/devices/paper.h"
 
@@ -28,7 +29,7 @@ class PrintTest : public StoreTest {
     ubStopPrinter = 0;
     ubUsingBackup = 0;
     ubNowPrtReg = 255;
-    ubOffReg = ubOffPort = 0;
+    Shell().ForgetOffline();
     ubGlNowPol = 0;
     for (int i = 0; i < 14; ++i) PrintRelease(i);
     SetPort(13, 1, 1, 0x08, 0x04);

@@ -21,6 +21,7 @@
 #include "store/input_rings.h"
 #include "store/options.h"
 #include "store/record_files.h"
+#include "store/shell_state.h"
 
 namespace {
 
@@ -166,8 +167,8 @@ TEST_F(PrintTest, AnOfflineMainPrinterMovesTheWholeJobToTheBackup) {
   const auto lines = Numbered(60);
   ASSERT_EQ(Job(0x03, lines), 0);
   EXPECT_EQ(Paper(14), Joined(lines));
-  EXPECT_EQ(ubOffReg, 1);
-  EXPECT_EQ(ubOffPort, 12);
+  EXPECT_EQ(Shell().OffReg(), 1);
+  EXPECT_EQ(Shell().OffPort(), 12);
   EXPECT_TRUE(PortFree(12));
   EXPECT_TRUE(PortFree(14));
   SetSetting("netprinter.port_type1", "6001");

@@ -15,6 +15,7 @@
 #include "platform/settings.h"
 #include "print_fixture.h"
 #include "printer_listener.h"
+#include "store/shell_state.h"
 #include "support/platform/files.h"
 #include "support/platform/wait.h"
 
@@ -135,12 +136,12 @@ TEST_F(PrinterBytesTest, AFailingNetworkPrinterPassesTheJobToTheBackup) {
   SetPrinter(3, 1, 6, 1, 2);
   for (const auto& c : cases) {
     SetSetting("netprinter.port_type1", c.tcp_port);
-    ubOffReg = ubOffPort = 0;
+    Shell().ForgetOffline();
     ASSERT_EQ(Job(0x03, kLines), 0) << c.name;
     const std::string want = Receipt(true, "");
     EXPECT_EQ(pty_.Read(want.size()), want) << c.name;
-    EXPECT_EQ(ubOffReg, 1) << c.name;
-    EXPECT_EQ(ubOffPort, 6) << c.name;
+    EXPECT_EQ(Shell().OffReg(), 1) << c.name;
+    EXPECT_EQ(Shell().OffPort(), 6) << c.name;
     EXPECT_EQ(fd_eth0, 0) << c.name;
     EXPECT_TRUE(PortFree(6) && PortFree(2)) << c.name;
   }

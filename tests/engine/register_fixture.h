@@ -24,6 +24,7 @@
 #include "store/record_files.h"
 #include "engine/core/reg_checks.h"
 #include "store/semaphores.h"
+#include "store/shell_state.h"
 #include "store/sysvars.h"
 #include "engine/register/timer_task.h"
 #include "engine/core/trace.h"
@@ -52,8 +53,8 @@ class RegisterTest : public EngineTest {
     InitMacro();
     MicomClear();
     xMsgQueue.uwRead = xMsgQueue.uwWrite = 0;
-    ubCurrentMode = 0;
-    ubModeComp = 0;
+    Shell().SetPageShown(0);
+    Shell().SetModeWait(0);
     ub_CheckPrtSts = 0;
     ubSkipMode = 0;
     ubDelayStart = 0;

@@ -21,6 +21,7 @@
 #include "entry/dialog_services.h"
 #include "store/bridge.h"
 #include "store/input_rings.h"
+#include "store/shell_state.h"
 
 // Runs the event loop until `ready` holds; false after `ms`. The bound only
 // ends a test that would hang: a loaded machine may take seconds for what
@@ -73,7 +74,7 @@ class DialogTest : public RegisterTest {
     ubChkDallas = 0;
     xComRgv[0] = xComRgv[1] = 0;
     ubMacroStop = 0;
-    ubDispFlag = 0;
+    Shell().SetDisplayBusy(0);
     SetDialogOpenFlag(false);
   }
   void TearDown() override {

@@ -14,6 +14,7 @@
 #include "entry/dialog_fixture.h"
 #include "store/bridge.h"
 #include "store/input_rings.h"
+#include "store/shell_state.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ TEST_F(MessageBoxTest, ShowsTextsAndEndsByCloseResettingTheFlags) {
   auto* close = Child<QPushButton>(&box, "Confirm_button_close");
   EXPECT_EQ(close->text(), "CLOSE");
   EXPECT_EQ(ubMacroStop, 1);
-  EXPECT_EQ(ubDispFlag, 1);
+  EXPECT_EQ(Shell().DisplayBusy(), 1);
 
   // Opened with the dialog-open flag clear; the bridge sets it meanwhile.
   SetDialogOpenFlag(true);
@@ -65,7 +66,7 @@ TEST_F(MessageBoxTest, ShowsTextsAndEndsByCloseResettingTheFlags) {
   xEventCon.ubFlags = 0x03;
   EXPECT_EQ(Run(box, [&] { QTest::mouseClick(close, Qt::LeftButton); }), 0);
   EXPECT_EQ(ubMacroStop, 0);
-  EXPECT_EQ(ubDispFlag, 0);
+  EXPECT_EQ(Shell().DisplayBusy(), 0);
   EXPECT_FALSE(DialogOpenFlag());
   EXPECT_EQ(ubTimeStrRepError, 0);
   EXPECT_EQ(xEventCon.ubFlags, 0x02);
@@ -111,7 +112,7 @@ TEST_F(MessageBoxTest, CloseTimerEndsTheBoxAndLeavesTheDialogOpenFlag) {
   box.SetTimer(1);
   EXPECT_EQ(Run(box), 0);
   EXPECT_EQ(ubMacroStop, 0);
-  EXPECT_EQ(ubDispFlag, 0);
+  EXPECT_EQ(Shell().DisplayBusy(), 0);
   EXPECT_TRUE(DialogOpenFlag());
 }
 
@@ -120,7 +121,7 @@ TEST_F(MessageBoxTest, ErrorBuzzerLetsMacrosGoOn) {
   EXPECT_EQ(ubMacroStop, 1);
   box.setBuzzer(1910, 1000);
   EXPECT_EQ(ubMacroStop, 0);
-  EXPECT_EQ(ubDispFlag, 1);
+  EXPECT_EQ(Shell().DisplayBusy(), 1);
 }
 
 TEST_F(MessageBoxTest, SettingAModeClosesTheScreenSaver) {
@@ -153,7 +154,7 @@ TEST_F(MessageBoxTest, CardReadTakesTheNamedTrackAfterTheBoxOpened) {
   EXPECT_EQ(Run(box), 1);
   EXPECT_STREQ(box.aubTrackData, "1234567890=2512");
   EXPECT_EQ(ubMacroStop, 0);
-  EXPECT_EQ(ubDispFlag, 0);
+  EXPECT_EQ(Shell().DisplayBusy(), 0);
 }
 
 TEST_F(MessageBoxTest, BadReadIsRefusedAndReadAgain) {
@@ -201,7 +202,7 @@ TEST_F(MessageBoxTest, ModeWaitTakesEveryQueuedCodeUntilTheAwaitedPosition) {
   ConfirmDlg box;
   box.setMode(ConfirmDlg::kModeWaitMode);
   box.uwWaitMode = kModeReg;
-  EXPECT_EQ(ubModeComp, 2);
+  EXPECT_EQ(Shell().ModeWait(), 2);
   EXPECT_EQ(box.mode(), 0);  // 765 is not kept as the mode
   EXPECT_EQ(box.geometry(), QRect(270, 190, 260, 100));
   QueueCode(1005);
@@ -218,8 +219,8 @@ TEST_F(MessageBoxTest, ModeWaitTakesEveryQueuedCodeUntilTheAwaitedPosition) {
                 }),
             1);
   EXPECT_EQ(notified, 1);
-  EXPECT_EQ(ubModeComp, 0);
-  EXPECT_EQ(ubDispFlag, 0);
+  EXPECT_EQ(Shell().ModeWait(), 0);
+  EXPECT_EQ(Shell().DisplayBusy(), 0);
   EXPECT_EQ(xMsgQueue.uwRead, xMsgQueue.uwWrite);
 }
 
@@ -245,7 +246,7 @@ TEST_F(MessageBoxTest, ModeWaitEndsWhereTheLockStandsNotOnAQueuedCode) {
                 }),
             1);
   EXPECT_TRUE(waitedOn);
-  EXPECT_EQ(ubModeComp, 0);
+  EXPECT_EQ(Shell().ModeWait(), 0);
   MicomReset();
 }
 
@@ -255,7 +256,7 @@ TEST_F(MessageBoxTest, ModeWaitEndedOtherwiseGivesTheKeysBack) {
   box.uwWaitMode = kModeReg;
   box.SetTimer(20);
   EXPECT_EQ(Run(box), 0);
-  EXPECT_EQ(ubModeComp, 0);
+  EXPECT_EQ(Shell().ModeWait(), 0);
 }
 
 TEST_F(MessageBoxTest, PluCopyBoxRunsTheCopyThenCloses) {
@@ -271,7 +272,7 @@ TEST_F(MessageBoxTest, PluCopyBoxRunsTheCopyThenCloses) {
   EXPECT_EQ(Run(box), 0);
   EXPECT_EQ(copies, 1);
   EXPECT_EQ(ubMacroStop, 0);
-  EXPECT_EQ(ubDispFlag, 0);
+  EXPECT_EQ(Shell().DisplayBusy(), 0);
 }
 
 }  // namespace

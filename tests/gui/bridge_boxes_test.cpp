@@ -19,6 +19,7 @@
 #include "entry/yes_no_dialog.h"
 #include "store/bridge.h"
 #include "store/input_rings.h"
+#include "store/shell_state.h"
 #include "support/entry/answers.h"
 
 namespace {
@@ -67,7 +68,7 @@ class BridgeBoxesTest : public DialogTest {
   void SetUp() override {
     DialogTest::SetUp();
     SetBridge(&gui_);
-    ubOffReg = ubOffPort = 0;
+    Shell().ForgetOffline();
   }
   void TearDown() override {
     SetBridge(nullptr);
@@ -108,8 +109,8 @@ TEST_F(BridgeBoxesTest, ErrorBoxShowsTitleAndTextAndEndsByClose) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
-    ubOffReg = c.reg;
-    ubOffPort = c.port;
+    Shell().SetOffReg(c.reg);
+    Shell().SetOffPort(c.port);
     bool flagWhileOpen = false;
     BoxWatcher watch([&](QDialog& d) {
       flagWhileOpen = DialogOpenFlag();
@@ -124,8 +125,8 @@ TEST_F(BridgeBoxesTest, ErrorBoxShowsTitleAndTextAndEndsByClose) {
     EXPECT_TRUE(watch.seen()[0].button);
     EXPECT_TRUE(flagWhileOpen);
     EXPECT_FALSE(DialogOpenFlag());
-    EXPECT_EQ(ubOffReg, 0);
-    EXPECT_EQ(ubOffPort, 0);
+    EXPECT_EQ(Shell().OffReg(), 0);
+    EXPECT_EQ(Shell().OffPort(), 0);
   }
 }
 
@@ -150,7 +151,7 @@ TEST_F(BridgeBoxesTest, NoErrorBoxIsStackedOnAPrinterStatusBox) {
 TEST_F(BridgeBoxesTest, ErrorBoxWithTitleTakesTheCallersTitleAndStacksOnAPrinterBox) {
   BoxWatcher watch([&](QDialog& d) {
     if (watch.seen().size() > 1) return Click(d, "Confirm_button_close");
-    ubOffReg = 4;
+    Shell().SetOffReg(4);
     gui_.DispErrWithTitle(ctx_, "NETWORK", -47);
     gui_.DispErrWithTitle(ctx_, "NETWORK", -302);
     Click(d, "Confirm_button_close");
@@ -159,7 +160,7 @@ TEST_F(BridgeBoxesTest, ErrorBoxWithTitleTakesTheCallersTitleAndStacksOnAPrinter
   ASSERT_EQ(watch.seen().size(), 2u);
   EXPECT_EQ(watch.seen()[1].title, "NETWORK");
   EXPECT_EQ(watch.seen()[1].text, "OFF LINE! - REG:4");
-  EXPECT_EQ(ubOffReg, 0);
+  EXPECT_EQ(Shell().OffReg(), 0);
   EXPECT_FALSE(DialogOpenFlag());
 }
 
@@ -194,7 +195,7 @@ TEST_F(BridgeBoxesTest, MessageBoxWaitsForCloseOrClosesItself) {
     EXPECT_EQ(waits.seen()[0].title, "NOTE");
     EXPECT_EQ(waits.seen()[0].text, "DONE A&B");
     EXPECT_TRUE(waits.seen()[0].button);
-    EXPECT_EQ(ubDispFlag, 0);
+    EXPECT_EQ(Shell().DisplayBusy(), 0);
   }
 
   BoxWatcher timed;
@@ -332,7 +333,7 @@ TEST_F(BridgeBoxesTest, ModeWaitStandsUntilTheModeLockReportsTheMode) {
   EXPECT_EQ(watch.seen()[0].title, "ERROR");
   EXPECT_EQ(watch.seen()[0].text, "MODE CHANGE ERROR");
   EXPECT_FALSE(watch.seen()[0].button);
-  EXPECT_EQ(ubModeComp, 0);
+  EXPECT_EQ(Shell().ModeWait(), 0);
   EXPECT_FALSE(DialogOpenFlag());
 }
 

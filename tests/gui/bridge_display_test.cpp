@@ -26,6 +26,7 @@
 #include "store/context.h"
 #include "store/input_rings.h"
 #include "store/key_event.h"
+#include "store/shell_state.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ TEST_F(BridgeDisplayTest, KeptNotificationOutlivesOneStatusLine) {
   DspNotificationFn(ctx_, text.c_str());
   const std::string shown = "0123456789 12345678901234567890123456789";
   EXPECT_EQ(Note(), shown);
-  EXPECT_STREQ(aubNotifyBuff, shown.c_str());
+  EXPECT_EQ(Shell().NotifyCopy(), shown);
 
   // The electronic-journal-full lock holds the line.
   ctx_->ubEjFullShown = 1;

@@ -23,6 +23,7 @@
 #include "store/input_rings.h"
 #include "store/options.h"
 #include "store/record_files.h"
+#include "store/shell_state.h"
 #include "support/entry/answers.h"
 
 namespace {
@@ -208,8 +209,8 @@ TEST_F(BridgeEntryTest, ScannedBarcodeAnswersThePluCodePrompt) {
   rec[kPortKind] = kDevScanner;
   rec[kPortType] = 0;
   ASSERT_EQ(PutFileRec(F_PORT_TBL, kPort - 1, 1, rec), 0);
-  const uint8_t page = ubCurrentMode;
-  ubCurrentMode = 2;  // the program page, not the registration page
+  const uint8_t page = Shell().PageShown();
+  Shell().SetPageShown(2);  // the program page, not the registration page
   std::string prompt, shown;
   Answers drive;
   drive.CloseEveryBox()
@@ -233,7 +234,7 @@ TEST_F(BridgeEntryTest, ScannedBarcodeAnswersThePluCodePrompt) {
   dlg.mode = P_PluDeleteDlg::kModeRange;
   dlg.PluDelete_win_create();
   dlg.exec();
-  ubCurrentMode = page;
+  Shell().SetPageShown(page);
   EXPECT_FALSE(drive.hung()) << "the scan did not answer the prompt";
   EXPECT_EQ(prompt, "Input_Num_Dlg");
   EXPECT_EQ(shown, "000000012345678905");

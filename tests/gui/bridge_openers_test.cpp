@@ -25,6 +25,7 @@
 #include "store/plu.h"
 #include "store/record_files.h"
 #include "store/reg_num.h"
+#include "store/shell_state.h"
 #include "support/entry/answers.h"
 
 namespace {
@@ -81,7 +82,7 @@ TEST_F(BridgeOpenersTest, XTimeScreenHoldsTheKeyScanAndTheDialogFlagOnlyWhileOpe
   Answers drive;
   drive.CloseEveryBox().Then("XTimeDsp", [&](QDialog& d) {
     ++stepsRun;
-    compWhileOpen = ubModeComp;
+    compWhileOpen = Shell().ModeWait();
     flagWhileOpen = DialogOpenFlag();
     ClickButtons(d, {"XTimeDspClose"});
   });
@@ -89,7 +90,7 @@ TEST_F(BridgeOpenersTest, XTimeScreenHoldsTheKeyScanAndTheDialogFlagOnlyWhileOpe
   EXPECT_EQ(stepsRun, 1u) << "the X/TIME screen stood and was closed";
   EXPECT_EQ(compWhileOpen, 2);
   EXPECT_TRUE(flagWhileOpen);
-  EXPECT_EQ(ubModeComp, 0);
+  EXPECT_EQ(Shell().ModeWait(), 0);
   EXPECT_FALSE(DialogOpenFlag());
 }
 

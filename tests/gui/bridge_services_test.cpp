@@ -23,6 +23,7 @@
 #include "platform/data_root.h"
 #include "platform/settings.h"
 #include "store/options.h"
+#include "store/shell_state.h"
 #include "support/entry/answers.h"
 #include "support/platform/files.h"
 
@@ -105,17 +106,17 @@ TEST_F(BridgeServicesTest, JournalReportMask) {
       {{13}, 0x04, 0x00}, {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}, 0xFC, 0xFF}, {{}, 0x00, 0x00},
   };
   for (const Case& c : cases) {
-    std::memset(xEjPrint, 0xAA, sizeof xEjPrint);  // a previous selection is cleared
+    Shell().SetEjPrint({0xAA, 0xAA, 0xAA, 0xAA});  // a previous selection is cleared
     uint8_t flags[14] = {};
     for (int k : c.set) flags[k] = 1;
     GetEJRptMask(flags);
-    EXPECT_EQ(xEjPrint[0], c.byte0) << c.set.size();
-    EXPECT_EQ(xEjPrint[1], c.byte1) << c.set.size();
-    EXPECT_EQ(xEjPrint[2] | xEjPrint[3], 0);
+    EXPECT_EQ(Shell().EjPrint()[0], c.byte0) << c.set.size();
+    EXPECT_EQ(Shell().EjPrint()[1], c.byte1) << c.set.size();
+    EXPECT_EQ(Shell().EjPrint()[2] | Shell().EjPrint()[3], 0);
   }
   SelectEJOption();
-  EXPECT_EQ(xEjPrint[0], 0xFC);
-  EXPECT_EQ(xEjPrint[1], 0xFF);
+  EXPECT_EQ(Shell().EjPrint()[0], 0xFC);
+  EXPECT_EQ(Shell().EjPrint()[1], 0xFF);
 }
 
 TEST_F(BridgeServicesTest, ScreenSaverDelayFromTheProgrammedMinutes) {

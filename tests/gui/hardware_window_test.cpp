@@ -39,6 +39,7 @@
 #include "store/defaults/func_codes.h"
 #include "store/func_list.h"
 #include "store/record_files.h"
+#include "store/shell_state.h"
 #include "store/startup.h"
 
 namespace {
@@ -55,7 +56,7 @@ class HardwareWindowTest : public MainWindowTest {
   void BeforeWindow() override {
     InitSmsMain(1, 1);  // as after a first start: the receipt printer on port 13
     ASSERT_EQ(FirstStartSetup(1), 0);
-    ubBootOK = 0;  // set again by this window's first keyboard scan
+    Shell().SetBootState(0);  // set again by this window's first keyboard scan
   }
   void SetUp() override {
     MainWindowTest::SetUp();
@@ -128,7 +129,7 @@ class HardwareWindowTest : public MainWindowTest {
   }
   // Signed on, one item rung: a sale stands in REG with the lock at REG.
   void OpenSale() {
-    ASSERT_TRUE(WaitFor([] { return ubBootOK == 2; }));
+    ASSERT_TRUE(WaitFor([] { return Shell().BootState() == 2; }));
     TurnLock("REG");
     Press(kEmployee1Key, [] { return Ctx()->swEmpNo == 1; });
     Press(kPlu1Key, [this] { return Rows() == 1; });
@@ -160,7 +161,7 @@ class HardwareWindowTest : public MainWindowTest {
 
 TEST_F(HardwareWindowTest, ASaleByMouseOnTheKeyboardWithItsReceiptAndDrawer) {
   ASSERT_EQ(SetOpt(drawer::kAllowSalesWithDrawerOpen, 0), 0);
-  ASSERT_TRUE(WaitFor([] { return ubBootOK == 2; }));
+  ASSERT_TRUE(WaitFor([] { return Shell().BootState() == 2; }));
   EXPECT_EQ(hw_->KeyboardRows(), 10);
   EXPECT_EQ(hw_->KeyboardColumns(), 16);
   EXPECT_EQ(Caption(kPlu1Key), "PLU1");
@@ -211,7 +212,7 @@ TEST_F(HardwareWindowTest, ASaleByMouseOnTheKeyboardWithItsReceiptAndDrawer) {
 }
 
 TEST_F(HardwareWindowTest, TheModeLockTurnsAsTheKeyScanReadsIt) {
-  ASSERT_TRUE(WaitFor([] { return ubBootOK == 2; }));
+  ASSERT_TRUE(WaitFor([] { return Shell().BootState() == 2; }));
   Click("HwLock_X");
   ASSERT_TRUE(WaitFor([this] { return win_->RegMainTabWidget->currentIndex() == 1; }));
   EXPECT_EQ(MicomState().mode_lock, 0xC4);
@@ -233,7 +234,7 @@ TEST_F(HardwareWindowTest, TheModeLockTurnsAsTheKeyScanReadsIt) {
 // shows in the display box, PRINT puts it on the RECEIPT paper, CLOSE and
 // CLOSE go back to the report page.
 TEST_F(HardwareWindowTest, AnXFinancialReportByMouseShowsAndPrintsOnTheReceipt) {
-  ASSERT_TRUE(WaitFor([] { return ubBootOK == 2; }));
+  ASSERT_TRUE(WaitFor([] { return Shell().BootState() == 2; }));
   TurnLock("X");
   ASSERT_TRUE(WaitFor([this] { return win_->RegMainTabWidget->currentIndex() == 1; }));
   QPushButton* financial = Find<QPushButton>("Rp_Main_Button1");
@@ -273,7 +274,7 @@ TEST_F(HardwareWindowTest, AnXFinancialReportByMouseShowsAndPrintsOnTheReceipt) 
 // After a start the lock stands lit at one position, REG, the page the
 // terminal shows.
 TEST_F(HardwareWindowTest, AfterAStartTheLockStandsLitAtReg) {
-  ASSERT_TRUE(WaitFor([] { return ubBootOK == 2; }));
+  ASSERT_TRUE(WaitFor([] { return Shell().BootState() == 2; }));
   std::vector<std::string> lit;
   for (QPushButton* b : hw_->findChildren<QPushButton*>())
     if (b->objectName().startsWith("HwLock_") && b->isChecked()) lit.push_back(b->objectName().toStdString());
@@ -370,7 +371,7 @@ TEST_F(HardwareWindowTest, ModeBoxSeesTheLockTurnedBackUnderAFloodOfKeys) {
 // back to P. Turned back, the box closes and the popup and the program page
 // are there as they were.
 TEST_F(HardwareWindowTest, LockTurnedUnderAProgramPopupIsRefusedWithTheModeBox) {
-  ASSERT_TRUE(WaitFor([] { return ubBootOK == 2; }));
+  ASSERT_TRUE(WaitFor([] { return Shell().BootState() == 2; }));
   TurnLock("P");
   ASSERT_TRUE(WaitFor([this] { return win_->AppliedMode() == kModeP && win_->RegMainTabWidget->currentIndex() == 2; }));
   auto popup = [] {
@@ -428,7 +429,7 @@ TEST_F(HardwareWindowTest, CaptionsFollowTheKeyboardLevel) {
   ASSERT_EQ(GetFileRec(F_RKBDNLU, kPlu2Key - 1, 1, &plu2), 1);
   ASSERT_EQ(PutFileRec(F_RKBDNLU, kKbdSlots + kPlu1Key - 1, 1, &plu2), 0);
 
-  ASSERT_TRUE(WaitFor([] { return ubBootOK == 2; }));
+  ASSERT_TRUE(WaitFor([] { return Shell().BootState() == 2; }));
   ASSERT_TRUE(WaitFor([this] { return Caption(1).contains("LVL"); })) << Caption(1).toStdString();
   const QString level2_caption = Caption(1);
   auto* level = Child<QLabel>(hw_, "HwKbdLevel");

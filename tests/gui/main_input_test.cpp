@@ -35,6 +35,7 @@
 #include "store/func_list.h"
 #include "store/input_rings.h"
 #include "store/options.h"
+#include "store/shell_state.h"
 #include "support/entry/answers.h"
 
 namespace {
@@ -73,7 +74,7 @@ class MainInputTest : public MainWindowTest {
     EXPECT_EQ(QtWarnings::TimerThreadWarnings(), 0) << "a timer was touched from another thread";
     warnings_.reset();
   }
-  void BeforeWindow() override { ubBootOK = 0; }
+  void BeforeWindow() override { Shell().SetBootState(0); }
 
   void UsePcKeyboard() { QCoreApplication::instance()->installEventFilter(&pcKeys_); }
   std::string Notification() { return win_->RegNotifyLabel->text().trimmed().toStdString(); }
@@ -101,9 +102,9 @@ class MainInputTest : public MainWindowTest {
 
 TEST_F(MainInputTest, PowerUpReleasesTheTasksAtTheFirstScanAndAsksForASignOn) {
   // Start-up runs no timer: the tasks wait until the event loop runs.
-  EXPECT_EQ(ubBootOK, 0);
+  EXPECT_EQ(Shell().BootState(), 0);
   EXPECT_TRUE(pxData[sysvar::kSysFlags] & 0x08) << "main screen ready";
-  ASSERT_TRUE(WaitFor([] { return ubBootOK == 2; }));
+  ASSERT_TRUE(WaitFor([] { return Shell().BootState() == 2; }));
   EXPECT_EQ(Notification(), "SIGN ON REQUIRED");
   // The first mode-key read is done once, after the first scan, and its timer ends.
   EXPECT_TRUE(WaitFor([&] { return !win_->xWidgetInitTimer->isActive(); }));
@@ -223,7 +224,7 @@ TEST_F(MainInputTest, PrinterStatusFromTheTimerTaskShowsItsErrorOnce) {
 
 TEST_F(MainInputTest, ModeLockKeyOfThePcKeyboardReachesTheModeRequest) {
   UsePcKeyboard();
-  ASSERT_TRUE(WaitFor([] { return ubBootOK == 2; }));
+  ASSERT_TRUE(WaitFor([] { return Shell().BootState() == 2; }));
   QTest::keyClick(win_, Qt::Key_X, Qt::AltModifier);
   EXPECT_TRUE(WaitFor([&] { return win_->RequestedMode() == kModeX; }));
 }
@@ -232,7 +233,7 @@ TEST_F(MainInputTest, ModeLockKeyOfThePcKeyboardReachesTheModeRequest) {
 // slow step: the request wakes the task, and the task sees it waiting until
 // it is applied.
 TEST_F(MainInputTest, AModeRequestWakesTheTimerTaskUntilItIsApplied) {
-  ASSERT_TRUE(WaitFor([] { return ubBootOK == 2; }));
+  ASSERT_TRUE(WaitFor([] { return Shell().BootState() == 2; }));
   SetSleepSource([](ULONG) {});
   TimerIdleWait(1);  // the wakes of the start
   win_->SetModeLockNew(kModeX);

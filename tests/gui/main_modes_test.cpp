@@ -21,6 +21,7 @@
 #include "devices/micom_ctl.h"
 #include "entry/obr_manager.h"
 #include "main_window_fixture.h"
+#include "store/shell_state.h"
 #include "support/entry/answers.h"
 
 namespace {
@@ -180,7 +181,7 @@ TEST_F(MainModesTest, OffDarkensTheRegisterScreenUntilTheKeyLeavesIt) {
 TEST_F(MainModesTest, XAndZShareTheReportPageAndDifferInTheButtons) {
   Apply(kModeX);
   EXPECT_EQ(Page(), 1);
-  EXPECT_EQ(ubCurrentMode, 1);
+  EXPECT_EQ(Shell().PageShown(), 1);
   // Nobody is signed on: the report tab may not be chosen, yet the page shown works.
   EXPECT_FALSE(win_->RegMainTabWidget->isTabEnabled(1));
   EXPECT_TRUE(win_->Rp_Main_Button[0]->isEnabled());
@@ -204,17 +205,17 @@ TEST_F(MainModesTest, XAndZShareTheReportPageAndDifferInTheButtons) {
 
   Apply(kModeReg);
   EXPECT_EQ(Page(), 0);
-  EXPECT_EQ(ubCurrentMode, 0);
+  EXPECT_EQ(Shell().PageShown(), 0);
   EXPECT_TRUE(win_->RegNotifyLabel->isVisible());
 }
 
 TEST_F(MainModesTest, ProgramAndSystemModesShowTheirPages) {
   Apply(kModeP);
   EXPECT_EQ(Page(), 2);
-  EXPECT_EQ(ubCurrentMode, 2);
+  EXPECT_EQ(Shell().PageShown(), 2);
   Apply(kModeS);
   EXPECT_EQ(Page(), 3);
-  EXPECT_EQ(ubCurrentMode, 3);
+  EXPECT_EQ(Shell().PageShown(), 3);
   // 8206 is no mode-lock position: nothing changes.
   win_->SetModeTimer(8206);
   Settle();
@@ -231,7 +232,7 @@ TEST_F(MainModesTest, KeyTurnedDuringASaleWaitsForRegAndKeepsThePage) {
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   EXPECT_EQ(win_->AppliedMode(), kModeReg);
   EXPECT_EQ(Page(), 0);
-  EXPECT_EQ(ubModeComp, 0);
+  EXPECT_EQ(Shell().ModeWait(), 0);
   ctx_->ubState = ST_NULL;
 }
 
@@ -256,7 +257,7 @@ TEST_F(MainModesTest, ReportPageRefusedByAuthorityGoesBackToTheLastPage) {
   EXPECT_EQ(Page(), 0);
   EXPECT_EQ(win_->ubPageRefused, 1);
   EXPECT_EQ(g_ubMainFirstFlag, 1);
-  EXPECT_EQ(ubCurrentMode, 0);
+  EXPECT_EQ(Shell().PageShown(), 0);
 }
 
 TEST_F(MainModesTest, TabsDisabledByChoiceUnlessTheTableMapIsOpen) {

@@ -23,6 +23,7 @@
 #include "store/mem_alloc.h"
 #include "store/record_files.h"
 #include "store/reg_num.h"
+#include "store/shell_state.h"
 #include "store/startup.h"
 #include "support/devices/paper.h"
 #include "support/store/totals.h"
@@ -38,7 +39,7 @@ class MainSaleTest : public MainWindowTest {
     ASSERT_EQ(GetFileRec(F_KEYLNK, 1, 1, &list), 1);
     list.uwKeyCode[kCashKey - 1] = fc::kCash;
     ASSERT_EQ(PutFileRec(F_KEYLNK, 1, 1, &list), 0);
-    ubBootOK = 0;  // set again by this window's first keyboard scan
+    Shell().SetBootState(0);  // set again by this window's first keyboard scan
   }
   static constexpr int kCashKey = 29;  // row 6, column 4: the last key drawn
 
@@ -90,7 +91,7 @@ class MainSaleTest : public MainWindowTest {
 constexpr int kCashSales = 87;
 
 TEST_F(MainSaleTest, ASaleRungAndTenderedByTouchAlone) {
-  ASSERT_TRUE(WaitFor([] { return ubBootOK == 2; }));  // the first keyboard scans
+  ASSERT_TRUE(WaitFor([] { return Shell().BootState() == 2; }));  // the first keyboard scans
   EXPECT_EQ(Notification(), "SIGN ON REQUIRED");
   const auto cash_before = Fin(kCashSales);
 
@@ -124,7 +125,7 @@ TEST_F(MainSaleTest, ASaleRungAndTenderedByTouchAlone) {
 }
 
 TEST_F(MainSaleTest, AmountAndCashFromTheKeyboard) {
-  ASSERT_TRUE(WaitFor([] { return ubBootOK == 2; }));
+  ASSERT_TRUE(WaitFor([] { return Shell().BootState() == 2; }));
   const auto cash_before = Fin(kCashSales);
   // The employee code typed, then EMPLOYEE1 touched.
   Type("1");
@@ -163,7 +164,7 @@ TEST_F(MainSaleTest, AmountAndCashFromTheKeyboard) {
 }
 
 TEST_F(MainSaleTest, TheModeLockTakesTheWindowToTheReportPageAndBack) {
-  ASSERT_TRUE(WaitFor([] { return ubBootOK == 2; }));
+  ASSERT_TRUE(WaitFor([] { return Shell().BootState() == 2; }));
   PcKey(Qt::Key_X, Qt::AltModifier);  // the mode lock to X
   ASSERT_TRUE(WaitFor([this] { return win_->RegMainTabWidget->currentIndex() == 1; }));
   EXPECT_EQ(Find<QPushButton>("Rp_Main_Button1")->text(), "X FINANCIAL\nREPORT");

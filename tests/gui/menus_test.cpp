@@ -47,6 +47,7 @@
 #include "store/input_rings.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"
+#include "store/shell_state.h"
 #include "store/sysvars.h"
 #include "support/entry/answers.h"
 #include "support/platform/files.h"
@@ -509,9 +510,9 @@ TEST_F(MenusTest, SetDateAndTimeOpensTheClockSettingBehindItsAuthority) {
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].text, "INVALID AUTHORITY LEVEL");
   Grant(menus::kSetDateTime);
-  uwOrderDlgIdx = 1;  // an order signal stands: the button does nothing
+  Shell().SetOrderBlock(1);  // an order signal stands: the button does nothing
   EXPECT_TRUE(Press(Button('R', 14)).empty());
-  uwOrderDlgIdx = 0;
+  Shell().SetOrderBlock(0);
   seen = Press(Button('R', 14));
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].title, "RtcSetDlg");

@@ -24,6 +24,7 @@
 #include "store/context.h"
 #include "store/input_rings.h"
 #include "store/options.h"
+#include "store/shell_state.h"
 #include "support/platform/files.h"
 
 namespace {
@@ -144,12 +145,12 @@ TEST_F(ScreenSaverTest, TouchOrKeyClosesButNotAtOffMode) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     GetECRpxgp()->ubOffMode = c.off;
-    ubDispFlag = 0;
+    Shell().SetDisplayBusy(0);
     auto s = Saver();
     s->show();
     if (c.key) QTest::keyClick(s.get(), Qt::Key_5);
     else QTest::mouseClick(s->ScreenSaver_frame, Qt::LeftButton, {}, QPoint(400, 240));
-    EXPECT_EQ(ubDispFlag, 1);
+    EXPECT_EQ(Shell().DisplayBusy(), 1);
     EXPECT_EQ(s->isVisible(), c.off);
     EXPECT_EQ(s->Running(), c.off);
     EXPECT_EQ(bool(xComRgv[0] & kSaverShown), c.off);
@@ -218,7 +219,7 @@ TEST_F(ScreenSaverTest, ComesUpWhenIdleAndGoesAtATouch) {
   EXPECT_TRUE(seen.flag);
   EXPECT_EQ(xComRgv[0] & kSaverShown, 0);
   EXPECT_EQ(xEventCon.ubFlags & 0x02, 0);
-  EXPECT_EQ(ubDispFlag, 0);
+  EXPECT_EQ(Shell().DisplayBusy(), 0);
   EXPECT_EQ(ubMacroStop, 0);
   EXPECT_EQ(ScreenSaverShown(), 0);
 

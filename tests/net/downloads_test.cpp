@@ -14,6 +14,7 @@
 #include "store/options.h"
 #include "store/plu.h"
 #include "store/plu_net.h"
+#include "store/shell_state.h"
 #include "store/store_fixture.h"
 #include "store/sysvars.h"
 
@@ -28,7 +29,7 @@ class DownloadsTest : public StoreTest {
     if (HasFatalFailure()) return;
     SetOptBcd(smode::kIrcFromRegister, 1);
     SetOptBcd(smode::kIrcToRegister, 3);
-    ubOffReg = 0;
+    Shell().SetOffReg(0);
   }
   void TearDown() override {
     SetPluSender(nullptr);
@@ -119,7 +120,7 @@ TEST_F(DownloadsTest, TheFirstFailureEndsTheDownloadWithTheTerminalKept) {
   }
   // Nobody at terminal 3: off line, and the box will name it.
   EXPECT_EQ(TblDll(0x3207, 3, F_FUNCKEY, kNiOriginReg), kNiOffline);
-  EXPECT_EQ(ubOffReg, 3);
+  EXPECT_EQ(Shell().OffReg(), 3);
   EXPECT_EQ(PluDll(0x3207, 3, F_PLU, kNiOriginReg), kNiOffline);
 }
 

@@ -25,6 +25,7 @@
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/recording_bridge.h"
+#include "store/shell_state.h"
 #include "support/platform/wait.h"
 
 namespace {
@@ -127,7 +128,7 @@ class NiSendTest : public ::testing::Test {
     SetSetting("net.answer_wait_s", "1");
     SetSetting("net.retries", "0");
     SetSetting("net.installation_id", "");
-    ubOffReg = 0;
+    Shell().SetOffReg(0);
   }
   // A request from the register's send buffer to terminal 2.
   int Request(uint16_t command = 0x3607) {
@@ -247,9 +248,9 @@ TEST_F(NiSendTest, NoWholeAnswerIsOfflineWithTheTerminalKept) {
   };
   for (const auto& fault : faults) {
     FakeTerminal peer(fault);
-    ubOffReg = 0;
+    Shell().SetOffReg(0);
     EXPECT_EQ(Request(), kNiOffline);
-    EXPECT_EQ(ubOffReg, 2);
+    EXPECT_EQ(Shell().OffReg(), 2);
   }
 }
 
@@ -292,7 +293,7 @@ TEST_F(NiSendTest, ASlowMasterPostsARetriedPaidCheckOnce) {
 TEST_F(NiSendTest, NoTerminalListeningIsOffline) {
   SetSetting("net.port", "1");  // nobody listens on port 1 of 127.0.0.12
   EXPECT_EQ(Request(), kNiOffline);
-  EXPECT_EQ(ubOffReg, 2);
+  EXPECT_EQ(Shell().OffReg(), 2);
   NiBufferLock lock(0);
   MkNiMhead(0x3607, 0x20, &lock.tx(), 3);
   EXPECT_EQ(PipeCom(-1, 33, 3, &lock.tx(), 0), kNiOffline);  // no such terminal

@@ -24,6 +24,7 @@
 #include "store/bridge.h"
 #include "store/mem_alloc.h"
 #include "store/record_files.h"
+#include "store/shell_state.h"
 
 namespace {
 
@@ -115,7 +116,7 @@ class MemAllocDlgTest : public DialogTest {
 
 TEST_F(MemAllocDlgTest, FormTextsGiveWayToTheFilledItemsNumberedWithoutAGap) {
   MemAllocDlg d;
-  EXPECT_EQ(ubMemAllocStart, 1);
+  EXPECT_TRUE(Shell().MemAllocDialogOpen());
   EXPECT_EQ(ubMacroStop, 1);
   auto* tabs = d.findChild<QTabWidget*>("S_MemAlloc_TabWidget");
   ASSERT_NE(tabs, nullptr);
@@ -178,7 +179,7 @@ TEST_F(MemAllocDlgTest, FormTextsGiveWayToTheFilledItemsNumberedWithoutAGap) {
 
   Click(&d, "S_MemAlloc_No_button");
   EXPECT_EQ(d.result(), QDialog::Rejected);
-  EXPECT_EQ(ubMemAllocStart, 0);
+  EXPECT_FALSE(Shell().MemAllocDialogOpen());
   EXPECT_EQ(ubMacroStop, 0);
 }
 
@@ -299,7 +300,7 @@ TEST_F(MemAllocDlgTest, OkAsksThenLaysOutTheResizedFiles) {
   EXPECT_EQ(opt[4], 0x01);
   EXPECT_EQ(opt[5], 0x03);
   EXPECT_EQ(ubMacroStop, 0);
-  EXPECT_EQ(ubMemAllocStart, 0);
+  EXPECT_FALSE(Shell().MemAllocDialogOpen());
 }
 
 // An allocation from another terminal closes the dialog (its own edits
@@ -328,7 +329,7 @@ TEST_F(MemAllocDlgTest, AllocationFromTheNetworkIsLaidOutAfterTheDialogClosed) {
   EXPECT_EQ(result, QDialog::Rejected);
   EXPECT_EQ(+MemAllocRec()->ulPlus, +incoming.ulPlus) << "the received allocation, not the dialog's edit";
   EXPECT_EQ(uint32_t(paxFileTab[F_PLU].max), +incoming.ulPlus);
-  EXPECT_EQ(ubMemAllocStart, 0);
+  EXPECT_FALSE(Shell().MemAllocDialogOpen());
   EXPECT_EQ(ubMacroStop, 0);
   EXPECT_EQ(Errors(), std::vector<std::string>{});
 }
@@ -388,7 +389,7 @@ TEST_F(MemAllocDlgTest, DestroyedWhileTheDelayedCloseRunsShowsNothingLater) {
   }
   QTest::qWait(700);
   EXPECT_EQ(Errors(), std::vector<std::string>{});
-  EXPECT_EQ(ubMemAllocStart, 0);
+  EXPECT_FALSE(Shell().MemAllocDialogOpen());
 }
 
 // The restore mode: a change that does not fit stays, the line shows the

@@ -10,6 +10,7 @@
 #include "reports/report_fixture.h"
 #include "store/bridge.h"
 #include "store/employee_rec.h"
+#include "store/shell_state.h"
 
 // A check header as stored: number, owner, total, flags, table, guests.
 inline check_head MakeCheck(uint32_t number, int employee, int32_t total, uint8_t flags = 0, int table = 0,
@@ -91,7 +92,7 @@ class ReportBodyTest : public ReportEngineTest {
     SetSetting("net.retries", "0");
   }
   void TearDown() override {
-    ubOffReg = 0;  // a terminal that did not answer is not named to later tests
+    Shell().SetOffReg(0);  // a terminal that did not answer is not named to later tests
     ReportEngineTest::TearDown();
   }
 

@@ -32,6 +32,7 @@
 #include "store/options.h"
 #include "store/pre_poll.h"
 #include "store/semaphores.h"
+#include "store/shell_state.h"
 #include "store/sys_cfg.h"
 #include "support/platform/files.h"
 
@@ -274,9 +275,9 @@ TEST_F(ReportConsolTest, OneRegisterOffLineAsksWhetherToGoOn) {
   EXPECT_EQ(FinC(0), Pair(1, 125));
   // A timed string report asks nothing (a question would be answered no):
   // the register is passed over.
-  ubDisplayIRC = 0;
+  Shell().SetScreenWatched(false);
   EXPECT_EQ(CollFunc(kFinancial, 3), kRptPageFull);
-  ubDisplayIRC = 1;
+  Shell().SetScreenWatched(true);
 }
 
 TEST_F(ReportConsolTest, PrePollListPrintsTheCollectedReportsWithTheirHead) {

@@ -22,6 +22,7 @@
 #include "reports/report_reset.h"
 #include "reports/report_string.h"
 #include "store/errors.h"
+#include "store/shell_state.h"
 #include "test_wiring.h"
 #include "store/input_rings.h"
 #include "support/platform/wait.h"
@@ -299,7 +300,7 @@ TEST_F(StringReportTest, FailedTimedOutputStopsTheRunAndPutsTheOptionsBack) {
   EXPECT_EQ(auwTimeActStrRpt[1], 62);
   EXPECT_EQ(std::memcmp(&axRepOpt[60].x, &own, sizeof own), 0);
   EXPECT_FALSE(xOptXz.ubJobFlagC & kJobCUpload);
-  EXPECT_EQ(ubDisplayIRC, 1);
+  EXPECT_TRUE(Shell().ScreenWatched());
   EXPECT_FALSE(Has(Lines(), "errbox -47 OFF LINE! - REG:0")) << "a timed run opens no network error box";
   // While the failure stands the clock marks nothing more.
   MainWindowReady(true);

@@ -18,6 +18,7 @@
 #include "store/mem_alloc.h"
 #include "store/options.h"
 #include "store/reg_num.h"
+#include "store/shell_state.h"
 
 namespace {
 
@@ -387,7 +388,7 @@ TEST_F(EmployeeTest, ManagerAuthority) {
   const auto shown = Lines();
   EXPECT_TRUE(Has(shown, "num MANAGER PASSWORD -> ****"));
   EXPECT_TRUE(Has(shown, "err -194 PASSWORD ERROR"));
-  EXPECT_EQ(ubModeComp, 0);
+  EXPECT_EQ(Shell().ModeWait(), 0);
   bridge_.QueueAnswer("cancel");
   EXPECT_EQ(IsManager(ctx_, 1), 0);
 

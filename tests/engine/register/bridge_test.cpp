@@ -27,6 +27,7 @@
 #include "store/key_event.h"
 #include "store/options.h"
 #include "store/record_files.h"
+#include "store/shell_state.h"
 #include "store/sysvars.h"
 
 namespace {
@@ -146,13 +147,13 @@ TEST_F(EngineTest, ErrorBoxesAddTheOfflineDeviceAndUseTheirTitles) {
   remote_global* ecr = GetECRpxgp();
   BoxRecorder rec;
   SetBridge(&rec);
-  ubOffReg = 3;
+  Shell().SetOffReg(3);
   DispErr(ecr, -47);
-  EXPECT_EQ(ubOffReg, 0);
-  ubOffReg = 2;
-  ubOffPort = 6;
+  EXPECT_EQ(Shell().OffReg(), 0);
+  Shell().SetOffReg(2);
+  Shell().SetOffPort(6);
   DispErr(ecr, -151);
-  EXPECT_EQ(ubOffPort, 0);
+  EXPECT_EQ(Shell().OffPort(), 0);
   DispErr(ecr, -304);
   std::strcpy(ecr->acEftMsg, "DECLINED05");
   DispErr(ecr, -500);
@@ -186,7 +187,7 @@ TEST_F(BridgeTest, KeptNotificationSurvivesOneStatusLineAndTheLockHoldsAll) {
   DspNotificationFn(ecr_, "ONE\nTWO");
   const std::string forty(40, 'X');
   DspNotificationFn(ecr_, (forty + "YYYYY").c_str());
-  EXPECT_STREQ(aubNotifyBuff, forty.c_str());
+  EXPECT_EQ(Shell().NotifyCopy(), forty);
 
   ecr_->ubEjFullShown = 1;  // the electronic-journal-full error stands
   DspNotificationFn(ecr_, "LOCKED");
@@ -309,7 +310,8 @@ TEST_F(BridgeTest, EntryScreensParseTheirAnswers) {
   EXPECT_EQ(GetDeposit(amounts), 0);
   EXPECT_THAT(amounts, ElementsAre(100, 250, 0));
   EXPECT_EQ(GetChkTransRange(), 0);
-  EXPECT_EQ(std::vector<int>({swRangeCombo, swRangeCombo2, swRangeCombo3}), std::vector<int>({2, 9, 1}));
+  EXPECT_EQ(std::vector<int>({Shell().RangeFrom(), Shell().RangeTo(), Shell().RangeScope()}),
+            std::vector<int>({2, 9, 1}));
   uint8_t account[5] = {};
   EXPECT_EQ(EditDelivery(ecr_, account, ""), 0);
   EXPECT_THAT(account, ElementsAre(0x00, 0x00, 0x01, 0x23, 0x45));
@@ -422,14 +424,14 @@ TEST_F(BridgeTest, NumericKeysGoThroughThePadOnlyWithTheFocus) {
 TEST_F(BridgeTest, ModesChangeThePageAndTheContextFlags) {
   ChangeMode(kModeX);
   EXPECT_EQ(IsRegMode(), 0);
-  EXPECT_EQ(ubCurrentMode, 1);
+  EXPECT_EQ(Shell().PageShown(), 1);
   EXPECT_EQ(GetXZReportMode(), kModeX);
   ChangeMode(kModeOff);
   EXPECT_EQ(IsRegMode(), 1);
   EXPECT_EQ(ecr_->ubOffMode, 1);
   ChangeMode(kModeReg);
   EXPECT_EQ(ecr_->ubOffMode, 0);
-  EXPECT_EQ(ubCurrentMode, 0);
+  EXPECT_EQ(Shell().PageShown(), 0);
   ChangeMode(kModeReg);  // no change: nothing applied
   SetModeCompTimer(kModeReg);
   std::vector<std::string> modes;
@@ -469,7 +471,7 @@ TEST_F(BridgeTest, ScannerDataIsDroppedWhileABoxIsOpen) {
 TEST_F(BridgeTest, XTimeScreenLeavesNoModeWaitNoDialogAndNoWaitingKeys) {
   xMsgQueue.uwWrite = 3;
   EXPECT_EQ(XTimeDisplayMain(), 0);
-  EXPECT_EQ(ubModeComp, 0);
+  EXPECT_EQ(Shell().ModeWait(), 0);
   EXPECT_FALSE(DialogFlag());
   EXPECT_EQ(xMsgQueue.uwRead, xMsgQueue.uwWrite);
   EXPECT_THAT(Lines(), ElementsAre("xtime"));

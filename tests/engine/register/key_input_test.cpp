@@ -20,6 +20,7 @@
 #include "store/func_list.h"
 #include "store/input_rings.h"
 #include "store/options.h"
+#include "store/shell_state.h"
 
 namespace {
 
@@ -399,7 +400,7 @@ TEST_F(KeyInputTest, AScannerLineReachesTheEntryAndTheBarcodePath) {
 }
 
 TEST_F(KeyInputTest, OutsideTheRegistrationPageALineGoesStraightToTheBarcodePath) {
-  ubCurrentMode = 2;
+  Shell().SetPageShown(2);
   Keys(IK_FUNC, {9});
   ASSERT_EQ(PutTempSerialBuff(ctx_, "123", 3), 0);
   EXPECT_STREQ(ctx_->acEntry, "123");

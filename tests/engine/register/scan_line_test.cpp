@@ -27,6 +27,7 @@
 #include "store/input_rings.h"
 #include "store/options.h"
 #include "store/semaphores.h"
+#include "store/shell_state.h"
 #include "support/platform/wait.h"
 
 namespace {
@@ -41,11 +42,11 @@ class ScannerTest : public PluSaleTest {
     PluSaleTest::SetUp();
     SetPort(kPort, kDevScanner);
     InitSerialPort(kPort);
-    ubDispFlag = 0;
+    Shell().SetDisplayBusy(0);
   }
   void TearDown() override {
     CloseSerialPorts();
-    ubDispFlag = 0;
+    Shell().SetDisplayBusy(0);
     PluSaleTest::TearDown();
   }
   static void SetPort(int port, int kind) {
@@ -119,13 +120,13 @@ TEST_F(ScannerTest, DroppedScansLeaveNothingBehind) {
       {"a frame longer than one read", std::string(900, '1') + "\r", 0, 0},
   };
   for (const Case& c : cases) {
-    ubDispFlag = c.disp_flag;
+    Shell().SetDisplayBusy(c.disp_flag);
     ubObrSm = c.obr_sm;
     EXPECT_EQ(Receive(c.bytes), 0) << c.what;
     EXPECT_EQ(GetReadCnt232(kPort), 0) << c.what;
     EXPECT_FALSE(LineWaits()) << c.what;
     EXPECT_EQ(LockCount(), 1u) << c.what;
-    ubDispFlag = 0;
+    Shell().SetDisplayBusy(0);
     ubObrSm = 0;
   }
   EXPECT_EQ(Count(), 0);

@@ -28,6 +28,7 @@
 #include "store/mem_alloc.h"
 #include "store/options.h"
 #include "store/record_files.h"
+#include "store/shell_state.h"
 #include "store/sys_cfg.h"
 #include "store/sysvars.h"
 
@@ -79,7 +80,7 @@ class TimerTest : public EngineTest {
     ClearTempSerialBuff();
     xMsgQueue.uwRead = xMsgQueue.uwWrite = 0;
     InitMacro();
-    uwOrderDlgIdx = 0;
+    Shell().SetOrderBlock(0);
     ubOrdPort = 0;
     xOrderWaitTimer = date_time{};
     xEcrGP.ubFlags = 0;
@@ -505,17 +506,17 @@ TEST_F(TimerTest, NoDrawerAlarmWhenNotArmedOrInOffMode) {
 }
 
 TEST_F(TimerTest, TheOrderSignalBlockIsClearedAfterThreeSlowSteps) {
-  uwOrderDlgIdx = 4;
+  Shell().SetOrderBlock(4);
   SlowSteps(2);
-  EXPECT_EQ(uwOrderDlgIdx, 4);
+  EXPECT_EQ(Shell().OrderBlock(), 4);
   SlowSteps(1);
-  EXPECT_EQ(uwOrderDlgIdx, 0);
+  EXPECT_EQ(Shell().OrderBlock(), 0);
   // Not while the own context replays a handheld order.
-  uwOrderDlgIdx = 4;
+  Shell().SetOrderBlock(4);
   st_.ubOrderBlock = 0;
   xEcrGP.ubFlags = 0x01;
   SlowSteps(5);
-  EXPECT_EQ(uwOrderDlgIdx, 4);
+  EXPECT_EQ(Shell().OrderBlock(), 4);
 }
 
 TEST_F(TimerTest, AMacroOrDeliveryReplayAsksTheGuiForTheNextStep) {

@@ -15,6 +15,7 @@
 #include "net/fake_terminal.h"
 #include "store/bridge.h"
 #include "store/options.h"
+#include "store/shell_state.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ TEST_F(PgmDownTest, EachItemIsTriedAndTheListSaysHowItWent) {
     return NiResult(r, nlu ? -51 : 0);
   });
   Choose({2, 3}, {3, 54, 57}, false);  // GROUP, FUNCTION LIST TABLES, BITMAP IMAGE (none allocated)
-  std::strcpy(aubNotifyBuff, "BEFORE");
+  Shell().SetNotifyCopy("BEFORE");
   EXPECT_EQ(PgmDown(ctx_), kDllNothing);  // the last item: terminal 3's bitmap, nothing to send
 
   EXPECT_EQ(g_progress,
@@ -93,7 +94,7 @@ TEST_F(PgmDownTest, EachItemIsTriedAndTheListSaysHowItWent) {
                                Line("FUNCTION LIST TABLES", "- SUCCESS"), Line("BITMAP IMAGE", "- NONE"),
                                "DOWNLOAD FROM REG#01 TO REG#03", Line("ALL FILES", "- FAIL")}))
       << Paper(13);
-  EXPECT_EQ(std::string(aubNotifyBuff), "BEFORE");
+  EXPECT_EQ(Shell().NotifyCopy(), "BEFORE");
 
   // Terminal 2 got the group file, the function lists and their NLU table.
   std::vector<int> files;

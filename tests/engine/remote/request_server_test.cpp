@@ -22,6 +22,7 @@
 #include "store/floor_plan.h"
 #include "store/options.h"
 #include "store/reg_num.h"
+#include "store/shell_state.h"
 #include "store/sysvars.h"
 
 namespace {
@@ -370,12 +371,12 @@ TEST_F(RegisterRequestTest, ClerkReleaseSignsTheNamedEmployeeOffAndNoOtherState)
     if (c.signed_on) {
       ASSERT_EQ(Key(40, std::to_string(c.signed_on).c_str()), 0) << c.what;
     }
-    ubCurrentMode = c.page;
+    Shell().SetPageShown(c.page);
     EXPECT_EQ(Serve(0x6D20, Release(c.asked)), c.result) << c.what;
-    ubCurrentMode = 0;
+    Shell().SetPageShown(0);
     EXPECT_EQ(ctx_->swEmpNo, c.result == 0 ? 0 : c.signed_on) << c.what;
     EXPECT_EQ(ctx_->ubFlags & kCtxRemoteRelease, 0) << c.what;
-    EXPECT_EQ(ubDoNotPopUp, 0) << c.what;
+    EXPECT_FALSE(Shell().PopUpsHeld()) << c.what;
     if (ctx_->swEmpNo) {
       ASSERT_EQ(Key(40, std::to_string(ctx_->swEmpNo).c_str()), 0) << c.what;
     }

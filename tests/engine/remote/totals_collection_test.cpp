@@ -18,6 +18,7 @@
 #include "store/bridge.h"
 #include "store/mem_alloc.h"
 #include "store/plu.h"
+#include "store/shell_state.h"
 #include "store/sysvars.h"
 
 namespace {
@@ -105,7 +106,7 @@ class TotalsCollectionTest : public EngineTest {
     EngineTest::SetUp();
     if (HasFatalFailure()) return;
     SetSetting("net.installation_id", "");
-    ubOffReg = 0;
+    Shell().SetOffReg(0);
   }
   // A memory allocation whose counts are one digit wide: the stock of a PLU
   // is one byte, its entry 10 bytes with the code, 298 to a fragment.
@@ -309,9 +310,9 @@ TEST_F(TotalsCollectionTest, AFailedFragmentEndsTheCollectionWithTheTerminalOffL
       return NiReply(r, p);
     };
     FakeTerminal t2(2, remote);
-    ubOffReg = 0;
+    Shell().SetOffReg(0);
     EXPECT_EQ(FileCol(kColAddZ, 2, F_PLU_STK, kStockC, 0), kNiOffline);
-    EXPECT_EQ(ubOffReg, 2);
+    EXPECT_EQ(Shell().OffReg(), 2);
     EXPECT_EQ(t2.requests().size(), 3u);  // file info and two fragments: the third is not asked
     int position = 0, record = 0;
     ASSERT_GE(BinSrh(Code(first_code).data(), &position, &record), 0);
@@ -483,9 +484,9 @@ TEST_F(TotalsCollectionTest, GrandTotalsOfAnotherTerminalAreAddedIn) {
 
   // An answer without the three totals adds nothing.
   answer_data.resize(20);
-  ubOffReg = 0;
+  Shell().SetOffReg(0);
   EXPECT_EQ(GrandCol(2, kFinC, kNiOriginPc), kNiOffline);
-  EXPECT_EQ(ubOffReg, 2);
+  EXPECT_EQ(Shell().OffReg(), 2);
   EXPECT_EQ(Value(grand, 10), 1500);
   EXPECT_EQ(t2.requests().at(1).flags, 0x1C);
 
@@ -561,9 +562,9 @@ TEST_F(RemoteResetTest, ABusyTerminalIsAskedThreeTimesTenSecondsApart) {
 TEST_F(RemoteResetTest, ATerminalThatClosesTheLinkIsOffLine) {
   FakeTerminal t2(2, [](const ni_packet&) { return std::vector<uint8_t>{}; });
   uint8_t options[kZOptionsSize] = {};
-  ubOffReg = 0;
+  Shell().SetOffReg(0);
   EXPECT_EQ(ComZClr(2, F_FIN1, 1, options, kNiOriginReg), kNiOffline);
-  EXPECT_EQ(ubOffReg, 2);
+  EXPECT_EQ(Shell().OffReg(), 2);
   EXPECT_EQ(ComZFile(2, F_FIN1, 0), kNiOffline);
   EXPECT_EQ(g_slept, 0u);
   EXPECT_EQ(ComZFile(0, F_FIN1, 0), -51);

@@ -7,6 +7,7 @@
 #include "devices/print.h"
 #include "gui/reports/ej_select.h"
 #include "reports/report_print.h"
+#include "store/shell_state.h"
 #include "store/sysvars.h"
 
 namespace {
@@ -16,7 +17,7 @@ class EJSelectTest : public ReportDialogTest {
   static void Check(QDialog& d, const char* box) {
     if (auto* b = Child<QCheckBox>(d, box)) QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2));
   }
-  static uint16_t Mask() { return uint16_t(xEjPrint[0] | xEjPrint[1] << 8); }
+  static uint16_t Mask() { return uint16_t(Shell().EjPrint()[0] | Shell().EjPrint()[1] << 8); }
 };
 
 TEST_F(EJSelectTest, CaptionsAndHiddenBoxes) {
@@ -33,7 +34,7 @@ TEST_F(EJSelectTest, CaptionsAndHiddenBoxes) {
 }
 
 TEST_F(EJSelectTest, OkGivesTheMaskOfTheBoxesShown) {
-  // xEjPrint bytes: byte 1 holds kinds 0..7, byte 0 kinds 8..13; Mask()
+  // Journal selection bytes: byte 1 holds kinds 0..7, byte 0 kinds 8..13; Mask()
   // reads them as the 16-bit value of the mask (kind k is bit 15 - k).
   const struct {
     std::vector<const char*> touches;
@@ -49,14 +50,14 @@ TEST_F(EJSelectTest, OkGivesTheMaskOfTheBoxesShown) {
       {{"EJSelect2", "EJSelectAll", "EJSelectAll"}, 0xFFFC},
   };
   for (const auto& c : cases) {
-    std::memset(xEjPrint, 0x55, sizeof xEjPrint);
+    Shell().SetEjPrint({0x55, 0x55, 0x55, 0x55});
     ModalDriver drive({[&](QDialog& d) {
       for (const char* t : c.touches) Check(d, t);
       Click(d, "EJSelectOK");
     }});
     EXPECT_EQ(GetEJSelect(), 0);
     EXPECT_EQ(Mask(), c.mask) << c.touches.size();
-    EXPECT_EQ(xEjPrint[2] | xEjPrint[3], 0);
+    EXPECT_EQ(Shell().EjPrint()[2] | Shell().EjPrint()[3], 0);
     EXPECT_EQ(ubMacroStop, 0);
     EXPECT_FALSE(drive.hung);
   }
@@ -91,7 +92,7 @@ TEST_F(EJSelectTest, CancelKeepsThePreviousMask) {
 
 TEST_F(EJSelectTest, WithoutAScreenEveryKindIsListed) {
   SetBridge(nullptr);
-  std::memset(xEjPrint, 0, sizeof xEjPrint);
+  Shell().SetEjPrint({});
   EXPECT_EQ(GetEJSelect(), 0);
   EXPECT_EQ(Mask(), 0xFFFC);
 }

@@ -11,6 +11,7 @@
 #include "platform/settings.h"
 #include "store/employee_rec.h"
 #include "gui/reports/display_fixture.h"
+#include "store/shell_state.h"
 
 namespace {
 
@@ -168,7 +169,7 @@ TEST_F(XTimeTest, ClosingLeavesNoKeyBehind) {
   EXPECT_EQ(xMsgQueue.uwRead, 0);
   EXPECT_EQ(xMsgQueue.uwWrite, 0);
   EXPECT_FALSE(DialogOpenFlag());
-  EXPECT_EQ(ubModeComp, 0);
+  EXPECT_EQ(Shell().ModeWait(), 0);
 }
 
 }  // namespace

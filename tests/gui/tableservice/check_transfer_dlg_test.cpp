@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "gui/tableservice/table_widgets.h"
+#include "store/shell_state.h"
 #include "tables_fixture.h"
 
 namespace {
@@ -79,8 +80,8 @@ TEST_F(CheckTransferTest, TrainingEmployeesAreSkippedInTheListsAndTheirResult) {
   EXPECT_EQ(Transfer(4), 0);
   EXPECT_FALSE(shown.contains("ANNA"));
   EXPECT_EQ(shown.value(0), "BEN");
-  EXPECT_EQ(swRangeCombo, 1);  // record index of BEN
-  EXPECT_EQ(swRangeCombo2, 2);
+  EXPECT_EQ(Shell().RangeFrom(), 1);  // record index of BEN
+  EXPECT_EQ(Shell().RangeTo(), 2);
   EXPECT_EQ(Owner(21), 3);
 }
 
@@ -102,7 +103,7 @@ TEST_F(CheckTransferTest, RefusedChoicesPutTheListBackAndCancelMovesNothing) {
   EXPECT_EQ(errors[0].rfind("err -51", 0), 0u) << errors[0];
   EXPECT_EQ(errors[1].rfind("err -51", 0), 0u) << errors[1];
   EXPECT_EQ(fromShownAfterRefusal, 0);
-  EXPECT_EQ(swRangeCombo, 0);
+  EXPECT_EQ(Shell().RangeFrom(), 0);
   EXPECT_EQ(Owner(31), 2);
   EXPECT_EQ(ubMacroStop, 0);
 }

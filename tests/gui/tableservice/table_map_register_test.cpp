@@ -22,6 +22,7 @@
 #include "store/defaults/func_codes.h"
 #include "store/floor_plan.h"
 #include "store/options.h"
+#include "store/shell_state.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ class TableMapRegisterTest : public MainWindowTest {
     t.y = 10;
     t.in_use = 1;
     ASSERT_EQ(WriteTableMng(0, 0, t), 0);
-    ubBootOK = 0;
+    Shell().SetBootState(0);
   }
   void SetUp() override {
     MainWindowTest::SetUp();
@@ -51,7 +52,7 @@ class TableMapRegisterTest : public MainWindowTest {
     ASSERT_EQ(MicomDevOpen(MicomDev::Spi), 0);
     hw_ = new HardwareWindow;
     hw_->show();
-    ASSERT_TRUE(WaitFor([] { return ubBootOK == 2; }));
+    ASSERT_TRUE(WaitFor([] { return Shell().BootState() == 2; }));
   }
   void TearDown() override {
     delete hw_;
