@@ -117,7 +117,7 @@ class S_KeyboardPgmDlg : public EntryDialog {
   QPushButton* px_keyboardBtn[kCells] = {};
   QPushButton* px_LayoutBtn[kPages] = {};
 
-  QTimer timer_;
+  QTimer timer_{this};  // the key poll, among the dialog's children
   int m_nLevel = 0;
   int m_nLayoutPage = 0;
   int m_nListType = kNoList;

@@ -2,10 +2,7 @@
 // on the same data root that meets the option set in it.
 #include <QApplication>
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QLabel>
-#include <QPointer>
-#include <QTimer>
 #include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
@@ -26,6 +23,7 @@
 #include "store/record_files.h"
 #include "store/recording_bridge.h"
 #include "store/store_fixture.h"
+#include "support/entry/answers.h"
 
 namespace {
 
@@ -44,25 +42,12 @@ class FuncOptDlgTest : public StoreTest {
   // runs on the key editor of the key then shown.
   using Step = std::function<void(QDialog&)>;
   int Run(int code, std::vector<Step> steps, bool keyLink = false) {
-    QTimer poll;
-    QPointer<P_FuncOptSubDlg> handled;
-    size_t next = 0;
-    QElapsedTimer clock;
-    clock.start();
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-      if (clock.elapsed() > 30000 && subFuncOpt) {  // hung, not slow
-        ADD_FAILURE() << "dialog still open";
-        subFuncOpt->FuncOpt_Close_clicked();
-      }
-      P_FuncOptSubDlg* e = subFunc;
-      if (!e || e == handled || !e->isVisible() || QApplication::activeModalWidget() != e) return;
-      handled = e;
-      if (next < steps.size()) QTimer::singleShot(0, e, [&, e, i = next++] { steps[i](*e); });
-    });
-    poll.start(2);
+    Answers answers;
+    answers.Always("P_FuncOptDlg");  // the dialog the steps work through
+    for (const Step& step : steps) answers.Then("P_FuncOptSubDlg", step);
     int ended = -1;
     EXPECT_TRUE(RunFuncOptDlg(nullptr, code - 1, 0, 0, keyLink, &ended));
-    EXPECT_EQ(next, steps.size());
+    EXPECT_TRUE(answers.Pending().empty());
     return ended;
   }
   static std::string Title() {

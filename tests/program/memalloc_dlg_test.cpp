@@ -25,6 +25,7 @@
 #include "store/mem_alloc.h"
 #include "store/record_files.h"
 #include "store/shell_state.h"
+#include "support/entry/timers.h"
 
 namespace {
 
@@ -387,7 +388,7 @@ TEST_F(MemAllocDlgTest, DestroyedWhileTheDelayedCloseRunsShowsNothingLater) {
     d.SelectPlu_win_create(0);
     d.MemAllocCloseHandler(-57);
   }
-  QTest::qWait(700);
+  AdvanceTimers(nullptr, 700);
   EXPECT_EQ(Errors(), std::vector<std::string>{});
   EXPECT_FALSE(Shell().MemAllocDialogOpen());
 }

@@ -30,6 +30,7 @@
 #include "store/plu.h"
 #include "store/record_files.h"
 #include "store/reg_num.h"
+#include "support/entry/answers.h"
 
 namespace {
 
@@ -68,9 +69,9 @@ class PgmDownDlgTest : public DialogTest {
   // Runs the dialog as the program menu does, `step` driving it once it
   // stands; the step ends by closing it some way.
   static void RunWith(const std::function<void(PgmDownDlg&)>& step) {
-    QTimer::singleShot(0, [step] {
-      auto* d = qobject_cast<PgmDownDlg*>(QApplication::activeModalWidget());
-      ASSERT_NE(d, nullptr);
+    Answers answers;
+    answers.Then("PgmDownDlg", [step](QDialog& dlg) {
+      auto* d = static_cast<PgmDownDlg*>(&dlg);
       EXPECT_EQ(pxPgmDownDlg, d);
       step(*d);
       if (d->isVisible()) d->reject();

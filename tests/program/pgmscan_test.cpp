@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include "entry/modal_driver.h"
 #include "program/items/item_table_fixture.h"
 #include "store/context.h"
 #include "store/input_rings.h"
+#include "support/entry/answers.h"
 
 namespace {
 
@@ -104,14 +104,15 @@ TEST_F(PgmScanDlgTest, RangesRefusedBeforeAnythingPrints) {
     if (c.page == 1) Click(&d, "P_PgmScan_PageDn_button");
     if (c.from) Answer({c.from});
     if (c.to) Answer({c.to});
-    ModalDriver drive({[&](QDialog& range) {
-      if (c.from) ClickAll(range, {"FromTo_From_button"});
-      if (c.to) ClickAll(range, {"FromTo_To_button"});
-      ClickAll(range, {"FromTo_Yes_button"});
-    }});
+    Answers answers;
+    answers.Then("FromToDlg", [&](QDialog& range) {
+      if (c.from) ClickButtons(range, {"FromTo_From_button"});
+      if (c.to) ClickButtons(range, {"FromTo_To_button"});
+      ClickButtons(range, {"FromTo_Yes_button"});
+    });
     Shown();
     QTest::mouseClick(Content(d, c.button), Qt::LeftButton);
-    EXPECT_EQ(drive.stepsRun(), 1u);
+    EXPECT_EQ(answers.shown().size(), 1u);
     const std::vector<std::string> errs = Errors();
     if (c.refused) {
       ASSERT_EQ(errs.size(), 1u);
@@ -131,7 +132,8 @@ TEST_F(PgmScanDlgTest, CancelledQuestionsLeaveNoMark) {
   remote_global* ctx = GetECRpxgp();
   P_PgmScanDlg d(nullptr);
   d.show();
-  ModalDriver drive({[](QDialog& range) { ClickAll(range, {"FromTo_No_button"}); }});
+  Answers answers;
+  answers.Click("FromToDlg", {"FromTo_No_button"});
   Answer({"cancel"});  // the status group list
   QTest::mouseClick(Content(d, 2), Qt::LeftButton);
   Answer({"REPORT DESCRIPTORS", "cancel"});
@@ -139,14 +141,14 @@ TEST_F(PgmScanDlgTest, CancelledQuestionsLeaveNoMark) {
   Answer({"0", "21", "cancel"});
   QTest::mouseClick(Content(d, 3), Qt::LeftButton);
   QTest::mouseClick(Content(d, 1), Qt::LeftButton);  // the range dialog, CANCEL
-  EXPECT_EQ(drive.stepsRun(), 1u);
+  EXPECT_EQ(answers.shown().size(), 1u);
   const std::vector<std::string> shown = Shown();
   EXPECT_NE(std::find(shown.begin(), shown.end(), "list 33 -> cancel"), shown.end());
   EXPECT_NE(std::find(shown.begin(), shown.end(), "menu REPORT DESCRIPTORS -> cancel"), shown.end());
   for (const char* level : {"0", "21"})
     EXPECT_NE(std::find(shown.begin(), shown.end(), std::string("num PLU BY SELECTED PRICE LEVEL -> ") + level + " refused"),
               shown.end());
-  EXPECT_TRUE(drive.boxes.empty()) << drive.boxes[0];
+  EXPECT_TRUE(answers.boxTexts().empty()) << answers.boxTexts()[0];
   EXPECT_EQ(ctx->ulTransKind, 0u);
   EXPECT_EQ(ctx->uwTransKindMask, 0u);
 }

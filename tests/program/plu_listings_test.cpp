@@ -13,13 +13,13 @@
 
 #include <gtest/gtest.h>
 
-#include "entry/modal_driver.h"
 #include "program/p_pgmscandlg.h"
 #include "reports/listings/listing_frame.h"
 #include "reports/listings/scan_entries.h"
 #include "reports/listings/smode_listing_fixture.h"
 #include "store/bcd.h"
 #include "store/plu.h"
+#include "support/entry/answers.h"
 
 namespace {
 
@@ -201,13 +201,12 @@ TEST_F(PluListingTest, RefusedRangesPrintNothingAndShowRangeOver) {
   d.show();
   rec_.QueueAnswer("6");
   rec_.QueueAnswer("5");
-  ModalDriver drive({[](QDialog& range) {
-    ClickAll(range, {"FromTo_From_button", "FromTo_To_button", "FromTo_Yes_button"});
-  }});
+  Answers answers;
+  answers.Click("FromToDlg", {"FromTo_From_button", "FromTo_To_button", "FromTo_Yes_button"});
   Errors();
   NewPaper(13);
   QTest::mouseClick(Find<QPushButton>(&d, "P_PgmScan_content1_button"), Qt::LeftButton);
-  EXPECT_EQ(drive.stepsRun(), 1u);
+  EXPECT_EQ(answers.shown().size(), 1u);
   const std::vector<std::string> errs = Errors();
   ASSERT_EQ(errs.size(), 1u);
   EXPECT_EQ(errs[0].rfind("errbox -51", 0), 0u) << errs[0];

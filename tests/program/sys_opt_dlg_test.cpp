@@ -25,6 +25,7 @@
 #include "store/mem_alloc.h"
 #include "store/options.h"
 #include "store/record_files.h"
+#include "support/entry/answers.h"
 
 namespace {
 
@@ -465,15 +466,17 @@ TEST_F(SysOptTest, HashOptionsOpenOverTheGeneralOptionsAndHandTheCursorBack) {
     QPushButton* hash = Button(dlg, 12);
     ASSERT_NE(hash, nullptr);
     EXPECT_EQ(hash->text(), "HASH OPTIONS");
-    QTimer::singleShot(0, [&] {
-      auto* inner = qobject_cast<P_SysOptDlg*>(QApplication::activeModalWidget());
-      ASSERT_NE(inner, nullptr);
-      hash_seen = inner != &dlg && inner->menuIndex() == kMenuHash;
-      EXPECT_EQ(inner->findChild<QLabel*>("SysOpt_Label")->text(), "HASH OPTIONS");
-      Click(Button(*inner, 11));  // "ADJUSTS INVENTORY"
-      Key(inner, Qt::Key_Escape);
-    });
-    Click(hash);
+    {
+      Answers answers;
+      answers.Then("P_SysOptDlg", [&](QDialog& d) {
+        auto* inner = static_cast<P_SysOptDlg*>(&d);
+        hash_seen = inner != &dlg && inner->menuIndex() == kMenuHash;
+        EXPECT_EQ(inner->findChild<QLabel*>("SysOpt_Label")->text(), "HASH OPTIONS");
+        Click(Button(*inner, 11));  // "ADJUSTS INVENTORY"
+        Key(inner, Qt::Key_Escape);
+      });
+      Click(hash);
+    }
     // Back in the general options: a toggle there writes the general record.
     Click(Button(dlg, 2));  // "      NEGATIVE SALES"
     Key(&dlg, 1037);

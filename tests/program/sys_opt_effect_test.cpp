@@ -23,6 +23,7 @@
 #include "store/keyscript_on_root.h"
 #include "store/options.h"
 #include "store/recording_bridge.h"
+#include "support/entry/answers.h"
 #include "support/platform/files.h"
 
 namespace {
@@ -64,9 +65,9 @@ class SysOptEffectTest : public ::testing::Test {
   // DONE.
   void Edit(uint16_t menu, const std::vector<const char*>& buttons) {
     bool ran = false;
-    QTimer::singleShot(0, [&] {
-      auto* dlg = qobject_cast<P_SysOptDlg*>(QApplication::activeModalWidget());
-      ASSERT_NE(dlg, nullptr);
+    Answers answers;
+    answers.Then("P_SysOptDlg", [&](QDialog& d) {
+      auto* dlg = &d;
       ran = true;
       for (const char* name : buttons) {
         auto* b = dlg->findChild<QPushButton*>(name);

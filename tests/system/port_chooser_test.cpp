@@ -3,7 +3,6 @@
 // for this terminal and for a terminal that does not answer.
 #include "system/port_sel_dlg.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -15,6 +14,7 @@
 #include "store/input_rings.h"
 #include "store/record_files.h"
 #include "store/sys_cfg.h"
+#include "support/entry/answers.h"
 
 namespace {
 
@@ -31,14 +31,8 @@ class PortChooserTest : public DialogTest {
 
   // GetPortNum(reg) with `step` run on the chooser once it stands.
   static int Ask(unsigned short reg, const std::function<void(PortSelDlg&)>& step) {
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-      if (auto* d = qobject_cast<PortSelDlg*>(QApplication::activeModalWidget())) {
-        poll.stop();
-        step(*d);
-      }
-    });
-    poll.start(2);
+    Answers answers;
+    answers.Then("PortSelDlg", [&](QDialog& d) { step(static_cast<PortSelDlg&>(d)); });
     return GetPortNum(reg);
   }
   static void Click(PortSelDlg& d, const char* name) { QTest::mouseClick(Child<QPushButton>(&d, name), Qt::LeftButton); }
@@ -84,12 +78,11 @@ TEST_F(PortChooserTest, ClosingAnswersNoPort) {
       [](PortSelDlg& d) { Key(&d, Qt::Key_Escape); },
   };
   for (const auto& way : ways) EXPECT_EQ(Ask(0, way), 0);
-  QTimer::singleShot(50, [] {
-    if (auto* d = qobject_cast<PortSelDlg*>(QApplication::activeModalWidget())) {
-      Key(d, Qt::Key_Return);  // another key does nothing
-      EXPECT_TRUE(d->isVisible());
-      d->Port_Sel_Close_button_clicked();
-    }
+  Answers answers;
+  answers.Then("PortSelDlg", [](QDialog& d) {
+    Key(&d, Qt::Key_Return);  // another key does nothing
+    EXPECT_TRUE(d.isVisible());
+    static_cast<PortSelDlg&>(d).Port_Sel_Close_button_clicked();
   });
   EXPECT_EQ(GetPortNum(0), 0);
 }

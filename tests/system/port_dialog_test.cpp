@@ -6,13 +6,13 @@
 
 #include <unistd.h>
 
-#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 #include "devices/net_printer.h"
@@ -24,6 +24,7 @@
 #include "store/input_rings.h"
 #include "store/record_files.h"
 #include "store/sysvars.h"
+#include "support/entry/answers.h"
 #include "system/device_sel_dlg.h"
 #include "system/port_sel_dlg.h"
 
@@ -71,18 +72,13 @@ class PortDialogTest : public DialogTest {
   static bool Shown(QWidget* d, const char* name) { return Child<QWidget>(d, name)->isVisible(); }
   static bool On(QWidget* d, const char* name) { return Child<QPushButton>(d, name)->isChecked(); }
 
-  // Runs `step` on the next modal dialog of type D that stands.
-  template <class D>
-  static void OnNext(const std::function<void(D&)>& step) {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, step] {
-      if (auto* d = qobject_cast<D*>(QApplication::activeModalWidget())) {
-        poll->stop();
-        poll->deleteLater();
-        step(*d);
-      }
-    });
-    poll->start(2);
+  // Clicks `button` of `d`; the dialog it opens, `opened`, is answered by
+  // clicking `answer` in turn.
+  static void ClickAnswered(QWidget* d, const char* button, const char* opened,
+                            std::initializer_list<const char*> answer) {
+    Answers answers;
+    answers.Click(opened, answer);
+    Click(d, button);
   }
 
   // The page on port `port`, run until `step` closes it; its exec() result.
@@ -193,14 +189,12 @@ TEST_F(PortDialogTest, PortButtonStoresAndRowsFollowThePort) {
     EXPECT_FALSE(On(&d, "S_DefPort_RF"));
     EXPECT_FALSE(Shown(&d, "S_DefPort_Ip_button"));
     Click(&d, "S_DefPort_PortDesc_button");
-    OnNext<PortSelDlg>([](PortSelDlg& c) { Click(&c, "Port_Sel_Grp2_Btn1"); });
-    Click(&d, "S_DefPort_Port_button");
+    ClickAnswered(&d, "S_DefPort_Port_button", "PortSelDlg", {"Port_Sel_Grp2_Btn1"});
     EXPECT_EQ(Text(&d, "S_DefPort_Port_button"), "ETHERNET PORT#1");
     EXPECT_FALSE(Shown(&d, "S_DefPort_RF"));
     EXPECT_TRUE(Shown(&d, "S_DefPort_Ip_button"));
     EXPECT_TRUE(Shown(&d, "S_DefPort_Ip_label"));
-    OnNext<PortSelDlg>([](PortSelDlg& c) { Click(&c, "Port_Sel_Grp1_Btn2"); });
-    Click(&d, "S_DefPort_Port_button");
+    ClickAnswered(&d, "S_DefPort_Port_button", "PortSelDlg", {"Port_Sel_Grp1_Btn2"});
     EXPECT_EQ(Text(&d, "S_DefPort_Port_button"), "SERIAL PORT#2");
     EXPECT_TRUE(Shown(&d, "S_DefPort_RF"));
     EXPECT_TRUE(On(&d, "S_DefPort_RF"));
@@ -292,15 +286,15 @@ TEST_F(PortDialogTest, OkClosesNetworkPrinterLinksNotChangedForTypes1And2) {
 TEST_F(PortDialogTest, MenuLoopRebuildsAddressTexts) {
   std::memset(EtherPrtIPTable(), 0, 28);
   screen_.addresses = {"127.0.0.44"};
-  OnNext<PortSelDlg>([](PortSelDlg& c) {
-    Click(&c, "Port_Sel_Grp2_Btn3");
-    OnNext<S_DefPortDlg>([](S_DefPortDlg& d) {
-      EXPECT_EQ(Text(&d, "S_DefPort_Port_button"), "ETHERNET PORT#3");
-      Click(&d, "S_DefPort_Ip_button");
-      OnNext<PortSelDlg>([](PortSelDlg& c2) { Click(&c2, "Port_Sel_Close_button"); });
-      Click(&d, "S_DefPort_Yes_button");
-    });
-  });
+  Answers answers;
+  answers.Click("PortSelDlg", {"Port_Sel_Grp2_Btn3"})
+      .Then("S_DefPortDlg",
+            [](QDialog& d) {
+              EXPECT_EQ(Text(&d, "S_DefPort_Port_button"), "ETHERNET PORT#3");
+              Click(&d, "S_DefPort_Ip_button");
+              Click(&d, "S_DefPort_Yes_button");
+            })
+      .Click("PortSelDlg", {"Port_Sel_Close_button"});
   DefinePorts(nullptr);
   EXPECT_STREQ(aubEtherPrtIP[2], "127.0.0.44");
 }
@@ -315,8 +309,7 @@ TEST_F(PortDialogTest, BuiltInPoleDisplaySetsItsLine) {
   r.ubLine = kLineJournal | kLine7Bits | kLine2Stop | (2 << kLineParityShift);
   Store(1, r);
   Page(1, [&](S_DefPortDlg& d) {
-    OnNext<S_DeviceSelDlg>([](S_DeviceSelDlg& s) { Click(&s, "S_DeviceSel_Yes_button"); });
-    Click(&d, "S_DefPort_Device_button");
+    ClickAnswered(&d, "S_DefPort_Device_button", "S_DeviceSelDlg", {"S_DeviceSel_Yes_button"});
     EXPECT_EQ(Text(&d, "S_DefPort_Device_button"), "POLE DISPLAY");
     EXPECT_EQ(Text(&d, "S_DefPort_DeviceName_label"), "BUILTIN POLE");
     EXPECT_EQ(Text(&d, "S_DefPort_Baudrate_button"), "19200");
@@ -342,17 +335,11 @@ TEST_F(PortDialogTest, PollingInitialisesTheModem) {
   Store(2, r);
   SetPortParm(0);
   Page(2, [&](S_DefPortDlg& d) {
-    OnNext<S_DeviceSelDlg>([](S_DeviceSelDlg& s) {
-      Click(&s, "S_DeviceSel_Device_4_button");  // POLLING
-      Click(&s, "S_DeviceSel_No_button");
-    });
-    Click(&d, "S_DefPort_Device_button");
+    ClickAnswered(&d, "S_DefPort_Device_button", "S_DeviceSelDlg",
+                  {"S_DeviceSel_Device_4_button" /* POLLING */, "S_DeviceSel_No_button"});
     EXPECT_EQ(pty.Drain(), "") << "cancelled: no modem set-up";
-    OnNext<S_DeviceSelDlg>([](S_DeviceSelDlg& s) {
-      Click(&s, "S_DeviceSel_Device_4_button");
-      Click(&s, "S_DeviceSel_Yes_button");
-    });
-    Click(&d, "S_DefPort_Device_button");
+    ClickAnswered(&d, "S_DefPort_Device_button", "S_DeviceSelDlg",
+                  {"S_DeviceSel_Device_4_button", "S_DeviceSel_Yes_button"});
     EXPECT_EQ(Text(&d, "S_DefPort_Device_button"), "POLLING");
     Click(&d, "S_DefPort_No_button");
   });

@@ -2,7 +2,6 @@
 // of typed text, and the printer driver dialog editing them on the keypad.
 #include "system/prt_driver_dlg.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,6 +16,7 @@
 #include "entry/dialog_fixture.h"
 #include "store/input_rings.h"
 #include "store/record_files.h"
+#include "support/entry/answers.h"
 #include "system/hex_keypad_dlg.h"
 
 namespace {
@@ -160,21 +160,19 @@ class PrtDriverDlgTest : public DialogTest {
   // `erase` digits, touch keys (captions), then OK or CANCEL.
   KeypadSeen Edit(const std::string& button, int erase, const std::string& keys, bool ok = true) {
     KeypadSeen seen;
-    When(
-        *dlg_, [] { return qobject_cast<Input_Hex_Dlg*>(QApplication::activeModalWidget()) != nullptr; },
-        [&] {
-          auto* pad = qobject_cast<Input_Hex_Dlg*>(QApplication::activeModalWidget());
-          seen.title = Child<QLabel>(pad, "Input_Hex_Title_label")->text().toStdString();
-          seen.start = Child<QLineEdit>(pad, "Input_Hex_lineEdit")->text().toStdString();
-          auto press = [&](const std::string& name) {
-            QTest::mouseClick(Child<QPushButton>(pad, name.c_str()), Qt::LeftButton);
-          };
-          for (int i = 0; i < erase; ++i) press("Input_Hex_Back_button");
-          std::istringstream in(keys);
-          std::string k;
-          while (in >> k) press(k == "0" ? "Input_Hex_Zero_button" : "Input_Hex_" + k + "_button");
-          press(ok ? "Input_Hex_Yes_button" : "Input_Hex_No_button");
-        });
+    Answers answers;
+    answers.Then("Input_Hex_Dlg", [&](QDialog& pad) {
+      seen.title = Child<QLabel>(&pad, "Input_Hex_Title_label")->text().toStdString();
+      seen.start = Child<QLineEdit>(&pad, "Input_Hex_lineEdit")->text().toStdString();
+      auto press = [&](const std::string& name) {
+        QTest::mouseClick(Child<QPushButton>(&pad, name.c_str()), Qt::LeftButton);
+      };
+      for (int i = 0; i < erase; ++i) press("Input_Hex_Back_button");
+      std::istringstream in(keys);
+      std::string k;
+      while (in >> k) press(k == "0" ? "Input_Hex_Zero_button" : "Input_Hex_" + k + "_button");
+      press(ok ? "Input_Hex_Yes_button" : "Input_Hex_No_button");
+    });
     Click(button);
     return seen;
   }

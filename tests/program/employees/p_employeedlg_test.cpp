@@ -18,12 +18,12 @@
 #include "../items/item_table_fixture.h"
 #include "entry/dialog_services.h"
 #include "entry/fingerenroldlg.h"
-#include "entry/modal_driver.h"
 #include "program/employees/p_jobpayeditdlg.h"
 #include "store/bcd.h"
 #include "store/context.h"
 #include "store/employee_rec.h"
 #include "store/keyscript_on_root.h"
+#include "support/entry/answers.h"
 
 namespace {
 
@@ -234,13 +234,14 @@ TEST_F(EmployeeDlgTest, ClosingRefreshesTheSignedOnEmployeesCopy) {
 TEST_F(EmployeeDlgTest, JobCodesEditedFromTheDialogKeepPlaybackHeldUntilItCloses) {
   auto d = OpenEmployees();
   std::string opened, title;
-  ModalDriver drive({[&](QDialog& editor) {
+  Answers answers;
+  answers.Then("QDialog", [&](QDialog& editor) {
     opened = editor.objectName().toStdString();
     title = Text(&editor, "JobPayEdit_Label");
     QTest::keyClick(&editor, Qt::Key_Escape);
-  }});
+  });
   Click(d.get(), "Employee_EJobCode_Btn");
-  EXPECT_FALSE(drive.hung);
+  EXPECT_FALSE(answers.hung());
   EXPECT_EQ(opened, "P_JobPayEditDlg");
   EXPECT_EQ(title, "JOB CODE PROGRAMMING");
   EXPECT_EQ(ubMacroStop, 1) << "the employee dialog is still open";
@@ -280,18 +281,16 @@ TEST_F(EmployeeDlgTest, FingerprintOpensTheEnrolmentOfTheShownEmployeeAndLeavesT
   auto d = OpenEmployees();
   int code = -1;
   bool deletable = false;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    auto* box = qobject_cast<FingerEnrolDlg*>(QApplication::activeModalWidget());
-    if (box == nullptr) return;
-    code = box->getCode();
-    auto* del = box->findChild<QPushButton*>("Finger_Del_button");
-    deletable = del != nullptr && !del->isHidden();
-    QTest::keyClick(box, Qt::Key_Escape);
-  });
-  poll.start(5);
-  Click(d.get(), "Employee_FingerPrint_Btn");
-  poll.stop();
+  {
+    Answers answers;
+    answers.Then("FingerEnrolDlg", [&](QDialog& box) {
+      code = static_cast<FingerEnrolDlg&>(box).getCode();
+      auto* del = box.findChild<QPushButton*>("Finger_Del_button");
+      deletable = del != nullptr && !del->isHidden();
+      QTest::keyClick(&box, Qt::Key_Escape);
+    });
+    Click(d.get(), "Employee_FingerPrint_Btn");
+  }
   EXPECT_EQ(code, 1);
   EXPECT_TRUE(deletable) << "enrolment, not identification: the delete button shows";
   const cashier_rec after = Emp(1);

@@ -16,7 +16,6 @@
 
 #include "engine/register/engine_init.h"
 #include "engine/timeclock/time_clock.h"
-#include "entry/modal_driver.h"
 #include "platform/clock.h"
 #include "program/employees/x_tmclkeditxz1dlg.h"
 #include "program/employees/x_tmclkeditxz25dlg.h"
@@ -26,6 +25,7 @@
 #include "store/employee_rec.h"
 #include "store/options.h"
 #include "store/record_files.h"
+#include "support/entry/answers.h"
 
 namespace {
 
@@ -125,16 +125,18 @@ class TimeClockEditDlgTest : public ItemDlgTest {
   // Runs the daily edit for employee 1 as the report menu runs it, the
   // steps acting on it while it stands; false when it did not run.
   bool RunDaily(const std::function<void(QDialog&)>& step) {
-    ModalDriver driver({step});
+    Answers answers;
+    answers.Always("QDialog", step);
     RunTMClkEditXZ1Dlg(nullptr, 1, 25, 1);
-    EXPECT_FALSE(driver.hung);
-    return driver.stepsRun() == 1;
+    EXPECT_FALSE(answers.hung());
+    return answers.shown().size() == 1;
   }
   bool RunTotals(int level, const std::function<void(QDialog&)>& step) {
-    ModalDriver driver({step});
+    Answers answers;
+    answers.Always("QDialog", step);
     RunTMClkEditXZ25Dlg(nullptr, 1, 25, 1, level);
-    EXPECT_FALSE(driver.hung);
-    return driver.stepsRun() == 1;
+    EXPECT_FALSE(answers.hung());
+    return answers.shown().size() == 1;
   }
 
   // The time keeping report of `level` (0 the day) on the screen list.

@@ -14,6 +14,7 @@
 #include "program/options/sys_opt_dlg.h"
 #include "store/bcd.h"
 #include "store/options.h"
+#include "support/entry/answers.h"
 
 namespace {
 
@@ -138,13 +139,12 @@ TEST_F(GenRndDlgTest, OpenedFromTheRoundingSystemItemOfTheGeneralOptions) {
   options.SysOpt_win_create();
   QTimer::singleShot(0, &options, [&] {
     // While the rounding editor runs: it stands over the option editor.
-    QTimer::singleShot(20, &options, [&] {
-      QWidget* w = QApplication::activeModalWidget();
-      ASSERT_NE(w, nullptr);
-      opened = w->objectName() == "P_GenRndDlg";
-      EXPECT_EQ(w->parentWidget(), &options);
-      if (opened) Click(w, "GenRnd_Close");
-      else if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
+    Answers answers;
+    answers.Then("QDialog", [&](QDialog& w) {
+      opened = w.objectName() == "P_GenRndDlg";
+      EXPECT_EQ(w.parentWidget(), &options);
+      if (opened) Click(&w, "GenRnd_Close");
+      else w.reject();
     });
     Find<QTabWidget>(&options, "SysOpt_TabMain")->setCurrentIndex(1);
     Click(&options, "SysOpt_Btn_2e");  // "10. ROUNDING SYSTEM"

@@ -14,6 +14,7 @@
 #include "item_dlg_fixture.h"
 #include "program/item_links.h"
 #include "store/plu.h"
+#include "support/entry/answers.h"
 
 namespace {
 
@@ -231,11 +232,10 @@ TEST_F(MnMDlgTest, DoneEscapeAndCloseReleaseTheMacroHoldOff) {
 TEST_F(MnMDlgTest, LinkOfAPluOpensItsPromotionTable) {
   Promotions(3, 10);
   std::string shown;
-  QTimer::singleShot(0, [&] {
-    QPointer<QWidget> w = QApplication::activeModalWidget();
-    if (!w) return;
-    shown = Text(w, "PromotionNumBtn");
-    Key(w, 1037);
+  Answers answers;
+  answers.Then("QDialog", [&](QDialog& w) {
+    shown = Text(&w, "PromotionNumBtn");
+    Key(&w, 1037);
   });
   links::RunMixMatchEditor(nullptr, kMnMModePromotion, 1);
   EXPECT_EQ(shown, "002");

@@ -15,12 +15,12 @@
 
 #include "../items/item_table_fixture.h"
 #include "engine/register/macro.h"
-#include "entry/modal_driver.h"
 #include "entry/s_keycodedlg.h"
 #include "store/bcd.h"
 #include "store/func_key.h"
 #include "store/keyscript_on_root.h"
 #include "store/plu.h"
+#include "support/entry/answers.h"
 
 namespace {
 
@@ -164,20 +164,21 @@ TEST_F(FuncMacroDlgTest, ANewMacroAndItsPages) {
 TEST_F(FuncMacroDlgTest, AMacroRecordedHerePlaysFromItsKey) {
   std::vector<std::string> titles(3);
   int heldInPicker = -1;
-  ModalDriver drive({
-      [&](QDialog& p) {
-        heldInPicker = ubMacroStop;
-        PickPluRow(p, 2, &titles[0]);  // PLU3
-      },
-      [&](QDialog& p) { PickPluRow(p, 1, &titles[1]); },  // PLU2
-      [&](QDialog& p) {
+  auto d = Open(6);
+  Answers answers;
+  answers
+      .Then("S_KeyCodeDlg",
+            [&](QDialog& p) {
+              heldInPicker = ubMacroStop;
+              PickPluRow(p, 2, &titles[0]);  // PLU3
+            })
+      .Then("S_KeyCodeDlg", [&](QDialog& p) { PickPluRow(p, 1, &titles[1]); })  // PLU2
+      .Then("S_KeyCodeDlg", [&](QDialog& p) {
         titles[2] = Text(&p, "S_KeyCode_MainTitle_label");
         Click(&p, "S_KeyCode_No_button");
-      },
-  });
-  auto d = Open(6);
+      });
   Click(d.get(), "FuncMacro_Key_a");
-  EXPECT_FALSE(drive.hung);
+  EXPECT_FALSE(answers.hung());
   EXPECT_EQ(titles, (std::vector<std::string>{"[#1] SELECT MACRO KEY", "[#3] SELECT MACRO KEY",
                                               "[#5] SELECT MACRO KEY"}));
   EXPECT_EQ(heldInPicker, 1);
@@ -231,19 +232,18 @@ TEST_F(FuncMacroDlgTest, ALongPluThatDoesNotFitAndTheResetOfAnEntry) {
   ASSERT_GE(SramMngPLU(kPluOpAdd, &p), 0);
   const int last = PluCount() - 1;
   std::vector<std::string> titles(2);
-  ModalDriver drive({
-      [&](QDialog& picker) { PickPluRow(picker, last, &titles[0]); },
-      [&](QDialog& picker) {
-        titles[1] = Text(&picker, "S_KeyCode_MainTitle_label");
-        Click(&picker, "S_KeyCode_No_button");
-      },
-  });
   func_macro m = Macro(1);
   const func_macro before = m;
   auto d = Open(1, 3);
   Shown();
+  Answers answers;
+  answers.Then("S_KeyCodeDlg", [&](QDialog& picker) { PickPluRow(picker, last, &titles[0]); })
+      .Then("S_KeyCodeDlg", [&](QDialog& picker) {
+        titles[1] = Text(&picker, "S_KeyCode_MainTitle_label");
+        Click(&picker, "S_KeyCode_No_button");
+      });
   Click(d.get(), "FuncMacro_Key_j");
-  EXPECT_FALSE(drive.hung);
+  EXPECT_FALSE(answers.hung());
   EXPECT_EQ(titles[0], "[#40] SELECT MACRO KEY");
   EXPECT_EQ(titles[1], "[#40] SELECT MACRO KEY");
   bool rangeOver = false;

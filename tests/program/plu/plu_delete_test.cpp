@@ -16,15 +16,15 @@ class PluDeleteTest : public PluPickFixture {
  protected:
   // The range dialog as the program menu opens it; `steps` run on it.
   bool Range(std::vector<Step> steps) {
-    const size_t want = steps.size();
-    ModalDriver drive(std::move(steps));
+    Answers answers;
+    for (Step& step : steps) answers.Then("QDialog", std::move(step));
     P_PluDeleteDlg dlg(nullptr, nullptr, true, Qt::Dialog | Qt::FramelessWindowHint);
     dlg.mode = P_PluDeleteDlg::kModeRange;
     dlg.PluDelete_win_create();
     dlg.exec();
-    EXPECT_FALSE(drive.hung);
-    EXPECT_EQ(drive.stepsRun(), want);
-    return !drive.hung && drive.stepsRun() == want;
+    EXPECT_FALSE(answers.hung());
+    EXPECT_TRUE(answers.Pending().empty());
+    return !answers.hung() && answers.Pending().empty();
   }
   // Keys FROM and TO and answers the question; the dialog is then open when
   // the deletion was refused.
@@ -104,7 +104,8 @@ TEST_F(PluDeleteTest, RangeBetweenAbsentCodesAndFromThePluAtPositionZero) {
 TEST_F(PluDeleteTest, DeleteLooksThePluUpByItsCodeWhenItDeletes) {
   ASSERT_TRUE(Pick(SelectPluDlg::kMenuDelete, 3, {[&](QDialog& d) {
                                                     Type(d, "40");
-                                                    Click(d, "SelectPlu_OK");
+                                                    Click(d, "SelectPlu_OK");  // the delete dialog below
+                                                    Key(d, Qt::Key_Escape);
                                                   },
                                                   [&](QDialog& d) {
                                                     price_plu_main plu{};
@@ -112,8 +113,7 @@ TEST_F(PluDeleteTest, DeleteLooksThePluUpByItsCodeWhenItDeletes) {
                                                     ASSERT_EQ(InMngPlu(kPluOpDelete, 1, &plu), 0);
                                                     rec_.QueueAnswer("yes");
                                                     Click(d, "PluDelete_Delete");
-                                                  },
-                                                  [&](QDialog& d) { Key(d, Qt::Key_Escape); }}));
+                                                  }}));
   EXPECT_EQ(Present({39, 40, 41}), (std::vector<bool>{true, false, true}));
 }
 
@@ -121,7 +121,8 @@ TEST_F(PluDeleteTest, KeyedCodeReplacesThePluShownOnlyWhenItExists) {
   std::vector<std::string> shown;
   ASSERT_TRUE(Pick(SelectPluDlg::kMenuDelete, 3, {[&](QDialog& d) {
                                                     Type(d, "40");
-                                                    Click(d, "SelectPlu_OK");
+                                                    Click(d, "SelectPlu_OK");  // the delete dialog below
+                                                    Key(d, Qt::Key_Escape);
                                                   },
                                                   [&](QDialog& d) {
                                                     rec_.QueueAnswer("4711");
@@ -132,8 +133,7 @@ TEST_F(PluDeleteTest, KeyedCodeReplacesThePluShownOnlyWhenItExists) {
                                                     shown.push_back(Shown(d, "PluDelete_Desc_Btn"));
                                                     rec_.QueueAnswer("yes");
                                                     Click(d, "PluDelete_Delete");
-                                                  },
-                                                  [&](QDialog& d) { Key(d, Qt::Key_Escape); }}));
+                                                  }}));
   EXPECT_EQ(shown, (std::vector<std::string>{"PLU40", "PLU41"}));
   EXPECT_EQ(Tagged("errbox"), std::vector<std::string>{"errbox -37 NO DATA"});
   EXPECT_EQ(Present({40, 41}), (std::vector<bool>{true, false}));

@@ -7,9 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QKeyEvent>
-#include <QPointer>
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
@@ -32,6 +30,7 @@
 #include "store/plu.h"
 #include "store/recording_bridge.h"
 #include "store/store_fixture.h"
+#include "support/entry/answers.h"
 
 namespace plumore {
 
@@ -112,55 +111,26 @@ inline void Press(QWidget* dialog, int key) {
   QCoreApplication::sendEvent(dialog, &e);
 }
 
-// Runs `open` (which runs a dialog modally) and, each time a dialog other
-// than a message box becomes the active modal window, the next step on it.
-// Message boxes are read and closed, but the box of a running copy is left
-// to close itself.
+// Runs `open` (which runs a dialog modally), each step answering the next
+// dialog shown. Message boxes that come up out of turn are read and closed,
+// but the box of a running copy is left to close itself.
 class Driver {
  public:
-  using Step = std::function<void(QDialog&)>;
+  using Step = Answers::Act;
   std::vector<std::string> boxes;
   bool hung = false;
 
   void Run(std::vector<Step> steps, const std::function<void()>& open) {
-    steps_ = std::move(steps);
-    next_ = 0;
-    current_ = nullptr;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [this] { Poll(); });
-    poll.start(2);
+    Answers answers;
+    answers.LetTimedBoxesPass().CloseEveryBox();
+    for (Step& step : steps) answers.Then("QDialog", std::move(step));
     open();
-    poll.stop();
-    EXPECT_EQ(next_, steps_.size()) << "every step ran";
+    for (const ShownDialog& d : answers.shown())
+      if (d.dialog == "ConfirmDlg" && d.mode != ConfirmDlg::kModeCopyPlu) boxes.push_back(d.text);
+    EXPECT_TRUE(answers.Pending().empty()) << "every step ran";
+    hung = answers.hung();
     EXPECT_FALSE(hung);
   }
-
- private:
-  void Poll() {
-    auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (d == nullptr || d != current_) {
-      current_ = d;
-      clock_.start();
-      if (d == nullptr) return;
-      if (auto* box = qobject_cast<ConfirmDlg*>(d)) {
-        if (box->mode() == ConfirmDlg::kModeCopyPlu) return;
-        auto* text = d->findChild<QLabel*>("Confirm_content_label");
-        boxes.push_back(text ? text->text().toStdString() : std::string());
-        if (auto* close = d->findChild<QPushButton*>("Confirm_button_close"))
-          QTimer::singleShot(0, close, [close] { QTest::mouseClick(close, Qt::LeftButton); });
-      } else if (next_ < steps_.size()) {
-        QTimer::singleShot(0, d, [this, d, i = next_++] { steps_[i](*d); });
-      }
-    } else if (clock_.elapsed() > 30000) {  // hung, not slow
-      hung = true;
-      d->reject();
-    }
-  }
-
-  std::vector<Step> steps_;
-  size_t next_ = 0;
-  QPointer<QDialog> current_;
-  QElapsedTimer clock_;
 };
 
 class PluMoreTest : public StoreTest {

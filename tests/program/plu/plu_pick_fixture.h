@@ -1,6 +1,6 @@
 // A terminal on a fresh data root with the PLU picker opened as the program
-// menu opens it: the menu code pushed, the picker run modally, each step run
-// on the dialog then on top (the picker, or the dialog it opened for a PLU).
+// menu opens it: the menu code pushed, the picker run modally, each step
+// answering the next dialog shown (the picker, then the dialogs it opens).
 // Questions and entries are answered by a recording bridge; a scanned line
 // it is handed signals the scanner object as the screen does.
 #pragma once
@@ -17,7 +17,6 @@
 #include <utility>
 #include <vector>
 
-#include "entry/modal_driver.h"
 #include "entry/obr_manager.h"
 #include "program/plu/selectpludlg.h"
 #include "store/bcd.h"
@@ -28,6 +27,7 @@
 #include "store/record_files.h"
 #include "store/recording_bridge.h"
 #include "store/store_fixture.h"
+#include "support/entry/answers.h"
 
 class PluPickScanBridge : public RecordingBridge {
  public:
@@ -39,7 +39,7 @@ class PluPickScanBridge : public RecordingBridge {
 
 class PluPickFixture : public StoreTest {
  protected:
-  using Step = ModalDriver::Step;
+  using Step = Answers::Act;
 
   void SetUp() override {
     StoreTest::SetUp();
@@ -54,23 +54,23 @@ class PluPickFixture : public StoreTest {
   }
 
   // The picker under menu code `code` with the caller value `caller`; each
-  // step runs on the dialog that comes on top next. False when a dialog
-  // hung or a step was left over.
+  // step answers the next dialog shown, the picker first. False when a
+  // dialog hung or a step was left over.
   bool Pick(uint16_t code, uint16_t caller, std::vector<Step> steps) {
     if (code != SelectPluDlg::kMenuAddChange) {
       ctx_->uwPgmDepth = 1;
       ctx_->auwPgmPath[1] = code;
     }
-    const size_t want = steps.size();
-    ModalDriver drive(std::move(steps));
+    Answers answers;
+    for (Step& step : steps) answers.Then("QDialog", std::move(step));
     {
       SelectPluDlg dlg(nullptr, nullptr, true, Qt::Dialog | Qt::FramelessWindowHint);
       dlg.callerValue = caller;
       dlg.exec();
     }
-    EXPECT_FALSE(drive.hung);
-    EXPECT_EQ(drive.stepsRun(), want);
-    return !drive.hung && drive.stepsRun() == want;
+    EXPECT_FALSE(answers.hung());
+    EXPECT_TRUE(answers.Pending().empty());
+    return !answers.hung() && answers.Pending().empty();
   }
 
   static void Click(QDialog& d, const char* name) {

@@ -72,7 +72,8 @@ TEST_F(RemotePluPickTest, StockSumsThePartsOfBothTerminals) {
   std::string before, after;
   ASSERT_TRUE(Pick(35, 1, {[&](QDialog& d) {
                              Type(d, "3");
-                             Click(d, "SelectPlu_OK");
+                             Click(d, "SelectPlu_OK");  // the dialog below
+                             Key(d, Qt::Key_Escape);
                            },
                            [&](QDialog& d) {
                              before = Shown(d, "PluStock_StkLink_Btn");
@@ -80,8 +81,7 @@ TEST_F(RemotePluPickTest, StockSumsThePartsOfBothTerminals) {
                              Click(d, "PluStock_StkLink_Btn");
                              after = Shown(d, "PluStock_StkLink_Btn");
                              Key(d, Qt::Key_Escape);
-                           },
-                           [&](QDialog& d) { Key(d, Qt::Key_Escape); }}));
+                           }}));
   EXPECT_EQ(before, "10");
   EXPECT_EQ(after, "12.50");
   EXPECT_EQ(PartOf2(3), 0) << "terminal 2's part was reset";
@@ -94,13 +94,13 @@ TEST_F(RemotePluPickTest, StockSumsThePartsOfBothTerminals) {
 TEST_F(RemotePluPickTest, PluDeletedHereIsSentToTerminal2) {
   ASSERT_TRUE(Pick(SelectPluDlg::kMenuDelete, 3, {[&](QDialog& d) {
                                                     Type(d, "40");
-                                                    Click(d, "SelectPlu_OK");
+                                                    Click(d, "SelectPlu_OK");  // the dialog below
+                                                    Key(d, Qt::Key_Escape);
                                                   },
                                                   [&](QDialog& d) {
                                                     rec_.QueueAnswer("yes");
                                                     Click(d, "PluDelete_Delete");
-                                                  },
-                                                  [&](QDialog& d) { Key(d, Qt::Key_Escape); }}));
+                                                  }}));
   EXPECT_FALSE(Exists(40));
   const std::vector<std::string> asked = Tagged("ask");
   ASSERT_EQ(asked.size(), 1u);
@@ -133,14 +133,14 @@ TEST_F(RemotePluPickStoppedTest, StockIsRefusedNamingTheTerminalAndNothingIsSet)
 TEST_F(RemotePluPickStoppedTest, DeleteAsksAboutTheTerminalItCannotReach) {
   ASSERT_TRUE(Pick(SelectPluDlg::kMenuDelete, 3, {[&](QDialog& d) {
                                                     Type(d, "41");
-                                                    Click(d, "SelectPlu_OK");
+                                                    Click(d, "SelectPlu_OK");  // the dialog below
+                                                    Key(d, Qt::Key_Escape);
                                                   },
                                                   [&](QDialog& d) {
                                                     rec_.QueueAnswer("yes");
                                                     rec_.QueueAnswer("yes");
                                                     Click(d, "PluDelete_Delete");
-                                                  },
-                                                  [&](QDialog& d) { Key(d, Qt::Key_Escape); }}));
+                                                  }}));
   EXPECT_FALSE(Exists(41));
   const std::vector<std::string> asked = Tagged("ask");
   ASSERT_EQ(asked.size(), 2u);

@@ -22,6 +22,7 @@
 #include "store/func_list.h"
 #include "store/mem_alloc.h"
 #include "store/non_plu.h"
+#include "support/entry/timers.h"
 
 namespace {
 
@@ -61,16 +62,14 @@ TEST_F(PluPickTest, NewCodeUnderAddAndChangeIsCreatedFromTheDefaults) {
   ASSERT_TRUE(Pick(SelectPluDlg::kMenuAddChange, 1, {[&](QDialog& d) {
                                                        Click(d, "SelectPlu_OK");  // the fresh "0": BAD VALUE
                                                        Type(d, "4711");
-                                                       Click(d, "SelectPlu_OK");
+                                                       Click(d, "SelectPlu_OK");  // the editor, below
+                                                       EXPECT_EQ(Shown(d, "SelectPlu_Num_Disp"), "0");
+                                                       Key(d, Qt::Key_Escape);
                                                      },
                                                      [&](QDialog& d) {
                                                        editor = d.objectName().toStdString();
                                                        title = Shown(d, "PluPgm_Title");
                                                        Key(d, 1000 + 37);
-                                                     },
-                                                     [&](QDialog& d) {
-                                                       EXPECT_EQ(Shown(d, "SelectPlu_Num_Disp"), "0");
-                                                       Key(d, Qt::Key_Escape);
                                                      }}));
   EXPECT_EQ(editor, "P_PluPgmDlg");
   EXPECT_NE(title.find("4711"), std::string::npos) << title;
@@ -124,7 +123,10 @@ TEST_F(PluPickTest, TouchedPluKeyOpensTheDeleteDialogForItsPlu) {
                    {[&](QDialog& d) {
                       Click(d, "SelectPlu_Item_1b");  // no PLU programmed: NOT PLU
                       Click(d, "SelectPlu_Item_1d");  // empty key: NOT PLU
-                      Click(d, "SelectPlu_Item_1a");
+                      Click(d, "SelectPlu_Item_1a");  // the delete dialog, below
+                      Click(d, "SelectPlu_Item_1c");  // SCREEN 2
+                      list = Shown(d, "SelectPlu_Btn_List");
+                      Key(d, 1000 + 37);
                     },
                     [&](QDialog& d) {
                       EXPECT_EQ(d.objectName().toStdString(), "P_PluDeleteDlg");
@@ -134,11 +136,6 @@ TEST_F(PluPickTest, TouchedPluKeyOpensTheDeleteDialogForItsPlu) {
                       EXPECT_EQ(Shown(d, "PluDelete_StsLink_Btn"), "PLU STS 1");
                       rec_.QueueAnswer("yes");
                       Click(d, "PluDelete_Delete");
-                    },
-                    [&](QDialog& d) {
-                      Click(d, "SelectPlu_Item_1c");  // SCREEN 2
-                      list = Shown(d, "SelectPlu_Btn_List");
-                      Key(d, 1000 + 37);
                     }}));
   EXPECT_FALSE(Exists(7));
   EXPECT_EQ(Tagged("errbox"), (std::vector<std::string>{"errbox -138 NOT PLU", "errbox -138 NOT PLU"}));
@@ -160,12 +157,14 @@ TEST_F(PluPickTest, TouchedPluKeyWithoutRecordIsCreatedOnlyUnderAddAndChange) {
   EXPECT_FALSE(Exists(7));
   std::string editor;
   ASSERT_TRUE(Pick(SelectPluDlg::kMenuAddChange, 1,
-                   {[&](QDialog& d) { Click(d, "SelectPlu_Item_1a"); },
+                   {[&](QDialog& d) {
+                      Click(d, "SelectPlu_Item_1a");  // the editor, below
+                      Key(d, Qt::Key_Escape);
+                    },
                     [&](QDialog& d) {
                       editor = d.objectName().toStdString();
                       Key(d, 1000 + 37);
-                    },
-                    [&](QDialog& d) { Key(d, Qt::Key_Escape); }}));
+                    }}));
   EXPECT_EQ(editor, "P_PluPgmDlg");
   EXPECT_TRUE(Exists(7));
 }
@@ -185,13 +184,13 @@ TEST_F(PluPickTest, InStoreCodeSelectsThePluOfItsItemCode) {
   std::string shown;
   ASSERT_TRUE(Pick(SelectPluDlg::kMenuDelete, 3, {[&](QDialog& d) {
                                                     Type(d, "2012345002508");
-                                                    Click(d, "SelectPlu_OK");
+                                                    Click(d, "SelectPlu_OK");  // the delete dialog, below
+                                                    Key(d, Qt::Key_Escape);
                                                   },
                                                   [&](QDialog& d) {
                                                     shown = Shown(d, "PluDelete_PluNo1_Btn");
                                                     Click(d, "PluDelete_Cancel");
-                                                  },
-                                                  [&](QDialog& d) { Key(d, Qt::Key_Escape); }}));
+                                                  }}));
   EXPECT_EQ(shown, "00000" + item);
 }
 
@@ -201,7 +200,7 @@ TEST_F(PluPickTest, ScannedCodeThatDoesNotConvertIsRefusedAndCreatesNothing) {
   ASSERT_TRUE(Pick(SelectPluDlg::kMenuAddChange, 1, {[&](QDialog& d) {
                      std::strcpy(ctx_->acEntry, "12A4");
                      EmitObrActive();
-                     QTest::qWait(100);
+                     AdvanceTimers(&d, 100);
                      Key(d, Qt::Key_Escape);
                    }}));
   EXPECT_EQ(Tagged("errbox"), std::vector<std::string>{"errbox -4 BAD VALUE"});
@@ -243,12 +242,16 @@ class PluPickScanTest : public PluPickFixture {
 
 TEST_F(PluPickScanTest, BarcodeOnTheSerialPortOpensTheDialogForItsPlu) {
   std::string shown;
-  ASSERT_TRUE(Pick(SelectPluDlg::kMenuDelete, 3, {[&](QDialog&) { ASSERT_TRUE(pty_.Write("A0000007\r")); },
+  ASSERT_TRUE(Pick(SelectPluDlg::kMenuDelete, 3, {[&](QDialog& d) {
+                                                    ASSERT_TRUE(pty_.Write("A0000007\r"));
+                                                    // The delete dialog comes from the picker's loop.
+                                                    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.empty(); }, 30000));
+                                                    Key(d, Qt::Key_Escape);
+                                                  },
                                                   [&](QDialog& d) {
                                                     shown = Shown(d, "PluDelete_PluNo1_Btn");
                                                     Click(d, "PluDelete_Cancel");
-                                                  },
-                                                  [&](QDialog& d) { Key(d, Qt::Key_Escape); }}));
+                                                  }}));
   EXPECT_EQ(shown, "000000000000000007");
   EXPECT_EQ(ubObrSm, 0) << "the scan's hold is given back";
   EXPECT_EQ(ubMacroStop, 0);
@@ -323,17 +326,16 @@ TEST_F(PluPickTest, KeyboardPluKeysAndTheSearchChooseAPlu) {
     shown.push_back(Shown(d, "PluDelete_Desc_Btn"));
     Click(d, "PluDelete_Cancel");
   };
-  ASSERT_TRUE(Pick(SelectPluDlg::kMenuDelete, 3, {[&](QDialog& d) { Key(d, 1000 + keycode::kKbdPlu); }, show,
-                                                  [&](QDialog& d) {
+  // Each choice opens the delete dialog over the picker, answered by `show`.
+  ASSERT_TRUE(Pick(SelectPluDlg::kMenuDelete, 3, {[&](QDialog& d) {
+                                                    Key(d, 1000 + keycode::kKbdPlu);
                                                     Key(d, 1000 + 60);  // KEYBD LVL2
                                                     Key(d, 1000 + keycode::kKbdPlu);
-                                                  },
-                                                  show,
-                                                  [&](QDialog& d) {
                                                     rec_.QueueAnswer("8");
                                                     Click(d, "SelectPlu_Srch_Btn");
+                                                    Key(d, Qt::Key_Escape);
                                                   },
-                                                  show, [&](QDialog& d) { Key(d, Qt::Key_Escape); }}));
+                                                  show, show, show}));
   EXPECT_EQ(shown, (std::vector<std::string>{"PLU9", "PLU12", "PLU8"}));
   EXPECT_EQ(ctx_->ubKbdLevel, 1);
 }
@@ -411,17 +413,22 @@ TEST_F(PluPickTest, OnlyScreensWithPluKeysArePagedUnderOption57) {
 // A scan while the screen saver is shown wakes the display first and is
 // looked up about a second later.
 TEST_F(PluPickTest, ScanUnderTheScreenSaverIsLookedUpAfterWaking) {
-  bool waiting = false;
+  bool waiting = false, lookedUp = false;
   ASSERT_TRUE(Pick(SelectPluDlg::kMenuDelete, 3, {[&](QDialog& d) {
                                                     rec_.SetSaverShown(true);
                                                     std::strcpy(ctx_->acEntry, "7");
                                                     EmitObrActive();
-                                                    QTest::qWait(300);
-                                                    waiting = QApplication::activeModalWidget() == &d;
+                                                    AdvanceTimers(&d, 300);
+                                                    waiting = !lookedUp;
                                                     rec_.SetSaverShown(false);
+                                                    // The delete dialog comes from the picker's loop.
+                                                    ASSERT_TRUE(QTest::qWaitFor([&] { return lookedUp; }, 30000));
+                                                    Key(d, Qt::Key_Escape);
                                                   },
-                                                  [&](QDialog& d) { Click(d, "PluDelete_Cancel"); },
-                                                  [&](QDialog& d) { Key(d, Qt::Key_Escape); }}));
+                                                  [&](QDialog& d) {
+                                                    lookedUp = true;
+                                                    Click(d, "PluDelete_Cancel");
+                                                  }}));
   EXPECT_TRUE(waiting) << "looked up while the display was still waking";
 }
 
@@ -449,18 +456,20 @@ TEST_F(PluPickTest, AnyOf65000PlusIsFoundByItsCode) {
   }
   ASSERT_EQ(PluCount(), kPlus);
   std::vector<std::string> shown;
-  std::vector<Step> steps;
-  for (int i : {kPlus - 1, 0, kPlus / 2}) {
-    steps.push_back([&, i](QDialog& d) {
+  // Each code keyed opens the delete dialog over the picker.
+  std::vector<Step> steps{[&](QDialog& d) {
+    for (int i : {kPlus - 1, 0, kPlus / 2}) {
       Type(d, std::to_string(codeOf(i)));
       Click(d, "SelectPlu_OK");
-    });
+    }
+    Key(d, Qt::Key_Escape);
+  }};
+  for (int i = 0; i < 3; ++i) {
     steps.push_back([&](QDialog& d) {
       shown.push_back(Shown(d, "PluDelete_PluNo1_Btn"));
       Click(d, "PluDelete_Cancel");
     });
   }
-  steps.push_back([](QDialog& d) { Key(d, Qt::Key_Escape); });
   ASSERT_TRUE(Pick(SelectPluDlg::kMenuDelete, 3, steps));
   EXPECT_EQ(shown, (std::vector<std::string>{"000000100000844987", "000000100000000000", "000000100000422500"}));
 }

@@ -45,7 +45,9 @@ class PluStockTest : public PluPickFixture {
     Seen seen;
     EXPECT_TRUE(Pick(menu, cmd, {[&](QDialog& d) {
                                    Type(d, std::to_string(n));
-                                   Click(d, "SelectPlu_OK");
+                                   Click(d, "SelectPlu_OK");  // the stock dialog below
+                                   EXPECT_EQ(ubMacroStop, 0) << "Escape on the stock dialog gives it back";
+                                   Key(d, 1000 + 37);
                                  },
                                  [&](QDialog& d) {
                                    seen.title = Shown(d, "PluStock_Label");
@@ -54,10 +56,6 @@ class PluStockTest : public PluPickFixture {
                                    Click(d, "PluStock_StkLink_Btn");
                                    seen.after = Shown(d, "PluStock_StkLink_Btn");
                                    Key(d, Qt::Key_Escape);
-                                 },
-                                 [&](QDialog& d) {
-                                   EXPECT_EQ(ubMacroStop, 0) << "Escape on the stock dialog gives it back";
-                                   Key(d, 1000 + 37);
                                  }}));
     return seen;
   }
@@ -143,7 +141,8 @@ TEST_F(PluStockTest, PagingShowsStockPlusOnlyAndWraps) {
   const int last = PluCount();
   ASSERT_TRUE(Pick(35, 2, {[&](QDialog& d) {
                              Type(d, "50");
-                             Click(d, "SelectPlu_OK");
+                             Click(d, "SelectPlu_OK");  // the stock dialog below
+                             Key(d, Qt::Key_Escape);
                            },
                            [&](QDialog& d) {
                              const auto note = [&] { codes.push_back(Shown(d, "PluStock_PluNo_Btn")); };
@@ -158,8 +157,7 @@ TEST_F(PluStockTest, PagingShowsStockPlusOnlyAndWraps) {
                              Click(d, "PluStock_PluNo_Btn");
                              note();
                              Key(d, 1000 + 37);
-                           },
-                           [&](QDialog& d) { Key(d, Qt::Key_Escape); }}));
+                           }}));
   char lastCode[19];
   std::snprintf(lastCode, sizeof lastCode, "%018d", last);
   EXPECT_EQ(codes, (std::vector<std::string>{"000000000000000050", lastCode, "000000000000000001",

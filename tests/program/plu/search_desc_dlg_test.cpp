@@ -6,6 +6,7 @@
 #include "program/plu/plu_edit_fixture.h"
 #include "program/plu/searchdescdlg.h"
 #include "store/options.h"
+#include "support/entry/answers.h"
 
 namespace {
 
@@ -164,12 +165,9 @@ TEST_F(SearchDescDlgTest, SearchRunsModallyAndHandsBackTheChosenCode) {
   enum class How { kOk, kClose, kEscape };
   for (How how : {How::kOk, How::kClose, How::kEscape}) {
     uint8_t hold = 0;
-    QTimer::singleShot(0, [&] {
-      auto* d = qobject_cast<SearchDescDlg*>(QApplication::activeModalWidget());
-      if (d == nullptr) {
-        ADD_FAILURE() << "no search open";
-        return;
-      }
+    Answers answers;
+    answers.Then("SearchDescDlg", [&](QDialog& dlg) {
+      auto* d = static_cast<SearchDescDlg*>(&dlg);
       hold = ubMacroStop;
       Search(*d, "TEA");
       d->findChild<QListWidget*>("resultlistbox")->setCurrentRow(1);

@@ -14,6 +14,7 @@
 #include "routing_dlg_fixture.h"
 #include "store/input_rings.h"
 #include "store/keyscript_on_root.h"
+#include "support/platform/wait.h"
 
 namespace {
 
@@ -130,10 +131,8 @@ TEST_F(PrtConDlgTest, AReceiptRoutedToPrinter3ReachesItsNetworkPrinter) {
   EXPECT_NE(run.receipt.find("PLU1"), std::string::npos) << "printer 1 still prints\n" << run.receipt;
   // The run has ended; its last bytes may still be on their way.
   std::string paper = printer.Received(1);
-  for (int i = 0; i < 1000 && paper.find("CASH") == std::string::npos; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    paper = printer.Received();
-  }
+  EXPECT_TRUE(WaitUntil([&] { return (paper = printer.Received()).find("CASH") != std::string::npos; },
+                        "the receipt's end on the printer"));
   EXPECT_NE(paper.find("PLU1"), std::string::npos) << paper;
   EXPECT_NE(paper.find("CASH"), std::string::npos) << paper;
 }

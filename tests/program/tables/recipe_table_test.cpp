@@ -19,6 +19,7 @@
 #include "program/items/record_list_form.h"
 #include "store/bcd.h"
 #include "store/plu.h"
+#include "support/entry/answers.h"
 
 namespace {
 
@@ -304,20 +305,16 @@ TEST_F(RecipeTableTest, CloseDoneAndEscapeLeaveTheTable) {
 // recipe allocated it does not open.
 TEST_F(RecipeTableTest, LinkOpensTheRecipeItNames) {
   int shown = -1;
-  QTimer watch;
-  QObject::connect(&watch, &QTimer::timeout, [&] {
-    if (auto* d = qobject_cast<P_RcpTableDlg*>(QApplication::activeModalWidget()); d && d->isVisible()) {
-      shown = d->recipe();
-      Key(d, 1037);
-    }
+  Answers answers;
+  answers.Then("P_RcpTableDlg", [&](QDialog& d) {
+    shown = static_cast<P_RcpTableDlg&>(d).recipe();
+    Key(&d, 1037);
   });
-  watch.start(5);
   links::RunRecipeEditor(nullptr, 6);
   EXPECT_EQ(shown, 6);
   shown = -1;
   Allocate([](alloc_para& a) { a.uwRecipes = 0; });
   links::RunRecipeEditor(nullptr, 0);
-  watch.stop();
   EXPECT_EQ(shown, -1);
   EXPECT_EQ(Errors(), (std::vector<std::string>{"errbox -86 MEMORY NOT ALLOCATED"}));
 }

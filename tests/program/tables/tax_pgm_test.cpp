@@ -11,6 +11,7 @@
 
 #include "../items/item_dlg_fixture.h"
 #include "program/employees/p_jobpayeditdlg.h"
+#include "support/entry/answers.h"
 
 namespace {
 
@@ -155,22 +156,19 @@ TEST_F(TaxPgmDlgTest, TaxTableOpensTheBreakPointEditorOnThatTax) {
   auto d = Open();
   std::vector<std::string> titles;
   std::vector<uint8_t> kinds;
-  QTimer watch;
-  QObject::connect(&watch, &QTimer::timeout, [&] {
-    auto* editor = qobject_cast<P_JobPayEditDlg*>(QApplication::activeModalWidget());
-    if (editor == nullptr || !editor->isVisible()) return;
-    titles.push_back(Text(editor, "JobPayEdit_Label"));
+  const auto edit = [&](QDialog& editor) {
+    titles.push_back(Text(&editor, "JobPayEdit_Label"));
     kinds.push_back(Tax(4).ubKind);
     rec_.QueueAnswer("0.40");  // the maximum non-taxable amount
-    Click(editor, "JobPayEdit_Btn_a");
-    Key(editor, 1037);
-  });
-  watch.start(5);
+    Click(&editor, "JobPayEdit_Btn_a");
+    Key(&editor, 1037);
+  };
+  Answers answers;
+  answers.Then("P_JobPayEditDlg", edit).Then("P_JobPayEditDlg", edit);
   for (int round = 0; round < 2; ++round) {
     rec_.QueueAnswer("1");
     Click(d.get(), Row("Type", 4));
   }
-  watch.stop();
   EXPECT_EQ(titles, (std::vector<std::string>{"TAX#5 BY TABLE", "TAX#5 BY TABLE"}));
   EXPECT_EQ(kinds, (std::vector<uint8_t>{0x02, 0x02}));
   EXPECT_EQ(Text(d.get(), Row("Type", 4)), "TAX TABLE");

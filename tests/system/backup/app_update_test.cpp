@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "entry/dialog_fixture.h"
-#include "entry/modal_driver.h"
 #include "platform/data_root.h"
 #include "platform/settings.h"
+#include "support/entry/answers.h"
 #include "support/platform/files.h"
 #include "system/hwtest/hw_tests.h"
 
@@ -91,7 +91,8 @@ TEST_F(AppUpdateTest, TheBackupDialogCopiesAndClosesOnlyWhenDone) {
   Choose("APPLICATION BACKUP", "SD");
   std::string title, status;
   bool closeWasOff = false;
-  ModalDriver drive({[&](QDialog& d) {
+  Answers answers;
+  answers.Then("QDialog", [&](QDialog& d) {
     title = d.findChild<QLabel*>("S_AppUpgrade_MainLabel")->text().toStdString();
     auto* close = d.findChild<QPushButton*>("S_AppUpgrade_button_Close");
     closeWasOff = !close->isEnabled();
@@ -99,9 +100,9 @@ TEST_F(AppUpdateTest, TheBackupDialogCopiesAndClosesOnlyWhenDone) {
     QTRY_VERIFY_WITH_TIMEOUT(close->isEnabled(), 10000);
     status = d.findChild<QLabel*>("S_AppUpgrade_Label")->text().toStdString();
     QTest::mouseClick(close, Qt::LeftButton);
-  }});
+  });
   hwtest::RunAppUpdate(nullptr);
-  EXPECT_FALSE(drive.hung);
+  EXPECT_FALSE(answers.hung());
   EXPECT_EQ(title, "APPLICATION UPDATE");
   EXPECT_TRUE(closeWasOff);
   EXPECT_EQ(status, "BACKUP COMPLETE.");
@@ -111,12 +112,13 @@ TEST_F(AppUpdateTest, TheBackupDialogCopiesAndClosesOnlyWhenDone) {
   // No program to copy: the failure is said and the earlier copy stays.
   fs::remove(appupdate::ProgramFile());
   Choose("APPLICATION BACKUP", "SD");
-  ModalDriver again({[&](QDialog& d) {
+  Answers again;
+  again.Then("QDialog", [&](QDialog& d) {
     auto* close = d.findChild<QPushButton*>("S_AppUpgrade_button_Close");
     QTRY_VERIFY_WITH_TIMEOUT(close->isEnabled(), 10000);
     status = d.findChild<QLabel*>("S_AppUpgrade_Label")->text().toStdString();
     QTest::mouseClick(close, Qt::LeftButton);
-  }});
+  });
   hwtest::RunAppUpdate(nullptr);
   EXPECT_EQ(status, "BACKUP FAIL. PLEASE CHECK SD CARD");
   EXPECT_EQ(OnMedium("zoq900"), bytes);

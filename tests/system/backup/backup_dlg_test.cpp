@@ -11,7 +11,6 @@
 
 #include "devices/media.h"
 #include "entry/dialog_fixture.h"
-#include "entry/modal_driver.h"
 #include "platform/clock.h"
 #include "reports/backup/backup_medium.h"
 #include "reports/backup/pgm_backup.h"
@@ -20,6 +19,7 @@
 #include "store/input_rings.h"
 #include "store/options.h"
 #include "store/record_files.h"
+#include "support/entry/answers.h"
 #include "system/backup/s_restorerptdlg.h"
 #include "system/backup/select_store_dlg.h"
 
@@ -117,7 +117,8 @@ TEST_F(BackupDlgTest, StoreFoldersAreListedMadeAndDeletedInsideTheBackupFolder) 
 
 TEST_F(BackupDlgTest, OpenWithoutAChoiceKeepsTheOwnStoreAndAMissingMediumIsSaid) {
   ASSERT_EQ(SetOpt(print::kDatePrint, 0), 0);
-  ModalDriver driver({[](QDialog& d) { ClickAll(d, {"SelectStore_Open_Btn"}); }});
+  Answers answers;
+  answers.Click("QDialog", {"SelectStore_Open_Btn"});
   EXPECT_EQ(RunSelectStore(kMediumSd), 0);
   EXPECT_STREQ(aubStoreName, "000000");
   std::filesystem::remove_all(UsbMediaDir());  // no USB stick
@@ -161,7 +162,8 @@ TEST_F(BackupDlgTest, DatedFoldersArePagedAndTheHighlightedOneIsRestored) {
   }
   ASSERT_GE(row, 0);
   Touch(&dlg, "S_RestoreRpt_listBox", row);
-  ModalDriver boxes;
+  Answers boxes;
+  boxes.CloseEveryBox().LetTimedBoxesPass();
   Click(&dlg, "S_RestoreRpt_Yes_button");
   EXPECT_EQ(dlg.result(), QDialog::Accepted);
   EXPECT_EQ(FileAddr(F_FIN1)[0], 0x12);

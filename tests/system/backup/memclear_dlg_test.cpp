@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "entry/dialog_fixture.h"
-#include "entry/modal_driver.h"
 #include "store/options.h"
 #include "store/record_files.h"
 #include "store/reg_num.h"
 #include "store/sysvars.h"
+#include "support/entry/answers.h"
 
 namespace {
 
@@ -35,13 +35,14 @@ class MemClearDlgTest : public DialogTest {
   static void SetCounters() { std::fill(pxData + sysvar::kZCounters, pxData + sysvar::kZCounters + 990, uint8_t(1)); }
   // Touches level `level` and answers its question with `yes`.
   static void Touch(QWidget* d, int level, bool yes, std::string* question = nullptr) {
-    ModalDriver drive({[&](QDialog& box) {
+    Answers answers;
+    answers.Then("Confirm_yn_Dlg", [&](QDialog& box) {
       if (question) *question = box.findChild<QLabel*>("Confirm_yn_content_label")->text().toStdString();
-      ClickAll(box, {yes ? "Confirm_yn_button_Yes" : "Confirm_yn_button_No"});
-    }});
+      ClickButtons(box, {yes ? "Confirm_yn_button_Yes" : "Confirm_yn_button_No"});
+    });
     QTest::mouseClick(Button(d, "S_MemClear_button_" + std::to_string(level)), Qt::LeftButton);
-    EXPECT_EQ(drive.stepsRun(), 1u);
-    EXPECT_FALSE(drive.hung);
+    EXPECT_EQ(answers.shown().size(), 1u);
+    EXPECT_FALSE(answers.hung());
   }
 };
 

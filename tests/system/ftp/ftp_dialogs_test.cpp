@@ -16,13 +16,13 @@
 #include <vector>
 
 #include "entry/dialog_fixture.h"
-#include "entry/modal_driver.h"
 #include "platform/data_root.h"
 #include "reports/ftp/ftp_settings.h"
 #include "reports/ftp/ftp_test_server.h"
 #include "reports/ftp/ftp_upload.h"
 #include "store/input_rings.h"
 #include "store/record_files.h"
+#include "support/entry/answers.h"
 #include "support/platform/files.h"
 #include "system/ftp/filesel_dlg.h"
 #include "system/ftp/ftp_rep_msg_dlg.h"
@@ -198,14 +198,15 @@ TEST_F(FtpDialogsTest, ConnectOpensTheUploadWhichTellsAnUnreachableServer) {
   S_FtpClientDlg settings(nullptr);
   std::vector<std::string> seen;
   std::string opened;
-  ModalDriver driver({[&](QDialog& d) {
-    opened = d.objectName().toStdString();
-    When(d, [&] {
-      for (const std::string& l : Lines()) seen.push_back(l);
-      return !seen.empty();
-    }, [&d] { QTest::mouseClick(d.findChild<QPushButton*>("FileSel_Close_button"), Qt::LeftButton); });
-  }});
   Run(settings, [&] {
+    Answers answers;
+    answers.Then("FileSelDlg", [&](QDialog& d) {
+      opened = d.objectName().toStdString();
+      When(d, [&] {
+        for (const std::string& l : Lines()) seen.push_back(l);
+        return !seen.empty();
+      }, [&d] { QTest::mouseClick(d.findChild<QPushButton*>("FileSel_Close_button"), Qt::LeftButton); });
+    });
     Click(&settings, "S_FtpClient_Connect_Button");
     EXPECT_TRUE(settings.isVisible()) << "the settings stay open";
     Click(&settings, "S_FtpClient_button_Close");

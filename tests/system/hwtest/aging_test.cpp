@@ -4,7 +4,6 @@
 // asks first and puts the contrast back.
 #include "system/hwtest/aging_test_dlg.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
@@ -21,6 +20,7 @@
 #include "platform/data_root.h"
 #include "store/context.h"
 #include "store/mem_alloc.h"
+#include "support/entry/answers.h"
 
 namespace {
 
@@ -185,16 +185,15 @@ TEST_F(AgingDlgTest, ExitAsksAndPutsTheContrastBack) {
   Switches(0xFD);
   uint8_t saverFlag = 0;
   bool stillOpen = false;
-  QTimer::singleShot(0, [&] {
-    auto* dlg = qobject_cast<S_AgingTestDlg*>(QApplication::activeModalWidget());
-    ASSERT_NE(dlg, nullptr);
+  Answers answers;
+  answers.Then("S_AgingTestDlg", [&](QDialog& dlg) {
     saverFlag = g_ubScreenSaverFlag;
     Contrast_Change(9);
     bridge_.QueueAnswer("no");
-    QTest::mouseClick(dlg, Qt::LeftButton);
-    stillOpen = dlg->isVisible();
+    QTest::mouseClick(&dlg, Qt::LeftButton);
+    stillOpen = dlg.isVisible();
     bridge_.QueueAnswer("yes");
-    QTest::mouseClick(dlg, Qt::LeftButton);
+    QTest::mouseClick(&dlg, Qt::LeftButton);
   });
   hwtest::RunAgingTest(nullptr, 0);
   EXPECT_EQ(saverFlag, 1);

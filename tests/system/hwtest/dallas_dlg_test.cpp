@@ -9,8 +9,9 @@
 
 #include "devices/card_reader.h"
 #include "entry/dialog_fixture.h"
-#include "entry/modal_driver.h"
 #include "store/input_rings.h"
+#include "support/entry/answers.h"
+#include "support/entry/timers.h"
 #include "system/hwtest/hw_tests.h"
 
 namespace {
@@ -40,7 +41,7 @@ TEST_F(DallasDlgTest, EachKeyShowsItsIdAndTheNextIsAwaited) {
   const uint8_t second[8] = {0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70, 0x80};
   Present(second);
   ASSERT_TRUE(WaitFor([&] { return Value(&dlg) == "1020304050607080"; }));
-  QTest::qWait(120);
+  AdvanceTimers(&dlg, 120);
   EXPECT_EQ(Value(&dlg), "1020304050607080") << "the text stays after the key is taken away";
   QTest::mouseClick(Child<QPushButton>(&dlg, "S_Dallas_button_Close"), Qt::LeftButton);
   EXPECT_EQ(ubChkDallas.load(), 0);
@@ -48,9 +49,10 @@ TEST_F(DallasDlgTest, EachKeyShowsItsIdAndTheNextIsAwaited) {
 }
 
 TEST_F(DallasDlgTest, OpenerRunsTheDialogUntilClose) {
-  ModalDriver drive({[](QDialog& d) { ClickAll(d, {"S_Dallas_button_Close"}); }});
+  Answers answers;
+  answers.Click("DallasDlg", {"S_Dallas_button_Close"});
   hwtest::RunDallasTest(nullptr);
-  EXPECT_EQ(drive.stepsRun(), 1u);
+  EXPECT_EQ(answers.shown().size(), 1u);
 }
 
 }  // namespace

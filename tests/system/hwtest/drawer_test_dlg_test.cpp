@@ -10,8 +10,9 @@
 #include "devices/hw_test.h"
 #include "devices/micom_ctl.h"
 #include "entry/dialog_fixture.h"
-#include "entry/modal_driver.h"
 #include "store/input_rings.h"
+#include "support/entry/answers.h"
+#include "support/entry/timers.h"
 #include "system/hwtest/hw_tests.h"
 
 namespace {
@@ -62,15 +63,16 @@ TEST_F(DrawerTestDlgTest, DrawersFiredOnceThenEachShownAsItChanges) {
   QTest::mouseClick(Child<QPushButton>(&dlg, "S_DrawerTest_button_Close"), Qt::LeftButton);
   EXPECT_EQ(ubMacroStop.load(), 0);
   MicomSetDrawerClosed(1, true);
-  QTest::qWait(300);
+  AdvanceTimers(&dlg, 300);
   EXPECT_EQ(States(&dlg), "OPENED CLOSED CLOSED") << "no reading after CLOSE";
   EXPECT_EQ(Fired(), 3);
 }
 
 TEST_F(DrawerTestDlgTest, OpenerRunsTheDialogUntilClose) {
-  ModalDriver drive({[](QDialog& d) { ClickAll(d, {"S_DrawerTest_button_Close"}); }});
+  Answers answers;
+  answers.Click("DrawerTestDlg", {"S_DrawerTest_button_Close"});
   hwtest::RunDrawerTest(nullptr);
-  EXPECT_EQ(drive.stepsRun(), 1u);
+  EXPECT_EQ(answers.shown().size(), 1u);
 }
 
 }  // namespace

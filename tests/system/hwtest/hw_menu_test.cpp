@@ -17,11 +17,12 @@
 
 #include "devices/media.h"
 #include "entry/dialog_fixture.h"
-#include "entry/modal_driver.h"
 #include "platform/data_root.h"
 #include "platform/sram.h"
 #include "store/options.h"
 #include "store/sys_cfg.h"
+#include "support/entry/answers.h"
+#include "support/entry/timers.h"
 
 namespace {
 
@@ -115,16 +116,12 @@ TEST_F(HwMenuTest, PopupsLoopBackAndOfferTheirEntries) {
 
   // A keyboard that is neither the 160-key nor the 90-key one has no test.
   xSysCfg.ubKeyType = 2;
-  QTimer watch;
-  bool modal = false;
-  QObject::connect(&watch, &QTimer::timeout, [&] {
-    QWidget* w = QApplication::activeModalWidget();
-    modal |= w != nullptr && w != &dlg;
-  });
-  watch.start(1);
-  Touch(dlg, "S_HwTest_Button_Fingerprint");
-  QTest::qWait(20);
-  EXPECT_FALSE(modal);
+  {
+    Answers none;  // a dialog coming up fails the test
+    Touch(dlg, "S_HwTest_Button_Fingerprint");
+    AdvanceTimers(&dlg, 20);
+    EXPECT_TRUE(none.shown().empty());
+  }
   EXPECT_TRUE(MenuLines().empty());
 
   Touch(dlg, "S_HwTest_button_Close");
@@ -169,17 +166,18 @@ TEST_F(HwMenuTest, EveryButtonOpensItsTestScreen) {
     SCOPED_TRACE(c.button);
     for (const char* a : c.answers) menuBridge_.QueueAnswer(a);
     std::string seen;
-    ModalDriver drive({[&](QDialog& d) {
+    Answers answers;
+    answers.Then("QDialog", [&](QDialog& d) {
       seen = d.objectName().toStdString();
       // The backup screen keeps CLOSE off until its copy has ended.
       if (auto* close = d.findChild<QPushButton*>("S_AppUpgrade_button_Close")) {
         EXPECT_TRUE(QTest::qWaitFor([close] { return close->isEnabled(); }, 10000));
       }
       d.reject();
-    }});
+    });
     Touch(dlg, c.button);
     EXPECT_EQ(seen, c.screen);
-    EXPECT_FALSE(drive.hung);
+    EXPECT_FALSE(answers.hung());
     EXPECT_EQ(menuBridge_.PendingAnswers(), 0u);
     EXPECT_TRUE(dlg.isVisible());
   }

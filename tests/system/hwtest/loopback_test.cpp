@@ -19,6 +19,7 @@
 #include "platform/pty_fixture.h"
 #include "platform/settings.h"
 #include "store/record_files.h"
+#include "support/entry/timers.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ TEST_F(LoopbackDlgTest, CloseBetweenStepsLeavesTheLaterRowsEmpty) {
   Run(dlg, [&] {
     When(dlg, [&] { return !Results(dlg)[0].empty(); }, [&] { Key(&dlg, 1037); });
   });
-  QTest::qWait(LoopbackDlg::kStepMs + 200);
+  AdvanceTimers(&dlg, LoopbackDlg::kStepMs + 200);
   EXPECT_EQ(Results(dlg), (std::vector<std::string>{"SUCC", "", "", "", ""}));
 }
 

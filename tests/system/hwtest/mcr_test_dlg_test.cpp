@@ -11,8 +11,9 @@
 
 #include "devices/card_reader.h"
 #include "entry/dialog_fixture.h"
-#include "entry/modal_driver.h"
 #include "store/input_rings.h"
+#include "support/entry/answers.h"
+#include "support/entry/timers.h"
 #include "system/hwtest/hw_tests.h"
 
 namespace {
@@ -45,7 +46,7 @@ TEST_F(McrTestDlgTest, TracksAreShownUnderTheirHeadingsAndReplacedByTheNextSwipe
   EXPECT_EQ(ubMacroStop.load(), 1);
   EXPECT_EQ(Text(&dlg, "S_McrMainLabel"), "MSR");
   EXPECT_EQ(Text(&dlg, "S_McrInfo_Label"), "MSR DATA");
-  QTest::qWait(250);
+  AdvanceTimers(&dlg, 250);
   EXPECT_EQ(Text(&dlg, "S_Mcr2Value_Label"), "");
   Swipe(2, ";4111111111111111=2512?");
   ASSERT_TRUE(WaitFor([&] { return !Text(&dlg, "S_Mcr2Value_Label").empty(); }));
@@ -69,9 +70,10 @@ TEST_F(McrTestDlgTest, TracksAreShownUnderTheirHeadingsAndReplacedByTheNextSwipe
 }
 
 TEST_F(McrTestDlgTest, OpenerRunsTheDialogUntilClose) {
-  ModalDriver drive({[](QDialog& d) { ClickAll(d, {"S_Mcr_button_Close"}); }});
+  Answers answers;
+  answers.Click("McrTestDlg", {"S_Mcr_button_Close"});
   hwtest::RunCardReaderTest(nullptr);
-  EXPECT_EQ(drive.stepsRun(), 1u);
+  EXPECT_EQ(answers.shown().size(), 1u);
 }
 
 }  // namespace

@@ -13,9 +13,9 @@
 
 #include "devices/media.h"
 #include "entry/dialog_fixture.h"
-#include "entry/modal_driver.h"
 #include "platform/data_root.h"
 #include "store/input_rings.h"
+#include "support/entry/answers.h"
 #include "system/hwtest/hw_tests.h"
 
 namespace {
@@ -73,10 +73,11 @@ TEST_F(MediaTestDlgTest, UsbStickThatDoesNotTakeTheFolderFails) {
 TEST_F(MediaTestDlgTest, OpenerSetsTheMediumByItsCode) {
   for (int code : {0x63, 0x62}) {
     std::string title;
-    ModalDriver drive({[&](QDialog& d) {
+    Answers answers;
+    answers.Then("S_SDTestDlg", [&](QDialog& d) {
       title = d.findChild<QLabel*>("S_SDTestMainLabel")->text().toStdString();
-      ClickAll(d, {"S_SDTest_button_Close"});
-    }});
+      ClickButtons(d, {"S_SDTest_button_Close"});
+    });
     hwtest::RunMediaTest(nullptr, code);
     EXPECT_EQ(title, code == 0x63 ? "SD CARD TEST" : "USB TEST");
   }

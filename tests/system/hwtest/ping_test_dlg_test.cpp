@@ -5,6 +5,7 @@
 #include "system/hwtest/ip_test_dlg.h"
 
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <cstdio>
@@ -14,11 +15,12 @@
 
 #include "engine/register/bridge_script.h"
 #include "entry/dialog_fixture.h"
-#include "entry/modal_driver.h"
 #include "platform/settings.h"
 #include "platform/test_support.h"
 #include "store/input_rings.h"
 #include "store/options.h"
+#include "support/entry/answers.h"
+#include "support/entry/timers.h"
 #include "system/hwtest/hw_tests.h"
 
 namespace {
@@ -88,7 +90,8 @@ TEST_F(PingTestDlgTest, LoopbackAnswersUntilStop) {
   EXPECT_TRUE(Enabled(&dlg, "IPTest_PingTest_Btn"));
   EXPECT_FALSE(Enabled(&dlg, "IPTest_PingStop_Btn"));
   const std::string stopped = Listed(&dlg);
-  QTest::qWait(1500);
+  AdvanceTimers(&dlg, 1500);
+  EXPECT_TRUE(dlg.findChildren<QProcess*>().empty()) << "ping still runs after STOP";
   EXPECT_EQ(Listed(&dlg), stopped) << "no line after STOP";
   Click(&dlg, "IPTest_TestClear_Btn");
   EXPECT_EQ(Listed(&dlg), "");
@@ -159,9 +162,10 @@ TEST_F(PingTestDlgTest, RenewalOnlyUnderDhcp) {
 }
 
 TEST_F(PingTestDlgTest, OpenerRunsTheDialogUntilCancel) {
-  ModalDriver drive({[](QDialog& d) { ClickAll(d, {"IPTest_Close"}); }});
+  Answers answers;
+  answers.Click("S_IPTestDlg", {"IPTest_Close"});
   hwtest::RunPingTest(nullptr);
-  EXPECT_EQ(drive.stepsRun(), 1u);
+  EXPECT_EQ(answers.shown().size(), 1u);
 }
 
 }  // namespace

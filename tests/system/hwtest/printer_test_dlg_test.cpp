@@ -14,11 +14,12 @@
 #include "devices/paper.h"
 #include "devices/serial_port.h"
 #include "entry/dialog_fixture.h"
-#include "entry/modal_driver.h"
 #include "platform/pty_fixture.h"
 #include "store/input_rings.h"
 #include "store/sys_cfg.h"
 #include "support/devices/paper.h"
+#include "support/entry/answers.h"
+#include "support/entry/timers.h"
 #include "system/hwtest/hw_tests.h"
 
 namespace {
@@ -81,7 +82,7 @@ TEST_F(PrinterTestDlgTest, SampleReachesTheReceiptPaperEveryPassUntilStop) {
   Click(&dlg, "S_PrinterTest_Button_Stop");
   EXPECT_EQ(Label(&dlg, "S_PrinterTest_Res_Label"), "PRINT STOP.");
   EXPECT_TRUE(Enabled(&dlg, "S_PrinterBusyTest_Button_Serial1")) << "STOP opens the busy test again";
-  QTest::qWait(1700);
+  AdvanceTimers(&dlg, 1700);
   EXPECT_EQ(PrinterDlgCount(Paper(), "VELTA GOOD LUCK MART"), 2) << "no pass after STOP";
   Click(&dlg, "S_PrinterTest_button_Close");
   EXPECT_EQ(ubMacroStop.load(), 0);
@@ -188,10 +189,11 @@ TEST_F(PrinterTestDlgTest, BusyTestShowsThePortAndItsLine) {
 }
 
 TEST_F(PrinterTestDlgTest, OpenerRunsTheDialogUntilClose) {
-  ModalDriver drive({[](QDialog& d) { ClickAll(d, {"S_PrinterTest_button_Close"}); }});
+  Answers answers;
+  answers.Click("PrinterTestDlg", {"S_PrinterTest_button_Close"});
   hwtest::RunPrinterTest(nullptr);
-  EXPECT_EQ(drive.stepsRun(), 1u);
-  EXPECT_FALSE(drive.hung);
+  EXPECT_EQ(answers.shown().size(), 1u);
+  EXPECT_FALSE(answers.hung());
 }
 
 }  // namespace

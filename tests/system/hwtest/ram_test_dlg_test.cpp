@@ -12,11 +12,11 @@
 
 #include "devices/hw_test.h"
 #include "entry/dialog_fixture.h"
-#include "entry/modal_driver.h"
 #include "platform/sram.h"
 #include "store/input_rings.h"
 #include "store/record_files.h"
 #include "store/sys_cfg.h"
+#include "support/entry/answers.h"
 #include "system/hwtest/hw_tests.h"
 
 namespace {
@@ -87,9 +87,10 @@ TEST_F(RamTestDlgTest, RunShowsEachBlockAndLeavesTheSramAsItWas) {
 }
 
 TEST_F(RamTestDlgTest, OpenerRunsTheDialogUntilClose) {
-  ModalDriver drive({[](QDialog& d) { ClickAll(d, {"S_RamTest_button_Close"}); }});
+  Answers answers;
+  answers.Click("RamTestDlg", {"S_RamTest_button_Close"});
   hwtest::RunRamTest(nullptr);
-  EXPECT_EQ(drive.stepsRun(), 1u);
+  EXPECT_EQ(answers.shown().size(), 1u);
 }
 
 }  // namespace

@@ -14,11 +14,11 @@
 #include "devices/clock_date.h"
 #include "engine/register/engine_init.h"
 #include "entry/dialog_fixture.h"
-#include "entry/modal_driver.h"
 #include "store/employee_rec.h"
 #include "store/input_rings.h"
 #include "store/keyscript_on_root.h"
 #include "store/options.h"
+#include "support/entry/answers.h"
 #include "system/hwtest/hw_tests.h"
 
 namespace {
@@ -166,9 +166,9 @@ TEST_F(RtcSetDlgTest, OpenerAsksForTheDateAndTimeAuthority) {
   ASSERT_EQ(RegisterTest::Key(40, "1"), 0);  // employee 1 on, level 1
   ctx_->ubSysPass = 0;
   {
-    ModalDriver drive;
+    Answers none;
     hwtest::RunRtcSet(nullptr);
-    EXPECT_EQ(drive.stepsRun(), 0u) << "no dialog";
+    EXPECT_TRUE(none.shown().empty()) << "no dialog";
     EXPECT_EQ(ErrBoxes(), (std::vector<std::string>{"errbox -83 INVALID AUTHORITY LEVEL"}));
   }
   for (bool viaLevel : {true, false}) {
@@ -182,10 +182,11 @@ TEST_F(RtcSetDlgTest, OpenerAsksForTheDateAndTimeAuthority) {
       ctx_->ubSysPass = 1;
     }
     std::string opened;
-    ModalDriver drive({[&](QDialog& d) {
+    Answers answers;
+    answers.Then("QDialog", [&](QDialog& d) {
       opened = d.objectName().toStdString();
-      ClickAll(d, {"S_RtcSet_Input_Num_Close"});
-    }});
+      ClickButtons(d, {"S_RtcSet_Input_Num_Close"});
+    });
     hwtest::RunRtcSet(nullptr);
     EXPECT_EQ(opened, "RtcSetDlg");
     EXPECT_TRUE(ErrBoxes().empty());

@@ -15,13 +15,13 @@
 
 #include "devices/micom_ctl.h"
 #include "entry/dialog_fixture.h"
-#include "entry/modal_driver.h"
 #include "engine/register/key_input.h"
 #include "platform/data_root.h"
 #include "platform/micom.h"
 #include "platform/sram.h"
 #include "store/input_rings.h"
 #include "devices/card_reader.h"
+#include "support/entry/answers.h"
 #include "system/hwtest/dallas_dlg.h"
 #include "system/hwtest/hw_tests.h"
 #include "system/hwtest/ip_test_dlg.h"
@@ -104,9 +104,10 @@ TEST_F(VersionDlgTest, DoneAndEscapeCloseTheTestForms) {
 }
 
 TEST_F(VersionDlgTest, OpenerRunsTheDialogUntilClose) {
-  ModalDriver drive({[](QDialog& d) { ClickAll(d, {"S_Version_button_Close"}); }});
+  Answers answers;
+  answers.Click("S_VersionDlg", {"S_Version_button_Close"});
   hwtest::RunVersion(nullptr);
-  EXPECT_EQ(drive.stepsRun(), 1u);
+  EXPECT_EQ(answers.shown().size(), 1u);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "store/plu.h"
 #include "store/record_files.h"
 #include "store/sys_cfg.h"
+#include "support/entry/timers.h"
 
 namespace {
 
@@ -148,7 +149,7 @@ TEST_F(KbdPgmDlgTest, OpensOnTheReceiptFeedKeyWhichTakesACodeAndKeepsItsCaption)
   EXPECT_EQ(Caption(&dlg, 0), "RECT\nFEED\n");
   EXPECT_EQ(Colour(Cell(&dlg, 0)), QColor(0, 170, 255));
   EXPECT_NE(Caption(&dlg, 1), "DETL\nFEED\n") << "no journal printer: position 11 is an ordinary key";
-  QTest::qWait(150);
+  AdvanceTimers(&dlg, 150);
   EXPECT_TRUE(Cell(&dlg, 0)->isDefault()) << "the forgotten key selected nothing";
   EXPECT_EQ(dlg.listType(), S_KeyboardPgmDlg::kNoList);
 

@@ -14,10 +14,11 @@
 
 #include "devices/micom_ctl.h"
 #include "entry/dialog_fixture.h"
-#include "entry/modal_driver.h"
 #include "platform/micom.h"
 #include "store/func_list.h"
 #include "store/sys_cfg.h"
+#include "support/entry/answers.h"
+#include "support/entry/timers.h"
 #include "system/hwtest/hw_tests.h"
 
 namespace {
@@ -61,7 +62,7 @@ class KeyTestDlgTest : public DialogTest {
       EXPECT_TRUE(tick.wait(5000)) << "the poll stopped";
       return;
     }
-    QTest::qWait(30);
+    AdvanceTimers(nullptr, 30);
   }
   static QPushButton* Button(QWidget* d, int n) {
     return Child<QPushButton>(d, ("pushButton" + std::to_string(n)).c_str());
@@ -164,13 +165,14 @@ TEST_F(KeyTestDlgTest, NinetyKeysWithAJournalPrinter) {
 TEST_F(KeyTestDlgTest, TheOpenerRunsTheTestOfTheKeyboardType) {
   for (int type : {kKbdKind160, kKbdKind90}) {
     std::string opened;
-    ModalDriver driver({[&](QDialog& d) {
+    Answers answers;
+    answers.Then("QDialog", [&](QDialog& d) {
       opened = d.objectName().toStdString();
       bridge_.QueueAnswer("yes");
       QTest::mouseClick(d.findChild<QPushButton*>("pushButton5"), Qt::LeftButton);
-    }});
+    });
     hwtest::RunKeyboardTest(nullptr, type);
-    EXPECT_FALSE(driver.hung);
+    EXPECT_FALSE(answers.hung());
     EXPECT_EQ(opened, type == kKbdKind160 ? "S_KeyTest" : "S_KeyTest2");
   }
   hwtest::RunKeyboardTest(nullptr, 2);  // no such keyboard: returns at once

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "entry/dialog_fixture.h"
-#include "entry/modal_driver.h"
 #include "store/func_list.h"
 #include "store/record_files.h"
+#include "support/entry/answers.h"
 #include "system/keylayout/key_screens.h"
 #include "system/keylayout/s_keyrelocationdlg.h"
 
@@ -75,11 +75,12 @@ class KeyDesignerTest : public DialogTest {
     if (!from.empty()) clicks.push_back("FromTo_From_button");
     if (!to.empty()) clicks.push_back("FromTo_To_button");
     clicks.push_back("FromTo_Yes_button");
-    ModalDriver driver({[clicks](QDialog& d) {
-      for (const char* name : clicks) ClickAll(d, {name});
-    }});
+    Answers answers;
+    answers.Then("QDialog", [clicks](QDialog& d) {
+      for (const char* name : clicks) ClickButtons(d, {name});
+    });
     Press(button);
-    EXPECT_FALSE(driver.hung);
+    EXPECT_FALSE(answers.hung());
   }
 
   static func_list Screen(int n) {

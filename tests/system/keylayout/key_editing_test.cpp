@@ -25,12 +25,13 @@ class KeyEditingTest : public KeyDesignerTest {
   }
   // Presses KEY with the picker answered by touching `buttons` in turn.
   void PickWith(std::vector<const char*> buttons) {
-    ModalDriver driver({[buttons](QDialog& d) {
-      for (const char* name : buttons) ClickAll(d, {name});
-    }});
+    Answers answers;
+    answers.Then("QDialog", [buttons](QDialog& d) {
+      for (const char* name : buttons) ClickButtons(d, {name});
+    });
     Press("S_KeyRelocation_KeyCodeList_button");
-    EXPECT_FALSE(driver.hung);
-    EXPECT_EQ(driver.stepsRun(), 1u);
+    EXPECT_FALSE(answers.hung());
+    EXPECT_EQ(answers.shown().size(), 1u);
   }
   static std::string Desc(const func_list& l, int key) { return std::string(l.acDesc[key], strnlen(l.acDesc[key], 20)); }
 };
@@ -103,16 +104,19 @@ TEST_F(KeyEditingTest, PictureAndOwnCaptionAndAListCodeUnderTheCaption) {
   Press("S_KeyRelocation_MultiCheck_checkBox");
   PressKey(0);
   PressKey(1);
-  ModalDriver chooser({[](QDialog& d) {
-    auto* list = d.findChild<QListWidget*>("S_ButtonImageSel_iconView");
-    ASSERT_NE(list, nullptr);
-    const QList<QListWidgetItem*> found = list->findItems("kd_star.png", Qt::MatchExactly);
-    ASSERT_EQ(found.size(), 1);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found[0]).center());
-    ClickAll(d, {"S_ButtonImageSel_Yes_button"});
-  }});
-  Press("S_KeyRelocation_BtnImage_button");
-  EXPECT_FALSE(chooser.hung);
+  {
+    Answers chooser;
+    chooser.Then("QDialog", [](QDialog& d) {
+      auto* list = d.findChild<QListWidget*>("S_ButtonImageSel_iconView");
+      ASSERT_NE(list, nullptr);
+      const QList<QListWidgetItem*> found = list->findItems("kd_star.png", Qt::MatchExactly);
+      ASSERT_EQ(found.size(), 1);
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found[0]).center());
+      ClickButtons(d, {"S_ButtonImageSel_Yes_button"});
+    });
+    Press("S_KeyRelocation_BtnImage_button");
+    EXPECT_FALSE(chooser.hung());
+  }
   func_list l = Screen(6);
   for (int k : {0, 1}) {
     EXPECT_EQ(Desc(l, k), "kd_star.png") << k;
