@@ -14,6 +14,7 @@
 #include "check_screen_fixture.h"
 #include "engine/checks/delivery.h"
 #include "entry/yes_no_dialog.h"
+#include "entry/modal_driver.h"
 
 namespace {
 
