@@ -122,20 +122,6 @@ class TableMapTest : public DialogTest {
     QTest::keyClicks(&d, text);
     QTest::keyClick(&d, Qt::Key_Return);
   }
-  // Chooses entry `index` of the popup menu that the next action opens (the
-  // menu opens inside a step, where the driver cannot take a step of its own).
-  static void ChooseInPopup(int index) {
-    QTimer::singleShot(2, [index] {
-      for (QWidget* w : QApplication::topLevelWidgets()) {
-        auto* b = w->isVisible() ? w->findChild<QPushButton*>(QString("PopupMenu_Btn[%1]").arg(index)) : nullptr;
-        if (b != nullptr) {
-          b->click();
-          return;
-        }
-      }
-      ChooseInPopup(index);
-    });
-  }
   // Boxes other than the brief please-wait of a drawing.
   static std::vector<std::string> Errors(const Answers& drive) {
     std::vector<std::string> out;
