@@ -21,6 +21,7 @@
 #include "store/input_rings.h"
 #include "store/shell_state.h"
 #include "support/entry/answers.h"
+#include "support/entry/timers.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ TEST_F(BridgeBoxesTest, CodesThatShowNothingOpenNoBox) {
     DispErr(ctx_, code);
     DispRegErr(ctx_, code);
   }
-  QTest::qWait(10);
+  AdvanceTimers(nullptr, 10);
   EXPECT_TRUE(watch.seen().empty());
   EXPECT_TRUE(gui_.notes.empty());
 }
@@ -168,7 +169,7 @@ TEST_F(BridgeBoxesTest, RegistrationErrorGoesToTheNotificationLineWithoutABox) {
   BoxWatcher watch([](QDialog& d) { d.reject(); });
   DispRegErr(ctx_, -51);
   DispRegErr(ctx_, -304);
-  QTest::qWait(10);
+  AdvanceTimers(nullptr, 10);
   EXPECT_TRUE(watch.seen().empty());
   EXPECT_EQ(gui_.notes, (std::vector<std::string>{"RANGE OVER", "OFF LINE!"}));
 }
@@ -182,7 +183,7 @@ TEST_F(BridgeBoxesTest, HandheldOrderContextGetsNoBoxAndAnswersNo) {
   EXPECT_EQ(AreUSure(ord, 232, 5, &answer, 0), 0);
   EXPECT_EQ(answer, 0);
   gui_.CheckModeStatus(ord, kModeReg);
-  QTest::qWait(10);
+  AdvanceTimers(nullptr, 10);
   EXPECT_TRUE(watch.seen().empty());
   EXPECT_TRUE(gui_.notes.empty());
 }
@@ -213,7 +214,7 @@ TEST_F(BridgeBoxesTest, MessageBoxWithTheNoBoxFlagWritesTheNotificationLine) {
   ctx_->ubNoBox = 1;
   DspMessageBox(ctx_, "NOTE", "TABLE MAP", 0);
   ctx_->ubNoBox = 0;
-  QTest::qWait(10);
+  AdvanceTimers(nullptr, 10);
   EXPECT_TRUE(watch.seen().empty());
   EXPECT_EQ(gui_.notes, std::vector<std::string>{"TABLE MAP"});
 }
@@ -221,7 +222,7 @@ TEST_F(BridgeBoxesTest, MessageBoxWithTheNoBoxFlagWritesTheNotificationLine) {
 TEST_F(BridgeBoxesTest, WorkingBoxFlashesOnlyInTheGuiThread) {
   BoxWatcher watch;
   std::thread([&] { gui_.DspWorkingBox(ctx_, "WORK", "FROM A TASK"); }).join();
-  QTest::qWait(10);
+  AdvanceTimers(nullptr, 10);
   EXPECT_TRUE(watch.seen().empty());
 
   gui_.DspWorkingBox(ctx_, "WORK", "FLASH");  // ends by itself
@@ -387,7 +388,7 @@ TEST_F(BridgeBoxesTest, DallasQuestionIsArmedOnceAndEndsWhenAKeyIsBack) {
   EXPECT_EQ(watch.seen()[0].text, "RESTORE DALLAS KEY");
   EXPECT_FALSE(watch.seen()[0].button);
   EXPECT_TRUE(WaitFor([] { return QApplication::activeModalWidget() == nullptr; }));
-  QTest::qWait(20);
+  AdvanceTimers(nullptr, 20);
   EXPECT_EQ(watch.seen().size(), 1u);
   EXPECT_FALSE(watch.hung());
   EXPECT_EQ(ubChkDallas, 0);

@@ -15,7 +15,6 @@
 #include "devices/serial_rx.h"
 #include "engine/register/key_input.h"
 #include "entry/dialog_fixture.h"
-#include "entry/modal_driver.h"
 #include "entry/num_entry_dialog.h"
 #include "entry/obr_manager.h"
 #include "program/plu/p_pludeletedlg.h"
@@ -269,31 +268,30 @@ TEST_F(BridgeEntryTest, ReportListReturnsTheReportTouchedOrTyped) {
 
 // A key of the function key browser opens its option editor; the browser
 // stays open until CLOSE and gives no choice back. The key editor opens over
-// the function key dialog from a timer of its own, so the operator answers
-// whichever dialog stands, by its name.
+// the function key dialog from a timer of its own.
 TEST_F(BridgeEntryTest, FunctionKeyBrowserOpensTheEditorAndGivesNoChoiceBack) {
   std::vector<std::string> seen;
-  bool picked = false, editorClosed = false;
-  auto operatorStep = [&](QDialog& d) {
-    const std::string name = d.objectName().toStdString();
-    seen.push_back(name);
-    if (name == "P_FuncOptSubDlg") {
-      QKeyEvent done(QEvent::KeyPress, 1037, Qt::NoModifier);  // DONE closes the whole editor
-      QCoreApplication::sendEvent(&d, &done);
-      editorClosed = true;
-    } else if (name == "P_FuncOptDlg") {
-      if (editorClosed) ClickAll(d, {"FuncOpt_Close"});  // else its key editor is about to open over it
-    } else if (!picked) {
-      picked = true;
-      ClickAll(d, {"SelectFunc_Item_a"});
-    } else {
-      ClickAll(d, {"SelectFunc_Close"});
-    }
-  };
-  ModalDriver drive({operatorStep, operatorStep, operatorStep, operatorStep, operatorStep});
+  bool editorClosed = false;
+  auto name = [](const QDialog& d) { return d.objectName().toStdString(); };
+  Answers drive;
+  drive.CloseEveryBox()
+      .Then("SelectFuncDlg",
+            [&](QDialog& d) {
+              seen.push_back(name(d));
+              ClickButtons(d, {"SelectFunc_Item_a"});  // the editor runs over the browser until it ends
+              seen.push_back(name(d));
+              ClickButtons(d, {"SelectFunc_Close"});
+            })
+      .Then("P_FuncOptDlg", [&](QDialog& d) { seen.push_back(name(d)); })
+      .Then("P_FuncOptSubDlg", [&](QDialog& d) {
+        seen.push_back(name(d));
+        QKeyEvent done(QEvent::KeyPress, 1037, Qt::NoModifier);  // DONE closes the whole editor
+        QCoreApplication::sendEvent(&d, &done);
+        editorClosed = true;
+      });
   EXPECT_EQ(GetItemList(40, 0, 0, 0), -302);
-  EXPECT_TRUE(drive.boxes.empty());
-  EXPECT_FALSE(drive.hung);
+  EXPECT_TRUE(drive.boxTexts().empty());
+  EXPECT_FALSE(drive.hung());
   ASSERT_GE(seen.size(), 3u);
   EXPECT_EQ(seen[1].rfind("P_FuncOpt", 0), 0u) << seen[1];
   EXPECT_TRUE(editorClosed);

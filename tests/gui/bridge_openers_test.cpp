@@ -27,6 +27,7 @@
 #include "store/reg_num.h"
 #include "store/shell_state.h"
 #include "support/entry/answers.h"
+#include "support/entry/timers.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ TEST_F(BridgeOpenersTest, SplitScreenWithoutSplitChecksAllocatedOpensNothing) {
   Answers drive;
   drive.CloseEveryBox();
   EXPECT_EQ(GraphicSplit(ctx_, 2), -164);
-  QTest::qWait(10);
+  AdvanceTimers(nullptr, 10);
   EXPECT_TRUE(drive.boxTexts().empty());
   EXPECT_EQ(ctx_->ubSplitScreen, 0);
   ctx_->ubChkOpen1 = 0;

@@ -25,6 +25,7 @@
 #include "store/options.h"
 #include "store/shell_state.h"
 #include "support/entry/answers.h"
+#include "support/entry/timers.h"
 #include "support/platform/files.h"
 
 namespace fs = std::filesystem;
@@ -189,7 +190,7 @@ TEST_F(BridgeServicesTest, CopyToAnUnknownMediumOpensNoBox) {
   BoxWatch boxes;
   EXPECT_EQ(DoCaptureFileCopy(0), 0);
   EXPECT_EQ(DoCaptureFileCopy(7), 0);
-  QTest::qWait(20);
+  AdvanceTimers(nullptr, 20);
   EXPECT_TRUE(boxes.seen.empty());
 }
 

@@ -15,11 +15,11 @@
 #include <utility>
 
 #include "entry/dialog_fixture.h"
-#include "entry/modal_driver.h"
 #include "gui/gui_bridge.h"
 #include "platform/data_root.h"
 #include "platform/settings.h"
 #include "store/options.h"
+#include "support/entry/answers.h"
 
 namespace {
 
@@ -82,32 +82,40 @@ class FingerEnrolDlgTest : public DialogTest {
     return [name](QDialog& d) { QTest::mouseClick(d.findChild<QPushButton*>(name), Qt::LeftButton); };
   }
   // The boxes seen, without the wait box of an identification.
-  static std::vector<std::string> Shown(const ModalDriver& driver) {
+  static std::vector<std::string> Shown(const Answers& answers) {
     std::vector<std::string> out;
-    for (const std::string& b : driver.boxes)
+    for (const std::string& b : answers.boxTexts())
       if (b.find("PLEASE WAIT") == std::string::npos) out.push_back(b);
     return out;
   }
   using Boxes = std::vector<std::string>;
 
   // Enrols `code` with the finger the script gives, answering an override
-  // question with `yes`; gives the boxes shown.
+  // question, if one comes, with `yes`; gives the boxes shown.
   Boxes Enrol(int code, const char* finger, bool yes = true) {
     Script(finger);
     FingerEnrolDlg d;
     d.setCode(code, FingerEnrolDlg::kModeEnrol);
-    ModalDriver driver({Click(yes ? "Confirm_yn_button_Yes" : "Confirm_yn_button_No")});
+    Answers driver;
+    driver.CloseEveryBox().LetTimedBoxesPass();
+    driver.Always("Confirm_yn_Dlg", Click(yes ? "Confirm_yn_button_Yes" : "Confirm_yn_button_No"));
     d.Finger_Enrol_button_clicked();
-    EXPECT_FALSE(driver.hung);
+    EXPECT_FALSE(driver.hung());
     return Shown(driver);
   }
 
-  // The bridge's identification: MATCH, then CLOSE unless it matched.
+  // The bridge's identification, if its box comes up: MATCH, then CLOSE
+  // unless it matched.
   std::pair<int, Boxes> Identify(const char* finger) {
     Script(finger);
-    ModalDriver driver({Click("Finger_Enrol_button"), Click("Finger_button_Close")});
+    Answers driver;
+    driver.CloseEveryBox().LetTimedBoxesPass();
+    driver.Always("FingerEnrolDlg", [](QDialog& d) {
+      Click("Finger_Enrol_button")(d);
+      if (d.isVisible()) Click("Finger_button_Close")(d);
+    });
     const int code = ReadFingerprint(0);
-    EXPECT_FALSE(driver.hung);
+    EXPECT_FALSE(driver.hung());
     return {code, Shown(driver)};
   }
 
@@ -126,9 +134,10 @@ TEST_F(FingerEnrolDlgTest, EnrolOverrideIdentifyAtSignOnAndDelete) {
     EXPECT_EQ(ubMacroStop.load(), 1);
     EXPECT_TRUE(d.findChild<QPushButton*>("Finger_Del_button")->isVisibleTo(&d));
     Script("finger 7");
-    ModalDriver driver;
+    Answers driver;
+    driver.CloseEveryBox().LetTimedBoxesPass();
     d.Finger_Enrol_button_clicked();
-    EXPECT_TRUE(driver.boxes.empty());
+    EXPECT_TRUE(driver.boxTexts().empty());
     EXPECT_EQ(StatusOf(d), "FINGERPRINTS FOUND");
     EXPECT_EQ(Pixel(d), 0) << "the finger just read is shown";
   }
@@ -147,9 +156,10 @@ TEST_F(FingerEnrolDlgTest, EnrolOverrideIdentifyAtSignOnAndDelete) {
   ASSERT_EQ(SetOpt(gen::kEmployeeSignOn, 3), 0);
   Script("finger 9");
   {
-    ModalDriver driver({Click("Finger_Enrol_button")});
+    Answers driver;
+    driver.CloseEveryBox().LetTimedBoxesPass().Then("FingerEnrolDlg", Click("Finger_Enrol_button"));
     ASSERT_EQ(RegisterTest::Key(43), 0);
-    EXPECT_FALSE(driver.hung);
+    EXPECT_FALSE(driver.hung());
     EXPECT_TRUE(Shown(driver).empty());
   }
   EXPECT_EQ(ctx_->swEmpNo, 5);
@@ -162,14 +172,15 @@ TEST_F(FingerEnrolDlgTest, EnrolOverrideIdentifyAtSignOnAndDelete) {
     FingerEnrolDlg d;
     d.setCode(3, FingerEnrolDlg::kModeEnrol);
     Script("finger 8");
-    ModalDriver driver({Click("Confirm_yn_button_Yes"), Click("Confirm_yn_button_Yes")});
+    Answers driver;
+    driver.CloseEveryBox().LetTimedBoxesPass().Yes().Yes();
     d.Finger_Enrol_button_clicked();
     EXPECT_EQ(Pixel(d), 0);
     d.Finger_Del_button_clicked();
     EXPECT_EQ(StatusOf(d), "FINGERPRINTS NOT FOUND");
     EXPECT_EQ(Pixel(d), 255);
     d.Finger_Del_button_clicked();  // nothing left to delete: no question
-    EXPECT_EQ(driver.stepsRun(), 2u);
+    EXPECT_TRUE(driver.Pending().empty());
   }
   EXPECT_EQ(Records(), (RecList{{5, 9}}));
   EXPECT_NE(Inode(FingerDataPath()), before);
@@ -178,7 +189,8 @@ TEST_F(FingerEnrolDlgTest, EnrolOverrideIdentifyAtSignOnAndDelete) {
   {
     FingerEnrolDlg d;
     d.setCode(5, FingerEnrolDlg::kModeEnrol);
-    ModalDriver driver({Click("Confirm_yn_button_No"), Click("Confirm_yn_button_Yes")});
+    Answers driver;
+    driver.CloseEveryBox().LetTimedBoxesPass().No().Yes();
     d.Finger_Del_button_clicked();
     EXPECT_EQ(Records(), (RecList{{5, 9}})) << "answered no";
     d.Finger_Del_button_clicked();

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "engine/register/engine_init.h"
-#include "entry/modal_driver.h"
 #include "gui/gui_bridge.h"
 #include "platform/data_root.h"
 #include "platform/settings.h"
@@ -22,6 +21,7 @@
 #include "store/record_files.h"
 #include "store/reg_num.h"
 #include "store/startup.h"
+#include "support/entry/answers.h"
 
 namespace {
 
@@ -54,20 +54,25 @@ class FirstStartTest : public ::testing::Test {
 
 TEST_F(FirstStartTest, TheRegisterNumberIsAskedOnTheScreenUntilOneIsTaken) {
   QString title;
-  ModalDriver drive({
-      [&](QDialog& d) {
-        title = d.findChild<QLabel*>("Input_Num_Label")->text();
-        ClickAll(d, {"Input_Num_4", "Input_Num_Zero", "Input_Num_OK"});  // 40: out of range
-      },
-      [](QDialog& d) { ClickAll(d, {"Input_Num_Close"}); },  // closed without a number
-      [](QDialog& d) { ClickAll(d, {"Input_Num_Zero", "Input_Num_OK"}); },
-      [](QDialog& d) { ClickAll(d, {"Input_Num_1", "Input_Num_2", "Input_Num_OK"}); },
-  });
+  // A refused number is shown in a box over the entry, which stays open for
+  // the next; an entry closed without a number is asked again.
+  Answers drive;
+  drive.CloseEveryBox()
+      .Then("Input_Num_Dlg",
+            [&](QDialog& d) {
+              title = d.findChild<QLabel*>("Input_Num_Label")->text();
+              ClickButtons(d, {"Input_Num_4", "Input_Num_Zero", "Input_Num_OK"});  // 40: out of range
+              ClickButtons(d, {"Input_Num_Close"});                                // closed without a number
+            })
+      .Then("Input_Num_Dlg", [](QDialog& d) {
+        ClickButtons(d, {"Input_Num_Zero", "Input_Num_OK"});
+        ClickButtons(d, {"Input_Num_1", "Input_Num_2", "Input_Num_OK"});
+      });
   EXPECT_EQ(AskRegisterNumber(), 12);
-  EXPECT_FALSE(drive.hung);
-  EXPECT_EQ(drive.stepsRun(), 4u);
+  EXPECT_FALSE(drive.hung());
+  EXPECT_TRUE(drive.Pending().empty());
   EXPECT_EQ(title, "ENTER REGISTER#(1-32)");
-  EXPECT_EQ(drive.boxes, (std::vector<std::string>{"RANGE OVER", "ENTRY REQUIRED", "RANGE OVER"}));
+  EXPECT_EQ(drive.boxTexts(), (std::vector<std::string>{"RANGE OVER", "ENTRY REQUIRED", "RANGE OVER"}));
   EXPECT_EQ(GetRegNum(), 12);
 
   // Stored: the next start is a normal one on register 12.
@@ -102,22 +107,25 @@ class BadAllocationAtStartTest : public FirstStartTest {
 
 TEST_F(BadAllocationAtStartTest, AYesLaysOutTheDefaultAllocationWithTheOldMemoryKept) {
   QString question, screen;
-  ModalDriver drive({[&](QDialog& d) {
-                       screen = d.objectName();
-                       ClickAll(d, {"S_MemAlloc_No_button"});
-                     },
-                     [&](QDialog& d) {
-                       if (auto* label = d.findChild<QLabel*>("Confirm_yn_content_label")) question = label->text();
-                       ClickAll(d, {"Confirm_yn_button_Yes"});
-                     }});
+  Answers drive;
+  drive.CloseEveryBox()
+      .Then("MemAllocDlg",
+            [&](QDialog& d) {
+              screen = d.objectName();
+              ClickButtons(d, {"S_MemAlloc_No_button"});
+            })
+      .Then("Confirm_yn_Dlg", [&](QDialog& d) {
+        if (auto* label = d.findChild<QLabel*>("Confirm_yn_content_label")) question = label->text();
+        ClickButtons(d, {"Confirm_yn_button_Yes"});
+      });
   EXPECT_EQ(OfferNewAllocation(root_.path()), 0);
-  EXPECT_FALSE(drive.hung);
+  EXPECT_FALSE(drive.hung());
   EXPECT_EQ(screen, "MemAllocDlg") << "the allocation screen over the proposal, cancelled";
-  ASSERT_EQ(drive.boxes.size(), 2u);
-  EXPECT_EQ(drive.boxes[0], "THE MEMORY ALLOCATION IS NOT VALID:\n# OF PRICE LEVELS PER PLU IS 9, NOT 1-5 (BYTE 10)");
+  const std::vector<std::string> boxes = drive.boxTexts();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0], "THE MEMORY ALLOCATION IS NOT VALID:\n# OF PRICE LEVELS PER PLU IS 9, NOT 1-5 (BYTE 10)");
   EXPECT_EQ(question, "LAY OUT THE DEFAULT MEMORY ALLOCATION?\nTHE OLD MEMORY IS KEPT ASIDE.");
-  EXPECT_EQ(drive.boxes[1], "A NEW MEMORY ALLOCATION IS LAID OUT.\nTHE OLD MEMORY IS KEPT AS\nsram.img." +
-                                KeptMemoryStamp());
+  EXPECT_EQ(boxes[1], "A NEW MEMORY ALLOCATION IS LAID OUT.\nTHE OLD MEMORY IS KEPT AS\nsram.img." + KeptMemoryStamp());
   EXPECT_EQ(int(MemAllocRec()->uwPriceLevels), 1);
   InitSmsMain(2, 1);
   EXPECT_EQ(GetRegNum(), 1) << "the fixed programming stays";
@@ -129,11 +137,12 @@ TEST_F(BadAllocationAtStartTest, AYesLaysOutTheDefaultAllocationWithTheOldMemory
 }
 
 TEST_F(BadAllocationAtStartTest, ANoLeavesTheMemoryAsItIsAndSaysTheTerminalCannotStart) {
-  ModalDriver drive({[](QDialog& d) { ClickAll(d, {"S_MemAlloc_No_button"}); },
-                     [](QDialog& d) { ClickAll(d, {"Confirm_yn_button_No"}); }});
+  Answers drive;
+  drive.CloseEveryBox().Click("MemAllocDlg", {"S_MemAlloc_No_button"}).No();
   EXPECT_LT(OfferNewAllocation(root_.path()), 0);
-  ASSERT_EQ(drive.boxes.size(), 2u);
-  EXPECT_EQ(drive.boxes[1], "THE TERMINAL CANNOT START WITHOUT A VALID MEMORY ALLOCATION.\nTHE MEMORY IS LEFT AS IT IS.");
+  ASSERT_EQ(drive.boxTexts().size(), 2u);
+  EXPECT_EQ(drive.boxTexts()[1],
+            "THE TERMINAL CANNOT START WITHOUT A VALID MEMORY ALLOCATION.\nTHE MEMORY IS LEFT AS IT IS.");
   EXPECT_TRUE(ImageUnchanged());
   EXPECT_EQ(KeptMemoryStamp(), "");
 }

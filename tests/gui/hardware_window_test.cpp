@@ -30,7 +30,6 @@
 #include "devices/paper.h"
 #include "engine/register/engine_init.h"
 #include "platform/micom.h"
-#include "entry/modal_driver.h"
 #include "gui/pc_keyboard.h"
 #include "main_window_fixture.h"
 #include "platform/data_root.h"
@@ -41,6 +40,7 @@
 #include "store/record_files.h"
 #include "store/shell_state.h"
 #include "store/startup.h"
+#include "support/entry/answers.h"
 
 namespace {
 
@@ -241,25 +241,29 @@ TEST_F(HardwareWindowTest, AnXFinancialReportByMouseShowsAndPrintsOnTheReceipt) 
   ASSERT_EQ(financial->text(), "X FINANCIAL\nREPORT");
 
   QStringList choices, shown;
-  ModalDriver driver({[&choices](QDialog& select) {
-                        for (const char* name : {"XZRptGroup1", "XZRptGroup2"})
-                          choices << select.findChild<QPushButton*>(name)->text();
-                        EXPECT_EQ(select.findChild<QPushButton*>("XZRptGroupClose")->text(), "CLOSE");
-                        ClickAll(select, {"XZRptGroup1"});
-                      },
-                      [&shown](QDialog& display) {
-                        auto* box = display.findChild<QListWidget*>("XzRptDspBox");
-                        for (int i = 0; box != nullptr && i < box->count(); ++i) shown << box->item(i)->text().trimmed();
-                        EXPECT_EQ(display.findChild<QPushButton*>("XzRptDspPrint")->text(), "PRINT");
-                        EXPECT_EQ(display.findChild<QPushButton*>("XzRptDspClose")->text(), "CLOSE");
-                        ClickAll(display, {"XzRptDspPrint", "XzRptDspClose"});
-                      },
-                      [](QDialog& select) { ClickAll(select, {"XZRptGroupClose"}); }});
+  bool closed = false;
+  Answers driver;
+  driver.CloseEveryBox()
+      .Then("XzRptSel",
+            [&](QDialog& select) {
+              for (const char* name : {"XZRptGroup1", "XZRptGroup2"})
+                choices << select.findChild<QPushButton*>(name)->text();
+              EXPECT_EQ(select.findChild<QPushButton*>("XZRptGroupClose")->text(), "CLOSE");
+              ClickButtons(select, {"XZRptGroup1"});  // the report's display opens over the selection
+              ClickButtons(select, {"XZRptGroupClose"});
+              closed = true;
+            })
+      .Then("XzRptDsp", [&shown](QDialog& display) {
+        auto* box = display.findChild<QListWidget*>("XzRptDspBox");
+        for (int i = 0; box != nullptr && i < box->count(); ++i) shown << box->item(i)->text().trimmed();
+        EXPECT_EQ(display.findChild<QPushButton*>("XzRptDspPrint")->text(), "PRINT");
+        EXPECT_EQ(display.findChild<QPushButton*>("XzRptDspClose")->text(), "CLOSE");
+        ClickButtons(display, {"XzRptDspPrint", "XzRptDspClose"});
+      });
   SystemClick(financial);
-  ASSERT_TRUE(WaitFor([&driver] { return driver.stepsRun() == 3 && QApplication::activeModalWidget() == nullptr; },
-                      40000));
-  EXPECT_FALSE(driver.hung);
-  EXPECT_TRUE(driver.boxes.empty()) << driver.boxes.front();
+  ASSERT_TRUE(WaitFor([&] { return closed; }, 40000));
+  EXPECT_FALSE(driver.hung());
+  EXPECT_TRUE(driver.boxTexts().empty()) << driver.boxTexts().front();
   EXPECT_EQ(choices, (QStringList{"FINANCIAL", "DELIVERY"}));
   EXPECT_TRUE(shown.contains("FINANCIAL REPORT")) << shown.join('|').toStdString();
 

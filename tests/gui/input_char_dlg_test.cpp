@@ -20,6 +20,7 @@
 #include "store/input_rings.h"
 #include "store/itemz.h"
 #include "store/sys_cfg.h"
+#include "support/entry/timers.h"
 
 namespace {
 
@@ -400,7 +401,7 @@ TEST_F(InputCharTest, ScannedCodeReplacesTheTextAndCloses) {
   a->setLength(15);
   a->show();
   EmitObrActive();
-  QTest::qWait(20);
+  AdvanceTimers(a.get(), 20);
   EXPECT_TRUE(a->isVisible());
   EXPECT_EQ(a->result(), 0);
 }

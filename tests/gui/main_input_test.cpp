@@ -108,7 +108,7 @@ TEST_F(MainInputTest, PowerUpReleasesTheTasksAtTheFirstScanAndAsksForASignOn) {
   EXPECT_EQ(Notification(), "SIGN ON REQUIRED");
   // The first mode-key read is done once, after the first scan, and its timer ends.
   EXPECT_TRUE(WaitFor([&] { return !win_->xWidgetInitTimer->isActive(); }));
-  QTest::qWait(30);
+  Tick(30);
   EXPECT_FALSE(win_->xWidgetInitTimer->isActive());
 }
 
@@ -128,7 +128,7 @@ TEST_F(MainInputTest, F4AsksForTheTouchCalibrationAndNoStartsNothing) {
   QTest::keyClick(win_, Qt::Key_F4);
   ASSERT_EQ(boxes.texts.size(), 1u);
   EXPECT_EQ(boxes.texts[0], "TOUCH CALIBRATION?");
-  QTest::qWait(20);
+  Tick(20);
   EXPECT_EQ(boxes.texts.size(), 1u) << "no calibration after NO";
 }
 
@@ -153,7 +153,7 @@ TEST_F(MainInputTest, DelayedErrorFromAnotherTaskIsShownOnceThenTheNextCodeRuns)
   ChkEventBuff();
   post(-304);
   ASSERT_TRUE(WaitFor([&] { return boxes.texts.size() == 2 && ubDelayStart == 0; }));
-  QTest::qWait(30);
+  Tick(30);
   EXPECT_EQ(boxes.texts.size(), 2u) << "each code once";
 }
 
@@ -170,7 +170,7 @@ TEST_F(MainInputTest, MoverRestartArrivingWhileTheCodeRunsLeavesItInFlight) {
       DisconnectRegMainTimer();
       SetMainTimer();
     }).join();
-    QTest::qWait(30);  // the restart's wake-up runs in the box's event loop
+    Tick(30);  // the restart's wake-up runs in the box's event loop
     during = ubDelayStart;
     if (auto* b = d.findChild<QPushButton*>("Confirm_button_close")) QTest::mouseClick(b, Qt::LeftButton);
   });
@@ -181,7 +181,7 @@ TEST_F(MainInputTest, MoverRestartArrivingWhileTheCodeRunsLeavesItInFlight) {
   }).join();
   ASSERT_TRUE(WaitFor([&] { return boxes == 1 && box.isNull() && ubDelayStart == 0; }));
   EXPECT_EQ(during, 0xF0) << "the running code kept the hand-off";
-  QTest::qWait(20);
+  Tick(20);
   EXPECT_EQ(boxes, 1);
 }
 
@@ -196,7 +196,7 @@ TEST_F(MainInputTest, HandOffWithdrawnByTheWatchdogBeforeItsTimerNeverRuns) {
   });
   task.join();
   EXPECT_EQ(win_->DoSetTimer(), 0);
-  QTest::qWait(40);
+  Tick(40);
   EXPECT_TRUE(boxes.texts.empty());
   EXPECT_FALSE(win_->xHandOffTimer->isActive());
 }
@@ -210,7 +210,7 @@ TEST_F(MainInputTest, PrinterStatusFromTheTimerTaskShowsItsErrorOnce) {
   EXPECT_EQ(boxes.texts[0], "PAPER END");
   EXPECT_EQ(slDelayedErr, -212);
   EXPECT_FALSE(win_->xPrtChkTimer->isActive()) << "the check runs once";
-  QTest::qWait(30);
+  Tick(30);
   EXPECT_EQ(boxes.texts.size(), 1u);
 
   // A status outside 1..6 shows nothing. The check stops its timer first
@@ -372,7 +372,7 @@ TEST_F(MainInputTest, KeyArrivingWhileAKeyRunsWaitsUntilItHasReturned) {
   ubObrSm = 2;  // a key of this task holds the engine (its box lets the timers run)
   PressPosition(fc::kSubtotal);
   ASSERT_TRUE(WaitFor([&] { return ctx_->uwPendingKey == fc::kSubtotal; }));
-  QTest::qWait(40);
+  Tick(40);
   EXPECT_EQ(ctx_->uwPendingKey, fc::kSubtotal);
   EXPECT_FALSE(TracedKey(fc::kSubtotal));
   ubObrSm = 0;
@@ -392,7 +392,7 @@ TEST_F(MainInputTest, HardwareKeysAreDroppedWhileAMacroPlays) {
            xMsgQueue.uwRead == xMsgQueue.uwWrite && ctx_->uwPendingKey == 0;
   }));
   uwMacLevel = 0;
-  QTest::qWait(30);
+  Tick(30);
   EXPECT_FALSE(TracedKey(fc::kSubtotal));
   EXPECT_FALSE(TracedKey(fc::kNoSale));
 }

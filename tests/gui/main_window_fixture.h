@@ -1,14 +1,15 @@
 // The terminal's main window as the engine start-up makes it: the screen's
 // bridge installed, the window "ZOQMAIN" constructed (start-up included),
 // pxMainDialog set, the screen's hooks wired with it and the window shown.
-// Tick(ms) runs the event loop so the window's timers (key scan, key check,
-// hand-off, mode changes) run.
+// Tick(ms) moves the window's timers (key scan, key check, hand-off, mode
+// changes) on by that time, without waiting for it.
 #pragma once
 #include <QTest>
 
 #include "entry/dialog_fixture.h"
 #include "gui/gui_bridge.h"
 #include "gui/main_window.h"
+#include "support/entry/timers.h"
 #include "test_wiring.h"
 
 class MainWindowTest : public DialogTest {
@@ -43,8 +44,8 @@ class MainWindowTest : public DialogTest {
   // what start-up reads (pictures, programmed records).
   virtual void BeforeWindow() {}
 
-  // Runs the event loop for `ms` milliseconds.
-  static void Tick(int ms) { QTest::qWait(ms); }
+  // The window's timers and the single-shot timers, `ms` milliseconds on.
+  void Tick(int ms) { AdvanceTimers(win_, ms); }
 
   // A widget of the window by object name (the test fails when it is missing).
   template <class T>

@@ -913,7 +913,7 @@ TEST_F(MenusTest, RealKeyProgramTakesAKeyPressedOnTheKeyboard) {
     WaitFor([&] { return dlg->layoutPage() == 1; }, 10000);
     page = dlg->layoutPage();
     cell = dlg->selectedCell();
-    QTest::qWait(50);
+    Tick(50);
     open = dlg->isVisible();
     QTest::mouseClick(dlg->findChild<QPushButton*>("S_KeyboardPgm_close_button"), Qt::LeftButton);
     return true;

@@ -1,15 +1,17 @@
 // The screen's PLU search by name is the descriptor search: the code of the
 // row confirmed with OK comes back, CLOSE gives none.
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
 #include <cstring>
 
 #include "entry/dialog_fixture.h"
-#include "entry/modal_driver.h"
 #include "gui/gui_bridge.h"
 #include "program/plu/searchdescdlg.h"
 #include "store/bridge.h"
 #include "store/plu.h"
+#include "support/entry/answers.h"
 
 namespace {
 
@@ -29,37 +31,37 @@ class PluSearchBridgeTest : public DialogTest {
 // The search text is typed on the text keypad; the second row of the
 // default PLUs' descriptors ("PLU") is PLU 2.
 TEST_F(PluSearchBridgeTest, PluSearchByNameOpensTheDescriptorSearch) {
-  ModalDriver drive({
-      [](QDialog& d) {
-        ASSERT_NE(qobject_cast<SearchDescDlg*>(&d), nullptr) << d.objectName().toStdString();
-        ClickAll(d, {"inputbutton"});
-      },
-      [](QDialog& keypad) {
+  Answers drive;
+  drive.CloseEveryBox()
+      .Then("SearchDescDlg",
+            [](QDialog& d) {
+              ASSERT_NE(qobject_cast<SearchDescDlg*>(&d), nullptr) << d.objectName().toStdString();
+              ClickButtons(d, {"inputbutton"});  // the text keypad opens over the search
+              auto* list = d.findChild<QListWidget*>("resultlistbox");
+              ASSERT_NE(list, nullptr);
+              ASSERT_GE(list->count(), 2);
+              list->setCurrentRow(1);
+              ClickButtons(d, {"okbutton"});
+            })
+      .Then("QDialog", [](QDialog& keypad) {
         // The text keypad: P, L, U and OK typed as the terminal's keys.
         for (int key : {int('P'), int('L'), int('U'), int(Qt::Key_Return)}) {
           const QString text = key == Qt::Key_Return ? QString("\r") : QString(QChar(char16_t(key)));
           QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
           QCoreApplication::sendEvent(&keypad, &press);
         }
-      },
-      [](QDialog& d) {
-        auto* list = d.findChild<QListWidget*>("resultlistbox");
-        ASSERT_NE(list, nullptr);
-        ASSERT_GE(list->count(), 2);
-        list->setCurrentRow(1);
-        ClickAll(d, {"okbutton"});
-      },
-  });
+      });
   uint8_t plu[9] = {};
   EXPECT_EQ(Search_Plu_Desc(plu), 0);
-  EXPECT_FALSE(drive.hung);
-  EXPECT_EQ(drive.stepsRun(), 3u);
+  EXPECT_FALSE(drive.hung());
+  EXPECT_TRUE(drive.Pending().empty());
   const uint8_t two[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0x02};
   EXPECT_EQ(std::memcmp(plu, two, 9), 0);
 
-  ModalDriver closed({[](QDialog& d) { ClickAll(d, {"closebutton"}); }});
+  Answers closed;
+  closed.CloseEveryBox().Click("SearchDescDlg", {"closebutton"});
   EXPECT_EQ(Search_Plu_Desc(plu), -302);
-  EXPECT_FALSE(closed.hung);
+  EXPECT_FALSE(closed.hung());
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include <cstring>
 
 #include "entry/dialog_fixture.h"
-#include "entry/modal_driver.h"
 #include "entry/select_func_dlg.h"
 #include "gui/gui_bridge.h"
 #include "program/macro/p_funcmacrodlg.h"
@@ -18,6 +17,7 @@
 #include "store/bridge.h"
 #include "store/input_rings.h"
 #include "store/func_key.h"
+#include "support/entry/answers.h"
 
 namespace {
 
@@ -40,28 +40,27 @@ TEST_F(ProgramEditorsTest, TareWeightsOfTheScaleKeyOpenTheTareTableAndChangeNoth
   const func_key before = ReadFuncKey(kScale);
   QString shown, tareTitle;
   int heldUnder = -1;
-  ModalDriver drive({
-      [](QDialog&) {},  // the function key dialog; its key editor opens over it
-      [&](QDialog& editor) {
-        auto* b = editor.findChild<QPushButton*>("FuncOptSub_Btn_1h");
-        ASSERT_NE(b, nullptr);
-        shown = b->text();
-        QTest::mouseClick(b, Qt::LeftButton);
-      },
-      [&](QDialog& tare) {
+  Answers drive;
+  drive.CloseEveryBox()
+      .Then("P_FuncOptDlg")  // the function key dialog; its key editor opens over it
+      .Then("P_FuncOptSubDlg",
+            [&](QDialog& editor) {
+              auto* b = editor.findChild<QPushButton*>("FuncOptSub_Btn_1h");
+              ASSERT_NE(b, nullptr);
+              shown = b->text();
+              QTest::mouseClick(b, Qt::LeftButton);
+              heldUnder = ubMacroStop;  // the tare table left, the option editor still open
+              if (subFuncOpt) subFuncOpt->FuncOpt_Close_clicked();
+            })
+      .Then("QDialog", [&](QDialog& tare) {
         if (auto* t = tare.findChild<QLabel*>("JobPayEdit_Label")) tareTitle = t->text();
         QTest::keyClick(&tare, Qt::Key_Escape);
-      },
-      [&](QDialog&) {
-        heldUnder = ubMacroStop;  // the tare table left, the option editor still open
-        if (subFuncOpt) subFuncOpt->FuncOpt_Close_clicked();
-      },
-  });
+      });
   int ended = -1;
   EXPECT_TRUE(RunFuncOptDlg(nullptr, kScale - 1, 0, 0, false, &ended));
-  EXPECT_FALSE(drive.hung);
+  EXPECT_FALSE(drive.hung());
   EXPECT_EQ(shown.toStdString(), "SET TARE WEIGHTS");
-  EXPECT_TRUE(drive.boxes.empty());
+  EXPECT_TRUE(drive.boxTexts().empty());
   EXPECT_EQ(tareTitle.toStdString(), "TARE WEIGHT PROGRAMMING");
   EXPECT_EQ(heldUnder, 1);
   const func_key after = ReadFuncKey(kScale);
@@ -83,24 +82,23 @@ TEST_F(ProgramEditorsTest, TheMacroKeyListOpensTheMacroEditor) {
     QKeyEvent done(QEvent::KeyPress, 1037, Qt::NoModifier);
     QCoreApplication::sendEvent(&d, &done);
   };
-  ModalDriver drive({
-      [](QDialog& list) { ClickAll(list, {"SelectFunc_Item_c"}); },
-      editor,
-      [](QDialog& list) {
-        QKeyEvent macro7(QEvent::KeyPress, 1407, Qt::NoModifier);
-        QCoreApplication::sendEvent(&list, &macro7);
-      },
-      editor,
-      [&](QDialog& list) {
-        held.push_back(ubMacroStop);
-        ClickAll(list, {"SelectFunc_Close"});
-      },
-  });
+  Answers drive;
+  drive.CloseEveryBox()
+      .Then("SelectFuncDlg",
+            [&](QDialog& list) {
+              ClickButtons(list, {"SelectFunc_Item_c"});
+              QKeyEvent macro7(QEvent::KeyPress, 1407, Qt::NoModifier);
+              QCoreApplication::sendEvent(&list, &macro7);
+              held.push_back(ubMacroStop);
+              ClickButtons(list, {"SelectFunc_Close"});
+            })
+      .Then("P_FuncMacroDlg", editor)
+      .Then("P_FuncMacroDlg", editor);
   EXPECT_EQ(GetItemList(SelectFuncDlg::kMacroKeys, 0, 0, 0), -302);
-  EXPECT_FALSE(drive.hung);
+  EXPECT_FALSE(drive.hung());
   EXPECT_EQ(titles, (std::vector<std::string>{"MACRO KEY# 3 PROGRAMMING", "MACRO KEY# 7 PROGRAMMING"}));
   EXPECT_EQ(held, (std::vector<int>{1, 1, 1}));
-  EXPECT_TRUE(drive.boxes.empty());
+  EXPECT_TRUE(drive.boxTexts().empty());
   EXPECT_EQ(ubMacroStop, 0);
 }
 

@@ -25,6 +25,7 @@
 #include "store/input_rings.h"
 #include "store/options.h"
 #include "store/shell_state.h"
+#include "support/entry/timers.h"
 #include "support/platform/files.h"
 
 namespace {
@@ -53,7 +54,7 @@ class ScreenSaverTest : public DialogTest {
   void TearDown() override {
     ArmScreenSaver(0);
     SetMonotonicSource(nullptr);
-    QTest::qWait(1);
+    AdvanceTimers(nullptr, 1);
     SetBridge(&bridge_);
     GetECRpxgp()->ubOffMode = 0;
     DialogTest::TearDown();
@@ -192,7 +193,7 @@ TEST_F(ScreenSaverTest, ComesUpWhenIdleAndGoesAtATouch) {
   xEventCon.ubFlags |= 0x02;  // a key handler runs: the saver holds back
   gui.DoScreenSaverInterval(60);
   EXPECT_EQ(ScreenSaverDelay(), 60u);
-  QTest::qWait(200);
+  QTest::qWait(200);  // real time: this saver's idle timer runs on the real clock
   EXPECT_EQ(g_ubSaverFlag, 0);
   xEventCon.ubFlags &= uint8_t(~0x02);
 
@@ -231,7 +232,7 @@ TEST_F(ScreenSaverTest, ComesUpWhenIdleAndGoesAtATouch) {
   // Input keeps it away; 0 minutes switches it off.
   watch.stop();
   gui.DoScreenSaverInterval(0);
-  QTest::qWait(100);
+  QTest::qWait(100);  // real time: past the idle time the saver had
   EXPECT_EQ(g_ubSaverFlag, 0);
 }
 

@@ -14,7 +14,6 @@
 #include "engine/timeclock/time_io.h"
 #include "engine/timeclock/time_punch.h"
 #include "entry/dialog_fixture.h"
-#include "entry/modal_driver.h"
 #include "gui/gui_bridge.h"
 #include "platform/clock.h"
 #include "store/employee_rec.h"
@@ -22,6 +21,7 @@
 #include "store/options.h"
 #include "store/record_files.h"
 #include "store/reg_num.h"
+#include "support/entry/answers.h"
 
 namespace {
 
@@ -60,34 +60,31 @@ TEST_F(TimeIODlgTest, TheJobsAreTheChoicesAndOkWaitsForOne) {
   bool shown[6] = {};
   int lines = -1;
   QString title;
-  ModalDriver driver({
-      [&](QDialog& d) {
-        for (int i = 0; i < 6; ++i) {
-          QPushButton* b = Button(d, ("TmIOBtn" + std::to_string(i + 1)).c_str());
-          buttons[i] = b->text();
-          shown[i] = b->isVisibleTo(&d);
-        }
-        lines = d.findChild<QListWidget*>("TmIOListBox")->count();
-        title = d.findChild<QLabel*>("TmIOLabel1")->text();
-        EXPECT_EQ(ubMacroStop.load(), 1);
-        QTest::mouseClick(Button(d, "TmIOBtnOK"), Qt::LeftButton);  // nothing chosen yet
-      },
-      [&](QDialog& d) {
-        QTest::mouseClick(Button(d, "TmIOBtn3"), Qt::LeftButton);
-        EXPECT_FALSE(Button(d, "TmIOBtn1")->isEnabled()) << "one choice per dialog";
-        QTest::mouseClick(Button(d, "TmIOBtnOK"), Qt::LeftButton);
-      },
+  Answers driver;
+  driver.CloseEveryBox().Then("TimeIO", [&](QDialog& d) {
+    for (int i = 0; i < 6; ++i) {
+      QPushButton* b = Button(d, ("TmIOBtn" + std::to_string(i + 1)).c_str());
+      buttons[i] = b->text();
+      shown[i] = b->isVisibleTo(&d);
+    }
+    lines = d.findChild<QListWidget*>("TmIOListBox")->count();
+    title = d.findChild<QLabel*>("TmIOLabel1")->text();
+    EXPECT_EQ(ubMacroStop.load(), 1);
+    QTest::mouseClick(Button(d, "TmIOBtnOK"), Qt::LeftButton);  // nothing chosen yet: a box
+    QTest::mouseClick(Button(d, "TmIOBtn3"), Qt::LeftButton);
+    EXPECT_FALSE(Button(d, "TmIOBtn1")->isEnabled()) << "one choice per dialog";
+    QTest::mouseClick(Button(d, "TmIOBtnOK"), Qt::LeftButton);
   });
   EXPECT_EQ(Clock(), 0);
-  EXPECT_FALSE(driver.hung);
+  EXPECT_FALSE(driver.hung());
   EXPECT_EQ(buttons[0], "1 JOB#1");
   EXPECT_EQ(buttons[2], "3 JOB#3");
   EXPECT_TRUE(shown[0] && shown[2]);
   EXPECT_FALSE(shown[1] || shown[3] || shown[4] || shown[5]);
   EXPECT_EQ(lines, 24);
   EXPECT_TRUE(title.startsWith("CLK IN/OUT #001")) << title.toStdString();
-  ASSERT_EQ(driver.boxes.size(), 1u);
-  EXPECT_NE(driver.boxes[0].find("NOTHING SELECTED"), std::string::npos);
+  ASSERT_EQ(driver.boxTexts().size(), 1u);
+  EXPECT_NE(driver.boxTexts()[0].find("NOTHING SELECTED"), std::string::npos);
   EXPECT_EQ(GetTmioStatus(1), 1);
   uint8_t day[kClkBufSize] = {};
   ASSERT_EQ(GetFileRec(F_CLKIO1, 0, 1, day, sizeof day), 1);
@@ -98,16 +95,15 @@ TEST_F(TimeIODlgTest, TheJobsAreTheChoicesAndOkWaitsForOne) {
 
 TEST_F(TimeIODlgTest, EscapeLeavesWithoutAPunchAndReleasesTheMacroHold) {
   QStringList list;
-  ModalDriver driver({
-      [&](QDialog& d) {
-        QTest::mouseClick(Button(d, "TmIOBtn1"), Qt::LeftButton);
-        auto* box = d.findChild<QListWidget*>("TmIOListBox");
-        for (int i = 0; i < 2; ++i) list << box->item(i)->text();
-        QTest::keyClick(&d, Qt::Key_Escape);
-      },
+  Answers driver;
+  driver.CloseEveryBox().Then("TimeIO", [&](QDialog& d) {
+    QTest::mouseClick(Button(d, "TmIOBtn1"), Qt::LeftButton);
+    auto* box = d.findChild<QListWidget*>("TmIOListBox");
+    for (int i = 0; i < 2; ++i) list << box->item(i)->text();
+    QTest::keyClick(&d, Qt::Key_Escape);
   });
   EXPECT_EQ(Clock(), 0);
-  EXPECT_FALSE(driver.hung);
+  EXPECT_FALSE(driver.hung());
   EXPECT_TRUE(list[0].startsWith("  ")) << list[0].toStdString();
   EXPECT_TRUE(list[0].contains("--"));
   EXPECT_EQ(list[1].trimmed(), "--");
@@ -133,12 +129,13 @@ TEST_F(TimeIODlgTest, TitleAndPunchListFollowTheDateSetting) {
   for (const Case& c : cases) {
     ASSERT_EQ(SetOpt(print::kDatePrint, uint8_t(c.setting)), 0);
     QString title, punch;
-    ModalDriver driver({[&](QDialog& d) {
+    Answers driver;
+    driver.CloseEveryBox().Then("TimeIO", [&](QDialog& d) {
       QTest::mouseClick(Button(d, "TmIOBtn1"), Qt::LeftButton);
       title = d.findChild<QLabel*>("TmIOLabel2")->text();
       punch = d.findChild<QListWidget*>("TmIOListBox")->item(0)->text();
       QTest::keyClick(&d, Qt::Key_Escape);
-    }});
+    });
     EXPECT_EQ(Clock(), 0);
     EXPECT_TRUE(title.contains(c.title)) << c.setting << " " << title.toStdString();
     EXPECT_TRUE(punch.contains(c.punch)) << c.setting << " " << punch.toStdString();

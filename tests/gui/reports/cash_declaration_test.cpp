@@ -14,6 +14,7 @@
 #include "platform/pwfail.h"
 #include "reports/cash_declaration.h"
 #include "store/errors.h"
+#include "support/entry/answers.h"
 
 namespace {
 
@@ -99,7 +100,8 @@ TEST_F(CashDeclarationTest, TheFloatIsKeptUntilResetAndTheSystemDecimalsAreUsed)
     XzCashDecWXN dlg;
     Digits(dlg, "15000");
     Touch(dlg, {"$FLOAT"});
-    ModalDriver driver({[](QDialog& d) { ClickAll(d, {"XzCashDecOK"}); }});
+    Answers answers;
+    answers.Click("XzCashDecWXN", {"XzCashDecOK"});
     EXPECT_EQ(dlg.exec(), 0);
     EXPECT_EQ(ubMacroStop, 0);
   }
@@ -107,7 +109,8 @@ TEST_F(CashDeclarationTest, TheFloatIsKeptUntilResetAndTheSystemDecimalsAreUsed)
     XzCashDecWXN dlg;
     EXPECT_EQ(Cell(dlg, 0, 1), "150.00");
     EXPECT_EQ(Cell(dlg, 16, 1), "-150.00");
-    ModalDriver driver({[](QDialog& d) { ClickAll(d, {"XzCashDecReset"}); }});
+    Answers answers;
+    answers.Click("XzCashDecWXN", {"XzCashDecReset"});
     EXPECT_EQ(dlg.exec(), 0);
   }
   XzCashDecWXN after;
@@ -134,7 +137,7 @@ TEST_F(CashDeclarationTest, OverShortAndAFailedReadOfTheExpectedCash) {
     ClearPaper();
     XzCashDecWXN dlg;
     Touch(dlg, {"$20", "$10"});
-    ClickAll(dlg, {"XzCashDecPrint"});
+    ClickButtons(dlg, {"XzCashDecPrint"});
     const std::string paper = Paper();
     EXPECT_NE(paper.find(line), std::string::npos) << paper;
     EXPECT_NE(paper.find("20  Note                           20.00"), std::string::npos) << paper;
@@ -146,12 +149,12 @@ TEST_F(CashDeclarationTest, OverShortAndAFailedReadOfTheExpectedCash) {
   paxFileTab[F_FIN1].max = 0;
   ClearPaper();
   std::unique_ptr<XzCashDecWXN> dlg;
-  ModalDriver driver;
+  Answers answers;
+  answers.CloseEveryBox();
   dlg = std::make_unique<XzCashDecWXN>();
-  ASSERT_EQ(driver.boxes.size(), 1u);
+  ASSERT_EQ(answers.boxTexts().size(), 1u);
   Touch(*dlg, {"$20"});
-  ModalDriver printing;
-  ClickAll(*dlg, {"XzCashDecPrint"});
+  ClickButtons(*dlg, {"XzCashDecPrint"});
   const std::string paper = Paper();
   EXPECT_EQ(paper.find("CASH OVER"), std::string::npos);
   EXPECT_EQ(paper.find("CASH SHORT"), std::string::npos);
@@ -167,13 +170,15 @@ TEST_F(CashDeclarationTest, APrintedDeclarationLetsTheReportsRun) {
   EXPECT_EQ(XZReportRun(kFinancial, 0, 0, 0), kErrCashDeclaration);
   {
     XzCashDecWXN dlg;
-    ModalDriver driver({[](QDialog& d) { ClickAll(d, {"XzCashDecOK"}); }});
+    Answers answers;
+    answers.Click("XzCashDecWXN", {"XzCashDecOK"});
     dlg.exec();
   }
   EXPECT_EQ(XZReportRun(kFinancial, 0, 0, 0), kErrCashDeclaration) << "a declaration not printed does not count";
   {
     XzCashDecWXN dlg;
-    ModalDriver driver({[](QDialog& d) { ClickAll(d, {"XzCashDecPrint", "XzCashDecOK"}); }});
+    Answers answers;
+    answers.Click("XzCashDecWXN", {"XzCashDecPrint", "XzCashDecOK"});
     dlg.exec();
   }
   EXPECT_EQ(XZReportRun(kFinancial, 0, 0, 0), 0);
@@ -184,12 +189,17 @@ TEST_F(CashDeclarationTest, TheDrawerOpensAsItsOptionSays) {
   for (const int open : {0, 1}) {
     ASSERT_EQ(SetOpt(drawer::kOpenDuringCashDeclaration, open), 0);
     DrawerResetCounts();
-    ModalDriver driver({[](QDialog& d) { ClickAll(d, {"XzCashDecCancel"}); }});
+    size_t steps = 0;
+    Answers answers;
+    answers.Then("XzCashDecWXN", [&](QDialog& d) {
+      ++steps;
+      ClickButtons(d, {"XzCashDecCancel"});
+    });
     RunCashDeclaration(ctx_);
     int opened = 0;
     for (int d = 1; d <= 4; ++d) opened += DrawerOpenCount(d);
     EXPECT_EQ(opened, open) << "option " << open;
-    EXPECT_EQ(driver.stepsRun(), 1u);
+    EXPECT_EQ(steps, 1u);
   }
   ctx_->swEmpNo = 0;
 }

@@ -7,6 +7,7 @@
 
 #include "report_dialog_fixture.h"
 #include "gui/reports/custom_rep_dlg.h"
+#include "support/entry/answers.h"
 
 namespace {
 
@@ -38,33 +39,42 @@ TEST_F(CustomRepTest, ProgrammedLinesPrintAsTheCustomReport) {
   PutRecord(F_CUSTOM_RPT, 4, reserved);
 
   P_CustomRepDlg d;
-  ModalDriver drive({
-      Touch({"CustomRep_Rpt[0]"}), Keyed({1}),        // line 1: financial; total 0 stays
-      Touch({"CustomRep_Ttl[0]"}), Keyed({5}),        // financial total 5
-      Touch({"CustomRep_Add[0]"}), Touch({"PopupMenu_Btn[1]"}),  // +(ADD)
-      Touch({"CustomRep_Rpt[1]"}), Keyed({1}),
-      Touch({"CustomRep_Ttl[1]"}), Keyed({1}),
-      Touch({"CustomRep_Add[1]"}), Touch({"PopupMenu_Btn[1]"}),
-      Touch({"CustomRep_Ttl[2]"}), Keyed({5}),        // no source: 5 is refused, the entry stays
-      Keyed({9, 9, 9}),                               // a subtotal
-      Touch({"CustomRep_Dsc[2]"}),
-      [](QDialog& d) {
-        QTest::keyClicks(&d, "NET");
-        Click(d, "InputChar_Yes_button");
-      },
-      [](QDialog& d) {
-        Click(d, "CustomRep_Red_TBtn_YN[2]");
-        Click(d, "CustomRep_Rpt[3]");
-      },
-      Keyed({9, 9, 9}),                               // a source is one digit: 9 is refused
-      [](QDialog& d) { Keys(d, {kKeyDone}); },        // the list closed: nothing stored
-      Touch({"CustomRep_Ttl[4]"}), Keyed({9, 9, 8}),  // a cut line
-      [](QDialog& d) { Keys(d, {kKeyDone}); },
-  });
+  Answers drive;
+  drive.CloseEveryBox()
+      .Then("P_CustomRepDlg",
+            [](QDialog& d) {
+              for (const char* b : {"CustomRep_Rpt[0]", "CustomRep_Ttl[0]", "CustomRep_Add[0]", "CustomRep_Rpt[1]",
+                                    "CustomRep_Ttl[1]", "CustomRep_Add[1]", "CustomRep_Ttl[2]", "CustomRep_Dsc[2]",
+                                    "CustomRep_Red_TBtn_YN[2]", "CustomRep_Rpt[3]", "CustomRep_Ttl[4]"})
+                Click(d, b);
+              Keys(d, {kKeyDone});
+            })
+      .Then("SelectFuncDlg", Keyed({1}))                  // line 1: financial; total 0 stays
+      .Then("SelectFuncDlg", Keyed({5}))                  // financial total 5
+      .Then("popupmenuDlg", Touch({"PopupMenu_Btn[1]"}))  // +(ADD)
+      .Then("SelectFuncDlg", Keyed({1}))
+      .Then("SelectFuncDlg", Keyed({1}))
+      .Then("popupmenuDlg", Touch({"PopupMenu_Btn[1]"}))
+      .Then("Input_Num_Dlg",
+            [](QDialog& d) {
+              Keyed({5})(d);        // no source: 5 is refused, the entry stays
+              Keyed({9, 9, 9})(d);  // a subtotal
+            })
+      .Then("InputCharDlg",
+            [](QDialog& d) {
+              QTest::keyClicks(&d, "NET");
+              Click(d, "InputChar_Yes_button");
+            })
+      .Then("SelectFuncDlg",
+            [](QDialog& d) {
+              Keyed({9, 9, 9})(d);  // a source is one digit: 9 is refused
+              Keys(d, {kKeyDone});  // the list closed: nothing stored
+            })
+      .Then("Input_Num_Dlg", Keyed({9, 9, 8}));  // a cut line
   d.exec();
-  EXPECT_FALSE(drive.hung);
-  EXPECT_EQ(drive.stepsRun(), 23u);
-  EXPECT_EQ(drive.boxes.size(), 2u) << "5 keyed on a line without a source, 9 keyed as a source";
+  EXPECT_FALSE(drive.hung());
+  EXPECT_TRUE(drive.Pending().empty());
+  EXPECT_EQ(drive.boxTexts().size(), 2u) << "5 keyed on a line without a source, 9 keyed as a source";
 
   EXPECT_EQ(Line(1), Bytes("+PLU LVL3 TTL", 0x01, 0x00, 0x05, 0x04));
   EXPECT_EQ(Line(2), Bytes("+PLU LVL1 TTL", 0x01, 0x00, 0x01, 0x04));
@@ -93,30 +103,33 @@ TEST_F(CustomRepTest, SourcesAndTotalsGiveDescriptorsOnlyFromTheirFiles) {
   PutRecord(F_CUSTOM_RPT, 2, Bytes("CUT", 0x00, 0x09, 0x98, 0x00));
 
   P_CustomRepDlg d;
-  ModalDriver drive({
-      Touch({"CustomRep_Rpt[0]"}), Keyed({2}),        // line 1: total 0, only the source changes
-      Touch({"CustomRep_Ttl[0]"}), Keyed({2}),        // time period 2
-      Touch({"CustomRep_Rpt[1]"}), Keyed({0}),        // line 2: no source clears it
-      Touch({"CustomRep_Rpt[2]"}), Keyed({1}),        // line 3: a cut line has no financial name
-      Touch({"CustomRep_Dsc[0]"}),
-      [](QDialog& d) {                                // offered empty, cancelled: kept
+  Answers drive;
+  drive.CloseEveryBox()
+      .Then("P_CustomRepDlg",
+            [](QDialog& d) {
+              for (const char* b :
+                   {"CustomRep_Rpt[0]", "CustomRep_Ttl[0]", "CustomRep_Rpt[1]", "CustomRep_Rpt[2]", "CustomRep_Dsc[0]"})
+                Click(d, b);
+              Keys(d, {ReportPgmForm::kKeyPageUp});
+              EXPECT_EQ(Text(d, "CustomRep_Cnt[0]"), "41");
+              Keys(d, {ReportPgmForm::kKeyPageDown});
+              EXPECT_EQ(Text(d, "CustomRep_Cnt[0]"), "01");
+              EXPECT_EQ(Text(d, "CustomRep_Ttl[0]"), "002");
+              EXPECT_EQ(Text(d, "CustomRep_Dsc[0]"), "11:00 - 13:30");
+              EXPECT_EQ(Text(d, "CustomRep_Add[1]"), "-(SUB)");
+              Click(d, "CustomRep_Close");
+            })
+      .Then("SelectFuncDlg", Keyed({2}))      // line 1: total 0, only the source changes
+      .Then("SelectFuncDlg", Keyed({2}))      // time period 2
+      .Then("SelectFuncDlg", Keyed({0}))      // line 2: no source clears it
+      .Then("SelectFuncDlg", Keyed({1}))      // line 3: a cut line has no financial name
+      .Then("InputCharDlg", [](QDialog& d) {  // offered empty, cancelled: kept
         EXPECT_EQ(Child<QTextEdit>(d, "InputChar_textEdit")->toPlainText(), "");
         Click(d, "InputChar_No_button");
-      },
-      [](QDialog& d) {
-        Keys(d, {ReportPgmForm::kKeyPageUp});
-        EXPECT_EQ(Text(d, "CustomRep_Cnt[0]"), "41");
-        Keys(d, {ReportPgmForm::kKeyPageDown});
-        EXPECT_EQ(Text(d, "CustomRep_Cnt[0]"), "01");
-        EXPECT_EQ(Text(d, "CustomRep_Ttl[0]"), "002");
-        EXPECT_EQ(Text(d, "CustomRep_Dsc[0]"), "11:00 - 13:30");
-        EXPECT_EQ(Text(d, "CustomRep_Add[1]"), "-(SUB)");
-        Click(d, "CustomRep_Close");
-      },
-  });
+      });
   d.exec();
-  EXPECT_FALSE(drive.hung);
-  EXPECT_EQ(drive.stepsRun(), 11u);
+  EXPECT_FALSE(drive.hung());
+  EXPECT_TRUE(drive.Pending().empty());
   EXPECT_EQ(Line(1), Bytes("11:00 - 13:30", 0x02, 0x00, 0x02, 0x00));
   EXPECT_EQ(Line(2), Bytes("", 0x00, 0x00, 0x00, 0x08)) << "the +/- part stays";
   EXPECT_EQ(Line(3), Bytes("", 0x01, 0x09, 0x98, 0x00));

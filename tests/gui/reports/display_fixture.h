@@ -12,7 +12,7 @@
 
 #include "devices/paper.h"
 #include "entry/dialog_fixture.h"
-#include "entry/modal_driver.h"
+#include "support/entry/answers.h"
 #include "engine/register/engine_init.h"
 #include "gui/gui_bridge.h"
 #include "gui/main_window.h"

@@ -51,20 +51,22 @@ TEST_F(EJSelectTest, OkGivesTheMaskOfTheBoxesShown) {
   };
   for (const auto& c : cases) {
     Shell().SetEjPrint({0x55, 0x55, 0x55, 0x55});
-    ModalDriver drive({[&](QDialog& d) {
+    Answers drive;
+    drive.CloseEveryBox().Then("XzRptEJSelect", [&](QDialog& d) {
       for (const char* t : c.touches) Check(d, t);
       Click(d, "EJSelectOK");
-    }});
+    });
     EXPECT_EQ(GetEJSelect(), 0);
     EXPECT_EQ(Mask(), c.mask) << c.touches.size();
     EXPECT_EQ(Shell().EjPrint()[2] | Shell().EjPrint()[3], 0);
     EXPECT_EQ(ubMacroStop, 0);
-    EXPECT_FALSE(drive.hung);
+    EXPECT_FALSE(drive.hung());
   }
 }
 
 TEST_F(EJSelectTest, SelectAllLocksTheBoxesUntilTakenOff) {
-  ModalDriver drive({[&](QDialog& d) {
+  Answers drive;
+  drive.CloseEveryBox().Then("XzRptEJSelect", [&](QDialog& d) {
     Check(d, "EJSelectAll");
     EXPECT_FALSE(Child<QCheckBox>(d, "EJSelect5")->isEnabled());
     EXPECT_TRUE(Child<QCheckBox>(d, "EJSelect5")->isChecked());
@@ -74,17 +76,18 @@ TEST_F(EJSelectTest, SelectAllLocksTheBoxesUntilTakenOff) {
     Check(d, "EJSelect5");
     Check(d, "EJSelect12");
     Click(d, "EJSelectOK");
-  }});
+  });
   EXPECT_EQ(GetEJSelect(), 0);
   EXPECT_EQ(Mask(), 0xFFFC & ~0x0800 & ~0x0010);
 }
 
 TEST_F(EJSelectTest, CancelKeepsThePreviousMask) {
   SelectEJOption();
-  ModalDriver drive({[&](QDialog& d) {
+  Answers drive;
+  drive.CloseEveryBox().Then("XzRptEJSelect", [&](QDialog& d) {
     Check(d, "EJSelect1");
     Click(d, "EJSelectCancel");
-  }});
+  });
   EXPECT_EQ(GetEJSelect(), -1);
   EXPECT_EQ(Mask(), 0xFFFC);
   EXPECT_EQ(ubMacroStop, 0);
@@ -114,12 +117,13 @@ TEST_F(EJSelectTest, TheJournalReportListsTheKindsChosen) {
   }
   SetPgmU32(sysvar::kEjRingPos, 3);
 
-  ModalDriver drive({[&](QDialog& d) {
+  Answers drive;
+  drive.CloseEveryBox().Then("XzRptEJSelect", [&](QDialog& d) {
     Check(d, "EJSelectAll");
     Check(d, "EJSelectAll");
     Check(d, "EJSelect8");  // NO SALE off
     Click(d, "EJSelectOK");
-  }});
+  });
   ASSERT_EQ(GetEJSelect(), 0);
   std::remove(PaperPath(13).c_str());
   xOptXz.uwRptNo = 60;

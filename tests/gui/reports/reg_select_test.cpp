@@ -7,11 +7,11 @@
 #include <string>
 
 #include "entry/dialog_fixture.h"
-#include "entry/modal_driver.h"
 #include "gui/gui_bridge.h"
 #include "reports/report_table.h"
 #include "store/bridge.h"
 #include "store/options.h"
+#include "support/entry/answers.h"
 
 namespace {
 
@@ -51,15 +51,16 @@ class RegSelectTest : public DialogTest {
 TEST_F(RegSelectTest, OnlyThePollingRangeCanBeTickedAndSelectAllLocksIt) {
   Range(3, 5);
   std::string enabled, locked;
-  ModalDriver drive({[&](QDialog& d) {
+  Answers drive;
+  drive.CloseEveryBox().Then("RegSelect", [&](QDialog& d) {
     enabled = Enabled(d);
     Touch(Child<QCheckBox>(&d, "RegSelectAll"));
     locked = Enabled(d) + "|" + std::to_string(Box(d, 3)->isChecked() + Box(d, 4)->isChecked() +
                                                 Box(d, 5)->isChecked());
     Touch(Child<QCheckBox>(&d, "RegSelectAll"));
     Tick(d, {3, 5});
-    ClickAll(d, {"RegSelectOK"});
-  }});
+    ClickButtons(d, {"RegSelectOK"});
+  });
   uint8_t mask[6];
   EXPECT_EQ(GetRegSelect(ctx_, mask, 1), 0);
   EXPECT_EQ(enabled, "3 4 5");
@@ -73,25 +74,29 @@ TEST_F(RegSelectTest, OnlyThePollingRangeCanBeTickedAndSelectAllLocksIt) {
 TEST_F(RegSelectTest, JournalReportKeepsOneTerminal) {
   Range(1, 8);
   xOptXz.uwRptNo = 60;
-  ModalDriver drive({[](QDialog& d) {
-                       Tick(d, {2, 7});
-                       ClickAll(d, {"RegSelectOK"});
-                     },
-                     [](QDialog& d) {
-                       Tick(d, {7, 7});
-                       ClickAll(d, {"RegSelectOK"});
-                     },
-                     [](QDialog& d) {
-                       Touch(Child<QCheckBox>(&d, "RegSelectAll"));
-                       ClickAll(d, {"RegSelectOK"});
-                     }});
+  Answers drive;
+  drive.CloseEveryBox()
+      .Then("RegSelect",
+            [](QDialog& d) {
+              Tick(d, {2, 7});
+              ClickButtons(d, {"RegSelectOK"});
+            })
+      .Then("RegSelect",
+            [](QDialog& d) {
+              Tick(d, {7, 7});
+              ClickButtons(d, {"RegSelectOK"});
+            })
+      .Then("RegSelect", [](QDialog& d) {
+        Touch(Child<QCheckBox>(&d, "RegSelectAll"));
+        ClickButtons(d, {"RegSelectOK"});
+      });
   uint8_t mask[6];
   EXPECT_EQ(GetRegSelect(ctx_, mask, 1), 0);
   const uint8_t seven[6] = {0, 0x02, 0, 0, 0, 0};
   EXPECT_EQ(std::memcmp(mask, seven, 6), 0);
   EXPECT_EQ(GetRegSelect(ctx_, mask, 1), -67) << "nothing left ticked";
-  ASSERT_EQ(drive.boxes.size(), 1u);
-  EXPECT_NE(drive.boxes[0].find("WRONG SEQUENCE"), std::string::npos);
+  ASSERT_EQ(drive.boxTexts().size(), 1u);
+  EXPECT_NE(drive.boxTexts()[0].find("WRONG SEQUENCE"), std::string::npos);
   EXPECT_EQ(GetRegSelect(ctx_, mask, 1), 0);
   const uint8_t all[6] = {0xEE, 0x06, 0, 0, 0, 0};
   EXPECT_EQ(std::memcmp(mask, all, 6), 0);
@@ -109,19 +114,21 @@ TEST_F(RegSelectTest, RangeEdgesAndCancel) {
     SCOPED_TRACE(c.enabled);
     Range(c.first, c.last);
     std::string enabled;
-    ModalDriver drive({[&](QDialog& d) {
+    Answers drive;
+    drive.CloseEveryBox().Then("RegSelect", [&](QDialog& d) {
       enabled = Enabled(d);
-      ClickAll(d, {"RegSelectCancel"});
-    }});
+      ClickButtons(d, {"RegSelectCancel"});
+    });
     uint8_t mask[6];
     EXPECT_EQ(GetRegSelect(ctx_, mask, 1), -67);
-    EXPECT_TRUE(drive.boxes.empty());
+    EXPECT_TRUE(drive.boxTexts().empty());
     EXPECT_EQ(enabled, c.enabled);
   }
-  ModalDriver drive({[](QDialog& d) {
+  Answers drive;
+  drive.CloseEveryBox().Then("RegSelect", [](QDialog& d) {
     Tick(d, {32});
-    ClickAll(d, {"RegSelectOK"});
-  }});
+    ClickButtons(d, {"RegSelectOK"});
+  });
   uint8_t mask[6];
   EXPECT_EQ(GetRegSelect(ctx_, mask, 1), 0);
   const uint8_t last[6] = {0, 0, 0, 0, 0, 0x04};

@@ -13,7 +13,6 @@
 #include "devices/paper.h"
 #include "engine/register/engine_init.h"
 #include "entry/dialog_fixture.h"
-#include "entry/modal_driver.h"
 #include "gui/gui_bridge.h"
 #include "reports/report_key.h"
 #include "reports/report_string.h"
@@ -24,6 +23,7 @@
 #include "store/record_files.h"
 #include "store/sys_cfg.h"
 #include "support/devices/paper.h"
+#include "support/entry/answers.h"
 
 inline constexpr int kReportKey = 36;
 inline constexpr int kKeyEnter = 1090;
@@ -86,15 +86,15 @@ class ReportDialogTest : public DialogTest {
     ADD_FAILURE() << "no widget " << name.toStdString();
     return {};
   }
-  // Steps of a ModalDriver: digits keyed on the terminal's keys, then
-  // ENTER; buttons touched.
-  static ModalDriver::Step Keyed(std::initializer_list<int> keyed) {
+  // Answers to a dialog: digits keyed on the terminal's keys, then ENTER;
+  // buttons touched.
+  static ModalAnswers::Act Keyed(std::initializer_list<int> keyed) {
     return [digits = std::vector<int>(keyed)](QDialog& d) {
       for (int k : digits) Key(&d, 1000 + (k == 0 ? 10 : k));
       Key(&d, kKeyEnter);
     };
   }
-  static ModalDriver::Step Touch(std::initializer_list<const char*> touched) {
+  static ModalAnswers::Act Touch(std::initializer_list<const char*> touched) {
     return [names = std::vector<const char*>(touched)](QDialog& d) {
       for (const char* n : names) Click(d, n);
     };

@@ -17,6 +17,7 @@
 #include "reports/report_timeclock.h"
 #include "reports/report_key.h"
 #include "reports/report_string.h"
+#include "support/entry/answers.h"
 #include "support/platform/files.h"
 
 namespace {
@@ -59,13 +60,14 @@ TEST_F(ReportDisplayTest, PagesThroughALongReportAndRegistersOnlyWhileItLives) {
 
     // NEXT shows the second page, PREV the first one again.
     std::vector<std::string> second;
-    ModalDriver driver({[&](QDialog& d) {
-      ClickAll(d, {"XzRptDspNext"});
+    Answers driver;
+    driver.CloseEveryBox().Then("XzRptDsp", [&](QDialog& d) {
+      ClickButtons(d, {"XzRptDspNext"});
       second = Rows(box);
-      ClickAll(d, {"XzRptDspPrev"});
+      ClickButtons(d, {"XzRptDspPrev"});
       EXPECT_EQ(Rows(box), first);
-      ClickAll(d, {"XzRptDspClose"});
-    }});
+      ClickButtons(d, {"XzRptDspClose"});
+    });
     EXPECT_EQ(dsp.exec(), 0);
     EXPECT_NE(second, first);
     EXPECT_FALSE(second.empty());
@@ -120,7 +122,8 @@ TEST_F(ReportDisplayTest, AZPrintedFromTheDisplayResetsOnCloseAsTheReportKeyDoes
   ScreenJob(kFinancial, 1);
   XzRptDsp dsp;
   ASSERT_EQ(XZReportRun(kFinancial, 0, 0, 1), 0);
-  ModalDriver driver({[](QDialog& d) { ClickAll(d, {"XzRptDspPrint", "XzRptDspClose"}); }});
+  Answers driver;
+  driver.CloseEveryBox().Then("XzRptDsp", [](QDialog& d) { ClickButtons(d, {"XzRptDspPrint", "XzRptDspClose"}); });
   EXPECT_EQ(dsp.exec(), 0);
   EXPECT_EQ(Paper(), key_paper);
   EXPECT_EQ(Counters(), key_counters);
@@ -138,11 +141,11 @@ TEST_F(ReportDisplayTest, AShownZAsksBeforeItsResetAndNoKeepsEverything) {
     XzRptDsp dsp;
     ASSERT_EQ(XZReportRun(kFinancial, 0, 0, 1), 0);
     std::string asked;
-    ModalDriver driver({[](QDialog& d) { ClickAll(d, {"XzRptDspClose"}); },
-                        [&](QDialog& d) {
-                          if (auto* l = d.findChild<QLabel*>("Confirm_yn_content_label")) asked = l->text().toStdString();
-                          ClickAll(d, {yes ? "Confirm_yn_button_Yes" : "Confirm_yn_button_No"});
-                        }});
+    Answers driver;
+    driver.CloseEveryBox().Click("XzRptDsp", {"XzRptDspClose"}).Then("Confirm_yn_Dlg", [&](QDialog& d) {
+      if (auto* l = d.findChild<QLabel*>("Confirm_yn_content_label")) asked = l->text().toStdString();
+      ClickButtons(d, {yes ? "Confirm_yn_button_Yes" : "Confirm_yn_button_No"});
+    });
     EXPECT_EQ(dsp.exec(), yes ? 0 : -1);
     EXPECT_NE(asked.find("RESET REPORT?"), std::string::npos) << asked;
     EXPECT_EQ(FinZero(0), yes);
@@ -156,7 +159,8 @@ TEST_F(ReportDisplayTest, DeliveryAndXReportsAreNotResetOnClose) {
   for (const auto& [report, xz] : {std::pair{69, 1}, std::pair{kFinancial, 0}}) {
     ScreenJob(report, xz);
     XzRptDsp dsp;
-    ModalDriver driver({[](QDialog& d) { ClickAll(d, {"XzRptDspClose"}); }});
+    Answers driver;
+    driver.CloseEveryBox().Then("XzRptDsp", [](QDialog& d) { ClickButtons(d, {"XzRptDspClose"}); });
     EXPECT_EQ(dsp.exec(), 0);
   }
   EXPECT_EQ(Counters(), counters);
@@ -209,7 +213,8 @@ TEST_F(ReportDisplayTest, TheTimeKeepingReportTakesItsClockOutsBackOnClose) {
   ASSERT_GE(XZReportRun(kTimeKeep, 0, 0, 0), 0);
   ASSERT_TRUE(TimeKeepXPending());
   EXPECT_EQ(count(), 2) << "closed for the report";
-  ModalDriver driver({[](QDialog& d) { ClickAll(d, {"XzRptDspClose"}); }});
+  Answers driver;
+  driver.CloseEveryBox().Then("XzRptDsp", [](QDialog& d) { ClickButtons(d, {"XzRptDspClose"}); });
   EXPECT_EQ(dsp.exec(), 0);
   EXPECT_FALSE(TimeKeepXPending());
   EXPECT_EQ(count(), 1) << "clocked in again";
@@ -223,16 +228,18 @@ TEST_F(ReportDisplayTest, TheSavedFileHoldsWhatThePaperHoldsAndAMissingCardIsSho
   ASSERT_EQ(XZReportRun(kFinancial, 0, 0, 0), 0);
   auto* box = Child<QListWidget>(&dsp, "XzRptDspBox");
   const std::vector<std::string> shown = Rows(box);
-  ModalDriver driver({[](QDialog& d) { ClickAll(d, {"XzRptDspSave"}); },
-                      [this](QDialog& d) {
-                        std::filesystem::create_directory(root_.file("sd"));
-                        SetSetting("media.sd_path", root_.file("sd"));
-                        ClearPaper();
-                        ClickAll(d, {"XzRptDspSave", "XzRptDspPrint", "XzRptDspClose"});
-                      }});
+  Answers driver;
+  driver.CloseEveryBox().Then("XzRptDsp", [this](QDialog& d) {
+    ClickButtons(d, {"XzRptDspSave"});  // no card: a box over the display
+    std::filesystem::create_directory(root_.file("sd"));
+    SetSetting("media.sd_path", root_.file("sd"));
+    ClearPaper();
+    ClickButtons(d, {"XzRptDspSave", "XzRptDspPrint", "XzRptDspClose"});
+  });
   EXPECT_EQ(dsp.exec(), 0);
-  ASSERT_GE(driver.boxes.size(), 2u);
-  EXPECT_NE(driver.boxes[0].find("PLEASE CHECK SD CARD"), std::string::npos) << driver.boxes[0];
+  const std::vector<std::string> boxes = driver.boxTexts();
+  ASSERT_GE(boxes.size(), 2u);
+  EXPECT_NE(boxes[0].find("PLEASE CHECK SD CARD"), std::string::npos) << boxes[0];
   const std::string file = root_.file("sd") + "/zoq900/backup/000000/REP_08052014/FIN1_153000.TXT";
   ASSERT_TRUE(std::filesystem::exists(file));
   // The report's own lines are the same; the receipt frame around them

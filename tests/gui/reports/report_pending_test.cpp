@@ -12,6 +12,7 @@
 #include "platform/pwfail.h"
 #include "reports/report_close.h"
 #include "store/record_files.h"
+#include "support/entry/answers.h"
 
 namespace {
 
@@ -24,10 +25,11 @@ class PendingZTest : public DisplayDialogTest {
     auto* dsp = new XzRptDsp;
     ASSERT_EQ(XZReportRun(kFinancial, 0, 0, 1), 0);
     // PRINT, then the display is gone without the slot of CLOSE.
-    ModalDriver driver({[](QDialog& d) {
-      ClickAll(d, {"XzRptDspPrint"});
+    Answers driver;
+    driver.CloseEveryBox().Then("XzRptDsp", [](QDialog& d) {
+      ClickButtons(d, {"XzRptDspPrint"});
       d.done(0);
-    }});
+    });
     dsp->exec();
     delete dsp;
   }
@@ -54,9 +56,10 @@ TEST_F(PendingZTest, TheStartAsksWhenTheOptionAsksAndNoDropsIt) {
   const int before = FinZCounter();
   PrintedAndCutOff();
   ASSERT_TRUE(PendingZReset());
-  ModalDriver driver({[](QDialog& d) { ClickAll(d, {"Confirm_yn_button_No"}); }});
+  Answers driver;
+  driver.CloseEveryBox().No();
   EXPECT_EQ(RunPendingZReset(), 0);
-  EXPECT_EQ(driver.stepsRun(), 1u) << "the question was asked";
+  EXPECT_TRUE(driver.Pending().empty()) << "the question was asked";
   EXPECT_FALSE(FinZero(0));
   EXPECT_EQ(FinZCounter(), before);
   EXPECT_FALSE(PendingZReset());
@@ -67,7 +70,8 @@ TEST_F(PendingZTest, ClosingLeavesNothingPending) {
   ScreenJob(kFinancial, 1);
   XzRptDsp dsp;
   ASSERT_EQ(XZReportRun(kFinancial, 0, 0, 1), 0);
-  ModalDriver driver({[](QDialog& d) { ClickAll(d, {"XzRptDspPrint", "XzRptDspClose"}); }});
+  Answers driver;
+  driver.CloseEveryBox().Then("XzRptDsp", [](QDialog& d) { ClickButtons(d, {"XzRptDspPrint", "XzRptDspClose"}); });
   EXPECT_EQ(dsp.exec(), 0);
   EXPECT_FALSE(PendingZReset());
   EXPECT_EQ(FinZCounter(), before + 1);

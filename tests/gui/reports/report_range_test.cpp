@@ -3,13 +3,15 @@
 #include "gui/reports/report_range.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "devices/serial_rx.h"
 #include "entry/dialog_fixture.h"
-#include "entry/modal_driver.h"
 #include "entry/obr_manager.h"
 #include "gui/gui_bridge.h"
 #include "reports/report_table.h"
@@ -17,6 +19,7 @@
 #include "store/context.h"
 #include "store/input_rings.h"
 #include "store/record_files.h"
+#include "support/entry/answers.h"
 
 namespace {
 
@@ -37,15 +40,19 @@ class ReportRangeTest : public DialogTest {
   static void Type(QDialog& d, const std::string& digits) {
     for (char c : digits) Key(&d, c == '0' ? 1010 : 1000 + (c - '0'));
   }
-  // FROM, ENTER of a PC keyboard to move to TO, TO, then the terminal's ENTER (OK).
-  static ModalDriver::Step Enter(std::string from, std::string to) {
-    return [from, to](QDialog& d) {
-      Key(&d, kKeyClear);
-      Child<QLineEdit>(&d, "XzRptRangeFrom")->setFocus();
-      Type(d, from);
-      Key(&d, Qt::Key_Return);
-      Type(d, to);
-      Key(&d, kKeyEnter);
+  // FROM, ENTER of a PC keyboard to move to TO, TO, then the terminal's
+  // ENTER (OK); a refusal's box over the dialog is closed and the next pair
+  // entered.
+  static ModalAnswers::Act Enter(std::vector<std::pair<std::string, std::string>> pairs) {
+    return [pairs](QDialog& d) {
+      for (const auto& [from, to] : pairs) {
+        Key(&d, kKeyClear);
+        Child<QLineEdit>(&d, "XzRptRangeFrom")->setFocus();
+        Type(d, from);
+        Key(&d, Qt::Key_Return);
+        Type(d, to);
+        Key(&d, kKeyEnter);
+      }
     };
   }
   static std::string Field(QDialog& d, const char* name) {
@@ -59,28 +66,32 @@ class ReportRangeTest : public DialogTest {
 // taken as it stands and never touches the job's PLU range.
 TEST_F(ReportRangeTest, GroupRangeIsCheckedAsGroupsWithItsBounds) {
   std::memcpy(xOptXz.acFromCode, "KEPT", 5);
-  ModalDriver drive({Enter("0", "5"), Enter("3", ""), Enter("6", "3"), Enter("3", "99")});
+  Answers drive;
+  drive.CloseEveryBox().Then("XzRptRangeInput", Enter({{"0", "5"}, {"3", ""}, {"6", "3"}, {"3", "99"}}));
   char from[19] = {}, to[19] = {};
   EXPECT_EQ(GetRangeInput(0, 1, 99, 2, from, to), 0);
-  ASSERT_EQ(drive.boxes.size(), 3u);
-  EXPECT_NE(drive.boxes[0].find("RANGE OVER"), std::string::npos) << drive.boxes[0];
-  EXPECT_NE(drive.boxes[1].find("ERROR VALUE"), std::string::npos) << drive.boxes[1];
-  EXPECT_NE(drive.boxes[2].find("RANGE OVER"), std::string::npos) << drive.boxes[2];
+  const std::vector<std::string> boxes = drive.boxTexts();
+  ASSERT_EQ(boxes.size(), 3u);
+  EXPECT_NE(boxes[0].find("RANGE OVER"), std::string::npos) << boxes[0];
+  EXPECT_NE(boxes[1].find("ERROR VALUE"), std::string::npos) << boxes[1];
+  EXPECT_NE(boxes[2].find("RANGE OVER"), std::string::npos) << boxes[2];
   EXPECT_STREQ(from, "3");
   EXPECT_STREQ(to, "99");
   EXPECT_STREQ(xOptXz.acFromCode, "KEPT") << "a group range is no PLU range";
   EXPECT_EQ(ubMacroStop, 0);
-  EXPECT_FALSE(drive.hung);
+  EXPECT_FALSE(drive.hung());
 }
 
 // A PLU range has no upper bound and 18 digits; it lands in the report job.
 TEST_F(ReportRangeTest, PluRangeIsStoredInTheJobAfterItsChecks) {
-  ModalDriver drive({Enter("1", ""), Enter("200", "100"), Enter("100", "123456789012345678")});
+  Answers drive;
+  drive.CloseEveryBox().Then("XzRptRangeInput", Enter({{"1", ""}, {"200", "100"}, {"100", "123456789012345678"}}));
   char from[19] = {}, to[19] = {};
   EXPECT_EQ(GetRangeInput(1, 1, -1, 18, from, to), 0);
-  ASSERT_EQ(drive.boxes.size(), 2u);
-  EXPECT_NE(drive.boxes[0].find("ERROR VALUE"), std::string::npos);
-  EXPECT_NE(drive.boxes[1].find("RANGE OVER"), std::string::npos);
+  const std::vector<std::string> boxes = drive.boxTexts();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_NE(boxes[0].find("ERROR VALUE"), std::string::npos);
+  EXPECT_NE(boxes[1].find("RANGE OVER"), std::string::npos);
   EXPECT_STREQ(from, "100");
   EXPECT_STREQ(to, "123456789012345678");
   EXPECT_STREQ(xOptXz.acFromCode, "000000000000000100");
@@ -90,9 +101,10 @@ TEST_F(ReportRangeTest, PluRangeIsStoredInTheJobAfterItsChecks) {
 // Pad, BACK SPACE (also on an empty field), CLEAR and the length limit; DONE cancels.
 TEST_F(ReportRangeTest, PadKeysEditTheFocusedFieldAndDoneCancels) {
   std::string seen;
-  ModalDriver drive({[&](QDialog& d) {
+  Answers drive;
+  drive.CloseEveryBox().Then("XzRptRangeInput", [&](QDialog& d) {
     Key(&d, kKeyBackSpace);  // nothing to delete
-    ClickAll(d, {"XzRptRangeBtn1", "XzRptRangeBtn2", "XzRptRangeBtn3", "XzRptRangeBtnBKSP"});
+    ClickButtons(d, {"XzRptRangeBtn1", "XzRptRangeBtn2", "XzRptRangeBtn3", "XzRptRangeBtnBKSP"});
     Type(d, "456");  // two digits allowed: "14"
     seen = Field(d, "XzRptRangeFrom");
     Child<QLineEdit>(&d, "XzRptRangeTo")->setFocus();
@@ -101,11 +113,11 @@ TEST_F(ReportRangeTest, PadKeysEditTheFocusedFieldAndDoneCancels) {
     Key(&d, kKeyClear);
     seen += "/" + Field(d, "XzRptRangeFrom") + Field(d, "XzRptRangeTo");
     Key(&d, kKeyDone);
-  }});
+  });
   char from[4] = {}, to[4] = {};
   EXPECT_EQ(GetRangeInput(0, 1, 99, 2, from, to), -1);
   EXPECT_EQ(seen, "14/7/");
-  EXPECT_TRUE(drive.boxes.empty());
+  EXPECT_TRUE(drive.boxTexts().empty());
   EXPECT_STREQ(from, "");
   EXPECT_EQ(ubMacroStop, 0);
 }
@@ -122,13 +134,14 @@ TEST_F(ReportRangeTest, ScannedCodesFillFromThenTo) {
   };
   std::string after;
   int lock = -1;
-  ModalDriver drive({[&](QDialog& d) {
+  Answers drive;
+  drive.CloseEveryBox().Then("XzRptRangeInput", [&](QDialog& d) {
     scan("4006381333931");
     scan("4006381333999");
     lock = ubObrSm;
     after = Field(d, "XzRptRangeFrom") + "/" + Field(d, "XzRptRangeTo");
     Key(&d, kKeyEnter);
-  }});
+  });
   char from[19] = {}, to[19] = {};
   EXPECT_EQ(GetRangeInput(1, 1, -1, 18, from, to), 0);
   EXPECT_EQ(after, "4006381333931/4006381333999");
@@ -137,7 +150,7 @@ TEST_F(ReportRangeTest, ScannedCodesFillFromThenTo) {
   // Closed, the dialog takes no more scans.
   ASSERT_EQ(WaitSemaphore4Obr(), 0);
   EmitObrActive();
-  QTest::qWait(10);
+  QCoreApplication::processEvents();  // what the signal posted
   EXPECT_EQ(ubObrSm, 1);
   ReleaseObrSm();
 }
@@ -153,24 +166,27 @@ TEST_F(ReportRangeTest, ChoiceListsByKind) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
     std::string shown;
-    ModalDriver drive({[&](QDialog& d) {
+    Answers drive;
+    drive.CloseEveryBox().Then("XzRptRangeCombo", [&](QDialog& d) {
       shown = Child<QComboBox>(&d, "XzRptRangeComboBox")->itemText(0).trimmed().toStdString();
-      ClickAll(d, {"XzRptRangeComboOK"});
-    }});
+      ClickButtons(d, {"XzRptRangeComboOK"});
+    });
     EXPECT_EQ(RunRangeCombo(nullptr, c.kind), 0);
     EXPECT_EQ(shown, c.first);
   }
   int rows = 0;
-  ModalDriver pick({[&](QDialog& d) {
+  Answers pick;
+  pick.CloseEveryBox().Then("XzRptRangeCombo", [&](QDialog& d) {
     auto* box = Child<QComboBox>(&d, "XzRptRangeComboBox");
     rows = box->count();
     box->setCurrentIndex(3);
     emit box->activated(3);
-    ClickAll(d, {"XzRptRangeComboOK"});
-  }});
+    ClickButtons(d, {"XzRptRangeComboOK"});
+  });
   EXPECT_EQ(RunRangeCombo(nullptr, XzRptRangeCombo::kDestinations), 3);
   EXPECT_EQ(rows, 10);
-  ModalDriver cancel({[](QDialog& d) { ClickAll(d, {"XzRptRangeComboCancel"}); }});
+  Answers cancel;
+  cancel.CloseEveryBox().Click("XzRptRangeCombo", {"XzRptRangeComboCancel"});
   EXPECT_EQ(RunRangeCombo(nullptr, XzRptRangeCombo::kGroups), -1);
   EXPECT_EQ(ubMacroStop, 0);
 }

@@ -4,10 +4,7 @@
 // key.
 #include "gui/reports/report_select.h"
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QElapsedTimer>
-#include <QPointer>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +24,7 @@
 #include "store/key_event.h"
 #include "store/mem_alloc.h"
 #include "store/record_files.h"
+#include "support/entry/answers.h"
 
 namespace {
 
@@ -38,66 +36,26 @@ class ModeBridge : public GuiBridge {
 };
 
 // Runs one report of the selection as a manager does: touch it, answer its
-// prompt, PRINT and CLOSE its display, CLOSE the selection. Each dialog is
-// answered by its kind, so the selection standing alone for a moment while
-// the report runs is left alone.
-class ReportFlow {
+// prompt, PRINT and CLOSE its display, CLOSE the selection.
+class ReportFlow : public Answers {
  public:
   // `choose` sets the selection's choices (level, IRC) before the touch.
-  ReportFlow(int entry, std::function<void(QDialog&)> prompt, std::function<void(QDialog&)> choose = {})
-      : entry_(entry), prompt_(std::move(prompt)), choose_(std::move(choose)) {
-    QObject::connect(&poll_, &QTimer::timeout, [this] { Poll(); });
-    poll_.start(2);
-    clock_.start();
+  ReportFlow(int entry, Act prompt, Act choose = {}) {
+    CloseEveryBox().Then("XzRptSel", [entry, choose](QDialog& d) {
+      if (choose) choose(d);
+      ClickButtons(d, {("XZRptGroup" + std::to_string(entry + 1)).c_str()});
+      ClickButtons(d, {"XZRptGroupClose"});
+    });
+    if (prompt) Then("QDialog", std::move(prompt));
+    Then("XzRptDsp", [this](QDialog& d) {
+      if (auto* box = d.findChild<QListWidget*>("XzRptDspBox"))
+        for (int i = 0; i < box->count(); ++i) rows.push_back(box->item(i)->text().toStdString());
+      printed = true;
+      ClickButtons(d, {"XzRptDspPrint", "XzRptDspClose"});
+    });
   }
-  std::vector<std::string> boxes;
   std::vector<std::string> rows;  // the display's lines
-  bool printed = false, hung = false;
-
- private:
-  void Later(QDialog* d, std::function<void()> act) { QTimer::singleShot(0, d, std::move(act)); }
-  void Poll() {
-    auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (d != nullptr && clock_.elapsed() > 30000) {
-      hung = true;
-      d->reject();
-      return;
-    }
-    if (d == current_) return;
-    current_ = d;
-    if (d == nullptr) return;
-    if (qobject_cast<ConfirmDlg*>(d)) {
-      auto* text = d->findChild<QLabel*>("Confirm_content_label");
-      boxes.push_back(text ? text->text().toStdString() : std::string());
-      Later(d, [d] { ClickAll(*d, {"Confirm_button_close"}); });
-    } else if (qobject_cast<XzRptSel*>(d)) {
-      if (!touched_) {
-        touched_ = true;
-        Later(d, [this, d] {
-          if (choose_) choose_(*d);
-          QTest::mouseClick(d->findChild<QPushButton*>(("XZRptGroup" + std::to_string(entry_ + 1)).c_str()),
-                            Qt::LeftButton);
-        });
-      } else if (printed) {
-        Later(d, [d] { ClickAll(*d, {"XZRptGroupClose"}); });
-      }
-    } else if (qobject_cast<XzRptDsp*>(d)) {
-      Later(d, [this, d] {
-        if (auto* box = d->findChild<QListWidget*>("XzRptDspBox"))
-          for (int i = 0; i < box->count(); ++i) rows.push_back(box->item(i)->text().toStdString());
-        printed = true;
-        ClickAll(*d, {"XzRptDspPrint", "XzRptDspClose"});
-      });
-    } else if (prompt_) {
-      Later(d, [this, d] { prompt_(*d); });
-    }
-  }
-  int entry_;
-  std::function<void(QDialog&)> prompt_, choose_;
-  bool touched_ = false;
-  QTimer poll_;
-  QPointer<QDialog> current_;
-  QElapsedTimer clock_;
+  bool printed = false;
 };
 
 class ReportSelectTest : public DisplayDialogTest {
@@ -127,12 +85,7 @@ class ReportSelectTest : public DisplayDialogTest {
     auto* irc = Child<QCheckBox>(&d, "XZRptIRC");
     QTest::mouseClick(irc, Qt::LeftButton, {}, QPoint(8, irc->height() / 2));
   }
-  static ModalDriver::Step Click(const char* name) {
-    return [name](QDialog& d) { ClickAll(d, {name}); };
-  }
-  static ModalDriver::Step Touch(int entry) {
-    return [entry](QDialog& d) { QTest::mouseClick(Report(d, entry), Qt::LeftButton); };
-  }
+  static void Touch(QDialog& d, int entry) { QTest::mouseClick(Report(d, entry), Qt::LeftButton); }
   ModeBridge mode_;
 };
 
@@ -158,15 +111,18 @@ TEST_F(ReportSelectTest, ButtonsFollowTheLevelNetworkAndXzRules) {
     mode_.mode = c.mode;
     std::string seen, label;
     bool close = false, pluChange = false;
-    ModalDriver drive({[&](QDialog& d) {
+    Answers drive;
+    drive.CloseEveryBox().Then("XzRptSel", [&](QDialog& d) {
       if (c.set) c.set(d);
       seen = Buttons(d);
       label = Child<QLabel>(&d, "XZRptXZGroup_Lbl")->text().toStdString();
       close = !Child<QPushButton>(&d, "XZRptGroupClose")->isHidden();
       pluChange = !d.findChild<QWidget*>("XZRptPluChg")->isHidden();
-      if (c.group == 0) Key(&d, 1037);  // DONE closes as CLOSE does
-      else ClickAll(d, {"XZRptGroupClose"});
-    }});
+      if (c.group == 0)
+        Key(&d, 1037);  // DONE closes as CLOSE does
+      else
+        ClickButtons(d, {"XZRptGroupClose"});
+    });
     RunReportSelection(c.group);
     EXPECT_EQ(seen, c.buttons);
     EXPECT_EQ(label, c.mode == kModeZ ? "Z REPORT MODE" : "X REPORT MODE");
@@ -182,11 +138,15 @@ TEST_F(ReportSelectTest, ButtonsFollowTheLevelNetworkAndXzRules) {
 TEST_F(ReportSelectTest, ReportsNeedingTheNetworkScopeAreRefusedWithoutIt) {
   for (auto [group, entry] : {std::pair{2, 3}, std::pair{7, 4}}) {  // ACTIVE EMPLOYEES, INVENTORY
     SCOPED_TRACE(group);
-    ModalDriver drive({Touch(entry), Click("XZRptGroupClose")});
+    Answers drive;
+    drive.CloseEveryBox().Then("XzRptSel", [entry](QDialog& d) {
+      Touch(d, entry);
+      ClickButtons(d, {"XZRptGroupClose"});
+    });
     RunReportSelection(group);
-    ASSERT_EQ(drive.boxes.size(), 1u);
-    EXPECT_NE(drive.boxes[0].find("CHOOSE IRC REPORTING"), std::string::npos) << drive.boxes[0];
-    EXPECT_FALSE(drive.hung);
+    ASSERT_EQ(drive.boxTexts().size(), 1u);
+    EXPECT_NE(drive.boxTexts()[0].find("CHOOSE IRC REPORTING"), std::string::npos) << drive.boxTexts()[0];
+    EXPECT_FALSE(drive.hung());
   }
 }
 
@@ -205,18 +165,27 @@ TEST_F(ReportSelectTest, PasswordGuardsTheRun) {
   };
   mode_.mode = kModeZ;
   {
-    ModalDriver z({Touch(0), password("5555"), Touch(0), Click("Input_Num_Close"), Click("XZRptGroupClose")});
+    Answers z;
+    z.CloseEveryBox()
+        .Then("XzRptSel",
+              [](QDialog& d) {
+                Touch(d, 0);
+                Touch(d, 0);
+                ClickButtons(d, {"XZRptGroupClose"});
+              })
+        .Then("Input_Num_Dlg", password("5555"))
+        .CancelNumber();
     RunReportSelection(0);
-    ASSERT_EQ(z.boxes.size(), 1u) << "the cancelled entry shows nothing";
-    EXPECT_NE(z.boxes[0].find("PASSWORD ERROR"), std::string::npos) << z.boxes[0];
-    EXPECT_FALSE(z.hung);
+    ASSERT_EQ(z.boxTexts().size(), 1u) << "the cancelled entry shows nothing";
+    EXPECT_NE(z.boxTexts()[0].find("PASSWORD ERROR"), std::string::npos) << z.boxTexts()[0];
+    EXPECT_FALSE(z.hung());
   }
   mode_.mode = kModeX;
   ReportFlow x(0, password("4444"));
   RunReportSelection(0);
-  EXPECT_TRUE(x.boxes.empty());
+  EXPECT_TRUE(x.boxTexts().empty());
   EXPECT_TRUE(x.printed) << "the report ran onto its display";
-  EXPECT_FALSE(x.hung);
+  EXPECT_FALSE(x.hung());
   EXPECT_EQ(pxRptDsp, nullptr);
 }
 
@@ -237,7 +206,7 @@ TEST_F(ReportSelectTest, PrintedFromTheDisplayAsTheReportKeyPrints) {
       auto* box = Child<QComboBox>(&d, "XzRptRangeComboBox");
       box->setCurrentIndex(row);
       emit box->activated(row);
-      ClickAll(d, {"XzRptRangeComboOK"});
+      ClickButtons(d, {"XzRptRangeComboOK"});
     };
   };
   struct Case {
@@ -267,9 +236,9 @@ TEST_F(ReportSelectTest, PrintedFromTheDisplayAsTheReportKeyPrints) {
     xOptXz = xz_opt{};
     ReportFlow flow(c.entry, c.prompt);
     RunReportSelection(c.group);
-    EXPECT_TRUE(flow.boxes.empty()) << (flow.boxes.empty() ? "" : flow.boxes[0]);
+    EXPECT_TRUE(flow.boxTexts().empty()) << (flow.boxTexts().empty() ? "" : flow.boxTexts()[0]);
     EXPECT_TRUE(flow.printed);
-    EXPECT_FALSE(flow.hung);
+    EXPECT_FALSE(flow.hung());
     EXPECT_EQ(Paper(), key_paper);
   }
 }
@@ -305,12 +274,12 @@ TEST_F(ReportSelectTest, NetworkReportCollectsTheTerminalsTicked) {
           auto* box = Child<QCheckBox>(&d, ("RegSel" + std::to_string(r)).c_str());
           QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
         }
-        ClickAll(d, {"RegSelectOK"});
+        ClickButtons(d, {"RegSelectOK"});
       },
       [](QDialog& d) { Irc(d); });
   RunReportSelection(0);
-  EXPECT_TRUE(flow.boxes.empty()) << (flow.boxes.empty() ? "" : flow.boxes[0]);
-  EXPECT_FALSE(flow.hung);
+  EXPECT_TRUE(flow.boxTexts().empty()) << (flow.boxTexts().empty() ? "" : flow.boxTexts()[0]);
+  EXPECT_FALSE(flow.hung());
   EXPECT_FALSE(t2.requests().empty());
   EXPECT_TRUE(t3.requests().empty()) << "not ticked";
   EXPECT_FALSE(t4.requests().empty());

@@ -6,6 +6,7 @@
 
 #include "report_dialog_fixture.h"
 #include "gui/reports/string_rep_dlg.h"
+#include "support/entry/answers.h"
 
 namespace {
 
@@ -21,43 +22,43 @@ class StringRepTest : public ReportDialogTest {
 TEST_F(StringRepTest, ProgrammedChainRunsByTheReportKey) {
   Total(0, 1, 125);  // "+PLU LVL1 TTL"
   P_StringRepDlg d;
-  ModalDriver drive({
-      [](QDialog& d) {
-        EXPECT_EQ(Text(d, "StringRep_Label"), "STRING REPORT#1 PROGRAMMING");
-        EXPECT_EQ(Text(d, "StringRep_Desc_Btn"), "STRING REPORT #1");
-        EXPECT_EQ(Text(d, "StringRep_Rpt[0]"), "00");
-        Click(d, "StringRep_Rpt[0]");
-      },
-      Keyed({1}),                                 // step 1: FINANCIAL, level 1
-      Touch({"StringRep_Rpt[1]"}),
-      Keyed({7}),                                 // TOP 20 PLUS is refused, the list stays
-      Keyed({2, 0}),                              // step 2: DRAWER TOTALS, read only
-      [](QDialog& d) {
-        EXPECT_EQ(Text(d, "StringRep_Dsc[1]").trimmed(), "DRAWER TOTALS");
-        EXPECT_EQ(Text(d, "StringRep_Lvl[1]"), "1");
-        EXPECT_FALSE(Child<QPushButton>(d, "StringRep_XnZ[1]")->isEnabled());
-        Click(d, "StringRep_Pse[2]");             // PROMPT on the empty step 3
-        Click(d, "StringRep_Lvl[2]");
-      },
-      Touch({"PopupMenu_Btn[3]"}),                // level 3
-      Touch({"StringRep_XnZ[0]"}),
-      Touch({"PopupMenu_Btn[2]"}),                // CURRENT
-      Touch({"StringRep_Desc_Btn"}),
-      [](QDialog& d) {
+  Answers drive;
+  drive.CloseEveryBox()
+      .Then("P_StringRepDlg",
+            [](QDialog& d) {
+              EXPECT_EQ(Text(d, "StringRep_Label"), "STRING REPORT#1 PROGRAMMING");
+              EXPECT_EQ(Text(d, "StringRep_Desc_Btn"), "STRING REPORT #1");
+              EXPECT_EQ(Text(d, "StringRep_Rpt[0]"), "00");
+              Click(d, "StringRep_Rpt[0]");
+              Click(d, "StringRep_Rpt[1]");
+              EXPECT_EQ(Text(d, "StringRep_Dsc[1]").trimmed(), "DRAWER TOTALS");
+              EXPECT_EQ(Text(d, "StringRep_Lvl[1]"), "1");
+              EXPECT_FALSE(Child<QPushButton>(d, "StringRep_XnZ[1]")->isEnabled());
+              Click(d, "StringRep_Pse[2]");  // PROMPT on the empty step 3
+              Click(d, "StringRep_Lvl[2]");
+              Click(d, "StringRep_XnZ[0]");
+              Click(d, "StringRep_Desc_Btn");
+              EXPECT_EQ(Text(d, "StringRep_XnZ[0]"), "CURRENT");
+              Keys(d, {kKeyDone});
+            })
+      .Then("SelectFuncDlg", Keyed({1}))  // step 1: FINANCIAL, level 1
+      .Then("SelectFuncDlg",
+            [](QDialog& d) {
+              Keyed({7})(d);     // TOP 20 PLUS is refused, the list stays
+              Keyed({2, 0})(d);  // step 2: DRAWER TOTALS, read only
+            })
+      .Then("popupmenuDlg", Touch({"PopupMenu_Btn[3]"}))  // level 3
+      .Then("popupmenuDlg", Touch({"PopupMenu_Btn[2]"}))  // CURRENT
+      .Then("InputCharDlg", [](QDialog& d) {
         EXPECT_EQ(Child<QTextEdit>(d, "InputChar_textEdit")->toPlainText(), "STRING REPORT #1");
         Click(d, "InputChar_Clear_button");
         QTest::keyClicks(&d, "CLOSING");
         Click(d, "InputChar_Yes_button");
-      },
-      [](QDialog& d) {
-        EXPECT_EQ(Text(d, "StringRep_XnZ[0]"), "CURRENT");
-        Keys(d, {kKeyDone});
-      },
-  });
+      });
   d.exec();
-  EXPECT_FALSE(drive.hung);
-  EXPECT_EQ(drive.stepsRun(), 12u);
-  EXPECT_EQ(drive.boxes.size(), 1u) << "report 7 refused";
+  EXPECT_FALSE(drive.hung());
+  EXPECT_TRUE(drive.Pending().empty());
+  EXPECT_EQ(drive.boxTexts().size(), 1u) << "report 7 refused";
   EXPECT_EQ(StepBytes(1, 1), (std::vector<uint8_t>{0x04, 0x01, 0x01}));
   EXPECT_EQ(StepBytes(1, 2), (std::vector<uint8_t>{0x00, 0x01, 0x20}));
   EXPECT_EQ(StepBytes(1, 3), (std::vector<uint8_t>{0x08, 0x03, 0x00}));
@@ -77,56 +78,47 @@ TEST_F(StringRepTest, ProgrammedChainRunsByTheReportKey) {
 
 TEST_F(StringRepTest, PagesRunThroughTheFourChainsAndStepsClear) {
   P_StringRepDlg d;
-  ModalDriver drive({
-      [](QDialog& d) {
-        Keys(d, {ReportPgmForm::kKeyPageUp});
-        EXPECT_EQ(Text(d, "StringRep_Label"), "STRING REPORT#4 PROGRAMMING");
-        EXPECT_EQ(Text(d, "StringRep_Cnt[0]"), "21");
-        for (int r = 0; r < ReportPgmForm::kRows; ++r)
-          EXPECT_EQ(Child<QPushButton>(d, QString("StringRep_Rpt[%1]").arg(r))->isHidden(), r >= 4) << r;
-        Keys(d, {ReportPgmForm::kKeyPageDown});
-        EXPECT_EQ(Text(d, "StringRep_Label"), "STRING REPORT#1 PROGRAMMING");
-        EXPECT_EQ(Text(d, "StringRep_Cnt[0]"), "01");
-        Keys(d, {ReportPgmForm::kKeyPageDown});
-        EXPECT_EQ(Text(d, "StringRep_Cnt[0]"), "11");
-        Click(d, "StringRep_RepNo_Btn");
-      },
-      Touch({"PopupMenu_Close"}),                 // no choice: the same page
-      [](QDialog& d) {
-        EXPECT_EQ(Text(d, "StringRep_Label"), "STRING REPORT#1 PROGRAMMING");
-        EXPECT_EQ(Text(d, "StringRep_Cnt[0]"), "11");
-        Click(d, "StringRep_RepNo_Btn");
-      },
-      Touch({"PopupMenu_Btn[2]"}),                // string report 3, first page
-      Touch({"StringRep_Rpt[0]"}),
-      Keyed({8}),                                 // PLU ZERO SALES: X only
-      [](QDialog& d) {
-        EXPECT_EQ(Text(d, "StringRep_Label"), "STRING REPORT#3 PROGRAMMING");
-        EXPECT_FALSE(Child<QPushButton>(d, "StringRep_XnZ[0]")->isEnabled());
-        Click(d, "StringRep_Rpt[0]");
-      },
-      Keyed({1}),
-      [](QDialog& d) {
-        EXPECT_TRUE(Child<QPushButton>(d, "StringRep_XnZ[0]")->isEnabled());
-        EXPECT_EQ(Text(d, "StringRep_XnZ[0]"), "X");
-        Click(d, "StringRep_Lvl[0]");
-      },
-      Touch({"PopupMenu_Btn[4]"}),
-      Touch({"StringRep_Rpt[0]"}),
-      Keyed({1, 3}),                              // another report keeps level 4
-      Touch({"StringRep_Rpt[1]"}),
-      Keyed({5}),
-      Touch({"StringRep_Rpt[1]"}),
-      Keyed({0}),                                 // report 0 clears the step
-      [](QDialog& d) {
-        EXPECT_EQ(Text(d, "StringRep_Dsc[1]"), "");
-        EXPECT_EQ(Text(d, "StringRep_Lvl[1]"), "0");
-        Click(d, "StringRep_Close");
-      },
-  });
+  Answers drive;
+  drive.CloseEveryBox()
+      .Then("P_StringRepDlg",
+            [](QDialog& d) {
+              Keys(d, {ReportPgmForm::kKeyPageUp});
+              EXPECT_EQ(Text(d, "StringRep_Label"), "STRING REPORT#4 PROGRAMMING");
+              EXPECT_EQ(Text(d, "StringRep_Cnt[0]"), "21");
+              for (int r = 0; r < ReportPgmForm::kRows; ++r)
+                EXPECT_EQ(Child<QPushButton>(d, QString("StringRep_Rpt[%1]").arg(r))->isHidden(), r >= 4) << r;
+              Keys(d, {ReportPgmForm::kKeyPageDown});
+              EXPECT_EQ(Text(d, "StringRep_Label"), "STRING REPORT#1 PROGRAMMING");
+              EXPECT_EQ(Text(d, "StringRep_Cnt[0]"), "01");
+              Keys(d, {ReportPgmForm::kKeyPageDown});
+              EXPECT_EQ(Text(d, "StringRep_Cnt[0]"), "11");
+              Click(d, "StringRep_RepNo_Btn");
+              EXPECT_EQ(Text(d, "StringRep_Label"), "STRING REPORT#1 PROGRAMMING");
+              EXPECT_EQ(Text(d, "StringRep_Cnt[0]"), "11");
+              Click(d, "StringRep_RepNo_Btn");
+              Click(d, "StringRep_Rpt[0]");
+              EXPECT_EQ(Text(d, "StringRep_Label"), "STRING REPORT#3 PROGRAMMING");
+              EXPECT_FALSE(Child<QPushButton>(d, "StringRep_XnZ[0]")->isEnabled());
+              Click(d, "StringRep_Rpt[0]");
+              EXPECT_TRUE(Child<QPushButton>(d, "StringRep_XnZ[0]")->isEnabled());
+              EXPECT_EQ(Text(d, "StringRep_XnZ[0]"), "X");
+              for (const char* b : {"StringRep_Lvl[0]", "StringRep_Rpt[0]", "StringRep_Rpt[1]", "StringRep_Rpt[1]"})
+                Click(d, b);
+              EXPECT_EQ(Text(d, "StringRep_Dsc[1]"), "");
+              EXPECT_EQ(Text(d, "StringRep_Lvl[1]"), "0");
+              Click(d, "StringRep_Close");
+            })
+      .Then("popupmenuDlg", Touch({"PopupMenu_Close"}))   // no choice: the same page
+      .Then("popupmenuDlg", Touch({"PopupMenu_Btn[2]"}))  // string report 3, first page
+      .Then("SelectFuncDlg", Keyed({8}))                  // PLU ZERO SALES: X only
+      .Then("SelectFuncDlg", Keyed({1}))
+      .Then("popupmenuDlg", Touch({"PopupMenu_Btn[4]"}))
+      .Then("SelectFuncDlg", Keyed({1, 3}))  // another report keeps level 4
+      .Then("SelectFuncDlg", Keyed({5}))
+      .Then("SelectFuncDlg", Keyed({0}));  // report 0 clears the step
   d.exec();
-  EXPECT_FALSE(drive.hung);
-  EXPECT_EQ(drive.stepsRun(), 17u);
+  EXPECT_FALSE(drive.hung());
+  EXPECT_TRUE(drive.Pending().empty());
   EXPECT_EQ(StepBytes(3, 1), (std::vector<uint8_t>{0x00, 0x04, 0x13}));
   EXPECT_EQ(StepBytes(3, 2), (std::vector<uint8_t>{0x00, 0x00, 0x00}));
   EXPECT_EQ(StepBytes(1, 1), (std::vector<uint8_t>{0x00, 0x00, 0x00}));

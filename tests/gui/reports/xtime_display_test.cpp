@@ -12,6 +12,7 @@
 #include "store/employee_rec.h"
 #include "gui/reports/display_fixture.h"
 #include "store/shell_state.h"
+#include "support/entry/answers.h"
 
 namespace {
 
@@ -77,13 +78,14 @@ TEST_F(XTimeTest, TheClockRefreshesAndAModeMoveWaitsForRegOutsideTheRefresh) {
 
   // The lock turned to X: the refresh returns at once, the wait stands in
   // its own box from the event loop, and refreshing goes on after REG.
-  ModalDriver driver;
+  // The box ends by itself once the lock is back at REG.
+  Answers driver;
+  driver.Then("ConfirmDlg", [](QDialog&) { QueueCode(kModeReg); });
   QueueCode(kModeX);
   dlg.XTimeDisplaySub();
-  EXPECT_TRUE(driver.boxes.empty()) << "the refresh itself never waits";
-  QTimer::singleShot(200, [] { QueueCode(kModeReg); });
-  ASSERT_TRUE(WaitFor([&] { return !driver.boxes.empty(); }));
-  EXPECT_EQ(driver.boxes[0], "MODE CHANGE ERROR");
+  EXPECT_TRUE(driver.boxTexts().empty()) << "the refresh itself never waits";
+  ASSERT_TRUE(WaitFor([&] { return !driver.boxTexts().empty() && driver.Pending().empty(); }));
+  EXPECT_EQ(driver.boxTexts()[0], "MODE CHANGE ERROR");
   const std::string after = Line(dlg, "XTimeLabel2");
   g_clockNs += 5'000'000'000LL;
   EXPECT_TRUE(WaitFor([&] { return Line(dlg, "XTimeLabel2") != after; })) << "refreshing went on";
@@ -123,35 +125,26 @@ TEST_F(XTimeTest, ResettingThePowerFailCountNeedsAManager) {
     const std::string journal_before = LastJournalLine();
 
     XTimeDsp dlg;
-    // The operator answers whichever dialog stands, by what it is: a loaded
-    // machine may show the X/TIME screen again for a moment between them.
-    bool resetTouched = false;
-    auto answer = [&](QDialog& d) {
-      if (d.findChild<QPushButton*>("Input_Num_OK") != nullptr) {
-        if (c.keyed == nullptr) {
-          d.reject();
-          return;
-        }
-        for (const char* k = c.keyed; *k; ++k) ClickAll(d, {("Input_Num_" + std::string(1, *k)).c_str()});
-        ClickAll(d, {"Input_Num_OK"});
-      } else if (d.findChild<QPushButton*>("Confirm_yn_button_Yes") != nullptr) {
-        ClickAll(d, {c.sure ? "Confirm_yn_button_Yes" : "Confirm_yn_button_No"});
-      } else if (!resetTouched) {
-        resetTouched = true;
-        ClickAll(d, {"XTimeDspReset"});
-      } else {
-        ClickAll(d, {"XTimeDspClose"});
-      }
-    };
-    std::vector<ModalDriver::Step> steps(6, answer);
-    ModalDriver driver(steps);
+    // RESET, its question and the password, then CLOSE.
+    Answers driver;
+    driver.CloseEveryBox().Click("XTimeDsp", {"XTimeDspReset", "XTimeDspClose"});
+    if (c.sure)
+      driver.Yes();
+    else
+      driver.No();
+    if (c.sure && c.password != 0) {
+      if (c.keyed != nullptr)
+        driver.Number(c.keyed);
+      else
+        driver.Then("Input_Num_Dlg", [](QDialog& d) { d.reject(); });
+    }
     EXPECT_EQ(dlg.exec(), 0);
     EXPECT_EQ(int32_t(GetPgmU32(sysvar::kPowerUpCount)), c.reset ? 0 : 7);
     if (c.box[0]) {
-      ASSERT_EQ(driver.boxes.size(), 1u);
-      EXPECT_NE(driver.boxes[0].find(c.box), std::string::npos) << driver.boxes[0];
+      ASSERT_EQ(driver.boxTexts().size(), 1u);
+      EXPECT_NE(driver.boxTexts()[0].find(c.box), std::string::npos) << driver.boxTexts()[0];
     } else {
-      EXPECT_TRUE(driver.boxes.empty());
+      EXPECT_TRUE(driver.boxTexts().empty());
     }
     if (c.reset) EXPECT_EQ(LastJournalLine(), "POWER FAIL COUNT RESET (7)");
     else EXPECT_EQ(LastJournalLine(), journal_before);
@@ -160,11 +153,12 @@ TEST_F(XTimeTest, ResettingThePowerFailCountNeedsAManager) {
 }
 
 TEST_F(XTimeTest, ClosingLeavesNoKeyBehind) {
-  ModalDriver driver({[](QDialog& d) {
+  Answers driver;
+  driver.CloseEveryBox().Then("XTimeDsp", [](QDialog& d) {
     QueueCode(1037);
     QueueCode(1001);
-    ClickAll(d, {"XTimeDspClose"});
-  }});
+    ClickButtons(d, {"XTimeDspClose"});
+  });
   EXPECT_EQ(XTimeDisplayMain(), 0);
   EXPECT_EQ(xMsgQueue.uwRead, 0);
   EXPECT_EQ(xMsgQueue.uwWrite, 0);

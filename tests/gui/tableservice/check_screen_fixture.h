@@ -1,7 +1,7 @@
 // A first-start terminal keeping the guest checks of track 1 itself, with
 // employee 1 signed on and the screen's bridge installed: the sale keys go
 // into the register context as a waiter presses them, and the screens they
-// open are driven by touches on their named buttons (ModalDriver steps).
+// open are driven by touches on their named buttons (queued answers).
 #pragma once
 #include <QLabel>
 #include <QListWidget>
@@ -15,7 +15,6 @@
 #include "engine/sale/itemizer.h"
 #include "engine/register_fixture.h"
 #include "entry/dialog_fixture.h"
-#include "entry/modal_driver.h"
 #include "gui/gui_bridge.h"
 #include "store/context.h"
 #include "store/mem_alloc.h"
@@ -23,6 +22,7 @@
 #include "store/record_files.h"
 #include "store/startup.h"
 #include "support/devices/paper.h"
+#include "support/entry/answers.h"
 
 class CheckScreenTest : public DialogTest {
  protected:

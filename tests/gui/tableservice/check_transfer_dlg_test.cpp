@@ -51,14 +51,15 @@ TEST_F(CheckTransferTest, AllChecksOfOneEmployeeGoToAnother) {
   StoreCheckAs(2, "12");
   StoreCheckAs(3, "13");
   QStringList shown;
-  ModalDriver drive({[&](QDialog& d) {
+  Answers drive;
+  drive.CloseEveryBox().Then("CTranDlg", [&](QDialog& d) {
     shown = Entries(Combo(d, "ChkTransFromCombo"));
     Pick(Combo(d, "ChkTransFromCombo"), 1);  // BEN
     Pick(Combo(d, "ChkTransToCombo"), 3);    // DAN
-    ClickAll(d, {"ChkTransOK"});
-  }});
+    ClickButtons(d, {"ChkTransOK"});
+  });
   EXPECT_EQ(Transfer(), 0);
-  EXPECT_FALSE(drive.hung);
+  EXPECT_FALSE(drive.hung());
   EXPECT_EQ(shown.mid(0, 4), (QStringList{"ANNA", "BEN", "CLARA", "DAN"}));
   EXPECT_EQ(Owner(11), 4);
   EXPECT_EQ(Owner(12), 4);
@@ -72,11 +73,12 @@ TEST_F(CheckTransferTest, TrainingEmployeesAreSkippedInTheListsAndTheirResult) {
   Employee(1, "ANNA", true);
   StoreCheckAs(2, "21");
   QStringList shown;
-  ModalDriver drive({[&](QDialog& d) {
+  Answers drive;
+  drive.CloseEveryBox().Then("CTranDlg", [&](QDialog& d) {
     shown = Entries(Combo(d, "ChkTransToCombo"));
     Pick(Combo(d, "ChkTransToCombo"), 1);  // CLARA; FROM stays on its first entry, BEN
-    ClickAll(d, {"ChkTransOK"});
-  }});
+    ClickButtons(d, {"ChkTransOK"});
+  });
   EXPECT_EQ(Transfer(4), 0);
   EXPECT_FALSE(shown.contains("ANNA"));
   EXPECT_EQ(shown.value(0), "BEN");
@@ -90,13 +92,14 @@ TEST_F(CheckTransferTest, TrainingEmployeesAreSkippedInTheListsAndTheirResult) {
 TEST_F(CheckTransferTest, RefusedChoicesPutTheListBackAndCancelMovesNothing) {
   StoreCheckAs(2, "31");
   int fromShownAfterRefusal = -1;
-  ModalDriver drive({[&](QDialog& d) {
-    ClickAll(d, {"ChkTransOK"});            // both lists on ANNA
+  Answers drive;
+  drive.CloseEveryBox().Then("CTranDlg", [&](QDialog& d) {
+    ClickButtons(d, {"ChkTransOK"});        // both lists on ANNA
     Pick(Combo(d, "ChkTransToCombo"), 1);   // BEN
     Pick(Combo(d, "ChkTransFromCombo"), 1);  // BEN again: refused
     fromShownAfterRefusal = Combo(d, "ChkTransFromCombo")->currentIndex();
-    ClickAll(d, {"ChkTransCancel"});
-  }});
+    ClickButtons(d, {"ChkTransCancel"});
+  });
   EXPECT_EQ(Transfer(), -302);
   const std::vector<std::string> errors = Tagged(Shown(), "err");
   ASSERT_EQ(errors.size(), 2u);

@@ -62,21 +62,29 @@ TEST_F(DeliveryDlgTest, ANewCustomerIsEnteredAndFoundAgainByNumberAndByCard) {
   // The number keyed before the key is looked up half a second after the
   // dialog shows; an unknown number is offered as a new account.
   bool fieldsShutBeforeOpen = false;
-  ModalDriver enter({
-      [&](QDialog& d) {
-        fieldsShutBeforeOpen = !Child<QWidget>(&d, "DeliveryBtnGrp2")->isEnabled() &&
-                               !Child<QPushButton>(&d, "DeliveryPrint")->isEnabled();
-      },
-      [](QDialog& d) { Yes(d); },  // NOT EXIST / ADD NEW ACCOUNT?
-      [](QDialog& d) { Touch(d, "DeliverySurnameBtn"); },
-      [](QDialog& d) { Type(d, "SMITH"); },
-      [](QDialog& d) { Touch(d, "DeliveryTelBtn"); },
-      [](QDialog& d) { Type(d, "5550123"); },
-      [](QDialog& d) { Touch(d, "DeliveryOK"); },
-  });
+  // The question comes from the dialog's lookup; the fields open once it
+  // is answered.
+  Answers enter;
+  enter.CloseEveryBox()
+      .LetTimedBoxesPass()
+      .Then("Delivery",
+            [&](QDialog& d) {
+              fieldsShutBeforeOpen = !Child<QWidget>(&d, "DeliveryBtnGrp2")->isEnabled() &&
+                                     !Child<QPushButton>(&d, "DeliveryPrint")->isEnabled();
+              When(
+                  d, [&d] { return Child<QWidget>(&d, "DeliveryBtnGrp2")->isEnabled(); },
+                  [&d] {
+                    Touch(d, "DeliverySurnameBtn");
+                    Touch(d, "DeliveryTelBtn");
+                    Touch(d, "DeliveryOK");
+                  });
+            })
+      .Then("Confirm_yn_Dlg", [](QDialog& d) { Yes(d); })  // NOT EXIST / ADD NEW ACCOUNT?
+      .Then("InputCharDlg", [](QDialog& d) { Type(d, "SMITH"); })
+      .Then("InputCharDlg", [](QDialog& d) { Type(d, "5550123"); });
   ASSERT_GE(Key(kDeliveryKey, "15"), 0);
-  EXPECT_EQ(enter.stepsRun(), 7u);
-  EXPECT_TRUE(enter.boxes.empty()) << enter.boxes.front();
+  EXPECT_TRUE(enter.Pending().empty());
+  EXPECT_TRUE(enter.boxTexts().empty()) << enter.boxTexts().front();
   EXPECT_TRUE(fieldsShutBeforeOpen);
   EXPECT_EQ(NumberOf(At(0)), 15u);
   EXPECT_EQ(std::string(At(0).acSurname), "SMITH");
@@ -88,15 +96,16 @@ TEST_F(DeliveryDlgTest, ANewCustomerIsEnteredAndFoundAgainByNumberAndByCard) {
 
   // Found again by its number: opened without a question.
   QString surname;
-  ModalDriver byNumber({[&](QDialog& d) {
+  Answers byNumber;
+  byNumber.CloseEveryBox().LetTimedBoxesPass().Then("Delivery", [&](QDialog& d) {
     When(d, [&d] { return Text(d, "DeliveryLabelAccountText") == "15"; },
          [&] {
            surname = Shown(d, "DeliverySurnameBtn");
            Touch(d, "DeliveryOK");
          });
-  }});
+  });
   ASSERT_GE(Key(kDeliveryKey, "15"), 0);
-  EXPECT_EQ(byNumber.stepsRun(), 1u);
+  EXPECT_TRUE(byNumber.Pending().empty());
   EXPECT_EQ(surname, "SMITH");
   EXPECT_EQ(OpenCheck(), 15u);
   StoreOrder();
@@ -116,13 +125,14 @@ TEST_F(DeliveryDlgTest, ANewCustomerIsEnteredAndFoundAgainByNumberAndByCard) {
     std::memcpy(track, ";A15=99?", 8);
     return 0;
   };
-  ModalDriver byCard({[&](QDialog& d) {
+  Answers byCard;
+  byCard.CloseEveryBox().LetTimedBoxesPass().Then("Delivery", [&](QDialog& d) {
     When(d, [&d] { return Text(d, "DeliveryLabelAccountText") == "15"; },
          [&] {
            surname = Shown(d, "DeliverySurnameBtn");
            Touch(d, "DeliveryOK");
          });
-  }});
+  });
   surname.clear();
   ASSERT_GE(Key(kDeliveryKey), 0);
   EXPECT_TRUE(swiped);
@@ -133,16 +143,22 @@ TEST_F(DeliveryDlgTest, ANewCustomerIsEnteredAndFoundAgainByNumberAndByCard) {
 // Number 0 marks a free record: keyed, swiped or left by an OK before any
 // account was opened, it is refused, and nothing is stored or handed over.
 TEST_F(DeliveryDlgTest, AccountZeroIsNeverOpenedStoredOrHandedOver) {
-  ModalDriver drive({
-      [](QDialog& d) { Touch(d, "DeliveryAddBtn"); },
-      [](QDialog& d) { Type(d, "0"); },
-      [](QDialog& d) { Touch(d, "DeliveryOK"); },  // nothing open: NOT OPEN, the dialog stays
-      [](QDialog& d) { Touch(d, "DeliveryCancel"); },
-  });
+  // Each refusal is a box over the dialog, which stays.
+  Answers drive;
+  drive.CloseEveryBox()
+      .LetTimedBoxesPass()
+      .Then("Delivery",
+            [](QDialog& d) {
+              Touch(d, "DeliveryAddBtn");
+              Touch(d, "DeliveryOK");  // nothing open: NOT OPEN, the dialog stays
+              Touch(d, "DeliveryCancel");
+            })
+      .Then("Input_Num_Dlg", [](QDialog& d) { Type(d, "0"); });
   EXPECT_EQ(Key(kDeliveryKey), -302);
-  EXPECT_EQ(drive.stepsRun(), 4u);
-  std::sort(drive.boxes.begin(), drive.boxes.end());
-  EXPECT_EQ(drive.boxes, (std::vector<std::string>{"BAD VALUE", "NOT OPEN"}));
+  EXPECT_TRUE(drive.Pending().empty());
+  std::vector<std::string> boxes = drive.boxTexts();
+  std::sort(boxes.begin(), boxes.end());
+  EXPECT_EQ(boxes, (std::vector<std::string>{"BAD VALUE", "NOT OPEN"}));
   for (int i = 0; i < 5; ++i) EXPECT_EQ(NumberOf(At(i)), 0u);
   EXPECT_EQ(OpenCheck(), 0u);
 
@@ -159,11 +175,12 @@ TEST_F(DeliveryDlgTest, AccountZeroIsNeverOpenedStoredOrHandedOver) {
     std::memcpy(track, "00", 2);
     return 0;
   };
-  ModalDriver card({[](QDialog& d) {
+  Answers card;
+  card.CloseEveryBox().LetTimedBoxesPass().Then("Delivery", [](QDialog& d) {
     When(d, [] { return swipes > 0; }, [&d] { QTimer::singleShot(50, &d, [&d] { Touch(d, "DeliveryCancel"); }); });
-  }});
+  });
   EXPECT_EQ(Key(kDeliveryKey), -302);
-  EXPECT_EQ(card.boxes, std::vector<std::string>{"BAD VALUE"});
+  EXPECT_EQ(card.boxTexts(), std::vector<std::string>{"BAD VALUE"});
   for (int i = 0; i < 5; ++i) EXPECT_EQ(NumberOf(At(i)), 0u);
 }
 
@@ -176,34 +193,46 @@ TEST_F(DeliveryDlgTest, CancelStoresNothingAndDeleteClearsTheAccount) {
   ASSERT_EQ(PutFileRec(F_DELIVERY, 0, 1, &r), 0);
   auto opened = [](QDialog& d) { return Text(d, "DeliveryLabelAccountText") == "15"; };
   QString edited;
-  ModalDriver edit({
-      [&](QDialog& d) { When(d, [&] { return opened(d); }, [&d] { Touch(d, "DeliverySurnameBtn"); }); },
-      [](QDialog& d) {
+  Answers edit;
+  edit.CloseEveryBox()
+      .LetTimedBoxesPass()
+      .Then("Delivery",
+            [&](QDialog& d) {
+              When(
+                  d, [&] { return opened(d); },
+                  [&] {
+                    Touch(d, "DeliverySurnameBtn");
+                    edited = Shown(d, "DeliverySurnameBtn");
+                    Touch(d, "DeliveryCancel");
+                  });
+            })
+      .Then("InputCharDlg", [](QDialog& d) {
         QTest::keyClick(&d, Qt::Key_Backspace);
         Type(d, "X");  // BROWX
-      },
-      [&](QDialog& d) {
-        edited = Shown(d, "DeliverySurnameBtn");
-        Touch(d, "DeliveryCancel");
-      },
-  });
+      });
   EXPECT_EQ(Key(kDeliveryKey, "15"), -302);
-  EXPECT_EQ(edit.stepsRun(), 3u);
+  EXPECT_TRUE(edit.Pending().empty());
   EXPECT_EQ(edited, "BROWX");
   EXPECT_EQ(std::string(At(0).acSurname), "BROWN");
 
   bool printOff = false;
-  ModalDriver remove({
-      [&](QDialog& d) { When(d, [&] { return opened(d); }, [&d] { Touch(d, "DeliveryDelBtn"); }); },
-      [](QDialog& d) { Yes(d); },  // DELETE THIS ACCOUNT?
-      [&](QDialog& d) {
-        printOff = !Child<QPushButton>(&d, "DeliveryPrint")->isEnabled();
-        Touch(d, "DeliveryOK");
-      },
-  });
+  Answers remove;
+  remove.CloseEveryBox()
+      .LetTimedBoxesPass()
+      .Then("Delivery",
+            [&](QDialog& d) {
+              When(
+                  d, [&] { return opened(d); },
+                  [&] {
+                    Touch(d, "DeliveryDelBtn");
+                    printOff = !Child<QPushButton>(&d, "DeliveryPrint")->isEnabled();
+                    Touch(d, "DeliveryOK");
+                  });
+            })
+      .Then("Confirm_yn_Dlg", [](QDialog& d) { Yes(d); });  // DELETE THIS ACCOUNT?
   EXPECT_EQ(Key(kDeliveryKey, "15"), -302);
-  EXPECT_EQ(remove.stepsRun(), 3u);
-  EXPECT_TRUE(remove.boxes.empty());
+  EXPECT_TRUE(remove.Pending().empty());
+  EXPECT_TRUE(remove.boxTexts().empty());
   EXPECT_TRUE(printOff);
   EXPECT_EQ(NumberOf(At(0)), 0u);
 }
@@ -227,20 +256,21 @@ TEST_F(DeliveryDlgTest, SearchListsMatchesAndOpensTheOneChosen) {
   } lister;
   SetBridge(&lister);
   QString opened;
-  ModalDriver drive({
-      [](QDialog& d) {
-        QTest::mouseClick(Child<QRadioButton>(&d, "DeliveryRadio2"), Qt::LeftButton);  // SURNAME
-        Touch(d, "DeliverySrch");
-      },
-      [](QDialog& d) { Type(d, "SM"); },
-      [&](QDialog& d) {
-        When(d, [&d] { return Text(d, "DeliveryLabelAccountText") != "0"; },
-             [&] {
-               opened = Text(d, "DeliveryLabelAccountText");
-               Touch(d, "DeliveryCancel");
-             });
-      },
-  });
+  Answers drive;
+  drive.CloseEveryBox()
+      .LetTimedBoxesPass()
+      .Then("Delivery",
+            [&](QDialog& d) {
+              QTest::mouseClick(Child<QRadioButton>(&d, "DeliveryRadio2"), Qt::LeftButton);  // SURNAME
+              Touch(d, "DeliverySrch");
+              When(
+                  d, [&d] { return Text(d, "DeliveryLabelAccountText") != "0"; },
+                  [&] {
+                    opened = Text(d, "DeliveryLabelAccountText");
+                    Touch(d, "DeliveryCancel");
+                  });
+            })
+      .Then("InputCharDlg", [](QDialog& d) { Type(d, "SM"); });
   EXPECT_EQ(Key(kDeliveryKey), -302);
   SetBridge(&gui_);
   ASSERT_EQ(lister.shown.size(), 3u);
@@ -272,7 +302,8 @@ TEST_F(DeliveryDlgTest, ViewModeShowsTheAccountOnly) {
     xDelivery = r;
     bool shut = false;
     QString surname;
-    ModalDriver drive({[&](QDialog& d) {
+    Answers drive;
+    drive.CloseEveryBox().LetTimedBoxesPass().Then("Delivery", [&](QDialog& d) {
       When(d, [&d] { return Shown(d, "DeliverySurnameBtn") == "GREEN"; },
            [&] {
              surname = Shown(d, "DeliverySurnameBtn");
@@ -281,13 +312,13 @@ TEST_F(DeliveryDlgTest, ViewModeShowsTheAccountOnly) {
                     !Child<QPushButton>(&d, "DeliveryDelBtn")->isEnabled();
              Touch(d, button);
            });
-    }});
+    });
     EXPECT_EQ(ShowDelivery(ctx_), std::strcmp(button, "DeliveryOK") == 0 ? 0 : -187);
     EXPECT_TRUE(shut);
     EXPECT_EQ(surname, "GREEN");
     EXPECT_EQ(NumberOf(xDelivery), 42u);
-    EXPECT_TRUE(drive.boxes.empty());
-    EXPECT_FALSE(drive.hung) << "no question was asked";
+    EXPECT_TRUE(drive.boxTexts().empty());
+    EXPECT_FALSE(drive.hung()) << "no question was asked";
   }
 }
 

@@ -34,7 +34,8 @@ class DepositTest : public CheckScreenTest {
 
 TEST_F(DepositTest, AmountsKeyedAreAddedUpAndBookedOnTheCheck) {
   QString cash, cheque, charge, entry, total, before;
-  ModalDriver drive({[&](QDialog& d) {
+  Answers drive;
+  drive.CloseEveryBox().Then("Deposit", [&](QDialog& d) {
     before = Amount(d, "DepositTotalAmt");
     Keypad(d, "1250");
     entry = Amount(d, "DepositInput");
@@ -51,10 +52,10 @@ TEST_F(DepositTest, AmountsKeyedAreAddedUpAndBookedOnTheCheck) {
     charge = Amount(d, "DepositChargeAmt");
     total = Amount(d, "DepositTotalAmt");
     Key(&d, 1037);  // DONE: OK
-  }});
+  });
   ASSERT_EQ(Key(kDepositKey), 0);
-  EXPECT_EQ(drive.stepsRun(), 1u);
-  EXPECT_TRUE(drive.boxes.empty());
+  EXPECT_TRUE(drive.Pending().empty());
+  EXPECT_TRUE(drive.boxTexts().empty());
   EXPECT_EQ(entry, "12.50");
   EXPECT_EQ(cash, "25.00");
   EXPECT_EQ(cheque, "12.05");
@@ -90,7 +91,8 @@ TEST_F(DepositTest, EntryTakesNoMoreDecimalsThanTheSystemHas) {
 // taken as nothing; the amounts keyed before stay.
 TEST_F(DepositTest, AmountsThatDoNotFitAreRefused) {
   QString cash, cheque;
-  ModalDriver drive({[&](QDialog& d) {
+  Answers drive;
+  drive.CloseEveryBox().Then("Deposit", [&](QDialog& d) {
     Keypad(d, "500");
     Touch(d, "DepositCash");
     Keypad(d, "2100000000");  // over the largest amount
@@ -104,9 +106,9 @@ TEST_F(DepositTest, AmountsThatDoNotFitAreRefused) {
     cash = Amount(d, "DepositCashAmt");
     cheque = Amount(d, "DepositCheckAmt");
     Touch(d, "DepositOK");
-  }});
+  });
   ASSERT_EQ(Key(kDepositKey), 0);
-  EXPECT_EQ(drive.boxes, (std::vector<std::string>(3, "RANGE OVER")));
+  EXPECT_EQ(drive.boxTexts(), (std::vector<std::string>(3, "RANGE OVER")));
   EXPECT_EQ(cash, "5.00");
   EXPECT_EQ(cheque, "20000000.00");
   EXPECT_EQ(Head().aslDeposit[0], 500);
@@ -115,13 +117,14 @@ TEST_F(DepositTest, AmountsThatDoNotFitAreRefused) {
 
 TEST_F(DepositTest, CancelBooksNothing) {
   const int lines = ctx_->pxItemzTbl->count;
-  ModalDriver drive({[&](QDialog& d) {
+  Answers drive;
+  drive.CloseEveryBox().Then("Deposit", [&](QDialog& d) {
     Keypad(d, "500");
     Touch(d, "DepositCash");
     Key(&d, 1016);  // CANCEL on the keyboard
-  }});
+  });
   ASSERT_EQ(Key(kDepositKey), 0);
-  EXPECT_EQ(drive.stepsRun(), 1u);
+  EXPECT_TRUE(drive.Pending().empty());
   EXPECT_EQ(Head().aslDeposit[0], 0);
   EXPECT_EQ(ctx_->pxItemzTbl->count, lines);
 }

@@ -52,10 +52,10 @@ TEST_F(FloorDialogsTest, TableNumbersAreCheckedWithinTheirTrackingFile) {
     info.setFloor("1. HALL");
     tables_.QueueAnswer("12");
     const int result = Run(info, [&] {
-      ClickAll(info, {"TableInfo_Ok_button"});  // "0"
-      ClickAll(info, {"TableInfo_TableNum_button", "TableInfo_Ok_button"});  // 12 of file 1
+      ClickButtons(info, {"TableInfo_Ok_button"});                               // "0"
+      ClickButtons(info, {"TableInfo_TableNum_button", "TableInfo_Ok_button"});  // 12 of file 1
       Pick(info.findChild<QComboBox*>("TableInfo_TableTrackNum_comboBox"), 1);
-      ClickAll(info, {"TableInfo_Ok_button"});
+      ClickButtons(info, {"TableInfo_Ok_button"});
     });
     EXPECT_EQ(result, QDialog::Accepted);
     EXPECT_EQ(info.findChild<QPushButton*>("TableInfo_TableFloor_button")->text(), "1. HALL");
@@ -73,7 +73,7 @@ TEST_F(FloorDialogsTest, TableNumbersAreCheckedWithinTheirTrackingFile) {
     TableInfoDlg info;
     info.setMode(7 + 1, 3);
     EXPECT_EQ(info.findChild<QLabel*>("TableInfo_Main_label")->text(), "EDIT TABLE");
-    EXPECT_EQ(Run(info, [&] { ClickAll(info, {"TableInfo_Ok_button"}); }), QDialog::Accepted);
+    EXPECT_EQ(Run(info, [&] { ClickButtons(info, {"TableInfo_Ok_button"}); }), QDialog::Accepted);
     EXPECT_TRUE(Errors().empty());
     EXPECT_EQ(ubMacroStop, 0);
   }
@@ -107,7 +107,7 @@ TEST_F(FloorDialogsTest, FloorNamesAreWrittenOnlyOnOk) {
     FloorInfo names;
     EXPECT_EQ(names.findChild<QPushButton*>("FloorInfo_2_Desc_button")->text(), "HALL");
     tables_.QueueAnswer("");
-    EXPECT_EQ(Run(names, [&] { ClickAll(names, {"FloorInfo_2_Desc_button", c.button}); }), c.result);
+    EXPECT_EQ(Run(names, [&] { ClickButtons(names, {"FloorInfo_2_Desc_button", c.button}); }), c.result);
     EXPECT_TRUE(Has(Shown(), "str FLOOR #2 DESCRIPTOR ->")) << c.button;
     table_floor f;
     ASSERT_EQ(ReadTableFloor(1, &f), 0);
@@ -123,17 +123,20 @@ TEST_F(FloorDialogsTest, FloorNamesAreWrittenOnlyOnOk) {
 TEST_F(FloorDialogsTest, ShapesPicturesAndBackgrounds) {
   {
     TableBtnTypeDlg shapes;
-    EXPECT_EQ(Run(shapes, [&] { ClickAll(shapes, {"TableBtnType_btn5"}); }), QDialog::Accepted);
+    EXPECT_EQ(Run(shapes, [&] { ClickButtons(shapes, {"TableBtnType_btn5"}); }), QDialog::Accepted);
     EXPECT_EQ(shapes.getType(), 4);
   }
   {
     TableBtnTypeDlg shapes;
     bool openAfterPicker = false;
-    ModalDriver drive({[](QDialog& picker) { ClickAll(picker, {"S_ButtonImageSel_Yes_button"}); }});
+    Answers drive;
+    drive.CloseEveryBox()
+        .Then("TableBtnTypeDlg")  // driven below, as the operator clicks it
+        .Click("S_ButtonImageSelDlg", {"S_ButtonImageSel_Yes_button"});
     const int result = Run(shapes, [&] {
-      ClickAll(shapes, {"TableBtnType_image_button"});
+      ClickButtons(shapes, {"TableBtnType_image_button"});
       openAfterPicker = shapes.isVisible();
-      ClickAll(shapes, {"TableBtnType_Cancel_button"});
+      ClickButtons(shapes, {"TableBtnType_Cancel_button"});
     });
     EXPECT_EQ(result, QDialog::Rejected);
     EXPECT_TRUE(openAfterPicker);
@@ -148,7 +151,7 @@ TEST_F(FloorDialogsTest, ShapesPicturesAndBackgrounds) {
     EXPECT_TRUE(third->icon().isNull());
     EXPECT_EQ(third->palette().color(QPalette::Button), QColor(195, 195, 145));
     EXPECT_TRUE(backs.findChild<QWidget*>("TableBtnType_BtnGroup")->isHidden());
-    EXPECT_EQ(Run(backs, [&] { ClickAll(backs, {"TableBackType_btn3"}); }), QDialog::Accepted);
+    EXPECT_EQ(Run(backs, [&] { ClickButtons(backs, {"TableBackType_btn3"}); }), QDialog::Accepted);
     EXPECT_EQ(backs.getType(), 2);
   }
 }

@@ -65,18 +65,19 @@ TEST_F(LastOrderTest, TickedItemsAreOrderedWithTheirQuantities) {
   bool fourthShown = true;
   tables_.QueueAnswer("5");  // SALAD's quantity
   tables_.QueueAnswer("3");  // PIE's quantity
-  ModalDriver drive({[&](QDialog& d) {
+  Answers drive;
+  drive.CloseEveryBox().Then("LastOrder", [&](QDialog& d) {
     tabs = Tabs(d);
     third = Item(d, 3)->text().trimmed();
     fourthShown = Item(d, 4)->isVisible();
     Tick(d, 1);
     Tick(d, 3);
-    ClickAll(d, {"btn2", "btn3"});
+    ClickButtons(d, {"btn2", "btn3"});
     tickedName = Item(d, 1)->text().trimmed();
-    ClickAll(d, {"AddOrder"});
-  }});
+    ClickButtons(d, {"AddOrder"});
+  });
   EXPECT_EQ(ShowLastOrder(), 0);
-  EXPECT_FALSE(drive.hung);
+  EXPECT_FALSE(drive.hung());
   EXPECT_EQ(tabs, QStringList{"LAST PURCHASE 1"});
   EXPECT_EQ(tickedName, "SOUP");
   EXPECT_EQ(third, "PIE");
@@ -105,14 +106,15 @@ TEST_F(LastOrderTest, SeventeenItemsTakeTwoPagesAndCancelClearsTheCounts) {
   QPoint at17;
   bool shown18 = true;
   std::vector<int> opened;
-  ModalDriver drive({[&](QDialog& d) {
+  Answers drive;
+  drive.CloseEveryBox().Then("LastOrder", [&](QDialog& d) {
     tabs = Tabs(d);
     at17 = Item(d, 17)->pos();
     shown18 = !Item(d, 18)->isHidden();
     opened = Counts(18);
     Tick(d, 1);
-    ClickAll(d, {"AddCancel"});
-  }});
+    ClickButtons(d, {"AddCancel"});
+  });
   EXPECT_EQ(ShowLastOrder(), -23);
   EXPECT_EQ(tabs, (QStringList{"LAST PURCHASE 1", "LAST PURCHASE 2"}));
   EXPECT_EQ(at17, QPoint(15, 30));
@@ -126,11 +128,12 @@ TEST_F(LastOrderTest, SeventeenItemsTakeTwoPagesAndCancelClearsTheCounts) {
 TEST_F(LastOrderTest, NoPurchasesShowOneEmptyPage) {
   QStringList tabs;
   bool anyShown = true;
-  ModalDriver drive({[&](QDialog& d) {
+  Answers drive;
+  drive.CloseEveryBox().Then("LastOrder", [&](QDialog& d) {
     tabs = Tabs(d);
     anyShown = !Item(d, 1)->isHidden();
-    ClickAll(d, {"AddOrder"});
-  }});
+    ClickButtons(d, {"AddOrder"});
+  });
   EXPECT_EQ(ShowLastOrder(), 0);
   EXPECT_EQ(tabs, QStringList{"LAST PURCHASE 1"});
   EXPECT_FALSE(anyShown);

@@ -20,7 +20,7 @@ void Open(QDialog& d, int row) {
   QListWidget* view = View(d);
   view->scrollToItem(view->item(row));
   QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualItemRect(view->item(row)).center());
-  ClickAll(d, {"ListCheckOpen"});
+  ClickButtons(d, {"ListCheckOpen"});
 }
 
 class CheckListTest : public TablesTest {};
@@ -35,11 +35,14 @@ TEST_F(CheckListTest, OpenChecksArePagedAndTheChosenOneRecalled) {
     pages.push_back(Rows(View(d)));
     flagWhileOpen = DialogOpenFlag();
   };
-  ModalDriver drive({[&](QDialog& d) { keep(d), ClickAll(d, {"ListCheckNext"}); },
-                     [&](QDialog& d) { keep(d), ClickAll(d, {"ListCheckPrev"}); },
-                     [&](QDialog& d) { keep(d), Open(d, 3); }});
+  // Each page is a list of its own.
+  Answers drive;
+  drive.CloseEveryBox()
+      .Then("ListCheck", [&](QDialog& d) { keep(d), ClickButtons(d, {"ListCheckNext"}); })
+      .Then("ListCheck", [&](QDialog& d) { keep(d), ClickButtons(d, {"ListCheckPrev"}); })
+      .Then("ListCheck", [&](QDialog& d) { keep(d), Open(d, 3); });
   EXPECT_EQ(Key(kListChk1), 0);
-  EXPECT_FALSE(drive.hung);
+  EXPECT_FALSE(drive.hung());
   ASSERT_EQ(pages.size(), 3u);
   EXPECT_EQ(pages[0].size(), 8);  // the heading and seven checks
   EXPECT_EQ(pages[1].size(), 3);
@@ -58,12 +61,13 @@ TEST_F(CheckListTest, EmptyLinesAreSkippedAndOpenNeedsAnEntry) {
   const char* shown[7];
   for (int i = 0; i < 7; ++i) shown[i] = lines[i];
   QStringList rows;
-  ModalDriver drive({[&](QDialog& d) {
+  Answers drive;
+  drive.CloseEveryBox().Then("ListCheck", [&](QDialog& d) {
     rows = Rows(View(d));
-    ClickAll(d, {"ListCheckOpen"});  // nothing chosen
+    ClickButtons(d, {"ListCheckOpen"});  // nothing chosen
     Open(d, 0);                      // the heading
     Open(d, 3);
-  }});
+  });
   EXPECT_EQ(ShowListCheck("HEADING", shown), 3);
   EXPECT_EQ(rows, (QStringList{"HEADING", "FIRST", "SECOND", "FOURTH"}));
   const std::vector<std::string> errors = Tagged(Shown(), "err");
@@ -79,14 +83,16 @@ TEST_F(CheckListTest, ButtonsAndKeysEndTheCheckList) {
     int answer;
   } cases[] = {{"ListCheckNext", 88888}, {"ListCheckPrev", 99999}, {"ListCheckClose", -1}};
   for (const auto& c : cases) {
-    ModalDriver drive({[&](QDialog& d) { ClickAll(d, {c.button}); }});
+    Answers drive;
+    drive.CloseEveryBox().Then("ListCheck", [&](QDialog& d) { ClickButtons(d, {c.button}); });
     EXPECT_EQ(ShowListCheck("H", none), c.answer) << c.button;
   }
-  ModalDriver drive({[&](QDialog& d) {
+  Answers drive;
+  drive.CloseEveryBox().Then("ListCheck", [&](QDialog& d) {
     Key(&d, Qt::Key_Return);
     Key(&d, 1000 + 12);
     Key(&d, 1037);  // DONE
-  }});
+  });
   EXPECT_EQ(ShowListCheck("H", none), -1);
   EXPECT_EQ(ubMacroStop, 0);
 }
@@ -136,11 +142,12 @@ TEST_F(DeliveryListTest, AccountsArePagedFilteredAndOpened) {
   StoreCheckAs(1, "5");  // account 5 has its delivery check open
   std::vector<QStringList> seen;
   QString heading, line5;
-  ModalDriver drive({[&](QDialog& d) {
+  Answers drive;
+  drive.CloseEveryBox().Then("ListCheck", [&](QDialog& d) {
     heading = Rows(View(d)).value(0);
     seen.push_back(Accounts(d));
     for (const char* b : {"ListCheckNext", "ListCheckNext", "ListCheckPrev"}) {
-      ClickAll(d, {b});
+      ClickButtons(d, {b});
       seen.push_back(Accounts(d));
     }
     Filter(d, 2);  // OPEN ONLY
@@ -148,12 +155,12 @@ TEST_F(DeliveryListTest, AccountsArePagedFilteredAndOpened) {
     line5 = Rows(View(d)).value(1);
     Filter(d, 3);  // CLOSED ONLY
     seen.push_back(Accounts(d));
-    ClickAll(d, {"ListCheckNext"});
+    ClickButtons(d, {"ListCheckNext"});
     seen.push_back(Accounts(d));
     Filter(d, 1);  // BOTH, from page two: back to page one
     seen.push_back(Accounts(d));
     Open(d, 5);  // account 5, in record 5
-  }});
+  });
   EXPECT_EQ(ShowDeliveryList(), 6);
   EXPECT_EQ(heading, "ACCOUNT#    TITLE   NAME                  STATUS");
   const QStringList first{"1", "2", "3", "4", "5", "6", "7"}, rest{"8", "9", "10"};
@@ -174,14 +181,15 @@ TEST_F(DeliveryListTest, AccountsArePagedFilteredAndOpened) {
 TEST_F(DeliveryListTest, OneFullPageAndTheKeyThatOpensTheAccount) {
   Accounts(7);
   std::vector<int> sizes;
-  ModalDriver drive({[&](QDialog& d) {
+  Answers drive;
+  drive.CloseEveryBox().Then("ListCheck", [&](QDialog& d) {
     sizes.push_back(int(Accounts(d).size()));
-    ClickAll(d, {"ListCheckNext"});
+    ClickButtons(d, {"ListCheckNext"});
     sizes.push_back(int(Accounts(d).size()));
-    ClickAll(d, {"ListCheckPrev"});
+    ClickButtons(d, {"ListCheckPrev"});
     sizes.push_back(int(Accounts(d).size()));
     Open(d, 2);
-  }});
+  });
   tables_.QueueAnswer("cancel");  // the account dialog
   Key(kDeliveryList);
   EXPECT_EQ(sizes, (std::vector<int>{7, 0, 7}));
@@ -193,10 +201,11 @@ TEST_F(DeliveryListTest, NoDeliveryTrackListsNothing) {
   Accounts(3);
   ASSERT_EQ(SetOptBcd(smode::kDeliveryTrack, 0), 0);
   int rows = -1;
-  ModalDriver drive({[&](QDialog& d) {
+  Answers drive;
+  drive.CloseEveryBox().Then("ListCheck", [&](QDialog& d) {
     rows = View(d)->count();
-    ClickAll(d, {"ListCheckClose"});
-  }});
+    ClickButtons(d, {"ListCheckClose"});
+  });
   EXPECT_EQ(ShowDeliveryList(), -1);
   EXPECT_EQ(rows, 1);
 }

@@ -39,20 +39,22 @@ TEST_F(SeatPayTest, SeatTwoPaidByCashIsAloneOnTheReceipt) {
   ASSERT_EQ(Key(kSubtotal), 0);
   const size_t before = Paper(13).size();
   QStringList first, second;
-  ModalDriver drive({
-      [&](QDialog& d) {
-        first = Rows(d, "SeatPayList");
-        TouchRow(d, "SeatPayList", 1);
-        Touch(d, "PayCash");
-      },
-      [&](QDialog& d) {
+  Answers drive;
+  drive.CloseEveryBox()
+      .LetTimedBoxesPass()
+      .Then("SeatPay",
+            [&](QDialog& d) {
+              first = Rows(d, "SeatPayList");
+              TouchRow(d, "SeatPayList", 1);
+              Touch(d, "PayCash");
+            })
+      .Then("SeatPay", [&](QDialog& d) {
         second = Rows(d, "SeatPayList");
         Touch(d, "PayMiscNum");  // STORE CHECK: the rest stays on the check
-      },
-  });
+      });
   EXPECT_EQ(Key(kSeatKey), 0);
-  EXPECT_EQ(drive.stepsRun(), 2u);
-  EXPECT_EQ(drive.boxes, std::vector<std::string>{"SERVED"});
+  EXPECT_TRUE(drive.Pending().empty());
+  EXPECT_EQ(drive.boxTexts(), std::vector<std::string>{"SERVED"});
   ASSERT_EQ(first.size(), 3);
   EXPECT_TRUE(first[1].startsWith("SEAT#02")) << first[1].toStdString();
   ASSERT_EQ(second.size(), 2);
@@ -78,9 +80,10 @@ TEST_F(SeatPayTest, StoreCheckBeforeAnyPaymentStoresTheWholeCheck) {
   ASSERT_EQ(Key(kNewCheck1, "12"), 0);
   RingOnSeats({{1, 1}, {2, 2}});
   ASSERT_EQ(Key(kSubtotal), 0);
-  ModalDriver drive({[](QDialog& d) { Touch(d, "PayMiscNum"); }});
+  Answers drive;
+  drive.CloseEveryBox().LetTimedBoxesPass().Then("SeatPay", [](QDialog& d) { Touch(d, "PayMiscNum"); });
   EXPECT_EQ(Key(kSeatKey), 0);
-  EXPECT_EQ(drive.stepsRun(), 1u);
+  EXPECT_TRUE(drive.Pending().empty());
   EXPECT_EQ(ctx_->ubState, ST_READY);
   EXPECT_FALSE(ctx_->ulTendFlags & kTfPaySeat);
   ASSERT_GE(Key(kRecallChk1, "12"), 0);

@@ -55,34 +55,35 @@ TEST_F(SplitCheckTest, ItemsTouchedIntoTwoNewChecksAreStoredAndRecalled) {
   QStringList mainRows, leftRows, rightRows;
   QString mainLabel, leftLabel, rightLabel;
   bool panesHidden = false;
-  ModalDriver drive({
-      [&](QDialog& d) {
-        panesHidden = !Child<QWidget>(&d, "DspSplitChk_Sub1_vBox")->isVisible() &&
-                      !Child<QWidget>(&d, "DspSplitChk_Sub2_vBox")->isVisible();
-        Touch(d, "DspSplitChk_Store");  // nothing to finish yet: the screen stays
-        Touch(d, "DspSplitChk_Add");
-      },
-      [](QDialog& d) { Type(d, "20"); },
-      [](QDialog& d) { Touch(d, "DspSplitChk_Add"); },
-      [](QDialog& d) { Type(d, "30"); },
-      [&](QDialog& d) {
-        TouchRow(d, kMain, 1);  // PLU 2 to check 20
-        TouchList(d, kLeft);
-        TouchRow(d, kMain, 2);  // PLU 4 (now the third row) to check 30
-        TouchList(d, kRight);
-        mainRows = Rows(d, kMain);
-        leftRows = Rows(d, kLeft);
-        rightRows = Rows(d, kRight);
-        mainLabel = Text(d, "DspSplitChk_Main_Lbl");
-        leftLabel = Text(d, "DspSplitChk_Sub1_Lbl");
-        rightLabel = Text(d, "DspSplitChk_Sub2_Lbl");
-        Touch(d, "DspSplitChk_Store");
-      },
-  });
+  // Each new check's number is keyed in an entry over the screen.
+  Answers drive;
+  drive.CloseEveryBox()
+      .LetTimedBoxesPass()
+      .Then("DspSplitChkDlg",
+            [&](QDialog& d) {
+              panesHidden = !Child<QWidget>(&d, "DspSplitChk_Sub1_vBox")->isVisible() &&
+                            !Child<QWidget>(&d, "DspSplitChk_Sub2_vBox")->isVisible();
+              Touch(d, "DspSplitChk_Store");  // nothing to finish yet: the screen stays
+              Touch(d, "DspSplitChk_Add");
+              Touch(d, "DspSplitChk_Add");
+              TouchRow(d, kMain, 1);  // PLU 2 to check 20
+              TouchList(d, kLeft);
+              TouchRow(d, kMain, 2);  // PLU 4 (now the third row) to check 30
+              TouchList(d, kRight);
+              mainRows = Rows(d, kMain);
+              leftRows = Rows(d, kLeft);
+              rightRows = Rows(d, kRight);
+              mainLabel = Text(d, "DspSplitChk_Main_Lbl");
+              leftLabel = Text(d, "DspSplitChk_Sub1_Lbl");
+              rightLabel = Text(d, "DspSplitChk_Sub2_Lbl");
+              Touch(d, "DspSplitChk_Store");
+            })
+      .Then("Input_Num_Dlg", [](QDialog& d) { Type(d, "20"); })
+      .Then("Input_Num_Dlg", [](QDialog& d) { Type(d, "30"); });
   EXPECT_EQ(Key(kSplitCheck), 0);
-  EXPECT_EQ(drive.stepsRun(), 5u);
-  EXPECT_TRUE(drive.boxes.empty()) << drive.boxes.front();
-  EXPECT_FALSE(drive.hung);
+  EXPECT_TRUE(drive.Pending().empty());
+  EXPECT_TRUE(drive.boxTexts().empty()) << drive.boxTexts().front();
+  EXPECT_FALSE(drive.hung());
   EXPECT_TRUE(panesHidden);
   EXPECT_EQ(mainLabel, "CHK# 12");
   EXPECT_EQ(leftLabel, "CHK# 20");
@@ -131,21 +132,23 @@ TEST_F(SplitCheckTest, ItemGroupsMoveWhole) {
   }
   t->computed = t->count;
   QStringList mainRows, leftRows;
-  ModalDriver drive({
-      [](QDialog& d) { Touch(d, "DspSplitChk_Add"); },
-      [](QDialog& d) { Type(d, "20"); },
-      [&](QDialog& d) {
-        TouchRow(d, kMain, 0);  // PLU 1 (its condiment is not listed)
-        TouchList(d, kLeft);
-        TouchRow(d, kMain, 1);  // condiment 4: PLU 3 comes along
-        TouchList(d, kLeft);
-        mainRows = Rows(d, kMain);
-        leftRows = Rows(d, kLeft);
-        Touch(d, "DspSplitChk_Store");
-      },
-  });
+  Answers drive;
+  drive.CloseEveryBox()
+      .LetTimedBoxesPass()
+      .Then("DspSplitChkDlg",
+            [&](QDialog& d) {
+              Touch(d, "DspSplitChk_Add");
+              TouchRow(d, kMain, 0);  // PLU 1 (its condiment is not listed)
+              TouchList(d, kLeft);
+              TouchRow(d, kMain, 1);  // condiment 4: PLU 3 comes along
+              TouchList(d, kLeft);
+              mainRows = Rows(d, kMain);
+              leftRows = Rows(d, kLeft);
+              Touch(d, "DspSplitChk_Store");
+            })
+      .Then("Input_Num_Dlg", [](QDialog& d) { Type(d, "20"); });
   EXPECT_EQ(Key(kSplitCheck), 0);
-  EXPECT_EQ(drive.stepsRun(), 3u);
+  EXPECT_TRUE(drive.Pending().empty());
   EXPECT_EQ(mainRows, QStringList{"ITEM 5"});
   EXPECT_EQ(leftRows, (QStringList{"ITEM 1", "ITEM 3", "ITEM 4"}));
   EXPECT_EQ(Plus(), std::vector<int>{5});
@@ -156,17 +159,19 @@ TEST_F(SplitCheckTest, ItemGroupsMoveWhole) {
 TEST_F(SplitCheckTest, CancelDeletesTheNewChecksAndKeepsEveryItem) {
   ASSERT_EQ(Key(kNewCheck1, "12"), 0);
   Ring({1, 2});
-  ModalDriver drive({
-      [](QDialog& d) { Touch(d, "DspSplitChk_Add"); },
-      [](QDialog& d) { Type(d, "20"); },
-      [](QDialog& d) {
-        TouchRow(d, kMain, 0);
-        TouchList(d, kLeft);
-        Touch(d, "DspSplitChk_Close");
-      },
-  });
+  Answers drive;
+  drive.CloseEveryBox()
+      .LetTimedBoxesPass()
+      .Then("DspSplitChkDlg",
+            [](QDialog& d) {
+              Touch(d, "DspSplitChk_Add");
+              TouchRow(d, kMain, 0);
+              TouchList(d, kLeft);
+              Touch(d, "DspSplitChk_Close");
+            })
+      .Then("Input_Num_Dlg", [](QDialog& d) { Type(d, "20"); });
   EXPECT_EQ(Key(kSplitCheck), 0);
-  EXPECT_EQ(drive.stepsRun(), 3u);
+  EXPECT_TRUE(drive.Pending().empty());
   EXPECT_FALSE(Stored(20));
   EXPECT_EQ(Plus(), (std::vector<int>{1, 2}));
   ASSERT_GE(Key(kStoreChk1), 0);
@@ -181,17 +186,18 @@ TEST_F(SplitCheckTest, NewChecksAskedForBeforeTheKeyTakeAssignedNumbers) {
   ASSERT_EQ(Key(kNewCheck1, "12"), 0);
   Ring({1, 2});
   QString left, right;
-  ModalDriver drive({[&](QDialog& d) {
+  Answers drive;
+  drive.CloseEveryBox().LetTimedBoxesPass().Then("DspSplitChkDlg", [&](QDialog& d) {
     When(d, [&d] { return Checks(d) == 2; },
          [&] {
            left = Text(d, "DspSplitChk_Sub1_Lbl");
            right = Text(d, "DspSplitChk_Sub2_Lbl");
            Touch(d, "DspSplitChk_Close");
          });
-  }});
+  });
   EXPECT_EQ(Key(kSplitCheck, "2"), 0);
-  EXPECT_EQ(drive.stepsRun(), 1u) << "no number was asked";
-  EXPECT_TRUE(drive.boxes.empty());
+  EXPECT_TRUE(drive.Pending().empty()) << "no number was asked";
+  EXPECT_TRUE(drive.boxTexts().empty());
   ASSERT_TRUE(left.startsWith("CHK# ") && right.startsWith("CHK# "));
   const int first = left.mid(5).toInt(), second = right.mid(5).toInt();
   EXPECT_GT(first, 0);
@@ -208,30 +214,30 @@ TEST_F(SplitCheckTest, RemoveAndRefusedNumbers) {
   ASSERT_EQ(Key(kNewCheck1, "12"), 0);
   Ring({1, 2});
   int checksBeforeRemove = -1, checksAfter = -1;
-  ModalDriver drive({
-      [](QDialog& d) { Touch(d, "DspSplitChk_Add"); },
-      [](QDialog& d) { Type(d, "12"); },  // the open check itself: DUPLICATE!
-      [](QDialog& d) { Touch(d, "DspSplitChk_Add"); },
-      [](QDialog& d) { Type(d, "20"); },
-      [](QDialog& d) { Touch(d, "DspSplitChk_Add"); },
-      [](QDialog& d) { Type(d, "30"); },
-      [&](QDialog& d) {
-        TouchRow(d, kMain, 0);
-        TouchList(d, kLeft);  // check 20 holds PLU 1
-        checksBeforeRemove = Checks(d);
-        Touch(d, "DspSplitChk_Remove");
-      },
-      [](QDialog& d) { Type(d, "20"); },  // NOT ZERO
-      [](QDialog& d) { Touch(d, "DspSplitChk_Remove"); },
-      [](QDialog& d) { Type(d, "30"); },
-      [&](QDialog& d) {
-        checksAfter = Checks(d);
-        Touch(d, "DspSplitChk_Store");
-      },
-  });
+  Answers drive;
+  drive.CloseEveryBox()
+      .LetTimedBoxesPass()
+      .Then("DspSplitChkDlg",
+            [&](QDialog& d) {
+              Touch(d, "DspSplitChk_Add");
+              Touch(d, "DspSplitChk_Add");
+              Touch(d, "DspSplitChk_Add");
+              TouchRow(d, kMain, 0);
+              TouchList(d, kLeft);  // check 20 holds PLU 1
+              checksBeforeRemove = Checks(d);
+              Touch(d, "DspSplitChk_Remove");
+              Touch(d, "DspSplitChk_Remove");
+              checksAfter = Checks(d);
+              Touch(d, "DspSplitChk_Store");
+            })
+      .Then("Input_Num_Dlg", [](QDialog& d) { Type(d, "12"); })  // the open check itself: DUPLICATE!
+      .Then("Input_Num_Dlg", [](QDialog& d) { Type(d, "20"); })
+      .Then("Input_Num_Dlg", [](QDialog& d) { Type(d, "30"); })
+      .Then("InputCharDlg", [](QDialog& d) { Type(d, "20"); })  // NOT ZERO
+      .Then("InputCharDlg", [](QDialog& d) { Type(d, "30"); });
   EXPECT_EQ(Key(kSplitCheck), 0);
-  EXPECT_EQ(drive.stepsRun(), 11u);
-  EXPECT_EQ(drive.boxes, (std::vector<std::string>{"DUPLICATE!", "NOT ZERO"}));
+  EXPECT_TRUE(drive.Pending().empty());
+  EXPECT_EQ(drive.boxTexts(), (std::vector<std::string>{"DUPLICATE!", "NOT ZERO"}));
   EXPECT_EQ(checksBeforeRemove, 2);
   EXPECT_EQ(checksAfter, 1);
   EXPECT_FALSE(Stored(30));
@@ -257,10 +263,10 @@ TEST_F(SplitCheckTest, ACheckLongerThanTheScreenIsRefused) {
     ++t->count;
   }
   t->computed = t->count;
-  ModalDriver drive({[](QDialog& d) { d.reject(); }});
+  Answers drive;  // a screen opened would be a dialog out of turn
+  drive.CloseEveryBox().LetTimedBoxesPass();
   EXPECT_EQ(Key(kSplitCheck), 0);
-  EXPECT_EQ(drive.stepsRun(), 0u) << "no screen opened";
-  EXPECT_EQ(drive.boxes, std::vector<std::string>{"BUFFER FULL"});
+  EXPECT_EQ(drive.boxTexts(), std::vector<std::string>{"BUFFER FULL"});
   EXPECT_EQ(ubMacroStop, 0);
   EXPECT_EQ(t->count, DspSplitChkDlg::kMaxLines + 1);
 }
@@ -274,31 +280,32 @@ TEST_F(SplitCheckTest, ReadsAndDeletesTheMasterRefusesAreReported) {
   SetCheckRemote([](remote_global*, int, int, int, int, uint8_t*) { return -47; });
   ASSERT_EQ(SetOptBcd(smode::kCheckRegister[0], 2), 0);  // the master is terminal 2, not reachable
   {
-    ModalDriver drive;
+    Answers drive;
+    drive.CloseEveryBox().LetTimedBoxesPass();
     EXPECT_EQ(Key(kSplitCheck), 0);
-    ASSERT_EQ(drive.boxes.size(), 1u);
-    EXPECT_EQ(drive.boxes[0].rfind("OFF LINE!", 0), 0u) << drive.boxes[0];
+    ASSERT_EQ(drive.boxTexts().size(), 1u);
+    EXPECT_EQ(drive.boxTexts()[0].rfind("OFF LINE!", 0), 0u) << drive.boxTexts()[0];
   }
   ASSERT_EQ(SetOptBcd(smode::kCheckRegister[0], 1), 0);
   int left = -1;
-  ModalDriver drive({
-      [](QDialog& d) { Touch(d, "DspSplitChk_Add"); },
-      [](QDialog& d) { Type(d, "20"); },
-      [](QDialog& d) {
-        ASSERT_EQ(SetOptBcd(smode::kCheckRegister[0], 2), 0);
-        Touch(d, "DspSplitChk_Remove");
-      },
-      [](QDialog& d) { Type(d, "20"); },
-      [&](QDialog& d) {
-        left = Checks(d);
-        ASSERT_EQ(SetOptBcd(smode::kCheckRegister[0], 1), 0);
-        Touch(d, "DspSplitChk_Close");
-      },
-  });
+  Answers drive;
+  drive.CloseEveryBox()
+      .LetTimedBoxesPass()
+      .Then("DspSplitChkDlg",
+            [&](QDialog& d) {
+              Touch(d, "DspSplitChk_Add");
+              ASSERT_EQ(SetOptBcd(smode::kCheckRegister[0], 2), 0);
+              Touch(d, "DspSplitChk_Remove");
+              left = Checks(d);
+              ASSERT_EQ(SetOptBcd(smode::kCheckRegister[0], 1), 0);
+              Touch(d, "DspSplitChk_Close");
+            })
+      .Then("Input_Num_Dlg", [](QDialog& d) { Type(d, "20"); })
+      .Then("InputCharDlg", [](QDialog& d) { Type(d, "20"); });
   EXPECT_EQ(Key(kSplitCheck), 0);
-  EXPECT_EQ(drive.stepsRun(), 5u);
-  ASSERT_EQ(drive.boxes.size(), 1u);
-  EXPECT_EQ(drive.boxes[0].rfind("OFF LINE!", 0), 0u) << drive.boxes[0];
+  EXPECT_TRUE(drive.Pending().empty());
+  ASSERT_EQ(drive.boxTexts().size(), 1u);
+  EXPECT_EQ(drive.boxTexts()[0].rfind("OFF LINE!", 0), 0u) << drive.boxTexts()[0];
   EXPECT_EQ(left, 1);
   EXPECT_FALSE(Stored(20)) << "CANCEL deleted it once the master answered";
 }

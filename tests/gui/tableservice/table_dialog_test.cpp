@@ -54,12 +54,12 @@ class TableDialogTest : public TablesTest {
   // A touch on an empty spot of the floor area, at area coordinates.
   static void TouchFloor(TableDialog& d, QPoint at) { QTest::mouseClick(d.Area(), Qt::LeftButton, {}, at); }
 
-  // The table dialog's steps: the number, then the tracking file's row, then OK.
-  static ModalDriver::Step NumberAndTrack(int row) {
+  // The table dialog's answer: the number, then the tracking file's row, then OK.
+  static ModalAnswers::Act NumberAndTrack(int row) {
     return [row](QDialog& info) {
-      ClickAll(info, {"TableInfo_TableNum_button"});
+      ClickButtons(info, {"TableInfo_TableNum_button"});
       Pick(info.findChild<QComboBox*>("TableInfo_TableTrackNum_comboBox"), row);
-      ClickAll(info, {"TableInfo_Ok_button"});
+      ClickButtons(info, {"TableInfo_Ok_button"});
     };
   }
   static table_mng At(int floor, int slot) {
@@ -92,9 +92,10 @@ TEST_F(TableDialogTest, NewTableIsNumberedMovedAndStored) {
   auto d = Open();
   tables_.QueueAnswer("12");
   {
-    ModalDriver drive({NumberAndTrack(1)});
+    Answers drive;
+    drive.CloseEveryBox().LetTimedBoxesPass().Then("TableInfoDlg", NumberAndTrack(1));
     Touch(*d, "Table_New_button");
-    EXPECT_EQ(drive.stepsRun(), 1u);
+    EXPECT_TRUE(drive.Pending().empty());
   }
   table_mng t = At(0, 0);
   EXPECT_EQ(No(t), "12");
@@ -155,9 +156,10 @@ TEST_F(TableDialogTest, NewTablesDoNotCoverEachOther) {
   auto d = Open();
   for (const char* number : {"1", "2", "3"}) {
     tables_.QueueAnswer(number);
-    ModalDriver drive({NumberAndTrack(0)});
+    Answers drive;
+    drive.CloseEveryBox().LetTimedBoxesPass().Then("TableInfoDlg", NumberAndTrack(0));
     Touch(*d, "Table_New_button");
-    ASSERT_EQ(drive.stepsRun(), 1u);
+    ASSERT_TRUE(drive.Pending().empty());
   }
   EXPECT_EQ(std::pair(int(At(0, 0).x), int(At(0, 0).y)), std::pair(230, 170));
   const QRect area = d->Area()->rect();
@@ -176,7 +178,8 @@ TEST_F(TableDialogTest, TheMapShowsTheLaidOutTableAndOpensItsCheck) {
   auto d = Open();
   tables_.QueueAnswer("33");
   {
-    ModalDriver drive({NumberAndTrack(0)});
+    Answers drive;
+    drive.CloseEveryBox().LetTimedBoxesPass().Then("TableInfoDlg", NumberAndTrack(0));
     Touch(*d, "Table_New_button");
   }
   Touch(*d, "Table_Location_right_button");
@@ -188,15 +191,16 @@ TEST_F(TableDialogTest, TheMapShowsTheLaidOutTableAndOpensItsCheck) {
   ASSERT_EQ(SetOpt(smode::kUseGraphicTable, 1), 0);
   QString text;
   QRect where;
-  ModalDriver drive({[&](QDialog& map) {
+  Answers drive;
+  drive.CloseEveryBox().LetTimedBoxesPass().Then("TablePaymentDlg", [&](QDialog& map) {
     QPushButton* b = map.findChild<QPushButton*>("Table_0");
     ASSERT_NE(b, nullptr);
     text = b->text();
     where = b->geometry();
     QTest::mouseClick(b, Qt::LeftButton);
-  }});
+  });
   ASSERT_EQ(Key(40, "1"), 0);  // the sign-on leaves the sale Ready: the map opens
-  EXPECT_EQ(drive.stepsRun(), 1u);
+  EXPECT_TRUE(drive.Pending().empty());
   EXPECT_TRUE(text.startsWith("#33\n")) << text.toStdString();
   EXPECT_EQ(where, QRect(240, 170, 80, 60));
   EXPECT_EQ(std::memcmp(ctx_->aubCheckNo, Number(33).data(), 5), 0);
@@ -209,13 +213,13 @@ TEST_F(TableDialogTest, TheMapShowsTheLaidOutTableAndOpensItsCheck) {
 TEST_F(TableDialogTest, WithoutSelectionNothingChanges) {
   PutTable(0, 0, 5, 1);
   auto d = Open();
-  ModalDriver drive;
+  Answers drive;  // a dialog would come out of turn
+  drive.CloseEveryBox().LetTimedBoxesPass();
   for (const char* b : {"Table_Location_up_button", "Table_Location_left_button", "Table_Edit_button",
                         "Table_ButtonType_button"})
     Touch(*d, b);
   tables_.QueueAnswer("yes");
   Touch(*d, "Table_Del_button");
-  EXPECT_EQ(drive.stepsRun(), 0u);
   EXPECT_EQ(Tagged(Shown(), "ask").size(), 1u);
   EXPECT_EQ(int(At(0, 0).x), 10);
   EXPECT_EQ(No(At(0, 0)), "5");
@@ -229,9 +233,9 @@ TEST_F(TableDialogTest, GridNumbersFullFloorsAndAllocation) {
   PutTable(1, 0, 3, 1);  // table 3 of file 1 on floor 2
   auto d = Open();
   {
-    ModalDriver drive({[](QDialog& ask) {
-      ClickAll(ask, {"FromTo_From_button", "FromTo_To_button", "FromTo_Yes_button"});
-    }});
+    Answers drive;
+    drive.CloseEveryBox().LetTimedBoxesPass().Click("QDialog",
+                                                    {"FromTo_From_button", "FromTo_To_button", "FromTo_Yes_button"});
     tables_.QueueAnswer("5");
     tables_.QueueAnswer("6");
     Touch(*d, "Table_double_button");
@@ -245,10 +249,12 @@ TEST_F(TableDialogTest, GridNumbersFullFloorsAndAllocation) {
   EXPECT_EQ(int(At(0, 29).in_use), 31);
   EXPECT_NE(d->Area()->Button(29), nullptr);
 
-  ModalDriver none;
-  Touch(*d, "Table_New_button");
-  Touch(*d, "Table_double_button");
-  EXPECT_EQ(none.stepsRun(), 0u);
+  {
+    Answers none;  // a dialog would come out of turn
+    none.CloseEveryBox().LetTimedBoxesPass();
+    Touch(*d, "Table_New_button");
+    Touch(*d, "Table_double_button");
+  }
   const std::vector<std::string> errors = Errors();
   ASSERT_EQ(errors.size(), 2u);
   EXPECT_EQ(errors[0].rfind("errbox -5", 0), 0u) << errors[0];
@@ -262,9 +268,10 @@ TEST_F(TableDialogTest, GridNumbersFullFloorsAndAllocation) {
   EXPECT_EQ(d->CurrentFloor(), 3);
   tables_.QueueAnswer("9");
   {
-    ModalDriver drive({NumberAndTrack(1)});
+    Answers drive;
+    drive.CloseEveryBox().LetTimedBoxesPass().Then("TableInfoDlg", NumberAndTrack(1));
     Touch(*d, "Table_New_button");
-    EXPECT_EQ(drive.stepsRun(), 1u);
+    EXPECT_TRUE(drive.Pending().empty());
   }
   const std::vector<std::string> full = Errors();
   ASSERT_EQ(full.size(), 1u);
@@ -285,12 +292,16 @@ TEST_F(TableDialogTest, PictureAndBackAsksTheTableAgain) {
     const auto found = list->findItems("plant.gif", Qt::MatchExactly);
     ASSERT_EQ(found.size(), 1);
     list->setCurrentItem(found[0]);
-    ClickAll(picker, {"S_ButtonImageSel_Yes_button"});
+    ClickButtons(picker, {"S_ButtonImageSel_Yes_button"});
   };
   {
-    ModalDriver drive({[](QDialog& shapes) { ClickAll(shapes, {"TableBtnType_image_button"}); }, pickPlant});
+    Answers drive;
+    drive.CloseEveryBox()
+        .LetTimedBoxesPass()
+        .Click("TableBtnTypeDlg", {"TableBtnType_image_button"})
+        .Then("S_ButtonImageSelDlg", pickPlant);
     Touch(*d, "Table_ButtonType_button");
-    EXPECT_EQ(drive.stepsRun(), 2u);
+    EXPECT_TRUE(drive.Pending().empty());
   }
   table_mng t = At(0, 4);
   EXPECT_TRUE(IsPicture(t));
@@ -304,10 +315,13 @@ TEST_F(TableDialogTest, PictureAndBackAsksTheTableAgain) {
   // Back to shape 2: the table dialog is cancelled, the picture stays.
   TouchTable(*d, 4);
   {
-    ModalDriver drive({[](QDialog& shapes) { ClickAll(shapes, {"TableBtnType_btn3"}); },
-                       [](QDialog& info) { ClickAll(info, {"TableInfo_Cancel_button"}); }});
+    Answers drive;
+    drive.CloseEveryBox()
+        .LetTimedBoxesPass()
+        .Click("TableBtnTypeDlg", {"TableBtnType_btn3"})
+        .Click("TableInfoDlg", {"TableInfo_Cancel_button"});
     Touch(*d, "Table_ButtonType_button");
-    EXPECT_EQ(drive.stepsRun(), 2u);
+    EXPECT_TRUE(drive.Pending().empty());
   }
   EXPECT_TRUE(IsPicture(At(0, 4)));
   EXPECT_EQ(int(At(0, 4).track), 0);
@@ -316,9 +330,13 @@ TEST_F(TableDialogTest, PictureAndBackAsksTheTableAgain) {
   TouchTable(*d, 4);
   tables_.QueueAnswer("7");
   {
-    ModalDriver drive({[](QDialog& shapes) { ClickAll(shapes, {"TableBtnType_btn3"}); }, NumberAndTrack(0)});
+    Answers drive;
+    drive.CloseEveryBox()
+        .LetTimedBoxesPass()
+        .Click("TableBtnTypeDlg", {"TableBtnType_btn3"})
+        .Then("TableInfoDlg", NumberAndTrack(0));
     Touch(*d, "Table_ButtonType_button");
-    EXPECT_EQ(drive.stepsRun(), 2u);
+    EXPECT_TRUE(drive.Pending().empty());
   }
   t = At(0, 4);
   EXPECT_EQ(ShapeCode(t), 2);
@@ -340,11 +358,12 @@ TEST_F(TableDialogTest, EditAndDelete) {
   TouchTable(*d, 1);
   tables_.QueueAnswer("16");
   {
-    ModalDriver drive({[](QDialog& info) {
+    Answers drive;
+    drive.CloseEveryBox().LetTimedBoxesPass().Then("TableInfoDlg", [](QDialog& info) {
       EXPECT_EQ(info.findChild<QLabel*>("TableInfo_Main_label")->text(), "EDIT TABLE");
       EXPECT_EQ(info.findChild<QPushButton*>("TableInfo_TableNum_button")->text(), "6");
-      ClickAll(info, {"TableInfo_TableNum_button", "TableInfo_Ok_button"});
-    }});
+      ClickButtons(info, {"TableInfo_TableNum_button", "TableInfo_Ok_button"});
+    });
     Touch(*d, "Table_Edit_button");
   }
   EXPECT_EQ(No(At(0, 1)), "16");
@@ -379,12 +398,14 @@ TEST_F(TableDialogTest, FloorsAreChosenNamedAndGivenABackground) {
   EXPECT_NE(d->Area()->Button(0), nullptr);
   tables_.QueueAnswer("TERRACE");
   {
-    ModalDriver drive({[](QDialog& names) { ClickAll(names, {"FloorInfo_3_Desc_button", "FloorInfo_Ok_button"}); }});
+    Answers drive;
+    drive.CloseEveryBox().LetTimedBoxesPass().Click("FloorInfo", {"FloorInfo_3_Desc_button", "FloorInfo_Ok_button"});
     Touch(*d, "Table_FloorInfo_button");
   }
   EXPECT_EQ(d->findChild<QPushButton*>("Table_floor_button")->text(), "3. TERRACE");
   {
-    ModalDriver drive({[](QDialog& backs) { ClickAll(backs, {"TableBackType_btn5"}); }});
+    Answers drive;
+    drive.CloseEveryBox().LetTimedBoxesPass().Click("TableBtnTypeDlg", {"TableBackType_btn5"});
     Touch(*d, "Table_Background_button");
   }
   table_floor f;

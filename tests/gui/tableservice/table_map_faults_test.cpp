@@ -32,15 +32,16 @@ TEST_F(TableMapTest, EveryWayOutRestoresTheDialogOpenFlag) {
     ResetServices();
     const std::string way = c.way;
     int reopened = 0;
-    ModalDriver drive({[&](QDialog& d) {
+    Answers drive;
+    drive.CloseEveryBox().LetTimedBoxesPass().Then("TablePaymentDlg", [&](QDialog& d) {
       key_event inner{};
       reopened = OpenTableInfo(&inner, 0);
       EXPECT_TRUE(DialogOpenFlag());
       EXPECT_EQ(ubMacroStop, 1);
-      if (way == "payment") ClickAll(d, {"TablePayment_Close_Button"});
+      if (way == "payment") ClickButtons(d, {"TablePayment_Close_Button"});
       if (way == "table") Touch(d, kSlot7);
       if (way == "dallas") DallasKeyWithoutEmployee();
-    }});
+    });
     key_event ev{};
     ev.swCode = 18;
     EXPECT_EQ(OpenTableInfo(&ev, 0), 0);
@@ -53,7 +54,7 @@ TEST_F(TableMapTest, EveryWayOutRestoresTheDialogOpenFlag) {
     EXPECT_EQ(ev.swCode, way == "table" ? kRecall1 : 0);
     EXPECT_STREQ(ev.acDigits, way == "table" ? "7" : "");
     EXPECT_EQ(Opt(smode::kUseGraphicTable), 0) << "the stored option is never written";
-    EXPECT_FALSE(drive.hung);
+    EXPECT_FALSE(drive.hung());
   }
   ClearEventBuff();
   SetDialogOpenFlag(false);
@@ -68,33 +69,34 @@ TEST_F(TableMapTest, GuestsZeroIsRefusedBeforeAnyCheckIsMade) {
     MakeCheckAU("12", number);
     return GetCheckStatus(ctx_, number, 1, nullptr, nullptr, 0);
   };
-  ModalDriver drive({[](QDialog& d) { ClickAll(d, {"TablePayment_Guest_Button"}); },
-                     [](QDialog& d) { Type(d, "0"); },
-                     [&](QDialog& d) {
-                       EXPECT_EQ(Map(d)->TouchMode(), TablePaymentDlg::kGuests);
-                       Touch(d, kSlot12);  // refused in a box; the map is active again after it
-                     },
-                     [&](QDialog& d) {
-                       EXPECT_EQ(exists(), 0) << "no check for 0 guests";
-                       EXPECT_EQ(Map(d)->TouchMode(), TablePaymentDlg::kOpen);
-                       ClickAll(d, {"TablePayment_Guest_Button"});
-                     },
-                     [](QDialog& d) { Type(d, "3"); },
-                     [&](QDialog& d) {
-                       EXPECT_NE(LabelText(d, "Tablelabel").find("\n3"), std::string::npos);
-                       Touch(d, kSlot12);
-                       EXPECT_EQ(exists(), 1) << "the table's check is made";
-                       EXPECT_EQ(Table(0, kSlot12).guests, 3);
-                       EXPECT_EQ(Map(d)->TouchMode(), TablePaymentDlg::kOpen);
-                       ClickAll(d, {"TablePayment_Close_Button"});
-                     }});
+  // The guests are keyed in an entry over the map; a refusal is a box over it.
+  Answers drive;
+  drive.CloseEveryBox()
+      .LetTimedBoxesPass()
+      .Then("TablePaymentDlg",
+            [&](QDialog& d) {
+              ClickButtons(d, {"TablePayment_Guest_Button"});
+              EXPECT_EQ(Map(d)->TouchMode(), TablePaymentDlg::kGuests);
+              Touch(d, kSlot12);  // refused in a box
+              EXPECT_EQ(exists(), 0) << "no check for 0 guests";
+              EXPECT_EQ(Map(d)->TouchMode(), TablePaymentDlg::kOpen);
+              ClickButtons(d, {"TablePayment_Guest_Button"});
+              EXPECT_NE(LabelText(d, "Tablelabel").find("\n3"), std::string::npos);
+              Touch(d, kSlot12);
+              EXPECT_EQ(exists(), 1) << "the table's check is made";
+              EXPECT_EQ(Table(0, kSlot12).guests, 3);
+              EXPECT_EQ(Map(d)->TouchMode(), TablePaymentDlg::kOpen);
+              ClickButtons(d, {"TablePayment_Close_Button"});
+            })
+      .Then("Input_Num_Dlg", [](QDialog& d) { Type(d, "0"); })
+      .Then("Input_Num_Dlg", [](QDialog& d) { Type(d, "3"); });
   key_event ev{};
   EXPECT_EQ(OpenTableInfo(&ev, 0), 0);
   EXPECT_EQ(ev.swCode, 0);
   const std::vector<std::string> errors = Errors(drive);
   ASSERT_EQ(errors.size(), 1u) << "only guests 0 is refused";
   EXPECT_EQ(ctx_->uwGuests, 3);
-  EXPECT_FALSE(drive.hung);
+  EXPECT_FALSE(drive.hung());
 }
 
 // Check 12 is held open by terminal 3: the guests' check cannot be opened,
@@ -107,13 +109,17 @@ TEST_F(TableMapTest, GuestsOnACheckHeldElsewhereShowTheError) {
   ASSERT_EQ(CheckHandle(ctx_, F_CHK_TBL1, kRecall1, 1, kChkOpCreate, b.data(), 0, 50, 0), 0);
   ASSERT_EQ(CheckHandle(ctx_, F_CHK_TBL1, kRecall1, 1, kChkOpStore, b.data(), 0, 50, 0), 0);
   ASSERT_GE(CheckHandle(ctx_, F_CHK_TBL1, kRecall1, 3, kChkOpOpen, b.data(), 0, 50, 0), 0);
-  ModalDriver drive({[](QDialog& d) { ClickAll(d, {"TablePayment_Guest_Button"}); },
-                     [](QDialog& d) { Type(d, "3"); },
-                     [](QDialog& d) {
-                       Touch(d, kSlot12);
-                       EXPECT_EQ(Map(d)->TouchMode(), TablePaymentDlg::kOpen);
-                       ClickAll(d, {"TablePayment_Close_Button"});
-                     }});
+  Answers drive;
+  drive.CloseEveryBox()
+      .LetTimedBoxesPass()
+      .Then("TablePaymentDlg",
+            [](QDialog& d) {
+              ClickButtons(d, {"TablePayment_Guest_Button"});
+              Touch(d, kSlot12);
+              EXPECT_EQ(Map(d)->TouchMode(), TablePaymentDlg::kOpen);
+              ClickButtons(d, {"TablePayment_Close_Button"});
+            })
+      .Then("Input_Num_Dlg", [](QDialog& d) { Type(d, "3"); });
   key_event ev{};
   EXPECT_EQ(OpenTableInfo(&ev, 0), 0);
   ASSERT_EQ(Errors(drive).size(), 1u) << "the refused open is shown";
@@ -122,7 +128,7 @@ TEST_F(TableMapTest, GuestsOnACheckHeldElsewhereShowTheError) {
   EXPECT_EQ(CheckHandle(ctx_, F_CHK_TBL1, kRecall1, 1, kChkOpExists, q.data(), 0, 0, 0), -74)
       << "terminal 3 still holds it";
   EXPECT_NE(Table(0, kSlot12).guests, 3);
-  EXPECT_FALSE(drive.hung);
+  EXPECT_FALSE(drive.hung());
 }
 
 // The master of track 1 is terminal 2, which does not answer: the map is
@@ -140,7 +146,8 @@ TEST_F(TableMapTest, AMasterThatDoesNotAnswerLeavesTheMapUsable) {
   g_remoteCalls = 0;
   int afterDrawing = 0, afterPass = 0;
   std::string message;
-  ModalDriver drive({[&](QDialog& d) {
+  Answers drive;
+  drive.CloseEveryBox().LetTimedBoxesPass().Then("TablePaymentDlg", [&](QDialog& d) {
     afterDrawing = g_remoteCalls;
     message = LabelText(d, "TablePayment_Msg_label");
     EXPECT_EQ(State(d, kSlot12), kDspOpen) << "as last known";
@@ -149,8 +156,8 @@ TEST_F(TableMapTest, AMasterThatDoesNotAnswerLeavesTheMapUsable) {
     Map(d)->TableInfoChange();
     Map(d)->TableInfoChange();
     afterPass = g_remoteCalls;
-    ClickAll(d, {"TablePayment_Close_Button"});
-  }});
+    ClickButtons(d, {"TablePayment_Close_Button"});
+  });
   key_event ev{};
   EXPECT_EQ(OpenTableInfo(&ev, 0), 0);
   SetCheckRemote(nullptr);
@@ -158,7 +165,7 @@ TEST_F(TableMapTest, AMasterThatDoesNotAnswerLeavesTheMapUsable) {
   EXPECT_EQ(afterPass, 3);
   EXPECT_NE(message.find("OFF"), std::string::npos) << message;
   EXPECT_TRUE(Errors(drive).empty()) << Errors(drive)[0];
-  EXPECT_FALSE(drive.hung);
+  EXPECT_FALSE(drive.hung());
 }
 
 // CURRENT EMPLOYEE shows only the tables of the signed-on employee's
@@ -169,31 +176,35 @@ TEST_F(TableMapTest, EmployeeFilterAndPaymentAfterAdd) {
   ASSERT_EQ(Key(251, "12"), 0);
   ASSERT_EQ(Key(kPlu, "1"), 0);
   ASSERT_EQ(Key(kStore1), 0);
-  ModalDriver drive({[](QDialog& d) {
-                       ClickAll(d, {"TablePayment_Credit_Button"});
-                       EXPECT_EQ(TableButton(d, kSlot7), nullptr);
-                       EXPECT_NE(TableButton(d, kSlot12), nullptr);
-                       ClickAll(d, {"TablePayment_Credit_Button"});
-                       EXPECT_NE(TableButton(d, kSlot7), nullptr);
-                       ClickAll(d, {"TablePayment_Add_Button"});
-                       EXPECT_EQ(Map(d)->TouchMode(), TablePaymentDlg::kAdd);
-                       ClickAll(d, {"TablePayment_Add_Button"});  // nothing gathered yet: nothing
-                       EXPECT_EQ(Map(d)->TouchMode(), TablePaymentDlg::kAdd);
-                       ChooseInPopup(1);
-                       ClickAll(d, {"TablePayment_floor_button"});
-                       // Floor 2 has no tables; the touch mode stays.
-                       EXPECT_EQ(Map(d)->CurrentFloor(), 1);
-                       EXPECT_EQ(d.findChild<QPushButton*>("TablePayment_floor_button")->text(), "2. ");
-                       EXPECT_EQ(TableButton(d, kSlot12), nullptr);
-                       EXPECT_EQ(Map(d)->TouchMode(), TablePaymentDlg::kAdd);
-                       ClickAll(d, {"TablePayment_Close_Button"});
-                     }});
+  Answers drive;
+  drive.CloseEveryBox()
+      .LetTimedBoxesPass()
+      .Then("TablePaymentDlg",
+            [](QDialog& d) {
+              ClickButtons(d, {"TablePayment_Credit_Button"});
+              EXPECT_EQ(TableButton(d, kSlot7), nullptr);
+              EXPECT_NE(TableButton(d, kSlot12), nullptr);
+              ClickButtons(d, {"TablePayment_Credit_Button"});
+              EXPECT_NE(TableButton(d, kSlot7), nullptr);
+              ClickButtons(d, {"TablePayment_Add_Button"});
+              EXPECT_EQ(Map(d)->TouchMode(), TablePaymentDlg::kAdd);
+              ClickButtons(d, {"TablePayment_Add_Button"});  // nothing gathered yet: nothing
+              EXPECT_EQ(Map(d)->TouchMode(), TablePaymentDlg::kAdd);
+              ClickButtons(d, {"TablePayment_floor_button"});  // the floors' popup: 2
+              // Floor 2 has no tables; the touch mode stays.
+              EXPECT_EQ(Map(d)->CurrentFloor(), 1);
+              EXPECT_EQ(d.findChild<QPushButton*>("TablePayment_floor_button")->text(), "2. ");
+              EXPECT_EQ(TableButton(d, kSlot12), nullptr);
+              EXPECT_EQ(Map(d)->TouchMode(), TablePaymentDlg::kAdd);
+              ClickButtons(d, {"TablePayment_Close_Button"});
+            })
+      .Then("popupmenuDlg", [](QDialog& d) { d.findChild<QPushButton*>("PopupMenu_Btn[1]")->click(); });
   key_event ev{};
   EXPECT_EQ(OpenTableInfo(&ev, 0), 0);
   EXPECT_EQ(ctx_->ubState, ST_READY);
-  EXPECT_EQ(drive.stepsRun(), 1u);
+  EXPECT_TRUE(drive.Pending().empty());
   for (const std::string& b : Errors(drive)) ADD_FAILURE() << b;
-  EXPECT_FALSE(drive.hung);
+  EXPECT_FALSE(drive.hung());
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include "engine/checks/table_map.h"
 #include "engine/register/engine_init.h"
 #include "entry/dialog_fixture.h"
-#include "entry/modal_driver.h"
+#include "support/entry/answers.h"
 #include "gui/gui_bridge.h"
 #include "gui/tableservice/floor_drawing.h"
 #include "gui/tableservice/table_payment_dlg.h"
@@ -122,24 +122,10 @@ class TableMapTest : public DialogTest {
     QTest::keyClicks(&d, text);
     QTest::keyClick(&d, Qt::Key_Return);
   }
-  // Chooses entry `index` of the popup menu that the next action opens (the
-  // menu opens inside a step, where the driver cannot take a step of its own).
-  static void ChooseInPopup(int index) {
-    QTimer::singleShot(2, [index] {
-      for (QWidget* w : QApplication::topLevelWidgets()) {
-        auto* b = w->isVisible() ? w->findChild<QPushButton*>(QString("PopupMenu_Btn[%1]").arg(index)) : nullptr;
-        if (b != nullptr) {
-          b->click();
-          return;
-        }
-      }
-      ChooseInPopup(index);
-    });
-  }
   // Boxes other than the brief please-wait of a drawing.
-  static std::vector<std::string> Errors(const ModalDriver& drive) {
+  static std::vector<std::string> Errors(const Answers& drive) {
     std::vector<std::string> out;
-    for (const std::string& b : drive.boxes)
+    for (const std::string& b : drive.boxTexts())
       if (b.find("PLEASE WAIT") == std::string::npos) out.push_back(b);
     return out;
   }

@@ -41,13 +41,14 @@ class RemoteTableMapTest : public TableMapTest {
 // printed state to terminal 1.
 TEST_F(RemoteTableMapTest, MapShowsTheChecksOfTheMasterAndPrintingReachesIt) {
   ASSERT_EQ(Key(kSignOn, "1"), 0);
-  ModalDriver drive({[](QDialog& d) {
+  Answers drive;
+  drive.CloseEveryBox().LetTimedBoxesPass().Then("TablePaymentDlg", [](QDialog& d) {
     EXPECT_EQ(State(d, kSlot12), kDspOpen);
     EXPECT_EQ(Text(d, kSlot12), "#12\n0\n$1.00\n1 EMPLOYEE");
     EXPECT_EQ(State(d, kSlot7), kDspFree);
     EXPECT_EQ(LabelText(d, "TablePayment_Msg_label"), "");
     Touch(d, kSlot12);
-  }});
+  });
   key_event ev{};
   ASSERT_EQ(OpenTableInfo(&ev, 0), 0);
   ASSERT_EQ(ProcessKeys(ctx_, &ev, 1), 0) << "the chosen table's key";
@@ -56,7 +57,7 @@ TEST_F(RemoteTableMapTest, MapShowsTheChecksOfTheMasterAndPrintingReachesIt) {
   EXPECT_EQ(CheckState(Table(0, kSlot12)), 2);
   ASSERT_EQ(Key(kStore1), 0);
   EXPECT_EQ(Errors(drive), std::vector<std::string>{"SERVED"}) << "the store's own notice only";
-  EXPECT_FALSE(drive.hung);
+  EXPECT_FALSE(drive.hung());
 }
 
 }  // namespace

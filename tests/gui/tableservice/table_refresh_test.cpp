@@ -45,7 +45,8 @@ TEST_F(TableMapTest, WaitingTimeAlarmCountsOnTheCheckDayOnly) {
   ASSERT_EQ(Key(251, "12"), 0);
   ASSERT_EQ(Key(kPlu, "1"), 0);
   ASSERT_EQ(Key(kStore1), 0);
-  ModalDriver drive({[](QDialog& d) {
+  Answers drive;
+  drive.CloseEveryBox().LetTimedBoxesPass().Then("TablePaymentDlg", [](QDialog& d) {
     SetClock(2026, 12, 15, 12, 9);
     Map(d)->TableInfoChange();
     EXPECT_FALSE(TableButton(d, kSlot12)->property("alarm").toBool());
@@ -57,11 +58,11 @@ TEST_F(TableMapTest, WaitingTimeAlarmCountsOnTheCheckDayOnly) {
     SetClock(2026, 12, 16, 12, 30);
     Map(d)->TableInfoChange();
     EXPECT_FALSE(TableButton(d, kSlot12)->property("alarm").toBool());
-    ClickAll(d, {"TablePayment_Close_Button"});
-  }});
+    ClickButtons(d, {"TablePayment_Close_Button"});
+  });
   key_event ev{};
   EXPECT_EQ(OpenTableInfo(&ev, 0), 0);
-  EXPECT_FALSE(drive.hung);
+  EXPECT_FALSE(drive.hung());
 }
 
 // A reservation dated before today goes at the first pass; one of today
@@ -76,7 +77,8 @@ TEST_F(TableMapTest, PastReservationsExpireAtTheFirstPass) {
   };
   reserve(kSlot7, 14, 20, 0);
   reserve(kSlot12, 15, 11, 45);
-  ModalDriver drive({[](QDialog& d) {
+  Answers drive;
+  drive.CloseEveryBox().LetTimedBoxesPass().Then("TablePaymentDlg", [](QDialog& d) {
     EXPECT_EQ(State(d, kSlot7), kDspReserved);
     EXPECT_EQ(Text(d, kSlot12), "#12 (2)\nGUEST\n12/15 11:45\n");
     Map(d)->TableInfoChange();
@@ -85,13 +87,13 @@ TEST_F(TableMapTest, PastReservationsExpireAtTheFirstPass) {
     SetClock(2026, 12, 15, 12, 15);
     Map(d)->TableInfoChange();
     EXPECT_EQ(State(d, kSlot12), kDspFree);
-    ClickAll(d, {"TablePayment_Close_Button"});
-  }});
+    ClickButtons(d, {"TablePayment_Close_Button"});
+  });
   key_event ev{};
   EXPECT_EQ(OpenTableInfo(&ev, 0), 0);
   EXPECT_FALSE(IsReserved(Table(0, kSlot7)));
   EXPECT_FALSE(IsReserved(Table(0, kSlot12)));
-  EXPECT_FALSE(drive.hung);
+  EXPECT_FALSE(drive.hung());
 }
 
 }  // namespace

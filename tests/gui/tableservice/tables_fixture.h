@@ -1,7 +1,7 @@
 // A laid-out terminal with a signed-on employee for the table service
 // screens: the scripted screen records what the engine shows and answers its
 // entry prompts, while the screens under test open as real dialogs (the
-// window's own openers), driven by ModalDriver steps as a waiter would.
+// window's own openers), answered from a queue as a waiter would.
 #pragma once
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -16,11 +16,11 @@
 #include "engine/checks/check_store.h"
 #include "engine/register/engine_init.h"
 #include "entry/dialog_fixture.h"
-#include "entry/modal_driver.h"
 #include "gui/gui_bridge.h"
 #include "store/employee_rec.h"
 #include "store/options.h"
 #include "store/record_files.h"
+#include "support/entry/answers.h"
 
 // The scripted screen with the window's table service screens behind the
 // openers under test.
