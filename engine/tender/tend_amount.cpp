@@ -48,45 +48,13 @@
 #include "store/tender_data.h"
 #include "store/text_fmt.h"
 
-int32_t TendRoundAmt(int32_t amount) {
-  const int64_t sign = amount < 0 ? -1 : 1;
-  const int64_t a = amount < 0 ? -int64_t(amount) : int64_t(amount);
-  // The highest entry that ends in 09 or 99 is the last one in use and sets
-  // how many digits the table rounds.
-  int last = -1;
-  int64_t modulus = 0;
-  for (int i = 4; i >= 0; --i) {
-    const long high = OptBcdValue(gen::kRoundingEnd[i]);
-    if (high == 9 || high == 99) {
-      last = i;
-      modulus = high + 1;
-      break;
-    }
-  }
-  if (last < 0) return amount;
-  const int64_t r = a % modulus;
-  for (int i = 0; i <= last; ++i) {
-    const long low = OptBcdValue(gen::kRoundingStart[i]);
-    const long high = OptBcdValue(gen::kRoundingEnd[i]);
-    if (low < 0 || high < 0 || r < low || r > high) continue;
-    const long value = OptBcdValue(gen::kRoundingValue[i]);
-    if (value < 0) return amount;
-    const int64_t rounded = sign * (a - r + value);
-    // A result beyond the 32-bit range leaves the amount as it was.
-    if (rounded > INT32_MAX || rounded < INT32_MIN) return amount;
-    return int32_t(rounded);
-  }
-  return amount;
-}
-
 namespace {
 
 bool IsTenderKey(int key) {
   return key == kFcCash || key == kFcCheque || (key >= kFcMiscTend1 && key <= kFcMiscTendNum);
 }
 
-constexpr int kFcEmployee = 40, kFcEmployee10 = 50, kFcTaxExempt = 224, kFcDestination1 = 101,
-              kFcDestination10 = 110, kFcAddCheck = 13;
+constexpr int kFcEmployee = 40, kFcEmployee10 = 50, kFcAddCheck = 13;
 constexpr int kFcSlip = 20, kFcPrintCheck = 191;
 // Display block: the reset bit survives the clearing.
 constexpr int kDispResetByte = 4;
@@ -103,12 +71,6 @@ bool IsEmployeeKey(int key) { return key >= kFcEmployee && key <= kFcEmployee10;
 bool PaySeat(const remote_global* ctx) { return ctx->ulTendFlags & kTfPaySeat; }
 
 bool ReadKey(int key, func_key* rec) { return key >= 1 && GetFileRec(F_FUNCKEY, uint16_t(key - 1), 1, rec) >= 0; }
-
-uint8_t ExemptBits(int key) {
-  func_key rec{};
-  if (!ReadKey(key, &rec)) return 0;
-  return FkMembers(rec, fk::tender::kExemptTax);  // at the same place on every key that has it
-}
 
 }  // namespace
 
@@ -148,13 +110,6 @@ int EmployeeDrawer(const remote_global* ctx) {
 
 int CheckPxgpMatch(const remote_global* ctx, int which) {
   return ctx == (which == 0 ? &xEcrGP : &xOrdGP) ? 1 : 0;
-}
-
-int GetTendAmount(remote_global* ctx, tax_blk* tax_block, tax_able* taxable, int key) {
-  CheckDonutCnt(ctx, tax_block->axAble, taxable, TAX_REC_SALE);
-  if (ctx->xTransOpt.ubDestination) ExemptTax(ctx, 0, 100 + ctx->xTransOpt.ubDestination);
-  ExemptTax(ctx, 0, key);
-  return GetTaxAmt(ctx, taxable, tax_block->aslTax[1], 0);
 }
 
 int IoDrawer(int n) {
@@ -207,64 +162,6 @@ void OpenDrawer(remote_global* ctx, int key, int drawer) {
   }
   if (!remote) IoDrawer(d);
   if (second >= 1 && second <= 7 && second != d && Opt(drawer::kOpenEuroAndLocal)) IoDrawer(second);
-}
-
-int MkKeyTaxExmtSts(remote_global* ctx, uint8_t* mask, int key, int tender, int) {
-  int source = 0;
-  if (key == kFcCash || key == kFcCheque || key == kFcTraySubtl) {
-    if (tender) source = key;
-  } else if ((key >= kFcMiscTend1 && key < kFcMiscTendNum) || IsStoreKey(key) ||
-             (key >= kFcDestination1 && key <= kFcDestination10)) {
-    source = key;
-  }
-  if (source == 0 && !tender && ctx->xTransOpt.ubDestination) source = 100 + ctx->xTransOpt.ubDestination;
-  uint8_t m = source ? ExemptBits(source) : 0;
-  if (ctx->ubTaxExemptOn) m = ExemptBits(kFcTaxExempt);
-  if (mask) *mask = m;
-  return m;
-}
-
-void ExemptTax(remote_global* ctx, int flag, int key) {
-  uint8_t mask = 0;
-  MkKeyTaxExmtSts(ctx, &mask, key, 1, flag);
-  ctx->aubTaxExempt[0] |= mask;
-}
-
-int32_t GetExemptedTax(remote_global* ctx, const int32_t* taxes, int key) {
-  uint8_t mask = 0;
-  MkKeyTaxExmtSts(ctx, &mask, key, 0, 0);
-  uint8_t second[kTaxCount];
-  MakeTaxArray(ctx, &ctx->aubTaxExempt[1], second, kTaxCount, 0);
-  int64_t sum = 0;
-  for (int t = 0; t < kTaxCount; ++t) {
-    if ((mask & (1u << t)) || second[t] || TaxType(t + 1) == TAX_VAT) continue;
-    sum += taxes[t];
-  }
-  if (sum > INT32_MAX) return INT32_MAX;
-  if (sum < INT32_MIN) return INT32_MIN;
-  return int32_t(sum);
-}
-
-void MkCreditTax(remote_global* ctx, const tax_blk* tax_block) {
-  for (int r = 0; r < 2; ++r) {
-    int32_t values[12];
-    std::memcpy(values, &tax_block->axAble[r], sizeof values);
-    for (int i = 0; i < 12; ++i) ctx->aslCreditTaxable[r][i] = std::min(values[i], 0);
-    for (int k = 0; k <= kTaxCount; ++k) ctx->aslCreditTaxAmt[r][k] = std::min(tax_block->aslTax[r][k], 0);
-  }
-}
-
-void ExemptTaxables(remote_global*, tax_blk* tax_block, int tax, int first, int second) {
-  if (tax < 1 || tax > kTaxCount) return;
-  for (int r = 0; r < 4; ++r) {
-    tax_able& rec = tax_block->axAble[r];
-    if (first) rec.aslTaxable[tax - 1] = 0;
-    if (second) {
-      // Tax 6's own entries are the parts of the other taxes it is levied on.
-      if (tax < kTaxCount) rec.aslInTax6[tax - 1] = 0;
-      else std::fill(std::begin(rec.aslInTax6), std::end(rec.aslInTax6), 0);
-    }
-  }
 }
 
 void SaveRegPrnVars(remote_global* ctx, key_event* ev, int32_t change, int32_t tendered, int32_t foreign_change,

@@ -7,6 +7,7 @@
 #include "engine/core/authority.h"
 #include "engine/keys/level_keys.h"
 #include "engine/kitchen/kitchen.h"
+#include "engine/sale/amount_due.h"
 #include "engine/sale/bottom_line.h"
 #include "engine/tender/tender.h"
 

@@ -1,4 +1,5 @@
 #include "engine/checks/check_lines.h"
+#include "engine/sale/amount_due.h"
 #include "engine/totals/sale_post.h"
 
 #include <cstring>

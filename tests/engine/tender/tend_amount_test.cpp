@@ -1,6 +1,7 @@
 #include "engine/kitchen/kitchen.h"
 #include "engine/core/key_codes.h"
 #include "engine/core/validation.h"
+#include "engine/sale/amount_due.h"
 #include "engine/sale/item_names.h"
 #include "engine/tender/tend_amount.h"
 
