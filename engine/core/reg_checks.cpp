@@ -182,6 +182,10 @@ void ChkGrillMacMark(remote_global* ctx, char* marks) {
   }
 }
 
+int CheckPxgpMatch(const remote_global* ctx, int which) {
+  return ctx == (which == 0 ? &xEcrGP : &xOrdGP) ? 1 : 0;
+}
+
 void ShowSplitPayAmt(remote_global* ctx) {
   char label[kDescriptorSize] = {};
   GetDescriptors(kTblDispMsg, 134, label);

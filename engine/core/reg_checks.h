@@ -20,6 +20,9 @@ int32_t GetNetTax(const int32_t taxes[6]);
 // and at 10 'F' while the backup check master is down, else 'O'.
 void ChkGrillMacMark(remote_global* ctx, char* marks);
 void ShowSplitPayAmt(remote_global* ctx);
+// 1 when ctx is the own context (which 0) or the handheld context
+// (which != 0), else 0.
+int CheckPxgpMatch(const remote_global* ctx, int which);
 
 // 1 when the last store or delete of the context could not reach the backup
 // master (the status line's backup-down indicator); the check store sets it.

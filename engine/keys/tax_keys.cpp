@@ -6,6 +6,7 @@
 #include "engine/checks/check_open.h"
 #include "engine/checks/check_store.h"
 #include "engine/core/authority.h"
+#include "engine/core/drawer.h"
 #include "engine/core/func_list_stack.h"
 #include "engine/core/reg_checks.h"
 #include "engine/core/trace.h"

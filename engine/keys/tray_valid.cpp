@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "devices/slip.h"
+#include "engine/core/drawer.h"
 #include "engine/core/func_list_stack.h"
 #include "engine/core/reg_checks.h"
 #include "engine/core/trace.h"

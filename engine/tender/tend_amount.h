@@ -1,12 +1,12 @@
-// Tender amounts, drawers and sale variables: the helpers that tendering and
-// the other sale-ending keys use around a tender.
+// Tender limits and sale variables: the helpers that tendering and the
+// other sale-ending keys use around a tender (the paid-order ring, the
+// combined checks, a split payment's receipt, the undo steps of a refused
+// card payment).
 #pragma once
 #include <cstdint>
 
 struct remote_global;
 struct key_event;
-struct tax_blk;
-struct tax_able;
 
 // Tender limits of CASH, CHEQUE and MISC TEND n; other keys answer 0.
 // mode 0: -3 when no amount is keyed and the key requires one; mode 1 (an
@@ -15,24 +15,6 @@ struct tax_able;
 // HALO. CHEQUE checks its HALO only when "HALO : CHANGE / TENDER" equals
 // halo_kind (1 set: the HALO limits the change). The tax block is not read.
 int CheckTendAmt(remote_global* ctx, int key, int32_t amount, int mode, const uint8_t* tax_block, int halo_kind);
-
-// The drawer number: n when 1 <= n <= 7, else 1.
-int GetDrwNo(int n);
-// The drawer of the signed-on employee's record; drawer 1 when none.
-int EmployeeDrawer(const remote_global* ctx);
-
-// 1 when ctx is the own context (which 0) or the handheld context
-// (which != 0), else 0.
-int CheckPxgpMatch(const remote_global* ctx, int which);
-
-// Opens drawer n: 1..3 the controller's solenoids (the S-mode repeat count,
-// pulse width and gap), 4..7 the drawer kick of the printer on port n - 3.
-// n above 7 does nothing. 0, or for a printer drawer -7 (port busy) or -57.
-int IoDrawer(int n);
-// Opens the drawer a key calls for (key 0 always opens): `drawer` through
-// GetDrwNo, a remote drawer with "8.  OPEN REMOTE DRAWER", the second
-// currency drawer with "7.  OPEN EURO & LOCAL CURRENCY DRAWER".
-void OpenDrawer(remote_global* ctx, int key, int drawer);
 
 // Saves the sale variables into the last tender print block: the
 // transaction-option, display and tax blocks, the split tax block, the key,

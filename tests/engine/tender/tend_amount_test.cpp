@@ -1,3 +1,5 @@
+#include "engine/core/drawer.h"
+#include "engine/core/reg_checks.h"
 #include "engine/kitchen/kitchen.h"
 #include "engine/core/key_codes.h"
 #include "engine/core/validation.h"
