@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "devices/print.h"
+#include "engine/core/drawer.h"
 #include "engine/remote/pc_poll.h"
 #include "engine/remote/totals_collection.h"
-#include "engine/tender/tend_amount.h"
 #include "net/ni_packet.h"
 #include "reports/report_collect.h"
 #include "reports/report_line.h"

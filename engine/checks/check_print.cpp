@@ -19,6 +19,7 @@
 #include "engine/checks/check_store.h"
 #include "engine/core/reg_checks.h"
 #include "engine/handheld/handheld.h"
+#include "engine/sale/amount_due.h"
 #include "engine/sale/item_names.h"
 #include "engine/sale/print_marks.h"
 #include "engine/sale/tax.h"

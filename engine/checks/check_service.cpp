@@ -17,6 +17,7 @@
 #include "engine/core/func_list_stack.h"
 #include "engine/core/reg_checks.h"
 #include "engine/kitchen/kitchen.h"
+#include "engine/sale/amount_due.h"
 #include "engine/sale/bottom_line.h"
 #include "engine/sale/itemizer.h"
 #include "engine/sale/plu_reg.h"

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "engine/core/reg_checks.h"
 #include "platform/kernel.h"
 #include "platform/pwfail.h"
 #include "store/bcd.h"
@@ -28,7 +29,6 @@ constexpr int kDescChangeCheckMaster = 16;  // "CHANGE CHECK TRACKING MASTER REG
 
 std::atomic<CheckRemoteFn> g_remote{nullptr};
 std::atomic<CheckMasterSendFn> g_masterSend{nullptr};
-std::atomic<uint8_t> g_backupDown[2] = {};
 
 uint64_t CheckNo(const uint8_t* p) {
   uint64_t v = 0;
@@ -554,8 +554,6 @@ int ChangeChkMaster(int holder, int track) {
   return rc;
 }
 
-int CheckBackupDown(const remote_global* ctx) { return g_backupDown[IsOrdContext(ctx) ? 1 : 0].load(); }
-
 int MngCheck(remote_global* ctx, int file, int code, int op, uint8_t* head) {
   if (head == nullptr || !CheckFileNumber(file)) return kErrCheckTracking;
   const bool tracks = file != F_CLK_INT;
@@ -615,7 +613,7 @@ int MngCheck(remote_global* ctx, int file, int code, int op, uint8_t* head) {
     if (!tracks || backup == 0 || backup == target) break;
     target = int(backup);
   }
-  if (passes == 2) g_backupDown[IsOrdContext(ctx) ? 1 : 0] = ran == 2 && results[1] < 0;
+  if (passes == 2) SetBackupDown(ctx, ran == 2 && results[1] < 0);
 
   if (results[0] >= 0) return results[0];
   if (ran == 1) return results[0];

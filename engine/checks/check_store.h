@@ -115,10 +115,6 @@ void SetCheckMasterSend(CheckMasterSendFn fn);
 // sent the holder. The last result.
 int ChangeChkMaster(int holder, int track);
 
-// 1 when the last store or delete of the context could not reach the backup
-// master (the status line's backup-down indicator).
-int CheckBackupDown(const remote_global* ctx);
-
 // Write position of paid-check ring `ring` (0 in file 89, 1 in file 91) and
 // whether it has wrapped. Kept in battery-backed memory: a restart goes on
 // where the ring stood.

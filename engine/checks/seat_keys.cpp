@@ -9,6 +9,7 @@
 
 #include "engine/checks/check_split.h"
 #include "engine/core/reg_checks.h"
+#include "engine/sale/amount_due.h"
 #include "engine/sale/bottom_line.h"
 #include "engine/sale/itemizer.h"
 #include "engine/sale/line_amounts.h"
@@ -18,7 +19,6 @@
 #include "engine/tender/currency.h"
 #include "engine/totals/report_post.h"
 #include "engine/core/key_codes.h"
-#include "engine/tender/tend_amount.h"
 #include "engine/tender/tender.h"
 #include "store/bridge.h"
 #include "store/context.h"

@@ -4,12 +4,12 @@
 #include <cstring>
 
 #include "devices/port_def.h"
-#include "engine/sale/itemizer.h"
 #include "net/irc_requests.h"
 #include "store/bcd.h"
 #include "store/errors.h"
 #include "store/options.h"
 #include "store/plu.h"
+#include "store/plu_status.h"
 #include "store/record_files.h"
 #include "store/reg_num.h"
 

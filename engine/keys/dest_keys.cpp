@@ -5,9 +5,9 @@
 
 #include "engine/checks/check_store.h"
 #include "engine/core/reg_checks.h"
+#include "engine/sale/amount_due.h"
 #include "engine/sale/bottom_line.h"
 #include "engine/sale/tax.h"
-#include "engine/tender/tend_amount.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"

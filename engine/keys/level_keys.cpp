@@ -9,6 +9,7 @@
 #include "engine/core/reg_checks.h"
 #include "engine/keys/employee.h"
 #include "engine/kitchen/kitchen.h"
+#include "engine/sale/amount_due.h"
 #include "engine/sale/bottom_line.h"
 #include "engine/sale/item_names.h"
 #include "engine/sale/itemizer.h"

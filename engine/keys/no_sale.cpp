@@ -7,6 +7,7 @@
 
 #include "engine/checks/check_store.h"
 #include "engine/core/authority.h"
+#include "engine/core/drawer.h"
 #include "engine/core/reg_checks.h"
 #include "engine/sale/item_names.h"
 #include "engine/sale/itemizer.h"

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/drawer.h"
 #include "engine/core/reg_checks.h"
 #include "engine/keys/cash_out.h"
 #include "engine/sale/item_names.h"

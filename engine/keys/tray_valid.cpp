@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "devices/slip.h"
+#include "engine/core/drawer.h"
 #include "engine/core/func_list_stack.h"
 #include "engine/core/reg_checks.h"
 #include "engine/core/trace.h"
 #include "engine/kitchen/kitchen.h"
+#include "engine/sale/amount_due.h"
 #include "engine/sale/item_names.h"
 #include "engine/sale/itemizer.h"
 #include "engine/sale/plu_reg.h"

@@ -9,6 +9,7 @@
 #include "devices/serial_rx.h"
 #include "engine/register/key_input.h"
 #include "engine/register/macro.h"
+#include "engine/tender/sale_end.h"
 #include "engine/timeclock/time_punch.h"
 #include "engine/core/reg_checks.h"
 #include "engine/core/func_list_stack.h"

@@ -7,6 +7,7 @@
 #include "engine/register/screen_keys.h"
 #include "engine/core/trace.h"
 #include "engine/register/dispatch.h"
+#include "engine/register/macro.h"
 #include "engine/register/scan_line.h"
 #include "engine/timeclock/time_io.h"
 #include "store/bridge.h"
@@ -15,6 +16,12 @@ void InstallEngineHooks() {
   SetNumPadInput(&RegNumBtnClick);
   // The keys the topics below the register run through the state tables.
   SetKeyServe(&ProcessKeysServ);
+  // A macro key they play through at once.
+  SetMacroServe([](remote_global* ctx, key_event* ev) {
+    const int rc = RegFuncMacro(ctx, ev);
+    if (rc >= 0) RunMacro(ctx);
+    return rc;
+  });
   // An error the bridge shows goes into the trace: its code, then the
   // bridge's mark (790 the notification line, 700 a box).
   SetErrorTraceHook([](int code, int mark) {

@@ -5,12 +5,12 @@
 
 #include "devices/device_layer.h"
 #include "engine/core/func_list_stack.h"
-#include "engine/core/reg_checks.h"
 #include "engine/core/trace.h"
 #include "engine/register/dispatch.h"
 #include "engine/register/key_input.h"
 #include "engine/register/macro.h"
 #include "engine/register/timer_task.h"
+#include "engine/tender/sale_end.h"
 #include "platform/timer_wake.h"
 #include "store/bcd.h"
 #include "store/bridge.h"

@@ -12,6 +12,7 @@
 #include "engine/core/authority.h"
 #include "engine/core/reg_checks.h"
 #include "engine/kitchen/kitchen.h"
+#include "engine/sale/amount_due.h"
 #include "engine/sale/bottom_line.h"
 #include "engine/sale/cust_display.h"
 #include "engine/sale/item_names.h"

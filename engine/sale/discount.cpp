@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/sale/amount_due.h"
 #include "engine/sale/item_names.h"
 #include "engine/sale/itemizer.h"
 #include "engine/sale/line_amounts.h"
@@ -10,7 +11,6 @@
 #include "engine/totals/report_kinds.h"
 #include "engine/totals/report_post.h"
 #include "engine/core/validation.h"
-#include "engine/tender/tend_amount.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"

@@ -7,6 +7,7 @@
 
 #include "store/context.h"
 #include "store/itemz.h"
+#include "store/plu_status.h"
 
 struct remote_global;
 struct key_event;
@@ -67,31 +68,6 @@ reg_pend* LineRegCopy(remote_global* ctx, int index);
 // The PLU status group of a line (36 bytes): 1 when read, 0 when the line
 // has none or it cannot be read.
 int LineStatusGroup(const itemz_rec* rec, uint8_t group[36]);
-namespace stgrp {
-inline constexpr int kSize = 36;
-inline constexpr uint8_t kCondiment = 0x08;      // byte 13
-inline constexpr uint8_t kNegative = 0x40;       // byte 13
-inline constexpr uint8_t kHash = 0x80;           // byte 13
-inline constexpr uint8_t kGallonage = 0x02;      // byte 14
-inline constexpr uint8_t kScaleable = 0x08;      // byte 14
-inline constexpr uint8_t kMemo = 0x40;           // byte 14
-inline constexpr uint8_t kStockCounted = 0x80;   // byte 14
-inline constexpr uint8_t kAllowDiscount = 0x20;  // byte 15
-inline constexpr uint8_t kCompValidation = 0x80; // byte 15
-inline constexpr uint8_t kAddCondPrice = 0x80;   // byte 19
-// Kitchen output.
-inline constexpr int kKvByte = 16;
-inline constexpr uint8_t kPrintOnKv = 0x04;     // byte 16: "25. PRINT ON KV?"
-inline constexpr uint8_t kRedOnKp = 0x80;       // byte 17: "30. PRINT RED ON KITCHEN PRINTERS?"
-inline constexpr int kKpByte = 19;
-inline constexpr uint8_t kAutoGrill = 0x02;     // byte 19: "38. AUTO GRILL?"
-inline constexpr uint8_t kPrintOnKp = 0x20;     // byte 19: "28. PRINT ON KP?"
-inline constexpr uint8_t kCookingItem = 0x40;   // byte 19: "40. COOKING ITEM?"
-inline constexpr int kKvColourByte = 21;        // "27. COLOR TO DISPLAY ON KV (0-31)", 2 BCD digits
-inline constexpr int kGrillGroupByte = 22;      // "39. AUTO GRILL KP GROUP #"
-inline constexpr int kKvGroupByte = 34;         // "26. KITCHEN VIDEO GROUP #", 2 BCD digits
-inline constexpr int kNvImageByte = 35;          // linked NV image, 2 BCD digits
-}  // namespace stgrp
 
 // Inserts a copy of `record`: mode kInsAppend appends, any other mode goes
 // after the focused line and what belongs to it (kInsNoRefresh leaves the

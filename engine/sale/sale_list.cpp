@@ -7,6 +7,7 @@
 
 #include "devices/pole_display.h"
 #include "engine/core/reg_checks.h"
+#include "engine/sale/amount_due.h"
 #include "engine/sale/cust_display.h"
 #include "engine/sale/item_names.h"
 #include "engine/sale/line_amounts.h"

@@ -7,6 +7,7 @@
 
 #include "devices/print.h"
 #include "engine/core/reg_checks.h"
+#include "engine/sale/amount_due.h"
 #include "engine/sale/bottom_line.h"
 #include "engine/sale/tax.h"
 #include "engine/tender/tender.h"

@@ -5,6 +5,7 @@
 
 #include "engine/checks/check_open.h"
 #include "engine/core/reg_checks.h"
+#include "engine/sale/amount_due.h"
 #include "engine/sale/itemizer.h"
 #include "engine/sale/line_amounts.h"
 #include "engine/sale/sale.h"

@@ -1,5 +1,6 @@
 #include "engine/checks/check_open.h"
 #include "engine/core/authority.h"
+#include "engine/core/drawer.h"
 #include "engine/kitchen/kitchen.h"
 #include "engine/tender/tend_amount.h"
 #include "engine/core/key_codes.h"
@@ -13,7 +14,6 @@
 #include <vector>
 
 #include "devices/clock_date.h"
-#include "devices/drawer.h"
 #include "devices/print.h"
 #include "engine/checks/check_store.h"
 #include "engine/core/reg_checks.h"
@@ -48,45 +48,13 @@
 #include "store/tender_data.h"
 #include "store/text_fmt.h"
 
-int32_t TendRoundAmt(int32_t amount) {
-  const int64_t sign = amount < 0 ? -1 : 1;
-  const int64_t a = amount < 0 ? -int64_t(amount) : int64_t(amount);
-  // The highest entry that ends in 09 or 99 is the last one in use and sets
-  // how many digits the table rounds.
-  int last = -1;
-  int64_t modulus = 0;
-  for (int i = 4; i >= 0; --i) {
-    const long high = OptBcdValue(gen::kRoundingEnd[i]);
-    if (high == 9 || high == 99) {
-      last = i;
-      modulus = high + 1;
-      break;
-    }
-  }
-  if (last < 0) return amount;
-  const int64_t r = a % modulus;
-  for (int i = 0; i <= last; ++i) {
-    const long low = OptBcdValue(gen::kRoundingStart[i]);
-    const long high = OptBcdValue(gen::kRoundingEnd[i]);
-    if (low < 0 || high < 0 || r < low || r > high) continue;
-    const long value = OptBcdValue(gen::kRoundingValue[i]);
-    if (value < 0) return amount;
-    const int64_t rounded = sign * (a - r + value);
-    // A result beyond the 32-bit range leaves the amount as it was.
-    if (rounded > INT32_MAX || rounded < INT32_MIN) return amount;
-    return int32_t(rounded);
-  }
-  return amount;
-}
-
 namespace {
 
 bool IsTenderKey(int key) {
   return key == kFcCash || key == kFcCheque || (key >= kFcMiscTend1 && key <= kFcMiscTendNum);
 }
 
-constexpr int kFcEmployee = 40, kFcEmployee10 = 50, kFcTaxExempt = 224, kFcDestination1 = 101,
-              kFcDestination10 = 110, kFcAddCheck = 13;
+constexpr int kFcEmployee = 40, kFcEmployee10 = 50, kFcAddCheck = 13;
 constexpr int kFcSlip = 20, kFcPrintCheck = 191;
 // Display block: the reset bit survives the clearing.
 constexpr int kDispResetByte = 4;
@@ -103,12 +71,6 @@ bool IsEmployeeKey(int key) { return key >= kFcEmployee && key <= kFcEmployee10;
 bool PaySeat(const remote_global* ctx) { return ctx->ulTendFlags & kTfPaySeat; }
 
 bool ReadKey(int key, func_key* rec) { return key >= 1 && GetFileRec(F_FUNCKEY, uint16_t(key - 1), 1, rec) >= 0; }
-
-uint8_t ExemptBits(int key) {
-  func_key rec{};
-  if (!ReadKey(key, &rec)) return 0;
-  return FkMembers(rec, fk::tender::kExemptTax);  // at the same place on every key that has it
-}
 
 }  // namespace
 
@@ -135,135 +97,6 @@ int CheckTendAmt(remote_global* ctx, int key, int32_t amount, int mode, const ui
     }
     default:
       return 0;
-  }
-}
-
-int GetDrwNo(int n) { return n >= 1 && n <= 7 ? n : 1; }
-
-int EmployeeDrawer(const remote_global* ctx) {
-  uint8_t rec[60] = {};
-  if (ctx->swEmpNo <= 0 || GetFileRec(F_CASHIER, uint16_t(ctx->swEmpNo - 1), 1, rec) < 0) return 1;
-  return GetDrwNo(rec[47]);
-}
-
-int CheckPxgpMatch(const remote_global* ctx, int which) {
-  return ctx == (which == 0 ? &xEcrGP : &xOrdGP) ? 1 : 0;
-}
-
-int GetTendAmount(remote_global* ctx, tax_blk* tax_block, tax_able* taxable, int key) {
-  CheckDonutCnt(ctx, tax_block->axAble, taxable, TAX_REC_SALE);
-  if (ctx->xTransOpt.ubDestination) ExemptTax(ctx, 0, 100 + ctx->xTransOpt.ubDestination);
-  ExemptTax(ctx, 0, key);
-  return GetTaxAmt(ctx, taxable, tax_block->aslTax[1], 0);
-}
-
-int IoDrawer(int n) {
-  if (n < 1 || n > 7) return 0;
-  if (n <= 3) {
-    int count = Opt(smode::kDrawerOpenCount);
-    if (count == 0 || count > 5) {
-      SetOpt(smode::kDrawerOpenCount, 1);
-      count = 1;
-    }
-    const int width = int(OptTime(smode::kDrawerOpenTime, smode::kDrawerOpenTimeRange));
-    const int gap = int(OptTime(smode::kDrawerOpenDelay, smode::kDrawerOpenDelayRange));
-    // The delay follows every pulse, the last one too: what prints after
-    // the drawer (a tender's receipt) waits for it.
-    int rc = 0;
-    for (int i = 0; i < count; ++i) {
-      rc = DrawerPulse(14 + n, uint16_t(width));
-      tm_wkafter(ULONG((gap + int(kTickMs) - 1) / int(kTickMs)));
-    }
-    return rc;
-  }
-  // A printer's drawer kick on ports 1..4.
-  if (const int rc = KickDrawer(n - 4); rc < 0) return rc;
-  DrawerKicked(n);
-  return 0;
-}
-
-void OpenDrawer(remote_global* ctx, int key, int drawer) {
-  const int d = GetDrwNo(drawer);
-  func_key conv{};
-  const int second = ReadKey(kFcCurrConv1, &conv) ? FkRaw(conv, fk::conv::kLinkedDrawer) : 0;
-  if (key != 0) {
-    if (IsEmployeeKey(key) || IsStoreKey(key)) return;
-    if (IsTenderKey(key) && key != kFcMiscTendNum) {
-      func_key rec{};
-      if (!ReadKey(key, &rec) || !FkOn(rec, fk::tender::kOpenDrawer)) return;
-    }
-  }
-  if (ctx->ubTrainMode && !Opt(train::kOpenDrawer)) return;
-  bool remote = false;
-  if (Opt(drawer::kOpenRemoteDrawer) && ctx->swEmpNo > 0) {
-    cashier_rec emp{};
-    if (GetFileRec(F_CASHIER, uint16_t(ctx->swEmpNo - 1), 1, &emp) >= 0) {
-      const int reg = BcdByte(emp.ubRegister);
-      if (reg != 0 && reg != GetRegNum()) {
-        SendDrawerOpen(reg, d);
-        remote = true;
-      }
-    }
-  }
-  if (!remote) IoDrawer(d);
-  if (second >= 1 && second <= 7 && second != d && Opt(drawer::kOpenEuroAndLocal)) IoDrawer(second);
-}
-
-int MkKeyTaxExmtSts(remote_global* ctx, uint8_t* mask, int key, int tender, int) {
-  int source = 0;
-  if (key == kFcCash || key == kFcCheque || key == kFcTraySubtl) {
-    if (tender) source = key;
-  } else if ((key >= kFcMiscTend1 && key < kFcMiscTendNum) || IsStoreKey(key) ||
-             (key >= kFcDestination1 && key <= kFcDestination10)) {
-    source = key;
-  }
-  if (source == 0 && !tender && ctx->xTransOpt.ubDestination) source = 100 + ctx->xTransOpt.ubDestination;
-  uint8_t m = source ? ExemptBits(source) : 0;
-  if (ctx->ubTaxExemptOn) m = ExemptBits(kFcTaxExempt);
-  if (mask) *mask = m;
-  return m;
-}
-
-void ExemptTax(remote_global* ctx, int flag, int key) {
-  uint8_t mask = 0;
-  MkKeyTaxExmtSts(ctx, &mask, key, 1, flag);
-  ctx->aubTaxExempt[0] |= mask;
-}
-
-int32_t GetExemptedTax(remote_global* ctx, const int32_t* taxes, int key) {
-  uint8_t mask = 0;
-  MkKeyTaxExmtSts(ctx, &mask, key, 0, 0);
-  uint8_t second[kTaxCount];
-  MakeTaxArray(ctx, &ctx->aubTaxExempt[1], second, kTaxCount, 0);
-  int64_t sum = 0;
-  for (int t = 0; t < kTaxCount; ++t) {
-    if ((mask & (1u << t)) || second[t] || TaxType(t + 1) == TAX_VAT) continue;
-    sum += taxes[t];
-  }
-  if (sum > INT32_MAX) return INT32_MAX;
-  if (sum < INT32_MIN) return INT32_MIN;
-  return int32_t(sum);
-}
-
-void MkCreditTax(remote_global* ctx, const tax_blk* tax_block) {
-  for (int r = 0; r < 2; ++r) {
-    int32_t values[12];
-    std::memcpy(values, &tax_block->axAble[r], sizeof values);
-    for (int i = 0; i < 12; ++i) ctx->aslCreditTaxable[r][i] = std::min(values[i], 0);
-    for (int k = 0; k <= kTaxCount; ++k) ctx->aslCreditTaxAmt[r][k] = std::min(tax_block->aslTax[r][k], 0);
-  }
-}
-
-void ExemptTaxables(remote_global*, tax_blk* tax_block, int tax, int first, int second) {
-  if (tax < 1 || tax > kTaxCount) return;
-  for (int r = 0; r < 4; ++r) {
-    tax_able& rec = tax_block->axAble[r];
-    if (first) rec.aslTaxable[tax - 1] = 0;
-    if (second) {
-      // Tax 6's own entries are the parts of the other taxes it is levied on.
-      if (tax < kTaxCount) rec.aslInTax6[tax - 1] = 0;
-      else std::fill(std::begin(rec.aslInTax6), std::end(rec.aslInTax6), 0);
-    }
   }
 }
 

@@ -1,16 +1,12 @@
-// Tender amounts, drawers and sale variables: the helpers that tendering and
-// the other sale-ending keys use around a tender.
+// Tender limits and sale variables: the helpers that tendering and the
+// other sale-ending keys use around a tender (the paid-order ring, the
+// combined checks, a split payment's receipt, the undo steps of a refused
+// card payment).
 #pragma once
 #include <cstdint>
 
 struct remote_global;
 struct key_event;
-struct tax_blk;
-struct tax_able;
-
-// The amount after the cash rounding table ("10. ROUNDING SYSTEM"); an
-// amount the table does not cover is returned unchanged.
-int32_t TendRoundAmt(int32_t amount);
 
 // Tender limits of CASH, CHEQUE and MISC TEND n; other keys answer 0.
 // mode 0: -3 when no amount is keyed and the key requires one; mode 1 (an
@@ -19,54 +15,6 @@ int32_t TendRoundAmt(int32_t amount);
 // HALO. CHEQUE checks its HALO only when "HALO : CHANGE / TENDER" equals
 // halo_kind (1 set: the HALO limits the change). The tax block is not read.
 int CheckTendAmt(remote_global* ctx, int key, int32_t amount, int mode, const uint8_t* tax_block, int halo_kind);
-
-// The drawer number: n when 1 <= n <= 7, else 1.
-int GetDrwNo(int n);
-// The drawer of the signed-on employee's record; drawer 1 when none.
-int EmployeeDrawer(const remote_global* ctx);
-
-// 1 when ctx is the own context (which 0) or the handheld context
-// (which != 0), else 0.
-int CheckPxgpMatch(const remote_global* ctx, int which);
-
-// Amount due of the sale: `taxable` gets the transaction's sale record with
-// the pending taxable addition; the destination's and `key`'s exemptions are
-// added to the transaction's exempt set (ExemptTax(ctx, 0, ...)); the six
-// taxes and their sum go into the second amount set, tax_block->aslTax[1]
-// (the first is the item routines' line-by-line sum). Amount due =
-// taxable->slTotal + tax_block->aslTax[1][6]. 0, or the error of the tax
-// computation.
-int GetTendAmount(remote_global* ctx, tax_blk* tax_block, tax_able* taxable, int key);
-
-// Opens drawer n: 1..3 the controller's solenoids (the S-mode repeat count,
-// pulse width and gap), 4..7 the drawer kick of the printer on port n - 3.
-// n above 7 does nothing. 0, or for a printer drawer -7 (port busy) or -57.
-int IoDrawer(int n);
-// Opens the drawer a key calls for (key 0 always opens): `drawer` through
-// GetDrwNo, a remote drawer with "8.  OPEN REMOTE DRAWER", the second
-// currency drawer with "7.  OPEN EURO & LOCAL CURRENCY DRAWER".
-void OpenDrawer(remote_global* ctx, int key, int drawer);
-
-// Tax exemption of a key: *mask bits 0..5 = taxes 1..6 from the key's
-// "EXEMPT TAX" byte (CASH, CHEQUE, TRAY SUBTL only with `tender`; MISC TEND n,
-// the store keys and DESTINATION1..10 always; with `tender` clear the sale's
-// destination key). The TAX EXEMPT key's byte replaces it while the sale is
-// tax exempt. `flag` is the caller's kind and does not change the mask.
-// Returns the mask.
-int MkKeyTaxExmtSts(remote_global* ctx, uint8_t* mask, int key, int tender, int flag);
-// ORs the mask of `key` as a tender (MkKeyTaxExmtSts with `tender` set)
-// into the transaction's exempt set ctx->aubTaxExempt[0], which
-// GetTaxAmt(..., 0) applies. The set only grows; ClrRegVariables empties it.
-void ExemptTax(remote_global* ctx, int flag, int key);
-// The tax left by an exemption: taxes[i] summed over the taxes that neither
-// the mask of `key` nor the context's second exempt set marks, VAT excluded.
-int32_t GetExemptedTax(remote_global* ctx, const int32_t* taxes, int key);
-// Keeps the negative amounts of the first two taxable records and of both
-// tax sets in the context's credit-tax sets (zero where not negative).
-void MkCreditTax(remote_global* ctx, const tax_blk* tax_block);
-// Zeroes tax `tax`'s (1..6) entries in records 0..3 of the block: `first`
-// the taxable amounts, `second` the parts on which tax 6 is charged inside.
-void ExemptTaxables(remote_global* ctx, tax_blk* tax_block, int tax, int first, int second);
 
 // Saves the sale variables into the last tender print block: the
 // transaction-option, display and tax blocks, the split tax block, the key,

@@ -5,8 +5,10 @@
 #include "engine/checks/check_print.h"
 #include "engine/checks/check_split.h"
 #include "engine/core/authority.h"
+#include "engine/core/drawer.h"
 #include "engine/keys/level_keys.h"
 #include "engine/kitchen/kitchen.h"
+#include "engine/sale/amount_due.h"
 #include "engine/sale/bottom_line.h"
 #include "engine/tender/tender.h"
 

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "engine/core/key_serve.h"
-#include "engine/register/macro.h"
 #include "engine/sale/bottom_line.h"
 #include "engine/timeact/scheduler.h"
 #include "store/bridge.h"
@@ -138,6 +137,6 @@ void TimeActMacroProc(remote_global* ctx) {
     ev.swCode = int16_t(kFcMacroBase + n);
     // Each plays through before the next starts, so they play in the
     // order they fired (started together they would nest, the last first).
-    if (RegFuncMacro(ctx, &ev) >= 0) RunMacro(ctx);
+    ServeMacro(ctx, &ev);
   }
 }

@@ -1,4 +1,6 @@
 #include "engine/checks/check_lines.h"
+#include "engine/core/drawer.h"
+#include "engine/sale/amount_due.h"
 #include "engine/totals/sale_post.h"
 
 #include <cstring>
@@ -6,7 +8,6 @@
 #include "engine/sale/plu_reg.h"
 #include "engine/sale/tax.h"
 #include "engine/totals/report_post.h"
-#include "engine/tender/tend_amount.h"
 #include "platform/pwfail.h"
 #include "store/bcd.h"
 #include "store/context.h"

@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "devices/device_layer.h"
-#include "engine/tender/tend_amount.h"
+#include "engine/core/drawer.h"
 #include "entry/dialog_services.h"
 #include "entry/fonts.h"
 #include "entry/text_conv.h"

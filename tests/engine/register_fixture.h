@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/tender/sale_end.h"
 #include "store/bridge.h"
 #include "engine/register/bridge_script.h"
 #include "store/context.h"

@@ -13,6 +13,7 @@
 #include "engine/checks/check_store.h"
 #include "engine/register_fixture.h"
 #include "engine/sale/plu_reg.h"
+#include "engine/tender/sale_end.h"
 #include "store/bcd.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"

@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/core/reg_checks.h"
 #include "store/recording_bridge.h"
 #include "engine/engine_fixture.h"
 #include "engine/kill_child.h"

@@ -1,5 +1,5 @@
-// Registration checks shared by the key handlers, and the SUBTOTAL key with
-// its pizza pairing.
+// Registration checks shared by the key handlers, amounts as text and the
+// status line's marks.
 #include "engine/core/reg_checks.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "engine/register_fixture.h"
-#include "engine/sale/tax.h"
 #include "store/options.h"
 #include "store/reg_num.h"
 
@@ -41,24 +40,6 @@ class RegChecksTest : public RegisterTest {
     }
     t->count = uint16_t(lines.size());
   }
-  bool Paired(int i) const { return ctx_->pxItemzTbl->items[size_t(i) * kItemzRecSize + 4] & 0x80; }
-  std::vector<std::pair<int, int32_t>> Pairs() const {
-    std::vector<std::pair<int, int32_t>> out;
-    for (int i = 0; i < ctx_->xTransOpt.uwPizzaCnt; ++i)
-      out.emplace_back(ctx_->xTransOpt.auwPizzaIdx[i], ctx_->xTransOpt.aslPizzaAmt[i]);
-    return out;
-  }
-  // PLU status groups: 1 pizzas ("BUY 1 GET 1 FREE"), 2 their toppings
-  // (condiments of the same option), 3 ordinary items.
-  static void PizzaGroups() {
-    uint8_t rec[36] = {};
-    rec[19] = 0x04;
-    ASSERT_EQ(PutFileRec(F_PLU_ST, 0, 1, rec), 0);
-    rec[13] = 0x08;
-    ASSERT_EQ(PutFileRec(F_PLU_ST, 1, 1, rec), 0);
-    std::memset(rec, 0, sizeof rec);
-    ASSERT_EQ(PutFileRec(F_PLU_ST, 2, 1, rec), 0);
-  }
   static void SetAmount(int code, uint32_t bcd_digits) {
     func_key k{};
     ASSERT_EQ(GetFileRec(F_FUNCKEY, uint16_t(code - 1), 1, &k), 1);
@@ -66,14 +47,9 @@ class RegChecksTest : public RegisterTest {
       k.aubAmount[i] = uint8_t((bcd_digits / 10 % 10) << 4 | bcd_digits % 10);
     ASSERT_EQ(PutFileRec(F_FUNCKEY, uint16_t(code - 1), 1, &k), 0);
   }
-  void Taxable(int32_t total) {
-    tax_able t{};
-    t.slTotal = total;
-    std::memcpy(ctx_->aubTaxBlk, &t, sizeof t);
-  }
 };
 
-constexpr uint16_t kPizza = 1, kTopping = 2, kPlain = 3;
+constexpr uint16_t kPlain = 3;
 
 TEST_F(RegChecksTest, ChkInputSplitsTheDigitTextAroundItsPoint) {
   const struct {
@@ -274,145 +250,12 @@ TEST_F(RegChecksTest, OnlyCountedPluLinesAddToThePluCount) {
   EXPECT_EQ(GetRealPluCnt(ctx_), 5);
 }
 
-TEST_F(RegChecksTest, PizzaPairingRecordsTheCheaperOfEachPair) {
-  PizzaGroups();
-  const struct {
-    const char* what;
-    std::vector<Line> lines;
-    std::vector<std::pair<int, int32_t>> pairs;
-    std::vector<int> paired;
-  } cases[] = {
-      {"three pizzas", {{1000, kPizza}, {800, kPizza}, {1200, kPizza}}, {{1, 800}}, {0, 1}},
-      {"toppings count, but the entry is the pizza's own amount",
-       {{1000, kPizza}, {300, kTopping}, {1200, kPizza}}, {{2, 1200}}, {0, 2}},
-      {"equal amounts: the second", {{1000, kPizza}, {1000, kPizza}}, {{1, 1000}}, {0, 1}},
-      {"other items are passed over",
-       {{1000, kPizza}, {500, kPlain}, {800, kPizza}, {400, kTopping}}, {{0, 1000}}, {0, 2}},
-      {"a topping before any pizza and a single pizza", {{200, kTopping}, {500, kPizza}}, {}, {}},
-      {"function lines and paired items are not pizzas",
-       {{1000, kPizza, 9}, {900, kPizza, 0, 0x84}, {700, kPizza}}, {}, {}},
-      {"four pizzas make two pairs",
-       {{1000, kPizza}, {900, kPizza}, {800, kPizza}, {700, kPizza}}, {{1, 900}, {3, 700}}, {0, 1, 2, 3}},
-  };
-  for (const auto& c : cases) {
-    ctx_->xTransOpt = trans_opt{};
-    ctx_->ubPizzaPending = 1;
-    Items(c.lines);
-    EXPECT_EQ(CheckPizzaLink(ctx_), 0);
-    EXPECT_EQ(Pairs(), c.pairs) << c.what;
-    for (size_t i = 0; i < c.lines.size(); ++i) {
-      const bool paired = std::find(c.paired.begin(), c.paired.end(), int(i)) != c.paired.end();
-      EXPECT_EQ(Paired(int(i)), paired || (c.lines[i].flags4 & 0x80)) << c.what << " item " << i;
-    }
-    EXPECT_EQ(ctx_->ubPizzaPending, 0) << c.what;
-  }
-}
-
-TEST_F(RegChecksTest, PizzaPairingStopsAtFiftyPairs) {
-  PizzaGroups();
-  std::vector<Line> lines(120, Line{500, kPizza});
-  Items(lines);
-  ctx_->ubPizzaPending = 1;
-  CheckPizzaLink(ctx_);
-  ASSERT_EQ(ctx_->xTransOpt.uwPizzaCnt, 50);
-  EXPECT_TRUE(Paired(99));
-  EXPECT_FALSE(Paired(100));             // the item that closed the 50th pair
-  EXPECT_EQ(ctx_->ubPizzaPending, 1);    // ended at once
-  // Run again while all fifty wait: nothing more is written.
-  const trans_opt before = ctx_->xTransOpt;
-  CheckPizzaLink(ctx_);
-  EXPECT_EQ(std::memcmp(&before, &ctx_->xTransOpt, sizeof before), 0);
-  EXPECT_FALSE(Paired(100));
-}
-
-TEST_F(RegChecksTest, SubtotalWaitsWhilePizzaPairsArePending) {
-  PizzaGroups();
-  Items({{1000, kPizza}, {800, kPizza}, {1200, kPizza}});
-  key_event ev = Event(218);
-  EXPECT_EQ(RegFuncSubTtl(ctx_, &ev), 0);
-  EXPECT_EQ(ctx_->xTransOpt.uwPizzaCnt, 1);
-  EXPECT_TRUE(Lines().empty());
-  int done = 9;
-  EXPECT_EQ(GetCurrentTendTotal(ctx_, &done), 0);
-  EXPECT_EQ(done, 0);
-}
-
-TEST_F(RegChecksTest, SubtotalShowsTheAmountDue) {
-  Taxable(1250);
-  key_event ev = Event(218);
-  EXPECT_EQ(RegFuncSubTtl(ctx_, &ev), 0);
-  EXPECT_EQ(Tagged(Lines(), "note"), std::vector<std::string>{"note SUBTOTAL      $12.50"});
-  EXPECT_TRUE(ctx_->aubDispBlk[5] & 0x01);
-  // With the item count; a deposit check owes less.
-  ASSERT_EQ(SetOpt(gen::kDisplayItemCount, 1), 0);
-  ASSERT_EQ(SetOpt(track::kDepositTracking[0], 1), 0);
-  ctx_->ubChkOpen1 = 1;
-  ctx_->aslDeposit[0] = 200;
-  ctx_->aslDeposit[2] = 50;
-  Items({{100, kPlain, 0, 0x04, 200}});
-  EXPECT_EQ(RegFuncSubTtl(ctx_, &ev), 0);
-  EXPECT_EQ(Tagged(Lines(), "note"), std::vector<std::string>{"note SUBTOTAL      $10.00         (2)"});
-}
-
-TEST_F(RegChecksTest, TheComputeOnlySubtotalShowsNothing) {
-  Taxable(4000);
-  ctx_->aubDispBlk[5] = 0x01;
-  int done = 0;
-  EXPECT_EQ(GetCurrentTendTotal(ctx_, &done), 4000);
-  EXPECT_EQ(done, 1);
-  EXPECT_EQ(ctx_->aubDispBlk[5] & 0x01, 0);
-  EXPECT_TRUE(Lines().empty());
-  // A split payment owes its part.
-  ctx_->ubSplitCnt = 2;
-  ctx_->aslSplitAmt[0] = 2000;
-  EXPECT_EQ(GetCurrentTendTotal(ctx_, &done), 2000);
-}
-
 TEST_F(RegChecksTest, SplitPaymentShowsThePartDue) {
   ctx_->ubSplitCnt = 3;
   ctx_->ubSplitIdx = 1;
   ctx_->aslSplitAmt[0] = 1250;
   ShowSplitPayAmt(ctx_);
   EXPECT_EQ(Tagged(Lines(), "note"), std::vector<std::string>{"note AMT DUE $12.50 (2 OF 3)"});
-}
-
-TEST_F(RegChecksTest, TheFinishedSaleEndsBeforeAnyKeyButTheReceiptKeys) {
-  const struct {
-    bool finished, completion;
-    int code;
-    bool ended;
-  } cases[] = {
-      {true, false, 0, true},    {true, false, 18, true},   {true, false, 206, false}, {true, false, 191, false},
-      {true, false, 240, false}, {true, false, 23, false},  {false, true, 5, true},    {false, false, 18, false},
-  };
-  for (const auto& c : cases) {
-    ctx_->ubSaleEnd = c.finished;
-    ctx_->ubTendSetAside = 0;
-    ctx_->ubTablePayMark = 1;
-    ctx_->uwDispCounter = 3;
-    ubCompVarInit = c.completion;
-    CheckTendEnd(ctx_, c.code);
-    EXPECT_EQ(ctx_->uwDispCounter, c.ended ? 0 : 3) << c.code;
-    EXPECT_EQ(ctx_->ubSaleEnd, c.finished && !c.ended) << c.code;
-    EXPECT_EQ(ctx_->ubTendSetAside, c.finished && c.ended) << c.code;
-    EXPECT_EQ(ctx_->ubTablePayMark, 1);
-    EXPECT_EQ(ubCompVarInit, 0);
-  }
-}
-
-TEST_F(RegChecksTest, EndingASaleMovesTheItemCounterUnlessAListOrReceiptKeyEndsIt) {
-  const struct {
-    int code;
-    bool moved;
-  } cases[] = {{0, false}, {37, false}, {98, false}, {196, false}, {243, false}, {268, false},
-               {269, false}, {40, true}, {18, true}, {206, true}};
-  for (const auto& c : cases) {
-    ctx_->uwItemCnt = 4;
-    ctx_->uwPrevItemCnt = 0;
-    InitTendEnd(ctx_, c.code);
-    EXPECT_EQ(ctx_->uwPrevItemCnt, c.moved ? 4 : 0) << c.code;
-    EXPECT_EQ(ctx_->uwItemCnt, c.moved ? 0 : 4) << c.code;
-  }
 }
 
 }  // namespace

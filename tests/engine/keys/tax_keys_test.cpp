@@ -11,11 +11,11 @@
 
 #include "engine/checks/check_store.h"
 #include "engine/register_fixture.h"
+#include "engine/sale/amount_due.h"
 #include "engine/sale/itemizer.h"
 #include "engine/sale/tax.h"
 #include "engine/core/key_codes.h"
 #include "engine/core/validation.h"
-#include "engine/tender/tend_amount.h"
 #include "store/bcd.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "engine/checks/check_lines.h"
-#include "engine/core/reg_checks.h"
 #include "engine/handheld/handheld.h"
 #include "engine/keys/repeat_order.h"
 #include "engine/plu_sale_fixture.h"
 #include "engine/sale/line_order.h"
+#include "engine/tender/subtotal.h"
 #include "engine/tender/tend_amount.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"

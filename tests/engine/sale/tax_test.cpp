@@ -564,26 +564,4 @@ TEST_F(TaxTest, TheTaxTableEditFormHoldsAbsoluteBreaks) {
   EXPECT_EQ(GetBcd(big.aubBreaks[0], 2), 20u);
 }
 
-TEST_F(TaxTest, TheSubtotalAddsTaxesButNotVat) {
-  ASSERT_EQ(SetOpt(tax::kTaxRoundingFactor, 0), 0);
-  ASSERT_EQ(SetOpt(gen::kActivateRoundingOnSubtotal, 0), 0);
-  SetTax(1, 8250, TAX_ADDON);
-  SetTax(2, 20000, TAX_VAT);
-  tax_able t{};
-  t.aslTaxable[0] = 1000;  // 82.5 -> 83
-  t.aslTaxable[1] = 1200;  // 200 included
-  t.slTotal = 2500;
-  TransTaxBlk(ctx_)->axAble[TAX_REC_SALE] = t;
-  EXPECT_EQ(GetCurrentTendTotal(ctx_, nullptr), 2583);
-  EXPECT_EQ(GetSbtlAmt(ctx_, &t, 0, 1), 2583);
-  EXPECT_EQ(MakeCurrentSbtl(ctx_, &t, 0, 1), 83);
-
-  // The pending taxable accumulator counts too.
-  tax_able pending{};
-  pending.aslTaxable[0] = 1000;
-  pending.slTotal = 1000;
-  *PendingTaxable(ctx_) = pending;
-  EXPECT_EQ(GetSbtlAmt(ctx_, &t, 0, 0), 2500 + 1000 + 165);
-}
-
 }  // namespace

@@ -1,6 +1,9 @@
+#include "engine/core/drawer.h"
+#include "engine/core/reg_checks.h"
 #include "engine/kitchen/kitchen.h"
 #include "engine/core/key_codes.h"
 #include "engine/core/validation.h"
+#include "engine/sale/amount_due.h"
 #include "engine/sale/item_names.h"
 #include "engine/tender/tend_amount.h"
 
