@@ -31,6 +31,7 @@ namespace {
 
 class FuncOptDlgTest : public StoreTest {
  protected:
+  FuncOptDlgTest() { readyImage_ = true; }
   void SetUp() override {
     StoreTest::SetUp();
     SetBridge(&rec_);

@@ -39,6 +39,7 @@ class PluPickScanBridge : public RecordingBridge {
 
 class PluPickFixture : public StoreTest {
  protected:
+  PluPickFixture() { readyImage_ = true; }
   using Step = ModalDriver::Step;
 
   void SetUp() override {
