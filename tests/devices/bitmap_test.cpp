@@ -41,6 +41,7 @@ class ProgressBridge : public RecordingBridge {
 
 class BitmapTest : public StoreTest {
  protected:
+  BitmapTest() { readyImage_ = true; }
   void SetUp() override {
     StoreTest::SetUp();
     ASSERT_TRUE(pty_.ok());

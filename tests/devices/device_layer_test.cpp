@@ -61,6 +61,7 @@ class DeviceLayerTest : public ::testing::Test {
 // A laid-out terminal (register 1), for what reads the programming.
 class DeviceLayerMemTest : public StoreTest {
  protected:
+  DeviceLayerMemTest() { readyImage_ = true; }
   void SetUp() override {
     StoreTest::SetUp();
     FreshController();

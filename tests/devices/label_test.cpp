@@ -28,6 +28,7 @@ const std::string kInit = "\x1b@", kExpanded = "\x1b!\x30", kCut = "\x1dV\x01";
 
 class LabelTest : public StoreTest {
  protected:
+  LabelTest() { readyImage_ = true; }
   void SetUp() override {
     StoreTest::SetUp();
     ASSERT_TRUE(pty_.ok());

@@ -29,6 +29,7 @@ const std::string kAsk("\x10\x04\x02", 3);
 
 class NetPrinterTest : public StoreTest {
  protected:
+  NetPrinterTest() { readyImage_ = true; }
   void SetUp() override {
     StoreTest::SetUp();
     SetAddress(0, {127, 0, 0, 1});

@@ -43,6 +43,7 @@ int Mode(const std::string& path) {
 
 class NetSetupTest : public StoreTest {
  protected:
+  NetSetupTest() { readyImage_ = true; }
   void SetUp() override {
     StoreTest::SetUp();
     SetSetting("platform.board", "0");

@@ -90,6 +90,7 @@ class FakePeer {
 
 class NetLineTest : public StoreTest {
  protected:
+  NetLineTest() { readyImage_ = true; }
   void SetUp() override {
     StoreTest::SetUp();
     for (int i = 0; i < kTestPacketLen; ++i) Test_Packet[i] = uint8_t(i);

@@ -25,6 +25,7 @@ inline std::string Sp(size_t n) { return std::string(n, ' '); }
 
 class PoleDisplayTest : public StoreTest {
  protected:
+  PoleDisplayTest() { readyImage_ = true; }
   void SetUp() override {
     StoreTest::SetUp();
     MicomReset();

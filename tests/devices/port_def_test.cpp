@@ -22,6 +22,7 @@ namespace {
 
 class PortDefTest : public StoreTest {
  protected:
+  PortDefTest() { readyImage_ = true; }
   void TearDown() override {
     CloseSerialPorts();
     StoreTest::TearDown();

@@ -22,6 +22,7 @@
 
 class PrintTest : public StoreTest {
  protected:
+  PrintTest() { readyImage_ = true; }
   void SetUp() override {
     StoreTest::SetUp();
     SetBridge(&bridge_);

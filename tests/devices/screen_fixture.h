@@ -15,6 +15,7 @@
 
 class ScreenTest : public StoreTest {
  protected:
+  ScreenTest() { readyImage_ = true; }
   void SetUp() override {
     StoreTest::SetUp();
     if (HasFatalFailure()) return;

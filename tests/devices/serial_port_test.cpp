@@ -22,6 +22,7 @@ namespace {
 
 class SerialPortTest : public StoreTest {
  protected:
+  SerialPortTest() { readyImage_ = true; }
   void TearDown() override {
     CloseSerialPorts();
     StoreTest::TearDown();

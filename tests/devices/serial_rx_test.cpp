@@ -51,6 +51,7 @@ std::future<int> StartInTask(const char* name, std::function<int()> f) {
 
 class SerialRxTest : public StoreTest {
  protected:
+  SerialRxTest() { readyImage_ = true; }
   void SetUp() override {
     StoreTest::SetUp();
     for (int port = 1; port <= kSerRxPorts; ++port) InitSerialPort(port);

@@ -25,6 +25,7 @@ const std::string kAskPaper = "\x1b" "v", kEject = "\x1b" "q";
 
 class SlipTest : public StoreTest {
  protected:
+  SlipTest() { readyImage_ = true; }
   void SetUp() override {
     StoreTest::SetUp();
     ASSERT_TRUE(pty_.ok());

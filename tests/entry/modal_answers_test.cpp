@@ -4,7 +4,6 @@
 // dialog is left alone.
 #include "entry/modal_answers.h"
 
-#include <QTest>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "entry/num_entry_dialog.h"
 #include "entry/yes_no_dialog.h"
 #include "support/entry/answers.h"
+#include "support/entry/timers.h"
 
 namespace {
 
@@ -139,7 +139,7 @@ TEST_F(ModalAnswersTest, WithoutAnswersADialogStandsForItsOperator) {
   bool stood = false;
   EXPECT_EQ(Run(box,
                 [&] {
-                  QTest::qWait(20);
+                  AdvanceTimers(&box, 20);
                   stood = box.isVisible();
                   box.accept();
                 }),

@@ -22,6 +22,7 @@ uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 
 class IrcRequestsTest : public StoreTest {
  protected:
+  IrcRequestsTest() { readyImage_ = true; }
   void SetUp() override {
     StoreTest::SetUp();
     if (HasFatalFailure()) return;

@@ -121,9 +121,16 @@ ni_packet Answer(const ni_packet& request, int32_t result, bool error_flag) {
                 payload);
 }
 
+// What the register task of a test got, and that it got it.
+ULONG g_result;
+std::atomic<bool> g_done{false};
+
 class NiSendTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // A register task an earlier test started has ended its request for good.
+    g_result = ~0u;
+    g_done = false;
     SetSetting("net.peer_base", "127.0.0.10");
     SetSetting("net.answer_wait_s", "1");
     SetSetting("net.retries", "0");
@@ -347,9 +354,6 @@ class WaitingScreen : public RecordingBridge {
   }
   std::atomic<int> repaints{0}, refused{0};
 };
-
-ULONG g_result;
-std::atomic<bool> g_done{false};
 
 TEST_F(NiSendTest, TheRegisterTaskWaitingRepaintsAndNamesTheTerminal) {
   FakeTerminal peer([](int link, const ni_packet& r) {

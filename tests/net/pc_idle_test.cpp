@@ -41,7 +41,18 @@ void Kind(int port, int kind) {
   ASSERT_EQ(PutFileRec(F_PORT_TBL, uint16_t(port - 1), 1, rec), 0);
 }
 
-class PcIdleTest : public StoreTest {};
+class PcIdleTest : public StoreTest {
+ protected:
+  PcIdleTest() { readyImage_ = true; }
+  // The task of an earlier test is parked for good; this test's task counts
+  // from nothing.
+  void SetUp() override {
+    StoreTest::SetUp();
+    g_looks = 0;
+    g_stop = false;
+    g_parked = false;
+  }
+};
 
 TEST_F(PcIdleTest, WithoutAPollingPortTheTaskWaitsForThePortTableOrTheOptions) {
   int port = 0;

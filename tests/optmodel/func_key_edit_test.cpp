@@ -73,6 +73,7 @@ Bytes Owned(const FuncKeyEdit& e, int item) {
 
 class FuncKeyEditTest : public StoreTest {
  protected:
+  FuncKeyEditTest() { readyImage_ = true; }
   void SetUp() override {
     StoreTest::SetUp();
     SetBridge(&rec_);

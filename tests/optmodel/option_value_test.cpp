@@ -178,6 +178,7 @@ TEST(DisplayNumberTest, PlacesThePointAndBlanks) {
 // The general option record in the programmed data.
 class StoredValueTest : public StoreTest {
  protected:
+  StoredValueTest() { readyImage_ = true; }
   static constexpr PgmItem kHalo{33, 0, kPgmAmount, nullptr, 0, 0, 0, 9};
   static constexpr PgmItem kItems2[] = {{0, 0, kPgmTitle, nullptr, 0, 0, 0, 0}, kHalo};
   static constexpr const char* kCaptions2[] = {"T", "HALO"};

@@ -17,6 +17,7 @@ using Slots = std::array<std::array<uint8_t, kRouteSlots>, kRouteRegisters>;
 
 class PrtRoutingFileTest : public StoreTest {
  protected:
+  PrtRoutingFileTest() { readyImage_ = true; }
   static Slots File(int file) {
     Slots s{};
     EXPECT_EQ(GetFileRec(file, 0, kRouteRegisters, &s[0][0], sizeof s), 1);

@@ -29,6 +29,7 @@ namespace {
 
 class FuncOptDlgTest : public StoreTest {
  protected:
+  FuncOptDlgTest() { readyImage_ = true; }
   void SetUp() override {
     StoreTest::SetUp();
     SetBridge(&rec_);

@@ -28,6 +28,7 @@
 
 class ItemDlgTest : public StoreTest {
  protected:
+  ItemDlgTest() { readyImage_ = true; }
   void SetUp() override {
     StoreTest::SetUp();
     SetBridge(&rec_);

@@ -34,6 +34,7 @@
 
 class PeditTest : public StoreTest {
  protected:
+  PeditTest() { readyImage_ = true; }
   void SetUp() override {
     StoreTest::SetUp();
     SetBridge(&rec_);

@@ -7,12 +7,11 @@
 #include <memory>
 
 #include "platform/data_root.h"
-#include "platform/settings.h"
 #include "program/plu/plu_edit_fixture.h"
 #include "program/plu/searchdescdlg.h"
 #include "store/default_pgm.h"
 #include "store/mem_alloc.h"
-#include "store/reg_num.h"
+#include "support/store/ready_image.h"
 
 namespace {
 
@@ -25,14 +24,7 @@ class PluFullFileTest : public ::testing::Test {
   // alone holds kLastOnly.
   static void SetUpTestSuite() {
     root_ = std::make_unique<TempRoot>();
-    SetDataRoot(root_->path());
-    ASSERT_TRUE(MakeDataRootDirs());
-    UseLoopbackNetwork();
-    bool first = false;
-    ASSERT_EQ(StartMemory(root_->path(), &first), 0);
-    LoadProgrammedData(1);
-    ASSERT_EQ(SetRegNum(1), 0);
-    MarkSramInitialised();
+    ASSERT_EQ(StartFromReadyImage(root_->path()), "");
     alloc_para a = *MemAllocRec();
     a.ulPlus = kFullFile;
     ubDoNotMakePlu = 1;

@@ -135,6 +135,7 @@ class Driver {
 
 class PluMoreTest : public StoreTest {
  protected:
+  PluMoreTest() { readyImage_ = true; }
   void SetUp() override {
     StoreTest::SetUp();
     // The internal printers and the receipt routing, as a first start lays them out.

@@ -39,6 +39,7 @@ class PluPickScanBridge : public RecordingBridge {
 
 class PluPickFixture : public StoreTest {
  protected:
+  PluPickFixture() { readyImage_ = true; }
   using Step = Answers::Act;
 
   void SetUp() override {

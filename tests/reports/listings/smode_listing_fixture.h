@@ -36,6 +36,7 @@
 
 class SmodeListingTest : public StoreTest {
  protected:
+  SmodeListingTest() { readyImage_ = true; }
   void SetUp() override {
     StoreTest::SetUp();
     SetBridge(&rec_);
