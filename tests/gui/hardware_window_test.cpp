@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
@@ -99,33 +98,29 @@ class HardwareWindowTest : public MainWindowTest {
   void TurnLock(const char* position) {
     SystemClick(Child<QPushButton>(hw_, (std::string("HwLock_") + position).c_str()));
   }
-  // The "MODE CHANGE ERROR" box when it is the modal box open, else null.
-  static QWidget* ModeBox() {
-    QWidget* box = QApplication::activeModalWidget();
-    auto* text = box ? box->findChild<QLabel*>("Confirm_content_label") : nullptr;
-    return text && text->text() == "MODE CHANGE ERROR" ? box : nullptr;
+  // True for the "MODE CHANGE ERROR" box.
+  static bool IsModeBox(const QDialog& d) {
+    auto* text = d.findChild<QLabel*>("Confirm_content_label");
+    return text != nullptr && text->text() == "MODE CHANGE ERROR";
   }
   // Runs `open`, then `meanwhile` once inside the event loop of the mode box
-  // it opened; true when the box was seen and has closed again.
-  // A box that stands on long after is hung: it is closed, and false returned.
+  // it opened; true when the box was seen and has closed again. A box that
+  // stands on long after is hung: it is closed, and false returned.
   static bool WhileModeBox(const std::function<void()>& open, const std::function<void()>& meanwhile) {
-    bool seen = false, hung = false;
-    QElapsedTimer since;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-      QWidget* box = ModeBox();
-      if (!seen && box != nullptr) {
-        seen = true;
-        since.start();
-        meanwhile();
-      } else if (seen && box != nullptr && since.elapsed() > 20000) {
-        hung = true;
-        box->close();
-      }
-    });
-    watch.start(5);
+    bool seen = false;
+    QPointer<QDialog> box;
+    Answers answers;
+    answers.LetTimedBoxesPass();
+    answers.Always(
+        "ConfirmDlg",
+        [&](QDialog& d) {
+          seen = true;
+          box = &d;
+          meanwhile();
+        },
+        IsModeBox);
     open();
-    return WaitFor([&] { return seen && QApplication::activeModalWidget() == nullptr; }, 40000) && !hung;
+    return WaitFor([&] { return seen && (box.isNull() || !box->isVisible()); }, 40000) && !answers.hung();
   }
   // Signed on, one item rung: a sale stands in REG with the lock at REG.
   void OpenSale() {
@@ -378,41 +373,29 @@ TEST_F(HardwareWindowTest, LockTurnedUnderAProgramPopupIsRefusedWithTheModeBox) 
   ASSERT_TRUE(WaitFor([] { return Shell().BootState() == 2; }));
   TurnLock("P");
   ASSERT_TRUE(WaitFor([this] { return win_->AppliedMode() == kModeP && win_->RegMainTabWidget->currentIndex() == 2; }));
-  auto popup = [] {
-    QWidget* modal = QApplication::activeModalWidget();
-    return modal != nullptr && modal->objectName() == "popupmenuDlg" ? modal : nullptr;
-  };
-  enum Step { kTurnAway, kModeBoxUp, kPopupBack, kDone } step = kTurnAway;
-  bool pageKept = false;
-  int stuckAt = -1;
-  QElapsedTimer since;
-  since.start();
-  QTimer watch;
-  QObject::connect(&watch, &QTimer::timeout, [&] {
-    const Step was = step;
-    if (step == kTurnAway && popup() != nullptr) {
-      TurnLock("REG");
-      step = kModeBoxUp;
-    } else if (step == kModeBoxUp && ModeBox() != nullptr) {
-      pageKept = win_->RegMainTabWidget->currentIndex() == 2;
-      TurnLock("P");
-      step = kPopupBack;
-    } else if (step == kPopupBack && popup() != nullptr) {
-      QTest::mouseClick(Child<QPushButton>(popup(), "PopupMenu_Close"), Qt::LeftButton);
-      step = kDone;
-    } else if (step != kDone && since.elapsed() > 10000) {
-      // Nothing came of the last step: every box is closed so the test ends.
-      stuckAt = step;
-      step = kDone;
-      while (QWidget* modal = QApplication::activeModalWidget()) modal->close();
-    }
-    if (step != was) since.start();
+  // The popup turns the lock away and waits until the mode box over it has
+  // come and gone; the mode box turns the lock back.
+  bool pageKept = false, boxSeen = false, boxGone = false;
+  QPointer<QDialog> box;
+  Answers answers;
+  answers.LetTimedBoxesPass().Then("popupmenuDlg", [&](QDialog& popup) {
+    TurnLock("REG");
+    boxGone =
+        WaitFor([&] { return boxSeen; }, 10000) && WaitFor([&] { return box.isNull() || !box->isVisible(); }, 10000);
+    QTest::mouseClick(Child<QPushButton>(&popup, "PopupMenu_Close"), Qt::LeftButton);
   });
-  watch.start(5);
+  answers.Always(
+      "ConfirmDlg",
+      [&](QDialog& d) {
+        box = &d;
+        boxSeen = true;
+        pageKept = win_->RegMainTabWidget->currentIndex() == 2;
+        TurnLock("P");
+      },
+      IsModeBox);
   QTest::mouseClick(win_->P_Main_Btn[9], Qt::LeftButton);  // MESSAGES: the program menu's popup
-  ASSERT_TRUE(WaitFor([&] { return step == kDone && QApplication::activeModalWidget() == nullptr; }));
-  watch.stop();
-  EXPECT_EQ(stuckAt, -1) << "the lock turned under the popup was not answered";
+  ASSERT_TRUE(WaitFor([&] { return answers.Pending().empty() && QApplication::activeModalWidget() == nullptr; }));
+  EXPECT_TRUE(boxGone) << "the lock turned under the popup was not answered";
   EXPECT_TRUE(pageKept);
   EXPECT_EQ(win_->AppliedMode(), kModeP);
   EXPECT_EQ(win_->RegMainTabWidget->currentIndex(), 2);

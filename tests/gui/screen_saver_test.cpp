@@ -25,6 +25,7 @@
 #include "store/input_rings.h"
 #include "store/options.h"
 #include "store/shell_state.h"
+#include "support/entry/answers.h"
 #include "support/entry/timers.h"
 #include "support/platform/files.h"
 
@@ -200,20 +201,26 @@ TEST_F(ScreenSaverTest, ComesUpWhenIdleAndGoesAtATouch) {
   struct Seen {
     bool shown = false, bits = false, flag = false;
   } seen;
-  QTimer watch;
+  // Each saver as it comes up: the first ends at a touch, the second when
+  // another task closes it.
   int round = 0;
-  QObject::connect(&watch, &QTimer::timeout, [&] {
-    if (pScreenDlg == nullptr || !pScreenDlg->isVisible()) return;
+  auto look = [&] {
     seen.shown = true;
     seen.bits = (xComRgv[0] & kSaverShown) && (xEventCon.ubFlags & 0x02) && ubMacroStop == 1;
     seen.flag = g_ubSaverFlag == 1 && ScreenSaverShown() == 1;
-    if (round++ == 0) {
-      QTest::mouseClick(pScreenDlg->ScreenSaver_frame, Qt::LeftButton, {}, QPoint(10, 10));
-    } else {
-      std::thread([] { CloseScreenSaver(); }).join();  // another task
-    }
-  });
-  watch.start(5);
+    ++round;
+  };
+  Answers answers;
+  answers
+      .Then("ScreenSaver",
+            [&](QDialog&) {
+              look();
+              QTest::mouseClick(pScreenDlg->ScreenSaver_frame, Qt::LeftButton, {}, QPoint(10, 10));
+            })
+      .Then("ScreenSaver", [&](QDialog&) {
+        look();
+        std::thread([] { CloseScreenSaver(); }).join();  // another task
+      });
   ASSERT_TRUE(WaitFor([&] { return round == 1 && !g_ubSaverFlag; }));
   EXPECT_TRUE(seen.shown);
   EXPECT_TRUE(seen.bits);
@@ -230,7 +237,6 @@ TEST_F(ScreenSaverTest, ComesUpWhenIdleAndGoesAtATouch) {
   EXPECT_EQ(pScreenDlg, nullptr);
 
   // Input keeps it away; 0 minutes switches it off.
-  watch.stop();
   gui.DoScreenSaverInterval(0);
   QTest::qWait(100);  // real time: past the idle time the saver had
   EXPECT_EQ(g_ubSaverFlag, 0);

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QTest>
 #include <QWindow>
 #include <cmath>
@@ -105,26 +106,22 @@ class TouchCalibrateTest : public DialogTest {
 
   // Runs DspTouchCalibrate; `step` is called with the window each time its
   // cross-hair rests, and with the count of steps so far, until the window
-  // closes. A window still open after `limitMs` (hung, not slow) is rejected
-  // and the test fails.
-  static void RunCalibration(const std::function<void(Calibrate*, int)>& step, int limitMs = 30000) {
+  // closes. A window still open long after (hung, not slow) is rejected and
+  // the test fails.
+  static void RunCalibration(const std::function<void(Calibrate*, int)>& step) {
     int steps = 0;
     QPointer<Calibrate> seen;
-    QTimer poll;
-    QElapsedTimer clock;
-    clock.start();
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-      auto* c = qobject_cast<Calibrate*>(QApplication::activeModalWidget());
-      if (c == nullptr) return;
+    Answers answers;
+    answers.Then("Calibrate", [&](QDialog& d) {
+      auto* c = static_cast<Calibrate*>(&d);
       seen = c;
-      if (clock.elapsed() > limitMs) {
-        ADD_FAILURE() << "the calibration window did not close";
-        c->reject();
-        return;
-      }
-      if (!c->gliding()) step(c, steps++);
+      // The cross-hair glides from place to place; it is looked at until it rests.
+      auto* rest = new QTimer(c);
+      QObject::connect(rest, &QTimer::timeout, c, [&, c] {
+        if (!c->gliding()) step(c, steps++);
+      });
+      rest->start(5);
     });
-    poll.start(5);
     DspTouchCalibrate();
     EXPECT_TRUE(seen.isNull()) << "the window deletes itself";
   }

@@ -8,11 +8,13 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <string>
+#include <vector>
 
 #include "engine/checks/check_open.h"
+#include "engine/checks/table_map.h"
 #include "engine/register/engine_init.h"
 #include "devices/micom_ctl.h"
-#include "entry/modal_driver.h"
 #include "gui/hardware_window.h"
 #include "gui/main_window_fixture.h"
 #include "gui/pc_keyboard.h"
@@ -23,6 +25,7 @@
 #include "store/floor_plan.h"
 #include "store/options.h"
 #include "store/shell_state.h"
+#include "support/entry/answers.h"
 
 namespace {
 
@@ -77,10 +80,15 @@ class TableMapRegisterTest : public MainWindowTest {
     EXPECT_NE(map, nullptr) << "the table map is not the dialog open";
     return map;
   }
-  static TablePaymentDlg* OpenMap() { return qobject_cast<TablePaymentDlg*>(QApplication::activeModalWidget()); }
-  static QString MapMessage() {
-    TablePaymentDlg* map = OpenMap();
-    auto* line = map ? map->findChild<QLabel*>("TablePayment_Msg_label") : nullptr;
+  // Boxes other than the brief please-wait of a drawing.
+  static std::vector<std::string> Errors(const Answers& answers) {
+    std::vector<std::string> out;
+    for (const std::string& b : answers.boxTexts())
+      if (b.find("PLEASE WAIT") == std::string::npos) out.push_back(b);
+    return out;
+  }
+  static QString MapMessage(QDialog& map) {
+    auto* line = map.findChild<QLabel*>("TablePayment_Msg_label");
     return line ? line->text() : QString("(no map)");
   }
   QString Notice() { return Find<QLabel>("RegNotifyLabel")->text(); }
@@ -93,21 +101,21 @@ TEST_F(TableMapRegisterTest, TheMapShowsTheChangeAndClearGoesBackToRegistration)
   const int clear = KeyboardPosition(fc::kClear);
   ASSERT_GT(clear, 0);
   QString afterCash, reservePrompt;
-  ModalDriver drive({// The sign-on leaves the sale Ready: the map opens. CLEAR leaves it.
-                     [&](QDialog& d) {
-                       EXPECT_NE(qobject_cast<TablePaymentDlg*>(&d), nullptr);
-                       Press(clear);
-                     },
-                     // After CASH: the map says the change; its own prompts still take
-                     // the line. CLEAR goes back to registration.
-                     [&](QDialog& d) {
-                       afterCash = MapMessage();
-                       ClickAll(d, {"TablePayment_Split_Button"});
-                       reservePrompt = MapMessage();
-                       ClickAll(d, {"TablePayment_Split_Button"});
-                       Press(clear);
-                     }});
-  PressAndWait(kEmployee1Key, [&] { return drive.stepsRun() == 1 && QApplication::activeModalWidget() == nullptr; });
+  // The sign-on leaves the sale Ready: the map opens. CLEAR leaves it.
+  // After CASH: the map says the change; its own prompts still take the
+  // line. CLEAR goes back to registration.
+  Answers drive;
+  drive.CloseEveryBox()
+      .LetTimedBoxesPass()
+      .Then("TablePaymentDlg", [&](QDialog&) { Press(clear); })
+      .Then("TablePaymentDlg", [&](QDialog& d) {
+        afterCash = MapMessage(d);
+        ClickButtons(d, {"TablePayment_Split_Button"});
+        reservePrompt = MapMessage(d);
+        ClickButtons(d, {"TablePayment_Split_Button"});
+        Press(clear);
+      });
+  PressAndWait(kEmployee1Key, [&] { return drive.Pending().size() == 1 && !TableMapOpen(); });
   EXPECT_EQ(Ctx()->swEmpNo, 1);
   EXPECT_EQ(win_->RegMainTabWidget->currentIndex(), 0);
 
@@ -116,15 +124,15 @@ TEST_F(TableMapRegisterTest, TheMapShowsTheChangeAndClearGoesBackToRegistration)
   PressAndWait(kDigit5Key, [] { return Ctx()->ubEntryCnt == 1; });
   PressAndWait(kDigit0Key, [] { return Ctx()->ubEntryCnt == 2; });
   PressAndWait(kDigit0Key, [] { return Ctx()->ubEntryCnt == 3; });
-  PressAndWait(kCashKey, [&] { return drive.stepsRun() == 2 && QApplication::activeModalWidget() == nullptr; });
+  PressAndWait(kCashKey, [&] { return drive.Pending().empty() && !TableMapOpen(); });
   EXPECT_TRUE(afterCash.contains("CHANGE")) << afterCash.toStdString();
   EXPECT_TRUE(afterCash.contains("4.00")) << afterCash.toStdString();
   EXPECT_EQ(reservePrompt, "RESERVATION");
   EXPECT_EQ(Ctx()->ubState, ST_READY);
   EXPECT_EQ(win_->RegMainTabWidget->currentIndex(), 0);
   EXPECT_TRUE(Notice().contains("CHANGE")) << Notice().toStdString();
-  EXPECT_TRUE(drive.boxes.empty());
-  EXPECT_FALSE(drive.hung);
+  EXPECT_TRUE(Errors(drive).empty());
+  EXPECT_FALSE(drive.hung());
   // The register takes keys again: the next sale starts.
   PressAndWait(kPlu1Key, [this] { return Find<QListWidget>("RegSaleList")->count() == 1; });
   EXPECT_GE(Ctx()->ubState, ST_START);
@@ -137,22 +145,25 @@ TEST_F(TableMapRegisterTest, ClearKeepsTheReserveModeAndARefusedKeyLeavesItsErro
   ASSERT_GT(clear, 0);
   uint32_t modeAfterBox = 0;
   bool mapAfterRefusal = false;
-  ModalDriver drive({[&](QDialog& d) {
-                       ClickAll(d, {"TablePayment_Split_Button"});
-                       Press(clear);  // refused in a box, which the driver reads and closes
-                     },
-                     [&](QDialog& d) {
-                       modeAfterBox = Map(d)->TouchMode();
-                       ClickAll(d, {"TablePayment_Split_Button"});
-                       Press(clear);
-                     },
-                     [&](QDialog& d) {
-                       mapAfterRefusal = qobject_cast<TablePaymentDlg*>(&d) != nullptr;
-                       ClickAll(d, {"TablePayment_Close_Button"});
-                     }});
-  PressAndWait(kEmployee1Key, [&] { return drive.stepsRun() == 2 && QApplication::activeModalWidget() == nullptr; });
+  // The refusal comes in a box over the map with the key scan; the map
+  // stands again after it.
+  Answers drive;
+  drive.CloseEveryBox().LetTimedBoxesPass().Then("TablePaymentDlg", [&](QDialog& d) {
+    ClickButtons(d, {"TablePayment_Split_Button"});
+    Press(clear);
+    ASSERT_TRUE(WaitFor([&] { return !Errors(drive).empty() && QApplication::activeModalWidget() == &d; }, 5000));
+    modeAfterBox = Map(d)->TouchMode();
+    ClickButtons(d, {"TablePayment_Split_Button"});
+    Press(clear);
+  });
+  // A map opened after the refused CASH below.
+  drive.Always("TablePaymentDlg", [&](QDialog& d) {
+    mapAfterRefusal = true;
+    ClickButtons(d, {"TablePayment_Close_Button"});
+  });
+  PressAndWait(kEmployee1Key, [&] { return drive.Pending().empty() && !TableMapOpen(); });
   EXPECT_EQ(modeAfterBox, TablePaymentDlg::kReserve);
-  EXPECT_EQ(drive.boxes, std::vector<std::string>{"WRONG SEQUENCE"});
+  EXPECT_EQ(Errors(drive), std::vector<std::string>{"WRONG SEQUENCE"});
 
   // CASH with no sale is refused: its error shows on the register screen.
   const QString before = Notice();
@@ -160,7 +171,7 @@ TEST_F(TableMapRegisterTest, ClearKeepsTheReserveModeAndARefusedKeyLeavesItsErro
   EXPECT_FALSE(mapAfterRefusal);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   EXPECT_EQ(Ctx()->ubState, ST_READY);
-  EXPECT_FALSE(drive.hung);
+  EXPECT_FALSE(drive.hung());
 }
 
 }  // namespace
