@@ -37,6 +37,13 @@ void ServeRegisterJobs() {
   s.task = std::this_thread::get_id();
 }
 
+void EndRegisterJobs() {
+  Slot& s = TheSlot();
+  std::lock_guard lock(s.mu);
+  s.serving = false;
+  s.task = std::thread::id();
+}
+
 int RunInRegisterTask(RegisterJob job, void* arg, int wait_ticks) {
   Slot& s = TheSlot();
   std::unique_lock lock(s.mu);

@@ -23,6 +23,9 @@ int RunInRegisterTask(RegisterJob job, void* arg, int wait_ticks);
 
 // The calling thread is the register task and takes hand-offs from now on.
 void ServeRegisterJobs();
+// The register task takes no more hand-offs (its thread is ending): jobs run
+// at once in their caller again.
+void EndRegisterJobs();
 
 // The register task's side: runs the job posted, if it is still wanted.
 void RunRegisterJob(remote_global* ctx);

@@ -37,6 +37,8 @@ class RegisterJobTest : public RegisterTest {
   void TearDown() override {
     stop_ = true;
     if (task_.joinable()) task_.join();
+    // The stand-in register task is gone: later tests run their jobs at once.
+    EndRegisterJobs();
     RegisterTest::TearDown();
   }
 
