@@ -40,7 +40,7 @@ void WorkingBox(QWidget* parent, const char* title) {
 
 }  // namespace
 
-S_RestoreRptDlg::S_RestoreRptDlg(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags) {
+S_RestoreRptDlg::S_RestoreRptDlg(QWidget* parent, Qt::WindowFlags flags) : EntryDialog(parent, flags) {
   setObjectName("S_RestoreRptDlg");
   setModal(true);
   frame_ = new QFrame(this);
@@ -89,7 +89,6 @@ void S_RestoreRptDlg::languageChange() {
 }
 
 void S_RestoreRptDlg::init() {
-  ubMacroStop = 1;
   slRow = -1;
   slFolders = 0;
   ulPage = 0;
@@ -174,12 +173,11 @@ void S_RestoreRptDlg::S_RestoreRpt_No_button_clicked() {
 void S_RestoreRptDlg::Leave() {
   if (mounted_) UnmountMedium(ubMedium);
   mounted_ = false;
-  ubMacroStop = 0;
 }
 
 void S_RestoreRptDlg::reject() {
   Leave();
-  QDialog::reject();
+  EntryDialog::reject();
 }
 
 void RunRestoreReport(QWidget* parent, int medium) {

@@ -2,8 +2,9 @@
 // store folder, 15 a page; OK brings the totals of the highlighted one
 // back. The medium stays mounted from setType until OK or CANCEL.
 #pragma once
-#include <QDialog>
 #include <cstdint>
+
+#include "entry/macro_hold.h"
 
 class QFrame;
 class QLabel;
@@ -12,7 +13,7 @@ class QListWidgetItem;
 class QPoint;
 class QPushButton;
 
-class S_RestoreRptDlg : public QDialog {
+class S_RestoreRptDlg : public EntryDialog {
   Q_OBJECT
  public:
   static constexpr int kRowsPerPage = 15;

@@ -33,7 +33,7 @@ std::string Upper(std::string s) {
 
 }  // namespace
 
-SelectStoreDlg::SelectStoreDlg(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags) {
+SelectStoreDlg::SelectStoreDlg(QWidget* parent, Qt::WindowFlags flags) : EntryDialog(parent, flags) {
   setObjectName("SelectStoreDlg");
   setModal(true);
   frame_ = new QFrame(this);
@@ -81,19 +81,18 @@ void SelectStoreDlg::init() {
   Fill(title_, QColor(170, 170, 255));
   title_->setText(Caption("SELECT STORE NAME"));
   for (int id = 0; id < 4; ++id) opt_->button(id)->setText(Caption(kOptCaptions[id]));
-  ubMacroStop = 1;
   ubMedium = 0;
   swChoice = -1;
 }
 
 int SelectStoreDlg::ShowStoreName() {
   if (MountMedium(ubMedium) != 0) {
-    ubMacroStop = 0;
+    ReleaseMacros();
     return MountError(ubMedium);
   }
   if (MakeBackupFolder() != 0) {
     UnmountMedium(ubMedium);
-    ubMacroStop = 0;
+    ReleaseMacros();
     return MountError(ubMedium);
   }
   GetStoreName();
@@ -132,7 +131,6 @@ void SelectStoreDlg::SelectStore_Opt_Btn_clicked(int id) {
         std::memset(aubStoreName, 0, sizeof aubStoreName);
         std::memcpy(aubStoreName, folder.data(), std::min(folder.size(), size_t(kStoreNameLen)));
       }
-      ubMacroStop = 0;
       accept();
       break;
     }
@@ -188,11 +186,6 @@ void SelectStoreDlg::DeleteStore() {
     }
   }
   UnmountMedium(ubMedium);
-}
-
-void SelectStoreDlg::reject() {
-  ubMacroStop = 0;
-  QDialog::reject();
 }
 
 int RunSelectStore(int medium) {

@@ -3,10 +3,11 @@
 // terminal's own store name) for the backups and restores that follow; NEW
 // makes a store folder, DELETE removes one with everything in it.
 #pragma once
-#include <QDialog>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "entry/macro_hold.h"
 
 class QButtonGroup;
 class QFrame;
@@ -15,7 +16,7 @@ class QListWidget;
 class QListWidgetItem;
 class QPushButton;
 
-class SelectStoreDlg : public QDialog {
+class SelectStoreDlg : public EntryDialog {
   Q_OBJECT
  public:
   explicit SelectStoreDlg(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::FramelessWindowHint);
@@ -24,11 +25,9 @@ class SelectStoreDlg : public QDialog {
   int16_t swChoice = -1;  // chosen row, -1 none
 
   // Reads the store folders of the medium into the list: 0, or -196 / -208
-  // when the medium cannot be mounted or its backup folder opened.
+  // when the medium cannot be mounted or its backup folder opened; then
+  // macro playback goes on (the dialog is not shown).
   int ShowStoreName();
-
-  // Escape and the window system leave as CLOSE does.
-  void reject() override;
 
  public slots:
   virtual void SelectStore_Opt_Btn_clicked(int id);
