@@ -15,6 +15,8 @@
 #include "entry/message_box.h"
 #include "entry/yes_no_dialog.h"
 #include "gui/gui_bridge.h"
+#include "gui/main_window.h"
+#include "gui/screen_saver.h"
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/errors.h"
@@ -61,6 +63,9 @@ int AskYesNo(QWidget* parent, const QString& title, const QString& text, uint16_
   return no == 1 ? 2 : 0;  // NO pressed; 0 is the time-out
 }
 
+// Parent of the boxes: the main window, none until it exists.
+QWidget* BoxParent() { return pxMainDialog; }
+
 bool ThreeAnswers(uint16_t mode) { return mode >= Confirm_yn_Dlg::kModeAcceptOff && mode <= Confirm_yn_Dlg::kModeTimeOut; }
 
 }  // namespace
@@ -71,21 +76,22 @@ std::atomic<GuiBridge*> g_guiBridge{nullptr};
 
 GuiBridge* TheGuiBridge() { return g_guiBridge.load(); }
 
-GuiBridge::GuiBridge() : anchor_(std::make_unique<QObject>()) {
-  g_guiBridge = this;
-}
+GuiBridge::GuiBridge() { g_guiBridge = this; }
 
 GuiBridge::~GuiBridge() {
   GuiBridge* self = this;
   g_guiBridge.compare_exchange_strong(self, nullptr);
 }
 
-void GuiBridge::DispRegErr(remote_global* ctx, int, const char* text) {
+GuiShell::GuiShell() : anchor_(std::make_unique<QObject>()) {}
+GuiShell::~GuiShell() = default;
+
+void GuiDisplay::DispRegErr(remote_global* ctx, int, const char* text) {
   doBuzzerSound(12, kErrorTone, ErrorBeepMs());
   if (text) DspNotification(ctx, text);
 }
 
-void GuiBridge::DispErr(remote_global*, int, const char* title, const char* text) {
+void GuiDisplay::DispErr(remote_global*, int, const char* title, const char* text) {
   ConfirmDlg box(BoxParent());
   box.setTitle(Engine(title));
   box.setContent(Engine(text));
@@ -93,8 +99,8 @@ void GuiBridge::DispErr(remote_global*, int, const char* title, const char* text
   box.exec();
 }
 
-void GuiBridge::DispErrWithTitle(remote_global* ctx, const char* title, int code) {
-  CloseScreenSaver();
+void GuiDisplay::DispErrWithTitle(remote_global* ctx, const char* title, int code) {
+  CloseShownScreenSaver();
   SaveSuperMacro(int32_t(code), TK_ERROR);
   PutDbgSuperMacro(780);
   if (IsOrdContext(ctx)) {
@@ -111,7 +117,7 @@ void GuiBridge::DispErrWithTitle(remote_global* ctx, const char* title, int code
   box.exec();
 }
 
-void GuiBridge::DspMessageBox(remote_global*, const char* title, const char* text, uint8_t seconds) {
+void GuiDisplay::DspMessageBox(remote_global*, const char* title, const char* text, uint8_t seconds) {
   ConfirmDlg box(BoxParent());
   box.setTitle(Engine(title));
   box.setContent(Engine(text));
@@ -122,10 +128,10 @@ void GuiBridge::DspMessageBox(remote_global*, const char* title, const char* tex
   box.exec();
 }
 
-void GuiBridge::DspWorkingBox(remote_global* ctx, const char* title, const char* text) {
+void GuiDisplay::DspWorkingBox(remote_global* ctx, const char* title, const char* text) {
   // Widgets live in the GUI thread only.
   if (!InGuiThread()) return;
-  CloseScreenSaver();
+  CloseShownScreenSaver();
   if (IsOrdContext(ctx)) return;  // the notification line shows nothing for it
   ConfirmDlg box(BoxParent());
   box.setTitle(Engine(title));
@@ -135,7 +141,7 @@ void GuiBridge::DspWorkingBox(remote_global* ctx, const char* title, const char*
   box.exec();
 }
 
-int GuiBridge::AreUSure(remote_global*, int desc, int value, uint8_t* answer, int) {
+int GuiQuestions::AreUSure(remote_global*, int desc, int value, uint8_t* answer, int) {
   char title[kErrTextLen + 1], text[64];
   QuestionTitle(title, sizeof title);
   QuestionText(desc, value, text, sizeof text);
@@ -143,14 +149,14 @@ int GuiBridge::AreUSure(remote_global*, int desc, int value, uint8_t* answer, in
   return 0;
 }
 
-int GuiBridge::AreUSureWithTitle(const char* title, int desc, int value, uint8_t* answer) {
+int GuiQuestions::AreUSureWithTitle(const char* title, int desc, int value, uint8_t* answer) {
   char text[64];
   QuestionText(desc, value, text, sizeof text);
   *answer = uint8_t(AskYesNo(BoxParent(), Engine(title), Engine(text), 0, false));
   return 0;
 }
 
-int GuiBridge::AreUSureWithMsg(const char* text, uint16_t mode, uint8_t* answer) {
+int GuiQuestions::AreUSureWithMsg(const char* text, uint16_t mode, uint8_t* answer) {
   char title[kErrTextLen + 1];
   QuestionTitle(title, sizeof title);
   const bool three = ThreeAnswers(mode);
@@ -158,7 +164,7 @@ int GuiBridge::AreUSureWithMsg(const char* text, uint16_t mode, uint8_t* answer)
   return 0;
 }
 
-int GuiBridge::AreUSureWithMsgTitle(const char* title, const char* text, uint8_t* answer, uint16_t mode) {
+int GuiQuestions::AreUSureWithMsgTitle(const char* title, const char* text, uint8_t* answer, uint16_t mode) {
   uint8_t ignored;
   if (answer == nullptr) answer = &ignored;
   *answer = 0;
@@ -168,7 +174,7 @@ int GuiBridge::AreUSureWithMsgTitle(const char* title, const char* text, uint8_t
   return 0;
 }
 
-int GuiBridge::ReadTrackData(const char* title, const char* text, char* track, size_t size, uint16_t which) {
+int GuiQuestions::ReadTrackData(const char* title, const char* text, char* track, size_t size, uint16_t which) {
   ConfirmDlg box(BoxParent());
   box.setTitle(Engine(title));
   box.setContent(Engine(text));
@@ -181,7 +187,7 @@ int GuiBridge::ReadTrackData(const char* title, const char* text, char* track, s
   return 0;
 }
 
-void GuiBridge::CheckModeStatus(remote_global* ctx, uint16_t mode) {
+void GuiShell::CheckModeStatus(remote_global* ctx, uint16_t mode) {
   CloseScreenSaver();
   SaveSuperMacro(int32_t(kErrModeChange), TK_ERROR);
   PutDbgSuperMacro(730);
@@ -202,7 +208,7 @@ void GuiBridge::CheckModeStatus(remote_global* ctx, uint16_t mode) {
   box.exec();
 }
 
-void GuiBridge::QueueModeWait(int mode) {
+void GuiShell::QueueModeWait(int mode) {
   // Other tasks may ask: the timer is started from the GUI thread's event loop.
   QObject* anchor = anchor_.get();
   QMetaObject::invokeMethod(
@@ -213,7 +219,7 @@ void GuiBridge::QueueModeWait(int mode) {
       Qt::QueuedConnection);
 }
 
-void GuiBridge::QueueDallasComp() {
+void GuiShell::QueueDallasComp() {
   if (dallasArmed_.exchange(true)) return;
   ubChkDallas = 1;
   QObject* anchor = anchor_.get();
@@ -229,7 +235,7 @@ void GuiBridge::QueueDallasComp() {
       Qt::QueuedConnection);
 }
 
-void GuiBridge::DallasComp() {
+void GuiShell::DallasComp() {
   Services().dallasInit();
   doTouchBuzzer();
   char text[kErrTextLen + 1];
@@ -241,7 +247,7 @@ void GuiBridge::DallasComp() {
   box.exec();
 }
 
-int GuiBridge::ChkMode4DispPop(remote_global* ctx) {
+int GuiShell::ChkMode4DispPop(remote_global* ctx) {
   if (xMsgQueue.uwRead == xMsgQueue.uwWrite) return 1;
   const uint16_t read = uint16_t(xMsgQueue.uwRead % kMsgQueueLen);
   const uint16_t code = xMsgQueue.auwCode[read];

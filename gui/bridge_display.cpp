@@ -1,6 +1,6 @@
-// The screen bridge's main-screen side: what the engine shows on the main
-// window and asks of it. Each call reaches pxMainDialog; while there is no
-// window the immediate Bridge answers.
+// The screen bridge's main-window side: what the display role shows on the
+// main window and what the shell role asks of it and sets. Each call
+// reaches pxMainDialog; while there is no window the immediate role answers.
 #include <QApplication>
 #include <QKeyEvent>
 #include <QThread>
@@ -12,7 +12,8 @@
 #include "engine/register/key_input.h"
 #include "entry/dialog_services.h"
 #include "entry/obr_manager.h"
-#include "gui/gui_bridge.h"
+#include "gui/gui_display.h"
+#include "gui/gui_shell.h"
 #include "gui/main_window.h"
 #include "store/context.h"
 #include "store/input_rings.h"
@@ -53,212 +54,210 @@ const char* Text(const std::optional<std::string>& text) { return text ? text->c
 
 }  // namespace
 
-QWidget* GuiBridge::BoxParent() { return pxMainDialog; }
-
 // ---- Notification line ----
 
-void GuiBridge::DspNotification(remote_global* ctx, const char* text) {
+void GuiDisplay::DspNotification(remote_global* ctx, const char* text) {
   if (!OnWindow([ctx, t = Copy(text)](zoq9000Dialog* w) { w->DspNotification(ctx, Text(t)); }))
-    Bridge::DspNotification(ctx, text);
+    DisplayRole::DspNotification(ctx, text);
 }
 
 // ---- Main window state and modes ----
 
-int GuiBridge::MainDlgHasFocus() {
+int GuiShell::MainDlgHasFocus() {
   const zoq9000Dialog* w = pxMainDialog;
-  if (w == nullptr) return Bridge::MainDlgHasFocus();
+  if (w == nullptr) return ShellRole::MainDlgHasFocus();
   if (!InWindowThread(w)) return w->HasFocusNow() ? 1 : 0;
   const QWidget* modal = QApplication::activeModalWidget();
   return modal == nullptr || modal == w ? 1 : 0;
 }
 
-int GuiBridge::IsRegMode() {
+int GuiShell::IsRegMode() {
   const zoq9000Dialog* w = pxMainDialog;
-  if (w == nullptr) return Bridge::IsRegMode();
+  if (w == nullptr) return ShellRole::IsRegMode();
   if (!InWindowThread(w)) return w->RegPageNow() ? 1 : 0;
   return w->IsRegMode() ? 1 : 0;
 }
 
-int GuiBridge::GetXZReportMode() {
+int GuiShell::GetXZReportMode() {
   const zoq9000Dialog* w = pxMainDialog;
-  return w != nullptr ? w->RequestedMode() : Bridge::GetXZReportMode();
+  return w != nullptr ? w->RequestedMode() : ShellRole::GetXZReportMode();
 }
 
-void GuiBridge::ChangeMode(int mode) {
+void GuiShell::ChangeMode(int mode) {
   if (zoq9000Dialog* w = pxMainDialog)
     w->SetModeTimer(uint16_t(mode));
   else
-    Bridge::ChangeMode(mode);
+    ShellRole::ChangeMode(mode);
 }
 
-void GuiBridge::ChangeModePending() {
+void GuiShell::ChangeModePending() {
   if (zoq9000Dialog* w = pxMainDialog)
     w->ModeRequestPending();
   else
-    Bridge::ChangeModePending();
+    ShellRole::ChangeModePending();
 }
 
-bool GuiBridge::ModeChangeWaiting() {
+bool GuiShell::ModeChangeWaiting() {
   const zoq9000Dialog* w = pxMainDialog;
-  return w != nullptr ? w->RequestedMode() != w->AppliedMode() : Bridge::ModeChangeWaiting();
+  return w != nullptr ? w->RequestedMode() != w->AppliedMode() : ShellRole::ModeChangeWaiting();
 }
 
-void GuiBridge::SetModeCompTimer(int mode) {
+void GuiShell::SetModeCompTimer(int mode) {
   if (zoq9000Dialog* w = pxMainDialog)
     w->StartModeCompTimer(mode);
   else
     QueueModeWait(mode);
 }
 
-void GuiBridge::DspMainMode(remote_global* ctx) {
-  if (!OnWindow([](zoq9000Dialog* w) { w->DisplayMode(); })) Bridge::DspMainMode(ctx);
+void GuiShell::DspMainMode(remote_global* ctx) {
+  if (!OnWindow([](zoq9000Dialog* w) { w->DisplayMode(); })) ShellRole::DspMainMode(ctx);
 }
 
-void GuiBridge::SetRegModeOnly(remote_global* ctx, uint8_t which) {
-  if (!OnWindow([ctx, which](zoq9000Dialog* w) { w->SetTabsDisable(ctx, which); })) Bridge::SetRegModeOnly(ctx, which);
+void GuiShell::SetRegModeOnly(remote_global* ctx, uint8_t which) {
+  if (!OnWindow([ctx, which](zoq9000Dialog* w) { w->SetTabsDisable(ctx, which); })) ShellRole::SetRegModeOnly(ctx, which);
 }
 
-void GuiBridge::SetVoidModeTurnoff() {
+void GuiShell::SetVoidModeTurnoff() {
   const bool shown = OnWindow([this](zoq9000Dialog* w) {
     w->ObrConnect(0);
     CheckModeStatus(GetECRpxgp(), kModeReg);
     w->SetModeLockNew(kModeReg);
     w->DisplayMode();
   });
-  if (!shown) Bridge::SetVoidModeTurnoff();
+  if (!shown) ShellRole::SetVoidModeTurnoff();
 }
 
 // ---- Register area ----
 
-void GuiBridge::RegMainClear(remote_global* ctx) {
-  if (!OnWindow([ctx](zoq9000Dialog* w) { w->QTRegClear(ctx); })) Bridge::RegMainClear(ctx);
+void GuiDisplay::RegMainClear(remote_global* ctx) {
+  if (!OnWindow([ctx](zoq9000Dialog* w) { w->QTRegClear(ctx); })) DisplayRole::RegMainClear(ctx);
 }
 
-void GuiBridge::DisplayRegLines(remote_global* ctx, int line, const char* text) {
+void GuiDisplay::DisplayRegLines(remote_global* ctx, int line, const char* text) {
   // The engine hands the whole resulting line.
   if (!OnWindow(
           [ctx, line, t = Copy(text)](zoq9000Dialog* w) { w->QTDisplayRegLines(ctx, 1, uint8_t(line), Text(t)); }))
-    Bridge::DisplayRegLines(ctx, line, text);
+    DisplayRole::DisplayRegLines(ctx, line, text);
 }
 
-void GuiBridge::ShowRegNumericIn(remote_global* ctx, const char* line) {
+void GuiDisplay::ShowRegNumericIn(remote_global* ctx, const char* line) {
   if (!OnWindow([ctx, t = Copy(line)](zoq9000Dialog* w) { w->QTDisplayRegLines(ctx, 1, 2, Text(t)); }))
-    Bridge::ShowRegNumericIn(ctx, line);
+    DisplayRole::ShowRegNumericIn(ctx, line);
 }
 
-void GuiBridge::MngDisplayRegString(remote_global* ctx, int line, const char* text, uint8_t attr) {
+void GuiDisplay::MngDisplayRegString(remote_global* ctx, int line, const char* text, uint8_t attr) {
   if (!OnWindow(
           [ctx, line, attr, t = Copy(text)](zoq9000Dialog* w) { w->QTDisplayRegString(ctx, line, Text(t), attr); }))
-    Bridge::MngDisplayRegString(ctx, line, text, attr);
+    DisplayRole::MngDisplayRegString(ctx, line, text, attr);
 }
 
-void GuiBridge::RemoveRegItem(remote_global* ctx, int line) {
+void GuiDisplay::RemoveRegItem(remote_global* ctx, int line) {
   if (line < 0) return;
   if (!OnWindow([ctx, line](zoq9000Dialog* w) { w->QTRemoveItem(ctx, unsigned(line)); }))
-    Bridge::RemoveRegItem(ctx, line);
+    DisplayRole::RemoveRegItem(ctx, line);
 }
 
 // The list is read in the GUI thread only; another task gets the immediate answer.
-int GuiBridge::GetCount() {
+int GuiDisplay::GetCount() {
   const zoq9000Dialog* w = WindowHere();
-  return w != nullptr ? w->GetCount() : Bridge::GetCount();
+  return w != nullptr ? w->GetCount() : DisplayRole::GetCount();
 }
 
-int GuiBridge::GetListMsg(int line, char* buf, size_t size) {
+int GuiDisplay::GetListMsg(int line, char* buf, size_t size) {
   const zoq9000Dialog* w = WindowHere();
-  return w != nullptr ? w->GetListItemDesc(line, buf, size) : Bridge::GetListMsg(line, buf, size);
+  return w != nullptr ? w->GetListItemDesc(line, buf, size) : DisplayRole::GetListMsg(line, buf, size);
 }
 
-int GuiBridge::GetFocusedItem() {
+int GuiDisplay::GetFocusedItem() {
   const zoq9000Dialog* w = WindowHere();
-  return w != nullptr ? w->FocusedItem() : Bridge::GetFocusedItem();
+  return w != nullptr ? w->FocusedItem() : DisplayRole::GetFocusedItem();
 }
 
-void GuiBridge::SetFocusedItem(int line) {
-  if (!OnWindow([line](zoq9000Dialog* w) { w->SetFocusedItem(line); })) Bridge::SetFocusedItem(line);
+void GuiDisplay::SetFocusedItem(int line) {
+  if (!OnWindow([line](zoq9000Dialog* w) { w->SetFocusedItem(line); })) DisplayRole::SetFocusedItem(line);
 }
 
-void GuiBridge::SetSelectedItem(int line, int scroll) {
+void GuiDisplay::SetSelectedItem(int line, int scroll) {
   if (!OnWindow([line, scroll](zoq9000Dialog* w) { w->SetSelectedItem(line, scroll); }))
-    Bridge::SetSelectedItem(line, scroll);
+    DisplayRole::SetSelectedItem(line, scroll);
 }
 
-void GuiBridge::EnablePaidDisplay(remote_global* ctx) {
-  if (!OnWindow([ctx](zoq9000Dialog* w) { w->EnablePaidRecallDsp(ctx); })) Bridge::EnablePaidDisplay(ctx);
+void GuiDisplay::EnablePaidDisplay(remote_global* ctx) {
+  if (!OnWindow([ctx](zoq9000Dialog* w) { w->EnablePaidRecallDsp(ctx); })) DisplayRole::EnablePaidDisplay(ctx);
 }
 
-void GuiBridge::DoDoneProcess(remote_global* ctx) {
-  if (!OnWindow([](zoq9000Dialog* w) { w->Reg_Main_Done_clicked(); })) Bridge::DoDoneProcess(ctx);
+void GuiDisplay::DoDoneProcess(remote_global* ctx) {
+  if (!OnWindow([](zoq9000Dialog* w) { w->Reg_Main_Done_clicked(); })) DisplayRole::DoDoneProcess(ctx);
 }
 
-void GuiBridge::ProcessDoneKey(remote_global* ctx) {
-  if (!OnWindow([](zoq9000Dialog* w) { w->Reg_Main_Done_clicked(); })) Bridge::ProcessDoneKey(ctx);
+void GuiDisplay::ProcessDoneKey(remote_global* ctx) {
+  if (!OnWindow([](zoq9000Dialog* w) { w->Reg_Main_Done_clicked(); })) DisplayRole::ProcessDoneKey(ctx);
 }
 
-void GuiBridge::RegLeftRightHandProc() {
-  if (!OnWindow([](zoq9000Dialog* w) { w->SetLeftRightHand(); })) Bridge::RegLeftRightHandProc();
+void GuiDisplay::RegLeftRightHandProc() {
+  if (!OnWindow([](zoq9000Dialog* w) { w->SetLeftRightHand(); })) DisplayRole::RegLeftRightHandProc();
 }
 
-void GuiBridge::RefreshEvents(remote_global* ctx) {
+void GuiDisplay::RefreshEvents(remote_global* ctx) {
   // Only the GUI thread may run its own event loop.
   if (WindowHere() != nullptr)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   else
-    Bridge::RefreshEvents(ctx);
+    DisplayRole::RefreshEvents(ctx);
 }
 
 // ---- Touch keys ----
 
-void GuiBridge::SetMainKeyDesc(remote_global* ctx, int list) {
-  if (!OnWindow([ctx](zoq9000Dialog* w) { w->SetMainKeyDesc(ctx); })) Bridge::SetMainKeyDesc(ctx, list);
+void GuiDisplay::SetMainKeyDesc(remote_global* ctx, int list) {
+  if (!OnWindow([ctx](zoq9000Dialog* w) { w->SetMainKeyDesc(ctx); })) DisplayRole::SetMainKeyDesc(ctx, list);
 }
 
-void GuiBridge::RedrawFuncList(remote_global* ctx, uint16_t list, uint8_t mode) {
+void GuiDisplay::RedrawFuncList(remote_global* ctx, uint16_t list, uint8_t mode) {
   if (!OnWindow([ctx, list, mode](zoq9000Dialog* w) { w->RedrawFunclist(ctx, list, mode); }))
-    Bridge::RedrawFuncList(ctx, list, mode);
+    DisplayRole::RedrawFuncList(ctx, list, mode);
 }
 
 // ---- Keys and timers ----
 
-void GuiBridge::RegNumKeyProc(remote_global* ctx, int button) {
-  if (!OnWindow([button](zoq9000Dialog* w) { w->RegNumBtnGrp_clicked(button); })) Bridge::RegNumKeyProc(ctx, button);
+void GuiShell::RegNumKeyProc(remote_global* ctx, int button) {
+  if (!OnWindow([button](zoq9000Dialog* w) { w->RegNumBtnGrp_clicked(button); })) ShellRole::RegNumKeyProc(ctx, button);
 }
 
-void GuiBridge::SendKeyEvent(int key) {
+void GuiShell::SendKeyEvent(int key) {
   const bool sent = OnWindow([key](zoq9000Dialog*) {
     if (QWidget* dialog = QApplication::activeModalWidget())
       QCoreApplication::postEvent(dialog, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
   });
-  if (!sent) Bridge::SendKeyEvent(key);
+  if (!sent) ShellRole::SendKeyEvent(key);
 }
 
-void GuiBridge::SetMainTimer() {
+void GuiShell::SetMainTimer() {
   if (zoq9000Dialog* w = pxMainDialog)
     w->SetTimer();
   else
-    Bridge::SetMainTimer();
+    ShellRole::SetMainTimer();
 }
 
-void GuiBridge::DisconnectRegMainTimer() {
+void GuiShell::DisconnectRegMainTimer() {
   if (zoq9000Dialog* w = pxMainDialog)
     w->DisconnectMainTimer();
   else
-    Bridge::DisconnectRegMainTimer();
+    ShellRole::DisconnectRegMainTimer();
 }
 
-int GuiBridge::DoSetMainTimer() {
+int GuiShell::DoSetMainTimer() {
   const zoq9000Dialog* w = pxMainDialog;
-  return w != nullptr ? w->DoSetTimer() : Bridge::DoSetMainTimer();
+  return w != nullptr ? w->DoSetTimer() : ShellRole::DoSetMainTimer();
 }
 
-void GuiBridge::SetManPrtChkTimer() {
+void GuiShell::SetManPrtChkTimer() {
   if (zoq9000Dialog* w = pxMainDialog)
     w->SetPrtChkTimer();
   else
-    Bridge::SetManPrtChkTimer();
+    ShellRole::SetManPrtChkTimer();
 }
 
-void GuiBridge::SetObrData(remote_global* ctx, char* data) {
+void GuiShell::SetObrData(remote_global* ctx, char* data) {
   // Scanner text lies in the context's entry; other data with a key read
   // are a Dallas key record.
   if (ubDallasflag == 0 || data == ctx->acEntry) {
@@ -278,7 +277,7 @@ void GuiBridge::SetObrData(remote_global* ctx, char* data) {
   EmitObrActive();
 }
 
-void GuiBridge::RunDallasComp() {
+void GuiShell::RunDallasComp() {
   zoq9000Dialog* w = pxMainDialog;
   if (w == nullptr) {
     QueueDallasComp();

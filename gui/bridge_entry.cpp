@@ -74,7 +74,7 @@ void InstallNumEntryLinks() {
   SetNumEntryLinks(std::move(links));
 }
 
-int GuiBridge::GetNumInput(const char* title, char* result, size_t size, char* text, uint32_t min, uint32_t max,
+int GuiQuestions::GetNumInput(const char* title, char* result, size_t size, char* text, uint32_t min, uint32_t max,
                            int length, uint8_t echo, uint8_t dot, uint8_t scan, uint8_t mode) {
   Input_Num_Dlg dlg;
   dlg.setTitle(Plain(title));
@@ -107,7 +107,7 @@ int GuiBridge::GetNumInput(const char* title, char* result, size_t size, char* t
   return kManagerRequired;
 }
 
-int GuiBridge::GetStrInput(const char* title, const char* text, char* result, size_t size, int length, uint8_t mode,
+int GuiQuestions::GetStrInput(const char* title, const char* text, char* result, size_t size, int length, uint8_t mode,
                            uint8_t caps, uint8_t double_size) {
   KeyEntryHold hold;
   InputCharDlg dlg;
@@ -122,7 +122,7 @@ int GuiBridge::GetStrInput(const char* title, const char* text, char* result, si
   return 0;
 }
 
-int GuiBridge::GetAlphaText(remote_global*, char* text, size_t size, int length) {
+int GuiQuestions::GetAlphaText(remote_global*, char* text, size_t size, int length) {
   InputCharDlg dlg;
   dlg.setMode(InputCharDlg::kModeAlphaText);
   dlg.setTitle(Bytes(text));
@@ -131,7 +131,7 @@ int GuiBridge::GetAlphaText(remote_global*, char* text, size_t size, int length)
   return dlg.AlphaResult();
 }
 
-int GuiBridge::GetItemList(uint16_t kind, uint16_t variant, uint16_t count, uint16_t source) {
+int GuiQuestions::GetItemList(uint16_t kind, uint16_t variant, uint16_t count, uint16_t source) {
   // The print path of another task can ask for a barcode format; widgets
   // live in the GUI thread only, so that asker gets no choice.
   if (QThread::currentThread() != QCoreApplication::instance()->thread()) return kCancelled;
@@ -145,26 +145,26 @@ int GuiBridge::GetItemList(uint16_t kind, uint16_t variant, uint16_t count, uint
   return kind == SelectFuncDlg::kFuncKeys ? 0 : dlg.result;
 }
 
-void GuiBridge::ShowDspInfo(const int* results, int count) {
+void GuiOpeners::ShowDspInfo(const int* results, int count) {
   DspInfo dlg;
   dlg.CopyResults(results, count);
   dlg.exec();
 }
 
-int GuiBridge::CreateProgress(unsigned long kind, uint8_t* file) {
+int GuiOpeners::CreateProgress(unsigned long kind, uint8_t* file) {
   ProgressForm dlg;
   dlg.SetParameter(kind, file);
   return dlg.exec();
 }
 
-int GuiBridge::GetDeposit(int32_t amounts[3]) { return RunDeposit(amounts); }
+int GuiQuestions::GetDeposit(int32_t amounts[3]) { return RunDeposit(amounts); }
 
-int GuiBridge::GetChkTransRange() {
+int GuiQuestions::GetChkTransRange() {
   CTranDlg dlg(nullptr, "CTranDlg", true, Qt::FramelessWindowHint);
   return dlg.exec() < 0 ? kCancelled : 0;
 }
 
-int GuiBridge::DspPopupMenu(uint16_t count, const char* title, const char* const* entries, uint8_t page_style,
+int GuiQuestions::DspPopupMenu(uint16_t count, const char* title, const char* const* entries, uint8_t page_style,
                             uint8_t no_close, uint8_t close_caption, uint16_t width, uint16_t x, uint16_t y) {
   return ShowPopupMenu(count, title, entries, page_style, no_close, close_caption, width, x, y);
 }

@@ -14,7 +14,8 @@
 #include "entry/fingerenroldlg.h"
 #include "entry/num_entry_dialog.h"
 #include "entry/text_conv.h"
-#include "gui/gui_bridge.h"
+#include "gui/gui_openers.h"
+#include "gui/gui_questions.h"
 #include "gui/main_window.h"
 #include "gui/reports/ej_select.h"
 #include "gui/reports/xtime_display.h"
@@ -24,6 +25,7 @@
 #include "gui/tableservice/table_payment_dlg.h"
 #include "program/memallocdlg.h"
 #include "program/plu/searchdescdlg.h"
+#include "store/bridge.h"
 #include "store/context.h"
 #include "store/input_rings.h"
 #include "store/reg_num.h"
@@ -36,7 +38,7 @@ constexpr int kCancelled = -302;
 constexpr int kLastOrderCancelled = -23;
 }  // namespace
 
-int GuiBridge::ShowListCheck(const char* heading, const char* const lines[7]) {
+int GuiQuestions::ShowListCheck(const char* heading, const char* const lines[7]) {
   SetDialogOpenFlag(true);
   ListCheck dlg(nullptr, "ListCheck", true, Qt::FramelessWindowHint);
   dlg.SetMode(0);
@@ -46,7 +48,7 @@ int GuiBridge::ShowListCheck(const char* heading, const char* const lines[7]) {
   return answer;
 }
 
-int GuiBridge::ShowDeliveryList() {
+int GuiQuestions::ShowDeliveryList() {
   SetDialogOpenFlag(true);
   ListCheck dlg(nullptr, "ListCheck", true, Qt::FramelessWindowHint);
   dlg.SetMode(1);
@@ -55,25 +57,25 @@ int GuiBridge::ShowDeliveryList() {
   return answer;
 }
 
-int GuiBridge::EditDelivery(remote_global* ctx, uint8_t account[5], const char* preset) {
+int GuiQuestions::EditDelivery(remote_global* ctx, uint8_t account[5], const char* preset) {
   return RunEditDelivery(ctx, account, preset);
 }
 
-int GuiBridge::ShowDelivery(remote_global* ctx) { return RunShowDelivery(ctx); }
+int GuiQuestions::ShowDelivery(remote_global* ctx) { return RunShowDelivery(ctx); }
 
-int GuiBridge::ReadFingerprint(int code) {
+int GuiQuestions::ReadFingerprint(int code) {
   BridgeDialog open;
   FingerEnrolDlg dlg(nullptr, "FingerEnrolDlg", true, Qt::FramelessWindowHint);
   dlg.setCode(code, FingerEnrolDlg::kModeIdentify);
   return dlg.exec() == QDialog::Accepted ? dlg.getCode() : 0;
 }
 
-int GuiBridge::DisplaySeatTtl(remote_global* ctx, key_event* ev, const int32_t*, const int32_t*, int count,
+int GuiQuestions::DisplaySeatTtl(remote_global* ctx, key_event* ev, const int32_t*, const int32_t*, int count,
                               int last) {
   return RunSeatPay(ctx, ev, count, last);
 }
 
-int GuiBridge::OpenTableInfo(key_event* ev, int) {
+int GuiQuestions::OpenTableInfo(key_event* ev, int) {
   TablePaymentDlg map(nullptr, "TablePaymentDlg", false);
   // The map covers the register screen: what its notification line says
   // (the change due, an error) goes on the map's message line.
@@ -90,34 +92,34 @@ int GuiBridge::OpenTableInfo(key_event* ev, int) {
   return 0;
 }
 
-void GuiBridge::GraphicSplit(remote_global* ctx, int count) { RunSplitCheck(ctx, count); }
+void GuiQuestions::GraphicSplit(remote_global* ctx, int count) { RunSplitCheck(ctx, count); }
 
-int GuiBridge::XTimeDisplayMain() {
+int GuiQuestions::XTimeDisplayMain() {
   XTimeDsp dlg;
   return dlg.exec();
 }
 
-int GuiBridge::GetEJSelect() {
+int GuiOpeners::GetEJSelect() {
   // Widgets live in the GUI thread only: another task's run lists every kind.
-  if (QThread::currentThread() != QCoreApplication::instance()->thread()) return Bridge::GetEJSelect();
+  if (QThread::currentThread() != QCoreApplication::instance()->thread()) return ScreenOpenerRole::GetEJSelect();
   return RunEJSelect(QApplication::activeModalWidget());
 }
 
-int GuiBridge::ShowLastOrder() {
+int GuiOpeners::ShowLastOrder() {
   LastOrder dlg(nullptr, "LastOrder", true, Qt::FramelessWindowHint);
   return dlg.exec() == 0 ? 0 : kLastOrderCancelled;
 }
 
-int GuiBridge::Search_Plu_Desc(uint8_t* plu) { return SearchDescDlg::Search_Plu_Desc(plu); }
+int GuiOpeners::Search_Plu_Desc(uint8_t* plu) { return SearchDescDlg::Search_Plu_Desc(plu); }
 
-int GuiBridge::GetSideGrpPluCode(uint8_t* plu) {
+int GuiOpeners::GetSideGrpPluCode(uint8_t* plu) {
   PluList dlg;
   if (dlg.exec() != QDialog::Accepted) return -1;
   dlg.GetPluCode(plu);
   return 0;
 }
 
-int GuiBridge::ResetMemAlloc() { return DspMemAllocDlg(1) == QDialog::Accepted ? 0 : kCancelled; }
+int GuiOpeners::ResetMemAlloc() { return DspMemAllocDlg(1) == QDialog::Accepted ? 0 : kCancelled; }
 
 int DspMemAllocDlg(uint8_t mode) {
   return RunMemAllocDlg(MainWidget(), mode, [](MemAllocDlg& dlg) {

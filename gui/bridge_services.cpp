@@ -16,7 +16,7 @@
 #include "devices/clock_date.h"
 #include "devices/media.h"
 #include "devices/net_setup.h"
-#include "gui/gui_bridge.h"
+#include "gui/gui_shell.h"
 #include "gui/gui_thread.h"
 #include "gui/main_window.h"
 #include "gui/screen_saver.h"
@@ -38,9 +38,9 @@ void QEventPost::SendEvent(long code) {
   emit EventSignal();
 }
 
-void GuiBridge::SendMemAllocClose(long code) { xEventMessenger.SendEvent(code); }
+void GuiShell::SendMemAllocClose(long code) { xEventMessenger.SendEvent(code); }
 
-void GuiBridge::DoChangeSaleArea(uint8_t area) {
+void GuiShell::DoChangeSaleArea(uint8_t area) {
   zoq9000Dialog* window = pxMainDialog.load();
   if (window != nullptr) InGuiThread(window, [window, area] { window->ChangeSaleArea(area); });
 }

@@ -24,7 +24,7 @@
 #include "entry/dialog_services.h"
 #include "entry/fonts.h"
 #include "entry/text_conv.h"
-#include "gui/gui_bridge.h"
+#include "gui/gui_shell.h"
 #include "gui/gui_thread.h"
 #include "platform/clock.h"
 #include "platform/data_root.h"
@@ -359,9 +359,9 @@ void CheckScreenSaverIdle() {
   if (g_watch != nullptr) g_watch->Check();
 }
 
-void GuiBridge::DoScreenSaverInterval(uint32_t ms) { ArmScreenSaver(ms); }
-void GuiBridge::CloseScreenSaver() { CloseShownScreenSaver(); }
-int GuiBridge::ScreenSaverShown() { return g_ubSaverFlag ? 1 : 0; }
+void GuiShell::DoScreenSaverInterval(uint32_t ms) { ArmScreenSaver(ms); }
+void GuiShell::CloseScreenSaver() { CloseShownScreenSaver(); }
+int GuiShell::ScreenSaverShown() { return g_ubSaverFlag ? 1 : 0; }
 
 // ---- Capture box ----
 

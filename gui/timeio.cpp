@@ -12,7 +12,7 @@
 #include "entry/dialog_services.h"
 #include "entry/fonts.h"
 #include "entry/text_conv.h"
-#include "gui/gui_bridge.h"
+#include "gui/gui_timeclock.h"
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/errors.h"
@@ -197,16 +197,16 @@ void RunTimeInOut(remote_global* ctx) {
   px_tmio = nullptr;
 }
 
-void GuiBridge::TimeInOut(remote_global* ctx) { RunTimeInOut(ctx); }
+void GuiTimeClock::TimeInOut(remote_global* ctx) { RunTimeInOut(ctx); }
 
-void GuiBridge::SetTmIOTitle(int line, const char* text) {
+void GuiTimeClock::SetTmIOTitle(int line, const char* text) {
   if (px_tmio) px_tmio->SetTmIOTitle(line, text);
 }
 
-void GuiBridge::SetTmIOButton(int index, const char* text, uint8_t state) {
+void GuiTimeClock::SetTmIOButton(int index, const char* text, uint8_t state) {
   if (px_tmio) px_tmio->SetTmIOButton(index, text, char(state));
 }
 
-void GuiBridge::SetTmIOList(int line, const char* in, const char* out) {
+void GuiTimeClock::SetTmIOList(int line, const char* in, const char* out) {
   if (px_tmio) px_tmio->SetTmIOBox(line, in, out);
 }

@@ -60,9 +60,6 @@ std::string_view Bounded(const char* text, size_t max) {
 using bridge_route::Bounded;
 using bridge_route::Copy;
 
-Bridge& BridgeFor(const remote_global* ctx) { return bridge_route::For(ctx); }
-Bridge& ScreenBridge() { return bridge_route::Screen(); }
-
 BridgeDialog::BridgeDialog() {
   if (pxData == nullptr) return;
   was_ = pxData[sysvar::kSysFlags] & kSysDialogOpen;

@@ -44,18 +44,20 @@
 struct remote_global;
 
 // The whole screen: every role. An implementation overrides what it shows.
-class Bridge : public DisplayRole,
-               public QuestionRole,
-               public TimeClockRole,
-               public ScreenOpenerRole,
-               public ShellRole {};
+// The roles are virtual bases: an implementation may be put together from
+// one class per role that derives from its role alone (the screen's
+// GuiBridge), and a class derived from it still overrides any role's method.
+class Bridge : public virtual DisplayRole,
+               public virtual QuestionRole,
+               public virtual TimeClockRole,
+               public virtual ScreenOpenerRole,
+               public virtual ShellRole {};
 
-// Installs the implementation (nullptr restores the immediate one).
+// Installs the implementation (nullptr restores the immediate one). A
+// caller reaches it through its role: the role's free functions, or its
+// accessor (DisplayFor, ScreenQuestions, ShellFor ...) for what they do not
+// cover; the handheld-order context always reaches the immediate one.
 void SetBridge(Bridge* bridge);
-// The implementation a context reaches: the handheld-order context always
-// the immediate one, the touch-screen context the installed one.
-Bridge& BridgeFor(const remote_global* ctx);
-Bridge& ScreenBridge();
 
 // Sets the dialog-open flag of the programmed data while a box of the bridge
 // is open; nested boxes leave it as the outer box had it.

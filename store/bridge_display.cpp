@@ -27,11 +27,12 @@
 using bridge_route::Bounded;
 using bridge_route::Copy;
 
+DisplayRole& DisplayFor(const remote_global* ctx) { return bridge_route::For(ctx); }
+DisplayRole& ScreenDisplay() { return bridge_route::Screen(); }
+
 namespace {
 
-// The display a context reaches, the touch screen's, and the one boxes go to.
-DisplayRole& Display(const remote_global* ctx) { return bridge_route::For(ctx); }
-DisplayRole& ScreenDisplay() { return bridge_route::Screen(); }
+// The display boxes go to.
 DisplayRole& BoxDisplay() { return bridge_route::Boxes(); }
 
 // The printer-status error whose box is open: no box is stacked on it.
@@ -229,7 +230,7 @@ void MngDisplayRegString(remote_global* ctx, int16_t line, const char* text, uin
 }
 
 int GetItemCount(remote_global* ctx) {
-  const int n = Display(ctx).GetCount();
+  const int n = DisplayFor(ctx).GetCount();
   return ctx->ubTrainLogo && n == 1 ? 0 : n;
 }
 
@@ -251,9 +252,9 @@ int GetListMsg(int16_t line, char* buf, size_t size) {
 int GetFocusedItem() { return ScreenDisplay().GetFocusedItem(); }
 void SetFocusedItem(uint16_t line) { ScreenDisplay().SetFocusedItem(line); }
 
-void EnablePaidDisplay(remote_global* ctx) { Display(ctx).EnablePaidDisplay(ctx); }
-void DoDoneProcess(remote_global* ctx) { Display(ctx).DoDoneProcess(ctx); }
-void ProcessDoneKey(remote_global* ctx) { Display(ctx).ProcessDoneKey(ctx); }
+void EnablePaidDisplay(remote_global* ctx) { DisplayFor(ctx).EnablePaidDisplay(ctx); }
+void DoDoneProcess(remote_global* ctx) { DisplayFor(ctx).DoDoneProcess(ctx); }
+void ProcessDoneKey(remote_global* ctx) { DisplayFor(ctx).ProcessDoneKey(ctx); }
 void RegLeftRightHandProc() { ScreenDisplay().RegLeftRightHandProc(); }
 
 void RefreshEvents(remote_global* ctx) {

@@ -65,6 +65,12 @@ class DisplayRole {
   virtual void RedrawFuncList(remote_global* ctx, uint16_t list, uint8_t mode);
 };
 
+// The installed display for a caller that shows something the free
+// functions below do not cover: the one `ctx` reaches (the handheld-order
+// context always the immediate one) and the touch screen's.
+DisplayRole& DisplayFor(const remote_global* ctx);
+DisplayRole& ScreenDisplay();
+
 // Notification line and errors.
 void DispRegErr(remote_global* ctx, int code);
 void DispErr(remote_global* ctx, int code);

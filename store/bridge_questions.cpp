@@ -27,11 +27,12 @@
 using bridge_route::Bounded;
 using bridge_route::Copy;
 
+QuestionRole& ScreenQuestions() { return bridge_route::Screen(); }
+
 namespace {
 
-// The questions a context reaches, the touch screen's, and the one boxes go to.
+// The questions a context reaches, and the ones boxes go to.
 QuestionRole& Questions(const remote_global* ctx) { return bridge_route::For(ctx); }
-QuestionRole& ScreenQuestions() { return bridge_route::Screen(); }
 QuestionRole& BoxQuestions() { return bridge_route::Boxes(); }
 
 constexpr int kAlphaTextFirst = 290;      // the ten alpha texts are display texts 290..299

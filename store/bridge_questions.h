@@ -76,6 +76,10 @@ class QuestionRole {
   virtual int XTimeDisplayMain();
 };
 
+// The touch screen's questions, for a caller that opens a screen the free
+// functions below do not cover (the table map, the X/TIME screen).
+QuestionRole& ScreenQuestions();
+
 // Questions: *answer 1 yes, 0 no (2 NO of the three-answer modes 997..999).
 int AreUSure(remote_global* ctx, int desc, int value, uint8_t* answer, int flag);
 int AreUSureWithTitle(const char* title, int desc, int value, uint8_t* answer);

@@ -24,13 +24,8 @@
 #include "store/sysvars.h"
 #include "store/text_fmt.h"
 
-namespace {
-
-// The shell a context reaches, and the touch screen's.
 ShellRole& ShellFor(const remote_global* ctx) { return bridge_route::For(ctx); }
 ShellRole& ScreenShell() { return bridge_route::Screen(); }
-
-}  // namespace
 
 // ---- Immediate implementation ----
 

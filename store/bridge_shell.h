@@ -59,6 +59,12 @@ class ShellRole {
   virtual void DoChangeSaleArea(uint8_t area);
 };
 
+// The installed shell for a caller the free functions below do not cover:
+// the one `ctx` reaches (the handheld-order context always the immediate
+// one) and the touch screen's.
+ShellRole& ShellFor(const remote_global* ctx);
+ShellRole& ScreenShell();
+
 // Main window and modes.
 int MainDlgHasFocus();
 int IsRegMode();

@@ -34,7 +34,7 @@ int OpenTableInfo(key_event* ev, int flag) {
   if (!AnyTableLaidOut())
     ConsolePrintf("table map: no table is laid out on any floor: in S mode, TABLE MANAGEMENT, place the tables\n");
   InitRegLCD(GetECRpxgp());
-  const int rc = ScreenBridge().OpenTableInfo(ev, flag);
+  const int rc = ScreenQuestions().OpenTableInfo(ev, flag);
   g_tableMapOpen = false;
   return rc;
 }

@@ -176,7 +176,7 @@ int SetFunclistLevel(remote_global* ctx, int list, uint8_t keep) {
   // The level lives in battery-backed memory: never index past the stack.
   ctx->uwFuncListLevel = std::min<uint16_t>(ctx->uwFuncListLevel, kFuncListLevels - 1);
   SetFuncListNum(&ctx->aswFuncList[ctx->uwFuncListLevel], n);
-  if (!ctx->ubNoBox) ScreenBridge().SetMainKeyDesc(ctx, n);
+  if (!ctx->ubNoBox) ScreenDisplay().SetMainKeyDesc(ctx, n);
   return 0;
 }
 
@@ -209,6 +209,6 @@ void SetKbdOverlay(remote_global* ctx, uint16_t list) {
   } else if (list != 0) {
     if (SetFunclistLevel(ctx, list, 0) == 0) SetPgmU32(sysvar::kFuncListOverlay, 1);
   } else if (!ctx->ubNoBox) {
-    ScreenBridge().SetMainKeyDesc(ctx, CurrentFuncList(ctx));
+    ScreenDisplay().SetMainKeyDesc(ctx, CurrentFuncList(ctx));
   }
 }

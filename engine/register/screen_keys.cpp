@@ -93,7 +93,7 @@ void RegDoneProcess(remote_global* ctx) {
 }
 
 int RegNumKeyProc(remote_global* ctx, key_event* ev) {
-  Bridge& b = BridgeFor(ctx);
+  ShellRole& b = ShellFor(ctx);
   if (!b.MainDlgHasFocus()) {
     PutDbgSuperMacro4Ghost(75);
     return kErrWrongSequence;
@@ -118,14 +118,14 @@ int RegClearKeyProc(remote_global* ctx, key_event* ev) {
 }
 
 int RegFuncCursorUp(remote_global* ctx, key_event*) {
-  Bridge& b = BridgeFor(ctx);
+  DisplayRole& b = DisplayFor(ctx);
   if (const int c = b.GetFocusedItem(); c > 0) b.SetSelectedItem(c - 1, -1);
   ClearEntryMarks(ctx);
   return 0;
 }
 
 int RegFuncCursorDown(remote_global* ctx, key_event*) {
-  Bridge& b = BridgeFor(ctx);
+  DisplayRole& b = DisplayFor(ctx);
   if (const int c = b.GetFocusedItem(); c >= 0 && c < b.GetCount() - 1) b.SetSelectedItem(c + 1, 1);
   ClearEntryMarks(ctx);
   return 0;
@@ -134,12 +134,12 @@ int RegFuncCursorDown(remote_global* ctx, key_event*) {
 void SendKeyEvent(int code, uint8_t click) {
   const bool entry_key = (code >= 1 && code <= 12) || code == 24 || code == 35 || code == 90;
   if (click && entry_key) doTouchBuzzer();
-  ScreenBridge().SendKeyEvent(1000 + code);
+  ScreenShell().SendKeyEvent(1000 + code);
 }
 
 void SetMainTimer() {
   uwTimerWatchdog = 1;
   TimerWake();  // the watchdog counts from the next slow step
-  ScreenBridge().SetMainTimer();
+  ScreenShell().SetMainTimer();
 }
 

@@ -133,7 +133,7 @@ int XTimeDisplayMain() {
   int rc;
   {
     BridgeDialog open;
-    rc = ScreenBridge().XTimeDisplayMain();
+    rc = ScreenQuestions().XTimeDisplayMain();
   }
   Shell().SetModeWait(0);
   // Keys that waited behind the screen are dropped.

@@ -112,7 +112,7 @@ void TimeActKbdProc(remote_global* ctx) {
       if (GetFileRec(F_KEYLNK, uint16_t(s), 1, &rec) == 1) {
         SetFuncListNum(&ctx->aswFuncList[0], s);
         std::memcpy(pxData + sysvar::kActiveFuncList, &rec, sizeof rec);
-        ScreenBridge().SetMainKeyDesc(ctx, s);
+        ScreenDisplay().SetMainKeyDesc(ctx, s);
       } else {
         yes = false;
       }

@@ -12,7 +12,7 @@
 #include "entry/dialog_services.h"
 #include "entry/fonts.h"
 #include "entry/text_conv.h"
-#include "gui/gui_bridge.h"
+#include "gui/gui_openers.h"
 #include "reports/report_table.h"
 #include "store/options.h"
 #include "store/text_fmt.h"
@@ -134,7 +134,7 @@ void RegSelect::RegSelectCancel_clicked() {
   reject();
 }
 
-int GuiBridge::GetRegSelect(uint8_t ticked[32]) {
+int GuiOpeners::GetRegSelect(uint8_t ticked[32]) {
   RegSelect dlg;
   dlg.setRptNum(xOptXz.uwRptNo);
   if (dlg.exec() != QDialog::Accepted) return kErrWrongSequence;

@@ -17,7 +17,7 @@
 #include "entry/dialog_services.h"
 #include "entry/fonts.h"
 #include "entry/text_conv.h"
-#include "gui/gui_bridge.h"
+#include "gui/gui_openers.h"
 #include "gui/main_window.h"
 #include "reports/report_close.h"
 #include "reports/report_print.h"
@@ -247,14 +247,14 @@ void XzRptDsp::keyPressEvent(QKeyEvent* event) {
 }
 
 // The screen's side of the report display hooks.
-void GuiBridge::AddReportLine(const char* text) {
+void GuiOpeners::AddReportLine(const char* text) {
   if (pxRptDsp != nullptr && pxRptDspBox != nullptr) pxRptDsp->XzRptPrintLine(text);
 }
 
-void GuiBridge::XzRptSetEnable(int flag) {
+void GuiOpeners::XzRptSetEnable(int flag) {
   if (pxRptDsp != nullptr) pxRptDsp->XzRptBtnEnable(flag);
 }
 
-void GuiBridge::ShowRpt() {
+void GuiOpeners::ShowRpt() {
   if (pxRptDsp != nullptr) pxRptDsp->exec();
 }

@@ -19,7 +19,7 @@
 #include "entry/fonts.h"
 #include "entry/obr_manager.h"
 #include "entry/text_conv.h"
-#include "gui/gui_bridge.h"
+#include "gui/gui_openers.h"
 #include "gui/main_window.h"
 #include "platform/data_root.h"
 #include "reports/report_key.h"
@@ -327,7 +327,7 @@ int RunRangeCombo(QWidget* parent, int kind) {
 
 // ---- the bridge's opener ----
 
-int GuiBridge::GetRangeInput(uint8_t scan, int lower, int upper, int length, char* from, char* to) {
+int GuiOpeners::GetRangeInput(uint8_t scan, int lower, int upper, int length, char* from, char* to) {
   XzRptRangeInput dlg;
   dlg.setScanMode(scan);
   dlg.SetRange(lower, upper);

@@ -17,7 +17,7 @@
 #include "entry/dialog_services.h"
 #include "entry/fonts.h"
 #include "entry/text_conv.h"
-#include "gui/gui_bridge.h"
+#include "gui/gui_openers.h"
 #include "gui/main_window.h"
 #include "gui/reports/ej_select.h"
 #include "gui/reports/report_display.h"
@@ -443,4 +443,4 @@ void RunReportSelection(int group) {
   pxRptSel = nullptr;
 }
 
-int GuiBridge::GetRptXz() { return pxRptSel != nullptr ? pxRptSel->GetRptXz() : 0; }
+int GuiOpeners::GetRptXz() { return pxRptSel != nullptr ? pxRptSel->GetRptXz() : 0; }

@@ -106,7 +106,7 @@ void ShowErrorTitled(const char* title, int code) {
   char text[kErrTextLen + 1] = {};
   ErrorText(ctx, code, text, sizeof text);
   BridgeDialog open;
-  BridgeFor(ctx).DispErr(ctx, code, title, text);
+  DisplayFor(ctx).DispErr(ctx, code, title, text);
 }
 
 }  // namespace itemscreen

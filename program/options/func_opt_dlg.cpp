@@ -193,7 +193,7 @@ void P_FuncOptDlg::FuncOpt_LvlNo_Btn_clicked() {
   if (!KeyedCodeAccepted(code, FuncKeyPageMode)) {
     char err[kErrTextLen + 1] = {};
     ErrorText(nullptr, kNoProgrammableKey, err, sizeof err);
-    ScreenBridge().DispErr(nullptr, kNoProgrammableKey, kSelectKeyTitle, err);
+    ScreenDisplay().DispErr(nullptr, kNoProgrammableKey, kSelectKeyTitle, err);
     return;
   }
   keyIndex = uint16_t(code - 1);

@@ -61,7 +61,7 @@ QFont Mono(int points) { return QFont("vera_mono", points); }
 void ErrWithTitle(const char* title, int code) {
   char text[kErrTextLen + 1] = {};
   ErrorText(GetECRpxgp(), code, text, sizeof text);
-  ScreenBridge().DispErr(GetECRpxgp(), code, title, text);
+  ScreenDisplay().DispErr(GetECRpxgp(), code, title, text);
 }
 
 uint64_t CodeNumber(const uint8_t* code) {

@@ -131,7 +131,7 @@ QString Text(const std::string& s) {
 void ShowErrWithTitle(const char* title, int code) {
   if (!ErrorShown(code)) return;
   const std::string text = ErrorBoxText(GetECRpxgp(), code);
-  ScreenBridge().DispErr(GetECRpxgp(), code, title, text.c_str());
+  ScreenDisplay().DispErr(GetECRpxgp(), code, title, text.c_str());
 }
 
 // The status group of a PLU, when it has one that wants a manager.

@@ -42,7 +42,7 @@ void ShowErrTitled(const char* title, int code) {
   remote_global* ctx = GetECRpxgp();
   // The text names the terminal or port of a network or printer failure.
   const std::string text = ErrorBoxText(ctx, code);
-  ScreenBridge().DispErr(ctx, code, title, text.c_str());
+  ScreenDisplay().DispErr(ctx, code, title, text.c_str());
 }
 
 std::string CodeDigits(const uint8_t code[9]) {

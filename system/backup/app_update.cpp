@@ -80,7 +80,7 @@ void ShowErr(int code, const char* title = nullptr) {
   }
   char text[64] = {};
   ErrorText(ctx, code, text, sizeof text);
-  ScreenBridge().DispErr(ctx, code, title, text);
+  ScreenDisplay().DispErr(ctx, code, title, text);
 }
 
 // The SHA-256 of a file in hexadecimal; empty when it cannot be read.
