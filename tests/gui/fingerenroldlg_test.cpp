@@ -20,6 +20,7 @@
 #include "platform/settings.h"
 #include "store/options.h"
 #include "support/entry/answers.h"
+#include "zoq_test_paths.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <regex>
 #include <sstream>
 #include <utility>
+#include "zoq_test_paths.h"
 
 namespace fs = std::filesystem;
 

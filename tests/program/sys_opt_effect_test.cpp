@@ -25,6 +25,7 @@
 #include "store/recording_bridge.h"
 #include "support/entry/answers.h"
 #include "support/platform/files.h"
+#include "zoq_test_paths.h"
 
 namespace {
 

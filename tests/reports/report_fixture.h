@@ -26,6 +26,7 @@
 #include "store/options.h"
 #include "store/sys_cfg.h"
 #include "support/platform/files.h"
+#include "zoq_test_paths.h"
 
 namespace fs = std::filesystem;
 

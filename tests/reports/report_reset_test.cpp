@@ -43,6 +43,7 @@
 #include "store/sysvars.h"
 #include "support/platform/files.h"
 #include "test_wiring.h"
+#include "zoq_test_paths.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include <regex>
 #include <string>
 #include <vector>
+#include "zoq_test_paths.h"
 
 namespace {
 

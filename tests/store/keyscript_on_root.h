@@ -17,6 +17,7 @@
 #include "store/record_files.h"
 #include "store/startup.h"
 #include "support/platform/files.h"
+#include "zoq_test_paths.h"
 
 struct KeyscriptRun {
   std::string shown;    // the tagged lines of what the terminal showed

@@ -14,6 +14,7 @@
 #include "engine/tender/paid_recall.h"
 #include "engine/tender/tender.h"
 #include "store/context.h"
+#include "zoq_test_paths.h"
 
 namespace {
 

@@ -25,6 +25,7 @@
 #include "store/startup.h"
 #include "store/store_fixture.h"
 #include "support/platform/files.h"
+#include "zoq_test_paths.h"
 
 class ItemDlgTest : public StoreTest {
  protected:

@@ -29,6 +29,7 @@
 #include "store/recording_bridge.h"
 #include "store/startup.h"
 #include "support/platform/files.h"
+#include "zoq_test_paths.h"
 
 class ItemTableTest : public ::testing::Test {
  protected:

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/child.h"
+#include "zoq_test_paths.h"
 
 namespace ftptest {
 

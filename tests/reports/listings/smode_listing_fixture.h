@@ -29,10 +29,7 @@
 #include "store/sys_cfg.h"
 #include "support/devices/paper.h"
 #include "support/platform/files.h"
-
-#ifndef ZOQ_SMODE_GOLDEN
-#define ZOQ_SMODE_GOLDEN ""
-#endif
+#include "zoq_test_paths.h"
 
 class SmodeListingTest : public StoreTest {
  protected:
