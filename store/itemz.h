@@ -96,6 +96,7 @@ inline constexpr uint8_t kItm3NoReceipt = 0x02;
 inline constexpr uint8_t kItm3VoidMode = 0x04;
 inline constexpr uint8_t kItm3SaleDisc = 0x08;  // percent line: a sale discount
 inline constexpr uint8_t kItm3InCheck = 0x40;
+inline constexpr uint8_t kItm3Pound = 0x80;  // the weight of a weighed item is in pounds
 // Byte 4.
 inline constexpr uint8_t kItm4Refresh = 0x01;
 inline constexpr uint8_t kItm4Master = 0x04;

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kFcEmployee = 40, kFcEmployee10 = 50, kFcStoreChk1 = 214, kFcStoreChk4 = 217, kFcCurrConv1 = 26;
+constexpr int kFcEmployee = 40, kFcEmployee10 = 50, kFcStoreChk1 = 214, kFcStoreChk4 = 217;
 
 bool IsTenderKey(int key) {
   return key == kFcCash || key == kFcCheque || (key >= kFcMiscTend1 && key <= kFcMiscTendNum);

@@ -35,6 +35,7 @@
 #include "engine/sale/sale.h"
 #include "engine/sale/void_mode.h"
 #include "engine/sale/xtime.h"
+#include "engine/tender/cancel.h"
 #include "engine/tender/currency.h"
 #include "engine/tender/paid_recall.h"
 #include "engine/tender/subtotal.h"

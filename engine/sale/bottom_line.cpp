@@ -13,7 +13,6 @@
 #include "engine/sale/item_names.h"
 #include "engine/sale/tax.h"
 #include "engine/core/key_codes.h"
-#include "engine/tender/tender.h"
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/func_key.h"

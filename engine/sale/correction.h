@@ -1,9 +1,10 @@
-// Corrections, voids and cancel: ERR.CORR. (52) takes back the line entered
-// last, VOID ITEM (241) an earlier line (the focused one with what belongs
-// to it, or after CLEAR the one the next PLU key names), MDSE RETURN (118)
-// makes the next PLU a return, and CANCEL (16) closes the running
-// transaction as a cancelled sale. The handlers only insert the correction
-// line; the itemizer's correction pass marks and posts the lines it covers.
+// Corrections and voids: ERR.CORR. (52) takes back the line entered last,
+// VOID ITEM (241) an earlier line (the focused one with what belongs to it,
+// or after CLEAR the one the next PLU key names) and MDSE RETURN (118) makes
+// the next PLU a return; CANCEL (16), which closes the whole transaction,
+// ends the sale with the tender keys (engine/tender/cancel.h). The handlers
+// only insert the correction line; the itemizer's correction pass marks and
+// posts the lines it covers.
 #pragma once
 #include <cstdint>
 
@@ -19,9 +20,6 @@ inline constexpr int kFcCancel = 16, kFcErrCorr = 52, kFcMdseReturn = 118, kFcVo
 // a refusal changes no line, except that a refused re-entry has already
 // dropped its placeholder.
 int RegFuncCorr(remote_global* ctx, key_event* key);
-// Handler of 16. 0 or a negative error; once the cancelled transaction is
-// posted the key always answers 0 and the sale ends closed.
-int RegFuncCancel(remote_global* ctx, key_event* key);
 
 // The index of the line inserted last among the lines that may be voided
 // or are already error-corrected or voided; -1 when none (or only the first

@@ -9,7 +9,7 @@
 #include "engine/sale/plu_reg.h"
 #include "engine/sale/tax.h"
 #include "engine/totals/report_kinds.h"
-#include "engine/totals/report_post.h"
+#include "engine/core/report_counters.h"
 #include "engine/core/validation.h"
 #include "store/bcd.h"
 #include "store/bridge.h"

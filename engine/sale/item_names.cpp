@@ -106,19 +106,6 @@ int GetPluName(remote_global* ctx, const uint8_t* code, char* name) {
   return 0;
 }
 
-void MkRLMsg(const char* left, const char* right, char* line, int width) {
-  const int w = std::min(width, kRLMsgMaxWidth);
-  if (w <= 0 || line == nullptr) return;
-  char work[kRLMsgMaxWidth];
-  std::memset(work, ' ', size_t(w));
-  int l = left ? int(strnlen(left, size_t(w))) : 0;
-  const int r = right ? int(strnlen(right, size_t(w))) : 0;
-  if (l > 0 && r > 0 && l + r + 1 > w) l = ValidMsgLen(left, std::max(w - r - 1, 0));
-  if (l > 0) std::memcpy(work, left, size_t(l));
-  if (r > 0) std::memcpy(work + (w - r), right, size_t(r));
-  std::memcpy(line, work, size_t(w));
-}
-
 int ValidMsgLen(const char* text, int n) {
   if (text == nullptr || n <= 0) return 0;
   return int(strnlen(text, size_t(n)));

@@ -4,10 +4,11 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/paper/print_text.h"
+
 struct remote_global;
 
 inline constexpr int kPluNameLen = 20;   // a PLU line's name, without its terminator
-inline constexpr int kRLMsgMaxWidth = 80;
 
 // Writes the 20-character name of a PLU line and a terminator (21 bytes)
 // into `name`. `source` is a PLU record (9-byte code, then the descriptor).
@@ -20,11 +21,6 @@ int MkPluName(remote_global* ctx, const uint8_t* source, char* name, int n);
 // Descriptor (20 characters and a terminator) of the PLU with the 9-byte
 // code `code`, looked up as a keyed PLU would be. 0, or the look-up's error.
 int GetPluName(remote_global* ctx, const uint8_t* code, char* name);
-
-// Lays out `width` characters (at most 80) into `line`: `left` from the
-// first column, `right` ending at the last; `left` is cut when both do not
-// fit with one blank between them. No terminator is written.
-void MkRLMsg(const char* left, const char* right, char* line, int width);
 
 // The validation text: `length` characters of `text` on the left, the
 // amount in system decimals on the right, in 34 columns. Marks the text

@@ -19,7 +19,7 @@
 #include "engine/sale/plu_reg.h"
 #include "engine/sale/sale_list.h"
 #include "engine/sale/tax.h"
-#include "engine/totals/report_post.h"
+#include "engine/core/report_counters.h"
 #include "engine/core/validation.h"
 #include "store/context.h"
 #include "store/errors.h"

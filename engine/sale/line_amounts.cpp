@@ -6,7 +6,7 @@
 #include "engine/sale/mix_match.h"
 #include "engine/sale/plu_reg.h"
 #include "engine/sale/tax.h"
-#include "engine/totals/report_post.h"
+#include "engine/core/report_counters.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
 #include "store/context.h"

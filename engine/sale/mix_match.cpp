@@ -10,7 +10,7 @@
 #include "engine/sale/line_order.h"
 #include "engine/sale/sale_list.h"
 #include "engine/sale/tax.h"
-#include "engine/totals/report_post.h"
+#include "engine/core/report_counters.h"
 #include "platform/sram.h"
 #include "store/bcd.h"
 #include "store/bridge.h"

@@ -19,7 +19,6 @@
 #include "engine/sale/sale_list.h"
 #include "engine/sale/tax.h"
 #include "engine/sale/xtime.h"
-#include "engine/tender/receipt_items.h"
 #include "engine/core/validation.h"
 #include "platform/console.h"
 #include "store/bcd.h"

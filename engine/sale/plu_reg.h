@@ -5,14 +5,13 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/core/sale_mode.h"
+
 struct remote_global;
 struct key_event;
 struct itemz_rec;
 struct tax_able;
 
-// Context ubSaleMode bits.
-inline constexpr uint8_t kSaleModeWaste = 0x01;          // waste mode
-inline constexpr uint8_t kSaleModeLevelFallback = 0x02;  // a PLU without the price level sells at its first entry
 // Context ubCondState bits.
 inline constexpr uint8_t kCondRequired = 0x01;   // the last PLU asks for a condiment
 inline constexpr uint8_t kCondNonAddNow = 0x02;  // a non-add number was entered

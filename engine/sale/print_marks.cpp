@@ -7,7 +7,7 @@
 
 #include "devices/print.h"
 #include "engine/sale/plu_reg.h"
-#include "engine/tender/journal.h"
+#include "engine/paper/mark_lines.h"
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/func_key.h"
@@ -18,32 +18,6 @@
 namespace {
 
 constexpr int kWidth = 40;
-constexpr int kTxtTraining = 29;  // at most 25 characters
-constexpr int kFcWaste = 242;
-
-int PrintMark(remote_global* ctx, const char* text, uint8_t dest, uint16_t* counter, int device, int printerArg,
-              int journal) {
-  char line[kWidth + 1];
-  StringJustify(text, kWidth, line, sizeof line, kJustCentre);
-  if (journal) return PrintJournalLines(ctx, line, kWidth, 1);
-  if (device == 99) return MakePrtline(ctx, dest, line, counter, printerArg);
-  return PrnFilter(ctx, dest, line, counter, printerArg, -1, device);
-}
-
-// Display text 29, at most 25 characters.
-void TrainText(char text[kDescriptorSize]) {
-  std::memset(text, 0, kDescriptorSize);
-  GetDescriptors(kTblDispMsg, kTxtTraining, text);
-}
-
-// "***** %s *****" of the WASTE key's name.
-std::string WasteText() {
-  func_key key{};
-  if (GetFileRec(F_FUNCKEY, kFcWaste - 1, 1, &key) < 0) key = FuncKeyConst(kFcWaste);
-  char name[kFuncNameLen + 1] = {};
-  std::memcpy(name, key.acName, kFuncNameLen);
-  return std::string("***** ") + name + " *****";
-}
 
 std::string TrimRight(std::string s) {
   s.erase(s.find_last_not_of(' ') + 1);
@@ -64,10 +38,7 @@ int ShowTrainLogo(remote_global* ctx, uint8_t dest, uint16_t* counter, int devic
     ShowTrainLogo(ctx);
     return 0;
   }
-  if (!Opt(train::kPrintTraining)) return 0;
-  char text[kDescriptorSize];
-  TrainText(text);
-  return PrintMark(ctx, text, dest, counter, device, printerArg, journal);
+  return PrintTrainMark(ctx, dest, counter, device, printerArg, journal);
 }
 
 int ShowWasteLogo(remote_global* ctx, uint8_t dest, uint16_t* counter, int device, int printerArg, int journal) {
@@ -76,14 +47,13 @@ int ShowWasteLogo(remote_global* ctx, uint8_t dest, uint16_t* counter, int devic
     if (waste) ShowWasteLogo(ctx);
     return 0;
   }
-  if (!journal && !waste) return 0;
-  return PrintMark(ctx, WasteText().c_str(), dest, counter, device, printerArg, journal);
+  return PrintWasteMark(ctx, dest, counter, device, printerArg, journal);
 }
 
 void ShowTrainLogo(remote_global* ctx) {
   if (!ctx->ubTrainMode || !Opt(train::kPrintTraining)) return;
   char text[kDescriptorSize];
-  TrainText(text);
+  TrainMarkText(text);
   const std::string line = Centred(text);
   // Already at the top of the list: once is enough.
   char first[kWidth + 2];
@@ -97,5 +67,5 @@ void ShowTrainLogo(remote_global* ctx) {
 
 void ShowWasteLogo(remote_global* ctx) {
   if (!(ctx->ubSaleMode & kSaleModeWaste)) return;
-  MngDisplayRegString(ctx, -1, Centred(WasteText().c_str()).c_str(), 0);
+  MngDisplayRegString(ctx, -1, Centred(WasteMarkText().c_str()).c_str(), 0);
 }

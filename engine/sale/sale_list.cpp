@@ -12,7 +12,7 @@
 #include "engine/sale/item_names.h"
 #include "engine/sale/line_amounts.h"
 #include "engine/sale/tax.h"
-#include "engine/tender/journal.h"
+#include "engine/paper/journal_lines.h"
 #include "engine/tender/receipt_items.h"
 #include "engine/core/validation.h"
 #include "store/bcd.h"

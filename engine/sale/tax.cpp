@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/totals/report_post.h"
+#include "engine/core/report_counters.h"
 #include "store/bcd.h"
 #include "store/context.h"
 #include "store/errors.h"

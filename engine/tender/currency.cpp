@@ -6,6 +6,7 @@
 #include <string>
 
 #include "devices/print.h"
+#include "engine/core/key_codes.h"
 #include "engine/core/reg_checks.h"
 #include "engine/sale/amount_due.h"
 #include "engine/sale/bottom_line.h"

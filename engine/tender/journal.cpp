@@ -28,9 +28,8 @@
 
 namespace {
 
-constexpr int kDetailSlots = 5;
 constexpr int kPassDetail = 1, kPassEj = 5;
-constexpr uint32_t kKindNegative = 0x0200, kKindRaPo = 0x0010;
+constexpr uint32_t kKindRaPo = 0x0010;
 constexpr int kCodeReceipt = 206;
 constexpr int kCodeStoreChk1 = 214, kCodeStoreChk4 = 217, kCodeRecallChk1 = 197;
 constexpr int kCodeMiscTend1 = 119, kCodeMiscTend16 = 134;
@@ -51,29 +50,6 @@ constexpr MaskBit kMaskBits[] = {
     {journal::kEjReports, 0x0400},        {journal::kEjProgramScans, 0x0800},
     {journal::kEjCheckTracking, 0x1000},  {journal::kEjClerkInterrupt, 0x2000},
 };
-
-// The "SEND TO DETAIL:" options keep the transaction off the detail printers.
-bool DetailRefused(const remote_global* ctx) {
-  const bool negative = ctx->ulTransKind & kKindNegative;
-  return (Opt(journal::kDetailNegativeItems) && !negative) || (Opt(journal::kDetailWithoutNegative) && negative);
-}
-
-// The detail printers of this terminal (0 = empty slot); false without a
-// register number or routing record.
-bool DetailPrinters(uint8_t printers[kDetailSlots]) {
-  const int reg = GetRegNum();
-  std::memset(printers, 0, kDetailSlots);
-  return reg > 0 && GetFileRec(F_DETL_ROUTE, uint16_t(reg - 1), 1, printers) >= 0;
-}
-
-void StartDetailJob(remote_global* ctx, uint8_t dest, uint16_t* counter) {
-  MakePrtStartEnd(ctx, dest, "", counter, kLineOpen, kPassDetail);
-  SetReceipt(ctx, dest, counter, 0);
-}
-
-void EndDetailJob(remote_global* ctx, uint8_t dest, uint16_t* counter) {
-  MakePrtStartEnd(ctx, dest, "", counter, kLineClose, kPassDetail);
-}
 
 bool KeyStatus(int code, FkBit option) {
   func_key k;
@@ -202,30 +178,6 @@ void MakeEJMask(uint16_t* mask) {
   for (const auto& b : kMaskBits)
     if (Opt(b.option)) m |= b.bit;
   *mask = m;
-}
-
-int PrintJournalLines(remote_global* ctx, const char* lines, int width, int count) {
-  if (!lines || width <= 0 || count <= 0 || ctx->ubNoPrint) return 0;
-  if (ctx->ubTrainMode && !Opt(train::kPrintReceipts)) return 0;
-  if (DetailRefused(ctx)) return 0;
-  uint8_t printers[kDetailSlots];
-  if (!DetailPrinters(printers)) return 0;
-  const bool header = Opt(print::kJournalRealTime) && !ctx->ubJournalHead;
-  const int w = width < kLineTextMax ? width : kLineTextMax;
-  for (uint8_t dest : printers) {
-    if (dest == 0) continue;
-    uint16_t counter = 0;
-    StartDetailJob(ctx, dest, &counter);
-    if (header) PrnPreamble(ctx, dest, &counter, kPassDetail);
-    for (int i = 0; i < count; ++i) {
-      char line[kLineTextMax + 1] = {};
-      std::memcpy(line, lines + size_t(i) * size_t(width), strnlen(lines + size_t(i) * size_t(width), size_t(w)));
-      PrintLine(ctx, dest, line, &counter, kPassDetail);
-    }
-    EndDetailJob(ctx, dest, &counter);
-  }
-  ctx->ubJournalHead = 1;
-  return 0;
 }
 
 int PrintJournalItems(remote_global* ctx, key_event* ev, int printKind) {

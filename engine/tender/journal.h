@@ -1,8 +1,11 @@
 // The journal: a transaction's copy on the detail printers and in the
-// electronic journal, loose journal lines, and finding receipts again in
-// the electronic-journal ring by their printed consecutive number.
+// electronic journal (loose lines are in engine/paper/journal_lines.h), and
+// finding receipts again in the electronic-journal ring by their printed
+// consecutive number.
 #pragma once
 #include <cstdint>
+
+#include "engine/paper/journal_lines.h"
 
 struct remote_global;
 struct key_event;
@@ -11,19 +14,12 @@ struct key_event;
 inline constexpr int16_t kSubCodeEj = -9999;      // the electronic-journal copy
 inline constexpr int16_t kSubCodeHeader = -8888;  // force the header on the detail printers
 
-// Transaction kind bit of a receipt's trailer record.
-inline constexpr uint32_t kTransKindTrailer = 0x8000;
-
 // Most receipts one journal view page holds.
 inline constexpr int kEjPageRcpts = 20;
 inline constexpr int kEjTextLen = 41;
 
 // Writes the journal mask from the "SEND TO ELECTRONIC JOURNAL:" options.
 void MakeEJMask(uint16_t* mask);
-
-// Prints `count` lines of `width` characters (stored `width` apart) to the
-// detail printers of the terminal. 0.
-int PrintJournalLines(remote_global* ctx, const char* lines, int width, int count);
 
 // The journal copy of the transaction: sub-code kSubCodeEj the electronic
 // journal, otherwise the detail printers (kSubCodeHeader forces the header).

@@ -13,9 +13,6 @@ inline constexpr int kDevReceipt = 0, kDevJournal = 1, kDevGuestCheck = 2, kDevE
 inline constexpr int kDevComputeOnly = 7, kDevComputeOnly2 = 8;  // the amount without printing
 inline constexpr int kDevCheckNoSeat = 99;  // IsPrintable: a guest check that ignores the seat step
 
-// Item record byte 3: the weight of a weighed item is in pounds.
-inline constexpr uint8_t kItm3Pound = 0x80;
-
 // PrnOnePLU modes.
 inline constexpr int kPluModeFilter = 0, kPluModeJournal = 1, kPluModeCheckFilter = 2, kPluModeCheckJournal = 3;
 

@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/paper/paid_tail.h"
+
 struct remote_global;
 struct key_event;
 
@@ -38,10 +40,6 @@ void ClrRegVariables(remote_global* ctx, int quiet, key_event* ev);
 // when the lines do not fit, -51 for lines beyond the sale or a record of
 // the wrong size; the ring is then unchanged.
 int SavePaidOrder(remote_global* ctx, int first, int count);
-// Paid-order record tail (after the lines).
-inline constexpr int kPaidTailSize = 606;
-inline constexpr int kPaidTailLines = 0, kPaidTailDate = 520, kPaidTailTrailer = 560, kPaidTailOrderNo = 600,
-                     kPaidTailEmployee = 604;
 
 // Combined checks (ADD CHECK): mode 0 releases every listed check, 1 and 2
 // delete them as paid (2 keeps the last one for the store key). A check its

@@ -16,6 +16,7 @@
 #include "engine/sale/itemizer.h"
 #include "engine/sale/tax.h"
 #include "engine/tender/receipt_items.h"
+#include "engine/core/item_count.h"
 #include "engine/core/key_codes.h"
 #include "engine/core/validation.h"
 #include "engine/tender/tender.h"
@@ -705,65 +706,3 @@ int MkRAPOMsg(char lines[kRaPoLines][kPrnLineSize], int totalLine, int hideZero,
   return written;
 }
 
-void FillStar(const char* text, int length, char* line, int width) {
-  if (width < 0) width = 0;
-  const int len = int(strnlen(text, size_t(std::max(length, 0))));
-  if (len + 2 > width) {
-    const int n = std::min(len, width);
-    std::memcpy(line, text, size_t(n));
-    line[n] = '\0';
-    return;
-  }
-  const int left = (width - len - 2) / 2;
-  int pos = 0;
-  for (int i = 0; i < left; ++i) line[pos++] = '*';
-  line[pos++] = ' ';
-  std::memcpy(line + pos, text, size_t(len));
-  pos += len;
-  line[pos++] = ' ';
-  while (pos < width) line[pos++] = '*';
-  line[pos] = '\0';
-}
-
-void MakeDblMsg(char* dst, const char* src) {
-  size_t o = 0;
-  for (size_t i = 0; src[i] != '\0'; ++i) {
-    const char c = src[i];
-    if (uint8_t(c) == kPcDouble && src[i + 1] != '\0') {
-      dst[o++] = c;
-      dst[o++] = src[++i];
-    } else if (c == ' ' || uint8_t(c) == kPcDouble) {
-      dst[o++] = c;
-    } else {
-      dst[o++] = char(kPcDouble);
-      dst[o++] = c;
-    }
-  }
-  dst[o] = '\0';
-}
-
-int32_t GetItemCnt(remote_global* ctx) {
-  const itemz_tbl* t = ctx->pxItemzTbl;
-  if (!t || !t->items) return 0;
-  const bool reset_on_recall = Opt(print::kResetPrevItemCounter);
-  int32_t count = 0;
-  for (int i = 0; i < t->count; ++i) {
-    itemz_rec r;
-    std::memcpy(&r, t->items + size_t(i) * kItemzRecSize, sizeof r);
-    if (r.ubType == ITM_LINE) {
-      uint16_t value;
-      std::memcpy(&value, reinterpret_cast<const uint8_t*>(&r) + 28, sizeof value);
-      if (reset_on_recall && value == 1) count = 0;
-      continue;
-    }
-    if (r.ubType != ITM_PLU && r.ubType != ITM_PLU2) continue;
-    if ((r.ubFlag2 & (kItm2Corrected | kItm2PvVoid)) || r.uwStatus == 0 || r.slQty == 0) continue;
-    uint8_t status[stgrp::kSize];
-    if (GetFileRec(F_PLU_ST, uint16_t(r.uwStatus - 1), 1, status) != 1) continue;
-    if (status[13] & stgrp::kCondiment) continue;
-    int32_t qty = (status[14] & stgrp::kScaleable) ? 100 : r.slQty;  // a weighed item counts as one piece
-    if (r.ubFlag30 & kItm30Promo) qty = -qty;
-    count += qty;
-  }
-  return count;
-}

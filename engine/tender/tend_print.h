@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/paper/print_text.h"
+
 struct remote_global;
 struct tax_blk;
 struct tend_prn_blk;
@@ -90,13 +92,3 @@ inline constexpr int kRaPoLines = 20;
 int MkRAPOMsg(char lines[kRaPoLines][kPrnLineSize], int totalLine, int hideZero, const int32_t amounts[18],
               int rapoKey);
 
-// `text` (at most `length` characters) centred between stars in exactly
-// `width` columns; `line` holds width + 1 bytes.
-void FillStar(const char* text, int length, char* line, int width);
-
-// Double width: every non-blank character gets the marker 0x14 before it
-// (once). dst holds 2 * strlen(src) + 1 bytes.
-void MakeDblMsg(char* dst, const char* src);
-
-// Item count of the sale in hundredths.
-int32_t GetItemCnt(remote_global* ctx);

@@ -9,7 +9,7 @@ struct tax_blk;
 
 // Function codes around a tender.
 inline constexpr int kFcFoodStamp = 55, kFcStoreChk1 = 214, kFcStoreChk4 = 217, kFcAutoCash1 = 272,
-                     kFcAutoCash9 = 280, kFcPBal = 148, kFcTraySubtl = 239, kFcCurrConv1 = 26;
+                     kFcAutoCash9 = 280, kFcPBal = 148, kFcTraySubtl = 239;
 
 // Set while AUTO CASH replays its value as a CASH key: no held-item
 // question, no destination check, no repaint.

@@ -6,7 +6,7 @@
 #include <set>
 #include <tuple>
 
-#include "engine/tender/journal.h"
+#include "engine/paper/journal_lines.h"
 #include "platform/console.h"
 #include "store/bcd.h"
 #include "store/context.h"

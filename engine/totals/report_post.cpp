@@ -5,10 +5,11 @@
 #include <vector>
 
 #include "engine/checks/check_details.h"
+#include "engine/core/report_counters.h"
 #include "engine/sale/itemizer.h"
 #include "engine/sale/tax.h"
 #include "engine/totals/damaged_total.h"
-#include "engine/tender/journal.h"
+#include "engine/paper/journal_lines.h"
 #include "engine/totals/report_kinds.h"
 #include "engine/totals/sale_post.h"
 #include "engine/sale/line_order.h"
@@ -53,22 +54,6 @@ constexpr cntl_row kRows[] = {
     {kCntlFin, kFinCntls, &alloc_para::ubFinLvl, {110, 153, 189, 222, 255}},
     {kCntlDaily, kDailyCntls, nullptr, {0, 158, 0, 0, 0}},
 };
-
-cntl_pair* Array(remote_global* ctx, int kind) {
-  switch (kind) {
-    case kCntlGrp: return ctx->axGrpCntl;
-    case kCntlEmp: return ctx->axEmpCntl;
-    case kCntlFin: return ctx->axFinCntl;
-    case kCntlDaily: return ctx->axDailyCntl;
-    default: return nullptr;
-  }
-}
-
-int ArraySize(int kind) {
-  for (const cntl_row& r : kRows)
-    if (r.kind == kind) return r.count;
-  return 0;
-}
 
 int AddField(int32_t v, uint8_t* field, int len) {
   return v == 0 ? 0 : BcdCal(ALFF, &v, 4, field, uint16_t(len), field, uint16_t(len));
@@ -330,43 +315,6 @@ void PostMnmReport(remote_global* ctx, post_errors* errors) {
 
 }  // namespace
 
-void AdCntl1(remote_global* ctx, int32_t count, int32_t amount, uint16_t index, int kind, uint8_t negate) {
-  if (ctx->ubPromoPass || negate > 1) return;
-  cntl_pair* arr = Array(ctx, kind);
-  // A bad index from a caller must not write past the context.
-  if (arr == nullptr || index >= ArraySize(kind)) return;
-  if (negate == 1) {
-    count = -count;
-    amount = -amount;
-  }
-  arr[index].count += count;
-  arr[index].amount += amount;
-}
-
-void AdCntl2(remote_global* ctx, int32_t count, int32_t amount, uint16_t index1, int kind1, uint16_t index2, int kind2,
-             uint8_t negate) {
-  AdCntl1(ctx, count, amount, index1, kind1, negate);
-  AdCntl1(ctx, count, amount, index2, kind2, negate);
-}
-
-void AdCntl1Drw(remote_global* ctx, int32_t count, int32_t amount, uint16_t index, int kind, uint8_t negate) {
-  if ((kind == kCntlFin && index >= 136 && index <= 138) || (kind == kCntlEmp && index >= 95 && index <= 97))
-    AdCntl1(ctx, count, amount, index, kind, negate);
-}
-
-void AdCntl2Drw(remote_global* ctx, int32_t count, int32_t amount, uint16_t index1, int kind1, uint16_t index2,
-                int kind2, uint8_t negate) {
-  if (index1 >= 136 && index1 <= 138 && index2 == index1 - 41)
-    AdCntl2(ctx, count, amount, index1, kind1, index2, kind2, negate);
-}
-
-void ClearReportCntls(remote_global* ctx) {
-  std::memset(ctx->axFinCntl, 0, sizeof ctx->axFinCntl);
-  std::memset(ctx->axEmpCntl, 0, sizeof ctx->axEmpCntl);
-  std::memset(ctx->axGrpCntl, 0, sizeof ctx->axGrpCntl);
-  std::memset(ctx->axDailyCntl, 0, sizeof ctx->axDailyCntl);
-}
-
 int UpGrpByEmp(remote_global* ctx) {
   const alloc_para* a = MemAllocRec();
   if (a == nullptr || RamFileTab(ctx) == nullptr) return kErrWrongFile;
@@ -409,7 +357,7 @@ int UpGenRpt(remote_global* ctx, int kind, uint16_t employee) {
       emp = employee != 0 ? employee : ctx->swEmpNo;
     }
   }
-  const cntl_pair* arr = Array(ctx, kind);
+  const cntl_pair* arr = CntlArray(ctx, kind);
   for (int level = 0; level < 5; ++level) {
     const int file = row->files[level];
     if (file == 0) continue;
@@ -546,12 +494,4 @@ int ReportUpdate(remote_global* ctx, uint16_t first, uint16_t firstNew, uint16_t
   ctx->ubCouponTrans = 0;
   Mysm_v(id);
   return errors.first;
-}
-
-int PrintJournalDebug(const char* name, long value) {
-  if (GetRegNum() == 0) return 0;
-  char text[64];
-  const int len = std::snprintf(text, sizeof text, "\x13%s, [%ld]", name, value);
-  PrintJournalLines(GetECRpxgp(), text, len < int(sizeof text) ? len : int(sizeof text) - 1, 1);
-  return 0;
 }

@@ -5,25 +5,10 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/core/report_counters.h"
 #include "platform/kernel.h"
 
 struct remote_global;
-
-// Counter array kinds.
-inline constexpr int kCntlGrp = 2, kCntlEmp = 3, kCntlFin = 4, kCntlDaily = 6;
-
-// Adds count and amount to counter `index` of the array of `kind` (negated
-// when negate is 1; nothing when negate > 1, during the promotion pass, for
-// an unknown kind or an index beyond the array).
-void AdCntl1(remote_global* ctx, int32_t count, int32_t amount, uint16_t index, int kind, uint8_t negate);
-void AdCntl2(remote_global* ctx, int32_t count, int32_t amount, uint16_t index1, int kind1, uint16_t index2, int kind2,
-             uint8_t negate);
-// Drawer totals only: financial 136..138 / employee 95..97.
-void AdCntl1Drw(remote_global* ctx, int32_t count, int32_t amount, uint16_t index, int kind, uint8_t negate);
-void AdCntl2Drw(remote_global* ctx, int32_t count, int32_t amount, uint16_t index1, int kind1, uint16_t index2,
-                int kind2, uint8_t negate);
-// Zeroes the four counter arrays (after a transaction is posted).
-void ClearReportCntls(remote_global* ctx);
 
 // Group counters into the group-by-employee totals of the signed-on
 // employee: 0, or the error of reading the employee's group slots.
@@ -53,6 +38,3 @@ int LockReportUpdate(remote_global* ctx, ULONG ticks = 0);
 // of it.
 int ReportUpdate(remote_global* ctx, uint16_t first, uint16_t firstNew, uint16_t end, uint8_t negate,
                  uint8_t takeLock, uint16_t employee);
-
-// Writes "name, [value]" on the journal.
-int PrintJournalDebug(const char* name, long value);

@@ -15,7 +15,6 @@
 #include "engine/sale/print_marks.h"
 #include "engine/sale/sale.h"
 #include "engine/core/key_codes.h"
-#include "engine/tender/tender.h"
 #include "store/options.h"
 
 namespace {

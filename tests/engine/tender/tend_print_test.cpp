@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "devices/print_fixture.h"
+#include "engine/core/item_count.h"
 #include "engine/itemz_fixture.h"
 #include "engine/sale/tax.h"
 #include "engine/core/key_codes.h"
