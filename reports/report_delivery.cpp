@@ -6,7 +6,7 @@
 
 #include "engine/checks/check_details.h"
 #include "engine/checks/check_open.h"
-#include "engine/checks/check_store.h"
+#include "engine/checkfile/check_store.h"
 #include "engine/checks/delivery.h"
 #include "reports/report_bodies.h"
 #include "reports/report_body_util.h"

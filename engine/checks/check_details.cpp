@@ -11,7 +11,7 @@
 #include "devices/print.h"
 #include "engine/checks/check_lines.h"
 #include "engine/checks/check_open.h"
-#include "engine/checks/check_store.h"
+#include "engine/checkfile/check_store.h"
 #include "engine/checks/delivery.h"
 #include "engine/core/reg_checks.h"
 #include "engine/kitchen/kitchen.h"

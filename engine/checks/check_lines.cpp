@@ -7,7 +7,7 @@
 
 #include "engine/checks/check_details.h"
 #include "engine/checks/check_service.h"
-#include "engine/checks/check_store.h"
+#include "engine/checkfile/check_store.h"
 #include "engine/checks/delivery.h"
 #include "engine/keys/level_keys.h"
 #include "engine/sale/itemizer.h"

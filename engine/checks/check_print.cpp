@@ -16,7 +16,7 @@
 #include "engine/checks/check_open.h"
 #include "engine/checks/check_service.h"
 #include "engine/checks/check_split.h"
-#include "engine/checks/check_store.h"
+#include "engine/checkfile/check_store.h"
 #include "engine/core/reg_checks.h"
 #include "engine/handheld/handheld.h"
 #include "engine/sale/amount_due.h"

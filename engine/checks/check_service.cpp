@@ -13,7 +13,7 @@
 #include "engine/checks/check_open.h"
 #include "engine/checks/check_print.h"
 #include "engine/checks/check_split.h"
-#include "engine/checks/check_store.h"
+#include "engine/checkfile/check_store.h"
 #include "engine/core/func_list_stack.h"
 #include "engine/core/reg_checks.h"
 #include "engine/kitchen/kitchen.h"

@@ -14,7 +14,7 @@
 
 #include "devices/clock_date.h"
 #include "devices/device_layer.h"
-#include "engine/checks/check_store.h"
+#include "engine/checkfile/check_store.h"
 #include "engine/core/authority.h"
 #include "engine/core/engine_state.h"
 #include "engine/core/func_list_stack.h"

@@ -1,7 +1,7 @@
 #include "engine/remote/net_requests.h"
 
 #include "devices/remote_device.h"
-#include "engine/checks/check_store.h"
+#include "engine/checkfile/check_store.h"
 #include "engine/checks/delivery.h"
 #include "net/downloads.h"
 #include "net/irc_requests.h"

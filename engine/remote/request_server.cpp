@@ -10,7 +10,7 @@
 #include "devices/print.h"
 #include "devices/slip.h"
 #include "engine/checks/check_open.h"
-#include "engine/checks/check_store.h"
+#include "engine/checkfile/check_store.h"
 #include "engine/checks/delivery.h"
 #include "engine/core/drawer.h"
 #include "engine/core/key_serve.h"

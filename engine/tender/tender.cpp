@@ -17,7 +17,7 @@
 #include <memory>
 
 #include "engine/checks/check_lines.h"
-#include "engine/checks/check_store.h"
+#include "engine/checkfile/check_store.h"
 #include "engine/core/func_list_stack.h"
 #include "engine/core/key_serve.h"
 #include "engine/core/reg_checks.h"

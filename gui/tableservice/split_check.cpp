@@ -17,7 +17,7 @@
 #include "engine/checks/check_open.h"
 #include "engine/checks/check_service.h"
 #include "engine/checks/check_split.h"
-#include "engine/checks/check_store.h"
+#include "engine/checkfile/check_store.h"
 #include "engine/checks/check_lines.h"
 #include "engine/sale/itemizer.h"
 #include "engine/sale/plu_reg.h"

@@ -16,7 +16,7 @@
 #include "devices/clock_date.h"
 #include "devices/device_layer.h"
 #include "engine/checks/check_open.h"
-#include "engine/checks/check_store.h"
+#include "engine/checkfile/check_store.h"
 #include "engine/register/dispatch.h"
 #include "engine/core/reg_checks.h"
 #include "engine/core/trace.h"

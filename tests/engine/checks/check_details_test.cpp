@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "devices/paper.h"
-#include "engine/checks/check_store.h"
+#include "engine/checkfile/check_store.h"
 #include "engine/checks/delivery.h"
 #include "engine/register_fixture.h"
 #include "engine/sale/itemizer.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/checks/check_store.h"
+#include "engine/checkfile/check_store.h"
 #include "engine/register_fixture.h"
 #include "engine/sale/plu_reg.h"
 #include "engine/tender/sale_end.h"

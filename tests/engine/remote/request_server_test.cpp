@@ -14,7 +14,7 @@
 #include "net/ni_packet.h"
 #include "net/ni_send.h"
 #include "engine/checks/check_open.h"
-#include "engine/checks/check_store.h"
+#include "engine/checkfile/check_store.h"
 #include "platform/kernel.h"
 #include "platform/timer_wake.h"
 #include "store/bcd.h"

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "engine/checks/check_open.h"
-#include "engine/checks/check_store.h"
+#include "engine/checkfile/check_store.h"
 #include "engine/checks/table_map.h"
 #include "engine/register/engine_init.h"
 #include "entry/dialog_fixture.h"
