@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/checkfile/check_number.h"
 #include "engine/checks/check_lines.h"
 #include "engine/checks/check_open.h"
 #include "engine/checkfile/check_store.h"

@@ -11,9 +11,9 @@
 
 #include "devices/print.h"
 #include "devices/slip.h"
-#include "engine/checks/check_details.h"
+#include "engine/checkfile/check_number.h"
+#include "engine/checkfile/delivery_accounts.h"
 #include "engine/checks/check_lines.h"
-#include "engine/checks/check_open.h"
 #include "engine/checks/check_service.h"
 #include "engine/checks/check_split.h"
 #include "engine/checkfile/check_store.h"

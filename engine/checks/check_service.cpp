@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "devices/clock_date.h"
+#include "engine/checkfile/check_number.h"
+#include "engine/checkfile/open_check.h"
 #include "engine/checks/check_details.h"
 #include "engine/checks/check_lines.h"
 #include "engine/core/authority.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "devices/print.h"
+#include "engine/checkfile/check_number.h"
 #include "engine/checks/check_open.h"
 #include "engine/checkfile/check_store.h"
 #include "engine/core/func_list_stack.h"

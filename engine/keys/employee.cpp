@@ -1,7 +1,7 @@
 #include "devices/card_reader.h"
 #include "devices/pole_display.h"
+#include "engine/checkfile/open_check.h"
 #include "engine/checks/check_lines.h"
-#include "engine/checks/check_open.h"
 #include "engine/checks/check_service.h"
 #include "engine/checks/check_split.h"
 #include "engine/keys/employee.h"

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "devices/print.h"
-#include "engine/checks/check_details.h"
-#include "engine/checks/check_open.h"
+#include "engine/checkfile/check_number.h"
+#include "engine/checkfile/delivery_accounts.h"
 #include "engine/checks/check_print.h"
 #include "engine/kitchen/kitchen.h"
 #include "engine/sale/item_names.h"

@@ -2,7 +2,7 @@
 
 #include "devices/remote_device.h"
 #include "engine/checkfile/check_store.h"
-#include "engine/checks/delivery.h"
+#include "engine/checkfile/delivery_accounts.h"
 #include "net/downloads.h"
 #include "net/irc_requests.h"
 #include "store/plu_net.h"

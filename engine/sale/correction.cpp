@@ -7,6 +7,7 @@
 
 #include "devices/pole_display.h"
 #include "devices/print_hold.h"
+#include "engine/checkfile/open_check.h"
 #include "engine/checks/check_lines.h"
 #include "engine/checkfile/check_store.h"
 #include "engine/core/authority.h"

@@ -1,4 +1,4 @@
-#include "engine/checks/check_open.h"
+#include "engine/checkfile/check_number.h"
 #include "engine/core/authority.h"
 #include "engine/core/drawer.h"
 #include "engine/kitchen/kitchen.h"

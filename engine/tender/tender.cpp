@@ -1,6 +1,7 @@
 #include "devices/eft_terminal.h"
 #include "devices/print_hold.h"
 #include "devices/serial_port.h"
+#include "engine/checkfile/open_check.h"
 #include "engine/checks/check_details.h"
 #include "engine/checks/check_print.h"
 #include "engine/checks/check_split.h"

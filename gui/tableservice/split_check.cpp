@@ -14,7 +14,7 @@
 
 #include "devices/clock_date.h"
 #include "devices/device_layer.h"
-#include "engine/checks/check_open.h"
+#include "engine/checkfile/check_number.h"
 #include "engine/checks/check_service.h"
 #include "engine/checks/check_split.h"
 #include "engine/checkfile/check_store.h"

@@ -15,6 +15,7 @@
 #include "devices/card_reader.h"
 #include "devices/clock_date.h"
 #include "devices/device_layer.h"
+#include "engine/checkfile/check_number.h"
 #include "engine/checks/check_open.h"
 #include "engine/checkfile/check_store.h"
 #include "engine/register/dispatch.h"

@@ -1,6 +1,8 @@
 // Opening and recalling guest checks at the check keys, the paged check
 // lists and the table-map status, against this terminal's own check store.
 #include "devices/pole_fixture.h"
+#include "engine/checkfile/check_number.h"
+#include "engine/checkfile/open_check.h"
 #include "engine/checks/check_open.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 // Delivery accounts: the account store, the copies to and from the other
 // terminals, and the delivery keys with scripted answers.
+#include "engine/checkfile/delivery_accounts.h"
 #include "engine/checks/delivery.h"
 
 #include <gtest/gtest.h>

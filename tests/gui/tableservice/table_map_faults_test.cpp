@@ -6,6 +6,7 @@
 
 #include <atomic>
 
+#include "engine/checkfile/check_number.h"
 #include "gui/tableservice/table_map_fixture.h"
 #include "store/input_rings.h"
 
