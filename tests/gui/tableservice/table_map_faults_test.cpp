@@ -7,6 +7,7 @@
 #include <atomic>
 
 #include "engine/checkfile/check_number.h"
+#include "engine/checks/check_open.h"
 #include "gui/tableservice/table_map_fixture.h"
 #include "store/input_rings.h"
 
