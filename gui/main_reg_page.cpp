@@ -19,7 +19,7 @@
 #include "engine/register/key_input.h"
 #include "engine/register/macro.h"
 #include "engine/register/screen_keys.h"
-#include "engine/checks/check_store.h"
+#include "engine/checkfile/check_store.h"
 #include "engine/core/trace.h"
 #include "entry/dialog_services.h"
 #include "entry/fonts.h"

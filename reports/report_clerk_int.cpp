@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/checks/check_store.h"
+#include "engine/checkfile/check_store.h"
 #include "net/irc_requests.h"
 #include "reports/report_bodies.h"
 #include "reports/report_body_util.h"

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <string>
 
-#include "engine/checks/check_details.h"
+#include "engine/checkfile/check_number.h"
+#include "engine/checkfile/delivery_accounts.h"
 #include "engine/checks/check_open.h"
-#include "engine/checks/check_store.h"
-#include "engine/checks/delivery.h"
+#include "engine/checkfile/check_store.h"
 #include "reports/report_bodies.h"
 #include "reports/report_body_util.h"
 #include "reports/report_line.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/checks/check_store.h"
+#include "engine/checkfile/check_store.h"
 #include "engine/timeclock/time_punch.h"
 #include "reports/report_bodies.h"
 #include "reports/report_body_util.h"

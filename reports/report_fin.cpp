@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "devices/print.h"
-#include "engine/checks/check_store.h"
+#include "engine/checkfile/check_store.h"
 #include "engine/remote/totals_collection.h"
 #include "engine/sale/line_amounts.h"
 #include "engine/sale/tax.h"

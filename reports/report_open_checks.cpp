@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "engine/checks/check_open.h"
-#include "engine/checks/check_store.h"
+#include "engine/checkfile/check_number.h"
+#include "engine/checkfile/check_store.h"
 #include "net/irc_requests.h"
 #include "net/ni_send.h"
 #include "reports/report_bodies.h"

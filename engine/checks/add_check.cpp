@@ -5,9 +5,10 @@
 #include <cstring>
 #include <string>
 
+#include "engine/checkfile/check_number.h"
 #include "engine/checks/check_lines.h"
 #include "engine/checks/check_open.h"
-#include "engine/checks/check_store.h"
+#include "engine/checkfile/check_store.h"
 #include "engine/core/reg_checks.h"
 #include "engine/sale/amount_due.h"
 #include "engine/sale/itemizer.h"

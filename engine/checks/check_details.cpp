@@ -9,10 +9,10 @@
 #include <string>
 
 #include "devices/print.h"
+#include "engine/checkfile/delivery_accounts.h"
 #include "engine/checks/check_lines.h"
 #include "engine/checks/check_open.h"
-#include "engine/checks/check_store.h"
-#include "engine/checks/delivery.h"
+#include "engine/checkfile/check_store.h"
 #include "engine/core/reg_checks.h"
 #include "engine/kitchen/kitchen.h"
 #include "engine/sale/itemizer.h"
@@ -241,44 +241,10 @@ int AlphaWithPresets(remote_global* ctx, key_event* ev, const func_key& options)
 bool PluLine(const itemz_rec* r) { return r->ubType == ITM_PLU || r->ubType == ITM_PLU2; }
 constexpr uint8_t kItm2NotSold = kItm2Corrected | kItm2PvVoid | kItm2Return;
 
-// Packed BCD of `digits` digits (left-aligned, most significant first).
-uint64_t BcdValue(const uint8_t* p, int bytes) {
-  uint64_t v = 0;
-  for (int i = 0; i < bytes; ++i) v = v * 100 + uint64_t(BcdByte(p[i]));
-  return v;
-}
-void PutBcdValue(uint8_t* p, int bytes, uint64_t v) {
-  for (int i = bytes - 1; i >= 0; --i) {
-    p[i] = ToBcdByte(int(v % 100));
-    v /= 100;
-  }
-}
-// Adds a signed amount to a BCD field, kept within 0 and the field's digits.
-void AddBcd(uint8_t* p, int bytes, int64_t add) {
-  uint64_t max = 1;
-  for (int i = 0; i < bytes; ++i) max *= 100;
-  const int64_t v = int64_t(BcdValue(p, bytes)) + add;
-  PutBcdValue(p, bytes, uint64_t(std::clamp<int64_t>(v, 0, int64_t(max - 1))));
-}
 
-std::string Field(const char* p, size_t width) { return std::string(p, strnlen(p, width)); }
-
-constexpr const char* kDeliveryCaptions[] = {
-    "ACCOUNT NO", "TITLE",     "INITIALS",       "SURNAME", "ADDRESS",
-    "ADDRESS2",   "SUBURB",    "POST CODE",      "TELEPHONE", "LOYALTY POINTS",
-    "E-MAIL",     "BIRTH DATE(MMDDYYYY)", "PRICE LEVEL(0-20)", "CRITERIA",
-};
-enum DeliveryCaption {
-  kCapAccount, kCapTitle, kCapInitials, kCapSurname, kCapAddress, kCapAddress2, kCapSuburb, kCapPostCode,
-  kCapTelephone, kCapLoyalty, kCapEmail, kCapBirth,
-};
 
 }  // namespace
 
-const char* GetDeliveryDesc(int n) {
-  constexpr int count = int(std::size(kDeliveryCaptions));
-  return n >= 0 && n < count ? kDeliveryCaptions[n] : "";
-}
 
 int ChkFuncTable(remote_global* ctx, key_event* ev) {
   uint8_t table[2];
@@ -418,65 +384,7 @@ int UpdateDelivery(remote_global* ctx) {
   return 0;
 }
 
-int UpDeliverySale(remote_global* ctx) {
-  if (ctx->ubTrainMode || !ctx->ubDeliveryOpen) return 0;
-  const cntl_pair& net = ctx->axFinCntl[kFinNetSales];
-  AddBcd(xDelivery.aubSales, sizeof xDelivery.aubSales, net.count);
-  AddBcd(xDelivery.aubAmount, sizeof xDelivery.aubAmount, net.amount);
-  const int rc = DeliveryTableProc(2, xDelivery.aubAccount, reinterpret_cast<uint8_t*>(&xDelivery));
-  return rc < 0 ? rc : 0;
-}
 
-void PrintCustomerInfoSub(remote_global* ctx, const uint8_t* account, uint8_t printer, uint16_t* counter,
-                          int to_kitchen, int kind) {
-  delivery_rec d{};
-  std::memcpy(&d, account ? account : reinterpret_cast<const uint8_t*>(&xDelivery), sizeof d);
-  char line[2 * kWidth + 1];
-  auto out = [&](const char* text) {
-    if (to_kitchen) MakePrtOther(ctx, printer, text, counter, kLineNormal);
-    else PrnFilter(ctx, printer, text, counter, kLineNormal, 0, kind);
-  };
-  auto pair = [&](int caption, const std::string& value) {
-    std::snprintf(line, sizeof line, "%-19.19s %s", GetDeliveryDesc(caption), value.c_str());
-    out(line);
-  };
-  char number[11];
-  Bcd2Str(number, d.aubAccount, 10);
-  std::snprintf(line, sizeof line, "%-19.19s : %s", GetDeliveryDesc(kCapAccount), number);
-  out(line);
-  pair(kCapTitle, Field(d.acTitle, sizeof d.acTitle));
-  pair(kCapInitials, Field(d.acInitials, sizeof d.acInitials));
-  pair(kCapSurname, Field(d.acSurname, sizeof d.acSurname));
-  out(GetDeliveryDesc(kCapAddress));
-  for (const std::string& a : {Field(d.acAddress, sizeof d.acAddress), Field(d.acAddress2, sizeof d.acAddress2),
-                               Field(d.acSuburb, sizeof d.acSuburb)}) {
-    if (a.empty()) continue;
-    std::snprintf(line, sizeof line, "%40.40s", a.c_str());
-    out(line);
-  }
-  pair(kCapPostCode, Field(d.acPostCode, sizeof d.acPostCode));
-  pair(kCapTelephone, Field(d.acTelephone, sizeof d.acTelephone));
-  if (to_kitchen) return;
-  char points[9];
-  Bcd2Str(points, d.aubLoyalty, 8);
-  pair(kCapLoyalty, points);
-  const std::string email = Field(d.acEmail, sizeof d.acEmail);
-  if (email.size() > 20) {
-    out(GetDeliveryDesc(kCapEmail));
-    std::snprintf(line, sizeof line, "%10s%s", "", email.c_str());
-    out(line);
-  } else {
-    pair(kCapEmail, email);
-  }
-  const uint8_t* b = d.aubBirth;  // month, day, century, year
-  char date[16];
-  if (Opt(print::kDatePrint) >= 2)
-    std::snprintf(date, sizeof date, "%02x%02x/%02x/%02x", b[2], b[3], b[0], b[1]);
-  else
-    std::snprintf(date, sizeof date, "%02x/%02x/%02x%02x", b[0], b[1], b[2], b[3]);
-  std::snprintf(line, sizeof line, "%s %s", GetDeliveryDesc(kCapBirth), date);
-  out(line);
-}
 
 void PrintCustomerInfo(remote_global* ctx, const uint8_t* account, int kind) {
   if (ctx->ubTrainMode && (!Opt(train::kPrintReceipts) || ctx->ubReceiptOff)) return;

@@ -13,13 +13,7 @@ int RegFuncAlphaSub(remote_global* ctx, const char* text, int mode, int kind);
 void ExemptItmezTax(remote_global* ctx, check_head* head, int code);
 int UpdateDelivery(remote_global* ctx);
 int UpDeliveryItem(const uint8_t code[9]);
-int UpDeliverySale(remote_global* ctx);
 void PrintCustomerInfo(remote_global* ctx, const uint8_t* account, int kind);
-void PrintCustomerInfoSub(remote_global* ctx, const uint8_t* account, uint8_t printer, uint16_t* counter,
-                          int to_kitchen, int kind);
-// Caption n of the DELIVERY record's fields ("ACCOUNT NO" .. "CRITERIA"),
-// "" beyond them.
-const char* GetDeliveryDesc(int n);
 // 1 when the employee has a check on any tracking file; 0 when none, or the
 // error of a track that could not be asked.
 int IsThereOpenCheck(remote_global* ctx, int employee);

@@ -5,9 +5,10 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/checkfile/open_check.h"
 #include "engine/checks/check_details.h"
 #include "engine/checks/check_service.h"
-#include "engine/checks/check_store.h"
+#include "engine/checkfile/check_store.h"
 #include "engine/checks/delivery.h"
 #include "engine/keys/level_keys.h"
 #include "engine/sale/itemizer.h"
@@ -61,15 +62,6 @@ itemz_rec* CheckLine(uint8_t* buf, int i) {
   return reinterpret_cast<itemz_rec*>(buf + kCheckHeadSize + size_t(i) * kItemRecSize);
 }
 itm_pcnt* Pcnt(itemz_rec* r) { return reinterpret_cast<itm_pcnt*>(r); }
-tax_blk* HeadTaxBlk(check_head* h) { return reinterpret_cast<tax_blk*>(h->aubTaxBlk); }
-
-// The header of the check the sale runs on: the open check, else the
-// interrupted employee's check.
-check_head* CurrentHead(remote_global* ctx) {
-  if (CheckOpen(ctx) && ctx->pubPbal != nullptr) return Head(ctx->pubPbal);
-  if (ctx->ubClkChkOpen && ctx->pubClk != nullptr) return Head(ctx->pubClk);
-  return nullptr;
-}
 
 uint16_t LoadU16(const uint8_t* p) {
   uint16_t v;
@@ -146,43 +138,6 @@ int32_t GetTotal(remote_global* ctx, const tax_blk* taxes, int tax_only) {
   if (int rc = GetTaxAmt(ctx, &sale, amounts, 0); rc < 0) return rc;
   if (tax_only) return amounts[kTaxCount];
   return sale.slTotal + amounts[kTaxCount];
-}
-
-int CntHoldItem(remote_global* ctx) {
-  const itemz_tbl* t = ctx->pxItemzTbl;
-  if (t == nullptr || t->items == nullptr || !SoftChecks()) return 0;
-  // 64-bit: a stored quantity can be any 32-bit value, the lowest included.
-  int64_t units = 0;
-  for (uint16_t i = 0; i < t->count; ++i) {
-    const auto* rec = reinterpret_cast<const itemz_rec*>(t->items + size_t(i) * kItemzRecSize);
-    if (rec->ubType != ITM_PLU && rec->ubType != ITM_PLU2) continue;
-    if (!(rec->ubFlag30 & kItm30Held) || rec->slQty == 0) continue;
-    if (rec->ubFlag2 & (kItm2Corrected | kItm2PvVoid)) continue;
-    if (rec->ubFlag7 & kItm7PaidMask) continue;
-    const int64_t q = rec->slQty < 0 ? -int64_t(rec->slQty) : rec->slQty;
-    units += (q + 99) / 100;
-  }
-  return int(std::min<int64_t>(units, INT32_MAX));
-}
-
-int OpenCheckEmployee(remote_global* ctx) {
-  const check_head* h = CheckOpen(ctx) && ctx->pubPbal ? Head(ctx->pubPbal) : nullptr;
-  return h ? h->uwEmployee : 0;
-}
-
-int OpenCheckPrints(remote_global* ctx) {
-  const check_head* h = CheckOpen(ctx) && ctx->pubPbal ? Head(ctx->pubPbal) : nullptr;
-  return h ? h->uwPrintCount : 0;
-}
-
-int32_t CheckHeadTotal(remote_global* ctx) {
-  const check_head* h = CurrentHead(ctx);
-  return h ? h->slTotal : 0;
-}
-
-tax_blk* CheckHeadTaxBlk(remote_global* ctx) {
-  check_head* h = CurrentHead(ctx);
-  return h ? HeadTaxBlk(h) : nullptr;
 }
 
 void AdjustPercentRange(remote_global* ctx, int from, int end, int first, int delta) {

@@ -15,8 +15,6 @@ struct itemz_rec;
 // added: its total plus the taxes it leaves (tax_only: the taxes alone).
 // An error of the tax computation is returned.
 int32_t GetTotal(remote_global* ctx, const tax_blk* taxes, int tax_only);
-// Held kitchen items of the sale, in whole units.
-int CntHoldItem(remote_global* ctx);
 // Prepares the open check for the tender: the first item line the totals
 // still have to receive (0 without a check), or -106 / -62.
 int CheckPrep(remote_global* ctx, key_event* ev);
@@ -29,14 +27,6 @@ int CheckEnd(remote_global* ctx, key_event* ev);
 // Runs the PRICE LVL key of the level a delivery account had switched from,
 // and forgets it.
 void RestoreDlvPriceLevel(remote_global* ctx);
-// The employee of the open check, 0 when unknown.
-int OpenCheckEmployee(remote_global* ctx);
-// How often the open check was printed.
-int OpenCheckPrints(remote_global* ctx);
-// The stored total and tax block of the open check (or clerk-interrupt
-// check) that the sale posting reads: 0 / nullptr without one.
-int32_t CheckHeadTotal(remote_global* ctx);
-tax_blk* CheckHeadTaxBlk(remote_global* ctx);
 
 // Loads a check buffer (header and lines) into the sale. mode 0: recalled or
 // opened check, lines in front; 1: ADD CHECK, lines appended; 2: an

@@ -7,9 +7,10 @@
 #include <cstring>
 
 #include "devices/pole_display.h"
+#include "engine/checkfile/check_number.h"
+#include "engine/checkfile/delivery_accounts.h"
 #include "engine/checks/check_lines.h"
-#include "engine/checks/check_store.h"
-#include "engine/checks/delivery.h"
+#include "engine/checkfile/check_store.h"
 #include "engine/core/authority.h"
 #include "engine/core/reg_checks.h"
 #include "engine/core/setup_hint.h"
@@ -737,62 +738,4 @@ void ChkTrkOpts(remote_global* ctx, int track, int is_new) {
   if (FkOn(key, fk::recall::kGuestRequired)) ctx->xTransOpt.ubFlags |= kTransOptGuestReq;
 }
 
-void ChkClear(remote_global* ctx) {
-  ctx->ubChkOpen1 = ctx->ubChkOpen2 = 0;
-  ctx->ubRecallMark = 0;
-  std::memset(ctx->aubCheckNo, 0, sizeof ctx->aubCheckNo);
-  ctx->aubTableNo[0] = ctx->aubTableNo[1] = 0;
-  ctx->uwGuests = 0;
-  ctx->aslPrepaidTtl[0] = ctx->aslPrepaidTtl[1] = 0;
-  ctx->ubChkPending = 0;
-  ctx->slPrevBal = 0;
-  std::memset(ctx->aslDeposit, 0, sizeof ctx->aslDeposit);
-}
 
-void InitCheckVars(remote_global* ctx) {
-  if (ctx->ubChkTitleShown) {
-    ctx->ubChkTitleShown = 0;
-    if (ctx->ubListFirstLine > 0) --ctx->ubListFirstLine;
-  }
-  ChkClear(ctx);
-  // The table of the map follows its check only: a check recalled later by
-  // key leaves the floor plan alone.
-  ctx->ubTblMngOpen = 0;
-  // The delivery order ends with its check: a later sale is not one.
-  ctx->ubDeliveryOpen = 0;
-  ctx->uwVxOldCnt = 0;  // the previous mix-and-match lines belonged to that check
-}
-
-void MakeCheckNo(const uint8_t number[5], char* text) {
-  int n = 0;
-  for (int i = 0; i < 10; ++i) {
-    const int d = (number[i / 2] >> (i % 2 ? 0 : 4)) & 0x0F;
-    if (n == 0 && d == 0) continue;
-    text[n++] = char('0' + (d > 9 ? 9 : d));
-  }
-  if (n == 0) text[n++] = '0';
-  text[n] = '\0';
-}
-
-int MakeCheckAU(const char* text, uint8_t number[5]) {
-  const size_t len = strnlen(text, kEntryLen);
-  for (size_t i = 0; i < len; ++i)
-    if (text[i] < '0' || text[i] > '9') return kErrBadValue;
-  uint8_t out[5] = {};
-  // The last ten digits, right-aligned; callers refuse longer entries by
-  // their digit count.
-  for (size_t i = 0; i < len && i < 10; ++i) {
-    const int d = text[len - 1 - i] - '0';
-    const int pos = 9 - int(i);
-    out[pos / 2] |= uint8_t(pos % 2 ? d : d << 4);
-  }
-  std::memcpy(number, out, 5);
-  return 0;
-}
-
-void MakeCheck2UBCD(uint8_t* dst, const uint8_t* src) { std::memmove(dst, src, 5); }
-
-int CheckComp(const uint8_t* a, const uint8_t* b) {
-  const int c = std::memcmp(a, b, 5);
-  return c < 0 ? -1 : c > 0 ? 1 : 0;
-}

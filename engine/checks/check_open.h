@@ -1,6 +1,5 @@
 // Opening and recalling guest checks: the check keys, the paged check lists,
-// the check state the table map reads, the check title and the check-number
-// helpers.
+// the check state the table map reads and the check title.
 #pragma once
 #include <cstdint>
 
@@ -43,17 +42,10 @@ int PrepareTableKey(remote_global* ctx, int floor, int slot, key_event* key);
 void DispChkTitle(remote_global* ctx, const check_head* head, int code);
 void GetChkDspTitle(remote_global* ctx, const check_head* head, char* text);
 void ChkTrkOpts(remote_global* ctx, int track, int is_new);
-void ChkClear(remote_global* ctx);
 // Gives up this terminal's hold of check `number` on track 0..3: 0 or the
 // store's error; the With form answers `err` when the release succeeds.
 int ReleaseCheck(remote_global* ctx, int track, const uint8_t number[5]);
 int ReleaseCheckWith(remote_global* ctx, int track, const uint8_t number[5], int err);
-void InitCheckVars(remote_global* ctx);
-// Check numbers: 10-digit packed BCD.
-void MakeCheckNo(const uint8_t number[5], char* text);
-int MakeCheckAU(const char* text, uint8_t number[5]);  // negative: not a number
-void MakeCheck2UBCD(uint8_t* dst, const uint8_t* src);
-int CheckComp(const uint8_t* a, const uint8_t* b);  // -1, 0, 1
 
 // Key handlers of the state tables.
 int ChkFuncListChk(remote_global* ctx, key_event* ev);

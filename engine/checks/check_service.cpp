@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "devices/clock_date.h"
+#include "engine/checkfile/check_number.h"
+#include "engine/checkfile/open_check.h"
 #include "engine/checks/check_details.h"
 #include "engine/checks/check_lines.h"
 #include "engine/core/authority.h"
@@ -13,7 +15,7 @@
 #include "engine/checks/check_open.h"
 #include "engine/checks/check_print.h"
 #include "engine/checks/check_split.h"
-#include "engine/checks/check_store.h"
+#include "engine/checkfile/check_store.h"
 #include "engine/core/func_list_stack.h"
 #include "engine/core/reg_checks.h"
 #include "engine/kitchen/kitchen.h"

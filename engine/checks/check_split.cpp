@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "devices/print.h"
+#include "engine/checkfile/check_number.h"
 #include "engine/checks/check_open.h"
-#include "engine/checks/check_store.h"
+#include "engine/checkfile/check_store.h"
 #include "engine/core/func_list_stack.h"
 #include "engine/core/reg_checks.h"
 #include "engine/sale/amount_due.h"

@@ -20,7 +20,6 @@ uint16_t uwOrderIdx = 0;
 uint8_t ubBillPrice = 0;
 uint16_t uwSplitNum = 0;
 uint8_t ubOrdBackup = 0;
-uint8_t ubOrderPrtNum = 0;
 uint8_t aubOrdChkNo[5] = {};
 uint16_t uwOrdCateg = 0;
 uint8_t ubOrdErr = 0;

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "engine/checks/check_store.h"
+#include "engine/checkfile/check_store.h"
 #include "engine/core/reg_checks.h"
 #include "engine/sale/amount_due.h"
 #include "engine/sale/bottom_line.h"

@@ -1,7 +1,7 @@
 #include "devices/card_reader.h"
 #include "devices/pole_display.h"
+#include "engine/checkfile/open_check.h"
 #include "engine/checks/check_lines.h"
-#include "engine/checks/check_open.h"
 #include "engine/checks/check_service.h"
 #include "engine/checks/check_split.h"
 #include "engine/keys/employee.h"
@@ -14,7 +14,7 @@
 
 #include "devices/clock_date.h"
 #include "devices/device_layer.h"
-#include "engine/checks/check_store.h"
+#include "engine/checkfile/check_store.h"
 #include "engine/core/authority.h"
 #include "engine/core/engine_state.h"
 #include "engine/core/func_list_stack.h"

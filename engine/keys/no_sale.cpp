@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "engine/checks/check_store.h"
+#include "engine/checkfile/check_store.h"
 #include "engine/core/authority.h"
 #include "engine/core/drawer.h"
 #include "engine/core/reg_checks.h"

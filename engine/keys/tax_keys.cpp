@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "engine/checks/check_open.h"
-#include "engine/checks/check_store.h"
+#include "engine/checkfile/check_store.h"
 #include "engine/core/authority.h"
 #include "engine/core/drawer.h"
 #include "engine/core/func_list_stack.h"

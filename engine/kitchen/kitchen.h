@@ -86,7 +86,10 @@ int KpHead(remote_global* ctx, int printer, uint16_t* counter, int mode);
 int IssueKp(remote_global* ctx, int printer, int entry, int item, int group, uint16_t* counter, int32_t* total,
             int32_t* count, int main_printed);
 int KpEnd(remote_global* ctx, int printer, uint16_t* counter, int32_t total, int32_t count);
-int PrtChkHead(remote_global* ctx, int printer, uint16_t* counter, int lines, int lead, int kind, int kitchen);
+// The check number, table and guests lines of a ticket's head, as the
+// check keys' options ask for them: `lines` plus the lines printed, or the
+// print job's error.
+int PrtChkHead(remote_global* ctx, int printer, uint16_t* counter, int lines, int lead, int kind);
 void MakeAmtDesc(char* text, int32_t amount);
 void MakeBcdAmtDesc(char* text, const uint8_t* bcd, int length, int kind);
 void PrintCustomerInfoKp(remote_global* ctx, const uint8_t* delivery, int printer, uint16_t* counter);

@@ -11,9 +11,8 @@
 #include <string>
 
 #include "devices/print.h"
-#include "engine/checks/check_details.h"
-#include "engine/checks/check_open.h"
-#include "engine/checks/check_print.h"
+#include "engine/checkfile/check_number.h"
+#include "engine/checkfile/delivery_accounts.h"
 #include "engine/core/item_count.h"
 #include "engine/kitchen/kitchen.h"
 #include "engine/sale/item_names.h"
@@ -356,7 +355,7 @@ int NormStrKP(const char* text, int length, char* first, char* second, int width
   return 2;
 }
 
-int PrtChkHead(remote_global* ctx, int printer, uint16_t* counter, int lines, int lead, int kind, int kitchen) {
+int PrtChkHead(remote_global* ctx, int printer, uint16_t* counter, int lines, int lead, int kind) {
   int printed = 0;
   int rc = 0;
   auto line = [&](const std::string& name, const std::string& number) {
@@ -364,19 +363,18 @@ int PrtChkHead(remote_global* ctx, int printer, uint16_t* counter, int lines, in
     MkRLMsg(name.c_str(), ("#" + number).c_str(), text, kHeadWidth);
     text[kHeadWidth] = '\0';
     const std::string out = std::string(1, char(lead)) + text;
-    if (kitchen == 0) PrintCheckLine(ctx, Dest(printer), out.c_str(), counter, kind);
-    else if (rc >= 0) rc = MakePrtOther(ctx, Dest(printer), out.c_str(), counter, kind);
+    if (rc >= 0) rc = MakePrtOther(ctx, Dest(printer), out.c_str(), counter, kind);
     ++printed;
   };
   const int track = ctx->ubCheckTrack & 0x03;
-  if (ctx->ubChkOpen1 && (kitchen == 0 || FkOn(ReadFuncKey(kFcRecallChk1 + track), fk::recall::kCheckNoOnKp))) {
+  if (ctx->ubChkOpen1 && FkOn(ReadFuncKey(kFcRecallChk1 + track), fk::recall::kCheckNoOnKp)) {
     char number[24] = {};
     MakeCheckNo(ctx->aubCheckNo, number);
     line(KitchenKeyName(kFcRecallChk1 + track), Trimmed(number, sizeof number));
   }
   const int table = BcdByte(ctx->aubTableNo[0]) * 100 + BcdByte(ctx->aubTableNo[1]);
   if (table != 0) line(KitchenKeyName(kFcTable1 + track), std::to_string(table));
-  if (ctx->uwGuests != 0 && FkOn(ReadFuncKey(kFcGuestNo), kitchen ? fk::guest::kPrintOnKp : fk::guest::kPrintOnReceipt))
+  if (ctx->uwGuests != 0 && FkOn(ReadFuncKey(kFcGuestNo), fk::guest::kPrintOnKp))
     line(KitchenKeyName(kFcGuestNo), std::to_string(ctx->uwGuests));
   return rc < 0 ? rc : lines + printed;
 }
@@ -425,7 +423,7 @@ int KpHead(remote_global* ctx, int printer, uint16_t* counter, int mode) {
     blank = 1;
   }
   if (out.rc < 0) return out.rc;
-  const int heading = PrtChkHead(ctx, printer, counter, blank, kPcExpanded, kLineNormal, 1);
+  const int heading = PrtChkHead(ctx, printer, counter, blank, kPcExpanded, kLineNormal);
   if (heading < 0) return heading;
   if (heading != 0) out.Put(" ");
   return out.rc;

@@ -1,8 +1,8 @@
 #include "engine/remote/net_requests.h"
 
 #include "devices/remote_device.h"
-#include "engine/checks/check_store.h"
-#include "engine/checks/delivery.h"
+#include "engine/checkfile/check_store.h"
+#include "engine/checkfile/delivery_accounts.h"
 #include "net/downloads.h"
 #include "net/irc_requests.h"
 #include "store/plu_net.h"

@@ -5,7 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "engine/checks/check_store.h"
+#include "engine/checkfile/check_store.h"
+#include "engine/checkfile/open_check.h"
 #include "engine/core/authority.h"
 #include "engine/core/reg_checks.h"
 #include "engine/sale/amount_due.h"

@@ -8,7 +8,7 @@
 
 #include "engine/checks/check_lines.h"
 #include "engine/checks/check_split.h"
-#include "engine/checks/check_store.h"
+#include "engine/checkfile/check_store.h"
 #include "engine/core/reg_checks.h"
 #include "engine/kitchen/kitchen.h"
 #include "engine/sale/itemizer.h"

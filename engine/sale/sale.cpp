@@ -1,5 +1,5 @@
 #include "devices/serial_port.h"
-#include "engine/checks/check_open.h"
+#include "engine/checkfile/open_check.h"
 #include "engine/core/authority.h"
 #include "engine/keys/level_keys.h"
 #include "engine/kitchen/kitchen.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/checks/check_open.h"
+#include "engine/checkfile/open_check.h"
 #include "engine/core/reg_checks.h"
 #include "engine/sale/amount_due.h"
 #include "engine/sale/itemizer.h"

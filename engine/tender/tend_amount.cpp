@@ -1,4 +1,4 @@
-#include "engine/checks/check_open.h"
+#include "engine/checkfile/check_number.h"
 #include "engine/core/authority.h"
 #include "engine/core/drawer.h"
 #include "engine/kitchen/kitchen.h"
@@ -15,7 +15,7 @@
 
 #include "devices/clock_date.h"
 #include "devices/print.h"
-#include "engine/checks/check_store.h"
+#include "engine/checkfile/check_store.h"
 #include "engine/core/reg_checks.h"
 #include "engine/core/trace.h"
 #include "engine/keys/level_keys.h"

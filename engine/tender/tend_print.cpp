@@ -1,4 +1,4 @@
-#include "engine/checks/check_open.h"
+#include "engine/checkfile/check_number.h"
 #include "engine/tender/currency.h"
 #include "engine/tender/tend_print.h"
 

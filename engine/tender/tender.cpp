@@ -1,6 +1,7 @@
 #include "devices/eft_terminal.h"
 #include "devices/print_hold.h"
 #include "devices/serial_port.h"
+#include "engine/checkfile/open_check.h"
 #include "engine/checks/check_details.h"
 #include "engine/checks/check_print.h"
 #include "engine/checks/check_split.h"
@@ -17,7 +18,7 @@
 #include <memory>
 
 #include "engine/checks/check_lines.h"
-#include "engine/checks/check_store.h"
+#include "engine/checkfile/check_store.h"
 #include "engine/core/func_list_stack.h"
 #include "engine/core/key_serve.h"
 #include "engine/core/reg_checks.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/checks/check_details.h"
+#include "engine/checkfile/delivery_accounts.h"
 #include "engine/core/report_counters.h"
 #include "engine/sale/itemizer.h"
 #include "engine/sale/tax.h"

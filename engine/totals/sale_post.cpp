@@ -1,4 +1,4 @@
-#include "engine/checks/check_lines.h"
+#include "engine/checkfile/open_check.h"
 #include "engine/core/drawer.h"
 #include "engine/sale/amount_due.h"
 #include "engine/totals/sale_post.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "engine/checks/delivery.h"
+#include "engine/checkfile/delivery_accounts.h"
 #include "engine/keys/level_keys.h"
 #include "gui/tableservice/delivery_dlg.h"
 #include "gui/tableservice/deposit_dlg.h"

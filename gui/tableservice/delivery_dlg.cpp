@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "devices/device_layer.h"
+#include "engine/checkfile/check_number.h"
+#include "engine/checkfile/delivery_accounts.h"
 #include "engine/checks/check_details.h"
-#include "engine/checks/check_open.h"
-#include "engine/checks/delivery.h"
 #include "engine/register/macro.h"
 #include "engine/core/screen_lookups.h"
 #include "entry/dialog_services.h"

@@ -11,7 +11,7 @@
 
 #include "devices/device_layer.h"
 #include "engine/checks/check_lines.h"
-#include "engine/checks/check_store.h"
+#include "engine/checkfile/check_store.h"
 #include "engine/core/reg_checks.h"
 #include "engine/sale/tax.h"
 #include "entry/dialog_services.h"

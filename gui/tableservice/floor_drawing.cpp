@@ -6,7 +6,7 @@
 #include <QPixmap>
 #include <QPushButton>
 
-#include "engine/checks/check_open.h"
+#include "engine/checkfile/check_number.h"
 #include "entry/fonts.h"
 #include "gui/main_window.h"
 #include "platform/data_root.h"

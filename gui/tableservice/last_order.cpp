@@ -12,7 +12,7 @@
 #include <cstring>
 
 #include "devices/device_layer.h"
-#include "engine/checks/delivery.h"
+#include "engine/checkfile/delivery_accounts.h"
 #include "engine/register/macro.h"
 #include "engine/sale/item_names.h"
 #include "entry/dialog_services.h"

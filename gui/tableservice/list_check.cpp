@@ -13,8 +13,9 @@
 #include <cstring>
 
 #include "devices/device_layer.h"
+#include "engine/checkfile/check_number.h"
+#include "engine/checkfile/delivery_accounts.h"
 #include "engine/checks/check_open.h"
-#include "engine/checks/delivery.h"
 #include "entry/dialog_services.h"
 #include "entry/fonts.h"
 #include "entry/text_conv.h"

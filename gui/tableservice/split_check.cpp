@@ -14,10 +14,10 @@
 
 #include "devices/clock_date.h"
 #include "devices/device_layer.h"
-#include "engine/checks/check_open.h"
+#include "engine/checkfile/check_number.h"
 #include "engine/checks/check_service.h"
 #include "engine/checks/check_split.h"
-#include "engine/checks/check_store.h"
+#include "engine/checkfile/check_store.h"
 #include "engine/checks/check_lines.h"
 #include "engine/sale/itemizer.h"
 #include "engine/sale/plu_reg.h"

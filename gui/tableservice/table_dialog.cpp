@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "devices/device_layer.h"
-#include "engine/checks/check_open.h"
+#include "engine/checkfile/check_number.h"
 #include "entry/dialog_services.h"
 #include "entry/fonts.h"
 #include "entry/from_to_dlg.h"

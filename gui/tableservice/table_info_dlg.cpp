@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "devices/device_layer.h"
-#include "engine/checks/check_open.h"
+#include "engine/checkfile/check_number.h"
 #include "entry/dialog_services.h"
 #include "entry/fonts.h"
 #include "entry/text_conv.h"

@@ -3,8 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/checks/check_details.h"
-#include "engine/checks/delivery.h"
+#include "engine/checkfile/delivery_accounts.h"
 #include "optmodel/employee_texts.h"
 #include "optmodel/item_texts.h"
 #include "optmodel/plu_status_options.h"

@@ -18,7 +18,7 @@
 #include "devices/device_layer.h"
 #include "devices/net_setup.h"
 #include "devices/serial_port.h"
-#include "engine/checks/check_store.h"
+#include "engine/checkfile/check_store.h"
 #include "engine/register/macro.h"
 #include "engine/keys/employee.h"
 #include "entry/dialog_services.h"

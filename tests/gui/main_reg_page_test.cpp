@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "engine/checks/check_open.h"
-#include "engine/checks/check_store.h"
+#include "engine/checkfile/check_store.h"
 #include "engine/register/engine_init.h"
 #include "engine/core/func_list_stack.h"
 #include "engine/sale/sale.h"

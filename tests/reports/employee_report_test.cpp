@@ -1,7 +1,7 @@
 // Employee reports as the manager reads them on the screen: the totals of
 // every employee, one employee, the one signed on, the groups by employee
 // and the clocked-in list.
-#include "engine/checks/check_store.h"
+#include "engine/checkfile/check_store.h"
 #include "reports/report_bodies_fixture.h"
 
 namespace {

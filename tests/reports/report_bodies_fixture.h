@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/checks/check_store.h"
+#include "engine/checkfile/check_store.h"
 #include "net/fake_terminal.h"
 #include "reports/report_fixture.h"
 #include "store/bridge.h"

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/checks/check_store.h"
+#include "engine/checkfile/check_store.h"
 #include "entry/dialog_fixture.h"
 #include "store/employee_rec.h"
 #include "store/input_rings.h"

@@ -1,5 +1,6 @@
 // Table, guests and alpha text of a check as the cashier keys them, the
 // store key's tax exemption of stored lines, and the delivery account block.
+#include "engine/checkfile/delivery_accounts.h"
 #include "engine/checks/check_details.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +10,7 @@
 #include <vector>
 
 #include "devices/paper.h"
-#include "engine/checks/check_store.h"
-#include "engine/checks/delivery.h"
+#include "engine/checkfile/check_store.h"
 #include "engine/register_fixture.h"
 #include "engine/sale/itemizer.h"
 #include "store/employee_rec.h"

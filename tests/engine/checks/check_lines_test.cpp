@@ -2,6 +2,7 @@
 // or behind the sale with their references shifted, the sale written back
 // into a check header and its lines (never cut), the reversal of what a
 // stored check already posted, and the close of a paid check.
+#include "engine/checkfile/open_check.h"
 #include "engine/checks/check_lines.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/checks/check_store.h"
+#include "engine/checkfile/check_store.h"
 #include "engine/register_fixture.h"
 #include "engine/sale/itemizer.h"
 #include "engine/sale/sale.h"

@@ -1,6 +1,8 @@
 // Opening and recalling guest checks at the check keys, the paged check
 // lists and the table-map status, against this terminal's own check store.
 #include "devices/pole_fixture.h"
+#include "engine/checkfile/check_number.h"
+#include "engine/checkfile/open_check.h"
 #include "engine/checks/check_open.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/checks/check_store.h"
+#include "engine/checkfile/check_store.h"
 #include "engine/register_fixture.h"
 #include "engine/sale/plu_reg.h"
 #include "engine/tender/sale_end.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "devices/paper.h"
-#include "engine/checks/check_store.h"
+#include "engine/checkfile/check_store.h"
 #include "engine/register_fixture.h"
 #include "store/mem_alloc.h"
 #include "store/options.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "devices/paper.h"
-#include "engine/checks/check_store.h"
+#include "engine/checkfile/check_store.h"
 #include "engine/register_fixture.h"
 #include "engine/sale/itemizer.h"
 #include "engine/sale/tax.h"

@@ -1,5 +1,6 @@
 // Delivery accounts: the account store, the copies to and from the other
 // terminals, and the delivery keys with scripted answers.
+#include "engine/checkfile/delivery_accounts.h"
 #include "engine/checks/delivery.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@
 #include <vector>
 
 #include "engine/checks/check_open.h"
-#include "engine/checks/check_store.h"
+#include "engine/checkfile/check_store.h"
 #include "engine/register_fixture.h"
 #include "engine/sale/itemizer.h"
 #include "engine/core/key_codes.h"

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/checks/check_store.h"
+#include "engine/checkfile/check_store.h"
 #include "engine/register_fixture.h"
 #include "engine/sale/itemizer.h"
 #include "engine/sale/plu_reg.h"

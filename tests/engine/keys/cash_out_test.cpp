@@ -12,7 +12,7 @@
 
 #include "devices/drawer.h"
 #include "devices/paper.h"
-#include "engine/checks/check_store.h"
+#include "engine/checkfile/check_store.h"
 #include "engine/register_fixture.h"
 #include "engine/core/key_codes.h"
 #include "engine/core/validation.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/checks/check_store.h"
+#include "engine/checkfile/check_store.h"
 #include "engine/register_fixture.h"
 #include "engine/sale/tax.h"
 #include "engine/core/key_codes.h"

@@ -2,7 +2,7 @@
 // code, card and Dallas key; the system password; pop-up sign-off; training
 // by employee; levels; clerk interrupt; manager authority.
 #include "devices/card_reader.h"
-#include "engine/checks/check_store.h"
+#include "engine/checkfile/check_store.h"
 #include "engine/core/authority.h"
 #include "engine/keys/employee.h"
 

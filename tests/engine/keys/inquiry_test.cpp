@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "devices/drawer.h"
-#include "engine/checks/check_store.h"
+#include "engine/checkfile/check_store.h"
 #include "engine/register/screen_keys.h"
 #include "engine/core/screen_lookups.h"
 #include "engine/keys/stock_lookup.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/checks/check_store.h"
+#include "engine/checkfile/check_store.h"
 #include "engine/register_fixture.h"
 #include "engine/sale/amount_due.h"
 #include "engine/sale/itemizer.h"

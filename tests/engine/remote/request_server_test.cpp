@@ -1,5 +1,6 @@
 // The request server fed packets on one end of a socket pair, its answers
 // read on the other.
+#include "engine/checkfile/check_number.h"
 #include "engine/remote/request_server.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +14,7 @@
 #include "engine/register_fixture.h"
 #include "net/ni_packet.h"
 #include "net/ni_send.h"
-#include "engine/checks/check_open.h"
-#include "engine/checks/check_store.h"
+#include "engine/checkfile/check_store.h"
 #include "platform/kernel.h"
 #include "platform/timer_wake.h"
 #include "store/bcd.h"

@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "devices/paper.h"
-#include "engine/checks/check_store.h"
+#include "engine/checkfile/check_store.h"
 #include "engine/register/key_input.h"
 #include "engine/itemz_fixture.h"
 #include "engine/core/validation.h"

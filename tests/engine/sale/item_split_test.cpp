@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/checks/check_store.h"
+#include "engine/checkfile/check_store.h"
 #include "engine/itemz_fixture.h"
 #include "engine/kitchen/kitchen.h"
 #include "engine/sale/mix_match.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/checks/check_store.h"
+#include "engine/checkfile/check_store.h"
 #include "engine/register/engine_init.h"
 #include "engine/sale/itemizer.h"
 #include "engine/register_fixture.h"

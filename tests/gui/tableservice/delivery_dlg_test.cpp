@@ -3,6 +3,7 @@
 // its order opened on the delivery track; the account is found again by its
 // number keyed before the key, by a card swipe and by a search. Account 0 is
 // never opened, stored or handed over; view mode shows the account only.
+#include "engine/checkfile/delivery_accounts.h"
 #include "gui/tableservice/delivery_dlg.h"
 
 #include <QPushButton>
@@ -12,7 +13,6 @@
 #include <cstring>
 
 #include "check_screen_fixture.h"
-#include "engine/checks/delivery.h"
 #include "entry/yes_no_dialog.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <QTest>
 
 #include "check_screen_fixture.h"
-#include "engine/checks/check_store.h"
+#include "engine/checkfile/check_store.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Last orders of a delivery customer: the purchase list shown page by page,
 // quantities set by touch, and the re-order counts left for the replay.
+#include "engine/checkfile/delivery_accounts.h"
 #include "gui/tableservice/last_order.h"
 
 #include <QCheckBox>
 #include <QTabWidget>
 
-#include "engine/checks/delivery.h"
 #include "engine/register/macro.h"
 #include "store/plu.h"
 #include "tables_fixture.h"

@@ -1,10 +1,10 @@
 // The check list as the check recall pages it, and the delivery list that
 // pages and filters the delivery accounts by itself.
+#include "engine/checkfile/delivery_accounts.h"
 #include "gui/tableservice/list_check.h"
 
 #include <QRadioButton>
 
-#include "engine/checks/delivery.h"
 #include "store/context.h"
 #include "store/mem_alloc.h"
 #include "tables_fixture.h"

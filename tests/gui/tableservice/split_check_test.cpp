@@ -9,7 +9,7 @@
 #include <cstdio>
 
 #include "check_screen_fixture.h"
-#include "engine/checks/check_store.h"
+#include "engine/checkfile/check_store.h"
 #include "store/func_key.h"
 
 namespace {

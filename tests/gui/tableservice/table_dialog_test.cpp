@@ -3,6 +3,7 @@
 // shaped and turned into pictures and back, deleted, and floors chosen,
 // named and given a background. What it stores is read from the floor plan
 // records and from what the floor area then shows.
+#include "engine/checkfile/check_number.h"
 #include "gui/tableservice/table_dialog.h"
 
 #include <QDir>
@@ -10,7 +11,6 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "engine/checks/check_open.h"
 #include "gui/tableservice/floor_drawing.h"
 #include "gui/tableservice/table_images.h"
 #include "platform/data_root.h"

@@ -6,6 +6,8 @@
 
 #include <atomic>
 
+#include "engine/checkfile/check_number.h"
+#include "engine/checks/check_open.h"
 #include "gui/tableservice/table_map_fixture.h"
 #include "store/input_rings.h"
 

@@ -10,8 +10,8 @@
 #include <ctime>
 #include <string>
 
-#include "engine/checks/check_open.h"
-#include "engine/checks/check_store.h"
+#include "engine/checkfile/check_number.h"
+#include "engine/checkfile/check_store.h"
 #include "engine/checks/table_map.h"
 #include "engine/register/engine_init.h"
 #include "entry/dialog_fixture.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/checks/check_open.h"
+#include "engine/checkfile/check_number.h"
 #include "engine/checks/table_map.h"
 #include "engine/register/engine_init.h"
 #include "devices/micom_ctl.h"

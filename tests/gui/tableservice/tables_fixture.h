@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/checks/check_store.h"
+#include "engine/checkfile/check_store.h"
 #include "engine/register/engine_init.h"
 #include "entry/dialog_fixture.h"
 #include "gui/gui_bridge.h"

@@ -3,11 +3,11 @@
 // weights and delivery accounts against their golden paper; a programmed
 // status group, group, ingredient, tare weight and in-store barcode format
 // as printed; a promotion item whose PLU is gone; empty delivery accounts.
+#include "engine/checkfile/delivery_accounts.h"
 #include "reports/listings/item_listings.h"
 
 #include <cstring>
 
-#include "engine/checks/delivery.h"
 #include "reports/listings/listing_frame.h"
 #include "reports/listings/scan_entries.h"
 #include "smode_listing_fixture.h"

@@ -1,4 +1,4 @@
-#include "engine/checks/check_store.h"
+#include "engine/checkfile/check_store.h"
 
 #include <algorithm>
 #include <atomic>
