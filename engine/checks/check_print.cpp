@@ -18,7 +18,7 @@
 #include "engine/checks/check_split.h"
 #include "engine/checks/check_store.h"
 #include "engine/core/reg_checks.h"
-#include "engine/handheld/handheld.h"
+#include "engine/core/order_marks.h"
 #include "engine/sale/amount_due.h"
 #include "engine/sale/item_names.h"
 #include "engine/sale/print_marks.h"

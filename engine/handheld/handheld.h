@@ -33,7 +33,6 @@ extern uint16_t uwOrderIdx;              // running frame number 0..999
 extern uint8_t ubBillPrice;              // 0 outside <BILL>, 1 inside, 2 after its <PRIC>
 extern uint16_t uwSplitNum;              // split-payment parts counted
 extern uint8_t ubOrdBackup;              // start-of-order mark
-extern uint8_t ubOrderPrtNum;            // printer the order asked for (<PRIN>), 0 none
 extern uint8_t aubOrdChkNo[5];
 extern uint16_t uwOrdCateg;              // category last registered
 extern uint8_t ubOrdErr;
@@ -84,9 +83,6 @@ int RunOrderman(remote_global* ctx);
 // location PLUs the recalled check holds (one counter per location).
 extern uint16_t uwCatStart, uwCatEnd, uwLocStart, uwLocEnd;
 extern uint16_t auwLocs[50];
-// The handheld category of the PLU the replay registers (kitchen printing
-// links the line to it); 0 otherwise.
-extern uint16_t uwCatLink4Prn;
 // Index of the 9-byte code in the location list (kind 0) or the category
 // list (kind 1); -1 when in neither.
 int CheckCatLoc(const uint8_t* code, int kind);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/order_marks.h"
 #include "engine/handheld/handheld.h"
 #include "engine/handheld/handheld_lock.h"
 #include "engine/handheld/ord_config.h"
@@ -20,7 +21,6 @@ uint16_t uwOrderIdx = 0;
 uint8_t ubBillPrice = 0;
 uint16_t uwSplitNum = 0;
 uint8_t ubOrdBackup = 0;
-uint8_t ubOrderPrtNum = 0;
 uint8_t aubOrdChkNo[5] = {};
 uint16_t uwOrdCateg = 0;
 uint8_t ubOrdErr = 0;

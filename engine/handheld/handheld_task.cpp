@@ -11,6 +11,7 @@
 #include "devices/serial_rx.h"
 #include "engine/core/engine_state.h"
 #include "engine/core/key_serve.h"
+#include "engine/core/order_marks.h"
 #include "engine/handheld/handheld.h"
 #include "engine/handheld/handheld_lock.h"
 #include "engine/handheld/ord_config.h"

@@ -7,7 +7,6 @@
 
 uint16_t uwCatStart = 0, uwCatEnd = 0, uwLocStart = 0, uwLocEnd = 0;
 uint16_t auwLocs[50] = {};
-uint16_t uwCatLink4Prn = 0;
 
 bool ReadOrdConfig(ord_cfg_view* v) { return GetOrdConfig(&v->c) >= 0; }
 

@@ -1,6 +1,6 @@
 #include "devices/liquor.h"
 #include "engine/checks/check_lines.h"
-#include "engine/handheld/handheld.h"
+#include "engine/core/order_marks.h"
 #include "engine/sale/discount.h"
 #include "engine/sale/itemizer.h"
 
