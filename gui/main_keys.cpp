@@ -20,7 +20,7 @@
 #include "engine/core/func_list_stack.h"
 #include "engine/register/key_input.h"
 #include "engine/core/reg_checks.h"
-#include "engine/keys/stock_lookup.h"
+#include "engine/sale/stock_lookup.h"
 #include "engine/sale/itemizer.h"
 #include "engine/sale/plu_reg.h"
 #include "entry/dialog_services.h"

@@ -10,7 +10,7 @@
 #include "engine/checks/check_service.h"
 #include "engine/checkfile/check_store.h"
 #include "engine/checks/delivery.h"
-#include "engine/keys/level_keys.h"
+#include "engine/sale/levels.h"
 #include "engine/sale/itemizer.h"
 #include "engine/sale/mix_match.h"
 #include "engine/sale/plu_reg.h"

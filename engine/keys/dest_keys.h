@@ -1,5 +1,6 @@
 // Keys that register no item: the destination keys, the split payment key and
 // the receipt on/off key (the RECEIPT key is in engine/tender/tender.cpp).
+// The shares a split payment leaves are in engine/sale/split_pay.h.
 #pragma once
 #include <cstdint>
 
@@ -16,15 +17,7 @@ inline constexpr uint8_t kSysRcptOff = 0x02;
 int DestFunc(remote_global* ctx, key_event* ev);
 int RegFuncDest(remote_global* ctx, key_event* ev);
 
-// Divides (multiply 0) or multiplies every signed 32-bit value of a 392-byte
-// tax block by n; division truncates towards zero; n 0 divides nothing.
-void MulSplitTaxes(void* block, int n, int multiply);
 int RegFuncSplitPay(remote_global* ctx, key_event* ev);
-// The taxes of the last split payer: the transaction's taxes less those of
-// the payers before (the divided tax block's taxes times n - 1).
-void SplitLastPayerTaxes(remote_global* ctx);
-// The payer a split payment's receipt is for (1..n), as the tender left it.
-int SplitPayerNo(const remote_global* ctx);
 
 // Flips the receipt-off flag of the system flags; always 0.
 int RcptOnOff(remote_global* ctx, key_event* ev);

@@ -22,6 +22,7 @@
 #include "engine/kitchen/kitchen.h"
 #include "engine/sale/bottom_line.h"
 #include "engine/sale/itemizer.h"
+#include "engine/sale/levels.h"
 #include "engine/sale/mix_match.h"
 #include "engine/sale/print_marks.h"
 #include "engine/sale/sale.h"
@@ -281,11 +282,6 @@ int SignOffByZero(remote_global* ctx) {
 }  // namespace
 
 // ---- Identification ----
-
-int GetClerkScreen(const uint8_t* rec) {
-  const cashier_rec& e = Emp(rec);
-  return (e.aubScreen[0] & 0x0F) * 100 + (e.aubScreen[1] >> 4) * 10 + (e.aubScreen[1] & 0x0F);
-}
 
 int CodeHeldBy(int kind, const uint8_t* code, int self) {
   const int len = kind == kCodeKindDallas ? kDallasIdLen : kOpCodeLen;

@@ -63,8 +63,6 @@ int GerClerkData(const char* track, char* out, size_t size);
 void PrnClkIO(remote_global* ctx, int number, const key_event* ev, int off);
 
 void CheckClerkLevels(remote_global* ctx);
-// The employee's default screen level (0..999) from a CASHIER record.
-int GetClerkScreen(const uint8_t* rec);
 
 // Releases a held check on this terminal's check store: files 88-91 (tracks
 // 1-4, check number given) or 98 (the employee check of clerk on register).

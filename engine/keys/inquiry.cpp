@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "engine/core/reg_checks.h"
-#include "engine/keys/stock_lookup.h"
+#include "engine/sale/stock_lookup.h"
 #include "engine/sale/plu_codes.h"
 #include "engine/sale/sale.h"
 #include "store/bcd.h"

@@ -20,6 +20,8 @@
 #include "engine/keys/employee.h"
 #include "engine/keys/inquiry.h"
 #include "engine/keys/level_keys.h"
+#include "engine/sale/levels.h"
+#include "engine/sale/promo_line.h"
 #include "engine/keys/no_sale.h"
 #include "engine/keys/rapo.h"
 #include "engine/keys/repeat_order.h"

@@ -16,7 +16,7 @@
 #include "engine/core/key_serve.h"
 #include "engine/core/register_job.h"
 #include "engine/keys/employee.h"
-#include "engine/keys/stock_lookup.h"
+#include "engine/sale/stock_lookup.h"
 #include "engine/kitchen/kitchen.h"
 #include "engine/tender/grand_totals.h"
 #include "net/ni_packet.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "engine/core/func_list_stack.h"
-#include "engine/keys/level_keys.h"
+#include "engine/sale/promo_line.h"
 #include "engine/sale/itemizer.h"
 #include "engine/sale/line_order.h"
 #include "engine/sale/plu_reg.h"

@@ -1,7 +1,7 @@
 #include "devices/serial_port.h"
 #include "engine/checkfile/open_check.h"
 #include "engine/core/authority.h"
-#include "engine/keys/level_keys.h"
+#include "engine/sale/levels.h"
 #include "engine/kitchen/kitchen.h"
 #include "engine/sale/bottom_line.h"
 #include "engine/sale/cust_display.h"

@@ -6,7 +6,7 @@
 #include "devices/print.h"
 #include "devices/print_hold.h"
 #include "engine/core/trace.h"
-#include "engine/keys/dest_keys.h"
+#include "engine/sale/split_pay.h"
 #include "engine/sale/sale_list.h"
 #include "engine/tender/receipt.h"
 #include "engine/tender/receipt_items.h"

@@ -10,7 +10,7 @@
 #include "devices/print.h"
 #include "devices/print_hold.h"
 #include "engine/core/reg_checks.h"
-#include "engine/keys/dest_keys.h"
+#include "engine/sale/split_pay.h"
 #include "engine/sale/item_names.h"
 #include "engine/sale/itemizer.h"
 #include "engine/sale/line_amounts.h"

@@ -18,7 +18,7 @@
 #include "engine/checkfile/check_store.h"
 #include "engine/core/reg_checks.h"
 #include "engine/core/trace.h"
-#include "engine/keys/level_keys.h"
+#include "engine/sale/waste_line.h"
 #include "engine/sale/item_names.h"
 #include "engine/sale/mix_match.h"
 #include "engine/sale/plu_reg.h"

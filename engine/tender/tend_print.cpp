@@ -11,7 +11,7 @@
 #include "devices/print.h"
 #include "engine/core/reg_checks.h"
 #include "engine/core/trace.h"
-#include "engine/keys/dest_keys.h"
+#include "engine/sale/split_pay.h"
 #include "engine/sale/item_names.h"
 #include "engine/sale/itemizer.h"
 #include "engine/sale/tax.h"

@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "engine/checkfile/delivery_accounts.h"
-#include "engine/keys/level_keys.h"
+#include "engine/sale/levels.h"
 #include "gui/tableservice/delivery_dlg.h"
 #include "gui/tableservice/deposit_dlg.h"
 #include "gui/tableservice/seat_pay.h"

@@ -13,6 +13,7 @@
 #include "devices/device_layer.h"
 #include "engine/core/authority.h"
 #include "engine/keys/employee.h"
+#include "engine/sale/levels.h"
 #include "entry/dialog_services.h"
 #include "entry/fingerenroldlg.h"
 #include "entry/func_key_text.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "devices/device_layer.h"
-#include "engine/keys/stock_lookup.h"
+#include "engine/sale/stock_lookup.h"
 #include "entry/func_key_text.h"
 #include "net/irc_requests.h"
 #include "program/plu/pick_common.h"

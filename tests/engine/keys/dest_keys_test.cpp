@@ -11,6 +11,7 @@
 
 #include "engine/checkfile/check_store.h"
 #include "engine/register_fixture.h"
+#include "engine/sale/split_pay.h"
 #include "engine/sale/tax.h"
 #include "engine/core/key_codes.h"
 #include "engine/core/validation.h"

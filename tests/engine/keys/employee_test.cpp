@@ -5,6 +5,7 @@
 #include "engine/checkfile/check_store.h"
 #include "engine/core/authority.h"
 #include "engine/keys/employee.h"
+#include "engine/sale/levels.h"
 
 #include <gtest/gtest.h>
 

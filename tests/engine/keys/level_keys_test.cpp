@@ -1,6 +1,7 @@
 // The level, shift, modifier, waste and buy-one-get-one keys as a cashier
 // meets them, and the pop-back of the levels after an item or a sale.
 #include "engine/keys/level_keys.h"
+#include "engine/sale/levels.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // number or keyed by hand against a scale on a pseudo-terminal, the
 // refusals, and the weighed PLU sold afterwards; and the conversions
 // between a weight and the digit text of a key event.
-#include "engine/keys/scale_key.h"
+#include "engine/sale/item_weight.h"
 
 #include <gtest/gtest.h>
 

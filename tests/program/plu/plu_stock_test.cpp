@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/keys/stock_lookup.h"
+#include "engine/sale/stock_lookup.h"
 #include "net/fake_terminal.h"
 #include "store/options.h"
 #include "plu_pick_fixture.h"

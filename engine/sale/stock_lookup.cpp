@@ -1,4 +1,4 @@
-#include "engine/keys/stock_lookup.h"
+#include "engine/sale/stock_lookup.h"
 
 #include <algorithm>
 #include <cstring>

@@ -12,7 +12,7 @@
 #include "engine/checkfile/check_store.h"
 #include "engine/register/screen_keys.h"
 #include "engine/core/screen_lookups.h"
-#include "engine/keys/stock_lookup.h"
+#include "engine/sale/stock_lookup.h"
 #include "engine/register_fixture.h"
 #include "engine/sale/itemizer.h"
 #include "engine/sale/plu_reg.h"
