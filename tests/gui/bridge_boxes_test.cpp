@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <functional>
-#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <cstring>

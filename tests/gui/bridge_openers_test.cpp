@@ -3,10 +3,8 @@
 #include "devices/net_setup.h"
 #include "gui/bridge_openers.h"
 
-#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QLineEdit>
 #include <cstring>
 #include <functional>
 #include <string>

@@ -5,7 +5,6 @@
 
 #include <sys/stat.h>
 
-#include <QApplication>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>

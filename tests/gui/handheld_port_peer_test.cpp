@@ -6,13 +6,11 @@
 // "HH READY <step>" line this program waits until the file <step> appears in
 // ZOQ_TEST_TMP, while the script checks that the base station's frames are
 // answered. Without ZOQ_HH_PEER the tests skip.
-#include <QApplication>
 #include <QPushButton>
 #include <QTest>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <string>
 
 #include "devices/port_def.h"
@@ -25,9 +23,8 @@
 #include "program/p_pgmscandlg.h"
 #include "reports/backup/pgm_backup.h"
 #include "store/record_files.h"
-#include "system/device_sel_dlg.h"
+#include "support/entry/answers.h"
 #include "system/port_dlg.h"
-#include "system/port_sel_dlg.h"
 
 namespace {
 
@@ -75,23 +72,11 @@ class HandheldPortPeerTest : public DialogTest {
     EXPECT_TRUE(WaitFor([&] { return std::filesystem::exists(done); }, 120000)) << step;
   }
 
-  // Runs `step` on the next modal dialog of type D that stands.
-  template <class D>
-  static void OnNext(const std::function<void(D&)>& step) {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, step] {
-      if (auto* d = qobject_cast<D*>(QApplication::activeModalWidget())) {
-        poll->stop();
-        poll->deleteLater();
-        step(*d);
-      }
-    });
-    poll->start(2);
-  }
-  // The device selection of the port dialog: the page of kind `kind`
-  // (kinds 0 to 5, then 6 on), its button, type button `type` (from 1), OK.
-  static void ChooseDevice(S_DefPortDlg& d, int kind, int type) {
-    OnNext<S_DeviceSelDlg>([kind, type](S_DeviceSelDlg& s) {
+  // The device selection of the port dialog, answered: the page of kind
+  // `kind` (kinds 0 to 5, then 6 on), its button, type button `type` (from
+  // 1), OK.
+  static void ChooseDevice(Answers& answers, S_DefPortDlg& d, int kind, int type) {
+    answers.Then("S_DeviceSelDlg", [kind, type](QDialog& s) {
       Click(&s, kind >= 6 ? "S_DeviceSel_Device_PageDn_button" : "S_DeviceSel_Device_PageUp_button");
       Click(&s, ("S_DeviceSel_Device_" + std::to_string(kind % 6 + 1) + "_button").c_str());
       if (type > 0) Click(&s, ("S_DeviceSel_Type_" + std::to_string(type) + "_button").c_str());
@@ -115,11 +100,13 @@ TEST_F(HandheldPortPeerTest, ABaseStationMovedInThePortDialogIsServedOnItsNewPor
   d.setCurrentPort(0);
   d.S_DefPort_Port_Display();
   Run(d, [&] {
-    ChooseDevice(d, kDevDisable, 0);
-    OnNext<PortSelDlg>([](PortSelDlg& s) { Click(&s, "Port_Sel_Grp1_Btn2"); });
+    // The dialogs it opens are answered as they come up.
+    Answers answers;
+    ChooseDevice(answers, d, kDevDisable, 0);
+    answers.Click("PortSelDlg", {"Port_Sel_Grp1_Btn2"});
     Click(&d, "S_DefPort_Port_button");
     EXPECT_EQ(d.currentPort(), 1);
-    ChooseDevice(d, kDevEtc, 1);  // ORDERMAN
+    ChooseDevice(answers, d, kDevEtc, 1);  // ORDERMAN
     Click(&d, "S_DefPort_Yes_button");
   });
   ASSERT_EQ(Kind(1), kDevDisable * 100);

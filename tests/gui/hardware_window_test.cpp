@@ -16,8 +16,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTimer>
-#include <QTabWidget>
 #include <atomic>
 #include <cstdio>
 #include <fstream>

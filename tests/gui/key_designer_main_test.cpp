@@ -1,6 +1,5 @@
 // The touch-key designer and the main window: a key changed in the designer
 // is drawn that way on the registration page once its screen is opened.
-#include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>

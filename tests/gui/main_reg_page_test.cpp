@@ -1,14 +1,11 @@
 // The registration page of the main window: the register display lines, the
 // sale list, the sale area's size and side, the numeric pad, DONE and the
 // register buttons clicked as a cashier does.
-#include <QApplication>
 #include <QFontMetrics>
-#include <QFrame>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <algorithm>
 #include <cstring>
 #include <string>

@@ -11,6 +11,7 @@
 #include <QPixmap>
 #include <QPushButton>
 
+#include "devices/micom_ctl.h"
 #include "devices/paper.h"
 #include "engine/register/engine_init.h"
 #include "engine/totals/report_post.h"
@@ -67,6 +68,10 @@ class MainSaleTest : public MainWindowTest {
   void TearDown() override {
     QCoreApplication::instance()->removeEventFilter(&keyboard_);
     MainWindowTest::TearDown();
+    // The controller stand-in outlives the test: a lock turned here would be
+    // where the next window finds it when it asks at its start, and that
+    // window would follow it whatever mode its test asks for.
+    MicomReset();
   }
 
   QString Notification() { return Find<QLabel>("RegNotifyLabel")->text().trimmed(); }

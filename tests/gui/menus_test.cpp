@@ -1,18 +1,15 @@
 // The report, program and system menus of the main window: the page buttons
 // clicked as an operator does, the popups answered from a script, and the
-// boxes and dialogs that open closed with their own buttons.
+// boxes and dialogs that open answered as they come up, from answers queued
+// before the click.
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
-#include <QPointer>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <deque>
 #include <filesystem>
 #include <iterator>
@@ -130,6 +127,36 @@ struct Seen {
   std::string title, text;
 };
 
+// Answers for what a page button opens, queued before it is clicked, and
+// what stood, in order. A working box ("PLEASE WAIT..") closes itself: it
+// goes by and is left out.
+class MenuAnswers : public Answers {
+ public:
+  MenuAnswers() { LetTimedBoxesPass(); }
+  const std::vector<Seen>& seen() const { return seen_; }
+  // The dialog stands again after one opened over it has ended: recorded
+  // again (nothing when it has gone).
+  void Back(const QDialog& d) {
+    if (d.isVisible()) seen_.push_back({d.objectName().toStdString(), ""});
+  }
+
+ protected:
+  void Shown(QDialog& d) override {
+    Answers::Shown(d);
+    const ShownDialog& s = shown().back();
+    if (s.dialog != "ConfirmDlg")
+      seen_.push_back({s.name, ""});
+    else if (s.mode != ConfirmDlg::kModeNoButton)
+      seen_.push_back({s.title, s.text});
+  }
+
+ private:
+  std::vector<Seen> seen_;
+};
+
+// An answer that rejects the dialog as it came up.
+void Reject(QDialog& d) { d.reject(); }
+
 class MenusTest : public MainWindowTest {
  protected:
   void SetUp() override {
@@ -169,35 +196,8 @@ class MenusTest : public MainWindowTest {
     ctx_->swEmpNo = savedEmp_;
   }
 
-  // Clicks a page button and closes whatever opens, each with its own
-  // button; `onDialog` may drive a dialog other than a message box first
-  // (return true when it closed it). Returns what stood, in order.
-  std::vector<Seen> Press(QAbstractButton* button, const std::function<bool(QDialog*)>& onDialog = {},
-                          const std::function<void()>& onBox = {}) {
-    std::vector<Seen> seen;
-    QPointer<QDialog> last;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-      auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-      if (d == nullptr || d == last) return;
-      if (auto* box = qobject_cast<ConfirmDlg*>(d)) {
-        last = d;
-        // A working box ("PLEASE WAIT..") closes itself; a loaded machine may show it long enough to be seen.
-        if (box->mode() == ConfirmDlg::kModeNoButton) return;
-        seen.push_back({Text(box, "Confirm_Main_Label"), Text(box, "Confirm_content_label")});
-        if (onBox) onBox();
-        QTest::mouseClick(box->findChild<QPushButton*>("Confirm_button_close"), Qt::LeftButton);
-        return;
-      }
-      seen.push_back({d->objectName().toStdString(), ""});
-      last = d;
-      if (!onDialog || !onDialog(d)) d->reject();
-    });
-    watch.start(5);
-    QTest::mouseClick(button, Qt::LeftButton);
-    watch.stop();
-    return seen;
-  }
+  // Clicks a page button; the answers queued before stand for what it opens.
+  static void Touch(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
   // A button of the page of `page` ('S' system, 'P' program, 'R' report),
   // the mode lock turned to the page's mode first.
   QAbstractButton* Button(char page, int id) {
@@ -212,10 +212,6 @@ class MenusTest : public MainWindowTest {
                                        : win_->Rp_Main_Button[id - 1];
     EXPECT_TRUE(b->isVisible() && b->isEnabled());
     return b;
-  }
-  static std::string Text(QWidget* box, const char* name) {
-    auto* label = box->findChild<QLabel*>(name);
-    return label ? label->text().toStdString() : std::string();
   }
   static std::string NotAvailable(const char* caption) { return std::string(caption) + "\nNOT AVAILABLE"; }
 
@@ -305,11 +301,17 @@ TEST_F(MenusTest, EachEntryOpensItsDialogOrTheNotAvailableBox) {
   for (const EntryCase& c : cases) {
     SCOPED_TRACE(std::string(1, c.page) + " " + std::to_string(c.button));
     menu_->popupAnswers.assign(c.answers.begin(), c.answers.end());
-    const std::vector<Seen> seen = Press(Button(c.page, c.button));
+    const std::string& expected = c.expected;
+    MenuAnswers answers;
+    if (expected[0] == '=')
+      answers.Then(expected.c_str() + 1, Reject);
+    else
+      answers.Close();
+    Touch(Button(c.page, c.button));
+    const std::vector<Seen>& seen = answers.seen();
     std::string titles;
     for (const Seen& v : seen) titles += "[" + v.title + ": " + v.text + "]";
     ASSERT_EQ(seen.size(), 1u) << titles;
-    const std::string& expected = c.expected;
     if (expected[0] == '=') {
       EXPECT_EQ(seen[0].title, expected.substr(1));
     } else {
@@ -324,14 +326,12 @@ TEST_F(MenusTest, EachEntryOpensItsDialogOrTheNotAvailableBox) {
 // SRAM BACKUP on the SD card: the store folder is chosen (OPEN), then the
 // action menu opens the report restore and the program section chooser.
 TEST_F(MenusTest, SramBackupChoosesTheStoreThenRunsItsActions) {
-  const auto open_store = [](QDialog* d) {
-    if (d->objectName() != "SelectStoreDlg") return false;
-    QTest::mouseClick(d->findChild<QPushButton*>("SelectStore_Open_Btn"), Qt::LeftButton);
-    return true;
-  };
   for (const auto& [action, dialog] : {std::pair{4, "S_RestoreRptDlg"}, std::pair{2, "P_PgmScanDlg"}}) {
     menu_->popupAnswers = {0, action};
-    const std::vector<Seen> seen = Press(Button('S', 12), open_store);
+    MenuAnswers answers;
+    answers.Click("SelectStoreDlg", {"SelectStore_Open_Btn"}).Then(dialog, Reject);
+    Touch(Button('S', 12));
+    const std::vector<Seen>& seen = answers.seen();
     ASSERT_EQ(seen.size(), 2u) << dialog;
     EXPECT_EQ(seen[0].title, "SelectStoreDlg");
     EXPECT_EQ(seen[1].title, dialog);
@@ -344,17 +344,14 @@ TEST_F(MenusTest, SramBackupChoosesTheStoreThenRunsItsActions) {
 // many files and bytes as now stand in the store folder; loading the
 // memory allocation back from it says that nothing changed.
 TEST_F(MenusTest, SramBackupSaysWhatItWroteOnEitherMedium) {
-  const auto operate = [](QDialog* d) {
-    const char* button = d->objectName() == "SelectStoreDlg"   ? "SelectStore_Open_Btn"
-                         : d->objectName() == "Confirm_yn_Dlg" ? "Confirm_yn_button_Yes"
-                                                               : nullptr;
-    if (button == nullptr) return false;
-    QTest::mouseClick(d->findChild<QPushButton*>(button), Qt::LeftButton);
-    return true;
-  };
   for (const auto& [medium, name, dir] : {std::tuple{0, "SD", SdMediaDir()}, std::tuple{1, "USB", UsbMediaDir()}}) {
     menu_->popupAnswers = {medium, 1, 0};  // the medium, BACKUP PGM, then LOAD MEMORY ALLOCATION
-    std::vector<Seen> seen = Press(Button('S', 12), operate);
+    MenuAnswers answers;
+    // The store folder; each action asked, and what it did said in a box
+    // closed as it comes (a working box of its own stands before it).
+    answers.CloseEveryBox().Click("SelectStoreDlg", {"SelectStore_Open_Btn"}).Yes().Yes();
+    Touch(Button('S', 12));
+    std::vector<Seen> seen = answers.seen();
     seen.erase(std::remove_if(seen.begin(), seen.end(),
                               [](const Seen& v) { return v.title == "SelectStoreDlg" || v.title == "Confirm_yn_Dlg"; }),
                seen.end());
@@ -391,13 +388,20 @@ class MenusListingTest : public MenusTest {
 TEST_F(MenusListingTest, SystemScanListingsPrintAndAnUnknownReprintIsSaidSo) {
   const std::string paper = PaperPath(13);
   menu_->popupAnswers = {7};  // "PROGRAM VERSION"
-  EXPECT_TRUE(Press(Button('S', 7)).empty());
+  {
+    MenuAnswers answers;
+    Touch(Button('S', 7));
+    EXPECT_TRUE(answers.seen().empty());
+  }
   const std::string printed = ReadText(paper);
   EXPECT_NE(printed.find("APPLICATION VERSION"), std::string::npos) << printed;
 
   menu_->popupAnswers = {6};  // "RECEIPT REPRINT"
   menu_->entryAnswers = {"999999"};
-  const std::vector<Seen> seen = Press(Button('S', 7));
+  MenuAnswers answers;
+  answers.Close();
+  Touch(Button('S', 7));
+  const std::vector<Seen>& seen = answers.seen();
   ASSERT_EQ(menu_->entries.size(), 1u);
   EXPECT_EQ(menu_->entries[0].title, "CONSECUTIVE#");
   EXPECT_EQ(menu_->entries[0].max, 999999u);
@@ -410,21 +414,22 @@ TEST_F(MenusListingTest, SystemScanListingsPrintAndAnUnknownReprintIsSaidSo) {
 TEST_F(MenusTest, ValidationPortIsChosenInThePortList) {
   ASSERT_EQ(SetOpt(valid::kValidationPort, 0), 0);
   menu_->popupAnswers = {7};  // "VALIDATION / SUBTOTAL PRT OPTIONS"
-  const std::vector<Seen> seen = Press(Button('P', 3), [&](QDialog* d) {
-    if (d->objectName() == "PortSelDlg") {
-      QTest::mouseClick(d->findChild<QPushButton*>("Port_Sel_Grp1_Btn6"), Qt::LeftButton);  // port 14
-      return true;
-    }
-    // The port list is modal too: it stands while the click runs.
-    QTimer::singleShot(0, d, [d] {
-      auto* b = d->findChild<QPushButton*>("SysOpt_Btn_1g");
-      ASSERT_NE(b, nullptr);
-      QTest::mouseClick(b, Qt::LeftButton);
-      EXPECT_EQ(b->text().trimmed().toStdString(), "14");
-      d->reject();
-    });
-    return true;
-  });
+  MenuAnswers answers;
+  // The port list is modal too: it stands while the click runs.
+  answers
+      .Then("P_SysOptDlg",
+            [](QDialog& d) {
+              auto* b = d.findChild<QPushButton*>("SysOpt_Btn_1g");
+              EXPECT_NE(b, nullptr);
+              if (b != nullptr) {
+                QTest::mouseClick(b, Qt::LeftButton);
+                EXPECT_EQ(b->text().trimmed().toStdString(), "14");
+              }
+              d.reject();
+            })
+      .Click("PortSelDlg", {"Port_Sel_Grp1_Btn6"});  // port 14
+  Touch(Button('P', 3));
+  const std::vector<Seen>& seen = answers.seen();
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0].title, "P_SysOptDlg");
   EXPECT_EQ(seen[1].title, "PortSelDlg");
@@ -433,7 +438,11 @@ TEST_F(MenusTest, ValidationPortIsChosenInThePortList) {
 
 TEST_F(MenusTest, PopupsAreCentredWithACloseButtonAndClosedSubmenusShowTheirParent) {
   menu_->popupAnswers = {3};  // MESSAGES: REPORT DESCRIPTORS, then CLOSE twice
-  EXPECT_TRUE(Press(Button('P', 9)).empty()) << "no dialog when every menu is closed";
+  {
+    MenuAnswers answers;
+    Touch(Button('P', 9));
+    EXPECT_TRUE(answers.seen().empty()) << "no dialog when every menu is closed";
+  }
   EXPECT_EQ(menu_->PopupTitles(), (std::vector<std::string>{"MESSAGES", "REPORT DESCRIPTORS", "MESSAGES"}));
   for (const MenuBridge::Popup& p : menu_->popups) {
     EXPECT_EQ(p.pageStyle, 0);
@@ -449,13 +458,18 @@ TEST_F(MenusTest, PopupsAreCentredWithACloseButtonAndClosedSubmenusShowTheirPare
 TEST_F(MenusTest, RealPopupsChosenAndClosedWithTheirButtons) {
   SetBridge(guiBridge_);  // the screen's own popups
   std::vector<std::string> titles;
-  const std::vector<Seen> seen = Press(Button('P', 9), [&](QDialog* d) {
-    if (d->objectName() != "popupmenuDlg") return false;
-    titles.push_back(Child<QLabel>(d, "PopupMenu_Label")->text().toStdString());
-    const char* button = titles.size() == 1 ? "PopupMenu_Btn[3]" : "PopupMenu_Close";
-    QTest::mouseClick(Child<QPushButton>(d, button), Qt::LeftButton);
-    return true;
-  });
+  const auto choose = [&](const char* button) {
+    return [&titles, button](QDialog& d) {
+      titles.push_back(Child<QLabel>(&d, "PopupMenu_Label")->text().toStdString());
+      ClickButtons(d, {button});
+    };
+  };
+  MenuAnswers answers;
+  answers.Then("popupmenuDlg", choose("PopupMenu_Btn[3]"))
+      .Then("popupmenuDlg", choose("PopupMenu_Close"))
+      .Then("popupmenuDlg", choose("PopupMenu_Close"));
+  Touch(Button('P', 9));
+  const std::vector<Seen>& seen = answers.seen();
   EXPECT_EQ(titles, (std::vector<std::string>{"MESSAGES", "REPORT DESCRIPTORS", "MESSAGES"}))
       << "CLOSE of the submenu shows its parent; CLOSE of the parent ends";
   EXPECT_EQ(seen.size(), 3u);
@@ -489,7 +503,13 @@ TEST_F(MenusTest, AuthorityGuardsRefuseOrPass) {
       if ((setup == kAllowed) != c.forbids && setup != kSystemPassword) Grant(c.perm);
       if (setup == kSystemPassword && c.forbids) Grant(c.perm);  // the mark passes even a forbidding level
       menu_->popupAnswers.assign(c.answers.begin(), c.answers.end());
-      const std::vector<Seen> seen = Press(Button('P', c.button));
+      MenuAnswers answers;
+      if (setup != kRefused && c.opens[0] == '=')
+        answers.Then(c.opens + 1, Reject);
+      else
+        answers.Close();
+      Touch(Button('P', c.button));
+      const std::vector<Seen>& seen = answers.seen();
       ASSERT_EQ(seen.size(), 1u);
       if (setup == kRefused) {
         EXPECT_EQ(seen[0].title, c.title);
@@ -506,22 +526,35 @@ TEST_F(MenusTest, AuthorityGuardsRefuseOrPass) {
 TEST_F(MenusTest, SetDateAndTimeOpensTheClockSettingBehindItsAuthority) {
   NoPermissions();
   ctx_->ubSysPass = 0;
-  std::vector<Seen> seen = Press(Button('R', 14));
-  ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].text, "INVALID AUTHORITY LEVEL");
+  {
+    MenuAnswers answers;
+    answers.Close();
+    Touch(Button('R', 14));
+    ASSERT_EQ(answers.seen().size(), 1u);
+    EXPECT_EQ(answers.seen()[0].text, "INVALID AUTHORITY LEVEL");
+  }
   Grant(menus::kSetDateTime);
   Shell().SetOrderBlock(1);  // an order signal stands: the button does nothing
-  EXPECT_TRUE(Press(Button('R', 14)).empty());
+  {
+    MenuAnswers answers;
+    Touch(Button('R', 14));
+    EXPECT_TRUE(answers.seen().empty());
+  }
   Shell().SetOrderBlock(0);
-  seen = Press(Button('R', 14));
-  ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].title, "RtcSetDlg");
+  MenuAnswers answers;
+  answers.Then("RtcSetDlg", Reject);
+  Touch(Button('R', 14));
+  ASSERT_EQ(answers.seen().size(), 1u);
+  EXPECT_EQ(answers.seen()[0].title, "RtcSetDlg");
 }
 
 TEST_F(MenusTest, AllocationGuardShowsItsErrorAndTheMenuAgain) {
   MemAllocRec()->ubFlags1 &= uint8_t(~kAllocGrpByEmp);
   menu_->popupAnswers = {2};
-  const std::vector<Seen> seen = Press(Button('P', 4));
+  MenuAnswers answers;
+  answers.Close();
+  Touch(Button('P', 4));
+  const std::vector<Seen>& seen = answers.seen();
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].text, "MEMORY NOT ALLOCATED");
   EXPECT_EQ(menu_->PopupTitles(), (std::vector<std::string>{"EMPLOYEE", "EMPLOYEE"}));
@@ -562,11 +595,17 @@ TEST_F(MenusTest, ItemTableEditorsOpenBehindTheirGuards) {
     if (c.setup == kGrantX) Grant(menus::kInventoryEditX);
     menu_->popupAnswers.assign(c.answers.begin(), c.answers.end());
     int mode = 0;
-    const std::vector<Seen> seen = Press(Button(c.page, c.button), [&](QDialog* d) {
-      if (auto* m = qobject_cast<P_MnMDlg*>(d)) mode = m->mode();
-      d->reject();
-      return true;
-    });
+    MenuAnswers answers;
+    if (c.expected[0] == '=') {
+      answers.Then(c.expected.c_str() + 1, [&](QDialog& d) {
+        if (auto* m = qobject_cast<P_MnMDlg*>(&d)) mode = m->mode();
+        d.reject();
+      });
+    } else {
+      answers.Close();
+    }
+    Touch(Button(c.page, c.button));
+    const std::vector<Seen>& seen = answers.seen();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(c.expected[0] == '=' ? seen[0].title : seen[0].text,
               c.expected[0] == '=' ? c.expected.substr(1) : c.expected);
@@ -580,27 +619,26 @@ TEST_F(MenusTest, IngredientCostKeyedOnTheScreensKeypadIsStored) {
   SetBridge(guiBridge_);  // the screen's own popups and entries
   Grant(menus::kInventoryEditP);
   int editorShown = 0, popups = 0;
-  const std::vector<Seen> seen = Press(Button('P', 7), [&](QDialog* d) {
-    const std::string name = d->objectName().toStdString();
-    if (name == "popupmenuDlg") {
-      const char* button = ++popups == 1 ? "PopupMenu_Btn[0]" : "PopupMenu_Close";  // EDIT INGREDIENT
-      QTest::mouseClick(Child<QPushButton>(d, button), Qt::LeftButton);
-    } else if (name == "P_IngredDlg") {
-      if (++editorShown == 1) {
-        auto* cost = Child<QPushButton>(d, "Ingred_Cost_0");
-        QTimer::singleShot(0, cost, [cost] { QTest::mouseClick(cost, Qt::LeftButton); });
-      } else {
-        QKeyEvent done(QEvent::KeyPress, 1037, Qt::NoModifier);
-        QCoreApplication::sendEvent(d, &done);
-      }
-    } else if (name == "Input_Num_Dlg") {
-      for (const char* key : {"Input_Num_Clear", "Input_Num_2", "Input_Num_Dot", "Input_Num_5", "Input_Num_OK"})
-        QTest::mouseClick(Child<QPushButton>(d, key), Qt::LeftButton);
-    } else {
-      return false;
-    }
-    return true;
-  });
+  MenuAnswers answers;
+  const auto popup = [&](const char* button) {
+    return [&popups, button](QDialog& d) {
+      ++popups;
+      ClickButtons(d, {button});
+    };
+  };
+  answers.Then("popupmenuDlg", popup("PopupMenu_Btn[0]"))  // EDIT INGREDIENT
+      .Then("P_IngredDlg",
+            [&](QDialog& d) {
+              ++editorShown;
+              ClickButtons(d, {"Ingred_Cost_0"});  // the number entry over the editor
+              if (d.isVisible()) ++editorShown;
+              answers.Back(d);
+              PressKey(&d, 1037);
+            })
+      .Click("Input_Num_Dlg", {"Input_Num_Clear", "Input_Num_2", "Input_Num_Dot", "Input_Num_5", "Input_Num_OK"})
+      .Then("popupmenuDlg", popup("PopupMenu_Close"));
+  Touch(Button('P', 7));
+  const std::vector<Seen>& seen = answers.seen();
   EXPECT_EQ(editorShown, 2);
   EXPECT_EQ(popups, 2) << "the menu shown again after the editor";
   uint8_t rec[16] = {};
@@ -618,10 +656,14 @@ TEST_F(MenusTest, ProgramPathIsPushedAroundEachEditorAndPopped) {
   menu_->popupAnswers = {2, 0, 0, 0, -1, 5};
   ctx_->uwPgmDepth = 3;  // a press starts from depth 0 whatever was left
   std::vector<std::pair<int, int>> during;  // depth and top while each editor stands
-  const std::vector<Seen> seen = Press(Button('P', 0), [&](QDialog*) {
+  const auto atEditor = [&](QDialog& d) {
     during.emplace_back(ctx_->uwPgmDepth, ctx_->auwPgmPath[ctx_->uwPgmDepth]);
-    return false;
-  });
+    d.reject();
+  };
+  MenuAnswers answers;
+  for (int i = 0; i < 4; ++i) answers.Then("SelectPluDlg", atEditor);
+  Touch(Button('P', 0));
+  const std::vector<Seen>& seen = answers.seen();
   ASSERT_EQ(seen.size(), 4u);
   EXPECT_EQ(seen[0].title, "SelectPluDlg");
   EXPECT_EQ(seen[3].title, "SelectPluDlg");
@@ -631,16 +673,24 @@ TEST_F(MenusTest, ProgramPathIsPushedAroundEachEditorAndPopped) {
 
   // TIME PERIOD runs on code 63; the product-mix periods afterwards do not.
   std::vector<std::string> titles;
-  const auto atPeriods = [&](QDialog* d) {
+  const auto atPeriods = [&](QDialog& d) {
     during.emplace_back(ctx_->uwPgmDepth, ctx_->auwPgmPath[ctx_->uwPgmDepth]);
-    titles.push_back(d->findChild<QLabel*>("TimePrd_Label")->text().toStdString());
-    return false;
+    titles.push_back(d.findChild<QLabel*>("TimePrd_Label")->text().toStdString());
+    d.reject();
   };
   menu_->popupAnswers = {0};
   during.clear();
-  Press(Button('P', 6), atPeriods);
+  {
+    MenuAnswers periods;
+    periods.Then("P_TimePrdDlg", atPeriods);
+    Touch(Button('P', 6));
+  }
   menu_->popupAnswers = {3};
-  Press(Button('P', 7), atPeriods);
+  {
+    MenuAnswers periods;
+    periods.Then("P_TimePrdDlg", atPeriods);
+    Touch(Button('P', 7));
+  }
   ASSERT_EQ(during.size(), 2u);
   EXPECT_EQ(during[0], std::make_pair(1, 63));
   EXPECT_NE(during[1].second, 63);
@@ -648,20 +698,16 @@ TEST_F(MenusTest, ProgramPathIsPushedAroundEachEditorAndPopped) {
 }
 
 TEST_F(MenusTest, DefinePortEditsChosenPortsUntilTheChooserIsClosed) {
-  int choosers = 0;
-  const std::vector<Seen> seen = Press(Button('S', 6), [&](QDialog* d) {
-    if (d->objectName() == "PortSelDlg") {
-      const char* button = ++choosers == 1 ? "Port_Sel_Grp1_Btn1" : "Port_Sel_Close_button";
-      QTest::mouseClick(Child<QPushButton>(d, button), Qt::LeftButton);
-      return true;
-    }
-    if (d->objectName() == "S_DefPortDlg") {
-      EXPECT_EQ(static_cast<S_DefPortDlg*>(d)->currentPort(), 0) << "port 1";
-      QTest::mouseClick(Child<QPushButton>(d, "S_DefPort_No_button"), Qt::LeftButton);
-      return true;
-    }
-    return false;
-  });
+  MenuAnswers answers;
+  answers.Click("PortSelDlg", {"Port_Sel_Grp1_Btn1"})
+      .Then("S_DefPortDlg",
+            [](QDialog& d) {
+              EXPECT_EQ(static_cast<S_DefPortDlg&>(d).currentPort(), 0) << "port 1";
+              ClickButtons(d, {"S_DefPort_No_button"});
+            })
+      .Click("PortSelDlg", {"Port_Sel_Close_button"});
+  Touch(Button('S', 6));
+  const std::vector<Seen>& seen = answers.seen();
   ASSERT_EQ(seen.size(), 3u);
   EXPECT_EQ(seen[0].title, "PortSelDlg");
   EXPECT_EQ(seen[1].title, "S_DefPortDlg");
@@ -674,13 +720,18 @@ TEST_F(MenusTest, DefinePortEditsChosenPortsUntilTheChooserIsClosed) {
 TEST_F(MenusTest, SystemOptionsCopyTheTableFlagWhenClosed) {
   for (bool on : {true, false}) {
     SCOPED_TRACE(on);
-    const std::vector<Seen> seen = Press(Button('S', 4), [&](QDialog* d) {
-      auto* table = d->findChild<QPushButton*>("S_SysOpt_Table_button");
-      if (table == nullptr || table->isChecked() == on) return false;
+    MenuAnswers answers;
+    answers.Then("S_SystemOptDlg", [on](QDialog& d) {
+      auto* table = d.findChild<QPushButton*>("S_SysOpt_Table_button");
+      if (table == nullptr || table->isChecked() == on) {
+        d.reject();
+        return;
+      }
       table->click();
-      d->findChild<QPushButton*>("S_SysOpt_Yes_button")->click();
-      return true;
+      d.findChild<QPushButton*>("S_SysOpt_Yes_button")->click();
     });
+    Touch(Button('S', 4));
+    const std::vector<Seen>& seen = answers.seen();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].title, "S_SystemOptDlg");
     EXPECT_EQ(Opt(smode::kUseGraphicTable), on ? 1 : 0);
@@ -690,10 +741,11 @@ TEST_F(MenusTest, SystemOptionsCopyTheTableFlagWhenClosed) {
 
 TEST_F(MenusTest, ManagerPasswordIsShownAndStoredAsFourDigits) {
   ASSERT_EQ(SetOptBcd(smode::kManagerPassword, 42), 0);
+  MenuAnswers answers;
   menu_->entryAnswers = {""};  // cancelled: nothing stored
-  Press(Button('S', 8));
+  Touch(Button('S', 8));
   menu_->entryAnswers = {"1234"};
-  Press(Button('S', 8));
+  Touch(Button('S', 8));
   ASSERT_EQ(menu_->entries.size(), 2u);
   EXPECT_EQ(menu_->entries[0].title, "MANAGER PASSWORD");
   EXPECT_EQ(menu_->entries[0].text, "0042");
@@ -706,57 +758,68 @@ TEST_F(MenusTest, ManagerPasswordIsShownAndStoredAsFourDigits) {
 // chosen in its popup) and are left by the terminal's DONE and Escape; the
 // format popup is offered again after its editor.
 TEST_F(MenusTest, ItemTableEditorsOpenOnTheirRecordAndLeaveByTheirKeys) {
-  auto key = [](QDialog* d, int code) {
-    QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier);
-    QCoreApplication::sendEvent(d, &press);
-  };
   std::vector<int> records;
-  const auto drive = [&](QDialog* d) {
-    if (auto* g = qobject_cast<P_GrpPgmDlg*>(d)) {
-      key(d, Qt::Key_PageDown);
-      records.push_back(g->group());
-      key(d, 1037);
-    } else if (auto* s = qobject_cast<P_PluGrpDlg*>(d)) {
-      records.push_back(s->record());
-      key(d, Qt::Key_Escape);
-    } else if (auto* n = qobject_cast<P_NonPluDlg*>(d)) {
-      records.push_back(n->format());
-      key(d, 1037);
-    } else {
-      return false;
-    }
-    EXPECT_EQ(ubMacroStop.load(), 0) << d->objectName().toStdString();
-    return !d->isVisible();
+  // Each editor left by its key; one that stays is rejected.
+  const auto leave = [](QDialog& d) {
+    EXPECT_EQ(ubMacroStop.load(), 0) << d.objectName().toStdString();
+    if (d.isVisible()) d.reject();
   };
-  EXPECT_EQ(Press(Button('P', 1), drive).size(), 1u);
+  {
+    MenuAnswers answers;
+    answers.Then("P_GrpPgmDlg", [&](QDialog& d) {
+      PressKey(&d, Qt::Key_PageDown);
+      records.push_back(static_cast<P_GrpPgmDlg&>(d).group());
+      PressKey(&d, 1037);
+      leave(d);
+    });
+    Touch(Button('P', 1));
+    EXPECT_EQ(answers.seen().size(), 1u);
+  }
   menu_->popupAnswers = {3, 6, 3};
-  EXPECT_EQ(Press(Button('P', 0), drive).size(), 2u);
+  MenuAnswers answers;
+  answers
+      .Then("P_PluGrpDlg",
+            [&](QDialog& d) {
+              records.push_back(static_cast<P_PluGrpDlg&>(d).record());
+              PressKey(&d, Qt::Key_Escape);
+              leave(d);
+            })
+      .Then("P_NonPluDlg", [&](QDialog& d) {
+        records.push_back(static_cast<P_NonPluDlg&>(d).format());
+        PressKey(&d, 1037);
+        leave(d);
+      });
+  Touch(Button('P', 0));
+  EXPECT_EQ(answers.seen().size(), 2u);
   EXPECT_EQ(records, (std::vector<int>{1, 0, 3}));
   EXPECT_EQ(menu_->PopupTitles(), (std::vector<std::string>{"PLU", "PLU", "NON-PLU CODE", "NON-PLU CODE", "PLU"}));
 }
 
 TEST_F(MenusTest, MessageEntriesOpenTheirEditorWithTheirKindAndTheMenuAgain) {
-  auto key = [](QDialog* d, int code) {
-    QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier);
-    QCoreApplication::sendEvent(d, &press);
-  };
   std::vector<int> kinds;
-  const auto drive = [&](QDialog* d) {
-    if (auto* l = qobject_cast<P_MsgLogoDlg*>(d)) {
-      kinds.push_back(l->kind());
-      key(d, 1037);
-    } else if (auto* r = qobject_cast<P_MsgRptDlg*>(d)) {
-      kinds.push_back(r->kind());
-      key(d, Qt::Key_Escape);
-    } else {
-      return false;
-    }
-    EXPECT_EQ(ubMacroStop.load(), 0) << d->objectName().toStdString();
-    return !d->isVisible();
+  // The logo editor left by DONE, the report texts' by Escape; one that
+  // stays is rejected.
+  const auto logo = [&](QDialog& d) {
+    kinds.push_back(static_cast<P_MsgLogoDlg&>(d).kind());
+    PressKey(&d, 1037);
+    EXPECT_EQ(ubMacroStop.load(), 0) << d.objectName().toStdString();
+    if (d.isVisible()) d.reject();
+  };
+  const auto texts = [&](QDialog& d) {
+    kinds.push_back(static_cast<P_MsgRptDlg&>(d).kind());
+    PressKey(&d, Qt::Key_Escape);
+    EXPECT_EQ(ubMacroStop.load(), 0) << d.objectName().toStdString();
+    if (d.isVisible()) d.reject();
   };
   // Every entry but the pole display; the report descriptors through their popup.
   menu_->popupAnswers = {0, 1, 2, 3, 0, 1, -1, 4, 5, 6, 7};
-  EXPECT_EQ(Press(Button('P', 9), drive).size(), 9u);
+  MenuAnswers answers;
+  answers.Then("P_MsgLogoDlg", logo);
+  for (int i = 0; i < 4; ++i) answers.Then("P_MsgRptDlg", texts);
+  for (int i = 0; i < 3; ++i) answers.Then("P_MsgLogoDlg", logo);
+  answers.Then("P_MsgRptDlg", texts);
+  Touch(Button('P', 9));
+  EXPECT_EQ(answers.seen().size(), 9u);
   EXPECT_EQ(kinds, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
   const std::vector<std::string> titles = menu_->PopupTitles();
   EXPECT_EQ(std::count(titles.begin(), titles.end(), "MESSAGES"), 9);
@@ -767,7 +830,10 @@ TEST_F(MenusTest, CheckUnlockAsksTrackAndNumberAndShowsARefusal) {
   ASSERT_EQ(SetOptBcd(smode::kCheckRegister[1], 0), 0);  // no register holds track 2
   menu_->popupAnswers = {1, 1};
   menu_->entryAnswers = {"", "123"};  // cancelled: the track menu again; then check 123
-  const std::vector<Seen> seen = Press(Button('S', 10));
+  MenuAnswers answers;
+  answers.Close();
+  Touch(Button('S', 10));
+  const std::vector<Seen>& seen = answers.seen();
   EXPECT_EQ(menu_->PopupTitles(), (std::vector<std::string>{"CHECK UNLOCK", "CHECK UNLOCK", "CHECK UNLOCK"}));
   ASSERT_EQ(menu_->entries.size(), 2u);
   EXPECT_EQ(menu_->entries[0].title, "CHECK #");
@@ -782,12 +848,13 @@ TEST_F(MenusTest, LoadDefaultsOnlyOnYes) {
   char changed[kErrMsgLen] = "CHANGED";
   char rec[kErrMsgLen];
   ASSERT_EQ(PutFileRec(F_ERRMSG, 0, 1, changed), 0);
+  MenuAnswers answers;
   menu_->answerYes = false;
-  Press(Button('S', 9));
+  Touch(Button('S', 9));
   ASSERT_EQ(GetFileRec(F_ERRMSG, 0, 1, rec), 1);
   EXPECT_STREQ(rec, "CHANGED");
   menu_->answerYes = true;
-  Press(Button('S', 9));
+  Touch(Button('S', 9));
   ASSERT_EQ(GetFileRec(F_ERRMSG, 0, 1, rec), 1);
   EXPECT_STRNE(rec, "CHANGED");
   EXPECT_EQ(menu_->questions, (std::vector<std::string>{xMCPgmMenu[9], xMCPgmMenu[9]}));
@@ -799,7 +866,10 @@ TEST_F(MenusTest, PoleDisplayMessageKeepsTheRestOfItsRecord) {
   ASSERT_EQ(PutFileRec(F_DISP_MSG, 289, 1, rec), 0);
   menu_->popupAnswers = {8};
   menu_->entryAnswers = {"WELCOME"};
-  Press(Button('P', 9));
+  {
+    MenuAnswers answers;
+    Touch(Button('P', 9));
+  }
   ASSERT_EQ(menu_->entries.size(), 1u);
   EXPECT_EQ(menu_->entries[0].title, "POLE DISPLAY MESSAGE");
   EXPECT_EQ(menu_->entries[0].text, std::string(25, 'x'));
@@ -819,16 +889,24 @@ TEST_F(MenusTest, TimeClockEditGuardsThenAsksAnEmployeeInRange) {
   ASSERT_EQ(SetOptBcd(smode::kTimeInOutRegister, 0), 0);
   // Level 2 not allocated; level 1 without the holding register; then set.
   menu_->popupAnswers = {1, 0};
-  std::vector<Seen> seen = Press(Button('R', 12));
-  ASSERT_EQ(seen.size(), 2u);
-  EXPECT_EQ(seen[0].text, "MEMORY NOT ALLOCATED");
-  EXPECT_EQ(seen[1].text, "TIME IN/OUT REG# REQUIRED");
+  {
+    MenuAnswers answers;
+    answers.Close().Close();
+    Touch(Button('R', 12));
+    const std::vector<Seen>& seen = answers.seen();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].text, "MEMORY NOT ALLOCATED");
+    EXPECT_EQ(seen[1].text, "TIME IN/OUT REG# REQUIRED");
+  }
   EXPECT_TRUE(menu_->entries.empty());
 
   ASSERT_EQ(SetOptBcd(smode::kTimeInOutRegister, 1), 0);
   menu_->popupAnswers = {0};
   menu_->entryAnswers = {"1"};
-  seen = Press(Button('R', 12));
+  MenuAnswers answers;
+  answers.Then("X_TMClkEditXZ1Dlg", Reject);
+  Touch(Button('R', 12));
+  const std::vector<Seen>& seen = answers.seen();
   ASSERT_EQ(menu_->entries.size(), 1u);
   EXPECT_EQ(menu_->entries[0].title, "EMPLOYEE #");
   EXPECT_EQ(menu_->entries[0].min, 1u);
@@ -839,12 +917,23 @@ TEST_F(MenusTest, TimeClockEditGuardsThenAsksAnEmployeeInRange) {
 }
 
 TEST_F(MenusTest, CashDeclarationNeedsItsPermissionAndADrawer) {
-  std::vector<Seen> seen = Press(Button('R', 11));
+  // The button touched with one answer queued: the declaration left, or
+  // (none named) CLOSE of a box; what stood.
+  const auto press = [&](const char* dialog = nullptr) {
+    MenuAnswers answers;
+    if (dialog != nullptr)
+      answers.Then(dialog, Reject);
+    else
+      answers.Close();
+    Touch(Button('R', 11));
+    return answers.seen();
+  };
+  std::vector<Seen> seen = press();
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].text, "INVALID AUTHORITY LEVEL");
 
   ctx_->ubSysPass = 1;  // the system password does not pass this one
-  seen = Press(Button('R', 11));
+  seen = press();
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].text, "INVALID AUTHORITY LEVEL");
 
@@ -856,7 +945,7 @@ TEST_F(MenusTest, CashDeclarationNeedsItsPermissionAndADrawer) {
   ctx_->swEmpNo = 1;
   ASSERT_EQ(SetOpt(drawer::kOpenDuringCashDeclaration, 1), 0);
   func_idx = 7;
-  seen = Press(Button('R', 11));
+  seen = press();
   ASSERT_EQ(seen.size(), 1u);
   char text[40];
   ErrorText(ctx_, ChkClerkDrw(ctx_), text, sizeof text);
@@ -864,7 +953,7 @@ TEST_F(MenusTest, CashDeclarationNeedsItsPermissionAndADrawer) {
   EXPECT_EQ(func_idx, 0);
 
   ASSERT_EQ(SetOpt(drawer::kOpenDuringCashDeclaration, 0), 0);
-  seen = Press(Button('R', 11));
+  seen = press("XzCashDecWXN");
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].title, "XzCashDecWXN") << "the declaration opens";
 }
@@ -874,24 +963,21 @@ TEST_F(MenusTest, CashDeclarationNeedsItsPermissionAndADrawer) {
 TEST_F(MenusTest, TheMacroKeyListOpensTheMacroEditor) {
   menu_->realLists = true;
   menu_->popupAnswers = {1};  // MACRO KEY
-  int macro = -1, lists = 0;
-  const std::vector<Seen> seen = Press(Button('P', 2), [&](QDialog* d) {
-    if (auto* editor = qobject_cast<P_FuncMacroDlg*>(d)) {
-      macro = editor->macro();
-      QKeyEvent done(QEvent::KeyPress, 1037, Qt::NoModifier);
-      QCoreApplication::sendEvent(editor, &done);
-      return true;
-    }
-    if (d->objectName() != "SelectFuncDlg") return false;
-    if (lists++ == 0) {
-      // The editor opens in the click, after this watch step has returned.
-      auto* row = d->findChild<QPushButton*>("SelectFunc_Item_d");
-      QTimer::singleShot(0, row, [row] { QTest::mouseClick(row, Qt::LeftButton); });
-      return true;
-    }
-    QTest::mouseClick(d->findChild<QPushButton*>("SelectFunc_Close"), Qt::LeftButton);
-    return true;
-  });
+  int macro = -1;
+  MenuAnswers answers;
+  answers
+      .Then("SelectFuncDlg",
+            [&](QDialog& d) {
+              ClickButtons(d, {"SelectFunc_Item_d"});  // the editor opens over the list
+              answers.Back(d);
+              ClickButtons(d, {"SelectFunc_Close"});
+            })
+      .Then("P_FuncMacroDlg", [&](QDialog& d) {
+        macro = static_cast<P_FuncMacroDlg&>(d).macro();
+        PressKey(&d, 1037);
+      });
+  Touch(Button('P', 2));
+  const std::vector<Seen>& seen = answers.seen();
   ASSERT_EQ(seen.size(), 3u);
   EXPECT_EQ(seen[1].title, "P_FuncMacroDlg");
   EXPECT_EQ(macro, 3);
@@ -906,18 +992,19 @@ TEST_F(MenusTest, RealKeyProgramTakesAKeyPressedOnTheKeyboard) {
   menu_->popupAnswers = {1};  // REAL KEY PROGRAM
   int page = -1, cell = -1;
   bool open = false;
-  const std::vector<Seen> seen = Press(Button('S', 3), [&](QDialog* d) {
-    auto* dlg = qobject_cast<S_KeyboardPgmDlg*>(d);
-    if (dlg == nullptr) return false;
+  MenuAnswers answers;
+  answers.Then("S_KeyboardPgmDlg", [&](QDialog& d) {
+    auto& dlg = static_cast<S_KeyboardPgmDlg&>(d);
     MicomPushScan(151);  // column 16, row 1: DONE by default
-    WaitFor([&] { return dlg->layoutPage() == 1; }, 10000);
-    page = dlg->layoutPage();
-    cell = dlg->selectedCell();
+    WaitFor([&] { return dlg.layoutPage() == 1; }, 10000);
+    page = dlg.layoutPage();
+    cell = dlg.selectedCell();
     Tick(50);
-    open = dlg->isVisible();
-    QTest::mouseClick(dlg->findChild<QPushButton*>("S_KeyboardPgm_close_button"), Qt::LeftButton);
-    return true;
+    open = dlg.isVisible();
+    ClickButtons(d, {"S_KeyboardPgm_close_button"});
   });
+  Touch(Button('S', 3));
+  const std::vector<Seen>& seen = answers.seen();
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(page, 1);
   EXPECT_EQ(cell, 7);
@@ -933,37 +1020,30 @@ TEST_F(MenusTest, TheMacroKeyListPicksAStepInTheKeyCodePicker) {
   menu_->popupAnswers = {1};  // MACRO KEY
   func_macro cleared{};
   ASSERT_EQ(PutFileRec(F_MACRO, 3, 1, &cleared, sizeof cleared), 0);
-  int lists = 0, pickers = 0;
-  const std::vector<Seen> seen = Press(Button('P', 2), [&](QDialog* d) {
-    auto later = [d](const char* name) {
-      auto* b = d->findChild<QPushButton*>(name);
-      QTimer::singleShot(0, b, [b] { QTest::mouseClick(b, Qt::LeftButton); });
-    };
-    if (d->objectName() == "SelectFuncDlg") {
-      later(lists++ == 0 ? "SelectFunc_Item_d" : "SelectFunc_Close");
-      return true;
-    }
-    if (auto* editor = qobject_cast<P_FuncMacroDlg*>(d)) {
-      if (pickers == 0) {
-        later("FuncMacro_Key_a");
-      } else {
-        QKeyEvent done(QEvent::KeyPress, 1037, Qt::NoModifier);
-        QCoreApplication::sendEvent(editor, &done);
-      }
-      return true;
-    }
-    if (d->objectName() != "S_KeyCodeDlg") return false;
-    if (pickers++ == 0) {
-      // The MACRO list, its fifth row.
-      QTest::mouseClick(d->findChild<QPushButton*>("S_KeyCode_Macrotview_button"), Qt::LeftButton);
-      auto* list = d->findChild<QListWidget*>("S_KeyCode_listBox");
-      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(4)).center());
-      later("S_KeyCode_Yes_button");
-    } else {
-      later("S_KeyCode_No_button");
-    }
-    return true;
-  });
+  int pickers = 0;
+  MenuAnswers answers;
+  // The list opens the editor, the editor's first step the picker; the
+  // picker for the next step follows, each over the one before.
+  answers.Click("SelectFuncDlg", {"SelectFunc_Item_d", "SelectFunc_Close"})
+      .Then("P_FuncMacroDlg",
+            [](QDialog& d) {
+              ClickButtons(d, {"FuncMacro_Key_a"});
+              PressKey(&d, 1037);
+            })
+      .Then("S_KeyCodeDlg",
+            [&](QDialog& d) {
+              ++pickers;
+              // The MACRO list, its fifth row.
+              ClickButtons(d, {"S_KeyCode_Macrotview_button"});
+              auto* list = d.findChild<QListWidget*>("S_KeyCode_listBox");
+              QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(4)).center());
+              ClickButtons(d, {"S_KeyCode_Yes_button"});
+            })
+      .Then("S_KeyCodeDlg", [&](QDialog& d) {
+        ++pickers;
+        ClickButtons(d, {"S_KeyCode_No_button"});
+      });
+  Touch(Button('P', 2));
   EXPECT_EQ(pickers, 2);
   func_macro m{};
   ASSERT_EQ(GetFileRec(F_MACRO, 3, 1, &m, sizeof m), 1);
@@ -982,21 +1062,15 @@ TEST_F(MenusTest, MakeMenuOfTheQuickRegistrationMakesTheScreens) {
   ASSERT_EQ(PutFileRec(F_GROUP, 0, 1, group, sizeof group), 0);
   cashier_rec before{};
   ASSERT_EQ(GetFileRec(F_CASHIER, 0, 1, &before), 1);
-  std::vector<std::string> asked;
   menu_->popupAnswers = {0};  // QUICK REGISTRATION
-  const std::vector<Seen> seen = Press(Button('P', 0), [&](QDialog* d) {
-    if (d->objectName() == "P_PluQuickDlg") {
-      auto* make = d->findChild<QPushButton*>("PluQuick_MakeMenu");
-      QTimer::singleShot(0, make, [make] { QTest::mouseClick(make, Qt::LeftButton); });
-      return true;
-    }
-    if (d->objectName() != "Confirm_yn_Dlg") return false;
-    asked.push_back(Text(d, "Confirm_yn_content_label"));
-    // Yes to the screens, no to the employees' screens and the printers.
-    const char* button = asked.size() == 1 ? "Confirm_yn_button_Yes" : "Confirm_yn_button_No";
-    QTest::mouseClick(d->findChild<QPushButton*>(button), Qt::LeftButton);
-    return true;
-  });
+  MenuAnswers answers;
+  // Yes to the screens, no to the employees' screens and the printers.
+  answers.Click("P_PluQuickDlg", {"PluQuick_MakeMenu"}).Yes().No().No();
+  Touch(Button('P', 0));
+  std::vector<std::string> asked;
+  for (const ShownDialog& d : answers.shown())
+    if (d.dialog == "Confirm_yn_Dlg") asked.push_back(d.text);
+  const std::vector<Seen>& seen = answers.seen();
   ASSERT_EQ(asked.size(), 3u);
   EXPECT_NE(asked[0].find("MAKE MENU SCREEN"), std::string::npos) << asked[0];
   EXPECT_NE(asked[1].find("DEFAULT SCREEN"), std::string::npos) << asked[1];

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QListWidget>
-#include <QPushButton>
 #include <cstring>
 
 #include "entry/dialog_fixture.h"

@@ -2,7 +2,6 @@
 // bridge installed, the menu driven by touches and keys while it runs.
 #include "entry/popup_menu.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>

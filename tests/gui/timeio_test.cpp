@@ -3,7 +3,6 @@
 // by CANCEL or Escape.
 #include "gui/timeio.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>

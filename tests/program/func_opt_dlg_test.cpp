@@ -1,9 +1,7 @@
 // The function key programming dialog driven by clicks and keys, and a sale
 // on the same data root that meets the option set in it.
-#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>

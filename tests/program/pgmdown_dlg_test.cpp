@@ -8,12 +8,10 @@
 #include "program/pgmdowndlg.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 #include <cstdlib>
 #include <cstring>
 #include <functional>

@@ -2,10 +2,8 @@
 // separate keyscript terminal on the same data root meeting the new value:
 // the price a sale rings at, the kitchen ticket, the receipt and the
 // report paper, a report refused. And the screen saver re-armed at once.
-#include <QApplication>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <filesystem>

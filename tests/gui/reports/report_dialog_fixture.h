@@ -3,7 +3,6 @@
 // program menu opens them, driven by touches and terminal keys, and the
 // reports they shape are printed with the REPORT key.
 #pragma once
-#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <cstdio>

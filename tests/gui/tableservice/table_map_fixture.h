@@ -2,11 +2,9 @@
 // and the window's bridge, for driving the table map as a waiter would:
 // keys into the register context, touches on the map's buttons.
 #pragma once
-#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <ctime>
 #include <string>
 

@@ -5,7 +5,6 @@
 // report; what an entry refuses; saves that fail, or that the permission
 // no longer allows, store nothing; every way out releases the macro
 // hold-off.
-#include <QApplication>
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -4,8 +4,6 @@
 // with the table stored here.
 #include "program/items/p_genrnddlg.h"
 
-#include <QApplication>
-#include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
 #include <array>

@@ -4,10 +4,6 @@
 // here acting in a sale rung afterwards on the same data root.
 #include "program/items/p_mnmdlg.h"
 
-#include <QApplication>
-#include <QPointer>
-#include <QTimer>
-
 #include <cstring>
 #include <memory>
 

@@ -6,8 +6,6 @@
 #include "program/macro/p_funcmacrodlg.h"
 
 #include <QListWidget>
-#include <QPushButton>
-#include <QTest>
 #include <cstring>
 #include <memory>
 #include <string>

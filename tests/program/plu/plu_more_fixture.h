@@ -4,13 +4,10 @@
 // receipt paper).
 #pragma once
 #include <QAbstractButton>
-#include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
 #include <QKeyEvent>
-#include <QProcess>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cstdint>

@@ -6,8 +6,6 @@
 // ingredients' stock in a following sale.
 #include "program/tables/p_rcptabledlg.h"
 
-#include <QApplication>
-#include <QTimer>
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>

@@ -4,8 +4,6 @@
 // editor on that tax, and the form left by CLOSE, DONE and Escape.
 #include "program/tables/p_taxpgmdlg.h"
 
-#include <QApplication>
-#include <QTimer>
 #include <cstring>
 #include <memory>
 

@@ -6,7 +6,6 @@
 // button opens its test screen.
 #include "system/hwtest/hw_menu_dlg.h"
 
-#include <QApplication>
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>

@@ -3,7 +3,6 @@
 // loop goes on, and the busy test reads the port's busy line.
 #include "system/hwtest/printer_test_dlg.h"
 
-#include <QButtonGroup>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
