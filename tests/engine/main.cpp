@@ -2,10 +2,12 @@
 // installs them, then every test.
 #include <gtest/gtest.h>
 
+#include "support/platform/test_isolation.h"
 #include "test_wiring.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
+  IsolateEachTest();
   WireTestEngine();
   return RUN_ALL_TESTS();
 }

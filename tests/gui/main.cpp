@@ -6,6 +6,7 @@
 
 #include <QApplication>
 
+#include "support/platform/test_isolation.h"
 #include "test_wiring.h"
 
 #ifndef ZOQ_TEST_WIRING
@@ -15,6 +16,7 @@
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   ::testing::InitGoogleTest(&argc, argv);
+  IsolateEachTest();
   QApplication app(argc, argv);
   ZOQ_TEST_WIRING();
   return RUN_ALL_TESTS();

@@ -18,6 +18,7 @@
 #include "engine/register_fixture.h"
 #include "platform/kernel.h"
 #include "store/input_rings.h"
+#include "store/mem_alloc.h"
 #include "store/options.h"
 #include "store/semaphores.h"
 #include "support/platform/wait.h"
@@ -287,6 +288,9 @@ TEST_F(DispatchTest, GuardsRefuseWhatTheSaleStillNeeds) {
        ST_START, kCursorDown, 0, 1, 0, nullptr},
       {"check number: RaPo", check_no, ST_RAPO, kCursorDown, 0, 1, 0, nullptr},
   };
+  // The report blocks are laid out before the copy: a case that posts would
+  // lay them out otherwise, and the copy put back would drop that block.
+  RamFileTab(ctx_);
   const remote_global clean = *ctx_;
   for (const auto& c : cases) {
     State(c.state);

@@ -49,6 +49,8 @@ std::vector<uint8_t> Diff(const std::vector<uint8_t>& punch) {
 // The dates decide whether a punch counts at all; one that does counts every
 // whole day between them (the year taken from the clock: 15 May 2026).
 TEST(TimeArithmetic, WorkedTimeOfAPunchCountsOnlyWhatTheDatesAllow) {
+  TempRoot root;  // the clock keeps its offset under the data root
+  SetDataRoot(root.path());
   SetHostClockSource([] { return 1'000'000'000LL; });
   ASSERT_EQ(ClockSet(date_time{0, 0, 12, 5, 15, 5, 2026}), 0);
   struct Case {
