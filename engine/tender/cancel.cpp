@@ -7,8 +7,9 @@
 
 #include "devices/pole_display.h"
 #include "devices/print_hold.h"
-#include "engine/checks/check_lines.h"
 #include "engine/checkfile/check_store.h"
+#include "engine/checkfile/open_check.h"
+#include "engine/checks/check_lines.h"
 #include "engine/core/authority.h"
 #include "engine/core/reg_checks.h"
 #include "engine/core/report_counters.h"
