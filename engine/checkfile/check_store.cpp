@@ -21,7 +21,6 @@
 #include "store/semaphores.h"
 #include "store/sysvars.h"
 
-
 namespace {
 
 constexpr uint64_t kMaxCheckNo = 9999999999ULL;

@@ -97,8 +97,6 @@ delivery_rec NewAccount(const uint8_t* number) {
   return r;
 }
 
-
-
 // Find, and the offer to add the number when it is missing.
 int FindAccount(const uint8_t* key, uint8_t* rec) {
   {
@@ -210,7 +208,6 @@ bool ValidReceived(const delivery_rec& r) {
   if (IsFree(r)) return ValidAccount(DeleteNumber(bytes));
   return ValidRecord(r);
 }
-
 
 constexpr int kFinNetSales = 73;
 constexpr int kWidth = 40;

@@ -60,7 +60,6 @@ std::string Disp(int n) {
   return s;
 }
 
-
 // Appends a line to the sale list. The list is not redrawn while checks are
 // added, so the line counts as drawn: clearing the promotion lines keeps it.
 void Show(remote_global* ctx, const char* text) {

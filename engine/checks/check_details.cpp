@@ -45,7 +45,6 @@ namespace {
 constexpr int kFcTable1 = 219, kFcRecallChk1 = 197, kFcAlpha = 250;
 constexpr int kSubCodeNoTitle = -123;  // GUEST # replayed by the engine: no redraw
 
-
 // Permissions of the authority level (permission byte 2).
 constexpr uint8_t kPermEditAnyCheck = 0x02;   // "12. ALLOW EDIT ANY CHECKS"
 constexpr uint8_t kPermTableTransfer = 0x40;  // "16. TABLE # TRANSFER IN R-MODE"
@@ -64,13 +63,11 @@ constexpr int kRegDisplayLine7 = 7;
 constexpr int kFinNetSales = 73;
 constexpr int kWidth = 40;
 
-
 bool RecallOption(int track, FkBit option) { return FkOn(ReadFuncKey(kFcRecallChk1 + track), option); }
 
 bool Permission2(const remote_global* ctx, uint8_t bit) { return ctx->aubAuth[kAuthPermBase + 2] & bit; }
 
 check_head* OpenHead(remote_global* ctx) { return reinterpret_cast<check_head*>(ctx->pubPbal); }
-
 
 // The keyed table number: 1 to 4 digits, no point, no leading 0.
 int TableDigits(const key_event* ev, uint8_t table[2]) {
@@ -241,10 +238,7 @@ int AlphaWithPresets(remote_global* ctx, key_event* ev, const func_key& options)
 bool PluLine(const itemz_rec* r) { return r->ubType == ITM_PLU || r->ubType == ITM_PLU2; }
 constexpr uint8_t kItm2NotSold = kItm2Corrected | kItm2PvVoid | kItm2Return;
 
-
-
 }  // namespace
-
 
 int ChkFuncTable(remote_global* ctx, key_event* ev) {
   uint8_t table[2];
@@ -383,8 +377,6 @@ int UpdateDelivery(remote_global* ctx) {
   }
   return 0;
 }
-
-
 
 void PrintCustomerInfo(remote_global* ctx, const uint8_t* account, int kind) {
   if (ctx->ubTrainMode && (!Opt(train::kPrintReceipts) || ctx->ubReceiptOff)) return;

@@ -56,7 +56,6 @@ bool IsTenderKey(int k) {
 bool PaySeat(const remote_global* ctx) { return ctx->ulTendFlags & kTfPaySeat; }
 bool IsPlu(const itemz_rec* r) { return r->ubType == ITM_PLU || r->ubType == ITM_PLU2; }
 
-
 check_head* Head(uint8_t* buf) { return reinterpret_cast<check_head*>(buf); }
 itemz_rec* CheckLine(uint8_t* buf, int i) {
   return reinterpret_cast<itemz_rec*>(buf + kCheckHeadSize + size_t(i) * kItemRecSize);

@@ -52,7 +52,6 @@ constexpr int kListLine = 60;                     // stride of list lines
 constexpr int kPage = kChkListMaxEntries;         // entries per list page
 constexpr int kListNext = 88888, kListPrev = 99999;
 
-
 // table_mng fields the status query keeps current.
 constexpr int kTblGuests = 12, kTblAmount = 16, kTblStatus = 22, kTblTime = 24;
 constexpr uint8_t kTblStateMask = kTblStateBits;
@@ -89,7 +88,6 @@ bool HeldByOrders(const remote_global* ctx, const uint8_t number[5]) {
 int Op(remote_global* ctx, int track, int op, uint8_t* buf) {
   return MngCheck(ctx, F_CHK_TBL1 + track, kCodeRecall1 + track, op, buf);
 }
-
 
 // Drops a check this key has just created.
 void Discard(remote_global* ctx, int track, const uint8_t number[5]) {
@@ -737,5 +735,4 @@ void ChkTrkOpts(remote_global* ctx, int track, int is_new) {
   if (FkOn(key, fk::recall::kTableRequired)) ctx->xTransOpt.ubFlags |= kTransOptTableReq;
   if (FkOn(key, fk::recall::kGuestRequired)) ctx->xTransOpt.ubFlags |= kTransOptGuestReq;
 }
-
 

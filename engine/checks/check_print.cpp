@@ -77,7 +77,6 @@ std::string Text(int table, int n, int width) {
 
 check_head* Head(remote_global* ctx) { return reinterpret_cast<check_head*>(ctx->pubPbal); }
 
-
 bool IsStoreKey(int code) { return code >= kFcStoreChk1 && code <= kFcStoreChk4; }
 
 bool CheckByKey(const remote_global* ctx) { return ctx->ubChkOpen1 && ctx->ubChkOpen2; }

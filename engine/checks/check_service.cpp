@@ -57,7 +57,6 @@ constexpr int kCntlPrevBalFin = 144, kCntlPrevBalEmp = 103;
 constexpr uint8_t kDateLineMark = 0xFF;  // byte 45
 constexpr int kDateLineMarkByte = 45;
 
-
 bool IsStoreKey(int code) { return code >= kFcStoreChk1 && code <= kFcStoreChk4; }
 bool CheckByKey(const remote_global* ctx) { return ctx->ubChkOpen1 && ctx->ubChkOpen2; }
 

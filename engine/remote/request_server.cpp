@@ -231,7 +231,6 @@ int InPluEtc(int file, int count, const uint8_t* entries) {
   return 0;
 }
 
-
 // The clerk release another terminal asks for: the employee signed on here
 // is signed off as by his EMPLOYEE key, with no box shown. Runs in the
 // register task.

@@ -29,7 +29,6 @@ constexpr int kWorkField = 40;
 constexpr int kNameModeSpaces = 9999;
 constexpr int kPluCodeDigits = 18;
 
-
 // Where function code `code` keeps its "COMPULSORY VALIDATION?" option for
 // validation kind `kind`; null when it has none.
 const FkBit* ValidOption(int code, int kind) {

@@ -830,7 +830,6 @@ int CalcItemz(remote_global* ctx, itemz_tbl* items, int index, tax_blk* taxes, i
   }
 }
 
-
 namespace {
 
 // One itemization pass over the lines of a table.

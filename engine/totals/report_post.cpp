@@ -65,7 +65,6 @@ int AddCounter(const cntl_pair& v, uint8_t* at, int n, int c) {
   return AddField(v.amount, at + n, c - n);
 }
 
-
 // "BAD VALUE": a packed field that holds no number.
 constexpr int kBadValue = -4;
 

@@ -23,7 +23,6 @@ int UpCustomFinRpt(remote_global* ctx, uint8_t negate, int trainingOnly);
 // 1, -69 for an unknown kind, -144 in training without a training employee.
 int UpGenRpt(remote_global* ctx, int kind, uint16_t employee);
 
-
 // Takes "RPUP" for a tender: waits `ticks` (0: 10 s, 30 s in the handheld
 // context); 0, or -7 when the holder does not let go. A lock that is held is
 // never taken by force: its holder may be in the middle of a posting.

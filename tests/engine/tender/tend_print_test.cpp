@@ -146,7 +146,6 @@ class TendPrnTest : public PrintTest {
   std::optional<func_key> saved_store_;
 };
 
-
 TEST_F(TendPrnTest, SalesPrintTheirTotalsTendersAndChange) {
   struct Case {
     const char* name;
