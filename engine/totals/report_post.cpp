@@ -35,9 +35,19 @@ constexpr uint16_t kFinMnm = 169, kEmpMnm = 108;
 constexpr int kGrpByEmpSlots = 30;
 constexpr int kCustomLineSize = 24;
 constexpr uint8_t kCustomFinancial = 1;
-constexpr uint8_t kItm3Reversed = 0x80;  // the reversal of a voided stored line is posted
+constexpr uint8_t kItm6Reversed = 0x40;  // the reversal of a voided stored line is posted
 constexpr uint8_t kItm28Coupon = 0x80;
 constexpr int kPluNone = 65000;
+
+// Whether the reversal of a stored line was posted. Checks stored by earlier
+// versions carry the mark as 0x80 of byte 3, the bit a weighed line keeps its
+// pound unit in: there it counts only on a line that is not weighed.
+bool Reversed(const itemz_rec* rec) {
+  if (rec->ubFlag6 & kItm6Reversed) return true;
+  if (!(rec->ubFlag3 & kItm3Pound)) return false;
+  uint8_t st[stgrp::kSize] = {};
+  return rec->ubType == ITM_MNM || (LineStatusGroup(rec, st) && !(st[14] & stgrp::kScaleable));
+}
 
 // Ticks "RPUP" is waited for by a tender.
 constexpr ULONG kLockWaitOwn = 1000, kLockWaitOrd = 3000;
@@ -153,10 +163,10 @@ void PostPluLine(remote_global* ctx, int i, bool old, uint8_t negate, bool train
   int32_t m = 1;
   if (Postable(rec) != 0) {
     // Only a stored line voided since is reversed, and only once.
-    if (!old || !(rec->ubFlag2 & kItm2PvVoid) || (rec->ubFlag3 & kItm3Reversed)) return;
+    if (!old || !(rec->ubFlag2 & kItm2PvVoid) || Reversed(rec)) return;
     m = -1;
     negate = 1;
-    rec->ubFlag3 |= kItm3Reversed;
+    rec->ubFlag6 |= kItm6Reversed;
   } else if (old) {
     return;
   }
@@ -255,9 +265,9 @@ void ReverseEarlierLine(remote_global* ctx, int i, post_errors* errors) {
   auto* rec = reinterpret_cast<itemz_rec*>(ctx->pubVxSaveOld + size_t(i) * kItemzRecSize);
   const auto* aux = reinterpret_cast<const itemz_aux*>(ctx->pubVxAuxOld + size_t(i) * kItemzAuxSize);
   if (rec->ubType != ITM_PLU && rec->ubType != ITM_PLU2 && rec->ubType != ITM_MNM) return;
-  if (!(rec->ubFlag3 & kItm3InCheck) || !(rec->ubFlag2 & kItm2PvVoid) || (rec->ubFlag3 & kItm3Reversed)) return;
+  if (!(rec->ubFlag3 & kItm3InCheck) || !(rec->ubFlag2 & kItm2PvVoid) || Reversed(rec)) return;
   if (rec->uwStatus == 0) return;
-  rec->ubFlag3 |= kItm3Reversed;
+  rec->ubFlag6 |= kItm6Reversed;
   if (rec->ubType == ITM_MNM) return;
   uint8_t st[stgrp::kSize] = {};
   if (!LineStatusGroup(rec, st)) return Failed(ctx, "UPERR001", kErrRangeOver, errors);

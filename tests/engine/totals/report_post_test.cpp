@@ -405,6 +405,80 @@ TEST_F(ReportPostTest, AnEarlierPartsVoidedLineIsReversedWithItsNetDiscount) {
   EXPECT_EQ(PluSale(p), std::make_pair(-100L, -880L));
 }
 
+// A weighed line keeps its unit in the line; a stored check's line voided
+// since is taken back once whatever the unit, on the open table and in a
+// recalled check's earlier part alike.
+TEST_F(ReportPostTest, AVoidedStoredLineIsTakenBackOnceWhateverItsWeightUnit) {
+  ASSERT_NE(ctx_->pubVxSaveOld, nullptr);
+  struct Case {
+    const char* name;
+    int status;
+    uint8_t unit;
+  } cases[] = {{"plain", kPlain, 0}, {"kilograms", kScale, 0}, {"pounds", kScale, kItm3Pound}};
+  uint64_t code = 11;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const uint16_t p = AddPlu(code++, 400);
+    // Open table: the line came with the recalled check.
+    T()->count = 0;
+    Rec(Sold(p, 150, 600))->uwStatus = uint16_t(k.status);
+    Rec(0)->ubFlag3 |= k.unit;
+    ASSERT_EQ(Post(), 0);
+    ASSERT_EQ(PluSale(p), std::make_pair(150L, 600L));
+    Rec(0)->ubFlag3 |= kItm3InCheck;
+    Rec(0)->ubFlag2 |= kItm2PvVoid;
+    for (int n = 0; n < 2; ++n) {
+      ASSERT_EQ(Post(1), 0);
+      EXPECT_EQ(PluSale(p), std::make_pair(0L, 0L));
+    }
+    EXPECT_TRUE(Rec(0)->ubFlag3 & kItm3InCheck);
+    EXPECT_EQ(Rec(0)->ubFlag3 & kItm3Pound, k.unit);  // the unit is kept
+    // Earlier part of a recalled check: taken back from what it sold.
+    T()->count = 0;
+    Rec(Sold(p, 150, 600))->uwStatus = uint16_t(k.status);
+    ASSERT_EQ(Post(), 0);
+    T()->count = 0;
+    itemz_rec r = Plu(p, 400, k.status);
+    r.slQty = 150;
+    r.ubFlag3 |= kItm3InCheck | k.unit;
+    r.ubFlag2 |= kItm2PvVoid;
+    itemz_aux a{};
+    a.slQty = 150;
+    a.slAmount = 600;
+    std::memcpy(ctx_->pubVxSaveOld, &r, sizeof r);
+    std::memcpy(ctx_->pubVxAuxOld, &a, sizeof a);
+    ctx_->uwVxOldCnt = 1;
+    for (int n = 0; n < 2; ++n) {
+      ASSERT_EQ(Post(), 0);
+      EXPECT_EQ(PluSale(p), std::make_pair(0L, 0L));
+    }
+    ctx_->uwVxOldCnt = 0;
+  }
+}
+
+// Checks stored by earlier versions carry the mark of a posted reversal as
+// 0x80 of byte 3: on a line that is not weighed it still keeps the line from
+// being taken back again.
+TEST_F(ReportPostTest, AnEarlierVersionsReversalMarkOnALineThatIsNotWeighedStillCounts) {
+  ASSERT_NE(ctx_->pubVxSaveOld, nullptr);
+  const uint16_t p = AddPlu(11, 400);
+  Sold(p, 100, 400);
+  ASSERT_EQ(Post(), 0);
+  Rec(0)->ubFlag3 |= kItm3InCheck | 0x80;
+  Rec(0)->ubFlag2 |= kItm2PvVoid;
+  ASSERT_EQ(Post(1), 0);
+  EXPECT_EQ(PluSale(p), std::make_pair(100L, 400L));
+  T()->count = 0;
+  std::memcpy(ctx_->pubVxSaveOld, Rec(0), kItemzRecSize);
+  itemz_aux a{};
+  a.slQty = 100;
+  a.slAmount = 400;
+  std::memcpy(ctx_->pubVxAuxOld, &a, sizeof a);
+  ctx_->uwVxOldCnt = 1;
+  ASSERT_EQ(Post(), 0);
+  EXPECT_EQ(PluSale(p), std::make_pair(100L, 400L));
+}
+
 TEST_F(ReportPostTest, WasteAndPressCodeLines) {
   const uint16_t p = AddPlu(11, 250);
   const int w = Sold(p, 300, 750);
