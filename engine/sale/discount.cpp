@@ -39,7 +39,9 @@ itm_pcnt* Pcnt(itemz_rec* r) { return reinterpret_cast<itm_pcnt*>(r); }
 bool Reentry(const remote_global* ctx) { return ctx->xPendReg.ubFlags & kPendReentry; }
 bool PvVoid(const itemz_rec* r) { return r->ubFlag2 & kItm2PvVoid; }
 bool Voided(const itemz_rec* r) { return r->ubFlag2 & (kItm2Corrected | kItm2PvVoid); }
-bool Plain(const itemz_rec* r) { return r->ubType == ITM_PLU && !PvVoid(r); }
+// A line taken back by ERR.CORR. is gone from the sale as a voided one is:
+// a discount keyed after the correction must not count it.
+bool Plain(const itemz_rec* r) { return r->ubType == ITM_PLU && !Voided(r); }
 bool NettedAtReg(const itemz_rec* r) { return r->ubTax & kItm28Netted; }
 bool SameSeat(const itemz_rec* r, int seat) { return CompSeatNum(r->ubSeat, uint8_t(seat)); }
 
