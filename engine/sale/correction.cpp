@@ -215,11 +215,13 @@ int VoidRange(remote_global* ctx, int target, int* start_io, int* end_out, void_
     end = GetNextMainItem(ctx, target + 1, count - 1, 0, 0, 0, 5);
     if (end < 0) end = count;
   }
+  // Lines already taken back are passed over, a voided item as well as an
+  // error-corrected one: a percent key used on this item after such a line
+  // stands behind it.
   if (plu && end < count) {
     while (end < count) {
       const itemz_rec* e = Rec(ctx, end);
-      const bool voided_condiment = (e->ubFlag2 & kItm2PvVoid) && IsCondiment(e);
-      if (voided_condiment || (e->ubFlag2 & kItm2Corrected) || e->ubType == ITM_CORR || e->ubType == ITM_PCNT)
+      if (Voided(e) || e->ubType == ITM_CORR || e->ubType == ITM_PCNT)
         ++end;
       else
         break;
@@ -394,6 +396,21 @@ int VoidItem(remote_global* ctx, itemz_rec* corr, int32_t halo) {
 
 // ---- Void by re-entry: the PLU key after VOID ITEM ----
 
+// The end of a void of item `line` that ends at `end`, taking in the
+// percent lines of item keys used on it: they stand after it, behind lines
+// already taken back, and go with it.
+int WithItemPercents(remote_global* ctx, int line, int end) {
+  const int count = Table(ctx)->count;
+  int taken = end;
+  for (int i = end; i < count; ++i) {
+    const itemz_rec* r = Rec(ctx, i);
+    if (Voided(r) || r->ubType == ITM_CORR) continue;
+    if (!ItemPcntKey(r) || line < Pcnt(r)->uwStart || line >= Pcnt(r)->uwEnd) break;
+    taken = i + 1;
+  }
+  return taken;
+}
+
 int Reentry(remote_global* ctx, key_event* key) {
   reg_pend& pend = ctx->xPendReg;
   itemz_tbl* t = Table(ctx);
@@ -447,6 +464,7 @@ int Reentry(remote_global* ctx, key_event* key) {
   } else {
     end = t->count;
   }
+  end = WithItemPercents(ctx, line, end);
   // R7.
   if (int rc = ServicedAllowed(ctx, start, end); rc < 0) return refuse(rc);
   const bool last_main = IsLastMain(ctx, start);
