@@ -1001,6 +1001,9 @@ void ItemzPass::Counters(int i, const itemz_work& work, const uint8_t* group) {
       ChkValidStatus(kFuncErrCorr, 0, 1);
     } else if (pend.ubFlags & kPendVoid) {
       r->ubFlag2 |= kItm2PvVoid;
+      // The line no longer stands in the check; the posting still has to
+      // take back what the store posted for it.
+      if (r->ubFlag3 & kItm3InCheck) a->ubMarks |= kAux80StoredVoid;
       r->ubFlag3 &= uint8_t(~kItm3InCheck);
       a->slMnmAmt = 0;
       if (IsPlu(r) && !promo) KeepNettedShare(ctx, t, i);
