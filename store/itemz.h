@@ -119,6 +119,7 @@ inline constexpr uint8_t kItm30Discounted = 0x80;
 // Auxiliary byte 80.
 inline constexpr uint8_t kAux80Selected = 0x20;  // held item chosen to be fired or parked
 inline constexpr uint8_t kAux80Split = 0x40;     // goes to the new check of a split
+inline constexpr uint8_t kAux80StoredVoid = 0x80;  // stored with the check, voided since (posted before)
 
 inline constexpr uint16_t kInsertAppended = 9999;
 

@@ -912,7 +912,20 @@ bool ItemzPass::Consolidate(int i, const itemz_work& work, bool scale) {
   bool merged = false;
   if (Opt(gen::kConsolidateLikeItems) && IsConsAble(r, pass) == 0) {
     const same_search s{uint16_t(first_open), uint16_t(count - 1), int16_t(i), 0, uint8_t(corr ? 1 : 0)};
-    merged = FindSameItemz(ctx, r, &f, &s) == 0;
+    if (corr && r->slQty != 0) {
+      // A line that holds a quantity of its own (split off, or rung where it
+      // could not merge) gives it back itself, not an equal line before it.
+      f = uint16_t(i);
+      merged = true;
+    } else if (corr) {
+      // A merged registration follows the line that holds it: the nearest
+      // equal line before it, which after a split need not be the first.
+      const same_search back{uint16_t(i - 1), uint16_t(first_open), -1, 1, 0};
+      const same_search first{uint16_t(first_open), uint16_t(first_open + 1), -1, 0, 0};
+      merged = i > first_open && ((i > first_open + 1 && FindSameItemz(ctx, r, &f, &back) == 0) ||
+                                  FindSameItemz(ctx, r, &f, &first) == 0);
+    }
+    if (!merged) merged = FindSameItemz(ctx, r, &f, &s) == 0;
   }
   // A correction of the line that holds the quantity itself: the sale list
   // still has to give up its row.
@@ -988,6 +1001,9 @@ void ItemzPass::Counters(int i, const itemz_work& work, const uint8_t* group) {
       ChkValidStatus(kFuncErrCorr, 0, 1);
     } else if (pend.ubFlags & kPendVoid) {
       r->ubFlag2 |= kItm2PvVoid;
+      // The line no longer stands in the check; the posting still has to
+      // take back what the store posted for it.
+      if (r->ubFlag3 & kItm3InCheck) a->ubMarks |= kAux80StoredVoid;
       r->ubFlag3 &= uint8_t(~kItm3InCheck);
       a->slMnmAmt = 0;
       if (IsPlu(r) && !promo) KeepNettedShare(ctx, t, i);

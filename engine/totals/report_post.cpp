@@ -460,11 +460,14 @@ int ReportUpdate(remote_global* ctx, uint16_t first, uint16_t firstNew, uint16_t
   itemz_tbl* t = ctx->pxItemzTbl;
   if (t != nullptr && end > t->count) end = t->count;
   // A line is old by its own position: a running number that skipped the
-  // lines ended early would take later new lines for posted ones.
+  // lines ended early would take later new lines for posted ones. A stored
+  // line voided since is old wherever lines put in among the stored ones
+  // have moved it.
   int32_t count = 0;
   for (uint16_t i = first; t != nullptr && i < end; ++i) {
     const auto* rec = reinterpret_cast<const itemz_rec*>(t->items + size_t(i) * kItemzRecSize);
-    const bool old = i < firstNew || (rec->ubFlag3 & kItm3InCheck);
+    const auto* aux = reinterpret_cast<const itemz_aux*>(t->aux + size_t(i) * kItemzAuxSize);
+    const bool old = i < firstNew || (rec->ubFlag3 & kItm3InCheck) || (aux->ubMarks & kAux80StoredVoid);
     switch (rec->ubType) {
       case ITM_PLU: PostPluLine(ctx, i, old, negate, training, tm, &count, &errors); break;
       case ITM_MNM: PostMnmLine(ctx, i, old, training, &errors); break;
