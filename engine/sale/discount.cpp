@@ -94,9 +94,18 @@ int Share(remote_global* ctx, itemz_tbl* t, int32_t amount, int32_t base, int32_
     }
     return 0;
   }
-  if (amount == base || base == 0) {
+  if (amount == base) {
     *out = discount;
     if (commit) slBackDcntAmt += discount;
+    return 0;
+  }
+  // Lines that cancel out (a sale and its return) have no proportion to
+  // share by: the last line takes the whole, once.
+  if (base == 0) {
+    if (index == last) {
+      *out = discount - slBackDcntAmt;
+      if (commit) slBackDcntAmt += *out;
+    }
     return 0;
   }
   int32_t share = 0;
@@ -442,9 +451,7 @@ int Computation::Amounts(int32_t value) {
   int32_t base = 0;
   for (int i = start; i < end; ++i)
     if (Accepted(i) && !NettedAtReg(ItemRec(t, i))) base += ItemAux(t, i)->slAmount;
-  const auto taking = [&](int i) {
-    return ItemRec(t, i)->ubType == ITM_PLU && Accepted(i) && !NettedAtReg(ItemRec(t, i));
-  };
+  const auto taking = [&](int i) { return TakesSaleAmount(key, ItemRec(t, i), seat) != 0; };
   const int last = LastEligible(start, end, taking);
   int current = -1;
   for (int i = start; i < end; ++i) {
@@ -668,6 +675,12 @@ int IsPcntable(const itemz_rec* record) {
     default:
       return kErrBadValue;
   }
+}
+
+int TakesSaleAmount(const func_key& key, const itemz_rec* r, int seat) {
+  if (r->ubType != ITM_PLU || IsPcntable(r) != 0 || !SameSeat(r, seat) || NettedAtReg(r)) return 0;
+  const Group g(r);
+  return g.read && IsPcntPLU(key, g.b) == 0 ? 1 : 0;
 }
 
 int IsPcntPLU(const func_key& key, const uint8_t* group) {

@@ -60,6 +60,10 @@ void CheckPcnt(remote_global* ctx, int from, int to);
 // voided, else -4.
 int IsPcntable(const itemz_rec* record);
 
+// 1 when line `r` takes a share of a sale amount (or DO IT) line of key
+// `key` and seat `seat`: an unvoided PLU line of type 0 of that seat, not
+// netted when it was registered, whose group the key may discount; else 0.
+int TakesSaleAmount(const func_key& key, const itemz_rec* r, int seat);
 // 0 when PLU status group `group` (36 bytes) allows percent key `key`:
 // "ALLOW SURCHARGE?" for a surcharge key, "ALLOW DISCOUNT?" otherwise; else -1.
 int IsPcntPLU(const func_key& key, const uint8_t* group);

@@ -21,6 +21,7 @@
 #include "engine/sale/tax.h"
 #include "engine/core/report_counters.h"
 #include "engine/core/validation.h"
+#include "store/bcd.h"
 #include "store/context.h"
 #include "store/errors.h"
 #include "store/func_key.h"
@@ -221,7 +222,20 @@ int IsConsAble(const itemz_rec* record, int pass) {
   if (have && !(pass & 1) && (group[13] & stgrp::kCondiment)) return kErrWrongSequence;
   if (have && (group[14] & stgrp::kScaleable)) return kErrScaleFail;
   if (have && (group[14] & stgrp::kGallonage)) return kErrWrongSequence;
+  if (!HasWholeUnits(record)) return kErrWrongSequence;
   return 0;
+}
+
+int HasWholeUnits(const itemz_rec* record) {
+  if (record->ubType != ITM_PLU && record->ubType != ITM_PLU2) return 1;
+  if (record->slMult == 0 && record->slDiv == 0) return 1;
+  // (M / 10^dm) / (D / 10^dd) is whole when M x 10^dd is a multiple of D x 10^dm.
+  const int64_t mult = record->slMult != 0 ? record->slMult : 1;
+  const int mult_dec = record->slMult != 0 ? record->ubDecimals & 0x0F : 0;
+  const int64_t div = record->slDiv != 0 ? record->slDiv : 1;
+  const int div_dec = record->slDiv != 0 ? record->ubDecimals >> 4 : 0;
+  const __int128 num = __int128(mult) * Pow10(div_dec), den = __int128(div) * Pow10(mult_dec);
+  return den != 0 && num % den == 0 ? 1 : 0;
 }
 
 int FindSameItemz(remote_global* ctx, const itemz_rec* record, uint16_t* found, const same_search* search) {
@@ -911,7 +925,7 @@ bool ItemzPass::Consolidate(int i, const itemz_work& work, bool scale) {
   uint16_t f = 0;
   bool merged = false;
   if (Opt(gen::kConsolidateLikeItems) && IsConsAble(r, pass) == 0) {
-    const same_search s{uint16_t(first_open), uint16_t(count - 1), int16_t(i), 0, uint8_t(corr ? 1 : 0)};
+    same_search s{uint16_t(first_open), uint16_t(count - 1), int16_t(i), 0, uint8_t(corr ? 1 : 0)};
     if (corr && r->slQty != 0) {
       // A line that holds a quantity of its own (split off, or rung where it
       // could not merge) gives it back itself, not an equal line before it.
@@ -925,7 +939,11 @@ bool ItemzPass::Consolidate(int i, const itemz_work& work, bool scale) {
       merged = i > first_open && ((i > first_open + 1 && FindSameItemz(ctx, r, &f, &back) == 0) ||
                                   FindSameItemz(ctx, r, &f, &first) == 0);
     }
-    if (!merged) merged = FindSameItemz(ctx, r, &f, &s) == 0;
+    if (!merged) {
+      // A like line with a fraction of a unit stands alone: the search goes on.
+      while ((merged = FindSameItemz(ctx, r, &f, &s) == 0) && !HasWholeUnits(ItemRec(t, f)))
+        s.uwStart = uint16_t(f + 1);
+    }
   }
   // A correction of the line that holds the quantity itself: the sale list
   // still has to give up its row.

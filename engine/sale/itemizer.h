@@ -94,6 +94,11 @@ int CalcItemz(remote_global* ctx, itemz_tbl* items, int index, tax_blk* taxes, i
 int IsUpable(const itemz_rec* record);
 // 0 when the line may be consolidated, -53 for a scaleable PLU, -67 otherwise.
 int IsConsAble(const itemz_rec* record, int pass);
+// 1 when the line's own multiplier and split divisor make a whole number of
+// units (a line without them is one unit), else 0. A line with a fraction of
+// a unit charges its own rounded amount, which a sum of quantities would not
+// give again: it neither merges into a like line nor takes one.
+int HasWholeUnits(const itemz_rec* record);
 
 // Search of FindSameItemz.
 struct same_search {

@@ -261,8 +261,19 @@ int CalItemTtlAmt(remote_global* ctx, int index, int32_t* amount) {
     *amount = qa[1];
     return 0;
   }
-  const int scale = (group[14] & stgrp::kScaleable) ? 1000 : 100;
-  return RoundRatio(i128(price) * rec->slQty, scale, ROUND_SPLIT, amount);
+  const bool scaleable = group[14] & stgrp::kScaleable;
+  // A line that holds just the quantity its own multiplier (and split
+  // divisor) gives charges the unit price through them: a third decimal or
+  // a split price leaves the hundredths of that quantity rounded.
+  if (rec->slMult != 0 && !scaleable && !netted && rec->slQty != 0) {
+    int32_t qa[2] = {100, price};
+    if (int rc = CalMulDiv(ctx, rec, qa); rc < 0) return rc;
+    if (rec->slQty == qa[0] || rec->slQty == -qa[0]) {
+      *amount = rec->slQty == qa[0] ? qa[1] : -qa[1];
+      return 0;
+    }
+  }
+  return RoundRatio(i128(price) * rec->slQty, scaleable ? 1000 : 100, ROUND_SPLIT, amount);
 }
 
 int GetSeatTtl(remote_global* ctx, tax_blk* taxes, int seat, int from, int to, int discountable_only, int paid) {

@@ -9,6 +9,7 @@
 #include "engine/core/authority.h"
 #include "engine/core/reg_checks.h"
 #include "engine/sale/bottom_line.h"
+#include "engine/sale/discount.h"
 #include "engine/sale/item_names.h"
 #include "engine/sale/item_split.h"
 #include "engine/sale/itemizer.h"
@@ -330,6 +331,18 @@ int RegFuncPcnt(remote_global* ctx, key_event* ev) {
     if (PaySeat(ctx))
       for (int s = 0; s <= max_seat; ++s)
         if (!has[s]) return refuse(kErrBadValue);
+  }
+  // A sale amount is shared over the lines of its seat that take a discount:
+  // with none it would be printed and counted and taken off nothing.
+  if ((doit || (sale && amount)) && max_seat < 0) {
+    const int at = pend.ubSubtotal && (ctx->ubSeatState & kSeatEntered) ? ctx->ubCurrentSeat : seat;
+    bool here = false, elsewhere = false;
+    for (int i = start; i < end && !here; ++i) {
+      const itemz_rec* r = ItemRec(t, i);
+      here = TakesSaleAmount(k, r, at) != 0;
+      elsewhere = elsewhere || TakesSaleAmount(k, r, r->ubSeat) != 0;
+    }
+    if (!here) return refuse(elsewhere ? kErrEnterSeatNumber : kErrNotDiscountable);
   }
   // The item takes the key's mark; from here on the key is accepted.
   const uint8_t start_flag2 = ItemRec(t, start)->ubFlag2;

@@ -121,8 +121,8 @@ int ChkStock(remote_global* ctx, key_event* key, const price_plu_main* plu, uint
   return 0;
 }
 
-// The last Master line at or before the table's end equal to `rec` with no
-// percent line over it; -1 when there is none.
+// The last Master line at or before the table's end equal to `rec`, in whole
+// units and with no percent line over it; -1 when there is none.
 int FindMergeLine(remote_global* ctx, const itemz_rec* rec) {
   itemz_tbl* t = ctx->pxItemzTbl;
   // Only a line of the same PLU record and code with a quantity of its own
@@ -140,7 +140,9 @@ int FindMergeLine(remote_global* ctx, const itemz_rec* rec) {
     if (quick && std::memcmp(c->aubCode, rec->aubCode, sizeof c->aubCode) != 0) continue;
     const same_search one{uint16_t(i), uint16_t(i + 1), -1, 0, 0};
     uint16_t found = 0;
-    if (FindSameItemz(ctx, rec, &found, &one) == 0 && (ItemRec(t, found)->ubFlag4 & kItm4Master)) return found;
+    if (FindSameItemz(ctx, rec, &found, &one) == 0 && (ItemRec(t, found)->ubFlag4 & kItm4Master) &&
+        HasWholeUnits(ItemRec(t, found)))
+      return found;
   }
   return -1;
 }
@@ -415,7 +417,7 @@ int PLU2Buff(remote_global* ctx, key_event* key) {
       }
     }
   } else if (Opt(gen::kConsolidateLikeItems) && t->count > 0 && !gallonage && !scaleable &&
-             !(rec.ubFlag2 & kItm2PcntKeyMask) && embedded == 0) {
+             !(rec.ubFlag2 & kItm2PcntKeyMask) && embedded == 0 && HasWholeUnits(&rec)) {
     const int found = FindMergeLine(ctx, &rec);
     if (found >= 0) {
       ctx->swFocusItem = int16_t(found);

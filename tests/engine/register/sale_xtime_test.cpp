@@ -38,8 +38,12 @@ TEST_F(XTimeTest, TheKeyedQuantityIsPendingUntilTheNextPlu) {
       {"0.125", 125, 3, 13},
       {"12345", 1234500, 2, 1234500},
   };
+  // Each quantity on a PLU of its own (all at 1.00): a line of another
+  // quantity does not take it in.
+  uint64_t plu = 12;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.digits);
+    Plu(plu, 100);
     ASSERT_EQ(XTime(c.digits), 0);
     EXPECT_EQ(Pend().slMult, c.mult);
     EXPECT_EQ(Pend().ubMultDec, c.decimals);
@@ -48,7 +52,7 @@ TEST_F(XTimeTest, TheKeyedQuantityIsPendingUntilTheNextPlu) {
     EXPECT_TRUE(Has(Lines(), std::string("note ") + c.digits + " X/TIME"));
     const int line = Count();
     const int32_t before = Total();
-    ASSERT_EQ(Ring(12), 0);
+    ASSERT_EQ(Ring(plu++), 0);
     EXPECT_EQ(Rec(line)->slMult, c.mult);
     EXPECT_EQ(Rec(line)->ubDecimals & 0x0F, c.decimals);
     EXPECT_EQ(Total() - before, c.amount);
