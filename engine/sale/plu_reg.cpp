@@ -486,7 +486,8 @@ int PLU2Buff(remote_global* ctx, key_event* key) {
     if (ins_mode != kInsAppend || appended) ConsoleTrace("SaveKitem. (%d)\n\r", appended ? waiting.printed : index);
     // With the kitchen table full the item stays registered without kitchen
     // output, and the operator is told.
-    if (int rc = SaveKitem(ctx, index); rc < 0) DispRegErr(ctx, rc);
+    const bool in_place = ins_mode != kInsAppend && !appended;
+    if (int rc = in_place ? SaveKitemInPlace(ctx, index) : SaveKitem(ctx, index); rc < 0) DispRegErr(ctx, rc);
   }
   // Levels, modifiers and the kitchen period go back to their defaults as
   // the level options ask.
