@@ -222,6 +222,7 @@ struct remote_global {
   uint8_t ubMnmDispOff;        // mix-and-match lines are not shown
   uint16_t uwLastRedrawCnt;    // sale-list line count after the last redraw
   uint16_t uwRedrawFrom;       // first item index to redraw
+  uint16_t uwFocusLine;        // 1 + the line whose row the next redraw focuses; 0 the last row drawn
   uint8_t ubMiscTendReq;       // the tip must be paid by a misc tender (set by the tip key)
   uint16_t uwMnmPoleCnt;       // mix-and-match pairs already on the pole display
   struct mnm_pole {

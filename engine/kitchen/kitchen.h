@@ -35,6 +35,9 @@ kp_item* KpItems(remote_global* ctx);
 
 // ---- Kitchen item table, routing and order numbers (kitchen_items.cpp) ----
 int SaveKitem(remote_global* ctx, int item);                 // 0 or -5
+// SaveKitem for a line put in among earlier lines: its entry goes before
+// the entries of the lines after it that are not sent yet.
+int SaveKitemInPlace(remote_global* ctx, int item);          // 0 or -5
 int PutKitem(remote_global* ctx, int item, int void_flag);   // 0, -5 (table full) or -57
 int SaveKitemByClkIpt(remote_global* ctx);                   // 0, -5 or the first PutKitem error
 void HoldKitemByClkIpt(remote_global* ctx);

@@ -147,6 +147,36 @@ int SaveKitem(remote_global* ctx, int item) {
   return PutKitem(ctx, item, 0);
 }
 
+int SaveKitemInPlace(remote_global* ctx, int item) {
+  kp_item* items = KpItems(ctx);
+  const int n = Count(ctx);
+  if (items == nullptr) return SaveKitem(ctx, item);
+  // The entries of the lines after the item, which have moved up with their
+  // lines; entries already sent stay before it.
+  int k = n;
+  while (k > 0 && OwnLine(items[k - 1]) > item) --k;
+  for (int16_t sent : {ctx->swKpBatIdx, ctx->swKvBatIdx, ctx->swKpRtIdx, ctx->swKvRtIdx, ctx->swGrillStart})
+    k = std::max<int>(k, sent);
+  if (k >= n) return SaveKitem(ctx, item);
+  if (ctx->ubTrainMode && !Opt(train::kSendOrdersToKpKv)) return 0;
+  if (ctx->ubVoidMode && !Opt(kpkv::kPrintTransVoidItems)) return 0;
+  if (n >= Room(ctx)) return kErrBufferFull;
+  // The item's entry goes in at k, the later ones one place up.
+  std::memmove(items + k + 1, items + k, size_t(n - k) * sizeof(kp_item));
+  if (ctx->swAutoGrill >= k) ++ctx->swAutoGrill;
+  ctx->swKpItemCnt = int16_t(k);
+  const int rc = PutKitem(ctx, item, 0);
+  if (ctx->swKpItemCnt == k + 1) {
+    ctx->swKpItemCnt = int16_t(n + 1);
+  } else {
+    // No entry for this item: the later ones go back.
+    std::memmove(items + k, items + k + 1, size_t(n - k) * sizeof(kp_item));
+    if (ctx->swAutoGrill > k) --ctx->swAutoGrill;
+    ctx->swKpItemCnt = int16_t(n);
+  }
+  return rc;
+}
+
 bool IsKitem(remote_global* ctx, int group) {
   if (ctx->ubGrillMode) return true;
   uint8_t g[stgrp::kSize];

@@ -402,6 +402,7 @@ int ProcessKeysServ(remote_global* ctx, key_event* caller, int mode) {
     }
     popped = ChkClkPop(ctx, 0, result >= 0, kcode);
     if (!ctx->ubDispOffTrans && !ctx->ubDispOffKey && kcode != 206) DspItemz(ctx, ctx->ubMnmSettled);
+    ctx->uwFocusLine = 0;  // a key's focus holds for its own redraw only
     if (!ctx->ubMnmSettled && kcode != 206) MngMnmNew(ctx, 1);
     ctx->ubDispOffKey = 0;
     if (ctx->ubMnmLink && kcode == 156 && Opt(print::kPrintPromotionAfterTrigger))

@@ -754,7 +754,7 @@ int Itemz2Buffer(remote_global* ctx, const itemz_rec* record, int mode, uint16_t
 
   if (index) *index = uint16_t(p);
   ctx->ubTableChanged = 1;
-  AdjustPercent(ctx, p, count, 1, 0, 0);
+  AdjustPercent(ctx, p, count, 1, 1, 0);
   std::memmove(ItemRec(t, p + 1), ItemRec(t, p), size_t(count - p) * kItemzRecSize);
   std::memmove(ItemAux(t, p + 1), ItemAux(t, p), size_t(count - p) * kItemzAuxSize);
   reg_pend* regs = LineRegs(ctx);

@@ -395,6 +395,7 @@ int PLU2Buff(remote_global* ctx, key_event* key) {
   int index = t->count;
   int ins_mode = kInsAppend;
   bool appended = false;
+  int merged_into = -1;
   like_item_place waiting{};
   uint8_t* anchor_links = condiment ? &ItemAux(t, anchor)->ubLinkFlags : nullptr;
   const uint8_t anchor_links_before = anchor_links ? *anchor_links : 0;
@@ -449,6 +450,7 @@ int PLU2Buff(remote_global* ctx, key_event* key) {
         PutLinesInOrder(ctx, &place);
         ctx->swFocusItem = int16_t(place);
       }
+      merged_into = appended ? found : ctx->swFocusItem;
     }
   }
   uint16_t at = 0;
@@ -466,6 +468,16 @@ int PLU2Buff(remote_global* ctx, key_event* key) {
     index = at;
     t->computed = at;
     t->resume = uint16_t(at + 1);
+  }
+  // The sale list's focus stays on what was rung: the line a like item
+  // merged into, or an item put in among earlier lines (the rows redrawn
+  // after it would take the focus away), so that a condiment keyed next
+  // goes with it.
+  if (!ord) {
+    if (merged_into >= 0)
+      ctx->uwFocusLine = uint16_t(merged_into + 1);
+    else if (ins_mode != kInsAppend)
+      ctx->uwFocusLine = uint16_t(index + 1);
   }
 
   // A main item's group is the one the next condiments follow; a condiment
@@ -488,7 +500,8 @@ int PLU2Buff(remote_global* ctx, key_event* key) {
     if (ins_mode != kInsAppend || appended) ConsoleTrace("SaveKitem. (%d)\n\r", appended ? waiting.printed : index);
     // With the kitchen table full the item stays registered without kitchen
     // output, and the operator is told.
-    if (int rc = SaveKitem(ctx, index); rc < 0) DispRegErr(ctx, rc);
+    const bool in_place = ins_mode != kInsAppend && !appended;
+    if (int rc = in_place ? SaveKitemInPlace(ctx, index) : SaveKitem(ctx, index); rc < 0) DispRegErr(ctx, rc);
   }
   // Levels, modifiers and the kitchen period go back to their defaults as
   // the level options ask.

@@ -172,7 +172,9 @@ void RegClear(remote_global* ctx, int show) {
   }
   // The lines of the interrupted key go, CLEAR drops what was keyed for the
   // next item, the display block is reset (a split tender keeps its amount)
-  // and the state before the key returns.
+  // and the state before the key returns. A weight that a refused key leaves
+  // held still waits for its item: the sale stays in the Scale state, where
+  // only the keys that may come before a weighed item pass.
   RecoverItemz(ctx);
   if (show) DropPendingEntry(ctx);
   {
@@ -182,7 +184,7 @@ void RegClear(remote_global* ctx, int show) {
     if (ctx->ubState == ST_SPLTEND) std::memcpy(ctx->aubDispBlk, &amount, 4);
     ctx->aubDispBlk[4] |= kDispResetBit;
   }
-  RestorePreStatus(ctx);
+  if (ctx->ubState != ST_SCALE || !(ctx->xPendReg.ubFlags & kPendWeight)) RestorePreStatus(ctx);
   // The seat mark goes once nothing is under way (a non-add number entered
   // stays for the whole transaction); the levels go back; a split payment
   // that has not begun ends.

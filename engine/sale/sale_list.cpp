@@ -433,6 +433,10 @@ void DspItemz(remote_global* ctx, int keep) {
     for (int n = GetItemCount(ctx); n > floor; --n) RemoveRegItem(ctx, uint16_t(n - 1));
   }
   int lineNo = ctx->ubListFirstLine;
+  // Every row drawn takes the focus, unless a key asked for its line's row.
+  const int focus_line = ctx->uwFocusLine - 1;
+  int focus_row = -1, last_row = -1;
+  ctx->uwFocusLine = 0;
   itemz_tbl* tables[2] = {ctx->pxItemzTbl, ctx->pxVxItemz};
   for (int t = 0; t < 2; ++t) {
     itemz_tbl* tbl = tables[t];
@@ -497,6 +501,8 @@ void DspItemz(remote_global* ctx, int keep) {
       if (item->ubType == ITM_PLU && ((item->ubFlag30 & kItm30Held) || (aux->ubMarks & kAux80Split)))
         text[0] = (aux->ubMarks & kAux80Split) ? '*' : (aux->ubMarks & kAux80Selected) ? 'S' : 'H';
       DisplayRegString(ctx, 1, lineNo, text, 0);
+      last_row = lineNo - 1;
+      if (isMain && i == focus_line) focus_row = last_row;
       DspQpd(ctx, 0, lineNo, i);
       const int last = ctx->uwLastCode;
       if (last != 18 && last != 21 && !(last >= 119 && last <= 134)) {
@@ -512,6 +518,7 @@ void DspItemz(remote_global* ctx, int keep) {
       item->ubFlag4 = uint8_t((item->ubFlag4 & ~kItm4Refresh) | kItm4Displayed);
     }
   }
+  if (focus_row >= 0 && focus_row != last_row) DisplayFor(ctx).SetSelectedItem(focus_row, -1);
   ShowTotal(ctx, SaleSubtotal(ctx));
   ctx->uwLastRedrawCnt = uint16_t(std::max(GetItemCount(ctx), 0));
 }

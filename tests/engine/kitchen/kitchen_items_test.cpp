@@ -150,6 +150,42 @@ TEST_F(KitchenItemsTest, RealTimeSendWaitsForTheNextMainItem) {
   EXPECT_EQ(ctx_->swKvRtIdx, 0);  // the video is batch
 }
 
+TEST_F(KitchenItemsTest, ALinePutAmongLinesTakesItsPlaceAfterWhatWasSent) {
+  // Burger, fries (not for the kitchen), cheese; a condiment goes in under
+  // the burger: the cheese's entry follows its line, the condiment's entry
+  // comes before it.
+  Sell(burger_, 500, kMain);
+  Sell(fries_, 200, kBar);
+  Sell(cheese_, 50, kMain);
+  const auto insert_after_burger = [&](uint16_t plu, int group) {
+    ctx_->swFocusItem = 0;
+    itemz_rec r = Plu(plu, 0, group);
+    r.slQty = 100;
+    uint16_t at = 0;
+    EXPECT_EQ(Itemz2Buffer(ctx_, &r, kInsAfterFocus, &at), 0);
+    EXPECT_EQ(SaveKitemInPlace(ctx_, at), 0);
+    return int(at);
+  };
+  EXPECT_EQ(insert_after_burger(onion_, kCond), 1);
+  ASSERT_EQ(Entries(), 3);
+  EXPECT_EQ(E(0).uwItem, 0);
+  EXPECT_EQ(E(1).uwItem, 1);
+  EXPECT_EQ(E(1).ubFlags, kKpCondiment);
+  EXPECT_EQ(E(2).uwItem, 3);
+  // A line without kitchen output leaves the entries as they were, moved
+  // with their lines.
+  EXPECT_EQ(insert_after_burger(fries_, kBar), 2);
+  ASSERT_EQ(Entries(), 3);
+  EXPECT_EQ(E(1).uwItem, 1);
+  EXPECT_EQ(E(2).uwItem, 4);
+  // Once the entries were sent, a new one goes after them.
+  ctx_->swKpBatIdx = 3;
+  EXPECT_EQ(insert_after_burger(cheese_, kMain), 2);
+  ASSERT_EQ(Entries(), 4);
+  EXPECT_EQ(E(2).uwItem, 5);
+  EXPECT_EQ(E(3).uwItem, 2);
+}
+
 TEST_F(KitchenItemsTest, AutoGrillEntryWaitsForTheNextMainItem) {
   Sell(burger_, 500, kGrill);
   EXPECT_EQ(ctx_->swAutoGrill, 0);
