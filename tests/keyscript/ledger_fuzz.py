@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Ledger fuzz: seeded sales that combine keys, checked against their paper.
 
-    ledger_fuzz.py KEYSCRIPT [--seeds 1-200[,301-310]] [--jobs N] [--no-shrink]
+    ledger_fuzz.py KEYSCRIPT [--seeds 1-200[,301-310]] [--jobs N] [--shrink N]
 
 Each seed makes one key script of one to three sales of 5 to 90 keys on the
 programming below (PROGRAM): PLUs (like items above all), X/TIME with whole
@@ -50,7 +50,9 @@ consolidated: every financial and PLU total, the receipts' TOTALs and the
 main item each condiment is printed under must be the same.
 
 A failure prints the seed, the check and the script shrunk to the steps
-that still fail the same check, with the programming to play it.
+that still fail the same check (the first --shrink failures by seed, 3 by
+default; the others as made), with the receipts it names and the
+programming to play it on.
 """
 import argparse
 import collections
@@ -127,22 +129,47 @@ ALL_PLUS = sorted(MAIN_PLUS + [WEIGHED_PLU] + CONDIMENTS)
 CONSOLIDATION_OFF = "rec 3 0 7 02\n"
 NOT_CONSOLIDATED = "(like items not consolidated) "
 
-# Financial counters of file 110 (record = report line - 1).
-FIN = {"TAX1 SALES": 42, "TAX2 SALES": 43, "TAX1": 48, "TAX2": 49, "NET SALES": 73,
-       "GROSS SALES": 86, "CASH SALES": 87, "CHEQUE SALES": 88, "CASH-IN-DRAWER": 102,
-       "CHEQUE-IN-DRAWER": 103, "DRAWER1 TOTAL": 136, "TRAINING TOTAL": 141,
-       "COUPON SALES": 167}
-FIN.update({"%% %d" % n: 62 + n for n in range(1, 11)})
-# Totals whose count the receipts tell; the others are checked by amount.
-COUNTED = {"GROSS SALES", "CASH SALES", "CHEQUE SALES", "CASH-IN-DRAWER", "CHEQUE-IN-DRAWER",
-           "DRAWER1 TOTAL", "TAX1", "TAX2", "TAX1 SALES", "TAX2 SALES", "COUPON SALES"} | {
-               "%% %d" % n for n in range(1, 11)}
-FIN_LINES = 196  # the financial report's lines with a text
+
+def FinancialNames():
+    """The texts of the financial report's lines, by counter."""
+    names = []
+    for n in range(1, 21):
+        names += ["+PLU LVL%d TTL" % n, "-PLU LVL%d TTL" % n]
+    names += ["ADJST TTL", "NON-TAX"] + ["TAX%d SALES" % n for n in range(1, 7)]
+    names += ["TAX%d" % n for n in range(1, 7)] + ["XMPTAX%d SALES" % n for n in range(1, 7)]
+    names += ["EAT IN SALES", "TAKE OUT SALES", "DRIVE THRU SALES"] + ["%% %d" % n for n in range(1, 11)]
+    names += ["NET SALES"] + ["CREDIT TAX%d" % n for n in range(1, 7)]
+    names += ["FOOD STMP CREDIT", "MDSE RETURN", "ERROR CORRECT", "PREVIOUS VOID", "TRANS VOID",
+              "CANCEL", "GROSS SALES", "CASH SALES", "CHEQUE SALES"]
+    names += ["R/A %d" % n for n in range(1, 6)] + ["P/O %d" % n for n in range(1, 6)]
+    names += ["HASH TOTAL", "AUDACTION", "NO SALE/NON-ADD#", "CASH-IN-DRAWER", "CHEQUE-IN-DRAWER",
+              "FD/S-IN-DRAWER"] + ["MISC%d TEND" % n for n in range(1, 17)]
+    for kind in ("CASH", "CHEQUE", "CHARGE"):
+        names += ["CONV%d %s" % (n, kind) for n in range(1, 6)]
+    names += ["DRAWER%d TOTAL" % n for n in range(1, 4)]
+    names += ["BUY2 GET1 FREE", "WASTE", "TRAINING TOTAL", "NEW BALANCE", "GUESTS", "PREVIOUS BALANCE",
+              "CHECKS PAID", "SERVICE", "TIP TOTAL", "CASH DEC AMT", "CHEQUE DEC AMT", "FD/S DEC AMT"]
+    names += ["MISC%d DEC AMT" % n for n in range(1, 17)]
+    names += ["COUPON SALES", "ROUND TTL", "M&M TTL", "AVG. SALES", "CASH WITHDRAW", "ADD BALANCE",
+              "SUB. BALANCE", "ADD POINTS", "SUB. POINTS", "REDEEM POINTS", "DISPLAY CARD", "PRINT CARD",
+              "HOTLIST", "UNHOTLIST", "POINTS PAYMENT", "CASH DEPOSIT", "CHECK DEPOSIT", "CHARGE DEPOSIT",
+              "PREVIOUS VOID 2"] + ["DESTINATION %d" % n for n in range(1, 11)]
+    return names
+
+
+FIN_NAMES = FinancialNames()
+# The financial totals the receipts tell (file 110, record = report line - 1),
+# and those of them whose count they tell too; the others are checked by amount.
+CHECKED = ["NET SALES", "GROSS SALES", "CASH SALES", "CHEQUE SALES", "CASH-IN-DRAWER",
+           "CHEQUE-IN-DRAWER", "DRAWER1 TOTAL", "TAX1", "TAX2", "TAX1 SALES", "TAX2 SALES",
+           "COUPON SALES", "TRAINING TOTAL"] + ["%% %d" % n for n in range(1, 11)]
+FIN = {name: FIN_NAMES.index(name) for name in CHECKED}
+COUNTED = set(CHECKED) - {"NET SALES", "TRAINING TOTAL"}
 
 # A snapshot of the totals: a marker read names it, then every financial
 # counter and the level-1 totals of the PLUs (their counters begin at byte 8).
 TRAINING_ON, TRAINING_OFF, FINAL = 249, 248, 247
-SNAPSHOT = [(110, r, None) for r in range(FIN_LINES)] + [(114, p - 1, 8) for p in ALL_PLUS]
+SNAPSHOT = [(110, r, None) for r in range(len(FIN_NAMES))] + [(114, p - 1, 8) for p in ALL_PLUS]
 
 # NON-TAX takes each untaxed line's share of a sale discount, worked out
 # line by line: merged lines may round it a cent apart.
@@ -162,8 +189,9 @@ def Epilogue(steps):
     """Closes whatever sale is open, pays every guest check the steps name
     (as the regular and as the training employee: a check belongs to one of
     them) and reads the totals."""
-    named = sorted({int(line.split()[1]) for step in steps for line in step
-                    if re.match(r"digits 1\d\d$", line)})
+    lines = [line for step in steps for line in step]
+    named = sorted({int(a.split()[1]) for a, b in zip(lines, lines[1:])
+                    if a.startswith("digits ") and b in ("key NEW CHECK1", "key RECALL CHK1")})
     lines = ["key CLEAR", "key CLEAR", "key CASH"]
     if any("mode VOID" in step for step in steps):
         lines.append("mode REG")
@@ -604,34 +632,6 @@ def Money(cents):
     return "%s%d.%02d" % ("-" if cents < 0 else "", abs(cents) // 100, abs(cents) % 100)
 
 
-def FinancialNames():
-    """The texts of the financial report's lines, by counter."""
-    names = []
-    for n in range(1, 21):
-        names += ["+PLU LVL%d TTL" % n, "-PLU LVL%d TTL" % n]
-    names += ["ADJST TTL", "NON-TAX"] + ["TAX%d SALES" % n for n in range(1, 7)]
-    names += ["TAX%d" % n for n in range(1, 7)] + ["XMPTAX%d SALES" % n for n in range(1, 7)]
-    names += ["EAT IN SALES", "TAKE OUT SALES", "DRIVE THRU SALES"] + ["%% %d" % n for n in range(1, 11)]
-    names += ["NET SALES"] + ["CREDIT TAX%d" % n for n in range(1, 7)]
-    names += ["FOOD STMP CREDIT", "MDSE RETURN", "ERROR CORRECT", "PREVIOUS VOID", "TRANS VOID",
-              "CANCEL", "GROSS SALES", "CASH SALES", "CHEQUE SALES"]
-    names += ["R/A %d" % n for n in range(1, 6)] + ["P/O %d" % n for n in range(1, 6)]
-    names += ["HASH TOTAL", "AUDACTION", "NO SALE/NON-ADD#", "CASH-IN-DRAWER", "CHEQUE-IN-DRAWER",
-              "FD/S-IN-DRAWER"] + ["MISC%d TEND" % n for n in range(1, 17)]
-    for kind in ("CASH", "CHEQUE", "CHARGE"):
-        names += ["CONV%d %s" % (n, kind) for n in range(1, 6)]
-    names += ["DRAWER%d TOTAL" % n for n in range(1, 4)]
-    names += ["BUY2 GET1 FREE", "WASTE", "TRAINING TOTAL", "NEW BALANCE", "GUESTS", "PREVIOUS BALANCE",
-              "CHECKS PAID", "SERVICE", "TIP TOTAL", "CASH DEC AMT", "CHEQUE DEC AMT", "FD/S DEC AMT"]
-    names += ["MISC%d DEC AMT" % n for n in range(1, 17)]
-    names += ["COUPON SALES", "ROUND TTL", "M&M TTL", "AVG. SALES", "CASH WITHDRAW", "ADD BALANCE",
-              "SUB. BALANCE", "ADD POINTS", "SUB. POINTS", "REDEEM POINTS", "DISPLAY CARD", "PRINT CARD",
-              "HOTLIST", "UNHOTLIST", "POINTS PAYMENT", "CASH DEPOSIT", "CHECK DEPOSIT", "CHARGE DEPOSIT",
-              "PREVIOUS VOID 2"] + ["DESTINATION %d" % n for n in range(1, 11)]
-    return names
-
-
-FIN_NAMES = FinancialNames()
 
 
 def TotalName(key):
@@ -774,11 +774,9 @@ def Shrink(keyscript, kind, steps, check):
     return steps
 
 
-def Report(keyscript, seed, shrink):
-    kind, steps = Generate(seed)
-    found, papers = Findings(keyscript, kind, steps)
-    if not found:
-        return seed, None
+def Describe(keyscript, seed, kind, steps, found, papers, shrink):
+    """The failure's report: the seed, what failed and the script, shrunk
+    when asked to."""
     check, text = found[0]
     lines = ["seed %d (%s, %d steps): %s" % (seed, kind, len(steps), text)]
     lines += ["  also: " + t for c, t in found[1:6]]
@@ -788,17 +786,16 @@ def Report(keyscript, seed, shrink):
         lines.append("shrunk to %d steps, still: %s" % (
             len(steps), "; ".join(t for c, t in found if c == check)))
     lines.append("script (the programming is PROGRAM%s):" % (
-        " played also with " + CONSOLIDATION_OFF.strip() if kind == "diff" else ""))
+        ", played also with " + CONSOLIDATION_OFF.strip() if kind == "diff" else ""))
     lines += ["    " + l for l in ScriptLines(steps) if not l.startswith("total")]
-    if shrink:
-        # The receipts the failures name, of both plays for the diff kind.
-        named = {int(m) for c, t in found if c == check for m in re.findall(r"receipt (\d+)", t)}
-        for paper, title in zip(papers, ("", " (%s)" % NOT_CONSOLIDATED.strip(" ()"))):
-            for rc in Receipts(paper):
-                if rc.index in named:
-                    lines.append("  receipt %d%s:" % (rc.index, title if len(papers) > 1 else ""))
-                    lines.append(Show(rc))
-    return seed, "\n".join(lines)
+    # The receipts the failures name, of both plays for the diff kind.
+    named = {int(m) for c, t in found if c == check for m in re.findall(r"receipt (\d+)", t)}
+    for paper, title in zip(papers, ("", " (%s)" % NOT_CONSOLIDATED.strip(" ()"))):
+        for rc in Receipts(paper):
+            if rc.index in named:
+                lines.append("  receipt %d%s:" % (rc.index, title if len(papers) > 1 else ""))
+                lines.append(Show(rc))
+    return "\n".join(lines)
 
 
 def ParseSeeds(text):
@@ -813,21 +810,28 @@ def main():
     ap = argparse.ArgumentParser(description="Seeded ledger fuzz of the key-script runner.")
     ap.add_argument("keyscript")
     ap.add_argument("--seeds", default="1-20", help="seeds, as 1-200 or 5,9,20-30")
-    ap.add_argument("--jobs", type=int, default=1)
-    ap.add_argument("--no-shrink", action="store_true", help="print the failing scripts as made")
+    ap.add_argument("--jobs", type=int, default=1, help="scripts played at once")
+    ap.add_argument("--shrink", type=int, default=3,
+                    help="how many failures to shrink (the first ones by seed); the others are printed as made")
     args = ap.parse_args()
     seeds = ParseSeeds(args.seeds)
-    failed = 0
+
+    def Play1(seed):
+        kind, steps = Generate(seed)
+        found, papers = Findings(args.keyscript, kind, steps)
+        return seed, kind, steps, found, papers
+
     with ThreadPoolExecutor(max(1, args.jobs)) as pool:
-        for seed, text in pool.map(lambda s: Report(args.keyscript, s, not args.no_shrink), seeds):
-            if text:
-                failed += 1
-                print(text, flush=True)
-                print(flush=True)
-    if failed:
+        failures = [f for f in pool.map(Play1, seeds) if f[3]]
+        reports = pool.map(lambda i: Describe(args.keyscript, *failures[i], i < args.shrink),
+                           range(len(failures)))
+        for text in reports:
+            print(text + "\n", flush=True)
+    if failures:
         print("PROGRAM:\n" + "".join("    " + l + "\n" for l in PROGRAM.splitlines()))
-    print("%d seeds, %d failed" % (len(seeds), failed))
-    return 1 if failed else 0
+    print("%d seeds, %d failed%s" % (len(seeds), len(failures), (
+        ": " + " ".join(str(f[0]) for f in failures)) if failures else ""))
+    return 1 if failures else 0
 
 
 if __name__ == "__main__":
