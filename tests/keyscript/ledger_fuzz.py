@@ -619,8 +619,8 @@ def Snapshots(out):
         f, r, _, _, _ = reads[i]
         if int(f) == 110 and int(r) in (TRAINING_ON, TRAINING_OFF, FINAL):
             values = {}
-            for (f2, r2, off, c, a), (wf, wr, woff) in zip(reads[i + 1:i + 1 + len(SNAPSHOT)], SNAPSHOT):
-                values[(wf, wr, woff)] = (int(c), int(a))
+            for (_, _, _, c, a), key in zip(reads[i + 1:i + 1 + len(SNAPSHOT)], SNAPSHOT):
+                values[key] = (int(c), int(a))
             shots.append((int(r), values))
             i += 1 + len(SNAPSHOT)
         else:
@@ -630,8 +630,6 @@ def Snapshots(out):
 
 def Money(cents):
     return "%s%d.%02d" % ("-" if cents < 0 else "", abs(cents) // 100, abs(cents) % 100)
-
-
 
 
 def TotalName(key):
