@@ -2,6 +2,7 @@
 """Ledger fuzz: seeded sales that combine keys, checked against their paper.
 
     ledger_fuzz.py KEYSCRIPT [--seeds 1-200[,301-310]] [--jobs N] [--shrink N]
+                   [--leave-out KIND,...]
 
 Each seed makes one key script of one to three sales of 5 to 90 keys on the
 programming below (PROGRAM): PLUs (like items above all), X/TIME with whole
@@ -215,11 +216,21 @@ def ScriptLines(steps):
 # lines that belong together (digits and the key they are for).
 
 
+# The kinds of step the generator makes, by the name --leave-out takes.
+KINDS = ("void-mode", "training", "check", "quantity", "weight", "condiment", "correction",
+         "sale-pcnt", "coupon", "return", "seat", "store", "repeat", "cursor", "void-item",
+         "item-pcnt", "split", "cancel", "split-tender")
+
+
 class Generator:
-    def __init__(self, seed, diff):
+    def __init__(self, seed, diff, leave_out=()):
         self.r = random.Random(seed)
         self.diff = diff
         self.checks = 0
+        self.leave_out = set(leave_out)
+
+    def Takes(self, kind):
+        return kind not in self.leave_out
 
     def Script(self):
         steps = []
@@ -232,14 +243,14 @@ class Generator:
         kind = r.random()
         check = None
         steps = []
-        if kind < 0.08:
+        if kind < 0.08 and self.Takes("void-mode"):
             head, tail = [("mode VOID",)], [("mode REG",)]
-        elif kind < 0.16:
+        elif 0.08 <= kind < 0.16 and self.Takes("training"):
             head = [("key QUIT",) + tuple(Snapshot(TRAINING_ON)) + ("digits 2", "key EMPLOYEE")]
             tail = [("key QUIT",) + tuple(Snapshot(TRAINING_OFF)) + ("digits 1", "key EMPLOYEE")]
         else:
             head, tail = [], []
-            if kind < 0.45:
+            if kind < 0.45 and self.Takes("check"):
                 self.checks += 1
                 check = 100 + self.checks
                 head = [("digits %d" % check, "key NEW CHECK1")]
@@ -251,7 +262,7 @@ class Generator:
             step = self.Item(check)
             steps.append(step)
             count += sum(1 for line in step if not line.startswith("total"))
-        if check and r.random() < 0.5:
+        if check and r.random() < 0.5 and self.Takes("store"):
             steps.append(("key STORE CHK1", "digits %d" % check, "key RECALL CHK1"))
             for _ in range(r.randint(0, 3)):
                 steps.append(self.Item(check))
@@ -268,55 +279,62 @@ class Generator:
         return p
 
     def Item(self, check):
+        step, kind = self.Draw(check)
+        if kind is not None and not self.Takes(kind):
+            return ("plu %d" % self.Plu(),)
+        return step
+
+    def Draw(self, check):
+        """A step and its kind (None for a plain PLU)."""
         r = self.r
         c = r.random()
         if c < 0.50:
-            return ("plu %d" % self.Plu(),)
+            return ("plu %d" % self.Plu(),), None
         if c < 0.56:
             q = r.choice(["2", "3", "4", "5", "0.5", "1.5", "0.25", "1.75", "2.25", "0.333", "1.125"])
-            return ("digits " + q, "key X/TIME", "plu %d" % self.Plu())
+            return ("digits " + q, "key X/TIME", "plu %d" % self.Plu()), "quantity"
         if c < 0.60:
             w = r.choice(["1.05", "0.75", "2.5", "0.33", "1.2"])
             # Now and then a PLU that is not weighed takes the weight: refused.
             p = WEIGHED_PLU if r.random() < 0.9 else self.Plu()
-            return ("digits " + w, "key SCALE", "plu %d" % p)
+            return ("digits " + w, "key SCALE", "plu %d" % p), "weight"
         if c < 0.64:
-            return ("plu %d" % r.choice(CONDIMENTS),)
+            return ("plu %d" % r.choice(CONDIMENTS),), "condiment"
         if c < 0.68:
-            return ("key ERR.CORR.",)
+            return ("key ERR.CORR.",), "correction"
         if c < 0.71:
-            return ("key SUBTOTAL", "key % 2")
+            return ("key SUBTOTAL", "key % 2"), "sale-pcnt"
         if c < 0.74:
             amount = r.choice([50, 100, 100, 200, 200, 500, 1000])
-            return ("key SUBTOTAL", "digits %d" % amount, "key % 9")
+            return ("key SUBTOTAL", "digits %d" % amount, "key % 9"), "coupon"
         if c < 0.78 and self.rung:
-            return ("key MDSE RETURN", "plu %d" % r.choice(self.rung))
+            return ("key MDSE RETURN", "plu %d" % r.choice(self.rung)), "return"
         if c < 0.80:
-            return ("digits %d" % r.randint(1, 4), "key SEAT #")
+            return ("digits %d" % r.randint(1, 4), "key SEAT #"), "seat"
         if c < 0.83 and check:
-            return ("key STORE CHK1", "digits %d" % check, "key RECALL CHK1")
+            return ("key STORE CHK1", "digits %d" % check, "key RECALL CHK1"), "store"
         if c < 0.84 and check:
-            return ("key REPEAT",)
+            return ("key REPEAT",), "repeat"
         if not self.diff:
             if c < 0.89:
                 moves = ["key CURSOR UP"] * r.randint(1, 6) + ["key CURSOR DOWN"] * r.randint(0, 2)
                 if r.random() < 0.6:
                     moves.append("key VOID ITEM")
-                return tuple(moves)
+                return tuple(moves), "cursor"
             if c < 0.91:
-                return ("key VOID ITEM",)
+                return ("key VOID ITEM",), "void-item"
             if c < 0.95:
-                return ("key % 1",) if r.random() < 0.6 else ("digits 15", "key % 5")
+                return (("key % 1",) if r.random() < 0.6 else ("digits 15", "key % 5")), "item-pcnt"
             if c < 0.97:
-                return ("digits %d" % r.randint(1, 2), "key SPLIT ITEM")
-        return ("plu %d" % self.Plu(),)
+                return ("digits %d" % r.randint(1, 2), "key SPLIT ITEM"), "split"
+        return ("plu %d" % self.Plu(),), None
 
     def End(self, check):
         r = self.r
         e = r.random()
-        if e < 0.05:
+        if e < 0.05 and self.Takes("cancel"):
             return ("key CANCEL",)
-        if e < 0.35:
+        if 0.05 <= e < 0.35 and self.Takes("split-tender"):
             return ("digits %d" % r.choice([100, 500, 1000, 2000]), "key CASH",
                     "key CHEQUE" if r.random() < 0.6 else "key CASH")
         if e < 0.45:
@@ -326,10 +344,10 @@ class Generator:
         return ("key CASH",)
 
 
-def Generate(seed):
+def Generate(seed, leave_out=()):
     """The seed's kind and steps: a third of the seeds are played twice."""
     diff = seed % 3 == 0
-    return ("diff" if diff else "ledger"), Generator(seed, diff).Script()
+    return ("diff" if diff else "ledger"), Generator(seed, diff, leave_out).Script()
 
 
 # ---------------------------------------------------------------------------
@@ -811,11 +829,17 @@ def main():
     ap.add_argument("--jobs", type=int, default=1, help="scripts played at once")
     ap.add_argument("--shrink", type=int, default=3,
                     help="how many failures to shrink (the first ones by seed); the others are printed as made")
+    ap.add_argument("--leave-out", default="",
+                    help="kinds of step the scripts leave out, comma-separated: " + ", ".join(KINDS))
     args = ap.parse_args()
     seeds = ParseSeeds(args.seeds)
+    leave_out = [k for k in args.leave_out.split(",") if k]
+    unknown = sorted(set(leave_out) - set(KINDS))
+    if unknown:
+        ap.error("no such kind of step: " + ", ".join(unknown))
 
     def Play1(seed):
-        kind, steps = Generate(seed)
+        kind, steps = Generate(seed, leave_out)
         found, papers = Findings(args.keyscript, kind, steps)
         return seed, kind, steps, found, papers
 
