@@ -157,7 +157,7 @@ int RegFuncCashOut(remote_global* ctx, key_event* ev) {
   AdCntl2(ctx, 1, -amount, kCashInDrawer.fin, kCntlFin, kCashInDrawer.emp, kCntlEmp, 0);
   if (!alone) return 0;
 
-  if (int rc = ReportUpdate(ctx, 0, 0, 0, 0, 1, 0); rc < 0) DispRegErr(ctx, rc);
+  if (int rc = ReportUpdate(ctx, 0, 0, 0, 1, 0); rc < 0) DispRegErr(ctx, rc);
   ClrRegVariables(ctx, 0, ev);
   IncConsNo(ctx);
   static uint8_t scratch[64];
@@ -296,7 +296,7 @@ int RegFuncTipDecPaid(remote_global* ctx, key_event* ev) {
     }
   }
   SaveRegPrnVars(ctx, ev, 0, 0, 0, 0);
-  if (int rc = ReportUpdate(ctx, 0, 0, 0, 0, 1, uint16_t(emp)); rc < 0) DispRegErr(ctx, rc);
+  if (int rc = ReportUpdate(ctx, 0, 0, 0, 1, uint16_t(emp)); rc < 0) DispRegErr(ctx, rc);
   ClrRegVariables(ctx, 0, ev);
   char name[kFuncNameLen + 1];
   ReadFuncKeyName16(kFcTipDeclare, name);

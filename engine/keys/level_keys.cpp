@@ -86,7 +86,7 @@ int WasteOff(remote_global* ctx, key_event* ev) {
   {
     PowerFailGuard whole;
     // Each posting error is shown and journalled by the posting, which goes on.
-    ReportUpdate(ctx, 0, 0, count, 0, 0, 0);
+    ReportUpdate(ctx, 0, count, 0, 0, 0);
     SaveRegPrnVars(ctx, ev, 0, 0, 0, total);
     ClrRegVariables(ctx, 0, ev);
     // Clearing the variables left waste mode; the receipt below still

@@ -111,7 +111,7 @@ int NoSale(remote_global* ctx, key_event* ev, const func_key& key) {
     xValBuf.ubFlags |= kValTextReady;
     xValBuf.ulConsNo = GetConsNo(ctx);
     xValBuf.slAmount = 0;
-    if (int rc = ReportUpdate(ctx, 0, 0, 0, 0, 1, 0); rc < 0) DispRegErr(ctx, rc);
+    if (int rc = ReportUpdate(ctx, 0, 0, 0, 1, 0); rc < 0) DispRegErr(ctx, rc);
     ClrRegVariables(ctx, 0, ev);
     IncConsNo(ctx);
     ChkValidStatus(kNoSaleKey, 2, 1);

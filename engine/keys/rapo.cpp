@@ -193,7 +193,7 @@ int RegFuncRapoEnd(remote_global* ctx, key_event* ev) {
   tp->aslHead2[kTp2WordKind] = int32_t(kTransKindEtc | (kEtcRaPo << 8));
 
   SaveRegPrnVars(ctx, ev, 0, 0, 0, 0);
-  if (int rc = ReportUpdate(ctx, 0, 0, 0, 0, 1, 0); rc < 0) DispRegErr(ctx, rc);
+  if (int rc = ReportUpdate(ctx, 0, 0, 0, 1, 0); rc < 0) DispRegErr(ctx, rc);
   ClrRegVariables(ctx, 0, ev);
   ctx->ulTransKind |= 0x10;
   IncConsNo(ctx);

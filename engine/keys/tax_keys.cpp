@@ -228,7 +228,7 @@ int RegFuncChkCash(remote_global* ctx, key_event* ev) {
   const int32_t signed_amount = ctx->ubVoidMode ? -amount : amount;
   AdCntl2(ctx, 1, signed_amount, kFinChequeInDrawer, kCntlFin, kEmpChequeInDrawer, kCntlEmp, 0);
   AdCntl2(ctx, 0, -signed_amount, kFinCashInDrawer, kCntlFin, kEmpCashInDrawer, kCntlEmp, 0);
-  ReportUpdate(ctx, 0, 0, 0, 0, 0, 0);
+  ReportUpdate(ctx, 0, 0, 0, 0, 0);
 
   MakeValidMsg(name, kFuncNameLen, amount);
   xValBuf.ubKind = kValKindChequeCash;

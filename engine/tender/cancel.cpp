@@ -190,7 +190,7 @@ int RegFuncCancel(remote_global* ctx, key_event* key) {
     // promotion pass runs over its lines again.
     if (ctx->pxVxItemz) ctx->pxVxItemz->count = ctx->pxVxItemz->computed = 0;
     ctx->ubMnmSettled = 1;
-    LateFailure(ctx, ReportUpdate(ctx, 0, 0, 0, 0, 1, 0));
+    LateFailure(ctx, ReportUpdate(ctx, 0, 0, 0, 1, 0));
     MakeValidMsg(name.c_str(), int(name.size()), amount);
     IncConsNo(ctx);
     ChkValidStatus(kFcCancel, 2, 1);

@@ -106,7 +106,7 @@ struct tender_work {
   int32_t applied = 0;
   int32_t balance = 0;
   int32_t change = 0;
-  int first_new = 0;  // F: first line the totals still have to receive
+  int first_new = 0;  // F: the open check's line count; a combined sale posts only those lines
   int conv = 0;       // conversion number of a CURR.CONV key pressed before
   int32_t home = 0;   // home amount of a foreign tender
   bool part = false;  // the tender leaves a balance
@@ -689,7 +689,7 @@ int TakeTender(remote_global* ctx, tax_blk* taxBlock, key_event* ev, int reportA
       // the journal holds exactly the sales the totals hold. The paper of the
       // sale is marked due with them and printed after.
       PowerFailGuard whole_sale;
-      ReportUpdate(ctx, uint16_t(reportArg), uint16_t(w.first_new), end, 0, 0, 0);
+      ReportUpdate(ctx, uint16_t(reportArg), end, 0, 0, 0);
       SendBatKp(ctx, ev);
       const uint8_t paid_seat = ctx->ubCurrentSeat;
       ClrRegVariables(ctx, 0, ev);

@@ -437,8 +437,8 @@ int LockReportUpdate(remote_global* ctx, ULONG ticks) {
   return 0;
 }
 
-int ReportUpdate(remote_global* ctx, uint16_t first, uint16_t firstNew, uint16_t end, uint8_t negate,
-                 uint8_t takeLock, uint16_t employee) {
+int ReportUpdate(remote_global* ctx, uint16_t first, uint16_t end, uint8_t negate, uint8_t takeLock,
+                 uint16_t employee) {
   PutLinesInOrder(ctx);
   const ULONG id = EngineSemId(SEM_RPUP);
   if (takeLock) {
@@ -459,15 +459,16 @@ int ReportUpdate(remote_global* ctx, uint16_t first, uint16_t firstNew, uint16_t
   const bool training = ctx->ubTrainMode;
   itemz_tbl* t = ctx->pxItemzTbl;
   if (t != nullptr && end > t->count) end = t->count;
-  // A line is old by its own position: a running number that skipped the
-  // lines ended early would take later new lines for posted ones. A stored
-  // line voided since is old wherever lines put in among the stored ones
-  // have moved it.
+  // A line was posted before when it came with a stored check (the store
+  // marks every line it writes) or is such a line voided since. Its place
+  // tells nothing: lines rung after a recall go in among the stored ones (a
+  // condiment after its main item, a correction line), and voids and splits
+  // move the stored ones.
   int32_t count = 0;
   for (uint16_t i = first; t != nullptr && i < end; ++i) {
     const auto* rec = reinterpret_cast<const itemz_rec*>(t->items + size_t(i) * kItemzRecSize);
     const auto* aux = reinterpret_cast<const itemz_aux*>(t->aux + size_t(i) * kItemzAuxSize);
-    const bool old = i < firstNew || (rec->ubFlag3 & kItm3InCheck) || (aux->ubMarks & kAux80StoredVoid);
+    const bool old = (rec->ubFlag3 & kItm3InCheck) || (aux->ubMarks & kAux80StoredVoid);
     switch (rec->ubType) {
       case ITM_PLU: PostPluLine(ctx, i, old, negate, training, tm, &count, &errors); break;
       case ITM_MNM: PostMnmLine(ctx, i, old, training, &errors); break;

@@ -28,12 +28,13 @@ int UpGenRpt(remote_global* ctx, int kind, uint16_t employee);
 // never taken by force: its holder may be in the middle of a posting.
 int LockReportUpdate(remote_global* ctx, ULONG ticks = 0);
 
-// Posts the transaction: item lines first..end-1 (firstNew: first line not
-// posted before) and the counter arrays; takes "RPUP" when takeLock is set
-// and always releases it. 0, or the first posting error, shown and
+// Posts the transaction: item lines first..end-1 and the counter arrays;
+// lines that came with a stored check were posted at its store and give
+// only what changed since (a void taken back). Takes "RPUP" when takeLock is
+// set and always releases it. 0, or the first posting error, shown and
 // journalled. After an error the other postings still go on and are saved,
 // except when a total to be added into holds no number (-4, "BAD VALUE"):
 // then nothing of the transaction is saved, so that no total holds a part
 // of it.
-int ReportUpdate(remote_global* ctx, uint16_t first, uint16_t firstNew, uint16_t end, uint8_t negate,
-                 uint8_t takeLock, uint16_t employee);
+int ReportUpdate(remote_global* ctx, uint16_t first, uint16_t end, uint8_t negate, uint8_t takeLock,
+                 uint16_t employee);

@@ -251,9 +251,9 @@ TEST_F(ReportKindsTest, ACouponTransactionReachesTheStationTotalsWithItsSale) {
   ctx_->slSaleTotal = 450;
   EXPECT_EQ(UpCpnTransInStationRpt(ctx_), 1);
   EXPECT_EQ(TotalAt(sta1, 2), P(0, 0));  // not before the sale is posted
-  ASSERT_EQ(ReportUpdate(ctx_, 0, 0, 0, 0, 1, 1), 0);
+  ASSERT_EQ(ReportUpdate(ctx_, 0, 0, 0, 1, 1), 0);
   EXPECT_EQ(TotalAt(sta1, 2), P(1, 450));
-  ASSERT_EQ(ReportUpdate(ctx_, 0, 0, 0, 0, 1, 1), 0);
+  ASSERT_EQ(ReportUpdate(ctx_, 0, 0, 0, 1, 1), 0);
   EXPECT_EQ(TotalAt(sta1, 2), P(1, 450));  // once
 }
 
@@ -282,7 +282,7 @@ TEST_F(ReportKindsTest, ASoldPluPostsItsRecipeProductMixAndGroupByTime) {
   line.slMult = 2;
   ASSERT_EQ(Append(line), 0);
   ASSERT_GE(Pass(), 0);
-  ASSERT_EQ(ReportUpdate(ctx_, 0, 0, T()->count, 0, 1, 1), 0);
+  ASSERT_EQ(ReportUpdate(ctx_, 0, T()->count, 0, 1, 1), 0);
   EXPECT_EQ(Value(FileAddr(F_INV1) + 1 * paxFileTab[F_INV1].size + 20, 4), 300);  // 200 x 150 / 100
   EXPECT_EQ(TotalAt(RepFileNum(RK_PMIX, 0), 2), P(200, 500));
   EXPECT_EQ(TotalAt(RepFileNum(RK_GRTM, 0), 0, 6 * c_), P(200, 500));
@@ -324,7 +324,7 @@ TEST_F(ReportKindsTest, VatLeavesThePluTotalsAndComesBackForAnExemptSale) {
     ASSERT_GE(ZeroFile(F_FIN1, 0), 0);
     ctx_->aubTaxExempt[0] = uint8_t(exempt);
     Aux(0)->slAmount = 1190;
-    ASSERT_EQ(ReportUpdate(ctx_, 0, 0, T()->count, 0, 1, 1), 0);
+    ASSERT_EQ(ReportUpdate(ctx_, 0, T()->count, 0, 1, 1), 0);
     ClearReportCntls(ctx_);
     const long amount = exempt ? 1190 : 1000;
     EXPECT_EQ(TotalAt(F_FIN1, 40), P(100, amount));  // "ADJST TTL"

@@ -56,8 +56,8 @@ class ReportPostTest : public ItemzTest {
     return i;
   }
   // Posts the table and clears the counters, as the closing key does.
-  int Post(uint16_t first_new = 0, uint16_t employee = 1) {
-    const int rc = ReportUpdate(ctx_, 0, first_new, T()->count, 0, 1, employee);
+  int Post(uint16_t employee = 1) {
+    const int rc = ReportUpdate(ctx_, 0, T()->count, 0, 1, employee);
     ClearReportCntls(ctx_);
     return rc;
   }
@@ -108,8 +108,8 @@ TEST_F(ReportPostTest, EmptyRangeCommitsTheCountersOfEveryKindIntoTheSram) {
   AdCntl2(ctx_, 1, 1250, kFinCashSales, kCntlFin, kEmpCashSales, kCntlEmp, 0);
   AdCntl1(ctx_, 3, 999, 4, kCntlGrp, 0);
   AdCntl1(ctx_, 0, 1250, 12, kCntlDaily, 0);
-  ASSERT_EQ(ReportUpdate(ctx_, 0, 0, 0, 0, 1, 2), 0);
-  ASSERT_EQ(ReportUpdate(ctx_, 0, 0, 0, 0, 1, 2), 0);  // the arrays are cleared by the caller, not here
+  ASSERT_EQ(ReportUpdate(ctx_, 0, 0, 0, 1, 2), 0);
+  ASSERT_EQ(ReportUpdate(ctx_, 0, 0, 0, 1, 2), 0);  // the arrays are cleared by the caller, not here
   EXPECT_EQ(TotalAt(kFin1, kFinCashSales), std::make_pair(2L, 2500L));
   EXPECT_EQ(TotalAt(kFin1, kFinCashSales + 1), std::make_pair(0L, 0L));
   EXPECT_EQ(TotalAt(kEmp1, 1, kEmpCashSales * c_), std::make_pair(2L, 2500L));  // employee 2
@@ -165,7 +165,7 @@ TEST_F(ReportPostTest, PromotionLinesAndGroupsByEmployee) {
   std::memcpy(line.aubCode, &discount, 4);
   std::memcpy(promo->items, &line, sizeof line);
   promo->count = 1;
-  ASSERT_EQ(ReportUpdate(ctx_, 0, 0, 0, 0, 1, 0), 0);
+  ASSERT_EQ(ReportUpdate(ctx_, 0, 0, 0, 1, 0), 0);
   promo->count = 0;
 
   EXPECT_EQ(TotalAt(kFin1, 169), std::make_pair(2L, -150L));               // "M&M TTL"
@@ -213,7 +213,7 @@ TEST_F(ReportPostTest, StationAndCustomTotalsFollowTheFinancialCounters) {
     AdCntl1(ctx_, 1, 500, kFinCashSales, kCntlFin, negate);
     AdCntl1(ctx_, 1, 400, 73, kCntlFin, negate);
     AdCntl1(ctx_, 0, 500, 137, kCntlFin, negate);
-    ASSERT_EQ(ReportUpdate(ctx_, 0, 0, 0, negate, 1, 1), 0);
+    ASSERT_EQ(ReportUpdate(ctx_, 0, 0, negate, 1, 1), 0);
     ClearReportCntls(ctx_);
     const long sign = negate ? 0 : 1;
     EXPECT_EQ(TotalAt(sta1, 0), std::make_pair(sign, 400 * sign));
@@ -274,11 +274,14 @@ TEST_F(ReportPostTest, ItemLinesPostTheirPluTotals) {
   ASSERT_EQ(Post(), 0);
   EXPECT_EQ(PluSale(p), std::make_pair(200L, 500L));
   EXPECT_EQ(PluSale(q), std::make_pair(100L, 400L));
-  // Lines before firstNew were posted before; a line without status group
-  // in between does not make the next new line look old.
-  Rec(Sold(q, 100, 400))->uwStatus = 0;
+  // The two lines are stored with a check and recalled: they were posted at
+  // the store. A line rung since is posted, also where it stands in among
+  // the stored ones.
+  Rec(0)->ubFlag3 |= kItm3InCheck;
+  Rec(1)->ubFlag3 |= kItm3InCheck;
   Sold(p, 100, 250);
-  ASSERT_EQ(Post(2), 0);
+  Rec(Sold(q, 100, 400))->ubFlag3 |= kItm3InCheck;
+  ASSERT_EQ(Post(), 0);
   EXPECT_EQ(PluSale(p), std::make_pair(300L, 750L));
   EXPECT_EQ(PluSale(q), std::make_pair(100L, 400L));
 }
@@ -366,11 +369,14 @@ TEST_F(ReportPostTest, AStoredLineVoidedLaterIsReversedOnce) {
   const int fresh = Sold(p, 100, 250);
   ASSERT_EQ(Post(), 0);
   ASSERT_EQ(PluSale(p), std::make_pair(200L, 500L));
+  // Line 0 came with the check, voided since (the void took its mark of the
+  // check); line 1 was rung after the recall: its void posts nothing.
   Rec(old)->ubFlag2 |= kItm2PvVoid;
+  Aux(old)->ubMarks |= kAux80StoredVoid;
   Rec(fresh)->ubFlag2 |= kItm2PvVoid;
-  ASSERT_EQ(Post(1), 0);  // line 1 is new: its void posts nothing
+  ASSERT_EQ(Post(), 0);
   EXPECT_EQ(PluSale(p), std::make_pair(100L, 250L));
-  ASSERT_EQ(Post(1), 0);
+  ASSERT_EQ(Post(), 0);
   EXPECT_EQ(PluSale(p), std::make_pair(100L, 250L));
   EXPECT_EQ(TotalAt(kFin1, 40), std::make_pair(100L, 250L));  // "ADJST TTL" taken back too
 }
@@ -428,7 +434,7 @@ TEST_F(ReportPostTest, AVoidedStoredLineIsTakenBackOnceWhateverItsWeightUnit) {
     Rec(0)->ubFlag3 |= kItm3InCheck;
     Rec(0)->ubFlag2 |= kItm2PvVoid;
     for (int n = 0; n < 2; ++n) {
-      ASSERT_EQ(Post(1), 0);
+      ASSERT_EQ(Post(), 0);
       EXPECT_EQ(PluSale(p), std::make_pair(0L, 0L));
     }
     EXPECT_TRUE(Rec(0)->ubFlag3 & kItm3InCheck);
@@ -466,7 +472,7 @@ TEST_F(ReportPostTest, AnEarlierVersionsReversalMarkOnALineThatIsNotWeighedStill
   ASSERT_EQ(Post(), 0);
   Rec(0)->ubFlag3 |= kItm3InCheck | 0x80;
   Rec(0)->ubFlag2 |= kItm2PvVoid;
-  ASSERT_EQ(Post(1), 0);
+  ASSERT_EQ(Post(), 0);
   EXPECT_EQ(PluSale(p), std::make_pair(100L, 400L));
   T()->count = 0;
   std::memcpy(ctx_->pubVxSaveOld, Rec(0), kItemzRecSize);
@@ -606,7 +612,7 @@ TEST_F(ReportPostTest, TheLockIsNeverTakenByForce) {
   EXPECT_EQ(first, -7);
   EXPECT_EQ(second, -7);
   // The tender hands its lock to the posting, which releases it.
-  ASSERT_EQ(ReportUpdate(ctx_, 0, 0, 0, 0, 0, 1), 0);
+  ASSERT_EQ(ReportUpdate(ctx_, 0, 0, 0, 0, 1), 0);
   ASSERT_EQ(LockReportUpdate(ctx_), 0);
   Mysm_v(id);
 }
@@ -627,7 +633,7 @@ class ReportPostKill : public ReportPostTest {
       AdCntl2(ctx_, 1, 100, kFinCashSales, kCntlFin, kEmpCashSales, kCntlEmp, 0);
       for (int g = 0; g < kGrpCntls; ++g) AdCntl1(ctx_, 1, 100, uint16_t(g), kCntlGrp, 0);
       AdCntl1(ctx_, 1, 100, kFinTraining - 1, kCntlFin, 0);
-      if (ReportUpdate(ctx_, 0, 0, T()->count, 0, 1, 1) != 0) _exit(3);
+      if (ReportUpdate(ctx_, 0, T()->count, 0, 1, 1) != 0) _exit(3);
       char done = 1;
       if (::write(done_fd, &done, 1) != 1) _exit(4);
     }

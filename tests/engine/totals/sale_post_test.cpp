@@ -58,7 +58,7 @@ class SalePostTest : public ItemzTest {
     return MemUpdate(ctx_, applied, -change, change, 0, key, 0);
   }
   int Post() {
-    const int rc = ReportUpdate(ctx_, 0, 0, T()->count, 0, 1, 0);
+    const int rc = ReportUpdate(ctx_, 0, T()->count, 0, 1, 0);
     ClearReportCntls(ctx_);
     return rc;
   }
