@@ -295,7 +295,7 @@ int32_t OnePlu(remote_global* ctx, int index, const Out& out) {
       std::snprintf(split, sizeof split, "%d/%d ", whole(item->slMult, item->ubDecimals & 0x0F),
                     whole(item->slDiv, item->ubDecimals >> 4));
       left = split;
-    } else {
+    } else if (left = ChargedQtyText(ctx, item, qty); left.empty()) {
       char text[24];
       MakeNumString(ctx, text, qty < 0 ? -qty : qty, 0, index, 0);
       left = std::string(qty < 0 ? "-" : "") + text;
