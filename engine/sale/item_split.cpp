@@ -206,6 +206,9 @@ int RegFuncSplitItem(remote_global* ctx, key_event* ev) {
   // A weight is no count of units to divide.
   uint8_t group[stgrp::kSize];
   if (LineStatusGroup(L, group) && (group[14] & stgrp::kScaleable)) return kErrItemSplitNotPossible;
+  // Nor is a fraction of a unit: the line charges its own rounded amount,
+  // which no share of its quantity in hundredths gives again.
+  if (!HasWholeUnits(L)) return kErrItemSplitNotPossible;
   if (n >= whole) return kErrItemSplitNotPossible;
   const int32_t stays = whole - int32_t(n);
 

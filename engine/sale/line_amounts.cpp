@@ -1,6 +1,7 @@
 #include "engine/sale/line_amounts.h"
 
 #include <cstring>
+#include <string>
 
 #include "engine/sale/itemizer.h"
 #include "engine/sale/mix_match.h"
@@ -16,6 +17,7 @@
 #include "store/plu.h"
 #include "store/record_files.h"
 #include "store/sysvars.h"
+#include "store/text_fmt.h"
 
 namespace {
 
@@ -274,6 +276,28 @@ int CalItemTtlAmt(remote_global* ctx, int index, int32_t* amount) {
     }
   }
   return RoundRatio(i128(price) * rec->slQty, scaleable ? 1000 : 100, ROUND_SPLIT, amount);
+}
+
+std::string ChargedQtyText(remote_global* ctx, const itemz_rec* rec, int32_t qty) {
+  if ((rec->ubType != ITM_PLU && rec->ubType != ITM_PLU2) || rec->slMult <= 0 || rec->slDiv < 0 || qty == 0 ||
+      (rec->ubFlag30 & kItm30InStore))
+    return {};
+  uint8_t group[stgrp::kSize] = {};
+  if (rec->uwStatus != 0 && GetFileRec(F_PLU_ST, uint16_t(rec->uwStatus - 1), 1, group) < 0) return {};
+  if (group[14] & (stgrp::kScaleable | stgrp::kGallonage)) return {};
+  // The factor (M / 10^dm) / (D / 10^dd) that CalMulDiv charges, in
+  // thousandths; hundredths tell a factor without a third decimal, and
+  // none tells one of more decimals (a pack of 3).
+  const i128 num = i128(rec->slMult) * Pow10(rec->ubDecimals >> 4) * 1000;
+  const i128 den = i128(rec->slDiv != 0 ? rec->slDiv : 1) * Pow10(rec->ubDecimals & 0x0F);
+  if (num % den != 0 || (num / den) % 10 == 0 || num / den > INT32_MAX) return {};
+  // Only the quantity of one registration is charged at that factor.
+  int32_t qa[2] = {100, 0};
+  if (CalMulDiv(ctx, rec, qa) < 0 || (qty != qa[0] && qty != -qa[0])) return {};
+  const std::string digits = (qty < 0 ? "-" : "") + std::to_string(int64_t(num / den));
+  char text[24];
+  if (AdjDecimal(digits.c_str(), text, sizeof text, 3) < 0) return {};
+  return text;
 }
 
 int GetSeatTtl(remote_global* ctx, tax_blk* taxes, int seat, int from, int to, int discountable_only, int paid) {

@@ -3,6 +3,7 @@
 // accumulated quantity, and the seat, gross/net and gallon helpers.
 #pragma once
 #include <cstdint>
+#include <string>
 
 struct remote_global;
 struct itemz_tbl;
@@ -31,6 +32,12 @@ int CalMulDiv(remote_global* ctx, const itemz_rec* rec, int32_t qty_amount[2]);
 // Amount of main-table line `index` at its accumulated quantity: 0, 2 for
 // a gallonage group (the amount is the stored one), or an error.
 int CalItemTtlAmt(remote_global* ctx, int index, int32_t* amount);
+// Quantity `qty` (hundredths, negative for a return or a void) of PLU line
+// `rec` as the line charges it, when the hundredths would not tell it: the
+// quantity of one registration whose own multiplier (and split divisor)
+// has a third decimal ("0.333", "-1.125"). Empty otherwise: a quantity in
+// whole hundredths, a merged line, a weight, a factor of more decimals.
+std::string ChargedQtyText(remote_global* ctx, const itemz_rec* rec, int32_t qty);
 // Applies the record's sign flags to `amount`; 1 when it changed, else 0.
 int MakePluSign(const itemz_rec* rec, int32_t* amount);
 // Posts the lines from..to-1 (main table first, promotion table after it)

@@ -333,6 +333,13 @@ int PLU2Buff(remote_global* ctx, key_event* key) {
     if (!found) return refuse(kErrNoData);
     if (sold < quantity) return refuse(kErrRangeOver);
   }
+  // A quantity of less than half a hundredth of a unit would charge a line
+  // that holds no quantity: no receipt prints it and no count takes it.
+  if (pend.ubFlags & kPendMult) {
+    int32_t quantity = 100, factor = 0;
+    if (int rc = CalMulDivCount(ctx, &rec, &quantity, &factor); rc < 0) return refuse(rc);
+    if (quantity == 0) return refuse(kErrRangeOver);
+  }
   // A price carried by the code marks an in-store item.
   if (embedded != 0) {
     price = embedded;

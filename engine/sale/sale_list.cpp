@@ -190,8 +190,12 @@ int PluTexts(remote_global* ctx, itemz_rec* item, itemz_aux* aux, int index, cha
       show = true;
     }
     if (show) {
-      const std::string q = QtyText(qty);
-      const std::string inLine = Centred(q, 6), inShort = Centred(q, scaleable ? 10 : 6);
+      // A quantity with a third decimal takes the room it needs: cut to the
+      // field, it would lose its sign or its first digit.
+      const std::string charged = ChargedQtyText(ctx, item, qty);
+      const std::string q = charged.empty() ? QtyText(qty) : charged;
+      const int field = std::max(6, int(q.size()));
+      const std::string inLine = Centred(q, field), inShort = Centred(q, scaleable ? 10 : field);
       Put(line, kLineW, qtyCol, inLine);
       Put(shortT, kShortW, 0, inShort);
       Put(longT, kLongW, 21, Centred(q, 8));

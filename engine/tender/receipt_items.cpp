@@ -287,15 +287,18 @@ int32_t OnePlu(remote_global* ctx, int index, const Out& out) {
   if (!scaleable && qty != 0 && qty != 100) {
     std::string left;
     if (item->slDiv != 0 && item->slMult != 0 && FkOn(ReadFuncKey(kFcXTime), fk::xtime::kSplitPricing)) {
-      auto whole = [](int32_t v, int dec) {
-        for (int k = 0; k < dec; ++k) v /= 10;
-        return v;
+      // Each figure as keyed, with its decimals: 1.5 of a pack of 4 is not 1/4.
+      auto figure = [](int32_t v, int dec) {
+        char digits[16], text[24];
+        std::snprintf(digits, sizeof digits, "%d", v);
+        if (dec == 0 || AdjDecimal(digits, text, sizeof text, dec) < 0) return std::string(digits);
+        std::string s = text;
+        while (s.back() == '0') s.pop_back();
+        if (s.back() == '.') s.pop_back();
+        return s;
       };
-      char split[32];
-      std::snprintf(split, sizeof split, "%d/%d ", whole(item->slMult, item->ubDecimals & 0x0F),
-                    whole(item->slDiv, item->ubDecimals >> 4));
-      left = split;
-    } else {
+      left = figure(item->slMult, item->ubDecimals & 0x0F) + "/" + figure(item->slDiv, item->ubDecimals >> 4) + " ";
+    } else if (left = ChargedQtyText(ctx, item, qty); left.empty()) {
       char text[24];
       MakeNumString(ctx, text, qty < 0 ? -qty : qty, 0, index, 0);
       left = std::string(qty < 0 ? "-" : "") + text;

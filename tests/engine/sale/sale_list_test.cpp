@@ -145,6 +145,35 @@ TEST_F(SaleListTest, QuantityTexts) {
   EXPECT_EQ(Text(i, 300, 100, kNoSym | kSdNoQty).substr(0, 6), "      ");
 }
 
+TEST_F(SaleListTest, ALineOfOneMultipliedRegistrationShowsTheQuantityItCharges) {
+  const struct {
+    int32_t mult, div;
+    uint8_t decimals;  // divisor's in the high nibble
+    int32_t qty;
+    const char* start;  // columns 0..13 of the line
+    const char* shortStart;
+    const char* longQty;  // columns 21..28 of the long text
+  } cases[] = {
+      {333, 0, 0x03, 33, " 0.333COFFEE  ", "0.333COFFEE", " 0.333  "},
+      {12345, 0, 0x03, -1235, " -12.345COFFEE", "-12.345COFFEE", "-12.345 "},
+      {100, 800, 0x22, 13, " 0.125COFFEE  ", "0.125COFFEE", " 0.125  "},  // a pack of 8
+      // Hundredths where they tell the quantity, or where nothing else fits:
+      {5, 0, 0x01, 50, "  0.5 COFFEE  ", " 0.5 COFFEE", "  0.5   "},
+      {100, 300, 0x22, 33, "  0.33COFFEE  ", " 0.33COFFEE", "  0.33  "},  // a pack of 3
+      {333, 0, 0x03, 66, "  0.66COFFEE  ", " 0.66COFFEE", "  0.66  "},  // not the multiplier's quantity
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.start);
+    const int i = AddItem(0, 1, 777, c.qty);
+    Item(i)->slMult = c.mult;
+    Item(i)->slDiv = c.div;
+    Item(i)->ubDecimals = c.decimals;
+    EXPECT_EQ(Text(i, c.qty, 259).substr(0, 14), c.start);
+    EXPECT_EQ(std::string(Aux(i)->acShort, 20).substr(0, std::strlen(c.shortStart)), c.shortStart);
+    EXPECT_EQ(std::string(Aux(i)->acLong, 40).substr(21, 8), c.longQty);
+  }
+}
+
 TEST_F(SaleListTest, MarksOverwriteTheEndOfALongDescriptor) {
   AddPlu(0, "ABCDEFGHIJKLMNOPQRST");
   const int i = AddItem(0, 1, 0, 0);
