@@ -34,7 +34,13 @@ ni_packet* pxEcrTidPack = nullptr;
 
 namespace {
 
-constexpr int kBacklog = 10;
+// A whole group of 32 connecting at once waits here, not in the peers'
+// second try of their connect.
+constexpr int kBacklog = kNiTerminalLinks;
+// While every terminal link entry is taken, the link silent longest gives
+// way to a waiting one, once it has been silent this long: a peer that sends
+// its request as soon as it is connected is never taken for a silent one.
+constexpr int kGiveWayMs = 500;
 // How soon a listener that could not be opened is tried again the first
 // time; each failure in a row doubles the wait up to kLongestLookMs. Whatever
 // the wanted address is made of (a setting, the register number, the
@@ -158,6 +164,9 @@ struct MonitorState {
   // from its opening, then from the end of serving its last packet. A link
   // whose packet waits or is served is not waiting on its peer.
   Clock::time_point since[kNiLinks] = {};
+  // When each terminal link was last heard of: its opening, its last bytes,
+  // the end of serving its last packet.
+  Clock::time_point heard[kNiLinks] = {};
   in_addr_t peer[kNiLinks] = {};  // the address each link came from
   int in_slot = -1;
   int next = 0;  // where the search for a pending link starts, in turn
@@ -360,6 +369,7 @@ void Receive(MonitorState& st, int i) {
     return;
   }
   rd_cnt[i] += uint32_t(n);
+  st.heard[i] = Clock::now();
   if (link_fd[i] == link_pcfd) {
     st.pc_since = Clock::now();
     ExaminePc(st, i);
@@ -411,6 +421,50 @@ bool PcSilent(const MonitorState& st) {
   return Clock::now() - last >= std::chrono::seconds(NiLinkWaitSeconds());
 }
 
+int TerminalLinks() { return link_cnt - (link_pcfd >= 0 ? 1 : 0); }
+
+// The terminal link silent longest that may give way (no packet of it
+// waiting or served), -1 when none; *left: how long until it may, in ms.
+int SilentLongest(const MonitorState& st, long* left) {
+  int oldest = -1;
+  for (int i = 0; i < kNiLinks; ++i) {
+    if (link_fd[i] < 0 || link_fd[i] == link_pcfd || st.pending[i] || st.in_slot == i) continue;
+    if (oldest < 0 || st.heard[i] < st.heard[oldest]) oldest = i;
+  }
+  if (oldest >= 0) {
+    const auto silent = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - st.heard[oldest]);
+    *left = std::max(0L, long(kGiveWayMs - silent.count()));
+  }
+  return oldest;
+}
+
+// Whether a link waiting to be accepted can be taken now: an entry is free,
+// or a link silent long enough gives way. *retry_ms: when to look again
+// otherwise (-1: once a packet is served or a link goes).
+bool RoomForLink(const MonitorState& st, int* retry_ms) {
+  *retry_ms = -1;
+  if (TerminalLinks() < kNiTerminalLinks) return true;
+  long left = 0;
+  if (SilentLongest(st, &left) < 0) return false;
+  if (left == 0) return true;
+  *retry_ms = int(left) + 1;
+  return false;
+}
+
+// Every terminal link entry is taken: the link silent longest is closed for
+// the one from `from`. false when none may give way yet.
+bool GiveWay(MonitorState& st, const std::string& from) {
+  long left = 0;
+  const int i = SilentLongest(st, &left);
+  if (i < 0 || left > 0) return false;
+  const auto silent = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - st.heard[i]);
+  ConsolePrintf("network: all %d links taken: the link from REG %d, silent for %ld ms, closed for one from %s, %u "
+                "bytes dropped\n\r",
+                kNiTerminalLinks, link_dest[i], long(silent.count()), from.c_str(), unsigned(rd_cnt[i]));
+  DropLink(st, i);
+  return true;
+}
+
 void Accept(MonitorState& st, int listen_fd, bool pc) {
   sockaddr_in peer{};
   socklen_t len = sizeof peer;
@@ -458,6 +512,10 @@ void Accept(MonitorState& st, int listen_fd, bool pc) {
     ::close(fd);
     return;
   }
+  if (!pc && TerminalLinks() >= kNiTerminalLinks && !GiveWay(st, from)) {
+    ::close(fd);  // not reached: accepted only while there is room
+    return;
+  }
   for (int i = 0; i < kNiLinks; ++i) {
     if (link_fd[i] != -1) continue;
     link_fd[i] = fd;
@@ -465,7 +523,7 @@ void Accept(MonitorState& st, int listen_fd, bool pc) {
     link_dest[i] = pc ? 0 : GetDestNum(from.c_str());
     auwCommByteLen[i] = auwCommReadByte[i] = 0;
     st.pending[i] = false;
-    st.since[i] = Clock::now();
+    st.since[i] = st.heard[i] = Clock::now();
     st.peer[i] = peer.sin_addr.s_addr;
     ++link_cnt;
     if (pc) {
@@ -522,7 +580,7 @@ void CommMonitorThread(ULONG, ULONG, ULONG, ULONG) {
     if (st.in_slot >= 0 && !g_slot_busy) {
       const int i = st.in_slot;
       st.in_slot = -1;
-      st.since[i] = Clock::now();  // served: the link waits for its peer again
+      st.since[i] = st.heard[i] = Clock::now();  // served: the link waits for its peer again
       Examine(st, i);
     }
     HandOnPending(st);
@@ -534,12 +592,14 @@ void CommMonitorThread(ULONG, ULONG, ULONG, ULONG) {
       fds.push_back({g_wake[0], POLLIN, 0});
       link_of.push_back(-2);
     }
-    // With ten links in use new ones wait in the backlog.
-    if (listener.fd() >= 0 && link_cnt < kNiLinks) {
+    // With every terminal link entry taken and none silent long enough to
+    // give way, new links wait in the backlog. The PC's entry is its own.
+    int room_left = -1;
+    if (listener.fd() >= 0 && RoomForLink(st, &room_left)) {
       fds.push_back({listener.fd(), POLLIN, 0});
       link_of.push_back(-1);
     }
-    if (pc_listener.fd() >= 0 && link_cnt < kNiLinks) {
+    if (pc_listener.fd() >= 0) {
       fds.push_back({pc_listener.fd(), POLLIN, 0});
       link_of.push_back(-3);
     }
@@ -550,7 +610,7 @@ void CommMonitorThread(ULONG, ULONG, ULONG, ULONG) {
     }
     // Without the wake pipe a served packet is noticed at the next look.
     int timeout = g_wake[0] < 0 ? kLookMs : std::min(listener.WaitMs(), pc_listener.WaitMs());
-    for (const int left : {PcFrameTimeout(st), stall_left})
+    for (const int left : {PcFrameTimeout(st), stall_left, room_left})
       if (left >= 0) timeout = std::min(timeout, left);
     const int r = ::poll(fds.data(), fds.size(), timeout);
     if (r < 0) {
