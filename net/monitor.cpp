@@ -74,14 +74,18 @@ bool WantedAddress(sockaddr_in* sa) {
 }
 
 // The PC-link listener, open while the PC link runs over TCP: the PC-link
-// port of every local address (the back-office PC is not one of the
-// terminals).
+// port of the terminal's own address, or of the address pc.bind names.
 bool WantedPcAddress(sockaddr_in* sa) {
   *sa = sockaddr_in{};
   if (!Opt(smode::kPcEthernet)) return false;
-  sa->sin_family = AF_INET;
+  in_addr named{};
+  if (PcLinkBindAddress(&named)) {
+    sa->sin_family = AF_INET;
+    sa->sin_addr = named;
+  } else if (!WantedAddress(sa)) {
+    return false;
+  }
   sa->sin_port = htons(PcLinkPort());
-  sa->sin_addr.s_addr = htonl(INADDR_ANY);
   return true;
 }
 
@@ -559,6 +563,7 @@ int mybind(int socket, const sockaddr* address, socklen_t length) {
 
 void CommMonitorThread(ULONG, ULONG, ULONG, ULONG) {
   ResetLinks();
+  SayPcAccessFaults();
   if (g_wake[0] < 0 && ::pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) != 0)
     ConsolePrintf("network: %s: a served packet is noticed within a second\n\r", std::strerror(errno));
   AddNetWatch(WakeMonitor);

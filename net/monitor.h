@@ -21,10 +21,13 @@
 // is said on the console and tried again.
 //
 // While the PC link runs over TCP it also listens on the PC-link port
-// (net/pc_ether.h) of every local address, closes a connection from an
-// address that "pc.allowed_peers" does not list (net/pc_access.h) without
-// an answer, and takes one PC at a time: a second PC is answered DLE NAK and closed, and once the first leaves (or
-// has carried nothing either way for "net.link_wait_s") the next is taken.
+// (net/pc_ether.h) of the same address (or of the one "pc.bind" names),
+// closes a connection from an address that "pc.allowed_peers" does not list
+// (net/pc_access.h, read again for each connection) without an answer, and
+// takes one PC at a time, in an entry of the link table that terminal links
+// never take: a second PC is answered DLE NAK and closed, and once the first
+// leaves (or has carried nothing either way for "net.link_wait_s") the next
+// is taken.
 // The PC's units go to the PC-link task; a unit not finished within the
 // frame wait (net/pc_link.h) is dropped.
 #pragma once

@@ -45,7 +45,7 @@ class SilentPeersTest(unittest.TestCase):
                                   settings={"net.link_wait_s": str(LINK_WAIT), "net.links_per_peer": str(PER_PEER),
                                             "pc.port": str(cls.pc_port)})
         cls.shop.__enter__()
-        cls.shop[1].wait_for(r"PC link: listening on 0\.0\.0\.0 port %d" % cls.pc_port, timeout=30)
+        cls.shop[1].wait_for(r"PC link: listening on %s port %d" % (re.escape(T.address(1)), cls.pc_port), timeout=30)
 
     @classmethod
     def tearDownClass(cls):
