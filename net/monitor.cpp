@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -520,6 +521,10 @@ void Accept(MonitorState& st, int listen_fd, bool pc) {
     ::close(fd);  // not reached: accepted only while there is room
     return;
   }
+  // An answer goes out whole as soon as it is made, not held back until
+  // the peer has acknowledged the one before (requests sent ahead).
+  const int on = 1;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
   for (int i = 0; i < kNiLinks; ++i) {
     if (link_fd[i] != -1) continue;
     link_fd[i] = fd;
@@ -586,6 +591,9 @@ void CommMonitorThread(ULONG, ULONG, ULONG, ULONG) {
       const int i = st.in_slot;
       st.in_slot = -1;
       st.since[i] = st.heard[i] = Clock::now();  // served: the link waits for its peer again
+      // Links whose packets waited go first; a packet the served link's peer
+      // sent ahead waits its turn behind them.
+      HandOnPending(st);
       Examine(st, i);
     }
     HandOnPending(st);
