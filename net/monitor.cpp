@@ -13,6 +13,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "devices/net_setup.h"
@@ -159,6 +161,41 @@ void OptionsWritten(int file) {
 }
 
 using Clock = std::chrono::steady_clock;
+
+// Links given up for others, or refused, are said at most once a second for
+// each address: a peer that opens link after link does not flood the console
+// (or hold the monitor up writing to it). The next line says how many went
+// unsaid.
+class LinkNotes {
+ public:
+  bool Due(int* unsaid) {
+    const auto now = Clock::now();
+    if (said_ && now - last_ < std::chrono::seconds(1)) {
+      ++unsaid_;
+      return false;
+    }
+    said_ = true;
+    last_ = now;
+    *unsaid = unsaid_;
+    unsaid_ = 0;
+    return true;
+  }
+
+ private:
+  bool said_ = false;
+  Clock::time_point last_{};
+  int unsaid_ = 0;
+};
+std::map<in_addr_t, LinkNotes> g_link_notes;  // by the peer's address
+
+LinkNotes& NotesOf(in_addr_t address) {
+  if (g_link_notes.size() >= 256 && !g_link_notes.count(address)) g_link_notes.clear();
+  return g_link_notes[address];
+}
+
+std::string Unsaid(int count) {
+  return count > 0 ? " (" + std::to_string(count) + " more of these unsaid)" : std::string();
+}
 
 // What the monitor keeps beside the link table: a link whose whole packet
 // waits for the busy slot, and the link whose packet is in the slot. Neither
@@ -393,27 +430,40 @@ bool PeerClosed(int fd) {
 }
 
 // An address holds at most "net.links_per_peer" links. One that holds that
-// many and opens another gives up the one that has waited longest for its
-// next packet: a terminal that lost power mid-request and started again
-// asks on its new link, not on the one left behind. false when all its links
-// carry a packet being served or waiting to be: the new link is closed.
+// many and opens another gives up to it, of the links whose packet neither
+// waits nor is served: the one holding part of a packet and silent longest
+// (a terminal that lost power mid-request and started again asks on its new
+// link, not on the one left behind; a peer that leaves half packets behind
+// gives them up before a link that brings its request whole); else the one
+// holding nothing and heard of least recently, once silent for kGiveWayMs
+// (a link just opened has the time to bring its request). false when none
+// may: the new link is closed.
 bool RoomForPeer(MonitorState& st, in_addr_t address, const std::string& from) {
-  int held = 0, oldest = -1;
+  int held = 0, part = -1, empty = -1;
   for (int i = 0; i < kNiLinks; ++i) {
     if (link_fd[i] < 0 || link_fd[i] == link_pcfd || st.peer[i] != address) continue;
     if (PeerClosed(link_fd[i])) continue;
     ++held;
     if (st.pending[i] || st.in_slot == i) continue;
-    if (oldest < 0 || st.since[i] < st.since[oldest]) oldest = i;
+    int& best = rd_cnt[i] > 0 ? part : empty;
+    if (best < 0 || st.heard[i] < st.heard[best]) best = i;
   }
   if (held < NiLinksPerPeer()) return true;
-  if (oldest < 0) {
-    ConsolePrintf("network: link from %s, whose %d links all carry requests: closed\n\r", from.c_str(), held);
+  int gives = part;
+  if (gives < 0 && empty >= 0 && Clock::now() - st.heard[empty] >= std::chrono::milliseconds(kGiveWayMs))
+    gives = empty;
+  int unsaid = 0;
+  LinkNotes& notes = NotesOf(address);
+  if (gives < 0) {
+    if (notes.Due(&unsaid))
+      ConsolePrintf("network: link from %s, whose %d links carry requests or were opened just now: closed%s\n\r",
+                    from.c_str(), held, Unsaid(unsaid).c_str());
     return false;
   }
-  ConsolePrintf("network: link from %s, which holds %d: its link waiting longest closed, %u bytes dropped\n\r",
-                from.c_str(), held, unsigned(rd_cnt[oldest]));
-  DropLink(st, oldest);
+  if (notes.Due(&unsaid))
+    ConsolePrintf("network: link from %s, which holds %d: its link silent longest closed, %u bytes dropped%s\n\r",
+                  from.c_str(), held, unsigned(rd_cnt[gives]), Unsaid(unsaid).c_str());
+  DropLink(st, gives);
   return true;
 }
 
@@ -463,9 +513,12 @@ bool GiveWay(MonitorState& st, const std::string& from) {
   const int i = SilentLongest(st, &left);
   if (i < 0 || left > 0) return false;
   const auto silent = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - st.heard[i]);
-  ConsolePrintf("network: all %d links taken: the link from REG %d, silent for %ld ms, closed for one from %s, %u "
-                "bytes dropped\n\r",
-                kNiTerminalLinks, link_dest[i], long(silent.count()), from.c_str(), unsigned(rd_cnt[i]));
+  int unsaid = 0;
+  if (NotesOf(st.peer[i]).Due(&unsaid))
+    ConsolePrintf("network: all %d links taken: the link from REG %d, silent for %ld ms, closed for one from %s, %u "
+                  "bytes dropped%s\n\r",
+                  kNiTerminalLinks, link_dest[i], long(silent.count()), from.c_str(), unsigned(rd_cnt[i]),
+                  Unsaid(unsaid).c_str());
   DropLink(st, i);
   return true;
 }

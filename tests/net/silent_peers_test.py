@@ -87,10 +87,16 @@ class SilentPeersTest(unittest.TestCase):
             self.quiet_link(T.address(5))
         halves = [self.quiet_link(T.address(6), half) for _ in range(5)]
         self.assert_read_answered()
-        # A terminal that left half a request behind (it lost power) asks again.
+        # A terminal that left half a request behind (it lost power) asks again:
+        # a link holding part of a packet gives way to it at once.
         self.assert_read_answered(T.address(6))
-        self.t1.wait_for(r"network: link from %s, which holds %d: its link waiting longest closed, 0 bytes dropped"
-                         % (re.escape(T.address(5)), PER_PEER), start=self.start)
+        self.t1.wait_for(r"network: link from %s, which holds %d: its link silent longest closed, 5 bytes dropped"
+                         % (re.escape(T.address(6)), PER_PEER), start=self.start)
+        # The quiet links beyond the two of an address were closed as they came
+        # (or, once one had been quiet for a while, took its place).
+        self.t1.wait_for(r"network: link from %s, (whose %d links carry requests or were opened just now: closed|"
+                         r"which holds %d: its link silent longest closed, 0 bytes dropped)"
+                         % (re.escape(T.address(5)), PER_PEER, PER_PEER), start=self.start)
         # The half packets are dropped with their links after the link wait.
         kept = [l for l in halves if l is not None and not l.closed_by_peer(timeout=0.2)]
         self.assertLessEqual(len(kept), PER_PEER)
