@@ -62,8 +62,9 @@ class NiBufferLock {
 // "net.answer_wait_s" seconds per try, with "net.retries" more tries; a try
 // waits on for the same answer and never sends the request again (the
 // server may be serving it), and a stalled send goes on where it stopped.
-// While the register task ("ECRT") waits, the window keeps repainting and
-// its notification line names the terminal awaited.
+// While the register task ("ECRT") waits, the window keeps repainting and,
+// once the wait has lasted 50 ms, its notification line names the terminal
+// awaited (an answer that comes sooner leaves the line as it was).
 int AppNiSend(ni_packet* answer, int socket, int wait, int dest, ni_packet* packet, int length, int slot, int close);
 int AppNiSendSub(ni_packet* answer, int socket, int wait, int dest, ni_packet* packet, int length, int slot,
                  int close);
