@@ -105,6 +105,23 @@ class SilentPeersTest(unittest.TestCase):
         self.t1.wait_for(r"network: link from REG 6 brought no whole packet within %d s: closed, 5 bytes dropped"
                          % LINK_WAIT, start=self.start)
 
+    def test_a_new_link_keeps_its_place_while_half_sent_links_of_its_address_come_and_go(self):
+        # A peer leaving half packets on the address of a terminal, opening a
+        # new one each time one is closed: the terminal's link, opened before
+        # its request is on its way, is not the one given up.
+        half = read_request()[:5]
+        source = T.address(7)
+        for _ in range(PER_PEER):
+            self.quiet_link(source, half)
+        asker = T.Link(1, source, timeout=DEADLINE)
+        self.held.append(asker)
+        for _ in range(2 * PER_PEER):
+            self.quiet_link(source, half)
+        asker.send(read_request())
+        answer = asker.read_packet(timeout=DEADLINE)
+        self.assertIsNotNone(answer, "the terminal's link was given up for a half-sent one")
+        self.assertEqual(answer[0], T.served(0x3707))
+
     def test_quiet_links_of_ten_terminals_are_closed_and_a_read_waiting_behind_them_is_served(self):
         # Every link entry held, by links that never finish a packet.
         for n in range(10, 20):
