@@ -40,8 +40,9 @@ namespace {
 // A whole group of 32 connecting at once waits here, not in the peers'
 // second try of their connect.
 constexpr int kBacklog = kNiTerminalLinks;
-// While every terminal link entry is taken, the link silent longest gives
-// way to a waiting one, once it has been silent this long: a peer that sends
+// A link gives way to a new one (all terminal link entries taken, or its
+// address holding its most) only once it has been silent this long, unless
+// it holds part of a packet at an address over its limit: a peer that sends
 // its request as soon as it is connected is never taken for a silent one.
 constexpr int kGiveWayMs = 500;
 // How soon a listener that could not be opened is tried again the first
