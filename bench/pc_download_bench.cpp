@@ -185,7 +185,7 @@ class BareAnswerer {
     listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in sa{};
     sa.sin_family = AF_INET;
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    TerminalAddress(1, &sa.sin_addr);  // terminal 1's address, where the PCs connect
     socklen_t len = sizeof sa;
     if (::bind(listen_, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 || ::listen(listen_, 1) != 0 ||
         ::getsockname(listen_, reinterpret_cast<sockaddr*>(&sa), &len) != 0)
@@ -243,7 +243,7 @@ uint16_t FreePort() {
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in sa{};
   sa.sin_family = AF_INET;
-  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  TerminalAddress(1, &sa.sin_addr);  // a port free on terminal 1's address
   socklen_t len = sizeof sa;
   if (::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 ||
       ::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len) != 0)
