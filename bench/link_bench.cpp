@@ -1,10 +1,12 @@
 // Requests to other terminals on the program's own path: terminals 2, 3 and
 // 4 run as child processes of this program, each laid out as after a first
-// start with 10,000 PLUs that have totals, and each serving with its own
-// request task ("NASR") and network monitor ("ONLT") as zoq900 starts them;
-// this process is terminal 1 and asks with the register task's requests.
-// Every address is on loopback (terminal n on 127.0.0.(10+n), port 9034):
-// run it in a private network namespace,
+// start with N PLUs that have totals, and each serving with its own request
+// task ("NASR") and network monitor ("ONLT") as zoq900 starts them; this
+// process is terminal 1, with the same N PLUs, and asks with the register
+// task's requests. N is 10,000, then 65,000 (the largest PLU file), each in
+// a run of its own (the program starts itself again with --plus N; --plus N
+// runs one size). Every address is on loopback (terminal n on
+// 127.0.0.(10+n), port 9034): run it in a private network namespace,
 //
 //   unshare -rn sh -c 'ip link set lo up; build-rel/bench/link_bench'
 //
@@ -15,17 +17,22 @@
 //                    answer, close) in a child process on 127.0.0.20;
 //   ConsolidatedPluX the PLU X report consolidated over terminals 2, 3 and
 //                    4 (their PLU totals collected in 3 KB fragments into
-//                    the consolidation file, 10,000 PLU lines printed);
+//                    the consolidation file, N PLU lines printed);
 //   LocalPluX        the baseline: this terminal's own PLU X report of the
-//                    same 10,000 PLUs, printed;
-//   CollectPlu       shown only: the collection alone, from terminals 2, 3
-//   CollectOwnPlu    and 4, against this terminal's own PLUs collected
-//                    three times.
+//                    same N PLUs, printed;
+//   CollectPlu       the collection alone, from terminals 2, 3 and 4;
+//   CollectOwnPlu    the baseline: this terminal's own PLUs collected three
+//                    times, into the same consolidation file.
 //
-// Goals: the record read within 3x the bare round trip, the consolidated
-// PLU X within 2x the local one. Wall time (the waits are the point), the
-// median of the repetitions' median iterations, the cases interleaved. The
-// program ends with 1 when a goal is not met or a request fails.
+// Both reports run as the REPORT key runs them, with the drawer option
+// "OPEN DRAWER DURING X-REPORTS" off: its pulse is a wait of the same length
+// on both sides, which would only hide what the consolidation costs.
+//
+// Goals, at each size: the record read within 3x the bare round trip, the
+// consolidated PLU X within 2x the local one, the collection alone within
+// 3x its baseline. Wall time (the waits are the point), the median of the
+// repetitions' median iterations, the cases interleaved. The program ends
+// with 1 when a goal is not met or a request fails.
 #include <benchmark/benchmark.h>
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -67,7 +74,7 @@
 
 namespace {
 
-constexpr int kPlus = 10000;
+constexpr int kSizes[] = {10000, 65000};
 constexpr int kPort = 9034;
 constexpr int kServers[] = {2, 3, 4};
 constexpr int kBareAnswerer = 10;  // 127.0.0.20
@@ -75,6 +82,9 @@ constexpr int kPluC = 292;         // the consolidation file of PLU totals
 constexpr int kPluReport = 3;
 constexpr double kReadGoal = 3.0;
 constexpr double kConsolGoal = 2.0;
+constexpr double kCollectGoal = 3.0;
+
+int g_plus = 0;  // PLUs of every terminal in this run
 
 using Clock = std::chrono::steady_clock;
 
@@ -99,20 +109,21 @@ void Network() {
   SetSetting("net.answer_wait_s", "5");
 }
 
-// The same 10,000 PLU codes on every terminal (one shop's PLUs), each with
-// totals of 1 sold for 1.00 at level 1.
+// The same PLU codes on every terminal (one shop's PLUs), each with totals
+// of 1 sold for 1.00 at level 1.
 void FillPlus(BenchTerminal& term) {
   alloc_para a = *MemAllocRec();
-  a.ulPlus = kPlus;
+  a.ulPlus = uint32_t(g_plus);
   ubDoNotMakePlu = 1;
   const int rc = SetMemAllocOnProc(&a);
   ubDoNotMakePlu = 0;
-  if (rc < 0) term.Fail("an allocation of 10,000 PLUs does not fit");
+  if (rc < 0) term.Fail("the allocation of the PLUs does not fit");
   const size_t size = size_t(PluRecSize());
   std::vector<uint8_t> batch(size * 1000);
-  for (int first = 0; first < kPlus; first += 1000) {
+  for (int first = 0; first < g_plus; first += 1000) {
+    const int n = std::min(1000, g_plus - first);
     std::fill(batch.begin(), batch.end(), 0);
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < n; ++i) {
       price_plu_main p{};
       uint64_t v = uint64_t(100000 + first + i);
       for (int b = 8; b >= 0; --b, v /= 100) p.aubPluCode[b] = ToBcdByte(int(v % 100));
@@ -122,9 +133,9 @@ void FillPlus(BenchTerminal& term) {
       p.axLevel[0].ubLevel = 1;
       std::memcpy(batch.data() + size_t(i) * size, &p, size);
     }
-    if (InMngPlu(kPluOpAdd, 1000, batch.data()) != 0) term.Fail("adding PLUs failed");
+    if (InMngPlu(kPluOpAdd, n, batch.data()) != 0) term.Fail("adding PLUs failed");
   }
-  if (PluCount() != kPlus) term.Fail("the PLU file is not full");
+  if (PluCount() != g_plus) term.Fail("the PLU file is not full");
   const int w1 = CountSize(*MemAllocRec()), w2 = CounterSize(*MemAllocRec()) - w1;
   const int rec = paxFileTab[F_PLU1].size;
   std::vector<uint8_t> totals(size_t(rec), 0);
@@ -132,7 +143,7 @@ void FillPlus(BenchTerminal& term) {
   BcdChg(LF, &one, 4, totals.data(), uint16_t(w1));                   // quantity
   BcdChg(LF, &one, 4, totals.data() + 2 * w1, uint16_t(w1));          // count
   BcdChg(LF, &hundred, 4, totals.data() + 3 * w1, uint16_t(w2));      // amount
-  for (int i = 0; i < kPlus; ++i)
+  for (int i = 0; i < g_plus; ++i)
     if (PutFileRec(F_PLU1, uint16_t(i), 1, totals.data(), totals.size()) != 0) term.Fail("PLU totals not writable");
 }
 
@@ -275,11 +286,15 @@ int BareRead() {
   return got;
 }
 
+// The collection as the consolidated report runs it: terminals 2 to 4
+// asked at once, or this terminal's own totals three times.
 void Consolidate(bool remote) {
-  for (const int t : kServers) {
-    const int rc = FileCol(kColAddX, remote ? t : 1, F_PLU1, kPluC, 0);
-    if (rc < 0) Fail("collecting PLU totals of terminal " + std::to_string(remote ? t : 1) + ": " + std::to_string(rc));
-  }
+  const int terminals[] = {remote ? kServers[0] : 1, remote ? kServers[1] : 1, remote ? kServers[2] : 1};
+  int results[3] = {};
+  FileColEach(kColAddX, terminals, F_PLU1, kPluC, 0, results);
+  for (int i = 0; i < 3; ++i)
+    if (results[i] < 0)
+      Fail("collecting PLU totals of terminal " + std::to_string(terminals[i]) + ": " + std::to_string(results[i]));
 }
 
 // The PLU X report as the report page runs it: over terminals 2 to 4
@@ -351,9 +366,42 @@ class Reporter : public benchmark::ConsoleReporter {
   std::map<std::string, std::vector<double>> ms_;
 };
 
+// Runs this program once for each size, with --plus and the arguments
+// given; 1 when a run ends with 1.
+int EverySize(int argc, char** argv) {
+  int missed = 0;
+  for (const int plus : kSizes) {
+    std::printf("\n=== terminals of %d PLUs ===\n", plus);
+    std::fflush(stdout);
+    std::vector<std::string> args = {"/proc/self/exe", "--plus", std::to_string(plus)};
+    args.insert(args.end(), argv + 1, argv + argc);
+    const pid_t pid = ::fork();
+    if (pid < 0) Fail("fork");
+    if (pid == 0) {
+      std::vector<char*> argp;
+      for (auto& a : args) argp.push_back(a.data());
+      argp.push_back(nullptr);
+      ::execv(argp[0], argp.data());
+      _exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) missed = 1;
+  }
+  return missed;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::strcmp(argv[i], "--plus") != 0) continue;
+    g_plus = std::atoi(argv[i + 1]);
+    std::copy(argv + i + 2, argv + argc + 1, argv + i);  // argv[argc] is the null pointer
+    argc -= 2;
+    break;
+  }
+  if (g_plus <= 0) return EverySize(argc, argv);
   std::atexit(StopChildren);
   // The children first, while this process has no thread to lose in a fork.
   for (const int t : kServers) Child([t](int ready) { ServeAsTerminal(t, ready); });
@@ -364,6 +412,7 @@ int main(int argc, char** argv) {
   HwTest_Init();
   ClearRepOpt();
   WireBenchConsolidation();
+  if (SetOpt(drawer::kOpenDuringXReports, 0) != 0) term.Fail("the X report's drawer option not set");
   if (SetOptBcd(smode::kIrcFromRegister, 1) != 0 || SetOptBcd(smode::kIrcToRegister, 4) != 0)
     term.Fail("the terminals' range not set");
   for (const int t : kServers) WaitListening(t);
@@ -383,7 +432,7 @@ int main(int argc, char** argv) {
         ->UseManualTime()
         ->Iterations(200);
   }
-  for (int round = 0; round < 3; ++round) {
+  for (int round = 0; round < 5; ++round) {
     benchmark::RegisterBenchmark("ConsolidatedPluX", [](benchmark::State& s) { Timed(s, [] { PluX(true); }); })
         ->Unit(benchmark::kMillisecond)
         ->UseManualTime()
@@ -407,9 +456,11 @@ int main(int argc, char** argv) {
   std::printf("\n%-52s %13s %13s %8s %6s\n", "goal", "measured", "baseline", "ratio", "limit");
   int missed = reporter.Goal("record read on a new link / bare TCP round trip", "RecordRead", "BareRoundTrip",
                              kReadGoal);
-  missed += reporter.Goal("consolidated PLU X of 3 x 10,000 PLUs / local", "ConsolidatedPluX", "LocalPluX",
-                          kConsolGoal);
-  missed += reporter.Goal("collection alone: 3 terminals / own PLUs 3 times", "CollectPlu", "CollectOwnPlu", 0);
+  const std::string plus = std::to_string(g_plus);
+  missed += reporter.Goal(("consolidated PLU X of 3 x " + plus + " PLUs / local").c_str(), "ConsolidatedPluX",
+                          "LocalPluX", kConsolGoal);
+  missed += reporter.Goal("collection alone: 3 terminals / own PLUs 3 times", "CollectPlu", "CollectOwnPlu",
+                          kCollectGoal);
   std::fflush(stdout);
   benchmark::Shutdown();
   return missed > 0 ? 1 : 0;

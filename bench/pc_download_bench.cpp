@@ -40,6 +40,7 @@
 #include <vector>
 
 #include "bench/bench_terminal.h"
+#include "devices/net_setup.h"
 #include "engine/remote/pc_task.h"
 #include "net/monitor.h"
 #include "net/pc_ether.h"
@@ -128,7 +129,7 @@ int Connect(uint16_t port) {
     sockaddr_in sa{};
     sa.sin_family = AF_INET;
     sa.sin_port = htons(port);
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    TerminalAddress(1, &sa.sin_addr);  // where terminal 1 listens, its PC link too
     if (::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0) {
       const int one = 1;
       ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
@@ -184,7 +185,7 @@ class BareAnswerer {
     listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in sa{};
     sa.sin_family = AF_INET;
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    TerminalAddress(1, &sa.sin_addr);  // terminal 1's address, where the PCs connect
     socklen_t len = sizeof sa;
     if (::bind(listen_, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 || ::listen(listen_, 1) != 0 ||
         ::getsockname(listen_, reinterpret_cast<sockaddr*>(&sa), &len) != 0)
@@ -242,7 +243,7 @@ uint16_t FreePort() {
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in sa{};
   sa.sin_family = AF_INET;
-  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  TerminalAddress(1, &sa.sin_addr);  // a port free on terminal 1's address
   socklen_t len = sizeof sa;
   if (::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 ||
       ::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len) != 0)

@@ -11,7 +11,7 @@
 #include "net/net_settings.h"
 #include "platform/kernel.h"
 
-int link_fd[kNiLinks] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+int link_fd[kNiLinks];
 ni_packet xNiRxbuff[kNiLinks];
 uint32_t rd_cnt[kNiLinks];
 int link_dest[kNiLinks];
@@ -19,6 +19,11 @@ uint32_t auwCommByteLen[kNiLinks];
 uint32_t auwCommReadByte[kNiLinks];
 int link_cnt = 0;
 int link_pcfd = -1;
+
+namespace {
+// Every entry free before anything looks at the table.
+const bool g_links_free = (ResetLinks(), true);
+}  // namespace
 
 void ResetLinks() {
   for (int i = 0; i < kNiLinks; ++i) {
@@ -52,7 +57,7 @@ void RemoveLink(int socket) {
 }
 
 int GetLinkIndex(const int* table, int count, int socket) {
-  (void)count;  // all ten entries are searched, whatever is in use
+  (void)count;  // every entry is searched, whatever is in use
   for (int i = 0; i < kNiLinks; ++i)
     if (table[i] == socket) return i;
   return -1;

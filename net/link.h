@@ -1,12 +1,15 @@
 // The links other terminals opened to this one, as the monitor task
-// ("ONLT", net/monitor.h) accepts them: ten entries, each with the bytes
-// received so far. Written only by the monitor task.
+// ("ONLT", net/monitor.h) accepts them, each with the bytes received so far:
+// two entries for every terminal of a full group of 32 (a terminal may ask
+// from its register, its PC-link task and its devices at once), and one more
+// that only the PC link takes. Written only by the monitor task.
 #pragma once
 #include <cstdint>
 
 #include "net/ni_packet.h"
 
-inline constexpr int kNiLinks = 10;
+inline constexpr int kNiTerminalLinks = 64;
+inline constexpr int kNiLinks = kNiTerminalLinks + 1;
 
 extern int link_fd[kNiLinks];               // accepted link, -1 when free
 extern ni_packet xNiRxbuff[kNiLinks];       // bytes received on that link
@@ -23,7 +26,7 @@ void ResetLinks();
 void CloseConnection(int socket);
 // Closes and frees the entry of `socket` when it is in the table.
 void RemoveLink(int socket);
-// Index 0 to 9 of `socket` in `table` (ten entries), -1 when absent.
+// Index of `socket` in `table` (kNiLinks entries), -1 when absent.
 int GetLinkIndex(const int* table, int count, int socket);
 // The terminal number of a dotted address: its last number less the last
 // number of the peer base ("192.168.0.42" gives 32 with the default base);

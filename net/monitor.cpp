@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -12,6 +13,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "devices/net_setup.h"
@@ -34,7 +37,14 @@ ni_packet* pxEcrTidPack = nullptr;
 
 namespace {
 
-constexpr int kBacklog = 10;
+// A whole group of 32 connecting at once waits here, not in the peers'
+// second try of their connect.
+constexpr int kBacklog = kNiTerminalLinks;
+// A link gives way to a new one (all terminal link entries taken, or its
+// address holding its most) only once it has been silent this long, unless
+// it holds part of a packet at an address over its limit: a peer that sends
+// its request as soon as it is connected is never taken for a silent one.
+constexpr int kGiveWayMs = 500;
 // How soon a listener that could not be opened is tried again the first
 // time; each failure in a row doubles the wait up to kLongestLookMs. Whatever
 // the wanted address is made of (a setting, the register number, the
@@ -68,14 +78,18 @@ bool WantedAddress(sockaddr_in* sa) {
 }
 
 // The PC-link listener, open while the PC link runs over TCP: the PC-link
-// port of every local address (the back-office PC is not one of the
-// terminals).
+// port of the terminal's own address, or of the address pc.bind names.
 bool WantedPcAddress(sockaddr_in* sa) {
   *sa = sockaddr_in{};
   if (!Opt(smode::kPcEthernet)) return false;
-  sa->sin_family = AF_INET;
+  in_addr named{};
+  if (PcLinkBindAddress(&named)) {
+    sa->sin_family = AF_INET;
+    sa->sin_addr = named;
+  } else if (!WantedAddress(sa)) {
+    return false;
+  }
   sa->sin_port = htons(PcLinkPort());
-  sa->sin_addr.s_addr = htonl(INADDR_ANY);
   return true;
 }
 
@@ -149,6 +163,41 @@ void OptionsWritten(int file) {
 
 using Clock = std::chrono::steady_clock;
 
+// Links given up for others, or refused, are said at most once a second for
+// each address: a peer that opens link after link does not flood the console
+// (or hold the monitor up writing to it). The next line says how many went
+// unsaid.
+class LinkNotes {
+ public:
+  bool Due(int* unsaid) {
+    const auto now = Clock::now();
+    if (said_ && now - last_ < std::chrono::seconds(1)) {
+      ++unsaid_;
+      return false;
+    }
+    said_ = true;
+    last_ = now;
+    *unsaid = unsaid_;
+    unsaid_ = 0;
+    return true;
+  }
+
+ private:
+  bool said_ = false;
+  Clock::time_point last_{};
+  int unsaid_ = 0;
+};
+std::map<in_addr_t, LinkNotes> g_link_notes;  // by the peer's address
+
+LinkNotes& NotesOf(in_addr_t address) {
+  if (g_link_notes.size() >= 256 && !g_link_notes.count(address)) g_link_notes.clear();
+  return g_link_notes[address];
+}
+
+std::string Unsaid(int count) {
+  return count > 0 ? " (" + std::to_string(count) + " more of these unsaid)" : std::string();
+}
+
 // What the monitor keeps beside the link table: a link whose whole packet
 // waits for the busy slot, and the link whose packet is in the slot. Neither
 // is read until its packet is handed on and served.
@@ -158,6 +207,9 @@ struct MonitorState {
   // from its opening, then from the end of serving its last packet. A link
   // whose packet waits or is served is not waiting on its peer.
   Clock::time_point since[kNiLinks] = {};
+  // When each terminal link was last heard of: its opening, its last bytes,
+  // the end of serving its last packet.
+  Clock::time_point heard[kNiLinks] = {};
   in_addr_t peer[kNiLinks] = {};  // the address each link came from
   int in_slot = -1;
   int next = 0;  // where the search for a pending link starts, in turn
@@ -360,6 +412,7 @@ void Receive(MonitorState& st, int i) {
     return;
   }
   rd_cnt[i] += uint32_t(n);
+  st.heard[i] = Clock::now();
   if (link_fd[i] == link_pcfd) {
     st.pc_since = Clock::now();
     ExaminePc(st, i);
@@ -378,27 +431,40 @@ bool PeerClosed(int fd) {
 }
 
 // An address holds at most "net.links_per_peer" links. One that holds that
-// many and opens another gives up the one that has waited longest for its
-// next packet: a terminal that lost power mid-request and started again
-// asks on its new link, not on the one left behind. false when all its links
-// carry a packet being served or waiting to be: the new link is closed.
+// many and opens another gives up to it, of the links whose packet neither
+// waits nor is served: the one holding part of a packet and silent longest
+// (a terminal that lost power mid-request and started again asks on its new
+// link, not on the one left behind; a peer that leaves half packets behind
+// gives them up before a link that brings its request whole); else the one
+// holding nothing and heard of least recently, once silent for kGiveWayMs
+// (a link just opened has the time to bring its request). false when none
+// may: the new link is closed.
 bool RoomForPeer(MonitorState& st, in_addr_t address, const std::string& from) {
-  int held = 0, oldest = -1;
+  int held = 0, part = -1, empty = -1;
   for (int i = 0; i < kNiLinks; ++i) {
     if (link_fd[i] < 0 || link_fd[i] == link_pcfd || st.peer[i] != address) continue;
     if (PeerClosed(link_fd[i])) continue;
     ++held;
     if (st.pending[i] || st.in_slot == i) continue;
-    if (oldest < 0 || st.since[i] < st.since[oldest]) oldest = i;
+    int& best = rd_cnt[i] > 0 ? part : empty;
+    if (best < 0 || st.heard[i] < st.heard[best]) best = i;
   }
   if (held < NiLinksPerPeer()) return true;
-  if (oldest < 0) {
-    ConsolePrintf("network: link from %s, whose %d links all carry requests: closed\n\r", from.c_str(), held);
+  int gives = part;
+  if (gives < 0 && empty >= 0 && Clock::now() - st.heard[empty] >= std::chrono::milliseconds(kGiveWayMs))
+    gives = empty;
+  int unsaid = 0;
+  LinkNotes& notes = NotesOf(address);
+  if (gives < 0) {
+    if (notes.Due(&unsaid))
+      ConsolePrintf("network: link from %s, whose %d links carry requests or were opened just now: closed%s\n\r",
+                    from.c_str(), held, Unsaid(unsaid).c_str());
     return false;
   }
-  ConsolePrintf("network: link from %s, which holds %d: its link waiting longest closed, %u bytes dropped\n\r",
-                from.c_str(), held, unsigned(rd_cnt[oldest]));
-  DropLink(st, oldest);
+  if (notes.Due(&unsaid))
+    ConsolePrintf("network: link from %s, which holds %d: its link silent longest closed, %u bytes dropped%s\n\r",
+                  from.c_str(), held, unsigned(rd_cnt[gives]), Unsaid(unsaid).c_str());
+  DropLink(st, gives);
   return true;
 }
 
@@ -409,6 +475,53 @@ bool PcSilent(const MonitorState& st) {
   if (i < 0 || st.pc_waiting == i || GetReadCntEther() > 0) return false;
   const auto last = std::max(st.pc_since, PcLastSent());
   return Clock::now() - last >= std::chrono::seconds(NiLinkWaitSeconds());
+}
+
+int TerminalLinks() { return link_cnt - (link_pcfd >= 0 ? 1 : 0); }
+
+// The terminal link silent longest that may give way (no packet of it
+// waiting or served), -1 when none; *left: how long until it may, in ms.
+int SilentLongest(const MonitorState& st, long* left) {
+  int oldest = -1;
+  for (int i = 0; i < kNiLinks; ++i) {
+    if (link_fd[i] < 0 || link_fd[i] == link_pcfd || st.pending[i] || st.in_slot == i) continue;
+    if (oldest < 0 || st.heard[i] < st.heard[oldest]) oldest = i;
+  }
+  if (oldest >= 0) {
+    const auto silent = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - st.heard[oldest]);
+    *left = std::max(0L, long(kGiveWayMs - silent.count()));
+  }
+  return oldest;
+}
+
+// Whether a link waiting to be accepted can be taken now: an entry is free,
+// or a link silent long enough gives way. *retry_ms: when to look again
+// otherwise (-1: once a packet is served or a link goes).
+bool RoomForLink(const MonitorState& st, int* retry_ms) {
+  *retry_ms = -1;
+  if (TerminalLinks() < kNiTerminalLinks) return true;
+  long left = 0;
+  if (SilentLongest(st, &left) < 0) return false;
+  if (left == 0) return true;
+  *retry_ms = int(left) + 1;
+  return false;
+}
+
+// Every terminal link entry is taken: the link silent longest is closed for
+// the one from `from`. false when none may give way yet.
+bool GiveWay(MonitorState& st, const std::string& from) {
+  long left = 0;
+  const int i = SilentLongest(st, &left);
+  if (i < 0 || left > 0) return false;
+  const auto silent = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - st.heard[i]);
+  int unsaid = 0;
+  if (NotesOf(st.peer[i]).Due(&unsaid))
+    ConsolePrintf("network: all %d links taken: the link from REG %d, silent for %ld ms, closed for one from %s, %u "
+                  "bytes dropped%s\n\r",
+                  kNiTerminalLinks, link_dest[i], long(silent.count()), from.c_str(), unsigned(rd_cnt[i]),
+                  Unsaid(unsaid).c_str());
+  DropLink(st, i);
+  return true;
 }
 
 void Accept(MonitorState& st, int listen_fd, bool pc) {
@@ -458,6 +571,14 @@ void Accept(MonitorState& st, int listen_fd, bool pc) {
     ::close(fd);
     return;
   }
+  if (!pc && TerminalLinks() >= kNiTerminalLinks && !GiveWay(st, from)) {
+    ::close(fd);  // not reached: accepted only while there is room
+    return;
+  }
+  // An answer goes out whole as soon as it is made, not held back until
+  // the peer has acknowledged the one before (requests sent ahead).
+  const int on = 1;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
   for (int i = 0; i < kNiLinks; ++i) {
     if (link_fd[i] != -1) continue;
     link_fd[i] = fd;
@@ -465,7 +586,7 @@ void Accept(MonitorState& st, int listen_fd, bool pc) {
     link_dest[i] = pc ? 0 : GetDestNum(from.c_str());
     auwCommByteLen[i] = auwCommReadByte[i] = 0;
     st.pending[i] = false;
-    st.since[i] = Clock::now();
+    st.since[i] = st.heard[i] = Clock::now();
     st.peer[i] = peer.sin_addr.s_addr;
     ++link_cnt;
     if (pc) {
@@ -501,6 +622,7 @@ int mybind(int socket, const sockaddr* address, socklen_t length) {
 
 void CommMonitorThread(ULONG, ULONG, ULONG, ULONG) {
   ResetLinks();
+  SayPcAccessFaults();
   if (g_wake[0] < 0 && ::pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) != 0)
     ConsolePrintf("network: %s: a served packet is noticed within a second\n\r", std::strerror(errno));
   AddNetWatch(WakeMonitor);
@@ -522,7 +644,10 @@ void CommMonitorThread(ULONG, ULONG, ULONG, ULONG) {
     if (st.in_slot >= 0 && !g_slot_busy) {
       const int i = st.in_slot;
       st.in_slot = -1;
-      st.since[i] = Clock::now();  // served: the link waits for its peer again
+      st.since[i] = st.heard[i] = Clock::now();  // served: the link waits for its peer again
+      // Links whose packets waited go first; a packet the served link's peer
+      // sent ahead waits its turn behind them.
+      HandOnPending(st);
       Examine(st, i);
     }
     HandOnPending(st);
@@ -534,12 +659,14 @@ void CommMonitorThread(ULONG, ULONG, ULONG, ULONG) {
       fds.push_back({g_wake[0], POLLIN, 0});
       link_of.push_back(-2);
     }
-    // With ten links in use new ones wait in the backlog.
-    if (listener.fd() >= 0 && link_cnt < kNiLinks) {
+    // With every terminal link entry taken and none silent long enough to
+    // give way, new links wait in the backlog. The PC's entry is its own.
+    int room_left = -1;
+    if (listener.fd() >= 0 && RoomForLink(st, &room_left)) {
       fds.push_back({listener.fd(), POLLIN, 0});
       link_of.push_back(-1);
     }
-    if (pc_listener.fd() >= 0 && link_cnt < kNiLinks) {
+    if (pc_listener.fd() >= 0) {
       fds.push_back({pc_listener.fd(), POLLIN, 0});
       link_of.push_back(-3);
     }
@@ -550,7 +677,7 @@ void CommMonitorThread(ULONG, ULONG, ULONG, ULONG) {
     }
     // Without the wake pipe a served packet is noticed at the next look.
     int timeout = g_wake[0] < 0 ? kLookMs : std::min(listener.WaitMs(), pc_listener.WaitMs());
-    for (const int left : {PcFrameTimeout(st), stall_left})
+    for (const int left : {PcFrameTimeout(st), stall_left, room_left})
       if (left >= 0) timeout = std::min(timeout, left);
     const int r = ::poll(fds.data(), fds.size(), timeout);
     if (r < 0) {

@@ -11,17 +11,27 @@
 // payload bytes closes its link. Bytes behind a packet are kept for the
 // next. A link that does not bring a whole packet within "net.link_wait_s"
 // of its opening (or of the answer to its last packet) is closed with what
-// it held, and one address holds at most "net.links_per_peer" links (its
-// link waiting longest for a packet gives way to a new one; a link whose
-// peer has closed it counts for none). No
-// failure of a socket ends the task: it is said on the console and tried
-// again.
+// it held, and one address holds at most "net.links_per_peer" links: a new
+// one takes the place of its link holding part of a packet and silent
+// longest, else of its link silent longest once that has been silent for
+// half a second, else it is closed (a link whose packet waits or is served
+// never gives way; one whose peer has closed it counts for none). Terminal
+// links take at most 64 entries of the link table (net/link.h); while all
+// 64 are taken, the link heard of least recently (neither its packet waiting
+// nor served) gives way to a new one once it has been silent for half a
+// second, and new links wait in a backlog of 64 until one may. Links given
+// up or refused are said on the console at most once a second for each
+// address. No failure of a socket ends the task: it is said on the console
+// and tried again.
 //
 // While the PC link runs over TCP it also listens on the PC-link port
-// (net/pc_ether.h) of every local address, closes a connection from an
-// address that "pc.allowed_peers" does not list (net/pc_access.h) without
-// an answer, and takes one PC at a time: a second PC is answered DLE NAK and closed, and once the first leaves (or
-// has carried nothing either way for "net.link_wait_s") the next is taken.
+// (net/pc_ether.h) of the same address (or of the one "pc.bind" names),
+// closes a connection from an address that "pc.allowed_peers" does not list
+// (net/pc_access.h, read again for each connection) without an answer, and
+// takes one PC at a time, in an entry of the link table that terminal links
+// never take: a second PC is answered DLE NAK and closed, and once the first
+// leaves (or has carried nothing either way for "net.link_wait_s") the next
+// is taken.
 // The PC's units go to the PC-link task; a unit not finished within the
 // frame wait (net/pc_link.h) is dropped.
 #pragma once

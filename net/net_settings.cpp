@@ -54,7 +54,7 @@ int NiLinkWaitSeconds() { return int(std::clamp(SettingInt("net.link_wait_s", 10
 
 // A requesting terminal holds at most three links to one peer at once (its
 // engine's, its PC-link task's and its devices' send buffers).
-int NiLinksPerPeer() { return int(std::clamp(SettingInt("net.links_per_peer", 4), 1L, long(kNiLinks))); }
+int NiLinksPerPeer() { return int(std::clamp(SettingInt("net.links_per_peer", 4), 1L, long(kNiTerminalLinks))); }
 
 int NiRetries() {
   const long r = SettingInt("net.retries", -1);

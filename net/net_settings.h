@@ -17,9 +17,11 @@
 //                        its opening, or from the answer to its last one)
 //                        before it is closed; a PC silent that long gives
 //                        way to another PC
-//   net.links_per_peer   4 (1 to 10): the links one address may hold open
-//                        to this terminal at once; one more gives up the
-//                        one that waited longest for a packet
+//   net.links_per_peer   4 (1 to 64): the links one address may hold open
+//                        to this terminal at once; one more takes the place
+//                        of its link holding part of a packet and silent
+//                        longest, else of its link silent longest once
+//                        silent half a second, else is closed
 #pragma once
 #include <netinet/in.h>
 

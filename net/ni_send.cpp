@@ -1,6 +1,7 @@
 #include "net/ni_send.h"
 
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -124,25 +125,35 @@ bool InRegisterTask() {
 }
 
 // While the register task waits for an answer its window keeps painting and
-// says whom it waits for; the line is put back afterwards.
+// says whom it waits for; the line is put back afterwards. An answer that
+// comes within the first tick leaves the screen as it was.
 class WaitNotice {
  public:
-  WaitNotice(int dest, bool wanted) : on_(wanted && InRegisterTask()) {
-    if (!on_) return;
-    std::snprintf(saved_, sizeof saved_, "%s", Shell().NotifyCopy().c_str());
-    char text[kNotifyLen + 1];
-    std::snprintf(text, sizeof text, "WAITING FOR REG:%d", dest);
-    DspNotification(GetECRpxgp(), text);
-  }
+  WaitNotice(int dest, bool wanted) : dest_(dest), wanted_(wanted) {}
   ~WaitNotice() {
-    if (on_) DspNotification(GetECRpxgp(), saved_);
+    if (shown_) DspNotification(GetECRpxgp(), saved_);
   }
+  // The wait has lasted another tick.
   void Tick() {
-    if (on_) RefreshEvents(GetECRpxgp());
+    if (!wanted_) return;
+    if (!asked_) {
+      asked_ = true;
+      on_ = InRegisterTask();
+    }
+    if (!on_) return;
+    if (!shown_) {
+      shown_ = true;
+      std::snprintf(saved_, sizeof saved_, "%s", Shell().NotifyCopy().c_str());
+      char text[kNotifyLen + 1];
+      std::snprintf(text, sizeof text, "WAITING FOR REG:%d", dest_);
+      DspNotification(GetECRpxgp(), text);
+    }
+    RefreshEvents(GetECRpxgp());
   }
 
  private:
-  bool on_;
+  int dest_;
+  bool wanted_, asked_ = false, on_ = false, shown_ = false;
   char saved_[kNotifyLen + 1] = {};
 };
 
@@ -175,13 +186,17 @@ int WaitReadable(int fd, long ms, WaitNotice* notice) {
 int ReadExact(int fd, uint8_t* out, int count, long ms, bool first, WaitNotice* notice) {
   int got = 0;
   while (got < count) {
+    // What is there already is taken without a wait.
+    const ssize_t n = ::recv(fd, out + got, size_t(count - got), MSG_DONTWAIT);
+    if (n > 0) {
+      got += int(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return got == 0 && first ? -2 : -1;
     const int w = WaitReadable(fd, ms, notice);
     if (w == 0 && got == 0 && first) return 0;
     if (w <= 0) return -1;
-    const ssize_t n = ::recv(fd, out + got, size_t(count - got), 0);
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    if (n <= 0) return got == 0 && first ? -2 : -1;
-    got += int(n);
   }
   return count;
 }
@@ -223,6 +238,21 @@ void BindOwnAddress(int fd) {
   if (TerminalAddress(GetRegNum(), &own.sin_addr) != 0) return;
   if (::bind(fd, reinterpret_cast<sockaddr*>(&own), sizeof own) != 0 && errno != EADDRNOTAVAIL)
     ConsoleTrace("network: link not bound to its own address: %s\n\r", std::strerror(errno));
+}
+
+// A new link to terminal `dest`, from this terminal's own address; -1 when
+// it cannot be made within `wait_s`. A peer that stops reading fails a send
+// on it after the same wait.
+int OpenLink(int dest, int wait_s) {
+  sockaddr_in peer{};
+  if (NiPeerAddress(dest, &peer) != 0) return -1;
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  BindOwnAddress(fd);
+  if (connect_nonb(fd, reinterpret_cast<sockaddr*>(&peer), sizeof peer, wait_s) != 0) return -1;  // closed there
+  const timeval tv{wait_s, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+  return fd;
 }
 
 // Sends what is left of `count` bytes from `*done` on; false when the link
@@ -302,20 +332,12 @@ int SendPacket(ni_packet* answer, int socket, int wait, int dest, ni_packet* pac
 
   const int retries = NiRetries();
   const int wait_s = NiAnswerWaitSeconds();
-  if (opened) {
-    sockaddr_in peer{};
-    if (NiPeerAddress(dest, &peer) != 0) return fail();
-    fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return fail();
-    BindOwnAddress(fd);
-    if (connect_nonb(fd, reinterpret_cast<sockaddr*>(&peer), sizeof peer, wait_s) != 0) {
-      fd = -1;  // connect_nonb closed it
-      return fail();
-    }
+  if (opened && (fd = OpenLink(dest, wait_s)) < 0) return fail();
+  if (!opened) {
+    // A peer that stops reading fails the send after the answer wait.
+    const timeval tv{wait_s, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
   }
-  // A peer that stops reading fails the send after the answer wait.
-  const timeval tv{wait_s, 0};
-  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
 
   if (answer_slot >= 0) {
     const uint16_t c = packet->command;
@@ -407,6 +429,120 @@ int PipeComKept(int* link, int dest, int length, ni_packet* packet, int slot) {
     // The peer had closed the kept link before it answered: the request
     // goes once more, on a new link.
     if (!kept || !lost || rc == kNiBusy) return rc;
+  }
+}
+
+NiReadAhead::NiReadAhead(int dest, int slot)
+    : dest_(dest), slot_(slot == 0 ? 0 : 1), retries_(NiRetries()), wait_s_(NiAnswerWaitSeconds()) {}
+
+NiReadAhead::~NiReadAhead() { Close(); }
+
+void NiReadAhead::Close() {
+  if (fd_ >= 0) CloseConnection(fd_);
+  fd_ = -1;
+  on_link_ = 0;
+}
+
+bool NiReadAhead::Open() {
+  fd_ = OpenLink(dest_, wait_s_);
+  ++links_;
+  answered_ = 0;
+  on_link_ = put_ = 0;
+  if (fd_ < 0) return false;
+  // Requests go out as they are made, not held back until the last is
+  // acknowledged.
+  const int on = 1;
+  ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  return true;
+}
+
+void NiReadAhead::Pump() {
+  while (fd_ >= 0 && on_link_ < waiting_.size() && on_link_ < limit_) {
+    const std::vector<uint8_t>& bytes = waiting_[on_link_];
+    LED_Process(113);
+    int done = 0;
+    const bool sent = SendRest(fd_, bytes.data(), int(bytes.size()), &done);
+    LED_Process(114);
+    // A send that fails is not the end: the link is opened again, and what
+    // was not answered sent once more, when the answer is read.
+    if (!sent) return Close();
+    ++on_link_;
+    ++put_;
+  }
+}
+
+bool NiReadAhead::Reopen() {
+  if (links_ > 0 && answered_ == 0) {
+    // The link before ended without an answer. A terminal that takes one
+    // request a link may reset a link on which more wait unread, its one
+    // answer lost with it: from now on one request at a time. Otherwise the
+    // terminal does not answer.
+    if (put_ <= 1 || limit_ == 1) return false;
+    limit_ = 1;
+  }
+  // Else the terminal closed the link after answering on it (it takes so
+  // many requests a link, or the link sat idle for its link wait): what it
+  // had not answered goes again on a new link.
+  if (!Open()) return false;
+  Pump();
+  return true;
+}
+
+int NiReadAhead::Fail() {
+  Close();
+  waiting_.clear();
+  g_awaited[slot_] = 0;
+  Shell().SetOffReg(uint8_t(dest_));
+  return kNiOffline;
+}
+
+int NiReadAhead::Send(const ni_packet& packet, int length) {
+  if (length < 0 || length > kNiMaxPayload) return Fail();
+  waiting_.emplace_back(packet.bytes(), packet.bytes() + kNiHeadLen + length);
+  if (fd_ < 0 && links_ == 0 && !Open()) return Fail();
+  Pump();  // a link that broke is opened again when the answer is read
+  return 0;
+}
+
+bool NiReadAhead::Ready() const {
+  if (fd_ < 0 || on_link_ == 0) return true;
+  pollfd p{fd_, POLLIN, 0};
+  return ::poll(&p, 1, 0) > 0;
+}
+
+int NiReadAhead::Receive() {
+  if (waiting_.empty()) return Fail();
+  Holding hold;
+  if (!hold.Take(slot_, slot_)) return kNiBusy;
+  ni_packet& answer = axAppNiRxbuff[slot_];
+  const uint16_t command = uint16_t(waiting_.front()[0] | waiting_.front()[1] << 8);
+  g_awaited[slot_] = command;
+  WaitNotice notice(dest_, true);
+  int attempts = 0, strangers = 0;
+  for (;;) {
+    if (fd_ < 0 && !Reopen()) return Fail();
+    if (fd_ < 0) continue;  // it broke as the requests went out
+    hold.Waiting(true);
+    const int r = ReadPacket(fd_, &answer, long(wait_s_) * 1000, &notice);
+    hold.Waiting(false);
+    if (r == -2) {
+      if (++attempts > retries_) return Fail();
+      continue;
+    }
+    if (r < 0) {
+      Close();
+      continue;
+    }
+    if (answer.command != command) {
+      if (++strangers > retries_) return Fail();
+      continue;
+    }
+    ++answered_;
+    --on_link_;
+    waiting_.pop_front();
+    g_awaited[slot_] = 0;
+    Pump();
+    return Result(answer);
   }
 }
 

@@ -16,7 +16,10 @@
 #pragma once
 #include <sys/types.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <vector>
 
 #include "net/ni_packet.h"
 
@@ -59,8 +62,9 @@ class NiBufferLock {
 // "net.answer_wait_s" seconds per try, with "net.retries" more tries; a try
 // waits on for the same answer and never sends the request again (the
 // server may be serving it), and a stalled send goes on where it stopped.
-// While the register task ("ECRT") waits, the window keeps repainting and
-// its notification line names the terminal awaited.
+// While the register task ("ECRT") waits, the window keeps repainting and,
+// once the wait has lasted 50 ms, its notification line names the terminal
+// awaited (an answer that comes sooner leaves the line as it was).
 int AppNiSend(ni_packet* answer, int socket, int wait, int dest, ni_packet* packet, int length, int slot, int close);
 int AppNiSendSub(ni_packet* answer, int socket, int wait, int dest, ni_packet* packet, int length, int slot,
                  int close);
@@ -81,6 +85,55 @@ int PipeCom(int socket, int dest, int length, ni_packet* packet, int slot);
 // the request sent once more on a new link: only for requests that come to
 // the same when served twice (record reads).
 int PipeComKept(int* link, int dest, int length, ni_packet* packet, int slot);
+
+// Requests to terminal `dest` sent ahead on one link of their own: the
+// next requests wait on the link while the caller uses the answer to the
+// one before, so that the terminal serves them meanwhile (the fragments of
+// a collection of totals). Only for requests that come to the same when
+// served twice (record reads): when the terminal closes the link after it
+// has answered on it (it may take so many requests a link, or close a link
+// idle for its link wait), the requests not yet answered go once more on a
+// new link; when it closes one on which several wait before it has answered
+// any, they go to it one at a time from then on. The caller holds send
+// buffer `slot` (0 or 1, NiBufferLock)
+// while it builds a request and sends it, and while it reads an answer and
+// uses it; the answer waits are PipeCom's. The link is closed when the
+// object goes.
+class NiReadAhead {
+ public:
+  NiReadAhead(int dest, int slot);
+  ~NiReadAhead();
+  NiReadAhead(const NiReadAhead&) = delete;
+  NiReadAhead& operator=(const NiReadAhead&) = delete;
+  // Sends `packet` (its head and `length` payload bytes) behind the requests
+  // sent before: 0, or kNiOffline when no link to the terminal can be made.
+  int Send(const ni_packet& packet, int length);
+  // Reads the answer to the oldest request not yet answered into answer
+  // slot `slot`: PipeCom's result (kNiOffline with the terminal in
+  // Shell().OffReg() when it does not come, kNiBusy when this task is
+  // already waiting in the slot).
+  int Receive();
+  // true when Receive would not wait: an answer (or the end of the link) is
+  // there, or nothing has been sent.
+  bool Ready() const;
+
+ private:
+  bool Open();
+  void Close();
+  void Pump();    // puts the requests not yet on the link on it, as many as it may carry
+  bool Reopen();  // a new link for the requests not yet answered; false: the terminal does not answer
+  int Fail();
+
+  int dest_, slot_;
+  int retries_, wait_s_;  // the answer waits, as the settings were when the run began
+  int fd_ = -1;
+  int links_ = 0;              // links opened so far
+  int answered_ = 0;           // answers read on the last link opened
+  size_t on_link_ = 0;         // requests sent on it, not yet answered
+  size_t put_ = 0;             // requests sent on it in all
+  size_t limit_ = SIZE_MAX;    // how many may wait on a link at once
+  std::deque<std::vector<uint8_t>> waiting_;  // the requests not yet answered, oldest first
+};
 
 // The request server's standard answer on `socket`: payload of 9 bytes in
 // send buffer 2, result at bytes 1-4, extra at bytes 5-6; flags = origin |

@@ -3,13 +3,17 @@
 #include <arpa/inet.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/settings.h"
 
-bool PcPeerAllowed(in_addr address) {
-  const std::string list = Setting("pc.allowed_peers", "");
-  bool allowed = false;
+namespace {
+
+// The entries of pc.allowed_peers as the file holds it now; false (and the
+// entry named on the console) when one is no IPv4 address.
+bool AllowedPeers(std::vector<in_addr>* peers) {
+  const std::string list = SettingReread("pc.allowed_peers", "");
   size_t at = 0;
   while (at < list.size()) {
     const size_t begin = list.find_first_not_of(" \t,", at);
@@ -23,17 +27,34 @@ bool PcPeerAllowed(in_addr address) {
       ConsolePrintf("setting pc.allowed_peers: \"%s\" is not an IPv4 address: no PC is taken\n\r", entry.c_str());
       return false;
     }
-    if (a.s_addr == address.s_addr) allowed = true;
+    peers->push_back(a);
   }
+  return true;
+}
+
+}  // namespace
+
+bool PcPeerAllowed(in_addr address) {
+  std::vector<in_addr> peers;
+  if (!AllowedPeers(&peers)) return false;
   // A list without a single entry lets any PC in.
-  return allowed || list.find_first_not_of(" \t,") == std::string::npos;
+  if (peers.empty()) return true;
+  for (const in_addr& a : peers)
+    if (a.s_addr == address.s_addr) return true;
+  return false;
 }
 
 bool PcProgramDownloadAllowed() {
-  const std::string value = Setting("pc.program_download", "1");
+  const std::string value = SettingReread("pc.program_download", "1");
   if (value == "1" || value.empty()) return true;
   if (value != "0")
     ConsolePrintf("setting pc.program_download: \"%s\" is neither 0 nor 1: the download is refused\n\r",
                   value.c_str());
   return false;
+}
+
+void SayPcAccessFaults() {
+  std::vector<in_addr> peers;
+  AllowedPeers(&peers);
+  PcProgramDownloadAllowed();
 }

@@ -1,5 +1,7 @@
-// What the back-office PC link lets in, from etc/settings.conf (read each
-// time they are used):
+// What the back-office PC link lets in, from etc/settings.conf. Both are read
+// from the file again each time they are used (a PC connecting, a download
+// of the application program starting), so that a change to the file acts
+// without a restart:
 //   pc.allowed_peers     blank (default): a PC from any address; else the
 //                        IPv4 addresses, separated by spaces or commas,
 //                        whose PC-link connections over TCP are taken. A
@@ -19,3 +21,8 @@ bool PcPeerAllowed(in_addr address);
 
 // true when a download of the application program is taken.
 bool PcProgramDownloadAllowed();
+
+// Names on the console what in the two settings, as the file holds them now,
+// is neither an address nor 0 or 1 (the network monitor's start: without a
+// PC calling first).
+void SayPcAccessFaults();

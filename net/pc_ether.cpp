@@ -1,5 +1,6 @@
 #include "net/pc_ether.h"
 
+#include <arpa/inet.h>
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -8,11 +9,13 @@
 #include <cstring>
 #include <ctime>
 #include <mutex>
+#include <string>
 
 #include "devices/serial_port.h"
 #include "net/link.h"
 #include "net/monitor.h"
 #include "net/ni_packet.h"
+#include "platform/console.h"
 #include "platform/kernel.h"
 #include "platform/settings.h"
 #include "store/options.h"
@@ -74,6 +77,21 @@ uint16_t PcLinkPort() {
   if (programmed > 0) return uint16_t(programmed);
   const long port = SettingInt("pc.port", kDefaultPcPort);
   return port > 0 && port <= 0xFFFF ? uint16_t(port) : kDefaultPcPort;
+}
+
+bool PcLinkBindAddress(in_addr* address) {
+  // Asked at every look of the listener: a value that is no address is said
+  // once, until the setting changes.
+  static std::mutex mu;
+  static std::string said;
+  const std::string text = Setting("pc.bind", "");
+  const bool named = !text.empty() && ::inet_pton(AF_INET, text.c_str(), address) == 1;
+  std::lock_guard lock(mu);
+  if (!named && !text.empty() && said != text)
+    ConsolePrintf("setting pc.bind: \"%s\" is not an IPv4 address: the terminal's own address used\n\r",
+                  text.c_str());
+  said = named ? "" : text;
+  return named;
 }
 
 int CheckEtherInput(int count, const uint8_t* buffer) {

@@ -8,7 +8,14 @@
 // Settings (etc/settings.conf):
 //   pc.port  8027: the PC-link port while S-mode "PC CONNECTION PORT NUMBER"
 //            is 0000
+//   pc.bind  blank: the PC link listens on the terminal's own address, the
+//            one other terminals reach it on (net/monitor.h); an IPv4
+//            address: on that one (0.0.0.0: on every address of the host).
+//            A value that is no address is said on the console, and the
+//            terminal's own address is used.
 #pragma once
+#include <netinet/in.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -23,6 +30,10 @@ extern std::atomic<int> EtherPCSocket;
 // The port the PC-link listener takes: the programmed port when it is above
 // 0, else the setting pc.port.
 uint16_t PcLinkPort();
+
+// The address pc.bind names for the PC-link listener; false when it is
+// blank or no address (the terminal's own address is then used).
+bool PcLinkBindAddress(in_addr* address);
 
 // The length of the first complete PC unit in `buffer` (head included):
 // the head and DLE ACK, DLE NAK or DLE EOT, or the head and a frame up to

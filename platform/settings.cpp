@@ -4,6 +4,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <utility>
 
 #include "platform/console.h"
 #include "platform/data_root.h"
@@ -12,7 +13,8 @@
 namespace {
 
 std::mutex g_mu;
-std::map<std::string, std::string> g_values;
+std::map<std::string, std::string> g_file;      // the settings file's values when it was last read
+std::map<std::string, std::string> g_override;  // the values this process set (SetSetting)
 
 std::string Trim(const std::string& s) {
   size_t b = s.find_first_not_of(" \t\r");
@@ -21,10 +23,18 @@ std::string Trim(const std::string& s) {
   return s.substr(b, e - b + 1);
 }
 
-// LoadSettings without the watches.
-void LoadSettingsFile() {
-  std::lock_guard lock(g_mu);
-  g_values.clear();
+// A value up to its comment: a '#' that begins it or follows a blank ends it.
+std::string Value(const std::string& text) {
+  size_t hash = text.find('#');
+  while (hash != std::string::npos && hash > 0 && text[hash - 1] != ' ' && text[hash - 1] != '\t')
+    hash = text.find('#', hash + 1);
+  return Trim(text.substr(0, hash));
+}
+
+// The key = value lines of the settings file; `say`: lines that are none
+// are named on the console.
+std::map<std::string, std::string> ReadFile(bool say) {
+  std::map<std::string, std::string> values;
   std::ifstream in(EtcDir() + "/settings.conf");
   std::string line;
   int n = 0;
@@ -34,24 +44,43 @@ void LoadSettingsFile() {
     if (t.empty() || t[0] == '#') continue;
     size_t eq = t.find('=');
     if (eq == std::string::npos) {
-      ConsolePrintf("settings.conf line %d: no '=': ignored\n\r", n);
+      if (say) ConsolePrintf("settings.conf line %d: no '=': ignored\n\r", n);
       continue;
     }
-    g_values[Trim(t.substr(0, eq))] = Trim(t.substr(eq + 1));
+    values[Trim(t.substr(0, eq))] = Value(t.substr(eq + 1));
   }
+  return values;
+}
+
+std::string Lookup(const std::string& key, const std::string& dflt) {
+  if (auto it = g_override.find(key); it != g_override.end()) return it->second;
+  auto it = g_file.find(key);
+  return it == g_file.end() ? dflt : it->second;
 }
 
 }  // namespace
 
 void LoadSettings() {
-  LoadSettingsFile();
+  std::map<std::string, std::string> values = ReadFile(true);
+  {
+    std::lock_guard lock(g_mu);
+    g_file = std::move(values);
+    g_override.clear();
+  }
   NetMayHaveChanged();
 }
 
 std::string Setting(const std::string& key, const std::string& dflt) {
   std::lock_guard lock(g_mu);
-  auto it = g_values.find(key);
-  return it == g_values.end() ? dflt : it->second;
+  return Lookup(key, dflt);
+}
+
+std::string SettingReread(const std::string& key, const std::string& dflt) {
+  const std::map<std::string, std::string> values = ReadFile(false);
+  std::lock_guard lock(g_mu);
+  if (auto it = values.find(key); it != values.end()) g_file[key] = it->second;
+  else g_file.erase(key);
+  return Lookup(key, dflt);
 }
 
 long SettingInt(const std::string& key, long dflt) {
@@ -69,7 +98,7 @@ long SettingInt(const std::string& key, long dflt) {
 void SetSetting(const std::string& key, const std::string& value) {
   {
     std::lock_guard lock(g_mu);
-    g_values[key] = value;
+    g_override[key] = value;
   }
   NetMayHaveChanged();
 }

@@ -286,12 +286,16 @@ int ConsFunc(int report) {
   if (int rc = ZeroFile(col, 0); rc < 0) return rc;
   const rep_half* half = CurHalf(report);
   const bool every = (xOptXz.ubCollect & kCollectAll) != 0;
-  for (int reg = std::max(first, 1); reg <= std::min(last, 32); ++reg) {
-    if (!every && (half == nullptr || !IsSelectedReg(half->aubRegs, reg))) continue;
-    const int rc = FileCol(CollectCommand(), reg, file, col, 0);
-    if (rc == kErrOffLine) continue;
-    if (rc < 0) return rc;
-    auwActiveReg[reg] = 1;
+  std::vector<int> regs;
+  for (int reg = std::max(first, 1); reg <= std::min(last, 32); ++reg)
+    if (every || (half != nullptr && IsSelectedReg(half->aubRegs, reg))) regs.push_back(reg);
+  // The registers are asked at once; their totals are added in turn.
+  std::vector<int> results(regs.size(), 0);
+  FileColEach(CollectCommand(), regs, file, col, 0, results);
+  for (size_t i = 0; i < regs.size(); ++i) {
+    if (results[i] == kErrOffLine) continue;
+    if (results[i] < 0) return results[i];
+    auwActiveReg[regs[i]] = 1;
   }
   return 0;
 }

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
+#include <shared_mutex>
 #include <vector>
 
 #include "engine/tender/grand_totals.h"
 #include "net/irc_requests.h"
-#include "net/link.h"
 #include "net/ni_send.h"
 #include "platform/kernel.h"
 #include "store/bcd.h"
@@ -31,6 +32,7 @@ constexpr int kNfPluMax = 99;        // codes the not-found list of level C hold
 constexpr int kGrandLen = 10;        // one grand total, packed BCD
 constexpr int kInvFields = 28;       // the added part of an inventory record
 constexpr int kRecordMax = 2983;     // a record never exceeds one fragment
+constexpr int kFragmentsAhead = 8;   // requests a collection keeps unanswered on a terminal's link
 
 bool BadTerminal(int terminal) { return terminal < 1 || terminal > 32; }
 int SlotOf(int slot) { return slot == 1 ? 1 : 0; }
@@ -174,7 +176,11 @@ int PluRecordOf(const uint8_t* code) {
 }
 
 // Entries of a PLU code and a record: PLU totals (two counts, then a pair per
-// price level) or stock (one count).
+// price level) or stock (one count). The records of a fragment are found
+// first (a PLU this terminal does not know is added then); then each run of
+// entries whose records follow one another is read, added to and written
+// back in one piece. A field that cannot be added ends the merge, the
+// records before it written.
 int ColnPlu(int dest, int first, int count, const uint8_t* data, int rec_size, int merge, int local) {
   const alloc_para* a = MemAllocRec();
   if (a == nullptr) return kIrcErrBadFile;
@@ -183,30 +189,69 @@ int ColnPlu(int dest, int first, int count, const uint8_t* data, int rec_size, i
   const int needed = dest == kPluC ? 2 * w.w1 + levels * w.size() : w.w1;
   if (merge && needed > rec_size) return kIrcErrBadFile;
   const int entry = kCodeLen + rec_size;
-  for (int i = 0; i < count; ++i) {
-    const uint8_t* code = data + size_t(i) * size_t(entry);
-    const uint8_t* src = code + kCodeLen;
-    if (code[0] == 0xFF || AllZero(src, rec_size)) continue;
-    const int record = local ? first + i : PluRecordOf(code);
-    if (record < 0) continue;
-    int rc;
-    if (!merge) {
-      rc = PutFileRec(dest, uint16_t(record), 1, src, size_t(rec_size));
-    } else {
-      rc = EditRecord(dest, record, [&](uint8_t* rec) {
-        if (dest == kStockC) return AddField(rec, src, w.w1);
-        for (int f = 0; f < 2; ++f)
-          if (int e = AddField(rec + f * w.w1, src + f * w.w1, w.w1); e < 0) return e;
-        const int base = 2 * w.w1;
-        for (int l = 0; l < levels; ++l) {
-          const int at = base + l * w.size();
-          if (int e = AddField(rec + at, src + at, w.w1); e < 0) return e;
-          if (int e = AddField(rec + at + w.w1, src + at + w.w1, w.w2); e < 0) return e;
-        }
-        return 0;
-      });
+  auto source = [&](int i) { return data + size_t(i) * size_t(entry) + kCodeLen; };
+  constexpr int kSkip = -1, kLookUp = -2;
+  std::vector<int> records(size_t(count), kSkip);
+  auto code_of = [&](int i) { return data + size_t(i) * size_t(entry); };
+  for (int i = 0; i < count; ++i)
+    if (code_of(i)[0] != 0xFF && !AllZero(code_of(i) + kCodeLen, rec_size)) records[size_t(i)] = local ? first + i : kLookUp;
+  if (!local) {
+    // The record of the number an entry has on the other terminal is looked
+    // at first: the terminals of a shop mostly hold their PLUs alike.
+    {
+      std::shared_lock lock(PluMemLock());
+      const uint8_t* plus = FileAddr(F_PLU);
+      const file_entry& e = paxFileTab[F_PLU];
+      for (int i = 0; plus != nullptr && i < count; ++i)
+        if (records[size_t(i)] == kLookUp && first + i < e.used &&
+            std::memcmp(plus + size_t(first + i) * e.size, code_of(i), kCodeLen) == 0)
+          records[size_t(i)] = first + i;
     }
-    if (rc < 0) return rc;
+    for (int i = 0; i < count; ++i)
+      if (records[size_t(i)] == kLookUp) records[size_t(i)] = PluRecordOf(code_of(i));
+  }
+  if (!merge) {
+    for (int i = 0; i < count; ++i)
+      if (records[size_t(i)] >= 0)
+        if (int rc = PutFileRec(dest, uint16_t(records[size_t(i)]), 1, source(i), size_t(rec_size)); rc < 0)
+          return rc;
+    return 0;
+  }
+  // A field all zero adds nothing.
+  auto add = [&](uint8_t* to, const uint8_t* from, int width) {
+    return AllZero(from, width) ? 0 : AddField(to, from, width);
+  };
+  auto add_entry = [&](uint8_t* rec, const uint8_t* src) {
+    if (dest == kStockC) return add(rec, src, w.w1);
+    for (int f = 0; f < 2; ++f)
+      if (int e = add(rec + f * w.w1, src + f * w.w1, w.w1); e < 0) return e;
+    for (int l = 0; l < levels; ++l) {
+      const int at = 2 * w.w1 + l * w.size();
+      if (int e = add(rec + at, src + at, w.w1); e < 0) return e;
+      if (int e = add(rec + at + w.w1, src + at + w.w1, w.w2); e < 0) return e;
+    }
+    return 0;
+  };
+  std::vector<uint8_t> run;
+  for (int i = 0; i < count;) {
+    const int record = records[size_t(i)];
+    if (record < 0) {
+      ++i;
+      continue;
+    }
+    int n = 1;
+    while (i + n < count && records[size_t(i + n)] == record + n) ++n;
+    run.resize(size_t(n) * size_t(rec_size));
+    if (int rc = GetFileRec(dest, uint16_t(record), uint16_t(n), run.data(), run.size()); rc < 0) return rc;
+    int added = 0, error = 0;
+    for (; added < n; ++added)
+      if ((error = add_entry(run.data() + size_t(added) * size_t(rec_size), source(i + added))) < 0) break;
+    if (added > 0)
+      if (int rc = PutFileRec(dest, uint16_t(record), uint16_t(added), run.data(), size_t(added) * size_t(rec_size));
+          rc < 0)
+        return rc;
+    if (error < 0) return error;
+    i += n;
   }
   return 0;
 }
@@ -291,55 +336,125 @@ int XzColn(int source, int destination, int first, int count, std::span<const ui
   }
 }
 
-int FileCol(uint16_t command, int terminal, int source, int destination, int slot) {
-  if (pxData == nullptr || paxFileTab == nullptr) return kIrcErrBadFile;
-  SetPgmU16(sysvar::kLastColCmd, command);
-  if (!Collectable(source)) return kIrcErrBadFile;
-  const int rec_size = paxFileTab[source].size;
-  if (rec_size == 0) return 0;
-  if (rec_size > kRecordMax) return kIrcErrTooLarge;
-  if (BadTerminal(terminal)) return kIrcErrRange;
-  slot = SlotOf(slot);
-  const bool own = terminal == GetRegNum();
-  const bool plu = IsPLURep(source);
-  int n = paxFileTab[source].used;
-  if (!own && (plu || source == F_NFOUND_PLU))
-    if (int rc = RemoteUsed(terminal, plu ? F_PLU : F_NFOUND_PLU, slot, &n); rc < 0) return rc;
-  const int entry = rec_size + (plu ? kCodeLen : 0);
-  const int per = kIrcMaxData / entry;
-  const int fragments = (n + per - 1) / per;
-  const int merge = command != kColCopyX && command != kColCopyZ;
-  std::array<uint8_t, kIrcMaxData> data;
-  // The fragments of another terminal travel on one link, closed at the end
-  // however the collection ends.
-  struct KeptLink {
-    int fd = -1;
-    ~KeptLink() {
-      if (fd >= 0) CloseConnection(fd);
-    }
-  } link;
-  for (int k = 0; k < fragments; ++k) {
-    const bool last = k == fragments - 1;
-    const int first = per * k;
-    const int count = last ? n - first : per;
-    const size_t bytes = size_t(count) * size_t(entry);
-    if (own) {
-      if (int rc = ReadLocal(source, first, count, rec_size, data.data()); rc < 0) return rc;
-    } else {
-      NiBufferLock lock(slot);
-      if (!lock.ok()) return kNiBusy;
-      RecordRequest(lock.tx().data, source, first, count);
-      const uint16_t flags = uint16_t(OriginOf(slot) | (k == 0 ? kNiFirst : 0) | (last ? kNiLast : 0));
-      MkNiMhead(command, flags, &lock.tx(), 9);
-      if (int rc = PipeComKept(&link.fd, terminal, 9, &lock.tx(), slot); rc < 0) return rc;
-      const ni_packet& a = axAppNiRxbuff[slot];
-      if (a.length < 9 + bytes) return ShortAnswer(terminal);
-      std::memcpy(data.data(), a.data + 9, bytes);
-    }
-    const std::span<const uint8_t> fragment(data.data(), bytes);
-    if (int rc = XzColn(source, destination, first, count, fragment, merge, own ? 1 : 0); rc < 0) return rc;
+namespace {
+
+// One terminal's file in a collection: another terminal's fragments come on
+// a link of their own, the requests for the next ones sent ahead so that it
+// reads them while this terminal stores the last; this terminal's own are
+// read here. Each Step stores one fragment.
+class Collection {
+ public:
+  Collection(uint16_t command, int terminal, int source, int destination, int slot)
+      : command_(command), terminal_(terminal), source_(source), destination_(destination), slot_(slot),
+        ahead_(terminal, slot) {}
+
+  // Counts the records to collect: 0 or an error.
+  int Begin() {
+    if (BadTerminal(terminal_)) return kIrcErrRange;
+    own_ = terminal_ == GetRegNum();
+    const bool plu = IsPLURep(source_);
+    rec_size_ = paxFileTab[source_].size;
+    n_ = paxFileTab[source_].used;
+    if (!own_ && (plu || source_ == F_NFOUND_PLU))
+      if (int rc = RemoteUsed(terminal_, plu ? F_PLU : F_NFOUND_PLU, slot_, &n_); rc < 0) return rc;
+    entry_ = rec_size_ + (plu ? kCodeLen : 0);
+    per_ = kIrcMaxData / entry_;
+    fragments_ = (n_ + per_ - 1) / per_;
+    return 0;
   }
-  return 0;
+  bool Done() const { return next_ >= fragments_; }
+  // The next fragment is there to be stored without a wait.
+  bool Ready() const { return own_ || next_ >= asked_ || ahead_.Ready(); }
+
+  // Stores the next fragment: 0 or an error.
+  int Step() {
+    const int k = next_++;
+    const int first = per_ * k;
+    const int count = Count(k);
+    const size_t bytes = size_t(count) * size_t(entry_);
+    if (own_) {
+      if (int rc = ReadLocal(source_, first, count, rec_size_, data_.data()); rc < 0) return rc;
+    } else {
+      if (int rc = AskUpTo(k + kFragmentsAhead); rc < 0) return rc;
+      {
+        NiBufferLock lock(slot_);
+        if (!lock.ok()) return kNiBusy;
+        if (int rc = ahead_.Receive(); rc < 0) return rc;
+        const ni_packet& a = axAppNiRxbuff[slot_];
+        if (a.length < 9 + bytes) return ShortAnswer(terminal_);
+        std::memcpy(data_.data(), a.data + 9, bytes);
+      }
+      if (int rc = AskUpTo(k + 1 + kFragmentsAhead); rc < 0) return rc;
+    }
+    const int merge = command_ != kColCopyX && command_ != kColCopyZ;
+    return XzColn(source_, destination_, first, count, std::span<const uint8_t>(data_.data(), bytes), merge,
+                  own_ ? 1 : 0);
+  }
+
+ private:
+  int Count(int k) const { return k == fragments_ - 1 ? n_ - per_ * k : per_; }
+
+  // Sends the requests of the fragments before `k` not yet asked for (made
+  // here: the read-ahead keeps its own copy of each).
+  int AskUpTo(int k) {
+    for (; asked_ < std::min(k, fragments_); ++asked_) {
+      RecordRequest(request_.data, source_, per_ * asked_, Count(asked_));
+      const uint16_t flags =
+          uint16_t(OriginOf(slot_) | (asked_ == 0 ? kNiFirst : 0) | (asked_ == fragments_ - 1 ? kNiLast : 0));
+      MkNiMhead(command_, flags, &request_, 9);
+      if (int rc = ahead_.Send(request_, 9); rc < 0) return rc;
+    }
+    return 0;
+  }
+
+  uint16_t command_;
+  int terminal_, source_, destination_, slot_;
+  NiReadAhead ahead_;
+  bool own_ = false;
+  int rec_size_ = 0, n_ = 0, entry_ = 1, per_ = 1, fragments_ = 0, next_ = 0, asked_ = 0;
+  std::array<uint8_t, kIrcMaxData> data_;
+  ni_packet request_{};
+};
+
+}  // namespace
+
+int FileCol(uint16_t command, int terminal, int source, int destination, int slot) {
+  int result = 0;
+  FileColEach(command, std::span<const int>(&terminal, 1), source, destination, slot, std::span<int>(&result, 1));
+  return result;
+}
+
+void FileColEach(uint16_t command, std::span<const int> terminals, int source, int destination, int slot,
+                 std::span<int> results) {
+  auto all = [&](int rc) { std::fill(results.begin(), results.end(), rc); };
+  if (pxData == nullptr || paxFileTab == nullptr) return all(kIrcErrBadFile);
+  SetPgmU16(sysvar::kLastColCmd, command);
+  if (!Collectable(source)) return all(kIrcErrBadFile);
+  const int rec_size = paxFileTab[source].size;
+  if (rec_size == 0) return all(0);
+  if (rec_size > kRecordMax) return all(kIrcErrTooLarge);
+  slot = SlotOf(slot);
+  std::vector<std::unique_ptr<Collection>> each;
+  for (size_t i = 0; i < terminals.size(); ++i) {
+    each.push_back(std::make_unique<Collection>(command, terminals[i], source, destination, slot));
+    results[i] = each.back()->Begin();
+  }
+  // Every terminal reads its next fragments while this one stores what has
+  // come: the first terminal whose next fragment is there goes next, else
+  // the next in turn is waited for.
+  const size_t count = each.size();
+  for (size_t turn = 0;; turn = (turn + 1) % count) {
+    size_t pick = count, waiting = count;
+    for (size_t j = 0; j < count && pick == count; ++j) {
+      const size_t i = (turn + j) % count;
+      if (results[i] < 0 || each[i]->Done()) continue;
+      if (waiting == count) waiting = i;
+      if (each[i]->Ready()) pick = i;
+    }
+    if (waiting == count) break;
+    if (pick == count) pick = waiting;
+    results[pick] = each[pick]->Step();
+  }
 }
 
 int GrandCol(int terminal, int file, int origin) {

@@ -25,6 +25,14 @@ inline constexpr int kZOptionsSize = 84;       // the report job options a reset
 // kept as the last collection command.
 int FileCol(uint16_t command, int terminal, int source, int destination, int slot);
 
+// FileCol of each of `terminals`, with the terminals asked at once: each
+// other terminal's fragments come on a link of its own, and the fragments are
+// stored in turn, the first of every terminal, then the second... results[i]
+// (as many as terminals) is FileCol's result for terminals[i]; a terminal
+// that fails leaves the others going, its fragments stored so far stored.
+void FileColEach(uint16_t command, std::span<const int> terminals, int source, int destination, int slot,
+                 std::span<int> results);
+
 // The last collection command (0 before the first collection).
 uint16_t LastColCommand();
 

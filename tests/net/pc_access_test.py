@@ -2,13 +2,15 @@
 
     python3 pc_access_test.py ZOQ900_BINARY KEYSCRIPT_BINARY
 
-Terminals 1 and 2 take the back-office PC over TCP (S-mode "PC CONNECTION
-TYPE" Ethernet), each on a free port of loopback. Terminal 1 lists the PCs
-it takes (pc.allowed_peers 127.0.0.5 and 127.0.0.6) and refuses downloads
-of the application program (pc.program_download 0); terminal 2 lists no
-PC, so any is taken, and allows the program in so many words
-(pc.program_download 1). The PC client speaks from chosen loopback
-addresses.
+Terminals 1 to 3 take the back-office PC over TCP (S-mode "PC CONNECTION
+TYPE" Ethernet), each on a free port of its own address. Terminal 1 lists
+the PCs it takes (pc.allowed_peers 127.0.0.5 and 127.0.0.6, a comment
+behind them) and refuses downloads of the application program
+(pc.program_download 0); terminal 2 lists no PC, so any is taken, and allows
+the program in so many words (pc.program_download 1), until its settings
+file is changed while it runs; terminal 3 lists an entry that is no
+address and listens on every address of the host (pc.bind 0.0.0.0). The PC
+client speaks from chosen loopback addresses.
 """
 
 import os
@@ -28,7 +30,7 @@ PORTS = {}
 
 class PcAccessTest(unittest.TestCase):
     def tearDown(self):
-        for n in (1, 2):
+        for n in (1, 2, 3):
             self.assertTrue(self.shop[n].alive(), "terminal %d ended" % n)
 
     def served(self, t, link, mark):
@@ -46,7 +48,7 @@ class PcAccessTest(unittest.TestCase):
             with self.subTest(holder=holder):
                 mark = t.mark()
                 first = holder and pc.tcp_link(t, PORTS[1], mark, source=holder)
-                stranger = pc.TcpLink("127.0.0.1", PORTS[1], source=UNLISTED)
+                stranger = pc.TcpLink(pc.terminal_address(t), PORTS[1], source=UNLISTED)
                 try:
                     stranger.send_frame(pc.frame(pc.command(UNKNOWN, 0, ID)))
                 except OSError:
@@ -78,6 +80,38 @@ class PcAccessTest(unittest.TestCase):
         self.served(t, link, mark)
         link.close()
         t.wait_for(r"PC link: the PC left", start=mark)
+
+    def test_a_changed_settings_file_acts_on_the_next_pc_without_a_restart(self):
+        t = self.shop[2]
+        path = os.path.join(t.root, "etc", "settings.conf")
+        with open(path) as f:
+            old = f.read()
+        kept = [l for l in old.splitlines() if l.split("=")[0].strip() not in ("pc.allowed_peers", "pc.program_download")]
+        try:
+            with open(path, "w") as f:
+                f.write("\n".join(kept + ["pc.allowed_peers = %s   # the office PC alone" % LISTED,
+                                           "pc.program_download = 0"]) + "\n")
+            mark = t.mark()
+            stranger = pc.TcpLink(pc.terminal_address(t), PORTS[2], source=UNLISTED)
+            self.assertTrue(stranger.closed_by_peer())
+            stranger.close()
+            t.wait_for(r"PC link: a connection from 127\.0\.0\.7, not in pc\.allowed_peers: closed", start=mark)
+            link = pc.tcp_link(t, PORTS[2], mark, source=LISTED)
+            try:
+                self.assertEqual(link.exchange(pc.command(0xF0, 364, ID)), pc.ANSWER_NAK)
+                t.wait_for(r"PC link: download of the application program refused", start=mark)
+                link.send_frame(pc.ANSWER_EOT)
+            finally:
+                link.close()
+            t.wait_for(r"PC link: the PC left", start=mark)
+        finally:
+            with open(path, "w") as f:
+                f.write(old)
+
+    def test_an_entry_that_is_no_address_is_named_at_start_before_any_pc_calls(self):
+        t = self.shop[3]
+        t.wait_for(r'setting pc\.allowed_peers: "office" is not an IPv4 address: no PC is taken', start=0)
+        self.assertFalse([l for l in t.lines_since(0) if "PC link: a" in l])
 
     def test_a_program_download_is_refused_or_taken_as_the_setting_says(self):
         chunk = bytes([0x21]) * 700
@@ -113,15 +147,16 @@ class PcAccessTest(unittest.TestCase):
 def main():
     global BINARY, KEYSCRIPT
     BINARY, KEYSCRIPT = sys.argv[1], sys.argv[2]
-    PORTS[1], PORTS[2] = pc.free_port(), pc.free_port()
-    per = {1: {"pc.port": str(PORTS[1]), "pc.allowed_peers": "%s, %s" % (LISTED, ALSO_LISTED),
+    PORTS[1], PORTS[2], PORTS[3] = pc.free_port(), pc.free_port(), pc.free_port()
+    per = {1: {"pc.port": str(PORTS[1]), "pc.allowed_peers": "%s, %s  # the back office" % (LISTED, ALSO_LISTED),
                "pc.program_download": "0"},
-           2: {"pc.port": str(PORTS[2]), "pc.program_download": "1"}}
-    shop = T.Installation(BINARY, count=2, settings={"pc.frame_wait_s": "1", "pc.download_wait_s": "2"},
+           2: {"pc.port": str(PORTS[2]), "pc.program_download": "1"},
+           3: {"pc.port": str(PORTS[3]), "pc.allowed_peers": "127.0.0.5 office", "pc.bind": "0.0.0.0"}}
+    shop = T.Installation(BINARY, count=3, settings={"pc.frame_wait_s": "1", "pc.download_wait_s": "2"},
                           per_terminal=lambda n: per[n], program=lambda n: [pc.ETHERNET_PC], keyscript=KEYSCRIPT)
     with shop:
-        for n in (1, 2):
-            shop[n].wait_for(r"PC link: listening on 0\.0\.0\.0 port %d" % PORTS[n], timeout=30)
+        for n, bound in ((1, T.address(1)), (2, T.address(2)), (3, "0.0.0.0")):
+            shop[n].wait_for(r"PC link: listening on %s port %d" % (re.escape(bound), PORTS[n]), timeout=30)
         PcAccessTest.shop = shop
         result = unittest.main(argv=sys.argv[:1], exit=False, verbosity=2).result
     sys.exit(0 if result.wasSuccessful() else 1)

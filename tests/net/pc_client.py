@@ -279,13 +279,18 @@ class Pty:
             os.close(fd)
 
 
+def terminal_address(terminal):
+    """The address of a terminals.Terminal, where its PC link listens."""
+    return "127.0.0.%d" % (10 + terminal.n)
+
+
 def tcp_link(terminal, port, start=None, source=None):
     """The PC connected to the PC-link port of `terminal` (a terminals.Terminal)
     once the terminal has taken it, from loopback address `source` (default:
     the system's choice); console lines from `start` on (default: from now)
     are searched for that."""
     mark = terminal.mark() if start is None else start
-    link = TcpLink("127.0.0.1", port, source=source)
+    link = TcpLink(terminal_address(terminal), port, source=source)
     terminal.wait_for(r"PC link: a PC from", start=mark)
     return link
 

@@ -579,7 +579,7 @@ class TcpLinkTest(Cases, unittest.TestCase):
         self.not_seen(r"PC link: command 0x55")
 
     def test_one_pc_at_a_time(self):
-        second = pc.TcpLink("127.0.0.1", PC_PORT)
+        second = pc.TcpLink(pc.terminal_address(self.t), PC_PORT)
         self.assertEqual(second.read_answer(), pc.ANSWER_NAK)
         self.assertTrue(second.closed_by_peer())
         second.close()
@@ -643,7 +643,7 @@ def main():
                           program=lambda n: programs[n], keyscript=KEYSCRIPT)
     with shop:
         for n, port in ((2, PC_PORT), (4, PC_PORT4)):
-            shop[n].wait_for(r"PC link: listening on 0\.0\.0\.0 port %d" % port, timeout=30)
+            shop[n].wait_for(r"PC link: listening on %s port %d" % (re.escape(T.address(n)), port), timeout=30)
         Base.shop = shop
         result = unittest.main(argv=sys.argv[:1], exit=False, verbosity=2).result
     for pty in (PTY, PTY3):

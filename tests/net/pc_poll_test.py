@@ -203,7 +203,7 @@ class TcpPrePollTest(Cases, unittest.TestCase):
     @classmethod
     def connect(cls):
         t = cls.shop[1]
-        t.wait_for(r"PC link: listening on 0\.0\.0\.0 port %d" % cls.port, timeout=30)
+        t.wait_for(r"PC link: listening on %s port %d" % (T.address(1).replace(".", r"\."), cls.port), timeout=30)
         return pc.tcp_link(t, cls.port, start=0)
 
 

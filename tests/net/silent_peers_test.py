@@ -45,7 +45,7 @@ class SilentPeersTest(unittest.TestCase):
                                   settings={"net.link_wait_s": str(LINK_WAIT), "net.links_per_peer": str(PER_PEER),
                                             "pc.port": str(cls.pc_port)})
         cls.shop.__enter__()
-        cls.shop[1].wait_for(r"PC link: listening on 0\.0\.0\.0 port %d" % cls.pc_port, timeout=30)
+        cls.shop[1].wait_for(r"PC link: listening on %s port %d" % (re.escape(T.address(1)), cls.pc_port), timeout=30)
 
     @classmethod
     def tearDownClass(cls):
@@ -87,10 +87,16 @@ class SilentPeersTest(unittest.TestCase):
             self.quiet_link(T.address(5))
         halves = [self.quiet_link(T.address(6), half) for _ in range(5)]
         self.assert_read_answered()
-        # A terminal that left half a request behind (it lost power) asks again.
+        # A terminal that left half a request behind (it lost power) asks again:
+        # a link holding part of a packet gives way to it at once.
         self.assert_read_answered(T.address(6))
-        self.t1.wait_for(r"network: link from %s, which holds %d: its link waiting longest closed, 0 bytes dropped"
-                         % (re.escape(T.address(5)), PER_PEER), start=self.start)
+        self.t1.wait_for(r"network: link from %s, which holds %d: its link silent longest closed, 5 bytes dropped"
+                         % (re.escape(T.address(6)), PER_PEER), start=self.start)
+        # The quiet links beyond the two of an address were closed as they came
+        # (or, once one had been quiet for a while, took its place).
+        self.t1.wait_for(r"network: link from %s, (whose %d links carry requests or were opened just now: closed|"
+                         r"which holds %d: its link silent longest closed, 0 bytes dropped)"
+                         % (re.escape(T.address(5)), PER_PEER, PER_PEER), start=self.start)
         # The half packets are dropped with their links after the link wait.
         kept = [l for l in halves if l is not None and not l.closed_by_peer(timeout=0.2)]
         self.assertLessEqual(len(kept), PER_PEER)
@@ -98,6 +104,23 @@ class SilentPeersTest(unittest.TestCase):
             self.assertTrue(link.closed_by_peer(timeout=DEADLINE))
         self.t1.wait_for(r"network: link from REG 6 brought no whole packet within %d s: closed, 5 bytes dropped"
                          % LINK_WAIT, start=self.start)
+
+    def test_a_new_link_keeps_its_place_while_half_sent_links_of_its_address_come_and_go(self):
+        # A peer leaving half packets on the address of a terminal, opening a
+        # new one each time one is closed: the terminal's link, opened before
+        # its request is on its way, is not the one given up.
+        half = read_request()[:5]
+        source = T.address(7)
+        for _ in range(PER_PEER):
+            self.quiet_link(source, half)
+        asker = T.Link(1, source, timeout=DEADLINE)
+        self.held.append(asker)
+        for _ in range(2 * PER_PEER):
+            self.quiet_link(source, half)
+        asker.send(read_request())
+        answer = asker.read_packet(timeout=DEADLINE)
+        self.assertIsNotNone(answer, "the terminal's link was given up for a half-sent one")
+        self.assertEqual(answer[0], T.served(0x3707))
 
     def test_quiet_links_of_ten_terminals_are_closed_and_a_read_waiting_behind_them_is_served(self):
         # Every link entry held, by links that never finish a packet.

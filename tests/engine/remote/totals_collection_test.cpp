@@ -139,7 +139,7 @@ TEST_F(TotalsCollectionTest, FragmentsCarryTheirShareOfTheRecordsWithTheirFlags)
     Remote remote;
     remote.used = c.used;
     remote.entry = 10;
-    FakeTerminal t2(2, remote);
+    FakeTerminal t2(2, remote, 0, true);
     EXPECT_EQ(FileCol(kColAddX, 2, F_PLU_STK, kStockC, c.slot), 0);
     const std::vector<ni_packet> seen = t2.requests();
     ASSERT_EQ(seen.size(), 1 + c.frags.size());
@@ -160,18 +160,37 @@ TEST_F(TotalsCollectionTest, FragmentsCarryTheirShareOfTheRecordsWithTheirFlags)
 }
 
 // A terminal serves every request of a link: the fragments of one
-// collection go on one link (the file info before them on its own).
-TEST_F(TotalsCollectionTest, FragmentsShareOneLinkWithATerminalThatKeepsIt) {
+// collection go on one link (the file info before them on its own). One
+// that takes a single request a link, and resets a link on which more were
+// sent ahead, still gives every fragment, each on a link of its own.
+TEST_F(TotalsCollectionTest, FragmentsShareOneLinkWithATerminalThatKeepsItAndComeFromOneThatDoesNot) {
   OneDigitCounts();
   Remote remote;
   remote.used = 700;
   remote.entry = 10;
-  FakeTerminal t2(2, remote, 0, true);
-  EXPECT_EQ(FileCol(kColAddX, 2, F_PLU_STK, kStockC, 0), 0);
-  const std::vector<ni_packet> seen = t2.requests();
-  ASSERT_EQ(seen.size(), 4u);
-  for (int k = 0; k < 3; ++k) EXPECT_EQ(U16(seen[size_t(k) + 1].data + 3), 298 * k);
-  EXPECT_EQ(t2.links(), 2);
+  remote.entries.assign(7000, 0);
+  const uint64_t codes[] = {811, 812, 813};
+  for (int k = 0; k < 3; ++k) {
+    const std::vector<uint8_t> cd = Code(codes[k]);
+    std::memcpy(&remote.entries[size_t(298 * k + 7) * 10], cd.data(), 9);
+    remote.entries[size_t(298 * k + 7) * 10 + 9] = 0x1C;  // stock 1
+  }
+  for (const bool keeps : {true, false}) {
+    SCOPED_TRACE(keeps ? "keeps its links" : "one request a link");
+    FakeTerminal t2(2, remote, 0, keeps);
+    EXPECT_EQ(FileCol(kColAddX, 2, F_PLU_STK, kStockC, 0), 0);
+    const std::vector<ni_packet> seen = t2.requests();
+    if (keeps) {
+      ASSERT_EQ(seen.size(), 4u);
+      for (int k = 0; k < 3; ++k) EXPECT_EQ(U16(seen[size_t(k) + 1].data + 3), 298 * k);
+      EXPECT_EQ(t2.links(), 2);
+    }
+    for (const uint64_t code : codes) {
+      int position = 0, record = 0;
+      ASSERT_GE(BinSrh(Code(code).data(), &position, &record), 0) << code;
+      EXPECT_EQ(Record(kStockC, record)[0], keeps ? 0x1C : 0x2C) << code;  // one more each collection
+    }
+  }
 }
 
 TEST_F(TotalsCollectionTest, FinancialTotalsAreAddedOrCopiedByTheCommand) {
@@ -301,6 +320,8 @@ TEST_F(TotalsCollectionTest, AFailedFragmentEndsTheCollectionWithTheTerminalOffL
     };
     put(5, first_code);
     put(300, second_code);
+    const uint64_t third_code = uint64_t(++code);
+    put(600, third_code);
     const bool close = c.close;
     remote.fragment_answer = [close](const ni_packet& r) -> std::vector<uint8_t> {
       if (U16(r.data + 3) == 0) return {};
@@ -313,12 +334,34 @@ TEST_F(TotalsCollectionTest, AFailedFragmentEndsTheCollectionWithTheTerminalOffL
     Shell().SetOffReg(0);
     EXPECT_EQ(FileCol(kColAddZ, 2, F_PLU_STK, kStockC, 0), kNiOffline);
     EXPECT_EQ(Shell().OffReg(), 2);
-    EXPECT_EQ(t2.requests().size(), 3u);  // file info and two fragments: the third is not asked
     int position = 0, record = 0;
     ASSERT_GE(BinSrh(Code(first_code).data(), &position, &record), 0);
     EXPECT_EQ(Record(kStockC, record)[0], 0x3C);
+    // Neither the failed fragment nor one behind it (asked ahead) is taken.
     EXPECT_LT(BinSrh(Code(second_code).data(), &position, &record), 0);
+    EXPECT_LT(BinSrh(Code(third_code).data(), &position, &record), 0);
   }
+}
+
+// Terminals asked at once: each gets its own result, and one off line (or
+// out of range) leaves the others' totals added.
+TEST_F(TotalsCollectionTest, SeveralTerminalsAtOnceEachWithItsResult) {
+  OneDigitCounts();
+  const std::vector<uint8_t> code = Code(902);
+  Remote remote;
+  remote.used = 700;
+  remote.entry = 10;
+  remote.entries.assign(7000, 0);
+  std::memcpy(&remote.entries[400 * 10], code.data(), 9);
+  remote.entries[400 * 10 + 9] = 0x1C;  // stock 1, in the second fragment
+  FakeTerminal t2(2, remote, 0, true);
+  const int terminals[] = {2, 3, 1, 0};  // 3: nobody listens; 1: this terminal
+  int results[4] = {1, 1, 1, 1};
+  FileColEach(kColAddX, terminals, F_PLU_STK, kStockC, 0, results);
+  EXPECT_EQ(std::vector<int>(results, results + 4), (std::vector<int>{0, kNiOffline, 0, -51}));
+  int position = 0, record = 0;
+  ASSERT_GE(BinSrh(code.data(), &position, &record), 0);
+  EXPECT_EQ(Record(kStockC, record)[0], 0x1C);
 }
 
 TEST_F(TotalsCollectionTest, FilesThatCannotBeCollectedAndTerminalsOutOfRange) {
