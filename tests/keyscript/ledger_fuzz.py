@@ -620,7 +620,8 @@ def Expected(receipts):
         for l in rc.Plus():
             # A return and VOID mode each turn the quantity round.
             given = l.qty or l.weight
-            count = abs(int(round(Quantity(given[0])))) if given else 100
+            # Counts keep hundredths, a third decimal rounded half up.
+            count = abs(RoundHalfUp(int(round(Quantity(given[0]) * 10)), 10)) if given else 100
             if l.returned != rc.void:
                 count = -count
             want[("PLU", l.plu)][0] += count
