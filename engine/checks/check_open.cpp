@@ -135,6 +135,10 @@ int LoadCheck(remote_global* ctx, int track, bool list, bool title, int code) {
   check_head* h = Head(ctx->pubPbal);
   uint8_t number[5];
   std::memcpy(number, h->aubNumber, 5);
+  // A check stored in VOID mode is finished in VOID mode, and a check of
+  // REG in REG: its lines and its tender would carry opposite void marks.
+  if (bool(h->ubFlags & kChkFlagVoid) != (ctx->ubVoidMode != 0))
+    return ReleaseCheckWith(ctx, track, number, kErrModeChange);
   // A check that does not load leaves the sale's balance as it was.
   const int32_t balance = ctx->slPrevBal;
   ctx->slPrevBal = h->slTotal;

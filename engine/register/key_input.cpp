@@ -287,6 +287,15 @@ void GetEventBuff() {
 
 void ProcessModeKey(int mode) { ChangeMode(mode); }
 
+ModeTurn JudgeModeTurn(remote_global* ctx, int mode) {
+  if (ctx->ubState <= ST_READY && MainDlgHasFocus()) return kModeTurnTaken;
+  if (ubSkipMode) {
+    ubSkipMode = 0;
+    return kModeTurnTaken;
+  }
+  return mode == GetXZReportMode() ? kModeTurnSame : kModeTurnRefused;
+}
+
 bool KeyScanQuiet(const remote_global* ctx) {
   return g_modeCode == 0 && ctx->uwPendingKey == 0 && xMsgQueue.uwRead == xMsgQueue.uwWrite && !MicomScanWaiting();
 }
@@ -339,19 +348,18 @@ void KeyScanEtc(remote_global* ctx) {
   const uint16_t code = xMsgQueue.auwCode[xMsgQueue.uwRead];
   if (code >= 0x2008 && code <= 0x200F) {
     const int mode = 8200 + (code - 0x2008);
-    if (ctx->ubState > ST_READY || !MainDlgHasFocus()) {
-      if (ubSkipMode) {
-        ubSkipMode = 0;
-      } else if (mode == GetXZReportMode()) {
+    switch (JudgeModeTurn(ctx, mode)) {
+      case kModeTurnSame:
         // The lock is back where the register stands (the wait box saw the
         // lock there before this turn was read): nothing changes, and no
         // box asks for the lock again.
         ConsumeQueue();
         return;
-      } else {
+      case kModeTurnRefused:
         SetModeCompTimer(GetXZReportMode());
         return;
-      }
+      case kModeTurnTaken:
+        break;
     }
     if (ctx->uwPendingKey) {
       PutDbgSuperMacro4Ghost(34);

@@ -49,6 +49,13 @@ void KeyScanEtc(remote_global* ctx);
 // key check and no mode-lock turn is held back.
 bool KeyScanQuiet(const remote_global* ctx);
 void ProcessModeKey(int mode);
+// What a turn of the mode lock to `mode` does now. In a sale (a part-paid
+// one too) or while a dialog has the focus the mode stays: a turn back to
+// the mode the register stands in changes nothing (kModeTurnSame), any
+// other asks for the lock to come back (kModeTurnRefused). After a latched
+// printer error the next turn is taken (kModeTurnTaken).
+enum ModeTurn { kModeTurnTaken, kModeTurnSame, kModeTurnRefused };
+ModeTurn JudgeModeTurn(remote_global* ctx, int mode);
 // The main window's key check: dispatches the hardware key that the key
 // scan left pending (consuming its queue entry). The dispatch result, or 0.
 int DispatchPendingKey(remote_global* ctx);

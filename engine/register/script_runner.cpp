@@ -168,7 +168,18 @@ bool ScriptRunner::Step(const std::string& line, std::string* error) {
   if (word == "mode") {
     int code = ModeCode(rest);
     if (!code) return *error = "mode takes VOID, OFF, REG, X, Z, P or S", false;
-    ChangeMode(code);
+    // Turned as the key scan reads the lock: refused in a sale, where the
+    // wait box asks for the lock to come back.
+    switch (JudgeModeTurn(ctx_, code)) {
+      case kModeTurnTaken:
+        ChangeMode(code);
+        break;
+      case kModeTurnRefused:
+        SetModeCompTimer(GetXZReportMode());
+        break;
+      case kModeTurnSame:
+        break;
+    }
     Settle();
   } else if (word == "digits") {
     if (!Digits(rest)) return *error = "digits takes 0-9, \".\", \"00\" and \"000\"", false;

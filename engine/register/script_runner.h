@@ -3,7 +3,8 @@
 // has its screen.
 //
 // One step a line:
-//   mode VOID|OFF|REG|X|Z|P|S     turn the mode lock
+//   mode VOID|OFF|REG|X|Z|P|S     turn the mode lock; in a sale the turn is
+//                                 refused ("modewait" the mode it stands in)
 //   digits TEXT                   numeric-pad keys: each character a key (0-9
 //                                 and "."); the words "00" and "000" are keys
 //   key CODE [SUBCODE]            a function key by its code (18 CASH ...);
