@@ -120,11 +120,17 @@ void ShowServed(remote_global* ctx) {
   DspMessageBox(ctx, title, text, 1);
 }
 
-// Runs a tender-engine service of the sale with the display flag set.
+// Runs a tender-engine service of the sale with the display flag set. The
+// digits of a store event name a check (split screen, handheld order), never
+// an amount tendered: the tender engine does not see them.
 int ServeThroughTender(remote_global* ctx, key_event* ev) {
+  char digits[sizeof ev->acDigits];
+  std::memcpy(digits, ev->acDigits, sizeof digits);
+  std::memset(ev->acDigits, 0, sizeof ev->acDigits);
   Shell().SetDisplayBusy(2);
   const int rc = TendCom(ctx, TransTaxBlk(ctx), ev, 0, LineCount(ctx));
   Shell().SetDisplayBusy(0);
+  std::memcpy(ev->acDigits, digits, sizeof digits);
   return rc;
 }
 
