@@ -41,6 +41,7 @@
 #include "store/options.h"
 #include "store/record_files.h"
 #include "store/shell_state.h"
+#include "store/tender_data.h"
 #include "store/text_fmt.h"
 
 namespace {
@@ -429,6 +430,9 @@ int SplitService(remote_global* ctx, key_event* ev, int track, const char* numbe
 
 int FuncServ(remote_global* ctx, int hard, key_event* ev, int clerk_int) {
   if (ctx->ubCondState & kCondRequired) return kErrCondimentRequired;
+  // A part payment is booked on the sale and in the drawer: the check
+  // would be owed in full again when recalled, so the sale is paid first.
+  if (!clerk_int && ctx->ubTendStep == 1 && !(ctx->ulTendFlags & kTfPaySeat)) return kErrThisKeyNotAllowed;
   const int code = ev->swCode;
   const bool store_key = IsStoreKey(code);
   uint8_t* buf = clerk_int ? ctx->pubClk : ctx->pubPbal;
