@@ -41,6 +41,7 @@
 #include "store/options.h"
 #include "store/record_files.h"
 #include "store/shell_state.h"
+#include "store/tender_data.h"
 #include "store/text_fmt.h"
 
 namespace {
@@ -120,11 +121,17 @@ void ShowServed(remote_global* ctx) {
   DspMessageBox(ctx, title, text, 1);
 }
 
-// Runs a tender-engine service of the sale with the display flag set.
+// Runs a tender-engine service of the sale with the display flag set. The
+// digits of a store event name a check (split screen, handheld order), never
+// an amount tendered: the tender engine does not see them.
 int ServeThroughTender(remote_global* ctx, key_event* ev) {
+  char digits[sizeof ev->acDigits];
+  std::memcpy(digits, ev->acDigits, sizeof digits);
+  std::memset(ev->acDigits, 0, sizeof ev->acDigits);
   Shell().SetDisplayBusy(2);
   const int rc = TendCom(ctx, TransTaxBlk(ctx), ev, 0, LineCount(ctx));
   Shell().SetDisplayBusy(0);
+  std::memcpy(ev->acDigits, digits, sizeof digits);
   return rc;
 }
 
@@ -423,6 +430,9 @@ int SplitService(remote_global* ctx, key_event* ev, int track, const char* numbe
 
 int FuncServ(remote_global* ctx, int hard, key_event* ev, int clerk_int) {
   if (ctx->ubCondState & kCondRequired) return kErrCondimentRequired;
+  // A part payment is booked on the sale and in the drawer: the check
+  // would be owed in full again when recalled, so the sale is paid first.
+  if (!clerk_int && ctx->ubTendStep == 1 && !(ctx->ulTendFlags & kTfPaySeat)) return kErrThisKeyNotAllowed;
   const int code = ev->swCode;
   const bool store_key = IsStoreKey(code);
   uint8_t* buf = clerk_int ? ctx->pubClk : ctx->pubPbal;

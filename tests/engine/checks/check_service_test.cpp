@@ -331,6 +331,10 @@ TEST_F(CheckServiceTest, SplitScreenEventsCarryTheirCheckNumber) {
   EXPECT_TRUE(Tagged(Lines(), "num").empty());
   EXPECT_EQ(Head(Stored(20)).uwLines, 1);
   EXPECT_EQ(Head(Stored(12)).uwLines, 2);
+  // The check number keyed is no amount paid on either check.
+  EXPECT_EQ(Head(Stored(20)).slPrepaid, 0);
+  EXPECT_EQ(Head(Stored(12)).slPrepaid, 0);
+  EXPECT_EQ(ctx_->ubTendStep, 0);
 
   Sale(1);
   ev = Event(kStoreChk1, "12", -788);
