@@ -340,7 +340,10 @@ int32_t OnePlu(remote_global* ctx, int index, const Out& out) {
     if (CalItemTtlAmt(ctx, index, &amount) < 0) amount = 0;
     // The negative bit and "IS PLU NEGATIVE?" mark the same PLU: one sign change.
     if ((item->ubFlag4 & kItm4NegPlu) || (st[13] & stgrp::kNegative)) amount = -amount;
-    if ((item->ubFlag2 & kItm2Return) && scaleable) amount = -amount;
+    // A weight carries no sign: a weighed line takes the sign of a return
+    // and of void mode from its marks (a returned weight in void mode is a sale).
+    if (scaleable && (item->ubFlag2 & kItm2Return)) amount = -amount;
+    if (scaleable && (item->ubFlag3 & kItm3VoidMode)) amount = -amount;
     if (!condiment && item->ubType == ITM_PLU) amount = Clamp32(int64_t(amount) + CondimentPrices(ctx, index));
   } else {
     amount = aux->slAmount;

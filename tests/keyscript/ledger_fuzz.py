@@ -23,7 +23,8 @@ Every sale receipt:
   below 0    a TOTAL below 0 only on a VOID mode receipt or one with a
              merchandise return;
   quantity   a "Q X @P" or "W lb @ $P" line is followed by the line amount
-             Q x P, rounded half up;
+             Q x P, rounded half up (W x P negated for a returned weight
+             or one in VOID mode, not for both);
   item %     a "% 1" line (10 %) or "% 5" line (keyed as 15 %) is minus
              that rate of the main item above it (with the item discounts
              already between them), rounded half up; a line split off the
@@ -534,6 +535,9 @@ def ReceiptFindings(receipt):
             if given is None:
                 continue
             want = RoundHalfUp(int(round(Quantity(given[0]) * 1000)) * given[1], 100000)
+            # A weight prints no sign: a return and VOID mode each turn its amount round.
+            if kind == "lb" and line.returned != receipt.void:
+                want = -want
             if want != line.amount:
                 found.append(("quantity", "%s: %s %s @%s prints %s %s, not %s" %
                               (where, given[0], kind, Money(given[1]), line.name, Money(line.amount),
