@@ -472,7 +472,9 @@ int Computation::Amounts(int32_t value) {
     UpdateTaxableAmt(ctx, r, src, taxes, code, share, 0, pass, TAX_REC_DISC);
     UpdateTaxableAmt(ctx, r, src, taxes, code, share, 0, pass, TAX_REC_SALE);
     if (food) UpdateTaxableAmt(ctx, r, src, taxes, code, share, 1, pass, TAX_REC_FOODSTAMP);
-    if (current >= 0) ItemAux(t, current)->slBackupAmt += reentry ? -share : share;
+    // The item's own amount (the base of an item percent keyed later) takes
+    // the share only when the key nets it, as a sale percent does.
+    if (nets && current >= 0) ItemAux(t, current)->slBackupAmt += reentry ? -share : share;
     if (nets) MoveNet(ctx, r, a, share);
   }
   return 0;

@@ -343,6 +343,15 @@ int RegFuncPcnt(remote_global* ctx, key_event* ev) {
       elsewhere = elsewhere || TakesSaleAmount(k, r, r->ubSeat) != 0;
     }
     if (!here) return refuse(elsewhere ? kErrEnterSeatNumber : kErrNotDiscountable);
+    // A coupon takes off at most what the lines of its seat come to before
+    // tax: more would pay the customer out of the drawer.
+    if (sale && amount && !doit && !surcharge) {
+      tax_blk owed{};
+      GetSeatTtl(ctx, &owed, at, start, end, 0, 0);
+      const int32_t left = owed.axAble[TAX_REC_SALE].slTotal;
+      if (int64_t(ctx->ubVoidMode ? -value : value) > int64_t(ctx->ubVoidMode ? -left : left))
+        return refuse(kErrBadValue);
+    }
   }
   // The item takes the key's mark; from here on the key is accepted.
   const uint8_t start_flag2 = ItemRec(t, start)->ubFlag2;
