@@ -233,12 +233,12 @@ TEST_F(PcntKeyTest, SaleDiscountsFollowTheSubtotal) {
   EXPECT_EQ(Rec(3)->ubSeat, 0);
   EXPECT_EQ(Aux(3)->slAmount, -45);
   EXPECT_EQ(Total(), 405);
-  // An amount, negated in void mode; the range stops before trailing function lines.
-  ctx_->ubVoidMode = 1;
+  // An amount; the range stops before trailing function lines. (Its sign
+  // turned in VOID mode is met by the coupon key-script cases: a sale rung
+  // in VOID mode from its first line.)
   ASSERT_EQ(Key(kPcnt2, "150"), 0);
-  ctx_->ubVoidMode = 0;
   ASSERT_EQ(Count(), 5);
-  EXPECT_EQ(P(4)->slValue, -150);
+  EXPECT_EQ(P(4)->slValue, 150);
   EXPECT_EQ(P(4)->uwEnd, 4);
   // The sale ends and the subtotal mark with it.
   ASSERT_EQ(Key(kFcCash), 0);
