@@ -270,11 +270,17 @@ int FindSameItemz(remote_global* ctx, const itemz_rec* record, uint16_t* found, 
 int FindHolderItemz(remote_global* ctx, const itemz_rec* record, int index, int first_open) {
   itemz_tbl* t = ActiveItemzTbl(ctx);
   const bool ord = IsOrdContext(ctx);
+  // A sale discount marks the line that holds the quantity, not the
+  // registrations merged into it.
+  itemz_rec reg = *record;
+  reg.aubReg[kItmRegByte52] &= uint8_t(~kItm52SaleDisc);
   for (int j = std::min(index, int(t->count)) - 1; j >= std::max(first_open, 0); --j) {
     const itemz_rec* c = ItemRec(t, j);
     if (c->slQty == 0 || c->uwPluRec != record->uwPluRec) continue;
     if (std::memcmp(c->aubCode, record->aubCode, sizeof c->aubCode) != 0) continue;
-    if (!SameLine(c, record, ctx->ubServe)) continue;
+    itemz_rec line = *c;
+    line.aubReg[kItmRegByte52] &= uint8_t(~kItm52SaleDisc);
+    if (!SameLine(&line, &reg, ctx->ubServe)) continue;
     if (ord && ItemAux(t, j)->uwCatLink != uwCatLink4Prn) continue;
     return j;
   }
