@@ -270,16 +270,24 @@ int FindSameItemz(remote_global* ctx, const itemz_rec* record, uint16_t* found, 
 int FindHolderItemz(remote_global* ctx, const itemz_rec* record, int index, int first_open) {
   itemz_tbl* t = ActiveItemzTbl(ctx);
   const bool ord = IsOrdContext(ctx);
-  // A sale discount marks the line that holds the quantity, not the
-  // registrations merged into it.
-  itemz_rec reg = *record;
-  reg.aubReg[kItmRegByte52] &= uint8_t(~kItm52SaleDisc);
+  // What later keys mark on the line that holds the quantity and not on the
+  // registrations merged into it: discounts, a return against it, condiment
+  // prices, its storing with a check.
+  const auto unmarked = [](const itemz_rec* r) {
+    itemz_rec u = *r;
+    u.ubFlag3 &= uint8_t(~kItm3InCheck);
+    u.ubFlag6 &= uint8_t(~(kItm6NetSale | kItm6Returned));
+    u.ubFlag29 &= uint8_t(~kItm29Netted);
+    u.ubFlag30 &= uint8_t(~(kItm30Discounted | kItm30SubCon));
+    u.aubReg[kItmRegByte52] &= uint8_t(~kItm52SaleDisc);
+    return u;
+  };
+  const itemz_rec reg = unmarked(record);
   for (int j = std::min(index, int(t->count)) - 1; j >= std::max(first_open, 0); --j) {
     const itemz_rec* c = ItemRec(t, j);
     if (c->slQty == 0 || c->uwPluRec != record->uwPluRec) continue;
     if (std::memcmp(c->aubCode, record->aubCode, sizeof c->aubCode) != 0) continue;
-    itemz_rec line = *c;
-    line.aubReg[kItmRegByte52] &= uint8_t(~kItm52SaleDisc);
+    const itemz_rec line = unmarked(c);
     if (!SameLine(&line, &reg, ctx->ubServe)) continue;
     if (ord && ItemAux(t, j)->uwCatLink != uwCatLink4Prn) continue;
     return j;
