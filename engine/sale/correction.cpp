@@ -184,16 +184,13 @@ int MergedRegistration(remote_global* ctx, int line) {
       if (IsSameItemz(Rec(ctx, j), r) && Rec(ctx, j)->slQty == 0) return j;
     return line;
   }
-  // Equal lines after it up to the next one that holds its own quantity.
-  int bound = t->count;
-  for (int j = line + 1; j < t->count; ++j) {
-    if (IsSameItemz(Rec(ctx, j), r) && Rec(ctx, j)->slQty != 0) {
-      bound = j;
-      break;
-    }
+  // The last registration merged into it: one that stands behind it, not
+  // behind a like line after it that holds its own quantity, whatever was
+  // marked on the line since (a discount, a return against it).
+  for (int j = t->count - 1; j > line; --j) {
+    const itemz_rec* c = Rec(ctx, j);
+    if (c->slQty == 0 && IsPlu(c) && !Voided(c) && FindHolderItemz(ctx, c, j, ctx->uwFirstOpen) == line) return j;
   }
-  for (int j = bound - 1; j > line; --j)
-    if (IsSameItemz(Rec(ctx, j), r) && Rec(ctx, j)->slQty == 0 && !Voided(Rec(ctx, j))) return j;
   return line;
 }
 

@@ -267,6 +267,34 @@ int FindSameItemz(remote_global* ctx, const itemz_rec* record, uint16_t* found, 
   return kErrNoData;
 }
 
+int FindHolderItemz(remote_global* ctx, const itemz_rec* record, int index, int first_open) {
+  itemz_tbl* t = ActiveItemzTbl(ctx);
+  const bool ord = IsOrdContext(ctx);
+  // What later keys mark on the line that holds the quantity and not on the
+  // registrations merged into it: discounts, a return against it, condiment
+  // prices, its storing with a check.
+  const auto unmarked = [](const itemz_rec* r) {
+    itemz_rec u = *r;
+    u.ubFlag3 &= uint8_t(~kItm3InCheck);
+    u.ubFlag6 &= uint8_t(~(kItm6NetSale | kItm6Returned));
+    u.ubFlag29 &= uint8_t(~kItm29Netted);
+    u.ubFlag30 &= uint8_t(~(kItm30Discounted | kItm30SubCon));
+    u.aubReg[kItmRegByte52] &= uint8_t(~kItm52SaleDisc);
+    return u;
+  };
+  const itemz_rec reg = unmarked(record);
+  for (int j = std::min(index, int(t->count)) - 1; j >= std::max(first_open, 0); --j) {
+    const itemz_rec* c = ItemRec(t, j);
+    if (c->slQty == 0 || c->uwPluRec != record->uwPluRec) continue;
+    if (std::memcmp(c->aubCode, record->aubCode, sizeof c->aubCode) != 0) continue;
+    const itemz_rec line = unmarked(c);
+    if (!SameLine(&line, &reg, ctx->ubServe)) continue;
+    if (ord && ItemAux(t, j)->uwCatLink != uwCatLink4Prn) continue;
+    return j;
+  }
+  return -1;
+}
+
 int IsVoidAble(remote_global* ctx, const itemz_rec* record) {
   const reg_pend& p = ctx->xPendReg;
   const bool mult = p.ubFlags & kPendMult;
@@ -931,16 +959,17 @@ bool ItemzPass::Consolidate(int i, const itemz_work& work, bool scale) {
       // could not merge) gives it back itself, not an equal line before it.
       f = uint16_t(i);
       merged = true;
-    } else if (corr) {
-      // A merged registration follows the line that holds it: the nearest
-      // equal line before it, which after a split need not be the first.
-      const same_search back{uint16_t(i - 1), uint16_t(first_open), -1, 1, 0};
-      const same_search first{uint16_t(first_open), uint16_t(first_open + 1), -1, 0, 0};
-      merged = i > first_open && ((i > first_open + 1 && FindSameItemz(ctx, r, &f, &back) == 0) ||
-                                  FindSameItemz(ctx, r, &f, &first) == 0);
-    }
-    if (!merged) {
-      // A like line with a fraction of a unit stands alone: the search goes on.
+    } else if (const int holder = FindHolderItemz(ctx, r, i, first_open); holder >= 0) {
+      // A registration joins the like line it stands behind, and a merged
+      // one gives back to it, whatever was keyed on that line since. A new
+      // one that may not join it (a percent line over it, a fraction of a
+      // unit) stands alone rather than join a line further up.
+      f = uint16_t(holder);
+      const same_search one{f, uint16_t(f + 1), -1, 0, 0};
+      merged = corr || (FindSameItemz(ctx, r, &f, &one) == 0 && HasWholeUnits(ItemRec(t, f)));
+    } else {
+      // Put in before its like line: the search goes on past it. A like
+      // line with a fraction of a unit stands alone.
       while ((merged = FindSameItemz(ctx, r, &f, &s) == 0) && !HasWholeUnits(ItemRec(t, f)))
         s.uwStart = uint16_t(f + 1);
     }

@@ -110,6 +110,13 @@ struct same_search {
 };
 // 0 and `found` the index of a line equal to `record`, or -37.
 int FindSameItemz(remote_global* ctx, const itemz_rec* record, uint16_t* found, const same_search* search);
+// The index of the nearest line before `index` (down to `first_open`) equal
+// to `record`, apart from what later keys mark on a line (discounts, a
+// return against it, condiment prices, storing with a check), that holds a
+// quantity of its own, or -1: the line a
+// registration at `index` merges into, or gives back to. The registrations
+// merged into a line stand between it and the next such line.
+int FindHolderItemz(remote_global* ctx, const itemz_rec* record, int index, int first_open);
 // 1 when two lines are equal for consolidation (whatever their quantities), else 0.
 int IsSameItemz(const itemz_rec* a, const itemz_rec* b);
 
