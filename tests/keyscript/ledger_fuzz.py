@@ -190,7 +190,8 @@ def Snapshot(marker):
 def Epilogue(steps):
     """Closes whatever sale is open, pays every guest check the steps name
     (as the regular and as the training employee: a check belongs to one of
-    them) and reads the totals."""
+    them; in REG and, after VOID mode sales, in VOID mode: a check is paid
+    in the mode it was stored in) and reads the totals."""
     lines = [line for step in steps for line in step]
     named = sorted({int(a.split()[1]) for a, b in zip(lines, lines[1:])
                     if a.startswith("digits ") and b in ("key NEW CHECK1", "key RECALL CHK1")})
@@ -198,10 +199,19 @@ def Epilogue(steps):
     if any("mode VOID" in step for step in steps):
         lines.append("mode REG")
     if named:
-        for employee in (1, 2):
-            lines += ["key QUIT", "digits %d" % employee, "key EMPLOYEE"]
-            for n in named:
-                lines += ["digits %d" % n, "key RECALL CHK1", "key CASH"]
+        # A check is paid in the mode it was stored in: REG, then VOID.
+        modes = ["REG", "VOID"] if any("mode VOID" in step for step in steps) else ["REG"]
+        training = any("digits 2" in step and "key EMPLOYEE" in step for step in steps)
+        for mode in modes:
+            for employee in (1, 2) if training else (1,):
+                lines += ["key QUIT", "digits %d" % employee, "key EMPLOYEE"]
+                for n in named:
+                    # VOID mode is the employee's, and ends with the sale.
+                    if mode != "REG":
+                        lines += ["key CLEAR", "mode REG", "mode " + mode]
+                    lines += ["digits %d" % n, "key RECALL CHK1", "key CASH"]
+                if mode != "REG":
+                    lines += ["key CLEAR", "mode REG"]
     return lines + Snapshot(FINAL)
 
 
