@@ -32,7 +32,7 @@ TEST_F(SettingsTest, CommentsAndBlankLinesAreNoPartOfAValue) {
   Write("# the back office\n"
         "\n"
         "   # an indented comment\n"
-        "pc.allowed_peers = 10.0.0.5, 10.0.0.6   # the office PCs\n"
+        "pc.allowed_peers = 127.0.0.45, 127.0.0.46   # the office PCs\n"
         "ftp.user = shop#1\n"
         "pc.program_download = # none given\n"
         "pc.port=#8227\n"
@@ -44,7 +44,7 @@ TEST_F(SettingsTest, CommentsAndBlankLinesAreNoPartOfAValue) {
     const char* key;
     const char* value;
   } cases[] = {
-      {"pc.allowed_peers", "10.0.0.5, 10.0.0.6"},
+      {"pc.allowed_peers", "127.0.0.45, 127.0.0.46"},
       {"ftp.user", "shop#1"},  // a '#' inside a word is the value's
       {"pc.program_download", ""},
       {"pc.port", ""},
@@ -57,22 +57,22 @@ TEST_F(SettingsTest, CommentsAndBlankLinesAreNoPartOfAValue) {
 }
 
 TEST_F(SettingsTest, AReadAgainTakesTheFileAsItIsNowForThatKeyAlone) {
-  Write("pc.allowed_peers = 10.0.0.5\npc.port = 8227\n");
+  Write("pc.allowed_peers = 127.0.0.45\npc.port = 8227\n");
   LoadSettings();
-  Write("pc.allowed_peers = 10.0.0.7 # moved\npc.port = 9000\n");
-  EXPECT_EQ(Setting("pc.allowed_peers", ""), "10.0.0.5");
-  EXPECT_EQ(SettingReread("pc.allowed_peers", ""), "10.0.0.7");
-  EXPECT_EQ(Setting("pc.allowed_peers", ""), "10.0.0.7");
+  Write("pc.allowed_peers = 127.0.0.47 # moved\npc.port = 9000\n");
+  EXPECT_EQ(Setting("pc.allowed_peers", ""), "127.0.0.45");
+  EXPECT_EQ(SettingReread("pc.allowed_peers", ""), "127.0.0.47");
+  EXPECT_EQ(Setting("pc.allowed_peers", ""), "127.0.0.47");
   EXPECT_EQ(Setting("pc.port", ""), "8227");  // the others as read at start
   // A key taken out of the file falls back on its default.
   Write("pc.port = 9000\n");
   EXPECT_EQ(SettingReread("pc.allowed_peers", "any"), "any");
   // A value this process set comes first, until the file is loaded again.
-  SetSetting("pc.allowed_peers", "10.0.0.9");
-  Write("pc.allowed_peers = 10.0.0.8\n");
-  EXPECT_EQ(SettingReread("pc.allowed_peers", ""), "10.0.0.9");
+  SetSetting("pc.allowed_peers", "127.0.0.49");
+  Write("pc.allowed_peers = 127.0.0.48\n");
+  EXPECT_EQ(SettingReread("pc.allowed_peers", ""), "127.0.0.49");
   LoadSettings();
-  EXPECT_EQ(Setting("pc.allowed_peers", ""), "10.0.0.8");
+  EXPECT_EQ(Setting("pc.allowed_peers", ""), "127.0.0.48");
 }
 
 }  // namespace
