@@ -283,7 +283,7 @@ std::string ChargedQtyText(remote_global* ctx, const itemz_rec* rec, int32_t qty
       (rec->ubFlag30 & kItm30InStore))
     return {};
   uint8_t group[stgrp::kSize] = {};
-  if (rec->uwStatus != 0 && GetFileRec(F_PLU_ST, uint16_t(rec->uwStatus - 1), 1, group) < 0) return {};
+  if (rec->uwStatus != 0 && !LineStatusGroup(rec, group)) return {};
   if (group[14] & (stgrp::kScaleable | stgrp::kGallonage)) return {};
   // The factor (M / 10^dm) / (D / 10^dd) that CalMulDiv charges, in
   // thousandths; hundredths tell a factor without a third decimal, and
