@@ -529,6 +529,24 @@ std::string ScopeOf(const std::string& name) {
   return before == std::string::npos || before < 1 ? "fk" : name.substr(before + 2, last - before - 2);
 }
 
+// The README's list of options that change nothing names no function key
+// option the terminal reads (captions of three words or more: the short
+// ones, "MANAGER REQUIRED?", are kept by many key types and read by most).
+TEST(FuncKeyReadme, NamesNoOptionTheTerminalReads) {
+  const std::string para = ReadmeUnreadOptions();
+  ASSERT_FALSE(para.empty()) << "README.md: the paragraph of options that change nothing";
+  const std::vector<std::string> writers = {"store/func_key_opts.h",   "store/default_pgm.cpp",
+                                            "store/defaults/",         "program/options/",
+                                            "optmodel/",               "reports/listings/option_listings.cpp"};
+  for (const NamedPlace& n : NamedPlaces("store/func_key_opts.h")) {
+    std::string caption = n.caption;
+    while (!caption.empty() && (caption.back() == '?' || caption.back() == ' ')) caption.pop_back();
+    if (std::count(caption.begin(), caption.end(), ' ') < 3 || para.find(caption) == std::string::npos) continue;
+    const std::vector<std::string> files = FilesNaming(n.Qualified(), writers);
+    EXPECT_TRUE(files.empty()) << n.Qualified() << " \"" << caption << "\" is read in " << files.front();
+  }
+}
+
 // The program reads a key's options only through the named places of
 // store/func_key_opts.h (none of its layers touches the option bytes
 // itself), and each place carries its editor caption. An item listed as

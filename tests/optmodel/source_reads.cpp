@@ -74,3 +74,16 @@ std::vector<std::string> FilesNaming(const std::string& qualified, const std::ve
   }
   return found;
 }
+
+std::string ReadmeUnreadOptions() {
+  const std::string text = ReadText(fs::path(ZOQ_SOURCE_ROOT) / "README.md");
+  const size_t from = text.find("Some programmed options are kept and listed but change nothing");
+  if (from == std::string::npos) return {};
+  const size_t to = text.find("\n- ", from);
+  std::string one;
+  for (char c : text.substr(from, to == std::string::npos ? std::string::npos : to - from)) {
+    if (c == '\n') c = ' ';
+    if (c != ' ' || one.empty() || one.back() != ' ') one += c;
+  }
+  return one;
+}

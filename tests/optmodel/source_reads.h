@@ -27,3 +27,7 @@ std::vector<NamedPlace> NamedPlaces(const std::string& header);
 // also as "fk::gen::kAllowCardIssue"; paths starting with one of `skip` are
 // not searched. Paths are relative to the source tree.
 std::vector<std::string> FilesNaming(const std::string& qualified, const std::vector<std::string>& skip);
+
+// The README's paragraph of the options that are kept but change nothing,
+// on one line with single blanks; "" when the README has none.
+std::string ReadmeUnreadOptions();

@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -451,6 +452,34 @@ TEST(SysOptReadNowhere, NoListedOptionIsReadAnywhere) {
     EXPECT_NE(std::find(names.begin(), names.end(), u.name), names.end()) << "not a place of store/options.h";
     for (const std::string& name : names)
       for (const std::string& file : FilesNaming(name, editor)) ADD_FAILURE() << "read as " << name << " in " << file;
+  }
+}
+
+// "14. SHOW BACKUP MASTER DOWN INDICATOR" without its number; of a caption
+// on two lines, its first.
+std::string CaptionWords(std::string caption) {
+  caption = caption.substr(0, caption.find("\\n"));
+  const size_t dot = caption.find(". ");
+  if (dot != std::string::npos && dot <= 3 && std::isdigit(static_cast<unsigned char>(caption[0]))) caption.erase(0, dot + 1);
+  while (!caption.empty() && caption.front() == ' ') caption.erase(0, 1);
+  return caption;
+}
+
+// The README's list of options that are kept but change nothing names each
+// listed option by its caption, and no option the terminal reads.
+TEST(SysOptReadNowhere, TheReadmeListsTheseOptionsAndNoOther) {
+  const std::string para = ReadmeUnreadOptions();
+  ASSERT_FALSE(para.empty()) << "README.md: the paragraph of options that change nothing";
+  const std::vector<NamedPlace> named = NamedPlaces("store/options.h");
+  std::vector<std::string> unread;
+  for (const Unread& u : kReadNowhere) unread.push_back(u.name);
+  for (const NamedPlace& n : named) {
+    const std::string caption = CaptionWords(n.caption);
+    // Short captions ("ENABLE", "TRACK 1") stand in many places of the README.
+    if (std::count(caption.begin(), caption.end(), ' ') < 3) continue;
+    const bool listed = std::find(unread.begin(), unread.end(), n.Qualified()) != unread.end();
+    EXPECT_EQ(para.find(caption) != std::string::npos, listed)
+        << n.Qualified() << " \"" << caption << "\"" << (listed ? " is read nowhere" : " is read by the terminal");
   }
 }
 
