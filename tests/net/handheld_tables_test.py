@@ -134,12 +134,14 @@ class Tables(unittest.TestCase):
             # The tables that have checks still take orders between the refusals.
             self.assertIs(self.order(1 + n % CHECKS, "<PLU>3<MUL>2000</MUL></PLU>"), True)
         self.assertGreater(refused, 80)
-        # A transfer onto or from a table that cannot be opened is refused and
-        # leaves the other table as it was, still recallable.
-        for source, dest in ((4, 21), (22, 5)):
-            answer, _ = self.answer("<ORDER><CLERK>1<TRANSFER><SOURCE>%d</SOURCE><DEST>%d</DEST></TRANSFER></CLERK></ORDER>"
-                                    % (source, dest))
-            self.assertIsNotNone(nak_with_cause(answer), answer)
+        # A transfer or a split onto or from a table that cannot be opened is
+        # refused and leaves the other table as it was, still recallable.
+        for tags in ("<TRANSFER><SOURCE>4</SOURCE><DEST>21</DEST></TRANSFER>",
+                     "<TRANSFER><SOURCE>22</SOURCE><DEST>5</DEST></TRANSFER>",
+                     "<TABLE>23<SPLIT><SOURCE>6</SOURCE><PLU>1<MUL>2000</MUL></PLU></SPLIT></TABLE>",
+                     "<TABLE>7<SPLIT><SOURCE>24</SOURCE><PLU>1<MUL>1000</MUL></PLU></SPLIT></TABLE>"):
+            answer, _ = self.answer("<ORDER><CLERK>1%s</CLERK></ORDER>" % tags)
+            self.assertIsNotNone(nak_with_cause(answer), (tags, answer))
         self.assertEqual(self.open_tables(), set(range(1, CHECKS + 1)))
         self.assert_booked(range(1, CHECKS + 1))
         # The context still books: a table paid frees its check for a new one,
