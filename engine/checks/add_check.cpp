@@ -398,7 +398,9 @@ int RegFuncAddc(remote_global* ctx, key_event* ev) {
   }
   // A refused check leaves the checks listed so far as they are: the error
   // is shown here, so that the dispatcher's reset does not give them back.
-  if (rc >= 0 || rc == kErrSilent || ctx->ubState != ST_ADDCHK) return rc;
+  // A handheld's transfer is refused whole instead: its order is dropped and
+  // the checks go back.
+  if (rc >= 0 || rc == kErrSilent || ctx->ubState != ST_ADDCHK || IsOrdContext(ctx)) return rc;
   if (rc != kListClosed) DispRegErr(ctx, rc);
   return kErrSilent;
 }

@@ -9,6 +9,7 @@
 #include "devices/pole_display.h"
 #include "engine/checkfile/check_number.h"
 #include "engine/checkfile/delivery_accounts.h"
+#include "engine/checkfile/open_check.h"
 #include "engine/checks/check_lines.h"
 #include "engine/checkfile/check_store.h"
 #include "engine/core/authority.h"
@@ -17,8 +18,10 @@
 #include "engine/kitchen/kitchen.h"
 #include "engine/sale/line_amounts.h"
 #include "engine/sale/plu_reg.h"
+#include "engine/sale/sale.h"
 #include "engine/sale/sale_list.h"
 #include "engine/sale/tax.h"
+#include "engine/tender/tend_amount.h"
 #include "platform/clock.h"
 #include "store/bcd.h"
 #include "store/bridge.h"
@@ -507,6 +510,27 @@ int ReleaseCheck(remote_global* ctx, int track, const uint8_t number[5]) {
 int ReleaseCheckWith(remote_global* ctx, int track, const uint8_t number[5], int err) {
   const int rc = ReleaseCheck(ctx, track, number);
   return rc < 0 ? rc : err;
+}
+
+void DropSale(remote_global* ctx) {
+  if (ctx->xTransOpt.ubFlags & kTransOptCombined) {
+    CloseCombineChks(ctx, 0);
+    PrnFailedChecks(ctx, 0);
+  } else if (ctx->ubChkOpen1 && !IsZero(ctx->aubCheckNo, 5)) {
+    if (int rc = ReleaseCheck(ctx, std::min<int>(ctx->ubCheckTrack, 3), ctx->aubCheckNo); rc < 0) DispRegErr(ctx, rc);
+  }
+  for (itemz_tbl* t : {ctx->pxItemzTbl, ctx->pxVxItemz}) {
+    if (t == nullptr) continue;
+    t->count = t->computed = t->printed = t->resume = 0;
+    t->insert = kInsertAppended;
+  }
+  InitCheckVars(ctx);
+  key_event none{};
+  ClrRegVariables(ctx, 1, &none);
+  ctx->uwFirstOpen = ctx->uwRegStart = 0;
+  if (ctx->ubSplitCnt != 0) ClrSplitPay(ctx);
+  ctx->ubState = ctx->ubPreState = ST_READY;
+  ctx->ubSaleEnd = 0;
 }
 
 int ChkFuncPbal(remote_global* ctx, key_event* ev) {

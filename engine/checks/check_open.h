@@ -46,6 +46,10 @@ void ChkTrkOpts(remote_global* ctx, int track, int is_new);
 // store's error; the With form answers `err` when the release succeeds.
 int ReleaseCheck(remote_global* ctx, int track, const uint8_t number[5]);
 int ReleaseCheckWith(remote_global* ctx, int track, const uint8_t number[5], int err);
+// Drops the sale under way without posting anything of it: the checks an add
+// check collected and a check the sale holds go back to their masters as they
+// were stored, the lines go, and the register is ready again.
+void DropSale(remote_global* ctx);
 
 // Key handlers of the state tables.
 int ChkFuncListChk(remote_global* ctx, key_event* ev);

@@ -78,6 +78,9 @@ bool ScaledText(const char* value, int div, char* out, int cap);
 void ClrOrderVars(remote_global* ctx);
 int WaitSemForOrderman();
 void ReleaseOrdermanSm();
+// Replays the queue and ends the order: 0, or the error of the table's check
+// that could not be recalled or opened (the order is then dropped), unless the
+// frame was answered during the replay.
 int RunOrderman(remote_global* ctx);
 
 // PLU number ranges of the handheld categories and locations, and the

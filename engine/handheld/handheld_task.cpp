@@ -9,6 +9,7 @@
 #include "devices/clock_date.h"
 #include "devices/port_def.h"
 #include "devices/serial_rx.h"
+#include "engine/checks/check_open.h"
 #include "engine/core/engine_state.h"
 #include "engine/core/key_serve.h"
 #include "engine/handheld/handheld.h"
@@ -21,6 +22,7 @@
 #include "platform/kernel.h"
 #include "platform/timer_wake.h"
 #include "store/bcd.h"
+#include "store/bridge_display.h"
 #include "store/context.h"
 #include "store/errors.h"
 #include "store/key_event.h"
@@ -53,6 +55,25 @@ ULONG OrdTid() {
 }
 
 void OrdTaskEntry(ULONG, ULONG, ULONG, ULONG);
+
+// Ends an order whose table was refused: what the order registered goes
+// without being posted, a check it held goes back as it was stored, and its
+// clerk is signed off as the order's own end would have done. Split parts
+// and the category counted while the order was taken were never replayed.
+void EndRefusedOrder(remote_global* ctx) {
+  RegClear(ctx, 0);
+  DropSale(ctx);
+  key_event sign_off{};
+  sign_off.ulSource = 1;
+  sign_off.swCode = 40;
+  sign_off.acDigits[0] = '0';
+  if (int rc = ServeKey(ctx, &sign_off, 0); rc < 0) DispRegErr(ctx, rc);
+  RegClear(ctx, 0);
+  InitRegLCD(ctx);
+  std::lock_guard lock(OrdParseLock());
+  uwSplitNum = 0;
+  uwOrdCateg = 0;
+}
 
 }  // namespace
 
@@ -123,6 +144,14 @@ int RunOrderman(remote_global* ctx) {
   SerialWrite(port, &kAck, 1, 0);
   slOrderOpenPrice = 0;
   RTCRead(&xOrderWaitTimer);
+  // The order's <DB_REQ> was acknowledged as it was taken: its frame has had
+  // its answer.
+  bool answered = false;
+  {
+    std::lock_guard lock(OrdParseLock());
+    for (int i = 0; i < xOrdKey.swCount && !answered; ++i) answered = xOrdKey.auwKey[i] == kOrdDbReq;
+  }
+  int refused = 0;
   for (int i = 0;; ++i) {
     uint16_t code;
     uint16_t cat;
@@ -141,6 +170,7 @@ int RunOrderman(remote_global* ctx) {
         continue;
       case kOrdRequest:
         if (!ubOrdErr) {
+          answered = true;
           OrdermanSendGeneral(port, OT_ACK_E, 0);
           OrdermanSendGeneral(port, uint8_t(data[0]), 0);
         }
@@ -150,6 +180,7 @@ int RunOrderman(remote_global* ctx) {
         continue;
       case kOrdOpenTables:
         if (!ubOrdErr) {
+          answered = true;
           OrdermanSendGeneral(port, OT_ACK_E, 0);
           OrdermanSendGeneral(port, OT_OPENTABLES, std::strtol(data, nullptr, 10));
         }
@@ -216,9 +247,17 @@ int RunOrderman(remote_global* ctx) {
     }
     if (code == 167) slOrderOpenPrice = 0;
     if (rc < 0) ubOrdErr = 1;
+    // A table whose check could not be recalled or opened takes nothing of
+    // the order: what follows would land in a sale without a check, and with
+    // the next table recalled, on that table's check.
+    if (rc < 0 && ((code >= 197 && code <= 200) || code == 247)) {
+      refused = rc;
+      break;
+    }
   }
+  if (refused < 0) EndRefusedOrder(ctx);
   ClrOrderVars(ctx);
-  return 0;
+  return answered ? 0 : refused;
 }
 
 void OrdermanReceive(int port) {
@@ -287,8 +326,8 @@ void OrdTaskEntry(ULONG, ULONG, ULONG, ULONG) {
         id[kOrdTextLen - 1] = 0;
       }
       if (c == kErrCancelled) continue;  // dropped without an answer
+      if (c >= 0 && (ctx->ubFlags & kOrderRunning)) c = RunOrderman(ctx);
       if (c >= 0) {
-        if (ctx->ubFlags & kOrderRunning) RunOrderman(ctx);
         OrdermanSendAck(port, id);
       } else {
         OrdermanSendGeneral(port, OT_NAK2, c);
