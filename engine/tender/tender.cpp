@@ -344,15 +344,17 @@ void FillTendPrnHead(remote_global* ctx, const tender_work& w) {
     flags[0] |= kTpPartial;
     tp->aslHead[kTpWordBalance] = w.balance;
   }
+  // A tender in a foreign currency that pays the sale names its currency,
+  // with change or without: the receipt prints it as that currency.
+  if (w.conv && (w.change != 0 || !w.part)) {
+    if (w.conv == 1)
+      flags[0] |= kTpConv1;
+    else
+      flags[1] |= uint8_t(0x01 << (w.conv - 2));
+    flags[1] |= kTpConvUsed;
+  }
   if (w.change != 0) {
     flags[0] |= kTpChange;
-    if (w.conv) {
-      if (w.conv == 1)
-        flags[0] |= kTpConv1;
-      else
-        flags[1] |= uint8_t(0x01 << (w.conv - 2));
-      flags[1] |= kTpConvUsed;
-    }
     tp->aslHead[kTpWordChange] = (w.conv && (ctx->ubConvFlags & kConvChangeForeign)) ? ctx->slForeignChange : w.change;
   }
   if (w.key == kFcCash)
