@@ -210,6 +210,15 @@ int PrintJournalItems(remote_global* ctx, key_event* ev, int printKind) {
     header = sub == kSubCodeHeader || !Opt(print::kJournalRealTime);
   }
 
+  // A transaction whose receipt was not printed (receipts off, or not printed
+  // automatically) keeps its electronic-journal copy in the reprint buffer:
+  // that copy is what RECEIPT prints later. It starts the buffer afresh, so
+  // that lines a reprint loaded into it are not stored again with it.
+  const uint8_t rep_state = ctx->ubRepState;
+  if (ej && code != kCodeReceipt && (ctx->ubReceiptOff || !Opt(print::kRcptAutomatically))) {
+    ctx->uwReprintCnt = 0;
+    if (rep_state == 0) ctx->ubRepState = 1;
+  }
   {
     // The lines of one transaction are not mixed with kitchen printing of the other context.
     SemLock prtg(EngineSemId(SEM_PRTG));
@@ -254,6 +263,7 @@ int PrintJournalItems(remote_global* ctx, key_event* ev, int printKind) {
     }
   }
 
+  ctx->ubRepState = rep_state;
   if (ej) {
     ctx->uwTransKindMask = 0;
     ctx->ulTransKind = 0;

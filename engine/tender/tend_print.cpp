@@ -414,7 +414,9 @@ int SaleBlock(const Sink& s) {
     if ((rc = ConversionLines(s, conv, ctx->slForeignTend, tendered)) < 0) return rc;
     if (head & kTpChange) {
       if ((rc = PrnAmtTo(s, change, kAmtChange)) < 0) return rc;
-      if ((rc = PrnAmtTo(s, foreign_change, kAmtForeignChange1 + conv - 1)) < 0) return rc;
+      // The foreign change is kept as what is handed back; a void's is printed negative like its home change.
+      const int32_t foreign_shown = ctx->ubVoidMode ? -foreign_change : foreign_change;
+      if ((rc = PrnAmtTo(s, foreign_shown, kAmtForeignChange1 + conv - 1)) < 0) return rc;
     }
   }
 
@@ -429,7 +431,8 @@ int SaleBlock(const Sink& s) {
   if (ctx->ubSaleEnd || (head & kTpChange)) {
     const bool fs_cash = FkOn(ReadFuncKey(kFcFoodStamp), fk::foodstamp::kChangeInCash);
     if ((change != 0 || foreign_change != 0 || (fs_cash && ctx->slFsChange != 0)) && conv == 0) {
-      if ((rc = PrnAmtTo(s, ctx->ubVoidMode ? -change : change, kAmtChange)) < 0) return rc;
+      // The saved change carries the sale's sign: a void's change is negative already.
+      if ((rc = PrnAmtTo(s, change, kAmtChange)) < 0) return rc;
       if ((rc = Foreign(s, 2, change)) < 0) return rc;
     }
     if (Opt(print::kPrintRoundingAmount))

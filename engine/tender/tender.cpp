@@ -304,6 +304,18 @@ int ForeignAmount(remote_global* ctx, tender_work& w) {
   return 0;
 }
 
+// A tender is done with its currency: the next sale starts without the
+// currency key, its change, its home amount and its drawer. The foreign
+// amounts due and tendered stay for the display of the finished tender;
+// the currency key sets them anew.
+void EndForeign(remote_global* ctx) {
+  ctx->ubConvNo = 0;
+  ctx->slHomeTend = 0;
+  ctx->slForeignChange = 0;
+  ctx->ubConvDrawer = 0;
+  ctx->ubConvFlags = 0;
+}
+
 bool EftConnected(int k) { return IsMisc(k) && FkOn(ReadFuncKey(k), fk::misc::kConnectEft); }
 
 // The card payment of a tender whose key is connected to the card terminal
@@ -332,15 +344,17 @@ void FillTendPrnHead(remote_global* ctx, const tender_work& w) {
     flags[0] |= kTpPartial;
     tp->aslHead[kTpWordBalance] = w.balance;
   }
+  // A tender in a foreign currency that pays the sale names its currency,
+  // with change or without: the receipt prints it as that currency.
+  if (w.conv && (w.change != 0 || !w.part)) {
+    if (w.conv == 1)
+      flags[0] |= kTpConv1;
+    else
+      flags[1] |= uint8_t(0x01 << (w.conv - 2));
+    flags[1] |= kTpConvUsed;
+  }
   if (w.change != 0) {
     flags[0] |= kTpChange;
-    if (w.conv) {
-      if (w.conv == 1)
-        flags[0] |= kTpConv1;
-      else
-        flags[1] |= uint8_t(0x01 << (w.conv - 2));
-      flags[1] |= kTpConvUsed;
-    }
     tp->aslHead[kTpWordChange] = (w.conv && (ctx->ubConvFlags & kConvChangeForeign)) ? ctx->slForeignChange : w.change;
   }
   if (w.key == kFcCash)
@@ -500,7 +514,7 @@ int TakeTender(remote_global* ctx, tax_blk* taxBlock, key_event* ev, int reportA
     ctx->ubSaleEnd = 1;
     ctx->ubTendStep = 0;
     ctx->ubDispProgress = (PaySeat(ctx) && ctx->ubSplitCnt == 1) ? 2 : 1;
-    ctx->ubConvNo = 0;
+    EndForeign(ctx);
     if (more_payers) {
       MakeEntryRoom(ctx, 1);
       AddEntry(ctx, w.due, w.due, uint16_t(k), w);
@@ -653,7 +667,7 @@ int TakeTender(remote_global* ctx, tax_blk* taxBlock, key_event* ev, int reportA
 
   // A part payment ends here.
   if (ctx->ubTendStep != 0 && w.change == 0) {
-    ctx->ubConvNo = 0;
+    EndForeign(ctx);
     ReleaseRpup();
     PutSuperMacro(kTraceTender);
     return 0;
@@ -763,7 +777,7 @@ int TakeTender(remote_global* ctx, tax_blk* taxBlock, key_event* ev, int reportA
     }
   }
   // A payer's tender is done: the currency key applies to it alone.
-  ctx->ubConvNo = 0;
+  EndForeign(ctx);
   // Clerk interrupt: the interrupted check's header from byte 6 on.
   if (ctx->ubClkChkOpen && !CheckOpen(ctx) && !IsEmployeeKey(k) && ctx->pubClk)
     std::memset(ctx->pubClk + 6, 0, kCheckHeadSize - 6);

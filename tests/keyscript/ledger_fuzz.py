@@ -19,7 +19,7 @@ Every sale receipt:
              TOTAL (a receipt without a TOTAL line totals 0.00);
   tenders    its tenders less its change come to its TOTAL, and every
              balance it prints is the TOTAL less the tenders before it (in
-             VOID mode CHANGE prints the change negated);
+             VOID mode the TOTAL, the tenders and CHANGE are all negative);
   below 0    a TOTAL below 0 only on a VOID mode receipt or one with a
              merchandise return;
   quantity   a "Q X @P" or "W lb @ $P" line is followed by the line amount
@@ -491,8 +491,6 @@ class Receipt:
         """(key, applied cents, tendered cents) of each tender, and the change."""
         entries = [(n, c) for n, c in self.tender_lines if n in TENDERS]
         change = sum(c for n, c in self.tender_lines if n == "CHANGE")
-        if self.void:
-            change = -change
         out = []
         for i, (key, tendered) in enumerate(entries):
             applied = tendered - change if i == len(entries) - 1 else tendered

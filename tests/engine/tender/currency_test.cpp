@@ -208,7 +208,10 @@ TEST_F(CurrencyTest, AnItemRungAfterTheKeyIsNotPaidByTheOlderForeignDue) {
   ASSERT_EQ(Key(kPluKey, "1"), 0);  // 11.00 now: 13.58
   ASSERT_EQ(Key(kFcCash, "1235"), 0);
   EXPECT_EQ(ctx_->ubState, ST_SPLTEND);
-  EXPECT_EQ(ctx_->slHomeTend, 1000);
+  ASSERT_EQ(TendPrnBlk(ctx_)->ubTendCnt, 1);
+  int32_t home = 0;  // the block is packed: read through a copy
+  std::memcpy(&home, &TendEntries(ctx_)[0].slTendered, 4);
+  EXPECT_EQ(home, 1000);  // the home value of 12.35
   EXPECT_EQ(ctx_->slAmountDue, 100);
 }
 
@@ -229,18 +232,28 @@ TEST_F(CurrencyTest, ATenderInTheCurrencyGivesChangeInHomeUnits) {
   ASSERT_EQ(Key(26), 0);  // due 12.35 in currency 1
   ASSERT_EQ(Key(kFcCash, "2000"), 0);
   EXPECT_EQ(ctx_->ubState, ST_READY);
-  EXPECT_EQ(ctx_->slForeignChange, 765);
+  const tend_prn_blk* blk = TendPrnBlk(ctx_);
+  // The block is packed: its values are read through a copy.
+  int32_t vals[4] = {};
+  std::memcpy(vals, blk->aslVal, sizeof vals);
+  EXPECT_EQ(vals[2], 765);  // the foreign change kept for the receipt
   int32_t change = 0;
-  std::memcpy(&change, &TendPrnBlk(ctx_)->aslHead[kTpWordChange], 4);
+  std::memcpy(&change, &blk->aslHead[kTpWordChange], 4);
   EXPECT_EQ(change, 620);  // 20.00 / 1.2345 = 16.20 home, less 10.00
   EXPECT_EQ(ctx_->slForeignTend, 2000);
-  EXPECT_EQ(ctx_->slHomeTend, 1620);
+  EXPECT_EQ(vals[1], 1620);  // tendered, in home units
+  // The finished tender leaves no currency, change or home amount behind.
+  EXPECT_EQ(ctx_->ubConvNo, 0);
+  EXPECT_EQ(ctx_->slForeignChange, 0);
+  EXPECT_EQ(ctx_->slHomeTend, 0);
 
-  // The next sale is paid at home again.
+  // The next sale is paid at home again, without the foreign change.
   Sale(1);
   ASSERT_EQ(Key(kFcCash, "500"), 0);
-  std::memcpy(&change, &TendPrnBlk(ctx_)->aslHead[kTpWordChange], 4);
+  std::memcpy(&change, &blk->aslHead[kTpWordChange], 4);
   EXPECT_EQ(change, 400);
+  std::memcpy(vals, blk->aslVal, sizeof vals);
+  EXPECT_EQ(vals[2], 0);
   EXPECT_EQ(ctx_->ubConvNo, 0);
   EXPECT_TRUE(Tagged(Lines(), "err").empty());
 }

@@ -98,7 +98,9 @@ class TendPrnTest : public PrintTest {
   // The block of a closing tender: `key` tendered `tendered` against `due`.
   void Tender(int key, int32_t due, int32_t tendered) {
     uint8_t kind = key == kFcCash ? kTpCash : key == kFcCheque ? kTpCheque : kTpMisc;
-    const int32_t change = tendered > due ? tendered - due : 0;
+    // A void's amounts are negative, and so is its change.
+    const int32_t over = tendered - due;
+    const int32_t change = (due < 0 ? over < 0 : over > 0) ? over : 0;
     if (change) kind |= kTpChange;
     Blk()->aslHead[0] = kind;
     Blk()->aslHead[kTpWordTendered] = tendered;
@@ -198,12 +200,12 @@ TEST_F(TendPrnTest, SalesPrintTheirTotalsTendersAndChange) {
        },
        {C("** SEAT#02 **"), L("TOTAL", "$30.00"), L("CASH", "$10.00"), C("** NO SEAT **"), L("TOTAL", "$20.00"),
         L("CASH", "$10.00"), L("TOTAL", "$10.00"), L("CASH", "$10.00")}},
-      {"void mode negates the change",
+      {"a void's change keeps its sign",
        [](TendPrnTest& t) {
-         t.Tender(kFcCash, 1000, 2000);
+         t.Tender(kFcCash, -1000, -2000);
          t.Ctx()->ubVoidMode = 1;
        },
-       {L("TOTAL", "$10.00"), L("CASH", "$20.00"), L("CHANGE", "-10.00")}},
+       {L("TOTAL", "-10.00"), L("CASH", "-20.00"), L("CHANGE", "-10.00")}},
       {"rounding line, always in double width",
        [](TendPrnTest& t) {
          t.Tender(kFcCash, 1000, 1000);
