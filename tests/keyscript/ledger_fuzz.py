@@ -45,7 +45,8 @@ receipts (CANCEL receipts post nothing):
   PLU its lines (count in hundredths of the quantity or weight).
   TRAINING TOTAL the TOTALs of the receipts marked training, and no other
   financial or PLU total moves between a training employee's sign-on and
-  sign-off.
+  sign-off (a sign-on the register refuses, as it does while the sale before
+  is still open, starts no such span: the keys after it ring up that sale).
 The scripts of the "diff" kind (no cursor keys, VOID ITEM, item percent or
 SPLIT ITEM, whose lines would differ) are played again with like items not
 consolidated: every financial and PLU total, the receipts' TOTALs and the
@@ -171,6 +172,9 @@ COUNTED = set(CHECKED) - {"NET SALES", "TRAINING TOTAL"}
 # A snapshot of the totals: a marker read names it, then every financial
 # counter and the level-1 totals of the PLUs (their counters begin at byte 8).
 TRAINING_ON, TRAINING_OFF, FINAL = 249, 248, 247
+# A read just before the training employee's sign-on: what the screen shows
+# between it and the TRAINING_ON snapshot is the sign-on's answer.
+SIGN_ON = 246
 SNAPSHOT = [(110, r, None) for r in range(len(FIN_NAMES))] + [(114, p - 1, 8) for p in ALL_PLUS]
 
 # NON-TAX takes each untaxed line's share of a sale discount, worked out
@@ -257,7 +261,12 @@ class Generator:
         if kind < 0.08 and self.Takes("void-mode"):
             head, tail = [("mode VOID",)], [("mode REG",)]
         elif 0.08 <= kind < 0.16 and self.Takes("training"):
-            head = [("key QUIT",) + tuple(Snapshot(TRAINING_ON)) + ("digits 2", "key EMPLOYEE")]
+            # The sign-on is refused while the sale before is still open (a
+            # tender short of the total, a key left waiting): the keys that
+            # follow then belong to that real sale, and the snapshot after it
+            # tells so.
+            head = [("key QUIT", "total 110 %d" % SIGN_ON, "digits 2", "key EMPLOYEE") +
+                    tuple(Snapshot(TRAINING_ON))]
             tail = [("key QUIT",) + tuple(Snapshot(TRAINING_OFF)) + ("digits 1", "key EMPLOYEE")]
         else:
             head, tail = [], []
@@ -642,17 +651,27 @@ def Expected(receipts):
 
 
 def Snapshots(out):
-    """The snapshots read by the script: [(marker, {(file, record, offset): (count, amount)})]."""
+    """The snapshots read by the script: [(marker, {(file, record, offset): (count, amount)})].
+    A TRAINING_ON snapshot whose sign-on the register refused (it showed an
+    error) is left out: no training employee worked after it."""
     shots = []
-    reads = re.findall(r"^total (\d+) (\d+)(?: (\d+))?: (-?\d+) (-?\d+)$", out, re.M)
+    reads = list(re.finditer(r"^total (\d+) (\d+)(?: (\d+))?: (-?\d+) (-?\d+)$", out, re.M))
     i = 0
+    sign_on = None
     while i < len(reads):
-        f, r, _, _, _ = reads[i]
-        if int(f) == 110 and int(r) in (TRAINING_ON, TRAINING_OFF, FINAL):
+        f, r = int(reads[i].group(1)), int(reads[i].group(2))
+        if f == 110 and r == SIGN_ON:
+            sign_on = reads[i].end()
+            i += 1
+        elif f == 110 and r in (TRAINING_ON, TRAINING_OFF, FINAL):
             values = {}
-            for (_, _, _, c, a), key in zip(reads[i + 1:i + 1 + len(SNAPSHOT)], SNAPSHOT):
-                values[key] = (int(c), int(a))
-            shots.append((int(r), values))
+            for m, key in zip(reads[i + 1:i + 1 + len(SNAPSHOT)], SNAPSHOT):
+                values[key] = (int(m.group(4)), int(m.group(5)))
+            refused = (r == TRAINING_ON and sign_on is not None and
+                       re.search(r"^err ", out[sign_on:reads[i].start()], re.M))
+            if not refused:
+                shots.append((r, values))
+            sign_on = None
             i += 1 + len(SNAPSHOT)
         else:
             i += 1
