@@ -214,11 +214,15 @@ int VoidRange(remote_global* ctx, int target, int* start_io, int* end_out, void_
   }
   // Lines already taken back are passed over, a voided item as well as an
   // error-corrected one: a percent key used on this item after such a line
-  // stands behind it.
+  // stands behind it, and so do the registrations merged into the voided
+  // line after it (the line's quantity holds them). The percent lines after
+  // a condiment are its main item's, and stay with it.
   if (plu && end < count) {
     while (end < count) {
       const itemz_rec* e = Rec(ctx, end);
-      if (Voided(e) || e->ubType == ITM_CORR || e->ubType == ITM_PCNT)
+      const bool merged = IsPlu(e) && e->slQty == 0 && !Voided(e) && target == start &&
+                          FindHolderItemz(ctx, e, end, ctx->uwFirstOpen) == target;
+      if (Voided(e) || e->ubType == ITM_CORR || (e->ubType == ITM_PCNT && !condiment) || merged)
         ++end;
       else
         break;
