@@ -314,6 +314,21 @@ void SettleCondiments(remote_global* ctx, int line) {
   if (left == 1) m->ubFlag30 &= uint8_t(~kItm30SubCon);
 }
 
+// An item rate discount keyed on the item after this one (it stands between
+// the item and this line) was taken of the item less this discount: voiding
+// this one first would leave it at the wrong rate of the item.
+bool RateOnTop(remote_global* ctx, int line) {
+  const itemz_rec* r = Rec(ctx, line);
+  const auto rate = [](const itemz_rec* p) { return ItemPcntKey(p) && !FkOn(PcntOptions(p), fk::pcnt::kAmount); };
+  if (r->ubType != ITM_PCNT || !rate(r)) return false;
+  const int item = Pcnt(r)->uwStart;
+  for (int i = item + 1; i < line; ++i) {
+    const itemz_rec* p = Rec(ctx, i);
+    if (p->ubType == ITM_PCNT && !Voided(p) && rate(p) && Pcnt(p)->uwStart == item) return true;
+  }
+  return false;
+}
+
 int VoidFocused(remote_global* ctx, itemz_rec* corr, int32_t halo) {
   reg_pend& pend = ctx->xPendReg;
   itemz_tbl* t = Table(ctx);
@@ -330,6 +345,7 @@ int VoidFocused(remote_global* ctx, itemz_rec* corr, int32_t halo) {
     const itemz_rec* r = Rec(ctx, target);
     // V4.
     if (IsVoidAble(ctx, r) != 0) return kErrWrongSequence;
+    if (RateOnTop(ctx, target)) return kErrWrongSequence;
     if (halo != 0 && halo < UnitPrice(r)) return kErrHaloOver;
     if (int rc = CheckUnvoidedPromo(ctx, target); rc < 0) return rc;
     start = target;
