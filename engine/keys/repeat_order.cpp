@@ -3,6 +3,7 @@
 #include "engine/keys/repeat_order.h"
 
 #include <cstring>
+#include <vector>
 
 #include "engine/checkfile/check_store.h"
 #include "engine/core/reg_checks.h"
@@ -57,6 +58,16 @@ int RegFuncRepeat(remote_global* ctx, key_event*) {
   if (t->count + n > t->capacity || t->count + n > LinesPerCheck()) return kErrBufferFull;
 
   key_event ev{};
+  // Where each line of the order went: its copy's index, or -1 when the copy
+  // was refused. A percent or correction line covers the copies of the lines
+  // it covered in the order, not those lines themselves.
+  std::vector<int> copied(size_t(n), -1);
+  const auto placed = [&](int line) {
+    if (line < first) return line;
+    int at = -1;
+    for (int j = line - first; j < n && at < 0; ++j) at = copied[size_t(j)];
+    return at < 0 ? int(t->count) : at;
+  };
   for (int k = 0; k < n; ++k) {
     // Each line is copied when its turn comes, to the end of the table: a
     // line refused before it is gone with RegClear and this one takes its place.
@@ -69,7 +80,26 @@ int RegFuncRepeat(remote_global* ctx, key_event*) {
     r->ubFlag3 &= uint8_t(~kItm3InCheck);
     r->slQty = 0;
     r->aubReg[kItmRegByte52] &= uint8_t(~kItm52Served);
+    // The discounts of the order mark their copies again as they are
+    // repeated; marks left from the first time would keep a copy from
+    // joining its like line.
+    if (r->ubType == ITM_PLU) {
+      r->ubFlag29 &= uint8_t(~kItm29Netted);
+      r->ubFlag30 &= uint8_t(~kItm30Discounted);
+      r->ubFlag6 &= uint8_t(~kItm6NetSale);
+      r->aubReg[kItmRegByte52] &= uint8_t(~kItm52SaleDisc);
+    }
+    if (r->ubType == ITM_PCNT || r->ubType == ITM_CORR) {
+      itm_pcnt* p = reinterpret_cast<itm_pcnt*>(r);
+      const int start = p->uwStart, end = p->uwEnd;
+      // A line whose covered line was refused has nothing left to act on.
+      if (start >= first && start < first + k && copied[size_t(start - first)] < 0) continue;
+      if (start >= first) p->uwStart = uint16_t(placed(start));
+      if (end > first) p->uwEnd = uint16_t(placed(end));
+      if (r->ubType == ITM_PCNT) p->slItemDisc = 0;
+    }
     t->count = uint16_t(i + 1);
+    copied[size_t(k)] = i;
     if (r->ubType == ITM_PBAL || r->ubType == 15) continue;
     ev.swCode = int16_t(LineKey(r, ev.swCode));
     if (r->ubType == ITM_PLU && !(r->ubFlag30 & (kItm30Promo | kItm30Waste))) {
@@ -80,6 +110,7 @@ int RegFuncRepeat(remote_global* ctx, key_event*) {
       // The refused line goes with RegClear; the rest of the order is still repeated.
       RegClear(ctx, 0);
       DispRegErr(ctx, rc);
+      if (t->count <= i) copied[size_t(k)] = -1;
       continue;
     }
     DspItemz(ctx, 1);

@@ -214,11 +214,15 @@ int VoidRange(remote_global* ctx, int target, int* start_io, int* end_out, void_
   }
   // Lines already taken back are passed over, a voided item as well as an
   // error-corrected one: a percent key used on this item after such a line
-  // stands behind it.
+  // stands behind it, and so do the registrations merged into the voided
+  // line after it (the line's quantity holds them). The percent lines after
+  // a condiment are its main item's, and stay with it.
   if (plu && end < count) {
     while (end < count) {
       const itemz_rec* e = Rec(ctx, end);
-      if (Voided(e) || e->ubType == ITM_CORR || e->ubType == ITM_PCNT)
+      const bool merged = IsPlu(e) && e->slQty == 0 && !Voided(e) && target == start &&
+                          FindHolderItemz(ctx, e, end, ctx->uwFirstOpen) == target;
+      if (Voided(e) || e->ubType == ITM_CORR || (e->ubType == ITM_PCNT && !condiment) || merged)
         ++end;
       else
         break;
@@ -310,6 +314,21 @@ void SettleCondiments(remote_global* ctx, int line) {
   if (left == 1) m->ubFlag30 &= uint8_t(~kItm30SubCon);
 }
 
+// An item rate discount keyed on the item after this one (it stands between
+// the item and this line) was taken of the item less this discount: voiding
+// this one first would leave it at the wrong rate of the item.
+bool RateOnTop(remote_global* ctx, int line) {
+  const itemz_rec* r = Rec(ctx, line);
+  const auto rate = [](const itemz_rec* p) { return ItemPcntKey(p) && !FkOn(PcntOptions(p), fk::pcnt::kAmount); };
+  if (r->ubType != ITM_PCNT || !rate(r)) return false;
+  const int item = Pcnt(r)->uwStart;
+  for (int i = item + 1; i < line; ++i) {
+    const itemz_rec* p = Rec(ctx, i);
+    if (p->ubType == ITM_PCNT && !Voided(p) && rate(p) && Pcnt(p)->uwStart == item) return true;
+  }
+  return false;
+}
+
 int VoidFocused(remote_global* ctx, itemz_rec* corr, int32_t halo) {
   reg_pend& pend = ctx->xPendReg;
   itemz_tbl* t = Table(ctx);
@@ -326,6 +345,7 @@ int VoidFocused(remote_global* ctx, itemz_rec* corr, int32_t halo) {
     const itemz_rec* r = Rec(ctx, target);
     // V4.
     if (IsVoidAble(ctx, r) != 0) return kErrWrongSequence;
+    if (RateOnTop(ctx, target)) return kErrWrongSequence;
     if (halo != 0 && halo < UnitPrice(r)) return kErrHaloOver;
     if (int rc = CheckUnvoidedPromo(ctx, target); rc < 0) return rc;
     start = target;

@@ -267,7 +267,9 @@ int Computation::ItemRate(int32_t rate) {
     int32_t share = 0;
     if (!reentry || a->slAmount != 0) {
       const int32_t amount = reentry ? a->slAmount + per_unit : NetOrAmount(a);
-      if (int rc = Share(ctx, t, amount, base, d, last, i, seat, 1, &share); rc < 0) return rc;
+      // The discount is the item's, whatever seat its condiments were rung
+      // for: every line shares it as a line of the percent line's seat.
+      if (int rc = Share(ctx, t, amount, base, d, last, i, r->ubSeat, 1, &share); rc < 0) return rc;
     }
     UpdateTaxable(ctx, taxes, r, code, share, pass);
     if (!voided && !reentry) Mark(r);

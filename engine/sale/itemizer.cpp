@@ -782,11 +782,21 @@ int Itemz2Buffer(remote_global* ctx, const itemz_rec* record, int mode, uint16_t
 
   if (index) *index = uint16_t(p);
   ctx->ubTableChanged = 1;
+  // The percent lines of an item keyed before the new line stay on that
+  // item: a line put in between (a condiment, another discount) widens
+  // their range and does not take it over.
+  std::vector<std::pair<int, uint16_t>> kept;
+  for (int q = p; q < count; ++q) {
+    const itemz_rec* r = ItemRec(t, q);
+    if (r->ubType == ITM_PCNT && Pcnt(r)->uwStart < p && !FkOn(ReadFuncKey(Pcnt(r)->uwCode), fk::pcnt::kSale))
+      kept.emplace_back(q + 1, Pcnt(r)->uwStart);
+  }
   AdjustPercent(ctx, p, count, 1, 1, 0);
   std::memmove(ItemRec(t, p + 1), ItemRec(t, p), size_t(count - p) * kItemzRecSize);
   std::memmove(ItemAux(t, p + 1), ItemAux(t, p), size_t(count - p) * kItemzAuxSize);
   reg_pend* regs = LineRegs(ctx);
   std::memmove(regs + p + 1, regs + p, size_t(count - p) * sizeof(reg_pend));
+  for (const auto& [line, start] : kept) Pcnt(ItemRec(t, line))->uwStart = start;
   t->insert = uint16_t(p);
 
   if (copy.ubType == ITM_TEXT) copy.slDiv = group_before(p);

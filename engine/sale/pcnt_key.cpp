@@ -284,6 +284,11 @@ int RegFuncPcnt(remote_global* ctx, key_event* ev) {
   // The lines the key covers.
   int start = 0, end = 0;
   if (int rc = SetPcntRange(ctx, &k, &start, &end); rc < 0) return refuse(rc);
+  // An item rate keyed while the focus is on a percent line would cover that
+  // line and no item. After a sold item the percent line's own amount
+  // refuses it; after a return or in VOID mode it is refused the same way:
+  // the cashier focuses the item to discount it again.
+  if (!sale && !amount && !IsPlu(ItemRec(t, start))) return refuse(kErrBadValue);
   // An item key that allows one only: refused when the item has a line of
   // this key already.
   if (!sale && FkOn(k, fk::pcnt::kOnlyOne)) {

@@ -27,8 +27,10 @@ Every sale receipt:
              or one in VOID mode, not for both);
   item %     a "% 1" line (10 %) or "% 5" line (keyed as 15 %) is minus
              that rate of the main item above it (with the item discounts
-             already between them), rounded half up; a line split off the
-             item after its discount may stand between them;
+             already between them, or those below it: a later discount
+             stands right under the item), rounded half up; a line split
+             off the item after its discount, or a sale percent line, may
+             stand between them;
   tax        each TAXn AMT is the add-on rate of tax n on the sum of the
              PLU lines taxable by n, rounded half up (the percent keys are
              taxable by none, so their lines do not lower it).
@@ -581,17 +583,29 @@ def ReceiptFindings(receipt):
 
 def ItemDiscountBases(body, i):
     """What an item % line at body[i] may be taken on: the main item above it
-    with the item discounts between them; or, when lines of that item stand
-    together above (a line split off after the discount), all of them."""
+    with the item discounts between them; or with those below it instead (a
+    discount keyed on an item that has one already stands right under the
+    item, before the earlier ones); or, when lines of that item stand
+    together above (a line split off after the discount), all of them. A
+    sale percent line between the item and its condiments or discounts
+    takes nothing off the item."""
     pcnt = 0
     j = i - 1
-    while j >= 0 and (body[j].condiment or body[j].name in ITEM_RATES):
+    while j >= 0 and (body[j].condiment or PCNT_NAME.match(body[j].name)):
         if body[j].name in ITEM_RATES:
             pcnt += body[j].amount
         j -= 1
     if j < 0 or body[j].plu is None:
         return []
+    below = 0
+    k = i + 1
+    while k < len(body) and (body[k].condiment or body[k].name in ITEM_RATES):
+        if body[k].name in ITEM_RATES:
+            below += body[k].amount
+        k += 1
     bases = [body[j].amount + pcnt]
+    if below != pcnt:
+        bases.append(body[j].amount + below)
     together = body[j].amount
     k = j - 1
     while k >= 0 and body[k].plu == body[j].plu and not body[k].condiment:
