@@ -344,6 +344,8 @@ HardwareWindow::HardwareWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   all->addWidget(drawer_box);
   all->addLayout(displays);
   all->addLayout(papers, 2);
+  keyboard_->installEventFilter(this);
+  papers_[0].view->installEventFilter(this);
 
   watcher_ = new QFileSystemWatcher(this);
   connect(watcher_, &QFileSystemWatcher::fileChanged, this, [this] { UpdatePapers(); });
@@ -382,7 +384,7 @@ HardwareWindow::HardwareWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
 }
 
 HardwareWindow::~HardwareWindow() {
-  MicomSetShownNotify(nullptr);
+  // The notifications stay installed; without a window they post nothing.
   {
     std::lock_guard lock(g_windowMu);
     if (g_window == this) g_window = nullptr;
@@ -433,36 +435,41 @@ void HardwareWindow::Tick() {
 
 void HardwareWindow::ShowBeside(QWidget* terminal) {
   const QRect area = terminal->screen()->availableGeometry();
-  const QRect outer = terminal->frameGeometry(), inner = terminal->geometry();
-  // This window's frame is not known before it is shown: as the terminal's.
-  const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                       outer.bottom() - inner.bottom());
-  const QSize least = minimumSizeHint().expandedTo(minimumSize());
+  const QRect outer = terminal->frameGeometry();
   const QSize most(kMostWidth, kMostHeight);
-  QRect place;
-  for (const QRect& room : {QRect(QPoint(outer.right() + 1 + kGap, area.top()), area.bottomRight()),
-                            QRect(QPoint(area.left(), outer.bottom() + 1 + kGap), area.bottomRight())}) {
-    const QRect client = room.marginsRemoved(frame);
-    if (client.width() >= least.width() && client.height() >= least.height()) {
-      place = QRect(client.topLeft(), client.size().boundedTo(most));
-      break;
+  const auto place = [&](const QMargins& frame) {
+    const QSize least = minimumSizeHint().expandedTo(minimumSize());
+    for (const QRect& room : {QRect(QPoint(outer.right() + 1 + kGap, area.top()), area.bottomRight()),
+                              QRect(QPoint(area.left(), outer.bottom() + 1 + kGap), area.bottomRight())}) {
+      const QRect client = room.marginsRemoved(frame);
+      if (client.width() >= least.width() && client.height() >= least.height())
+        return QRect(client.topLeft(), client.size().boundedTo(most));
     }
-  }
-  if (place.isNull()) {
-    // No room beside it: at the right edge of the area, over part of it.
+    // No room beside it: at its least in the area's bottom right corner,
+    // over as little of the terminal's window as can be.
     const QRect client = area.marginsRemoved(frame);
     const QSize size = least.boundedTo(client.size());
-    place = QRect(QPoint(client.right() + 1 - size.width(), client.top()), size);
-  }
-  setGeometry(place);
+    return QRect(QPoint(client.right() + 1 - size.width(), client.bottom() + 1 - size.height()), size);
+  };
+  const auto frame = [this] {
+    const QRect o = frameGeometry(), i = geometry();
+    return QMargins(i.left() - o.left(), i.top() - o.top(), o.right() - i.right(), o.bottom() - i.bottom());
+  };
+  // The frame is known once the window is shown: placed again with it.
+  setGeometry(place(frame()));
   show();
+  if (const QRect again = place(frame()); again != geometry()) setGeometry(again);
   terminal->activateWindow();
 }
 
-void HardwareWindow::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  FitCaptions();
-  FitPaperFont();
+bool HardwareWindow::eventFilter(QObject* watched, QEvent* event) {
+  // The keys and the paper take their new size from the layouts before
+  // these events come.
+  if (event->type() == QEvent::Resize) {
+    if (watched == keyboard_) FitCaptions();
+    else if (watched == papers_[0].view) FitPaperFont();
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void HardwareWindow::FitCaptions() {

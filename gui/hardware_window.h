@@ -28,7 +28,6 @@ class QGridLayout;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
-class QResizeEvent;
 class QTimer;
 
 // Whether the program opens the window: the setting desktop.hardware_window
@@ -53,10 +52,10 @@ class HardwareWindow : public QWidget {
   // Places the window beside the terminal's window `terminal` on the
   // available area of its screen, shows it and leaves the keyboard with the
   // terminal's window: to its right when it fits there, else below it, and
-  // when neither leaves room enough, as large as the area allows at the
-  // right edge (over part of the terminal's window). The keys' captions
-  // shrink with the window down to a least font; the window is no smaller
-  // than that needs.
+  // when neither leaves room enough (a screen narrower than about 1600
+  // pixels), at its least size in the area's bottom right corner, over part
+  // of the terminal's window. The keys' captions shrink with the window down
+  // to a least font; the window is no smaller than that needs.
   void ShowBeside(QWidget* terminal);
 
   // The keyboard's size as drawn.
@@ -88,7 +87,7 @@ class HardwareWindow : public QWidget {
   void Busy();
   void FitCaptions();
   void FitPaperFont();
-  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
   // What the other threads call: Busy, posted to the window's thread.
   static void Changed();
