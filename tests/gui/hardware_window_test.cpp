@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTimer>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <atomic>
@@ -28,6 +29,7 @@
 #include "devices/drawer.h"
 #include "devices/micom_ctl.h"
 #include "devices/paper.h"
+#include "devices/pole_display.h"
 #include "engine/register/engine_init.h"
 #include "platform/micom.h"
 #include "gui/pc_keyboard.h"
@@ -439,6 +441,37 @@ TEST_F(HardwareWindowTest, CaptionsFollowTheKeyboardLevel) {
   ASSERT_TRUE(WaitFor([level] { return level->text() == "KEYBOARD LEVEL 1"; }));
   EXPECT_EQ(Caption(kCashKey), "CASH");
   EXPECT_EQ(Caption(kPlu1Key), "PLU1");
+}
+
+// Nothing ticks while nothing happens: once a change is over the window's
+// timers stop. What other tasks change meanwhile (a drawer the controller
+// opens, a customer display line, the programmed keyboard) still shows,
+// with no key or click to wake the window.
+TEST_F(HardwareWindowTest, AtRestNothingTicksYetChangesFromOtherTasksShow) {
+  ASSERT_TRUE(WaitFor([] { return Shell().BootState() == 2; }));
+  const auto resting = [this] {
+    for (const QTimer* t : hw_->findChildren<QTimer*>())
+      if (t->isActive()) return false;
+    return true;
+  };
+  ASSERT_TRUE(WaitFor(resting, 10000));
+  auto* drawer = Child<QPushButton>(hw_, "HwDrawer_2");
+  auto* rear = Child<QLabel>(hw_, "HwRear1");
+  ASSERT_EQ(drawer->text(), "DRAWER 2: CLOSED");
+
+  std::thread([] { DrawerPulse(16, 50); }).join();
+  EXPECT_TRUE(WaitFor([drawer] { return drawer->text() == "DRAWER 2: OPEN"; }, 5000)) << drawer->text().toStdString();
+  ASSERT_TRUE(WaitFor(resting, 10000));
+  std::thread([] { DispPole(GetECRpxgp(), 0, "FROM THE TASK", nullptr); }).join();
+  EXPECT_TRUE(WaitFor([rear] { return rear->text().startsWith("FROM THE TASK"); }, 5000)) << rear->text().toStdString();
+  ASSERT_TRUE(WaitFor(resting, 10000));
+  std::thread([] {
+    rkbd_lnk map{};
+    if (GetFileRec(F_RKBDLNK, 0, 1, &map) != 1) return;
+    map.uwKeyCode[kCashKey - 1] = fc::kNoSale;
+    PutFileRec(F_RKBDLNK, 0, 1, &map);
+  }).join();
+  EXPECT_TRUE(WaitFor([this] { return Caption(kCashKey) == "#/NOSALE"; }, 5000)) << Caption(kCashKey).toStdString();
 }
 
 // Every button's and label's text whole: each line within the room the
