@@ -56,9 +56,10 @@ constexpr int kReceiptPort = 13, kJournalPort = 14;
 // between these pixel sizes; a key is never smaller than its caption needs
 // at the least size. kKeyPad: a key's border and a pixel of air, both sides.
 constexpr int kCaptionMaxPx = 13, kCaptionMinPx = 7, kKeyPad = 4;
-// The paper's font: as large as lets a printer line of kPaperColumns show
-// whole, between these pixel sizes.
-constexpr int kPaperColumns = 44, kPaperMaxPx = 13, kPaperMinPx = 7;
+// The paper's font: as large as lets a line of kPaperColumns show whole (a
+// printer line of up to 44 characters, the cut's separator of 51), between
+// these pixel sizes.
+constexpr int kPaperColumns = 51, kPaperMaxPx = 13, kPaperMinPx = 7;
 // Beside the terminal's window, the window takes at most this size.
 constexpr int kMostWidth = 1280, kMostHeight = 1000, kGap = 8;
 
@@ -345,7 +346,7 @@ HardwareWindow::HardwareWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   all->addLayout(displays);
   all->addLayout(papers, 2);
   keyboard_->installEventFilter(this);
-  papers_[0].view->installEventFilter(this);
+  papers_[0].view->viewport()->installEventFilter(this);
 
   watcher_ = new QFileSystemWatcher(this);
   connect(watcher_, &QFileSystemWatcher::fileChanged, this, [this] { UpdatePapers(); });
@@ -467,7 +468,7 @@ bool HardwareWindow::eventFilter(QObject* watched, QEvent* event) {
   // these events come.
   if (event->type() == QEvent::Resize) {
     if (watched == keyboard_) FitCaptions();
-    else if (watched == papers_[0].view) FitPaperFont();
+    else if (watched == papers_[0].view->viewport()) FitPaperFont();
   }
   return QWidget::eventFilter(watched, event);
 }

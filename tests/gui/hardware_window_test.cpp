@@ -560,6 +560,10 @@ TEST_F(HardwareWindowTest, PaperViewFollowsItsFile) {
   append("OND \x9C" "1.00\n\n=== CUT ===\n");
   const QString after_cut = "FIRST\nSECOND £1.00\n\n" + HardwareWindow::CutSeparator();
   EXPECT_TRUE(shows(after_cut)) << shown().toStdString();
+  // The separator, the widest line, shows whole, even with the window at its least.
+  hw_->resize(hw_->minimumSize());
+  QTest::qWait(20);
+  EXPECT_EQ(Child<QPlainTextEdit>(hw_, "HwJournal")->horizontalScrollBar()->maximum(), 0);
 
   // Removed and printed again: only the new paper.
   std::remove(path.c_str());
