@@ -12,8 +12,11 @@
 //     then), and the rear and pole display texts.
 // It never takes the keyboard focus: typing stays with the terminal's
 // window. While it is open it keeps taking clicks when a modal box of the
-// terminal stands (the board's keys, lock and drawers are not the screen's). The window is a stand-in only; nothing in the terminal depends
-// on it.
+// terminal stands (the board's keys, lock and drawers are not the screen's).
+// It reads what it shows when something changes (a key or a click, the
+// controller's drawers and lock, a display, the paper files, the programmed
+// data), never on a timer while nothing happens. The window is a stand-in
+// only; nothing in the terminal depends on it.
 #pragma once
 #include <QByteArray>
 #include <QString>
