@@ -217,9 +217,7 @@ int RunWindow(QApplication& app, bool hardware_window) {
   if (hardware_window) {
     hardware = std::make_unique<HardwareWindow>();
     hardware->setAttribute(Qt::WA_QuitOnClose, false);  // the terminal's window ends the program
-    const QRect frame = window->frameGeometry();
-    hardware->move(frame.right() + 8, frame.top());
-    hardware->show();
+    hardware->ShowBeside(window);
   }
   // Picture grabs and the print-screen key's commands take the window; the
   // screen saver's idle timer starts.

@@ -31,6 +31,7 @@ struct Ctl {
 };
 
 std::mutex g_mu;
+std::atomic<void (*)()> g_shownNotify{nullptr};
 Ctl g_ctl;
 std::atomic<void (*)(int)> g_notify{nullptr};
 
@@ -219,9 +220,15 @@ void MicomSetNotify(void (*handler)(int)) { g_notify = handler; }
 
 void MicomSetDrawerClosed(int drawer, bool closed) {
   if (drawer < 1 || drawer > 3) return;
-  std::lock_guard lock(g_mu);
-  const uint8_t bit = uint8_t(1u << (drawer - 1));
-  g_ctl.st.drawers = closed ? uint8_t(g_ctl.st.drawers | bit) : uint8_t(g_ctl.st.drawers & ~bit);
+  bool changed = false;
+  {
+    std::lock_guard lock(g_mu);
+    const uint8_t bit = uint8_t(1u << (drawer - 1));
+    const uint8_t now = closed ? uint8_t(g_ctl.st.drawers | bit) : uint8_t(g_ctl.st.drawers & ~bit);
+    changed = now != g_ctl.st.drawers;
+    g_ctl.st.drawers = now;
+  }
+  if (changed) MicomShownChanged();
 }
 
 void MicomSetPrinterStatus(uint8_t receipt, uint8_t journal) {
@@ -237,8 +244,19 @@ void MicomSetPrinterStatus(uint8_t receipt, uint8_t journal) {
 }
 
 void MicomSetModeLock(uint8_t scan) {
-  std::lock_guard lock(g_mu);
-  g_ctl.st.mode_lock = scan;
+  bool changed = false;
+  {
+    std::lock_guard lock(g_mu);
+    changed = g_ctl.st.mode_lock != scan;
+    g_ctl.st.mode_lock = scan;
+  }
+  if (changed) MicomShownChanged();
+}
+
+void MicomSetShownNotify(void (*handler)()) { g_shownNotify.store(handler); }
+
+void MicomShownChanged() {
+  if (auto* handler = g_shownNotify.load()) handler();
 }
 
 void MicomSetStatusValue(uint8_t value) {

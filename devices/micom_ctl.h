@@ -68,4 +68,12 @@ void MicomSetDrawerClosed(int drawer, bool closed);  // drawer 1..3
 void MicomSetPrinterStatus(uint8_t receipt, uint8_t journal);
 void MicomSetModeLock(uint8_t scan);
 void MicomSetStatusValue(uint8_t value);
+
+// Called after something a window showing the board's hardware draws has
+// changed: a drawer sensor, the mode lock, the text a customer display shows
+// (MicomShownChanged). It runs on the thread that made the change and must
+// not block. nullptr: none.
+void MicomSetShownNotify(void (*handler)());
+// Calls that handler (the customer displays report their changes through it).
+void MicomShownChanged();
 void PrtScreenPress(int code);

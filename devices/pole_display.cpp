@@ -63,6 +63,13 @@ std::mutex g_mu;
 std::string g_rearShown[2];
 std::string g_poleShown[2];
 
+// Keeps a line as shown; a window that draws the displays hears of a change.
+void Shown(std::string& line, std::string text) {
+  if (line == text) return;
+  line = std::move(text);
+  MicomShownChanged();
+}
+
 std::string Cut(const char* text, size_t max) { return text ? std::string(text, strnlen(text, max)) : std::string(); }
 
 std::string RightAlign(const std::string& s, size_t width) {
@@ -182,7 +189,7 @@ void Show(remote_global* ctx, int kind, const char* text, const char* text2) {
     // Kept unconverted, so showing it again converts it once.
     const std::string out = "\x1b\x40" + LeftAlign(Cut(aubRearMsg, kPoleLineSize), kRearCols) + "\n";
     if (kind != 25) Keep(ctx->acRearOut1, sizeof ctx->acRearOut1, out);
-    if (!ctx->ubOffMode) g_rearShown[0] = out.substr(2, kRearCols);
+    if (!ctx->ubOffMode) Shown(g_rearShown[0], out.substr(2, kRearCols));
     WriteRear(ctx, out);
   } else if (kind == 1 || kind == 22 || kind == 24) {
     Keep(aubRearMsg + kPoleLineSize, kPoleLineSize, t);
@@ -192,7 +199,7 @@ void Show(remote_global* ctx, int kind, const char* text, const char* text2) {
     else out = RightAlign(t2.empty() ? NoLeadingSpaces(s) : t2, kRearCols);
     out.resize(kRearCols);
     if (kind != 24) Keep(ctx->acRearOut2, sizeof ctx->acRearOut2, out);
-    if (!ctx->ubOffMode) g_rearShown[1] = out;
+    if (!ctx->ubOffMode) Shown(g_rearShown[1], out);
     WriteRear(ctx, out);
   }
   if (kind == 22 || kind == 23) return;
@@ -205,9 +212,9 @@ void Show(remote_global* ctx, int kind, const char* text, const char* text2) {
   Keep(msg, kPoleLineSize, t.substr(0, width));
   const std::string p = msg;
   const PoleForms f = line1 ? PoleLine1(p, width) : PoleLine2(p, width);
-  if (line1) g_poleShown[0] = LeftAlign(width == 10 ? DropPoint(p) : p, width);
-  else if (IsLabel(p)) g_poleShown[1] = p[0] + RightAlign(NoLeadingSpaces(p.substr(1)), width - 1);
-  else g_poleShown[1] = RightAlign(p, width);
+  if (line1) Shown(g_poleShown[0], LeftAlign(width == 10 ? DropPoint(p) : p, width));
+  else if (IsLabel(p)) Shown(g_poleShown[1], p[0] + RightAlign(NoLeadingSpaces(p.substr(1)), width - 1));
+  else Shown(g_poleShown[1], RightAlign(p, width));
   for (int port = 1; port <= kSerialPorts; ++port) {
     uint8_t def[kPortRecSize];
     if (GetPortDef(port, def) != 1 || def[kPortKind] != kDevPole) continue;
@@ -294,7 +301,8 @@ DisplayLines RearDisplayShown() {
 
 void RearDisplayBlanked() {
   std::lock_guard lock(g_mu);
-  g_rearShown[0] = g_rearShown[1] = std::string(kRearCols, ' ');
+  Shown(g_rearShown[0], std::string(kRearCols, ' '));
+  Shown(g_rearShown[1], std::string(kRearCols, ' '));
 }
 
 DisplayLines PoleDisplayShown() {

@@ -14,12 +14,18 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTextCursor>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <iterator>
+#include <memory>
+#include <mutex>
 
 #include "devices/drawer.h"
 #include "devices/micom_ctl.h"
@@ -31,6 +37,7 @@
 #include "platform/settings.h"
 #include "store/context.h"
 #include "store/defaults/func_codes.h"
+#include "store/file_watch.h"
 #include "store/func_key.h"
 #include "store/func_list.h"
 #include "store/record_files.h"
@@ -38,15 +45,55 @@
 
 namespace {
 
-constexpr int kTickMs = 100;
-// Captions of PLU keys follow the PLU file, which the signature does not
-// cover: they are drawn again every so many ticks.
-constexpr int kCaptionTicks = 20;
+// While something changes, the window reads what it shows every tick; once
+// nothing has changed for kBusyMs the ticks stop until the next change.
+constexpr int kTickMs = 100, kBusyMs = 1500;
 // A long paper file is shown from this many bytes before its end.
 constexpr qint64 kPaperTail = 256 * 1024;
 constexpr int kPaperLines = 5000;
 constexpr int kReceiptPort = 13, kJournalPort = 14;
-constexpr int kKeyWidth = 62, kKeyHeight = 40;
+// The keys' captions: the largest font at which every caption fits its key,
+// between these pixel sizes; a key is never smaller than its caption needs
+// at the least size. kKeyPad: a key's border and a pixel of air, both sides.
+constexpr int kCaptionMaxPx = 13, kCaptionMinPx = 7, kKeyPad = 4;
+// The paper's font: as large as lets a line of kPaperColumns show whole (a
+// printer line of up to 44 characters, the cut's separator of 51), between
+// these pixel sizes.
+constexpr int kPaperColumns = 51, kPaperMaxPx = 13, kPaperMinPx = 7;
+// Beside the terminal's window, the window takes at most this size.
+constexpr int kMostWidth = 1280, kMostHeight = 1000, kGap = 8;
+
+// The window that hears of changes made on other threads.
+std::mutex g_windowMu;
+HardwareWindow* g_window = nullptr;
+std::atomic<bool> g_changePosted{false};
+// Writes of the programmed data (key maps, PLU and function names, levels).
+std::atomic<uint32_t> g_dataWrites{0};
+
+qint64 NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+QFont CaptionFont(const QFont& base, int px) {
+  QFont f = base;
+  f.setPixelSize(px);
+  f.setStretch(QFont::SemiCondensed);
+  return f;
+}
+
+// The room the captions of `keys` need at font `f`: the widest line and the
+// most lines.
+QSize CaptionRoom(const std::vector<QPushButton*>& keys, const QFont& f) {
+  const QFontMetrics fm(f);
+  int width = 0, lines = 1;
+  for (const QPushButton* b : keys) {
+    const QStringList text = b->text().split('\n');
+    lines = std::max(lines, int(text.size()));
+    for (const QString& line : text) width = std::max(width, fm.horizontalAdvance(line));
+  }
+  return {width + kKeyPad, lines * fm.lineSpacing() + kKeyPad};
+}
 
 // The upper half of code page 437, the printers' characters above 0x7F.
 const char16_t kCp437High[] =
@@ -91,7 +138,7 @@ QString KeyStyle(uint16_t code) {
     colour = "#ffffff";
   else if (code == 0 || code == fc::kInactive)
     colour = "#c8c8c8";
-  return QString("QPushButton { background: %1; border: 1px solid #7a7a7a; border-radius: 3px; font-size: 7pt; }"
+  return QString("QPushButton { background: %1; border: 1px solid #7a7a7a; border-radius: 3px; padding: 0; }"
                  "QPushButton:pressed { background: #8fb4e0; }")
       .arg(colour);
 }
@@ -128,7 +175,20 @@ class HardwareWindow::TerminalModality : public QObject {
   explicit TerminalModality(HardwareWindow* hw) : QObject(hw), hw_(hw) {}
 
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Show && watched->isWidgetType()) Scope(static_cast<QWidget*>(watched));
+    switch (event->type()) {
+      case QEvent::Show:
+        if (watched->isWidgetType()) Scope(static_cast<QWidget*>(watched));
+        break;
+      // A key or a touch may change what the hardware shows (the keyboard
+      // level, a display, a drawer): the window reads it while it goes on.
+      case QEvent::KeyPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::TouchEnd:
+        hw_->Busy();
+        break;
+      default:
+        break;
+    }
     return QObject::eventFilter(watched, event);
   }
 
@@ -164,9 +224,12 @@ HardwareWindow::HardwareWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   setWindowFlag(Qt::WindowDoesNotAcceptFocus);
   setAttribute(Qt::WA_ShowWithoutActivating);
 
-  auto* top = new QHBoxLayout;
+  // From the top: the keyboard, the mode lock, the drawers, the customer
+  // displays and the paper; the keyboard and the paper take what room there
+  // is, the rest what its texts need.
   auto* kbd_box = new QGroupBox("KEYBOARD", this);
   auto* kbd_col = new QVBoxLayout(kbd_box);
+  kbd_col->setContentsMargins(4, 2, 4, 4);
   level_ = new QLabel(kbd_box);
   level_->setObjectName("HwKbdLevel");
   kbd_col->addWidget(level_);
@@ -174,12 +237,11 @@ HardwareWindow::HardwareWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   keys_layout_ = new QGridLayout(keyboard_);
   keys_layout_->setSpacing(2);
   keys_layout_->setContentsMargins(0, 0, 0, 0);
-  kbd_col->addWidget(keyboard_);
-  kbd_col->addStretch();
-  top->addWidget(kbd_box);
+  kbd_col->addWidget(keyboard_, 1);
 
   auto* lock_box = new QGroupBox("MODE LOCK", this);
-  auto* lock_col = new QVBoxLayout(lock_box);
+  auto* lock_row = new QHBoxLayout(lock_box);
+  lock_row->setContentsMargins(4, 2, 4, 4);
   lock_ = new QButtonGroup(this);
   lock_->setExclusive(false);  // no position lit while the lock's is not known
   size_t n = 0;
@@ -189,20 +251,53 @@ HardwareWindow::HardwareWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     b->setObjectName(QString("HwLock_%1").arg(positions[i].name));
     b->setCheckable(true);
     b->setFocusPolicy(Qt::NoFocus);
-    b->setMinimumSize(64, 36);
-    b->setStyleSheet("QPushButton { background: #e8e8e8; border: 1px solid #7a7a7a; border-radius: 3px; }"
+    b->setMinimumHeight(30);
+    b->setStyleSheet("QPushButton { background: #e8e8e8; border: 1px solid #7a7a7a; border-radius: 3px; padding: 0 4px; }"
                      "QPushButton:checked { background: #2f6db5; color: white; font-weight: bold; }");
     lock_->addButton(b, positions[i].scan);
-    lock_col->addWidget(b);
+    lock_row->addWidget(b);
   }
   connect(lock_, &QButtonGroup::idClicked, this, [this](int scan) {
     TurnModeLock(uint8_t(scan));
     UpdateModeLock();
   });
-  lock_col->addStretch();
-  top->addWidget(lock_box);
 
-  auto* bottom = new QHBoxLayout;
+  auto* drawer_box = new QGroupBox("DRAWERS", this);
+  auto* drawer_row = new QHBoxLayout(drawer_box);
+  drawer_row->setContentsMargins(4, 2, 4, 4);
+  for (int d = 1; d <= 3; ++d) {
+    auto* b = new QPushButton(drawer_box);
+    b->setObjectName(QString("HwDrawer_%1").arg(d));
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setMinimumHeight(30);
+    connect(b, &QPushButton::clicked, this, [this, d] {
+      CloseDrawer(d);
+      UpdateDrawers();
+    });
+    drawers_[d - 1] = b;
+    drawer_row->addWidget(b);
+  }
+
+  auto* displays = new QHBoxLayout;
+  auto* rear_box = new QGroupBox("REAR DISPLAY", this);
+  auto* rear_col = new QVBoxLayout(rear_box);
+  rear_col->setContentsMargins(4, 2, 4, 4);
+  rear_[0] = DisplayLine(rear_box, "HwRear1");
+  rear_[1] = DisplayLine(rear_box, "HwRear2");
+  rear_col->addWidget(rear_[0]);
+  rear_col->addWidget(rear_[1]);
+  displays->addWidget(rear_box);
+  auto* pole_box = new QGroupBox("POLE DISPLAY", this);
+  auto* pole_col = new QVBoxLayout(pole_box);
+  pole_col->setContentsMargins(4, 2, 4, 4);
+  pole_[0] = DisplayLine(pole_box, "HwPole1");
+  pole_[1] = DisplayLine(pole_box, "HwPole2");
+  pole_col->addWidget(pole_[0]);
+  pole_col->addWidget(pole_[1]);
+  displays->addWidget(pole_box);
+  displays->addStretch();
+
+  auto* papers = new QHBoxLayout;
   const QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   const char* paper_titles[2] = {"RECEIPT", "JOURNAL"};
   const char* paper_names[2] = {"HwReceipt", "HwJournal"};
@@ -210,6 +305,7 @@ HardwareWindow::HardwareWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   for (int i = 0; i < 2; ++i) {
     auto* box = new QGroupBox(paper_titles[i], this);
     auto* col = new QVBoxLayout(box);
+    col->setContentsMargins(4, 2, 4, 4);
     auto* view = new QPlainTextEdit(box);
     view->setObjectName(paper_names[i]);
     view->setReadOnly(true);
@@ -219,51 +315,38 @@ HardwareWindow::HardwareWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     view->setFocusPolicy(Qt::NoFocus);
     view->setFont(mono);
     view->setStyleSheet("QPlainTextEdit { background: #fffef8; color: #202020; }");
-    view->setMinimumWidth(QFontMetrics(mono).horizontalAdvance(QString(44, 'M')));
-    view->setMinimumHeight(200);
+    // A printer line whole at the least font: no line is cut, nor the last
+    // one hidden under a scroll bar.
+    QFont least = mono;
+    least.setPixelSize(kPaperMinPx);
+    view->setMinimumSize(QFontMetrics(least).horizontalAdvance(QString(kPaperColumns, 'M')) +
+                             2 * int(view->document()->documentMargin()) + 2 * view->frameWidth() + 2,
+                         90);
+    // The last line stays in view as the view's size changes, unless the
+    // paper has been scrolled back.
+    QScrollBar* bar = view->verticalScrollBar();
+    auto follow = std::make_shared<bool>(true);
+    connect(bar, &QScrollBar::valueChanged, view, [bar, follow](int value) { *follow = value == bar->maximum(); });
+    connect(bar, &QScrollBar::rangeChanged, view, [bar, follow](int, int max) {
+      if (*follow) bar->setValue(max);
+    });
     col->addWidget(view);
-    bottom->addWidget(box, 1);
+    papers->addWidget(box, 1);
     papers_[i].port = ports[i];
     papers_[i].path = PaperPath(ports[i]);
     papers_[i].view = view;
   }
 
-  auto* side = new QVBoxLayout;
-  auto* drawer_box = new QGroupBox("DRAWERS", this);
-  auto* drawer_col = new QVBoxLayout(drawer_box);
-  for (int d = 1; d <= 3; ++d) {
-    auto* b = new QPushButton(drawer_box);
-    b->setObjectName(QString("HwDrawer_%1").arg(d));
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setMinimumHeight(34);
-    connect(b, &QPushButton::clicked, this, [this, d] {
-      CloseDrawer(d);
-      UpdateDrawers();
-    });
-    drawers_[d - 1] = b;
-    drawer_col->addWidget(b);
-  }
-  side->addWidget(drawer_box);
-  auto* rear_box = new QGroupBox("REAR DISPLAY", this);
-  auto* rear_col = new QVBoxLayout(rear_box);
-  rear_[0] = DisplayLine(rear_box, "HwRear1");
-  rear_[1] = DisplayLine(rear_box, "HwRear2");
-  rear_col->addWidget(rear_[0]);
-  rear_col->addWidget(rear_[1]);
-  side->addWidget(rear_box);
-  auto* pole_box = new QGroupBox("POLE DISPLAY", this);
-  auto* pole_col = new QVBoxLayout(pole_box);
-  pole_[0] = DisplayLine(pole_box, "HwPole1");
-  pole_[1] = DisplayLine(pole_box, "HwPole2");
-  pole_col->addWidget(pole_[0]);
-  pole_col->addWidget(pole_[1]);
-  side->addWidget(pole_box);
-  side->addStretch();
-  bottom->addLayout(side);
-
   auto* all = new QVBoxLayout(this);
-  all->addLayout(top);
-  all->addLayout(bottom, 1);
+  all->setContentsMargins(6, 6, 6, 6);
+  all->setSpacing(4);
+  all->addWidget(kbd_box, 3);
+  all->addWidget(lock_box);
+  all->addWidget(drawer_box);
+  all->addLayout(displays);
+  all->addLayout(papers, 2);
+  keyboard_->installEventFilter(this);
+  papers_[0].view->viewport()->installEventFilter(this);
 
   watcher_ = new QFileSystemWatcher(this);
   connect(watcher_, &QFileSystemWatcher::fileChanged, this, [this] { UpdatePapers(); });
@@ -273,11 +356,23 @@ HardwareWindow::HardwareWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   });
   WatchPaper();
 
-  // Drawers, displays, the lock and the keyboard level change without a
-  // signal; the tick also catches paper a watcher missed.
+  // Ticks only while something changes (see Busy).
   timer_ = new QTimer(this);
   connect(timer_, &QTimer::timeout, this, [this] { Tick(); });
-  timer_->start(kTickMs);
+  {
+    std::lock_guard lock(g_windowMu);
+    g_window = this;
+    g_changePosted = false;
+  }
+  // The drawers, the lock and the displays report their changes; time
+  // activation and programming change the keyboard through the programmed
+  // data; the keys the window's own clicks and the PC keyboard give are
+  // seen by the filter below.
+  MicomSetShownNotify(&HardwareWindow::Changed);
+  AddFileChangeWatch([](int) {
+    ++g_dataWrites;
+    Changed();
+  });
   // An opened drawer stays open until a click here pushes it shut.
   HoldDrawersOpen(true);
   modality_ = new TerminalModality(this);
@@ -290,8 +385,29 @@ HardwareWindow::HardwareWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
 }
 
 HardwareWindow::~HardwareWindow() {
+  // The notifications stay installed; without a window they post nothing.
+  {
+    std::lock_guard lock(g_windowMu);
+    if (g_window == this) g_window = nullptr;
+  }
   if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(modality_);
   HoldDrawersOpen(false);
+}
+
+void HardwareWindow::Changed() {
+  if (g_changePosted.exchange(true)) return;
+  std::lock_guard lock(g_windowMu);
+  if (HardwareWindow* w = g_window) {
+    QMetaObject::invokeMethod(
+        w,
+        [w] {
+          g_changePosted = false;
+          w->Busy();
+        },
+        Qt::QueuedConnection);
+  } else {
+    g_changePosted = false;
+  }
 }
 
 void HardwareWindow::Refresh() {
@@ -302,14 +418,88 @@ void HardwareWindow::Refresh() {
   UpdateDisplays();
 }
 
+void HardwareWindow::Busy() {
+  quiet_at_ = NowMs() + kBusyMs;
+  if (timer_->isActive()) return;
+  timer_->start(kTickMs);
+  Tick();
+}
+
 void HardwareWindow::Tick() {
-  const bool all_captions = ++caption_ticks_ >= kCaptionTicks;
-  if (all_captions) caption_ticks_ = 0;
-  UpdateKeyboard(all_captions);
+  UpdateKeyboard(g_dataWrites.load() != drawn_writes_);
   UpdateModeLock();
   UpdatePapers();
   UpdateDrawers();
   UpdateDisplays();
+  if (NowMs() >= quiet_at_) timer_->stop();
+}
+
+void HardwareWindow::ShowBeside(QWidget* terminal) {
+  const QRect area = terminal->screen()->availableGeometry();
+  const QRect outer = terminal->frameGeometry();
+  const QSize most(kMostWidth, kMostHeight);
+  const auto place = [&](const QMargins& frame) {
+    const QSize least = minimumSizeHint().expandedTo(minimumSize());
+    for (const QRect& room : {QRect(QPoint(outer.right() + 1 + kGap, area.top()), area.bottomRight()),
+                              QRect(QPoint(area.left(), outer.bottom() + 1 + kGap), area.bottomRight())}) {
+      const QRect client = room.marginsRemoved(frame);
+      if (client.width() >= least.width() && client.height() >= least.height())
+        return QRect(client.topLeft(), client.size().boundedTo(most));
+    }
+    // No room beside it: at its least in the area's bottom right corner,
+    // over as little of the terminal's window as can be.
+    const QRect client = area.marginsRemoved(frame);
+    const QSize size = least.boundedTo(client.size());
+    return QRect(QPoint(client.right() + 1 - size.width(), client.bottom() + 1 - size.height()), size);
+  };
+  const auto frame = [this] {
+    const QRect o = frameGeometry(), i = geometry();
+    return QMargins(i.left() - o.left(), i.top() - o.top(), o.right() - i.right(), o.bottom() - i.bottom());
+  };
+  // The frame is known once the window is shown: placed again with it.
+  setGeometry(place(frame()));
+  show();
+  if (const QRect again = place(frame()); again != geometry()) setGeometry(again);
+  terminal->activateWindow();
+}
+
+bool HardwareWindow::eventFilter(QObject* watched, QEvent* event) {
+  // The keys and the paper take their new size from the layouts before
+  // these events come.
+  if (event->type() == QEvent::Resize) {
+    if (watched == keyboard_) FitCaptions();
+    else if (watched == papers_[0].view->viewport()) FitPaperFont();
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void HardwareWindow::FitCaptions() {
+  if (keys_.empty()) return;
+  const QSize key = keys_[0]->size();
+  int px = kCaptionMaxPx;
+  while (px > kCaptionMinPx) {
+    const QSize need = CaptionRoom(keys_, CaptionFont(font(), px));
+    if (need.width() <= key.width() && need.height() <= key.height()) break;
+    --px;
+  }
+  if (px == caption_px_) return;
+  caption_px_ = px;
+  const QFont f = CaptionFont(font(), px);
+  for (QPushButton* b : keys_) b->setFont(f);
+}
+
+void HardwareWindow::FitPaperFont() {
+  const int room = papers_[0].view->viewport()->width() - 2 * int(papers_[0].view->document()->documentMargin());
+  int px = kPaperMaxPx;
+  QFont f = papers_[0].view->font();
+  for (; px > kPaperMinPx; --px) {
+    f.setPixelSize(px);
+    if (QFontMetrics(f).horizontalAdvance(QString(kPaperColumns, 'M')) <= room) break;
+  }
+  if (px == paper_px_) return;
+  paper_px_ = px;
+  f.setPixelSize(px);
+  for (Paper& p : papers_) p.view->setFont(f);
 }
 
 void HardwareWindow::BuildKeyboard() {
@@ -324,12 +514,15 @@ void HardwareWindow::BuildKeyboard() {
     auto* b = new QPushButton(keyboard_);
     b->setObjectName(QString("HwKey_%1").arg(p));
     b->setFocusPolicy(Qt::NoFocus);
-    b->setFixedSize(kKeyWidth, kKeyHeight);
+    b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     connect(b, &QPushButton::clicked, this, [p] { PressKeyboardKey(p); });
     keys_layout_->addWidget(b, (p - 1) % rows_, (p - 1) / rows_);
     keys_.push_back(b);
   }
+  for (int r = 0; r < rows_; ++r) keys_layout_->setRowStretch(r, 1);
+  for (int c = 0; c < cols_; ++c) keys_layout_->setColumnStretch(c, 1);
   key_signature_.clear();
+  caption_px_ = 0;
 }
 
 void HardwareWindow::UpdateKeyboard(bool force) {
@@ -349,6 +542,7 @@ void HardwareWindow::UpdateKeyboard(bool force) {
   signature.append(reinterpret_cast<const char*>(plus), sizeof plus);
   if (!force && signature == key_signature_) return;
   key_signature_ = signature;
+  drawn_writes_ = g_dataWrites.load();
 
   level_->setText(QString("KEYBOARD LEVEL %1").arg(level + 1));
   for (int p = 1; p <= int(keys_.size()); ++p) {
@@ -362,6 +556,12 @@ void HardwareWindow::UpdateKeyboard(bool force) {
     const QString style = KeyStyle(code);
     if (b->styleSheet() != style) b->setStyleSheet(style);
   }
+  // No key smaller than its caption at the least font, whatever the window's size.
+  const QSize least = CaptionRoom(keys_, CaptionFont(font(), kCaptionMinPx)).expandedTo(QSize(24, 18));
+  if (keys_.front()->minimumSize() != least)
+    for (QPushButton* b : keys_) b->setMinimumSize(least);
+  caption_px_ = 0;
+  FitCaptions();
 }
 
 void HardwareWindow::UpdateModeLock() {
@@ -373,9 +573,11 @@ void HardwareWindow::UpdateModeLock() {
 }
 
 void HardwareWindow::WatchPaper() {
-  const QString dir = QFileInfo(QString::fromStdString(papers_[0].path)).absolutePath();
+  // The paper's folder, or until it is made, the folder it is made in.
+  const QFileInfo dir(QFileInfo(QString::fromStdString(papers_[0].path)).absolutePath());
   QStringList want;
-  if (QFileInfo::exists(dir)) want << dir;
+  if (dir.exists()) want << dir.absoluteFilePath();
+  else if (QFileInfo::exists(dir.absolutePath())) want << dir.absolutePath();
   for (const Paper& p : papers_) {
     const QString path = QString::fromStdString(p.path);
     if (QFileInfo::exists(path)) want << path;

@@ -12,8 +12,11 @@
 //     then), and the rear and pole display texts.
 // It never takes the keyboard focus: typing stays with the terminal's
 // window. While it is open it keeps taking clicks when a modal box of the
-// terminal stands (the board's keys, lock and drawers are not the screen's). The window is a stand-in only; nothing in the terminal depends
-// on it.
+// terminal stands (the board's keys, lock and drawers are not the screen's).
+// It reads what it shows when something changes (a key or a click, the
+// controller's drawers and lock, a display, the paper files, the programmed
+// data), never on a timer while nothing happens. The window is a stand-in
+// only; nothing in the terminal depends on it.
 #pragma once
 #include <QByteArray>
 #include <QString>
@@ -49,6 +52,15 @@ class HardwareWindow : public QWidget {
   // Reads everything again now: keyboard captions, paper, drawers, displays.
   void Refresh();
 
+  // Places the window beside the terminal's window `terminal` on the
+  // available area of its screen, shows it and leaves the keyboard with the
+  // terminal's window: to its right when it fits there, else below it, and
+  // when neither leaves room enough (a screen narrower than about 1600
+  // pixels), at its least size in the area's bottom right corner, over part
+  // of the terminal's window. The keys' captions shrink with the window down
+  // to a least font; the window is no smaller than that needs.
+  void ShowBeside(QWidget* terminal);
+
   // The keyboard's size as drawn.
   int KeyboardRows() const { return rows_; }
   int KeyboardColumns() const { return cols_; }
@@ -72,6 +84,16 @@ class HardwareWindow : public QWidget {
   void UpdateDisplays();
   void WatchPaper();
   void Tick();
+  // Something the window shows may be changing (a key, a click, a drawer,
+  // a display, programmed data): it is read again at once and then every
+  // tick until the changes have been over for a while.
+  void Busy();
+  void FitCaptions();
+  void FitPaperFont();
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+  // What the other threads call: Busy, posted to the window's thread.
+  static void Changed();
 
   class TerminalModality;
 
@@ -80,7 +102,10 @@ class HardwareWindow : public QWidget {
   std::vector<QPushButton*> keys_;  // position p at index p - 1
   int rows_ = 0, cols_ = 0;
   QByteArray key_signature_;        // the level and its map as last drawn
-  int caption_ticks_ = 0;
+  uint32_t drawn_writes_ = 0;       // programmed-data writes seen when the captions were drawn
+  int caption_px_ = 0;              // pixel size of the captions' font
+  int paper_px_ = 0;                // pixel size of the paper's font
+  qint64 quiet_at_ = 0;             // when the ticks stop (ms of the monotonic clock)
   QLabel* level_ = nullptr;
   QButtonGroup* lock_ = nullptr;
   Paper papers_[2];

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 using FileChangeWatch = void (*)(int file);
-inline constexpr int kFileWatches = 4;
+inline constexpr int kFileWatches = 8;
 // Installs fn once (a second call with it does nothing); at most
 // kFileWatches. A watch runs on the writer's thread and must not block.
 void AddFileChangeWatch(FileChangeWatch fn);

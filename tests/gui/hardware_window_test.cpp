@@ -15,7 +15,11 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
+#include <QTimer>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <atomic>
 #include <cstdio>
 #include <fstream>
@@ -25,6 +29,7 @@
 #include "devices/drawer.h"
 #include "devices/micom_ctl.h"
 #include "devices/paper.h"
+#include "devices/pole_display.h"
 #include "engine/register/engine_init.h"
 #include "platform/micom.h"
 #include "gui/pc_keyboard.h"
@@ -438,6 +443,103 @@ TEST_F(HardwareWindowTest, CaptionsFollowTheKeyboardLevel) {
   EXPECT_EQ(Caption(kPlu1Key), "PLU1");
 }
 
+// Nothing ticks while nothing happens: once a change is over the window's
+// timers stop. What other tasks change meanwhile (a drawer the controller
+// opens, a customer display line, the programmed keyboard) still shows,
+// with no key or click to wake the window.
+TEST_F(HardwareWindowTest, AtRestNothingTicksYetChangesFromOtherTasksShow) {
+  ASSERT_TRUE(WaitFor([] { return Shell().BootState() == 2; }));
+  const auto resting = [this] {
+    for (const QTimer* t : hw_->findChildren<QTimer*>())
+      if (t->isActive()) return false;
+    return true;
+  };
+  ASSERT_TRUE(WaitFor(resting, 10000));
+  auto* drawer = Child<QPushButton>(hw_, "HwDrawer_2");
+  auto* rear = Child<QLabel>(hw_, "HwRear1");
+  ASSERT_EQ(drawer->text(), "DRAWER 2: CLOSED");
+
+  std::thread([] { DrawerPulse(16, 50); }).join();
+  EXPECT_TRUE(WaitFor([drawer] { return drawer->text() == "DRAWER 2: OPEN"; }, 5000)) << drawer->text().toStdString();
+  ASSERT_TRUE(WaitFor(resting, 10000));
+  std::thread([] { DispPole(GetECRpxgp(), 0, "FROM THE TASK", nullptr); }).join();
+  EXPECT_TRUE(WaitFor([rear] { return rear->text().startsWith("FROM THE TASK"); }, 5000)) << rear->text().toStdString();
+  ASSERT_TRUE(WaitFor(resting, 10000));
+  std::thread([] {
+    rkbd_lnk map{};
+    if (GetFileRec(F_RKBDLNK, 0, 1, &map) != 1) return;
+    map.uwKeyCode[kCashKey - 1] = fc::kNoSale;
+    PutFileRec(F_RKBDLNK, 0, 1, &map);
+  }).join();
+  EXPECT_TRUE(WaitFor([this] { return Caption(kCashKey) == "#/NOSALE"; }, 5000)) << Caption(kCashKey).toStdString();
+}
+
+// Every button's and label's text whole: each line within the room the
+// style leaves for text, the lines within its height. What is cut, one a line.
+std::vector<std::string> CutTexts(QWidget* window) {
+  std::vector<std::string> cut;
+  auto check = [&cut](const QWidget* w, const QString& text, const QRect& room) {
+    const QFontMetrics fm(w->font());
+    const QStringList lines = text.split('\n');
+    bool fits = int(lines.size()) * fm.height() <= room.height();
+    for (const QString& line : lines) fits = fits && fm.horizontalAdvance(line) <= room.width();
+    if (!fits)
+      cut.push_back(w->objectName().toStdString() + " \"" + text.toStdString() + "\" in " +
+                    std::to_string(room.width()) + "x" + std::to_string(room.height()));
+  };
+  for (QPushButton* b : window->findChildren<QPushButton*>()) {
+    if (!b->isVisible() || b->text().isEmpty()) continue;
+    QStyleOptionButton option;
+    option.initFrom(b);
+    option.text = b->text();
+    check(b, b->text(), b->style()->subElementRect(QStyle::SE_PushButtonContents, &option, b));
+  }
+  for (QLabel* l : window->findChildren<QLabel*>())
+    if (l->isVisible() && !l->text().isEmpty()) check(l, l->text(), l->contentsRect());
+  return cut;
+}
+
+// The terminal's window and the stand-in beside it, as the program opens
+// them, on a screen of each size the desktop may have: run by the tests
+// gui_standin_fit.WIDTHxHEIGHT, each on an offscreen screen of that size
+// (ZOQ_FIT_SCREEN). Both whole on the screen, every caption whole; resized
+// by hand to less than its least, to its least or to the whole screen, the
+// stand-in still cuts no caption.
+TEST_F(HardwareWindowTest, BothWindowsFitTheScreenWithEveryCaptionWhole) {
+  const QString size = qEnvironmentVariable("ZOQ_FIT_SCREEN");
+  if (size.isEmpty()) GTEST_SKIP() << "run by gui_standin_fit.* on a screen of its own size";
+  const QRect area = win_->screen()->availableGeometry();
+  ASSERT_EQ(QString("%1x%2").arg(area.width()).arg(area.height()), size);
+  ASSERT_TRUE(WaitFor([] { return Shell().BootState() == 2; }));
+  hw_->hide();
+  hw_->ShowBeside(win_);
+  QTest::qWait(50);
+  const auto where = [](const QRect& r) {
+    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+           std::to_string(r.height());
+  };
+  const QRect terminal = win_->frameGeometry(), standin = hw_->frameGeometry();
+  EXPECT_TRUE(area.contains(terminal)) << where(terminal);
+  EXPECT_TRUE(area.contains(standin)) << where(standin);
+  // Side by side from 1600 pixels on; on a narrower screen no keyboard of
+  // legible captions fits beside an 800-pixel window, and the stand-in lies
+  // in the corner away from the terminal's window, over as little of it as
+  // it can.
+  if (area.width() >= 1600) EXPECT_FALSE(standin.intersects(terminal)) << where(standin) << " over " << where(terminal);
+  else EXPECT_EQ(standin.bottomRight(), area.bottomRight()) << where(standin);
+  EXPECT_EQ(CutTexts(hw_), std::vector<std::string>{});
+  // Typing stays with the terminal's window.
+  EXPECT_TRUE(WaitFor([this] { return QApplication::activeWindow() == win_; }));
+
+  for (const QSize& to : {QSize(200, 150), hw_->minimumSize(), area.size()}) {
+    SCOPED_TRACE(std::to_string(to.width()) + "x" + std::to_string(to.height()));
+    hw_->resize(to);
+    QTest::qWait(50);
+    EXPECT_GE(hw_->width(), hw_->minimumSize().width());
+    EXPECT_EQ(CutTexts(hw_), std::vector<std::string>{});
+  }
+}
+
 // The paper view follows its file however the bytes arrive: a line shows
 // once it is ended, a cut as the separator, printer characters in their code
 // page; a file started afresh starts the view afresh.
@@ -458,6 +560,10 @@ TEST_F(HardwareWindowTest, PaperViewFollowsItsFile) {
   append("OND \x9C" "1.00\n\n=== CUT ===\n");
   const QString after_cut = "FIRST\nSECOND £1.00\n\n" + HardwareWindow::CutSeparator();
   EXPECT_TRUE(shows(after_cut)) << shown().toStdString();
+  // The separator, the widest line, shows whole, even with the window at its least.
+  hw_->resize(hw_->minimumSize());
+  QTest::qWait(20);
+  EXPECT_EQ(Child<QPlainTextEdit>(hw_, "HwJournal")->horizontalScrollBar()->maximum(), 0);
 
   // Removed and printed again: only the new paper.
   std::remove(path.c_str());
