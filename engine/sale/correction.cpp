@@ -213,12 +213,15 @@ int VoidRange(remote_global* ctx, int target, int* start_io, int* end_out, void_
     if (end < 0) end = count;
   }
   // Lines already taken back are passed over, a voided item as well as an
-  // error-corrected one: a percent key used on this item after such a line
-  // stands behind it.
+  // error-corrected one, and so are the registrations merged into the item
+  // behind them: a percent key used on this item after such lines stands
+  // behind them.
   if (plu && end < count) {
     while (end < count) {
       const itemz_rec* e = Rec(ctx, end);
-      if (Voided(e) || e->ubType == ITM_CORR || e->ubType == ITM_PCNT)
+      const bool merged_here =
+          IsPlu(e) && e->slQty == 0 && FindHolderItemz(ctx, e, end, ctx->uwFirstOpen) == target;
+      if (Voided(e) || e->ubType == ITM_CORR || e->ubType == ITM_PCNT || merged_here)
         ++end;
       else
         break;
