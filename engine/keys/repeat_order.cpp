@@ -2,7 +2,9 @@
 // registered again, one by one through the itemizer.
 #include "engine/keys/repeat_order.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "engine/checkfile/check_store.h"
 #include "engine/core/reg_checks.h"
@@ -39,6 +41,26 @@ int LineKey(const itemz_rec* r, int previous) {
   }
 }
 
+// The range of a repeated percent or correction line (line k of the
+// repeated lines, now at `at`): the lines it covered among the repeated ones
+// become their copies; a line before them stays. Nothing left to cover (its
+// lines were refused) leaves an empty range at the line itself.
+void CoverRepeated(itm_pcnt* p, int first, int k, const std::vector<int>& moved, int at) {
+  const int start = p->uwStart, end = p->uwEnd;
+  if (end <= first) return;
+  int new_start = -1, new_end = -1;
+  for (int j = std::max(start, first); j < end && j < first + k; ++j) {
+    const int now = moved[size_t(j - first)];
+    if (now < 0) continue;
+    if (new_start < 0) new_start = now;
+    new_end = now + 1;
+  }
+  if (start < first) new_start = start;
+  if (new_end < 0) new_start = new_end = at;
+  p->uwStart = uint16_t(new_start);
+  p->uwEnd = uint16_t(new_end);
+}
+
 }  // namespace
 
 int RegFuncRepeat(remote_global* ctx, key_event*) {
@@ -57,6 +79,10 @@ int RegFuncRepeat(remote_global* ctx, key_event*) {
   if (t->count + n > t->capacity || t->count + n > LinesPerCheck()) return kErrBufferFull;
 
   key_event ev{};
+  // Where each repeated line stands now (-1: refused), so that a repeated
+  // percent or correction line covers the repeated lines, not the ones it
+  // was copied from.
+  std::vector<int> moved(size_t(n), -1);
   for (int k = 0; k < n; ++k) {
     // Each line is copied when its turn comes, to the end of the table: a
     // line refused before it is gone with RegClear and this one takes its place.
@@ -70,7 +96,13 @@ int RegFuncRepeat(remote_global* ctx, key_event*) {
     r->slQty = 0;
     r->aubReg[kItmRegByte52] &= uint8_t(~kItm52Served);
     t->count = uint16_t(i + 1);
-    if (r->ubType == ITM_PBAL || r->ubType == 15) continue;
+    if (r->ubType == ITM_PCNT || r->ubType == ITM_CORR) CoverRepeated(reinterpret_cast<itm_pcnt*>(r), first, k, moved, i);
+    // The item discounts summed for the original are not the copy's.
+    if (r->ubType == ITM_PCNT) reinterpret_cast<itm_pcnt*>(r)->slItemDisc = 0;
+    if (r->ubType == ITM_PBAL || r->ubType == 15) {
+      moved[size_t(k)] = i;
+      continue;
+    }
     ev.swCode = int16_t(LineKey(r, ev.swCode));
     if (r->ubType == ITM_PLU && !(r->ubFlag30 & (kItm30Promo | kItm30Waste))) {
       if (int rc = SaveKitem(ctx, i); rc < 0) DispRegErr(ctx, rc);
@@ -82,6 +114,7 @@ int RegFuncRepeat(remote_global* ctx, key_event*) {
       DispRegErr(ctx, rc);
       continue;
     }
+    moved[size_t(k)] = i;
     DspItemz(ctx, 1);
   }
   return 0;
