@@ -95,6 +95,14 @@ int RegFuncRepeat(remote_global* ctx, key_event*) {
     r->ubFlag3 &= uint8_t(~kItm3InCheck);
     r->slQty = 0;
     r->aubReg[kItmRegByte52] &= uint8_t(~kItm52Served);
+    // What discounts and condiments marked on the original is not the
+    // copy's: left on it, a repeated item would not join its like line as
+    // the original did, and stand twice under a repeated discount once the
+    // check is recalled.
+    if (r->ubType == ITM_PLU || r->ubType == ITM_PLU2) {
+      r->ubFlag30 &= uint8_t(~(kItm30SubCon | kItm30Discounted));
+      r->aubReg[kItmRegByte52] &= uint8_t(~kItm52SaleDisc);
+    }
     t->count = uint16_t(i + 1);
     if (r->ubType == ITM_PCNT || r->ubType == ITM_CORR) CoverRepeated(reinterpret_cast<itm_pcnt*>(r), first, k, moved, i);
     // The item discounts summed for the original are not the copy's.
