@@ -52,11 +52,16 @@ void DropPendingEntry(remote_global* ctx) {
   ctx->slPriceChgPrice = 0;
 }
 
+// The weight's decimals and its keyed-by-hand mark; the byte's other bits
+// carry requests of their own (a seat to assign).
+constexpr uint8_t kHeldWeightDecBits = 0x83;
+
 void DropHeldWeight(remote_global* ctx) {
   reg_pend& pend = ctx->xPendReg;
+  if (!(pend.ubFlags & kPendWeight)) return;
   pend.ubFlags &= uint8_t(~kPendWeight);
   pend.slWeight = 0;
-  pend.ubWeightDec = 0;
+  pend.ubWeightDec &= uint8_t(~kHeldWeightDecBits);
 }
 
 void ClearRegDisplay(remote_global* ctx) {
