@@ -52,6 +52,18 @@ void DropPendingEntry(remote_global* ctx) {
   ctx->slPriceChgPrice = 0;
 }
 
+// The weight's decimals and its keyed-by-hand mark; the byte's other bits
+// carry requests of their own (a seat to assign).
+constexpr uint8_t kHeldWeightDecBits = 0x83;
+
+void DropHeldWeight(remote_global* ctx) {
+  reg_pend& pend = ctx->xPendReg;
+  if (!(pend.ubFlags & kPendWeight)) return;
+  pend.ubFlags &= uint8_t(~kPendWeight);
+  pend.slWeight = 0;
+  pend.ubWeightDec &= uint8_t(~kHeldWeightDecBits);
+}
+
 void ClearRegDisplay(remote_global* ctx) {
   static const char blanks[41] = "                                        ";
   DisplayRegLines(ctx, 0, 1, blanks);
@@ -172,11 +184,13 @@ void RegClear(remote_global* ctx, int show) {
   }
   // The lines of the interrupted key go, CLEAR drops what was keyed for the
   // next item, the display block is reset (a split tender keeps its amount)
-  // and the state before the key returns. A weight that a refused key leaves
-  // held still waits for its item: the sale stays in the Scale state, where
-  // only the keys that may come before a weighed item pass.
+  // and the state before the key returns. A held weight goes with any reset,
+  // as the digits keyed before the refused key do: the sale leaves the Scale
+  // state, and nothing rung later can take a weight that was meant for
+  // another item.
   RecoverItemz(ctx);
   if (show) DropPendingEntry(ctx);
+  DropHeldWeight(ctx);
   {
     int32_t amount = 0;
     if (ctx->ubState == ST_SPLTEND) std::memcpy(&amount, ctx->aubDispBlk, 4);
@@ -184,7 +198,7 @@ void RegClear(remote_global* ctx, int show) {
     if (ctx->ubState == ST_SPLTEND) std::memcpy(ctx->aubDispBlk, &amount, 4);
     ctx->aubDispBlk[4] |= kDispResetBit;
   }
-  if (ctx->ubState != ST_SCALE || !(ctx->xPendReg.ubFlags & kPendWeight)) RestorePreStatus(ctx);
+  RestorePreStatus(ctx);
   // The seat mark goes once nothing is under way (a non-add number entered
   // stays for the whole transaction); the levels go back; a split payment
   // that has not begun ends.
