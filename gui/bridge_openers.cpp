@@ -92,6 +92,11 @@ int GuiQuestions::OpenTableInfo(key_event* ev, int) {
   return 0;
 }
 
+bool GuiQuestions::LeaveTableMap() {
+  auto* map = qobject_cast<TablePaymentDlg*>(QApplication::activeModalWidget());
+  return map != nullptr && map->LeaveForModeLock();
+}
+
 void GuiQuestions::GraphicSplit(remote_global* ctx, int count) { RunSplitCheck(ctx, count); }
 
 int GuiQuestions::XTimeDisplayMain() {

@@ -331,7 +331,7 @@ TEST_F(BridgeBoxesTest, ModeWaitStandsUntilTheModeLockReportsTheMode) {
   ASSERT_EQ(watch.seen().size(), 1u);
   EXPECT_FALSE(watch.hung());
   EXPECT_EQ(watch.seen()[0].title, "ERROR");
-  EXPECT_EQ(watch.seen()[0].text, "MODE CHANGE ERROR");
+  EXPECT_EQ(watch.seen()[0].text, "MODE CHANGE ERROR\nTURN THE LOCK TO REG");
   EXPECT_FALSE(watch.seen()[0].button);
   EXPECT_EQ(Shell().ModeWait(), 0);
   EXPECT_FALSE(DialogOpenFlag());
@@ -349,7 +349,7 @@ TEST_F(BridgeBoxesTest, KeyQueueCheckWaitsForRegAfterAnotherModeCode) {
   QueueCode(kModeZ);
   EXPECT_EQ(gui_.ChkMode4DispPop(ctx_), 1);
   ASSERT_EQ(watch.seen().size(), 1u);
-  EXPECT_EQ(watch.seen()[0].text, "MODE CHANGE ERROR");
+  EXPECT_EQ(watch.seen()[0].text, "MODE CHANGE ERROR\nTURN THE LOCK TO REG");
   EXPECT_FALSE(watch.hung());
 }
 
@@ -358,7 +358,7 @@ TEST_F(BridgeBoxesTest, ModeWaitAskedFromAnotherTaskRunsInTheGuiThread) {
   std::thread([] { SetModeCompTimer(kModeReg); }).join();
   EXPECT_TRUE(watch.seen().empty());  // nothing before the GUI thread's event loop runs
   ASSERT_TRUE(WaitFor([&] { return watch.seen().size() == 1; }));
-  EXPECT_EQ(watch.seen()[0].text, "MODE CHANGE ERROR");
+  EXPECT_EQ(watch.seen()[0].text, "MODE CHANGE ERROR\nTURN THE LOCK TO REG");
   EXPECT_TRUE(WaitFor([] { return QApplication::activeModalWidget() == nullptr; }));
 }
 

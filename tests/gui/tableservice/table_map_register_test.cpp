@@ -71,6 +71,12 @@ class TableMapRegisterTest : public MainWindowTest {
     ASSERT_NE(key, nullptr) << position;
     QTest::mouseClick(hw_->windowHandle(), Qt::LeftButton, {}, key->mapTo(hw_, key->rect().center()));
   }
+  // The stand-in's mode lock turned by a click (VOID .. S).
+  void TurnLock(const char* position) {
+    auto* b = Child<QPushButton>(hw_, (std::string("HwLock_") + position).c_str());
+    ASSERT_NE(b, nullptr) << position;
+    QTest::mouseClick(hw_->windowHandle(), Qt::LeftButton, {}, b->mapTo(hw_, b->rect().center()));
+  }
   void PressAndWait(int position, const std::function<bool()>& done) {
     Press(position);
     ASSERT_TRUE(WaitFor(done, 5000)) << "key " << position;
@@ -172,6 +178,50 @@ TEST_F(TableMapRegisterTest, ClearKeepsTheReserveModeAndARefusedKeyLeavesItsErro
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   EXPECT_EQ(Ctx()->ubState, ST_READY);
   EXPECT_FALSE(drive.hung());
+}
+
+// The map is a screen of the register: turning the lock takes it away as
+// PAYMENT does and the register goes to the new position. While PAYMENT is
+// refused (a reservation being chosen) the map stays, and the mode box says
+// where the lock must go back to and what to end first.
+TEST_F(TableMapRegisterTest, ALockTurnLeavesTheMapUnlessAReservationIsBeingChosen) {
+  std::string modeBox;
+  uint32_t modeAfterBox = 0;
+  bool stoodAfterBox = false;
+  Answers drive;
+  drive.CloseEveryBox()
+      .LetTimedBoxesPass()
+      .Then("TablePaymentDlg",
+            [&](QDialog& d) {
+              ClickButtons(d, {"TablePayment_Split_Button"});
+              TurnLock("X");
+              ASSERT_TRUE(WaitFor([&] { return !modeBox.empty() && QApplication::activeModalWidget() == &d; }, 5000));
+              modeAfterBox = Map(d)->TouchMode();
+              stoodAfterBox = GetXZReportMode() == kModeReg;
+              ClickButtons(d, {"TablePayment_Split_Button"});
+              TurnLock("X");
+            })
+      .Then("ConfirmDlg", [&](QDialog& d) {
+        modeBox = d.findChild<QLabel*>("Confirm_content_label")->text().toStdString();
+        TurnLock("REG");
+      });
+  PressAndWait(kEmployee1Key, [&] {
+    return drive.Pending().empty() && !TableMapOpen() && win_->RegMainTabWidget->currentIndex() == 1;
+  });
+  EXPECT_EQ(modeBox, "MODE CHANGE ERROR\nTURN THE LOCK TO REG,\nEND THE RESERVATION FIRST");
+  EXPECT_EQ(modeAfterBox, TablePaymentDlg::kReserve);
+  EXPECT_TRUE(stoodAfterBox);
+  EXPECT_EQ(GetXZReportMode(), kModeX);
+  EXPECT_EQ(Ctx()->ubState, ST_READY);
+  EXPECT_EQ(Ctx()->ubDispOffTrans, 0);
+  EXPECT_EQ(Errors(drive), std::vector<std::string>{modeBox});
+  EXPECT_FALSE(drive.hung());
+
+  // Back at REG the register waits for a key: the map opens after one.
+  TurnLock("REG");
+  ASSERT_TRUE(WaitFor([this] { return win_->RegMainTabWidget->currentIndex() == 0; }));
+  EXPECT_FALSE(TableMapOpen());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 }  // namespace
