@@ -337,6 +337,37 @@ TEST_F(BridgeBoxesTest, ModeWaitStandsUntilTheModeLockReportsTheMode) {
   EXPECT_FALSE(DialogOpenFlag());
 }
 
+// Under its error the box names the position it waits for, and what keeps
+// the register from taking a turn: the sale, or a window in front.
+TEST_F(BridgeBoxesTest, ModeWaitSaysWhereTheLockGoesAndWhatToEndFirst) {
+  const struct {
+    uint16_t mode;
+    uint8_t state;
+    bool window;
+    const char* text;
+  } cases[] = {
+      {kModeX, ST_READY, false, "MODE CHANGE ERROR\nTURN THE LOCK TO X"},
+      {kModeReg, ST_START, false, "MODE CHANGE ERROR\nTURN THE LOCK TO REG,\nFINISH THE SALE FIRST"},
+      {kModeReg, ST_START, true, "MODE CHANGE ERROR\nTURN THE LOCK TO REG,\nCLOSE THE WINDOW FIRST"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    ctx_->ubState = c.state;
+    const uint16_t mode = c.mode;
+    BoxWatcher watch([mode](QDialog&) { QueueCode(mode); });
+    QDialog front;
+    if (c.window) {
+      front.setModal(true);
+      front.show();
+    }
+    gui_.CheckModeStatus(ctx_, c.mode);
+    ASSERT_EQ(watch.seen().size(), c.window ? 2u : 1u);
+    EXPECT_EQ(watch.seen().back().text, c.text);
+    EXPECT_FALSE(watch.hung());
+  }
+  ctx_->ubState = ST_READY;
+}
+
 TEST_F(BridgeBoxesTest, KeyQueueCheckWaitsForRegAfterAnotherModeCode) {
   BoxWatcher watch([](QDialog&) { QueueCode(kModeReg); });
   EXPECT_EQ(gui_.ChkMode4DispPop(ctx_), 1);  // empty queue
