@@ -351,7 +351,7 @@ int CheckKey(remote_global* ctx, key_event* ev) {
   if (!IsZero(ctx->aubTableNo, 2) && track != ctx->ubCheckTrack) return kErrSameTrackRequired;
   ctx->ubCheckTrack = uint8_t(track);
   if (OptBcdValue(smode::kCheckRegister[track]) == 0) {
-    HintNoCheckMaster(code, track);
+    HintNoCheckMaster(ctx, code, track);
     return kErrSystemOption;
   }
 
