@@ -309,9 +309,10 @@ namespace {
 // key still queued before it). Where PAYMENT is refused the map stays and
 // the box waits for the lock to come back.
 void TurnUnderTableMap(uint8_t scan) {
-  if (ScreenQuestions().LeaveTableMap()) return;
   const int mode = scan == 0xC7 ? kModeS : kModeVoid + (scan - 0xC1);
-  if (mode != GetXZReportMode()) SetModeCompTimer(GetXZReportMode());
+  if (mode == GetXZReportMode()) return;  // the lock stands where the register is: no turn
+  if (ScreenQuestions().LeaveTableMap()) return;
+  SetModeCompTimer(GetXZReportMode());
 }
 
 }  // namespace

@@ -224,12 +224,15 @@ TEST_F(TableMapRegisterTest, ACheckOpenedFromTheMapCarriesItsTable) {
 TEST_F(TableMapRegisterTest, ALockTurnLeavesTheMapUnlessAReservationIsBeingChosen) {
   std::string modeBox;
   uint32_t modeAfterBox = 0;
-  bool stoodAfterBox = false;
+  bool stoodAtReg = false, stoodAfterBox = false;
   Answers drive;
   drive.CloseEveryBox()
       .LetTimedBoxesPass()
       .Then("TablePaymentDlg",
             [&](QDialog& d) {
+              TurnLock("REG");  // where the lock stands already: no turn
+              QTest::qWait(200);
+              stoodAtReg = QApplication::activeModalWidget() == &d;
               ClickButtons(d, {"TablePayment_Split_Button"});
               TurnLock("X");
               ASSERT_TRUE(WaitFor([&] { return !modeBox.empty() && QApplication::activeModalWidget() == &d; }, 5000));
@@ -247,6 +250,7 @@ TEST_F(TableMapRegisterTest, ALockTurnLeavesTheMapUnlessAReservationIsBeingChose
   });
   EXPECT_EQ(modeBox, "MODE CHANGE ERROR\nTURN THE LOCK TO REG,\nEND THE RESERVATION FIRST");
   EXPECT_EQ(modeAfterBox, TablePaymentDlg::kReserve);
+  EXPECT_TRUE(stoodAtReg);
   EXPECT_TRUE(stoodAfterBox);
   EXPECT_EQ(GetXZReportMode(), kModeX);
   EXPECT_EQ(Ctx()->ubState, ST_READY);
