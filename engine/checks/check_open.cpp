@@ -377,13 +377,15 @@ int CheckKey(remote_global* ctx, key_event* ev) {
     if (ctx->ubState >= ST_START) return kErrGeneral;
     recall = true;
   }
-  // The map's table goes with the check its key opens, and with no other.
+  // The map's table goes with the check its key opens, and with no other;
+  // a check already open keeps the table it has.
+  const bool opening = !ctx->ubChkOpen1;
   table_mng t{};
-  const bool map_table = MapTable(ctx, track, k.number, &t);
-  if (!map_table) ctx->ubTblMngOpen = 0;
+  const bool map_table = opening && MapTable(ctx, track, k.number, &t);
+  if (opening && !map_table) ctx->ubTblMngOpen = 0;
   const int rc = recall ? RecallCheck(ctx, ev, track, k, auto_mgmt) : OpenByNumber(ctx, ev, track, k, automatic);
   if (rc != 0) {
-    if (!ctx->ubChkOpen1) ctx->ubTblMngOpen = 0;
+    if (opening && !ctx->ubChkOpen1) ctx->ubTblMngOpen = 0;
   } else if (map_table) {
     TakeMapTable(ctx, t, code);
   }
