@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QCoreApplication>
 #include <QObject>
 #include <QThread>
@@ -17,6 +18,7 @@
 #include "gui/gui_bridge.h"
 #include "gui/main_window.h"
 #include "gui/screen_saver.h"
+#include "gui/tableservice/table_payment_dlg.h"
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/errors.h"
@@ -65,6 +67,32 @@ int AskYesNo(QWidget* parent, const QString& title, const QString& text, uint16_
 
 // Parent of the boxes: the main window, none until it exists.
 QWidget* BoxParent() { return pxMainDialog; }
+
+const char* LockPosition(uint16_t mode) {
+  switch (mode) {
+    case kModeVoid: return "VOID";
+    case kModeOff: return "OFF";
+    case kModeReg: return "REG";
+    case kModeX: return "X";
+    case kModeZ: return "Z";
+    case kModeP: return "P";
+    case kModeS: return "S";
+    default: return "?";
+  }
+}
+
+// The way out written under "MODE CHANGE ERROR": the position the box waits
+// for, and what keeps the register from taking a turn (the screen in front
+// of it, or the sale).
+std::string ModeWaitHelp(const remote_global* ctx, uint16_t mode) {
+  std::string help = std::string("TURN THE LOCK TO ") + LockPosition(mode);
+  QWidget* front = QApplication::activeModalWidget();
+  if (const auto* map = qobject_cast<const TablePaymentDlg*>(front))
+    return help + ",\n" + map->ModeLockHelp();
+  if (front != nullptr) return help + ",\nCLOSE THE WINDOW FIRST";
+  if (ctx != nullptr && ctx->ubState > ST_READY) return help + ",\nFINISH THE SALE FIRST";
+  return help;
+}
 
 bool ThreeAnswers(uint16_t mode) { return mode >= Confirm_yn_Dlg::kModeAcceptOff && mode <= Confirm_yn_Dlg::kModeTimeOut; }
 
@@ -201,7 +229,7 @@ void GuiShell::CheckModeStatus(remote_global* ctx, uint16_t mode) {
   ErrorText(ctx, kErrGeneral, text, sizeof text);
   box.setTitle(Engine(text));
   ErrorText(ctx, kErrModeChange, text, sizeof text);
-  box.setContent(Engine(text));
+  box.setContent(Engine(text) + "\n" + QString::fromStdString(ModeWaitHelp(ctx, mode)));
   box.setMode(ConfirmDlg::kModeWaitMode);
   box.setBuzzer(kErrorTone, ErrorBeepMs());
   box.uwWaitMode = mode;

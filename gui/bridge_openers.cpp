@@ -78,10 +78,13 @@ int GuiQuestions::DisplaySeatTtl(remote_global* ctx, key_event* ev, const int32_
 int GuiQuestions::OpenTableInfo(key_event* ev, int) {
   TablePaymentDlg map(nullptr, "TablePaymentDlg", false);
   // The map covers the register screen: what its notification line says
-  // (the change due, an error) goes on the map's message line.
-  if (zoq9000Dialog* w = pxMainDialog) {
+  // (the change due, an error) goes on the map's message line. The running
+  // total of the sale is not carried: the sale is over once the map opens
+  // (after a store it would name the emptied sale, not the check stored).
+  remote_global* ctx = GetECRpxgp();
+  if (zoq9000Dialog* w = pxMainDialog; w != nullptr && ctx->ubNotifyKept) {
     char notice[kNotifyLen + 1] = "";
-    w->GetNotification(GetECRpxgp(), notice);
+    w->GetNotification(ctx, notice);
     map.ShowNotice(toUniString(notice, 0));
   }
   if (map.exec() != QDialog::Accepted) return kCancelled;
@@ -90,6 +93,11 @@ int GuiQuestions::OpenTableInfo(key_event* ev, int) {
   // The Dallas key that closed the map is read by the main window.
   if (map.ClosedByDallas()) PutEventBuff(HO_DALLAS);
   return 0;
+}
+
+bool GuiQuestions::LeaveTableMap() {
+  auto* map = qobject_cast<TablePaymentDlg*>(QApplication::activeModalWidget());
+  return map != nullptr && map->LeaveForModeLock();
 }
 
 void GuiQuestions::GraphicSplit(remote_global* ctx, int count) { RunSplitCheck(ctx, count); }

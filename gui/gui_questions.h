@@ -44,6 +44,7 @@ class GuiQuestions : public virtual QuestionRole {
   int DisplaySeatTtl(remote_global* ctx, key_event* ev, const int32_t* amounts, const int32_t* taxes, int count,
                      int last) override;
   int OpenTableInfo(key_event* ev, int flag) override;
+  bool LeaveTableMap() override;
   void GraphicSplit(remote_global* ctx, int count) override;
   int XTimeDisplayMain() override;
 };

@@ -118,6 +118,18 @@ void DspNotification(remote_global* ctx, const char* text) {
   ctx->ubNotifyKept = 1;
 }
 
+namespace {
+
+// The set-up note of the refused key goes under the error's own text, in
+// the error box: the notification line has no room beside the error.
+std::string WithSetupNote(remote_global* ctx, std::string text) {
+  if (IsOrdContext(ctx)) return text;
+  const std::string note = Shell().TakeSetupNote();
+  return note.empty() ? text : text + "\n" + note;
+}
+
+}  // namespace
+
 void DispRegErr(remote_global* ctx, int code) {
   bridge_route::TraceError(code, 790);
   if (!ErrorShown(code)) return;
@@ -133,6 +145,15 @@ void DispRegErr(remote_global* ctx, int code) {
   if (!locked) KeepNotifyCopy(line);
   ctx->ubNotifyKept = 1;
   ScreenDisplay().DispRegErr(ctx, code, locked ? nullptr : line.c_str());
+  // What the error's key lacks, in a box the cashier closes; the line keeps
+  // the error.
+  const std::string noted = WithSetupNote(ctx, text);
+  if (noted != text) {
+    char title[kErrTextLen + 1];
+    ErrorText(ctx, kErrGeneral, title, sizeof title);
+    BridgeDialog open;
+    BoxDisplay().DispErr(ctx, code, title, noted.c_str());
+  }
 }
 
 void DispErr(remote_global* ctx, int code) {
@@ -154,7 +175,7 @@ void DispErr(remote_global* ctx, int code) {
   char title[kErrTextLen + 1];
   if (code == kErrDelayedPrint) Copy(title, sizeof title, "STRING REPORT");
   else ErrorText(ctx, kErrGeneral, title, sizeof title);
-  const std::string text = ErrorBoxText(ctx, code);
+  const std::string text = WithSetupNote(ctx, ErrorBoxText(ctx, code));
   {
     BridgeDialog open;
     BoxDisplay().DispErr(ctx, code, title, text.c_str());

@@ -97,6 +97,7 @@ int QuestionRole::ReadFingerprint(int) { return 0; }
 int QuestionRole::ReadTrackData(const char*, const char*, char*, size_t, uint16_t) { return -1; }
 int QuestionRole::DisplaySeatTtl(remote_global*, key_event*, const int32_t*, const int32_t*, int, int) { return -99; }
 int QuestionRole::OpenTableInfo(key_event*, int) { return kErrCancelled; }
+bool QuestionRole::LeaveTableMap() { return false; }
 void QuestionRole::GraphicSplit(remote_global*, int) {}
 int QuestionRole::XTimeDisplayMain() { return 0; }
 

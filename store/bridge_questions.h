@@ -69,6 +69,10 @@ class QuestionRole {
                              int count, int last);
   // 0 when a table was chosen (ev then holds the function to run), else -302.
   virtual int OpenTableInfo(key_event* ev, int flag);
+  // The table map in front is left as its PAYMENT leaves it, for a turn of
+  // the mode lock: true when it is going; false when it stays (PAYMENT is
+  // refused in its touch mode, or a box stands over it).
+  virtual bool LeaveTableMap();
   // The split-check screen over the open check, with `count` new checks
   // asked for at once; it has no result of its own.
   virtual void GraphicSplit(remote_global* ctx, int count);

@@ -601,7 +601,7 @@ void RecordingBridge::DispRegErr(remote_global*, int code, const char* text) {
 }
 
 void RecordingBridge::DispErr(remote_global*, int code, const char*, const char* text) {
-  Emit("errbox " + std::to_string(code) + " " + TrimRight(text));
+  Emit("errbox " + std::to_string(code) + " " + OneLine(text));
 }
 
 void RecordingBridge::DspMessageBox(remote_global*, const char* title, const char* text, uint8_t) {

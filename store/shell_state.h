@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 class ShellState {
  public:
@@ -35,6 +36,13 @@ class ShellState {
   // characters; a longer one is cut).
   std::string NotifyCopy() const { return notify_; }
   void SetNotifyCopy(std::string_view line);
+
+  // What a key refused for want of programming lacks, in at most two short
+  // lines: the box of the error the key ends with says it under the error's
+  // own text, and takes it. Terminal's own context only (the GUI task);
+  // every key starts without one.
+  void SetSetupNote(std::string_view note) { setup_note_ = note; }
+  std::string TakeSetupNote() { return std::exchange(setup_note_, std::string()); }
 
   // Whether someone watches the screen: not while a timed string report
   // runs, when a terminal that is off line (-47) opens no error box.
@@ -83,6 +91,7 @@ class ShellState {
   uint16_t order_block_ = 0;
   std::array<uint8_t, 4> ej_print_{};
   char notify_[41] = {};
+  std::string setup_note_;
   uint8_t screen_watched_ = 1;
   uint8_t off_reg_ = 0, off_port_ = 0;
   uint8_t mode_wait_ = 0;

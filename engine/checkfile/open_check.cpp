@@ -40,10 +40,12 @@ void InitCheckVars(remote_global* ctx) {
     ctx->ubChkTitleShown = 0;
     if (ctx->ubListFirstLine > 0) --ctx->ubListFirstLine;
   }
+  const bool had_check = ctx->ubChkOpen1 != 0;
   ChkClear(ctx);
-  // The table of the map follows its check only: a check recalled later by
-  // key leaves the floor plan alone.
-  ctx->ubTblMngOpen = 0;
+  // The table of the map follows its check only and ends with it: a check
+  // recalled later by key leaves the floor plan alone. A sale that starts
+  // with no check yet keeps it for the check the map's key opens.
+  if (had_check) ctx->ubTblMngOpen = 0;
   // The delivery order ends with its check: a later sale is not one.
   ctx->ubDeliveryOpen = 0;
   ctx->uwVxOldCnt = 0;  // the previous mix-and-match lines belonged to that check

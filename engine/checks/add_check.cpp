@@ -9,6 +9,7 @@
 #include "engine/checks/check_lines.h"
 #include "engine/checks/check_open.h"
 #include "engine/checkfile/check_store.h"
+#include "engine/core/setup_hint.h"
 #include "engine/core/reg_checks.h"
 #include "engine/sale/amount_due.h"
 #include "engine/sale/itemizer.h"
@@ -304,6 +305,7 @@ int AddcKey(remote_global* ctx, key_event* ev) {
   // The track must be held on some register, and the adding employee set.
   if (OptBcdValue(smode::kCheckRegister[track]) == 0) {
     if (!added) ctx->ubState = ctx->ubPreState = ST_READY;
+    HintNoCheckMaster(ctx, ev->swCode, track);
     return kErrSystemOption;
   }
   if (!(ctx->ubAddcFlags & kAddcEmpSet)) return kErrSignOnRequired;

@@ -324,6 +324,26 @@ int OpenByNumber(remote_global* ctx, key_event* ev, int track, const KeyedNumber
   return rc < 0 ? rc : kErrCheckTracking;
 }
 
+// Whether the check key opens the check of the table touched last on the
+// table map: its track and number.
+bool MapTable(const remote_global* ctx, int track, const uint8_t number[5], table_mng* t) {
+  if (!ctx->ubTblMngOpen || ReadTableMng(ctx->ubTblMngFloor, ctx->uwTblMngIdx, t) < 0 || !InUse(*t)) return false;
+  return t->track == track + 1 && std::memcmp(t->table_no, number, 5) == 0;
+}
+
+// The check of a table touched on the table map carries that table's number
+// (when it has none yet and the number fits the four digits of the field),
+// as a check opened after the TABLE key does: the title, the receipt and the
+// stored check show it.
+void TakeMapTable(remote_global* ctx, const table_mng& t, int code) {
+  if (!ctx->ubChkOpen1 || !IsZero(ctx->aubTableNo, 2) || ctx->pubPbal == nullptr || !IsZero(t.table_no, 3)) return;
+  check_head* h = Head(ctx->pubPbal);
+  if (!IsZero(h->aubTable, 2)) return;
+  std::memcpy(ctx->aubTableNo, t.table_no + 3, 2);
+  std::memcpy(h->aubTable, ctx->aubTableNo, 2);
+  DispChkTitle(ctx, h, code);
+}
+
 int CheckKey(remote_global* ctx, key_event* ev) {
   const int code = ev->swCode;
   const bool check_key = (code >= kCodeRecall1 && code < kCodeRecall1 + 4) ||
@@ -334,7 +354,7 @@ int CheckKey(remote_global* ctx, key_event* ev) {
   if (!IsZero(ctx->aubTableNo, 2) && track != ctx->ubCheckTrack) return kErrSameTrackRequired;
   ctx->ubCheckTrack = uint8_t(track);
   if (OptBcdValue(smode::kCheckRegister[track]) == 0) {
-    HintNoCheckMaster(code, track);
+    HintNoCheckMaster(ctx, code, track);
     return kErrSystemOption;
   }
 
@@ -360,8 +380,19 @@ int CheckKey(remote_global* ctx, key_event* ev) {
     if (ctx->ubState >= ST_START) return kErrGeneral;
     recall = true;
   }
-  if (recall) return RecallCheck(ctx, ev, track, k, auto_mgmt);
-  return OpenByNumber(ctx, ev, track, k, automatic);
+  // The map's table goes with the check its key opens, and with no other;
+  // a check already open keeps the table it has.
+  const bool opening = !ctx->ubChkOpen1;
+  table_mng t{};
+  const bool map_table = opening && MapTable(ctx, track, k.number, &t);
+  if (opening && !map_table) ctx->ubTblMngOpen = 0;
+  const int rc = recall ? RecallCheck(ctx, ev, track, k, auto_mgmt) : OpenByNumber(ctx, ev, track, k, automatic);
+  if (rc != 0) {
+    if (opening && !ctx->ubChkOpen1) ctx->ubTblMngOpen = 0;
+  } else if (map_table) {
+    TakeMapTable(ctx, t, code);
+  }
+  return rc;
 }
 
 // The title and pole texts of a check.

@@ -485,10 +485,14 @@ int FuncServ(remote_global* ctx, int hard, key_event* ev, int clerk_int) {
     const bool make = auto_check && !CheckByKey(ctx);
     if (!make && (track != ctx->ubCheckTrack || !ctx->ubChkOpen1)) {
       if (OptBcdValue(smode::kCheckRegister[track]) == 0) {
-        HintNoCheckMaster(code, track);
+        HintNoCheckMaster(ctx, code, track);
       } else if (!ctx->ubChkOpen1) {
-        SetupHint(code, "no guest check is open: open one with %s or %s first",
-                  SetupKeyName(kFcNewChk1 + track).c_str(), SetupKeyName(kFcRecallChk1 + track).c_str());
+        const std::string open_keys =
+            SetupKeyName(kFcNewChk1 + track) + " OR " + SetupKeyName(kFcRecallChk1 + track);
+        const std::string note = "OPEN A CHECK FIRST:\n" + open_keys.substr(0, 26);
+        SetupHint(code, IsOrdContext(ctx) ? nullptr : note.c_str(),
+                  "no guest check is open: open one with %s or %s first", SetupKeyName(kFcNewChk1 + track).c_str(),
+                  SetupKeyName(kFcRecallChk1 + track).c_str());
       }
       return kErrCheckTracking;
     }

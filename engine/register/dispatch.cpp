@@ -183,6 +183,8 @@ int ProcessKeysServ(remote_global* ctx, key_event* caller, int mode) {
       !(code == 1001 && (auwMacno[uwMacLevel - 1] == kMacroReplay || auwMacno[uwMacLevel - 1] == kMacroPc)))
     return kErrCancelled;
   ctx->ubEjFullShown = 0;
+  // A set-up note belongs to the key that was refused before this one.
+  if (!IsOrdContext(ctx)) Shell().SetSetupNote({});
   key_event ev{};
 
   // Dallas key while a sale runs: the main window checks the key.

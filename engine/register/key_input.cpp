@@ -8,6 +8,7 @@
 #include "devices/card_reader.h"
 #include "devices/device_layer.h"
 #include "devices/micom_ctl.h"
+#include "engine/checks/table_map.h"
 #include "engine/register/dispatch.h"
 #include "engine/register/macro.h"
 #include "engine/register/screen_keys.h"
@@ -300,6 +301,22 @@ bool KeyScanQuiet(const remote_global* ctx) {
   return g_modeCode == 0 && ctx->uwPendingKey == 0 && xMsgQueue.uwRead == xMsgQueue.uwWrite && !MicomScanWaiting();
 }
 
+namespace {
+
+// The table map is a screen of the register, not a question: a turn of the
+// lock takes it away as its PAYMENT does, and the turn, queued, is taken once
+// the register is in front again (the map may stand inside the dispatch of a
+// key still queued before it). Where PAYMENT is refused the map stays and
+// the box waits for the lock to come back.
+void TurnUnderTableMap(uint8_t scan) {
+  const int mode = scan == 0xC7 ? kModeS : kModeVoid + (scan - 0xC1);
+  if (mode == GetXZReportMode()) return;  // the lock stands where the register is: no turn
+  if (ScreenQuestions().LeaveTableMap()) return;
+  SetModeCompTimer(GetXZReportMode());
+}
+
+}  // namespace
+
 void KeyScanEtc(remote_global* ctx) {
   Shell().SetBootState(2);
   ++g_modePasses;
@@ -315,6 +332,10 @@ void KeyScanEtc(remote_global* ctx) {
       int code = GetKeyLoc(ctx->ubKbdLevel ? ctx->ubKbdLevel - 1 : 0, scan, text);
       if (code) SendKeyEvent(code, scan != 0xE7);
       const bool mode_lock = scan >= 0xC1 && scan <= 0xC7;
+      if (mode_lock && TableMapOpen()) {
+        TurnUnderTableMap(scan);
+        return;
+      }
       if (Shell().PageShown() == 0 && ScreenSaverShown() && ctx->ubState <= ST_READY && mode_lock) ubSkipMode = 1;
       return;
     }

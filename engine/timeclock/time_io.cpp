@@ -229,7 +229,7 @@ int InitTmIO() {
   } else {
     ShowJobCode(xTmioClk);
     if (!HasJobCode(xTmioClk))
-      SetupHint(kFcTimeClock,
+      SetupHint(kFcTimeClock, "P MODE, EMPLOYEE: SET A\nJOB CODE# OF JOB1",
                 "employee %d has no job code to clock in under: in P mode, EMPLOYEE, EMPLOYEE, set a \"JOB CODE#\" "
                 "of JOB1 to JOB6 (1 to 20)",
                 int(func_idx));
@@ -418,14 +418,14 @@ int RegFuncTmIO(remote_global* ctx, key_event* ev) {
   func_idx = uint16_t(n);
 
   if (!ClkLevelPresent(1)) {
-    SetupHint(kFcTimeClock,
+    SetupHint(kFcTimeClock, "S MODE, MEMORY ALLOCATION,\nOPTION#5 29. TIME KEEPING",
               "time keeping has no memory: in S mode, MEMORY ALLOCATION, OPTION#5, \"29. REPORT SELECTION TABLE\", "
               "tick Z1 of TIME KEEPING (the new allocation lays the memory out anew: program the PLUs after it)");
     return kErrInactive;
   }
   g.master = ClkMaster();
   if (g.master == 0) {
-    SetupHint(kFcTimeClock,
+    SetupHint(kFcTimeClock, "S MODE, SYSTEM OPTIONS,\nOPTION#2, 9. TIME IN/OUT",
               "no register holds the time clock records: in S mode, SYSTEM OPTIONS, OPTION#2, set "
               "\"9.  REG# HOLDS TIME IN/OUT DATA\" (this register is %d)",
               GetRegNum());
@@ -433,7 +433,7 @@ int RegFuncTmIO(remote_global* ctx, key_event* ev) {
   }
   uint8_t auth[kAuthRecSize];
   if (!ReadLevel(emp, auth)) {
-    SetupHint(kFcTimeClock,
+    SetupHint(kFcTimeClock, "P MODE, EMPLOYEE: LINK\nTO AUTHORITY LEVEL",
               "employee %d has no authority level: in P mode, EMPLOYEE, EMPLOYEE, set \"LINK TO AUTHORITY LEVEL\"", n);
     return kErrAuthNotLinked;
   }

@@ -582,17 +582,15 @@ void TablePaymentDlg::TablePayment_floor_button_clicked() {
   TableDisplay(floor_);
 }
 
-void TablePaymentDlg::TablePayment_Close_button_clicked() {
-  const HoldAgain hold{this};
-  doTouchBuzzer();
+bool TablePaymentDlg::PaymentRefused() const {
   const int gathered = ctx_->xTransOpt.ubCombinedCnt;
-  if (touchMode_ == kReserve || touchMode_ == kCancelReserve || (touchMode_ == kAdd && gathered >= 1)) {
-    DispErr(ctx_, kErrWrongSequence);
-    return;
-  }
+  return touchMode_ == kReserve || touchMode_ == kCancelReserve || (touchMode_ == kAdd && gathered >= 1);
+}
+
+void TablePaymentDlg::LeaveForPayment() {
   ctx_->ubDispOffTrans = 0;
   if (ctx_->ubState == ST_ADDCHK) {
-    if (gathered > 0) {
+    if (ctx_->xTransOpt.ubCombinedCnt > 0) {
       CloseCombineChks(ctx_, 0);
       ctx_->ubChkOpen1 = ctx_->ubChkOpen2 = 0;
       std::memset(ctx_->axCombChk, 0, sizeof ctx_->axCombChk);
@@ -603,6 +601,28 @@ void TablePaymentDlg::TablePayment_Close_button_clicked() {
   RestoreFlags();
   if (ctx_->ubState < ST_START) InitRegLCD(ctx_);
   Leave();
+}
+
+void TablePaymentDlg::TablePayment_Close_button_clicked() {
+  const HoldAgain hold{this};
+  doTouchBuzzer();
+  if (PaymentRefused()) {
+    DispErr(ctx_, kErrWrongSequence);
+    return;
+  }
+  LeaveForPayment();
+}
+
+const char* TablePaymentDlg::ModeLockHelp() const {
+  if (touchMode_ == kReserve || touchMode_ == kCancelReserve) return "END THE RESERVATION FIRST";
+  if (touchMode_ == kAdd) return "END ADDING TABLES FIRST";
+  return "CLOSE THE TABLE MAP FIRST";
+}
+
+bool TablePaymentDlg::LeaveForModeLock() {
+  if (PaymentRefused()) return false;
+  LeaveForPayment();
+  return true;
 }
 
 void TablePaymentDlg::MonitoringDallas() {

@@ -4,7 +4,8 @@
 // key); the buttons beside the floor set a table's guests, gather tables
 // into one check (ADD), and reserve a table or cancel its reservation. The
 // shown floor is refreshed 7 s after opening and then 4 s after each pass.
-// PAYMENT, or CLEAR or DONE on the keyboard, leaves it for registration.
+// PAYMENT, or CLEAR or DONE on the keyboard, leaves it for registration; so
+// does a turn of the mode lock.
 #pragma once
 #include "entry/macro_hold.h"
 #include <QTimer>
@@ -45,6 +46,13 @@ class TablePaymentDlg : public EntryDialog {
   void ShowNotice(const QString& text);
   // The prepared table key (64 bytes; all zero unless a table was opened).
   void GetTableinfo(key_event* destination) const;
+  // A turn of the mode lock: the map is a screen of the register and goes
+  // as PAYMENT takes it away (no key click). False, and the map stays, where
+  // PAYMENT is refused: a reservation being chosen or cancelled, tables
+  // being gathered.
+  bool LeaveForModeLock();
+  // What to end on the map before the lock can be turned.
+  const char* ModeLockHelp() const;
   bool ClosedByDallas() const { return closedByDallas_ != 0; }
   uint32_t TouchMode() const { return touchMode_; }
   int CurrentFloor() const { return floor_; }
@@ -93,6 +101,9 @@ class TablePaymentDlg : public EntryDialog {
     ~HoldAgain() { map->HoldWhileOpen(); }
   };
   void Leave();
+  // PAYMENT is refused in this touch mode; else the way out it takes.
+  bool PaymentRefused() const;
+  void LeaveForPayment();
   void ResetSelections();
 
   remote_global* ctx_;

@@ -331,10 +331,41 @@ TEST_F(BridgeBoxesTest, ModeWaitStandsUntilTheModeLockReportsTheMode) {
   ASSERT_EQ(watch.seen().size(), 1u);
   EXPECT_FALSE(watch.hung());
   EXPECT_EQ(watch.seen()[0].title, "ERROR");
-  EXPECT_EQ(watch.seen()[0].text, "MODE CHANGE ERROR");
+  EXPECT_EQ(watch.seen()[0].text, "MODE CHANGE ERROR\nTURN THE LOCK TO REG");
   EXPECT_FALSE(watch.seen()[0].button);
   EXPECT_EQ(Shell().ModeWait(), 0);
   EXPECT_FALSE(DialogOpenFlag());
+}
+
+// Under its error the box names the position it waits for, and what keeps
+// the register from taking a turn: the sale, or a window in front.
+TEST_F(BridgeBoxesTest, ModeWaitSaysWhereTheLockGoesAndWhatToEndFirst) {
+  const struct {
+    uint16_t mode;
+    uint8_t state;
+    bool window;
+    const char* text;
+  } cases[] = {
+      {kModeX, ST_READY, false, "MODE CHANGE ERROR\nTURN THE LOCK TO X"},
+      {kModeReg, ST_START, false, "MODE CHANGE ERROR\nTURN THE LOCK TO REG,\nFINISH THE SALE FIRST"},
+      {kModeReg, ST_START, true, "MODE CHANGE ERROR\nTURN THE LOCK TO REG,\nCLOSE THE WINDOW FIRST"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    ctx_->ubState = c.state;
+    const uint16_t mode = c.mode;
+    BoxWatcher watch([mode](QDialog&) { QueueCode(mode); });
+    QDialog front;
+    if (c.window) {
+      front.setModal(true);
+      front.show();
+    }
+    gui_.CheckModeStatus(ctx_, c.mode);
+    ASSERT_EQ(watch.seen().size(), c.window ? 2u : 1u);
+    EXPECT_EQ(watch.seen().back().text, c.text);
+    EXPECT_FALSE(watch.hung());
+  }
+  ctx_->ubState = ST_READY;
 }
 
 TEST_F(BridgeBoxesTest, KeyQueueCheckWaitsForRegAfterAnotherModeCode) {
@@ -349,7 +380,7 @@ TEST_F(BridgeBoxesTest, KeyQueueCheckWaitsForRegAfterAnotherModeCode) {
   QueueCode(kModeZ);
   EXPECT_EQ(gui_.ChkMode4DispPop(ctx_), 1);
   ASSERT_EQ(watch.seen().size(), 1u);
-  EXPECT_EQ(watch.seen()[0].text, "MODE CHANGE ERROR");
+  EXPECT_EQ(watch.seen()[0].text, "MODE CHANGE ERROR\nTURN THE LOCK TO REG");
   EXPECT_FALSE(watch.hung());
 }
 
@@ -358,7 +389,7 @@ TEST_F(BridgeBoxesTest, ModeWaitAskedFromAnotherTaskRunsInTheGuiThread) {
   std::thread([] { SetModeCompTimer(kModeReg); }).join();
   EXPECT_TRUE(watch.seen().empty());  // nothing before the GUI thread's event loop runs
   ASSERT_TRUE(WaitFor([&] { return watch.seen().size() == 1; }));
-  EXPECT_EQ(watch.seen()[0].text, "MODE CHANGE ERROR");
+  EXPECT_EQ(watch.seen()[0].text, "MODE CHANGE ERROR\nTURN THE LOCK TO REG");
   EXPECT_TRUE(WaitFor([] { return QApplication::activeModalWidget() == nullptr; }));
 }
 

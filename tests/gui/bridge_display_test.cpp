@@ -175,7 +175,7 @@ TEST_F(BridgeDisplayTest, VoidTurnOffWaitsForTheModeLockAndRequestsReg) {
   Answers answers;
   answers.Then("ConfirmDlg", [](QDialog&) { QueueCode(kModeReg); });
   SetVoidModeTurnoff();
-  EXPECT_EQ(answers.boxTexts(), std::vector<std::string>{"MODE CHANGE ERROR"});
+  EXPECT_EQ(answers.boxTexts(), std::vector<std::string>{"MODE CHANGE ERROR\nTURN THE LOCK TO REG"});
   EXPECT_EQ(Note(), "VOID MODE IS DEACTIVATED");
   EXPECT_EQ(GetXZReportMode(), kModeReg);
 }

@@ -104,7 +104,7 @@ class HardwareWindowTest : public MainWindowTest {
   // True for the "MODE CHANGE ERROR" box.
   static bool IsModeBox(const QDialog& d) {
     auto* text = d.findChild<QLabel*>("Confirm_content_label");
-    return text != nullptr && text->text() == "MODE CHANGE ERROR";
+    return text != nullptr && text->text().startsWith("MODE CHANGE ERROR\n");
   }
   // Runs `open`, then `meanwhile` once inside the event loop of the mode box
   // it opened; true when the box was seen and has closed again. A box that

@@ -412,6 +412,10 @@ TEST_F(MainInputTest, CardPollsTakeCheckAndEmployeeCardsByTheirOptions) {
     uint8_t state;      // sale state
     int expect;         // key code run (with the check number for 197), 0 none
   };
+  // The check key a card runs is refused here (no register holds the
+  // checks), with its set-up note in a box: CLOSE.
+  Answers boxes;
+  boxes.CloseEveryBox();
   const Case cases[] = {
       {"check card on track 2", 2, "1234567890", 0, 0, ST_NULL, 197},
       {"check card of track 3 on track 3", 3, "1234567890", 1, 0, ST_NULL, 197},

@@ -282,7 +282,12 @@ TEST_F(DispatchTest, GuardsRefuseWhatTheSaleStillNeeds) {
       {"check number: by RECALL CHK3", [](remote_global*) { SetStatus(199, 0x40); }, ST_START, kCursorDown, 0, 1,
        -12, nullptr},
       {"check number: digit", check_no, ST_START, 1, 0, 1, 0, nullptr},
-      {"check number: RECALL CHK2", check_no, ST_START, 198, 0, 1, 0, nullptr},
+      {"check number: RECALL CHK2",
+       [](remote_global* c) {
+         c->ubEmpFlags = kEmpCheckReq;
+         SetOptBcd(smode::kCheckRegister[1], 1);  // not refused for want of a check master
+       },
+       ST_START, 198, 0, 1, 0, nullptr},
       {"check number: allowed key", check_no, ST_START, 18, 0, 1, 0, nullptr},
       {"check number: check open", [](remote_global* c) { c->ubEmpFlags = kEmpCheckReq; c->ubChkOpen1 = 1; },
        ST_START, kCursorDown, 0, 1, 0, nullptr},

@@ -85,7 +85,7 @@ TEST_F(XTimeTest, TheClockRefreshesAndAModeMoveWaitsForRegOutsideTheRefresh) {
   dlg.XTimeDisplaySub();
   EXPECT_TRUE(driver.boxTexts().empty()) << "the refresh itself never waits";
   ASSERT_TRUE(WaitFor([&] { return !driver.boxTexts().empty() && driver.Pending().empty(); }));
-  EXPECT_EQ(driver.boxTexts()[0], "MODE CHANGE ERROR");
+  EXPECT_EQ(driver.boxTexts()[0], "MODE CHANGE ERROR\nTURN THE LOCK TO REG,\nCLOSE THE WINDOW FIRST");
   const std::string after = Line(dlg, "XTimeLabel2");
   g_clockNs += 5'000'000'000LL;
   EXPECT_TRUE(WaitFor([&] { return Line(dlg, "XTimeLabel2") != after; })) << "refreshing went on";

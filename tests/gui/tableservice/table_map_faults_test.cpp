@@ -133,6 +133,35 @@ TEST_F(TableMapTest, GuestsOnACheckHeldElsewhereShowTheError) {
   EXPECT_FALSE(drive.hung());
 }
 
+// Table 12's check is held by terminal 3: the key the map prepared for it is
+// refused after a finished sale, and takes the table along to no other
+// check: check 7 opened by key then carries no table and writes none.
+TEST_F(TableMapTest, ARefusedTableKeyLeavesNoTableBehind) {
+  ASSERT_EQ(Key(kSignOn, "1"), 0);
+  std::vector<uint8_t> b(kCheckBufSize, 0);
+  ASSERT_EQ(MakeCheckAU("12", reinterpret_cast<check_head*>(b.data())->aubNumber), 0);
+  ASSERT_EQ(CheckHandle(ctx_, F_CHK_TBL1, kRecall1, 1, kChkOpCreate, b.data(), 0, 50, 0), 0);
+  ASSERT_EQ(CheckHandle(ctx_, F_CHK_TBL1, kRecall1, 1, kChkOpStore, b.data(), 0, 50, 0), 0);
+  ASSERT_GE(CheckHandle(ctx_, F_CHK_TBL1, kRecall1, 3, kChkOpOpen, b.data(), 0, 50, 0), 0);
+  ASSERT_EQ(Key(kPlu, "1"), 0);
+  ASSERT_EQ(SetOpt(smode::kUseGraphicTable, 1), 0);
+  Answers drive;
+  drive.CloseEveryBox().LetTimedBoxesPass().Then("TablePaymentDlg", [](QDialog& d) { Touch(d, kSlot12); });
+  // The sale ends, the map opens; the key of table 12 it prepares runs next
+  // and is refused.
+  EXPECT_EQ(Key(kCash), -74);
+  EXPECT_EQ(ctx_->ubSaleEnd, 1);
+  EXPECT_EQ(ctx_->ubChkOpen1, 0) << "terminal 3 holds check 12";
+  EXPECT_EQ(ctx_->ubTblMngOpen, 0);
+  ASSERT_EQ(SetOpt(smode::kUseGraphicTable, 0), 0);
+  ASSERT_EQ(Key(251, "7"), 0);
+  ASSERT_EQ(Key(kPlu, "1"), 0);
+  EXPECT_EQ(ctx_->aubTableNo[0] | ctx_->aubTableNo[1], 0);
+  EXPECT_EQ(Table(0, kSlot12).amount, 0) << "table 12 is not check 7's";
+  EXPECT_TRUE(drive.Pending().empty());
+  EXPECT_FALSE(drive.hung());
+}
+
 // The master of track 1 is terminal 2, which does not answer: the map is
 // drawn from the tables as last known, its message line says why, each pass
 // asks the master once (not once a table) and opens no box, and PAYMENT

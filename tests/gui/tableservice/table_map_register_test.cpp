@@ -12,12 +12,15 @@
 #include <vector>
 
 #include "engine/checkfile/check_number.h"
+#include "engine/checkfile/check_store.h"
+#include "engine/checks/check_open.h"
 #include "engine/checks/table_map.h"
 #include "engine/register/engine_init.h"
 #include "devices/micom_ctl.h"
 #include "gui/hardware_window.h"
 #include "gui/main_window_fixture.h"
 #include "gui/pc_keyboard.h"
+#include "gui/tableservice/floor_drawing.h"
 #include "gui/tableservice/table_payment_dlg.h"
 #include "store/bcd.h"
 #include "store/context.h"
@@ -70,6 +73,12 @@ class TableMapRegisterTest : public MainWindowTest {
     auto* key = Child<QPushButton>(hw_, ("HwKey_" + std::to_string(position)).c_str());
     ASSERT_NE(key, nullptr) << position;
     QTest::mouseClick(hw_->windowHandle(), Qt::LeftButton, {}, key->mapTo(hw_, key->rect().center()));
+  }
+  // The stand-in's mode lock turned by a click (VOID .. S).
+  void TurnLock(const char* position) {
+    auto* b = Child<QPushButton>(hw_, (std::string("HwLock_") + position).c_str());
+    ASSERT_NE(b, nullptr) << position;
+    QTest::mouseClick(hw_->windowHandle(), Qt::LeftButton, {}, b->mapTo(hw_, b->rect().center()));
   }
   void PressAndWait(int position, const std::function<bool()>& done) {
     Press(position);
@@ -172,6 +181,88 @@ TEST_F(TableMapRegisterTest, ClearKeepsTheReserveModeAndARefusedKeyLeavesItsErro
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   EXPECT_EQ(Ctx()->ubState, ST_READY);
   EXPECT_FALSE(drive.hung());
+}
+
+// The check of a table touched on the map carries the table's number into
+// its title and the stored check; after STORE CHK1 the map's message line
+// does not show the emptied sale's total, and the table shows the check's.
+TEST_F(TableMapRegisterTest, ACheckOpenedFromTheMapCarriesItsTable) {
+  const int store = KeyboardPosition(fc::StoreChk(1));
+  ASSERT_GT(store, 0);
+  QString afterStore, label;
+  Answers drive;
+  drive.CloseEveryBox()
+      .LetTimedBoxesPass()
+      .Then("TablePaymentDlg", [](QDialog& d) { QTest::mouseClick(Map(d)->Area()->Button(0), Qt::LeftButton); })
+      .Then("TablePaymentDlg", [&](QDialog& d) {
+        afterStore = MapMessage(d);
+        Map(d)->TableInfoChange();
+        label = Map(d)->Area()->Button(0)->text();
+        ClickButtons(d, {"TablePayment_Close_Button"});
+      });
+  PressAndWait(kEmployee1Key, [] { return Ctx()->ubChkOpen1 != 0 && !TableMapOpen(); });
+  EXPECT_EQ(Find<QLabel>("RegChkTitle_Chk")->text(), "12");
+  EXPECT_EQ(Find<QLabel>("RegChkTitle_Tbl")->text(), "12");
+  PressAndWait(kPlu1Key, [this] { return Find<QListWidget>("RegSaleList")->count() == 2; });
+  PressAndWait(store, [&] { return drive.Pending().empty() && !TableMapOpen(); });
+  EXPECT_FALSE(afterStore.contains("TOTAL")) << afterStore.toStdString();
+  EXPECT_EQ(label.toStdString().rfind("#12\n0\n$1.00\n", 0), 0u) << label.toStdString();
+  std::vector<uint8_t> head(kCheckHeadSize, 0);
+  uint8_t number[5] = {};
+  ASSERT_EQ(MakeCheckAU("12", number), 0);
+  EXPECT_GE(GetCheckStatus(Ctx(), number, 1, nullptr, reinterpret_cast<check_head*>(head.data()), 0), 0);
+  const auto* h = reinterpret_cast<const check_head*>(head.data());
+  EXPECT_EQ(h->aubTable[0], 0x00);
+  EXPECT_EQ(h->aubTable[1], 0x12) << "the stored check keeps its table";
+  EXPECT_FALSE(drive.hung());
+}
+
+// The map is a screen of the register: turning the lock takes it away as
+// PAYMENT does and the register goes to the new position. While PAYMENT is
+// refused (a reservation being chosen) the map stays, and the mode box says
+// where the lock must go back to and what to end first.
+TEST_F(TableMapRegisterTest, ALockTurnLeavesTheMapUnlessAReservationIsBeingChosen) {
+  std::string modeBox;
+  uint32_t modeAfterBox = 0;
+  bool stoodAtReg = false, stoodAfterBox = false;
+  Answers drive;
+  drive.CloseEveryBox()
+      .LetTimedBoxesPass()
+      .Then("TablePaymentDlg",
+            [&](QDialog& d) {
+              TurnLock("REG");  // where the lock stands already: no turn
+              QTest::qWait(200);
+              stoodAtReg = QApplication::activeModalWidget() == &d;
+              ClickButtons(d, {"TablePayment_Split_Button"});
+              TurnLock("X");
+              ASSERT_TRUE(WaitFor([&] { return !modeBox.empty() && QApplication::activeModalWidget() == &d; }, 5000));
+              modeAfterBox = Map(d)->TouchMode();
+              stoodAfterBox = GetXZReportMode() == kModeReg;
+              ClickButtons(d, {"TablePayment_Split_Button"});
+              TurnLock("X");
+            })
+      .Then("ConfirmDlg", [&](QDialog& d) {
+        modeBox = d.findChild<QLabel*>("Confirm_content_label")->text().toStdString();
+        TurnLock("REG");
+      });
+  PressAndWait(kEmployee1Key, [&] {
+    return drive.Pending().empty() && !TableMapOpen() && win_->RegMainTabWidget->currentIndex() == 1;
+  });
+  EXPECT_EQ(modeBox, "MODE CHANGE ERROR\nTURN THE LOCK TO REG,\nEND THE RESERVATION FIRST");
+  EXPECT_EQ(modeAfterBox, TablePaymentDlg::kReserve);
+  EXPECT_TRUE(stoodAtReg);
+  EXPECT_TRUE(stoodAfterBox);
+  EXPECT_EQ(GetXZReportMode(), kModeX);
+  EXPECT_EQ(Ctx()->ubState, ST_READY);
+  EXPECT_EQ(Ctx()->ubDispOffTrans, 0);
+  EXPECT_EQ(Errors(drive), std::vector<std::string>{modeBox});
+  EXPECT_FALSE(drive.hung());
+
+  // Back at REG the register waits for a key: the map opens after one.
+  TurnLock("REG");
+  ASSERT_TRUE(WaitFor([this] { return win_->RegMainTabWidget->currentIndex() == 0; }));
+  EXPECT_FALSE(TableMapOpen());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 }  // namespace
