@@ -1,6 +1,7 @@
 // Print jobs: lines collected into packets of at most 49 lines per context,
 // routed through the system printer table to a local port or the terminal
 // that owns the printer, the port held from a job's first packet to its last.
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <atomic>
@@ -44,6 +45,8 @@ constexpr int kBusyTries = 12;
 constexpr int kBusyAskFrom = 5;  // the sixth try asks the operator
 constexpr int kLockAttempts = 50;
 constexpr int kMaxPrinter = 42;
+// The highest line count that starts a packet (1337 packets of 49 lines).
+constexpr uint16_t kCountFold = UINT16_MAX / kPacketLines * kPacketLines;
 
 // A byte read as high nibble times ten plus low nibble (0x0D reads as 13).
 
@@ -190,6 +193,11 @@ int MakePrtData(remote_global* ctx, uint8_t dest, const char* text, uint16_t* co
   pk->ubJob = uint8_t(sw_step != -1 ? sw_step : kind);
 
   if (kind != kLineCancel) {
+    // A job longer than the count holds (a report of a full PLU file) has
+    // its count set back to that of its second packet at a packet's start:
+    // a count that wrapped inside a packet would send that packet's slots
+    // again.
+    if (*counter >= kCountFold && *counter % kPacketLines == 0) *counter = kPacketLines;
     bool dropped = false;
     StoreLine(pk->axLine[*counter % kPacketLines], text ? text : "", normalise, line_kind, &dropped);
     if (dropped) return 0;
