@@ -1,6 +1,7 @@
 #include "devices/print_hold.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -34,8 +35,9 @@ namespace {
 constexpr char kMagic[4] = {'Z', 'D', 'U', 'E'};
 constexpr size_t kPacketHead = offsetof(print_packet, axLine);
 constexpr int kMaxPrinter = 42;
-// Far above the paper of the longest sale; a mark naming more is not read.
-constexpr uint32_t kMaxDueSize = 16u << 20;
+// Far above the paper of the longest report (the PLU report by price level
+// of a full PLU file on several printers); paper beyond it is not kept.
+constexpr uint32_t kMaxDueSize = 256u << 20;
 
 #pragma pack(push, 1)
 struct due_mark {
@@ -131,6 +133,12 @@ bool WriteFile(const std::string& path, const due_head& head, const std::vector<
 bool ReadFile(const std::string& path, std::vector<uint8_t>* data, size_t size) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
+  // A file of another size is not the one marked: nothing is taken for it.
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || uint64_t(st.st_size) != size) {
+    close(fd);
+    return false;
+  }
   data->assign(size + 1, 0);  // one byte more: a longer file is not the one marked
   size_t got = 0;
   while (got < data->size()) {
@@ -309,6 +317,11 @@ void PrintHold::Due() {
   for (const Block& b : h.blocks) {
     size += b.used;
     check = Fnv1a(check, b.bytes.get(), b.used);
+  }
+  if (size > kMaxDueSize) {
+    ConsolePrintf("print: %zu bytes of paper held, more than %s takes: a cut while it prints is not made good\n\r",
+                  size, DuePath(slot).c_str());
+    return;
   }
   if (!WriteFile(DuePath(slot), head, h.blocks, size)) {
     ConsolePrintf("print: cannot write %s: %s\n\r", DuePath(slot).c_str(), std::strerror(errno));
