@@ -163,11 +163,28 @@ struct StatusGroupCopy {
   }
 };
 
+int ViewPlu(PluView* v, StatusGroupCopy* groups);
+
 int ReadPlu(int record, PluView* v, StatusGroupCopy* groups) {
   std::memset(v, 0, sizeof *v);
   const int size = PluRecSize();
   if (size <= 0 || size > int(sizeof v->rec)) return kErrWrongFile;
   if (int rc = GetFileRec(F_PLU, uint16_t(record), 1, &v->rec, sizeof v->rec); rc < 0) return rc;
+  return ViewPlu(v, groups);
+}
+
+// ReadPlu of the PLU at index position `pos`: its record number in *record.
+int ReadPluAt(int pos, int* record, PluView* v, StatusGroupCopy* groups) {
+  std::memset(v, 0, sizeof *v);
+  const int size = PluRecSize();
+  if (size <= 0 || size > int(sizeof v->rec)) return kErrWrongFile;
+  *record = PluAtPosition(pos, &v->rec, sizeof v->rec);
+  if (*record < 0) return *record;
+  return ViewPlu(v, groups);
+}
+
+// The rest of the view of a PLU whose record is read.
+int ViewPlu(PluView* v, StatusGroupCopy* groups) {
   v->groups[0] = v->rec.ubGroup;
   v->status = BcdByte(v->rec.aubStatus[0]) * 100 + BcdByte(v->rec.aubStatus[1]);
   if (v->status == 0) return 0;
@@ -358,9 +375,8 @@ int XzRptAllPlu(int report_no) {
   // First pass of report 4: the amount total of the range.
   if (report == 4) {
     for (int pos = range_from; pos <= range_to; ++pos) {
-      const int recno = Inx2Rec(pos);
-      if (recno < 0) return recno;
-      if (int rc = ReadPlu(recno, &v, &status_groups); rc < 0) return rc;
+      int recno = 0;
+      if (int rc = ReadPluAt(pos, &recno, &v, &status_groups); rc < 0) return rc;
       if ((v.rec.ubFlags & kPluLeftOut) || v.status == 0 || (v.hash && !hash_overall)) continue;
       if (int rc = ReadTotals(r, recno, rec); rc < 0) return rc;
       if (ZeroSkip(r.file, rec, r.rec_bytes, 0)) continue;
@@ -380,9 +396,7 @@ int XzRptAllPlu(int report_no) {
     kSummed,
   };
   auto take = [&](int pos, int* recno, Take* how) -> int {
-    *recno = Inx2Rec(pos);
-    if (*recno < 0) return *recno;
-    if (int rc = ReadPlu(*recno, &v, &status_groups); rc < 0) return rc;
+    if (int rc = ReadPluAt(pos, recno, &v, &status_groups); rc < 0) return rc;
     *how = kLeftOut;
     if ((v.rec.ubFlags & kPluLeftOut) || v.status == 0) return 0;
     *how = kUnchanged;
@@ -589,11 +603,10 @@ int XzRptAllPlu(int report_no) {
       if (report == 7) {
         recno = use_amounts ? r.top_amount_rec[pos] : r.top_count_rec[pos];
         if (recno < 0) continue;
-      } else {
-        recno = Inx2Rec(pos);
-        if (recno < 0) return recno;
+        if (int rc = ReadPlu(recno, &v, &status_groups); rc < 0) return rc;
+      } else if (int rc = ReadPluAt(pos, &recno, &v, &status_groups); rc < 0) {
+        return rc;
       }
-      if (int rc = ReadPlu(recno, &v, &status_groups); rc < 0) return rc;
       if (v.status == 0 || (v.hash && !hash_indiv)) continue;
       if (grouped && !InGroup(v, g)) continue;
       if ((v.rec.ubFlags & kPluLeftOut) || (changed_only && !(v.rec.ubFlags & kPluChanged))) continue;
