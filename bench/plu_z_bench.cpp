@@ -34,14 +34,16 @@ namespace {
 constexpr int kRounds = 5;  // the Z and the X, interleaved
 constexpr double kGoal = 1.5;
 
-// A field of /proc/self/status in kB, or -1.
+constexpr long kNotRead = -1;
+
+// A field of /proc/self/status in kB, or kNotRead.
 long StatusKb(const char* field) {
   std::ifstream in("/proc/self/status");
   std::string line;
   const size_t n = std::strlen(field);
   while (std::getline(in, line))
     if (line.compare(0, n, field) == 0 && line.size() > n && line[n] == ':') return std::stol(line.substr(n + 1));
-  return -1;
+  return kNotRead;
 }
 
 // Peak resident memory from now on: the kernel's high-water mark is set back
