@@ -192,20 +192,22 @@ bool Parse(const std::vector<uint8_t>& data, const due_mark& m, std::vector<Held
 // The packet as it goes to the printer: the copy lines printed as normal
 // lines on a copy, left out otherwise.
 void Unpack(const Held& held, bool copy, print_packet* pk) {
-  std::memset(pk, 0, sizeof *pk);
   std::memcpy(pk, held.bytes, held.length);
   const int lines = int((held.length - kPacketHead) / sizeof(print_line));
   int out = 0;
   for (int i = 0; i < lines; ++i) {
-    print_line ln = pk->axLine[i];
+    print_line& ln = pk->axLine[i];
     if (ln.ubKind == kLineCopy) {
       if (!copy) continue;
       ln.ubKind = kLineNormal;
     }
     // A line is always terminated, whatever the file held.
     if (ln.ubKind != kLineBitmap) ln.acText[sizeof ln.acText - 1] = 0;
-    pk->axLine[out++] = ln;
+    if (out != i) pk->axLine[out] = ln;
+    ++out;
   }
+  // The slots past the last line are left empty.
+  std::memset(pk->axLine + out, 0, size_t(kPacketLines - out) * sizeof(print_line));
   pk->uwFirst = 0;
   pk->uwEnd = uint16_t(out);
 }
