@@ -315,16 +315,14 @@ void PrintHold::Due() {
   head.seq = m.seq;
   head.count = h.count;
   size_t size = sizeof head;
-  uint32_t check = Fnv1a(kFnv1aStart, &head, sizeof head);
-  for (const Block& b : h.blocks) {
-    size += b.used;
-    check = Fnv1a(check, b.bytes.get(), b.used);
-  }
+  for (const Block& b : h.blocks) size += b.used;
   if (size > kMaxDueSize) {
     ConsolePrintf("print: %zu bytes of paper held, more than %s takes: a cut while it prints is not made good\n\r",
                   size, DuePath(slot).c_str());
     return;
   }
+  uint32_t check = Fnv1a(kFnv1aStart, &head, sizeof head);
+  for (const Block& b : h.blocks) check = Fnv1a(check, b.bytes.get(), b.used);
   if (!WriteFile(DuePath(slot), head, h.blocks, size)) {
     ConsolePrintf("print: cannot write %s: %s\n\r", DuePath(slot).c_str(), std::strerror(errno));
     return;
