@@ -24,30 +24,19 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "bench/bench_ratio.h"
-#include "bench/bench_script.h"
-#include "bench/bench_terminal.h"
+#include "bench/plu_report_terminal.h"
 #include "devices/paper.h"
-#include "engine/register/bridge_script.h"
-#include "engine/register/script_runner.h"
 #include "platform/fd_io.h"
-#include "reports/terminal_hooks.h"
-#include "store/bcd.h"
-#include "store/bridge.h"
-#include "store/default_pgm.h"
-#include "store/mem_alloc.h"
-#include "store/plu.h"
 #include "store/record_files.h"
 
 namespace {
 
-constexpr int kPlus = 65000;
-constexpr int kBatch = 1000;
+constexpr int kPlus = PluReportTerminal::kPlus;
 constexpr int kRounds = 5;  // the report and the baseline, interleaved
 constexpr double kGoal = 5.0;
 constexpr double kReplayGoal = 5.0;
@@ -62,88 +51,31 @@ void Capture(int port, const uint8_t* data, int length) {
   g_raw.insert(g_raw.end(), data, data + length);
 }
 
-off_t FileSize(const std::string& path) {
-  std::error_code ec;
-  const auto n = std::filesystem::file_size(path, ec);
-  return ec ? -1 : off_t(n);
-}
-
 class Terminal {
  public:
-  Terminal() : term_((WireBenchTerminal(), "paper_bench")) {
-    ScriptTerminal() = &term_;
-    alloc_para a = *MemAllocRec();
-    a.ulPlus = kPlus;
-    ubDoNotMakePlu = 1;
-    const int rc = SetMemAllocOnProc(&a);
-    ubDoNotMakePlu = 0;
-    if (rc < 0) term_.Fail("65000 PLUs do not fit");
-
-    const size_t size = size_t(PluRecSize());
-    std::vector<uint8_t> batch(size * kBatch);
-    for (int first = 0; first < kPlus; first += kBatch) {
-      std::fill(batch.begin(), batch.end(), 0);
-      for (int i = 0; i < kBatch; ++i) {
-        price_plu_main p{};
-        PutPluCode(uint64_t(first + i + 1), p.aubPluCode);
-        std::memcpy(p.acDesc, "BENCH ITEM          ", 20);
-        p.ubGroup = 0x01;
-        p.aubStatus[1] = 0x01;  // status group 1
-        p.axLevel[0].ubLevel = 0x01;
-        std::memcpy(batch.data() + size_t(i) * size, &p, size);
-      }
-      if (InMngPlu(kPluOpAdd, kBatch, batch.data()) != 0) term_.Fail("adding PLUs failed");
-    }
-    if (PluCount() != kPlus) term_.Fail("the PLU file is not full");
-
-    // Every PLU sold at price level 1: n/100 items for n.00.
-    const alloc_para* m = MemAllocRec();
-    const int c = m->uwCntDigits / 2 + 1;
-    std::vector<uint8_t> rec(paxFileTab[F_PLU1].size);
-    for (int r = 0; r < kPlus; ++r) {
-      std::fill(rec.begin(), rec.end(), 0);
-      int32_t count = 100 * (1 + r % 50), amount = 100 * (1 + r % 977);
-      if (BcdChg(LF, &count, 4, rec.data() + 2 * c, uint16_t(c)) < 0 ||
-          BcdChg(LF, &amount, 4, rec.data() + 3 * c, uint16_t(m->uwAmtDigits / 2 + 1)) < 0 ||
-          PutFileRec(F_PLU1, uint16_t(r), 1, rec.data(), rec.size()) != 0)
-        term_.Fail("the PLU totals cannot be written");
-    }
-
-    SetBridge(&RefusingBridge());
-    run_ = new ScriptRunner(RefusingBridge(), true);
-    Play(*run_, "digits 1");
-    Play(*run_, "key 40");
-    Play(*run_, "mode X");
-    run_->Settle();
-
+  Terminal() : plus_("paper_bench", "X") {
     // One report with the printer bytes captured: the baseline's paper,
     // and the size a whole report leaves on the receipt paper.
     SetPaperTap(Capture);
     Report();
     SetPaperTap(nullptr);
-    paper_size_ = FileSize(PaperPath(13));
-    if (g_raw.empty() || paper_size_ <= 0) term_.Fail("the report printed nothing");
+    paper_size_ = PluReportTerminal::PaperSize();
+    if (g_raw.empty() || paper_size_ <= 0) term().Fail("the report printed nothing");
     totals_.resize(paxFileTab[F_PLU1].size);
   }
 
   // The REPORT key for the ALL PLUS X report, on fresh paper.
-  void Report() {
-    std::remove(PaperPath(13).c_str());
-    std::remove(PaperPath(14).c_str());
-    Play(*run_, "digits 03010");
-    Play(*run_, "key 36");
-    run_->Settle();
-  }
+  void Report() { plus_.Report("03010"); }
 
   void CheckPaper() {
-    if (FileSize(PaperPath(13)) != paper_size_) term_.Fail("the report did not reach the paper whole");
+    if (PluReportTerminal::PaperSize() != paper_size_) term().Fail("the report did not reach the paper whole");
   }
 
   // The baseline: the PLU totals read, the printer bytes written as they are.
   void ScanAndWrite() {
     unsigned sum = 0;
     for (int r = 0; r < kPlus; ++r) {
-      if (GetFileRec(F_PLU1, uint16_t(r), 1, totals_.data(), totals_.size()) < 0) term_.Fail("totals unreadable");
+      if (GetFileRec(F_PLU1, uint16_t(r), 1, totals_.data(), totals_.size()) < 0) term().Fail("totals unreadable");
       sum += totals_[0];
     }
     benchmark::DoNotOptimize(sum);
@@ -152,12 +84,12 @@ class Terminal {
 
   // The report's printer bytes written to a file through a 4 KB buffer.
   void RawWrite() {
-    const std::string path = term_.root() + "/raw.txt";
+    const std::string path = term().root() + "/raw.txt";
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) term_.Fail("the raw file cannot be made");
+    if (fd < 0) term().Fail("the raw file cannot be made");
     for (size_t at = 0; at < g_raw.size(); at += kRawBuffer)
       if (!WriteAll(fd, g_raw.data() + at, std::min(kRawBuffer, g_raw.size() - at)))
-        term_.Fail("the raw bytes cannot be written");
+        term().Fail("the raw bytes cannot be written");
     ::close(fd);
   }
 
@@ -172,8 +104,8 @@ class Terminal {
       const size_t end = std::min(g_writes.size(), first + kReplayBatch);
       for (size_t w = first; w < end; ++w)
         if (PaperWrite(13, type, g_raw.data() + g_writes[w].first, g_writes[w].second) < 0)
-          term_.Fail("a replayed write failed");
-      if (batch.End() < 0) term_.Fail("a replayed batch failed");
+          term().Fail("a replayed write failed");
+      if (batch.End() < 0) term().Fail("a replayed batch failed");
     }
     CheckPaper();
   }
@@ -181,9 +113,10 @@ class Terminal {
   size_t raw_bytes() const { return g_raw.size(); }
 
  private:
-  BenchTerminal term_;
-  ScriptRunner* run_ = nullptr;
-  off_t paper_size_ = 0;
+  BenchTerminal& term() { return plus_.term(); }
+
+  PluReportTerminal plus_;
+  long paper_size_ = 0;
   std::vector<uint8_t> totals_;
 };
 

@@ -70,6 +70,9 @@ extern uint8_t ubUDFlag;         // the current job prints upside down
 // failed print the operator did not retry.
 int MakePrtData(remote_global* ctx, uint8_t dest, const char* text, uint16_t* counter, int normalise, int kind);
 int MakePrtline(remote_global* ctx, uint8_t dest, const char* text, uint16_t* counter, int kind);
+// MakePrtline of a text whose length is known: `length` bytes, none of them
+// a NUL, and a NUL after them.
+int MakePrtText(remote_global* ctx, uint8_t dest, const char* text, int length, uint16_t* counter, int kind);
 // Sends the lines of ctx's job to `dest` that have not gone out yet; the job
 // stays open and its next packet starts at the next line. Nothing is sent
 // while the job is held or printing is stopped. 0, or the error the operator
@@ -108,6 +111,9 @@ void PrintRelease(int index);
 // AUTOMATICALLY" off), or as SetRcptAutomaticHere says.
 int PrnFilter(remote_global* ctx, uint8_t dest, const char* text, uint16_t* counter, int kind, int spare,
               int pass);
+// PrnFilter of a text whose length is known, as MakePrtText takes it.
+int PrnFilterText(remote_global* ctx, uint8_t dest, const char* text, int length, uint16_t* counter, int kind,
+                  int pass);
 
 // For the calling thread only: the print filter takes the receipt as printed
 // automatically (1) or not (0) instead of reading the option; -1 reads the

@@ -129,8 +129,16 @@ bool RcptAutomatic() { return t_rcptAutomatic >= 0 ? t_rcptAutomatic != 0 : Opt(
 void SetRcptAutomaticHere(int automatic) { t_rcptAutomatic = automatic < 0 ? -1 : automatic != 0; }
 
 int PrnFilter(remote_global* ctx, uint8_t dest, const char* text, uint16_t* counter, int kind, int, int pass) {
+  return PrnFilterText(ctx, dest, text, -1, counter, kind, pass);
+}
+
+int PrnFilterText(remote_global* ctx, uint8_t dest, const char* text, int length, uint16_t* counter, int kind,
+                  int pass) {
   if (ctx->ubNoPrint) return 0;
-  if (!text) text = "";
+  if (!text) {
+    text = "";
+    length = 0;
+  }
 
   if (ctx->ubPaidCollect) {
     if (ctx->pubPaidLines && ctx->uwPaidLineCnt < kPaidLinesMax) {
@@ -154,9 +162,14 @@ int PrnFilter(remote_global* ctx, uint8_t dest, const char* text, uint16_t* coun
   ctx->ubRepOneLine = 0;
 
   if (pass != 5) {
-    char line[60] = {};
-    std::memcpy(line, text, strnlen(text, 58));
-    return MakePrtline(ctx, dest, line, counter, kind);
+    // At most 58 bytes of the text are the line's.
+    constexpr int kMaxText = 58;
+    if (length < 0) length = int(strnlen(text, kMaxText + 1));
+    if (length <= kMaxText) return MakePrtText(ctx, dest, text, length, counter, kind);
+    char line[kMaxText + 1];
+    std::memcpy(line, text, kMaxText);
+    line[kMaxText] = 0;
+    return MakePrtText(ctx, dest, line, kMaxText, counter, kind);
   }
   return WriteJournal(ctx, text);
 }

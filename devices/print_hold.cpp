@@ -1,11 +1,13 @@
 #include "devices/print_hold.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,8 +35,9 @@ namespace {
 constexpr char kMagic[4] = {'Z', 'D', 'U', 'E'};
 constexpr size_t kPacketHead = offsetof(print_packet, axLine);
 constexpr int kMaxPrinter = 42;
-// Far above the paper of the longest sale; a mark naming more is not read.
-constexpr uint32_t kMaxDueSize = 16u << 20;
+// Far above the paper of the longest report (the PLU report by price level
+// of a full PLU file on several printers); paper beyond it is not kept.
+constexpr uint32_t kMaxDueSize = 256u << 20;
 
 #pragma pack(push, 1)
 struct due_mark {
@@ -57,15 +60,30 @@ struct due_packet {
 #pragma pack(pop)
 static_assert(sizeof(due_mark) == sysvar::kPrintDueLen);
 
+// A packet to send: where its head and lines are (in the held paper or in a
+// due file read back).
 struct Held {
   int printer;
   int kind;
-  std::vector<uint8_t> bytes;  // the packet's head and lines 0..uwEnd
+  const uint8_t* bytes;  // the packet's head and lines 0..uwEnd
+  size_t length;
+};
+
+// The held paper is kept as the due file's packets, each as the file holds
+// it, in blocks that each hold whole packets: Due() writes them as they are
+// behind the file's header, and Release() sends them from where they are.
+constexpr size_t kBlock = size_t(1) << 20;
+static_assert(kBlock >= sizeof(due_packet) + sizeof(print_packet));
+
+struct Block {
+  std::unique_ptr<uint8_t[]> bytes;
+  size_t used = 0;
 };
 
 struct Hold {
   bool on = false;
-  std::vector<Held> packets;
+  uint32_t count = 0;  // packets held
+  std::vector<Block> blocks;
 };
 
 int Slot(const remote_global* ctx) { return IsOrdContext(ctx) ? 1 : 0; }
@@ -99,16 +117,28 @@ bool IsJobEnd(int kind) { return kind == kLineClose || kind == kLineCloseNoCut |
 
 bool KnownKind(int kind) { return kind <= kLineCopy || kind == kLineBitmap || kind == kLineCancel; }
 
-bool WriteFile(const std::string& path, const std::vector<uint8_t>& data) {
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+// Writes the header and the blocks as one file. An older file is written
+// over, then cut to the new size: emptying it first would have some file
+// systems flush its blocks to the disk on close, a wait that a held report
+// of many packets would feel.
+bool WriteFile(const std::string& path, const due_head& head, const std::vector<Block>& blocks, size_t size) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) return false;
-  const bool whole = WriteAll(fd, data.data(), data.size());
+  bool whole = WriteAll(fd, &head, sizeof head);
+  for (const Block& b : blocks) whole = whole && WriteAll(fd, b.bytes.get(), b.used);
+  whole = whole && ftruncate(fd, off_t(size)) == 0;
   return close(fd) == 0 && whole;
 }
 
 bool ReadFile(const std::string& path, std::vector<uint8_t>* data, size_t size) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
+  // A file of another size is not the one marked: nothing is taken for it.
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || uint64_t(st.st_size) != size) {
+    close(fd);
+    return false;
+  }
   data->assign(size + 1, 0);  // one byte more: a longer file is not the one marked
   size_t got = 0;
   while (got < data->size()) {
@@ -122,20 +152,19 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>* data, size_t size) 
   return got == size;
 }
 
-std::vector<uint8_t> Serialise(uint32_t seq, const std::vector<Held>& packets) {
-  std::vector<uint8_t> out(sizeof(due_head));
-  due_head h{};
-  std::memcpy(h.magic, kMagic, sizeof kMagic);
-  h.seq = seq;
-  h.count = uint32_t(packets.size());
-  std::memcpy(out.data(), &h, sizeof h);
-  for (const Held& p : packets) {
-    const due_packet d{uint8_t(p.printer), uint8_t(p.kind), uint16_t(p.bytes.size())};
-    const auto* b = reinterpret_cast<const uint8_t*>(&d);
-    out.insert(out.end(), b, b + sizeof d);
-    out.insert(out.end(), p.bytes.begin(), p.bytes.end());
-  }
-  return out;
+// The held packets in the order they were held.
+std::vector<Held> HeldPackets(const std::vector<Block>& blocks, uint32_t count) {
+  std::vector<Held> packets;
+  packets.reserve(count);
+  for (const Block& b : blocks)
+    for (size_t at = 0; at < b.used;) {
+      due_packet d;
+      std::memcpy(&d, b.bytes.get() + at, sizeof d);
+      at += sizeof d;
+      packets.push_back({d.printer, d.kind, b.bytes.get() + at, d.length});
+      at += d.length;
+    }
+  return packets;
 }
 
 // The packets of a due file, or false when it is not what the mark names.
@@ -154,8 +183,7 @@ bool Parse(const std::vector<uint8_t>& data, const due_mark& m, std::vector<Held
     if (d.printer < 1 || d.printer > kMaxPrinter || !KnownKind(d.kind) || d.length < kPacketHead ||
         kPacketHead + lines * sizeof(print_line) != d.length || lines > kPacketLines || data.size() - at < d.length)
       return false;
-    const auto first = data.begin() + long(at);
-    packets->push_back({d.printer, d.kind, std::vector<uint8_t>(first, first + d.length)});
+    packets->push_back({d.printer, d.kind, data.data() + at, d.length});
     at += d.length;
   }
   return at == data.size();
@@ -164,20 +192,22 @@ bool Parse(const std::vector<uint8_t>& data, const due_mark& m, std::vector<Held
 // The packet as it goes to the printer: the copy lines printed as normal
 // lines on a copy, left out otherwise.
 void Unpack(const Held& held, bool copy, print_packet* pk) {
-  std::memset(pk, 0, sizeof *pk);
-  std::memcpy(pk, held.bytes.data(), held.bytes.size());
-  const int lines = int((held.bytes.size() - kPacketHead) / sizeof(print_line));
+  std::memcpy(pk, held.bytes, held.length);
+  const int lines = int((held.length - kPacketHead) / sizeof(print_line));
   int out = 0;
   for (int i = 0; i < lines; ++i) {
-    print_line ln = pk->axLine[i];
+    print_line& ln = pk->axLine[i];
     if (ln.ubKind == kLineCopy) {
       if (!copy) continue;
       ln.ubKind = kLineNormal;
     }
     // A line is always terminated, whatever the file held.
     if (ln.ubKind != kLineBitmap) ln.acText[sizeof ln.acText - 1] = 0;
-    pk->axLine[out++] = ln;
+    if (out != i) pk->axLine[out] = ln;
+    ++out;
   }
+  // The slots past the last line are left empty.
+  std::memset(pk->axLine + out, 0, size_t(kPacketLines - out) * sizeof(print_line));
   pk->uwFirst = 0;
   pk->uwEnd = uint16_t(out);
 }
@@ -246,8 +276,15 @@ bool PrintHeld(const remote_global* ctx) { return HoldOf(ctx).on; }
 
 void HoldPacket(const remote_global* ctx, int printer, const print_packet* pk, int kind) {
   const size_t lines = pk->uwEnd <= kPacketLines ? pk->uwEnd : kPacketLines;
-  const auto* b = reinterpret_cast<const uint8_t*>(pk);
-  HoldOf(ctx).packets.push_back({printer, kind, std::vector<uint8_t>(b, b + kPacketHead + lines * sizeof(print_line))});
+  const due_packet d{uint8_t(printer), uint8_t(kind), uint16_t(kPacketHead + lines * sizeof(print_line))};
+  Hold& h = HoldOf(ctx);
+  if (h.blocks.empty() || kBlock - h.blocks.back().used < sizeof d + d.length)
+    h.blocks.push_back({std::make_unique_for_overwrite<uint8_t[]>(kBlock), 0});
+  Block& b = h.blocks.back();
+  std::memcpy(b.bytes.get() + b.used, &d, sizeof d);
+  std::memcpy(b.bytes.get() + b.used + sizeof d, pk, d.length);
+  b.used += sizeof d + d.length;
+  ++h.count;
 }
 
 int MakePrtCopyLine(remote_global* ctx, uint8_t dest, const char* text, uint16_t* counter) {
@@ -258,7 +295,8 @@ int MakePrtCopyLine(remote_global* ctx, uint8_t dest, const char* text, uint16_t
 PrintHold::PrintHold(remote_global* ctx) : ctx_(ctx) {
   PrintDueSlot(ctx, Slot(ctx));
   Hold& h = HoldOf(ctx);
-  h.packets.clear();
+  h.blocks.clear();
+  h.count = 0;
   h.on = true;
 }
 
@@ -269,17 +307,29 @@ PrintHold::~PrintHold() {
 void PrintHold::Due() {
   Hold& h = HoldOf(ctx_);
   const int slot = Slot(ctx_);
-  if (h.packets.empty() || MarkAt(slot) == nullptr) return;
+  if (h.count == 0 || MarkAt(slot) == nullptr) return;
   due_mark m = ReadMark(slot);
   m.seq += 1;
-  const std::vector<uint8_t> data = Serialise(m.seq, h.packets);
-  if (!WriteFile(DuePath(slot), data)) {
+  due_head head{};
+  std::memcpy(head.magic, kMagic, sizeof kMagic);
+  head.seq = m.seq;
+  head.count = h.count;
+  size_t size = sizeof head;
+  for (const Block& b : h.blocks) size += b.used;
+  if (size > kMaxDueSize) {
+    ConsolePrintf("print: %zu bytes of paper held, more than %s takes: a cut while it prints is not made good\n\r",
+                  size, DuePath(slot).c_str());
+    return;
+  }
+  uint32_t check = Fnv1a(kFnv1aStart, &head, sizeof head);
+  for (const Block& b : h.blocks) check = Fnv1a(check, b.bytes.get(), b.used);
+  if (!WriteFile(DuePath(slot), head, h.blocks, size)) {
     ConsolePrintf("print: cannot write %s: %s\n\r", DuePath(slot).c_str(), std::strerror(errno));
     return;
   }
   m.due = 1;
-  m.size = uint32_t(data.size());
-  m.check = Fnv1a(kFnv1aStart, data.data(), data.size());
+  m.size = uint32_t(size);
+  m.check = check;
   m.done = 0;
   WriteMark(slot, m);
 }
@@ -289,11 +339,13 @@ int PrintHold::Release() {
   released_ = true;
   Hold& h = HoldOf(ctx_);
   h.on = false;
-  const std::vector<Held> packets = std::move(h.packets);
-  h.packets.clear();
+  const std::vector<Block> blocks = std::move(h.blocks);
+  const uint32_t count = h.count;
+  h.blocks.clear();
+  h.count = 0;
   const int slot = Slot(ctx_);
   const bool marked = ReadMark(slot).due != 0;
-  const int rc = Send(ctx_, packets, 0, false, marked ? slot : -1, nullptr);
+  const int rc = Send(ctx_, HeldPackets(blocks, count), 0, false, marked ? slot : -1, nullptr);
   if (marked) ClearMark(slot);
   return rc;
 }

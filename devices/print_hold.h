@@ -34,9 +34,10 @@ class PrintHold {
   PrintHold& operator=(const PrintHold&) = delete;
 
   // Inside the sale's power-fail bracket: keeps the held packets in the due
-  // file and marks them due in the image. A due file that cannot be written
-  // leaves nothing marked (console line): the paper then prints after the
-  // bracket all the same, but a cut before it is whole is not made good.
+  // file and marks them due in the image. A due file that cannot be written,
+  // or paper of more than 256 MB, leaves nothing marked (console line): the
+  // paper then prints after the bracket all the same, but a cut before it is
+  // whole is not made good.
   void Due();
   // After the bracket: ends the hold and sends the packets, the copy lines
   // left out; a job is no longer due once it is sent whole. 0, or the

@@ -1,6 +1,8 @@
 // Print jobs: lines collected into packets of at most 49 lines per context,
 // routed through the system printer table to a local port or the terminal
 // that owns the printer, the port held from a job's first packet to its last.
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <atomic>
@@ -44,6 +46,8 @@ constexpr int kBusyTries = 12;
 constexpr int kBusyAskFrom = 5;  // the sixth try asks the operator
 constexpr int kLockAttempts = 50;
 constexpr int kMaxPrinter = 42;
+// The highest line count that starts a packet (1337 packets of 49 lines).
+constexpr uint16_t kCountFold = UINT16_MAX / kPacketLines * kPacketLines;
 
 // A byte read as high nibble times ten plus low nibble (0x0D reads as 13).
 
@@ -71,7 +75,35 @@ void SendCancel(int printer, print_packet* pk, int kind) {
   pk->uwEnd = end;
 }
 
-void StoreLine(print_line& ln, const char* text, int normalise, int kind, bool* dropped) {
+// NormStr of a text of `length` bytes (-1: up to its NUL); the length of
+// what dst holds.
+int NormText(char* dst, const char* src, int length, int n) {
+  int len = 0;
+  // Without a double-width mark the text is cut at n bytes.
+  if (n >= 0) {
+    const size_t given = length < 0 ? strnlen(src, size_t(n)) : std::min(size_t(length), size_t(n));
+    if (!std::memchr(src, kPcDouble, given)) {
+      std::memcpy(dst, src, given);
+      dst[given] = 0;
+      return int(given);
+    }
+  }
+  // A double-width mark and the character it widens stay together.
+  for (const char* p = src; *p;) {
+    if (uint8_t(*p) == kPcDouble && p[1]) {
+      if (len + 2 > n) break;
+      dst[len++] = *p++;
+    } else if (len + 1 > n) {
+      break;
+    }
+    dst[len++] = *p++;
+  }
+  dst[len] = 0;
+  return len;
+}
+
+// `length`: of the text, -1 when not yet taken.
+void StoreLine(print_line& ln, const char* text, int length, int normalise, int kind, bool* dropped) {
   *dropped = false;
   if (kind == kLineBitmap) {
     ln.acText[0] = text[0];
@@ -90,8 +122,7 @@ void StoreLine(print_line& ln, const char* text, int normalise, int kind, bool* 
     ln.ubKind = uint8_t(kind);
     return;
   }
-  NormStr(ln.acText, text, kLineTextMax);
-  size_t n = std::strlen(ln.acText);
+  size_t n = size_t(NormText(ln.acText, text, length, kLineTextMax));
   if (n == 0 && !IsClose(kind)) {
     *dropped = true;
     return;
@@ -136,29 +167,7 @@ int OnSendFailure(remote_global* ctx, int printer, print_packet* pk, int kind, i
 
 }  // namespace
 
-void NormStr(char* dst, const char* src, int n) {
-  int len = 0;
-  // Without a double-width mark the text is cut at n bytes.
-  if (n >= 0) {
-    const size_t given = strnlen(src, size_t(n));
-    if (!std::memchr(src, kPcDouble, given)) {
-      std::memcpy(dst, src, given);
-      dst[given] = 0;
-      return;
-    }
-  }
-  // A double-width mark and the character it widens stay together.
-  for (const char* p = src; *p;) {
-    if (uint8_t(*p) == kPcDouble && p[1]) {
-      if (len + 2 > n) break;
-      dst[len++] = *p++;
-    } else if (len + 1 > n) {
-      break;
-    }
-    dst[len++] = *p++;
-  }
-  dst[len] = 0;
-}
+void NormStr(char* dst, const char* src, int n) { NormText(dst, src, -1, n); }
 
 int SendPrintPacket(remote_global* ctx, int printer, print_packet* pk, int kind) {
   for (;;) {
@@ -170,7 +179,11 @@ int SendPrintPacket(remote_global* ctx, int printer, print_packet* pk, int kind)
   }
 }
 
-int MakePrtData(remote_global* ctx, uint8_t dest, const char* text, uint16_t* counter, int normalise, int kind) {
+namespace {
+
+// MakePrtData of a text of `length` bytes (-1: up to its NUL).
+int MakePrtDataOf(remote_global* ctx, uint8_t dest, const char* text, int length, uint16_t* counter, int normalise,
+                  int kind) {
   if (dest == 0) return 0;
   // A copy line takes its place in the job as a normal line.
   const int line_kind = kind;
@@ -190,8 +203,14 @@ int MakePrtData(remote_global* ctx, uint8_t dest, const char* text, uint16_t* co
   pk->ubJob = uint8_t(sw_step != -1 ? sw_step : kind);
 
   if (kind != kLineCancel) {
+    // A job longer than the count holds (a report of a full PLU file) has
+    // its count set back to that of its second packet at a packet's start:
+    // a count that wrapped inside a packet would send that packet's slots
+    // again.
+    if (*counter >= kCountFold && *counter % kPacketLines == 0) *counter = kPacketLines;
     bool dropped = false;
-    StoreLine(pk->axLine[*counter % kPacketLines], text ? text : "", normalise, line_kind, &dropped);
+    StoreLine(pk->axLine[*counter % kPacketLines], text ? text : "", text ? length : 0, normalise, line_kind,
+              &dropped);
     if (dropped) return 0;
     // A new packet: none of its lines has gone out yet.
     if (*counter % kPacketLines == 0) pk->uwFirst = 0;
@@ -230,6 +249,16 @@ int MakePrtData(remote_global* ctx, uint8_t dest, const char* text, uint16_t* co
   // A cancel never opens the next job.
   if (kind == kLineCancel) sw_step = -1;
   return 0;
+}
+
+}  // namespace
+
+int MakePrtData(remote_global* ctx, uint8_t dest, const char* text, uint16_t* counter, int normalise, int kind) {
+  return MakePrtDataOf(ctx, dest, text, -1, counter, normalise, kind);
+}
+
+int MakePrtText(remote_global* ctx, uint8_t dest, const char* text, int length, uint16_t* counter, int kind) {
+  return MakePrtDataOf(ctx, dest, text, length, counter, 1, kind);
 }
 
 int FlushPrtJob(remote_global* ctx, uint8_t dest) {

@@ -149,15 +149,23 @@ int MkGoodPrtMsg(int report, char* line) {
   return 0;
 }
 
-int XzRptPrintLine(const char* line) {
+namespace {
+
+// XzRptPrintLine of a line of `length` bytes, as MakePrtText takes it.
+int PrintLineOf(const char* line, int length) {
   if (xOptXz.ubDest == kDestEj) return 0;
   if (xOptXz.ubJobMode & kJobModeDisplay) {
     AddReportLine(line);
     return 0;
   }
-  const int rc = PrnFilter(RptContext(), uint8_t(xOptXz.uwPrinter), line, &xOptXz.uwPrtState, kLineNormal, -1, 0);
+  const int rc =
+      PrnFilterText(RptContext(), uint8_t(xOptXz.uwPrinter), line, length, &xOptXz.uwPrtState, kLineNormal, 0);
   return rc < 0 ? rc : 0;
 }
+
+}  // namespace
+
+int XzRptPrintLine(const char* line) { return PrintLineOf(line, -1); }
 
 int PrintMsg(int report, int, const char* text, int) {
   const int width = report == kEjReport ? kRptWidth + 1 : kRptWidth;
@@ -186,7 +194,7 @@ int PrintMsg(int report, int, const char* text, int) {
       }
     }
   } else {
-    rc = XzRptPrintLine(out);
+    rc = PrintLineOf(out, int(strnlen(out, kRptLineSize)));
   }
   if (xOptXz.ubDest == kDestScreen) ++xOptXz.uwLines;
   InitPrnBuffer();

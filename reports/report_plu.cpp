@@ -163,11 +163,28 @@ struct StatusGroupCopy {
   }
 };
 
+int ViewPlu(PluView* v, StatusGroupCopy* groups);
+
 int ReadPlu(int record, PluView* v, StatusGroupCopy* groups) {
   std::memset(v, 0, sizeof *v);
   const int size = PluRecSize();
   if (size <= 0 || size > int(sizeof v->rec)) return kErrWrongFile;
   if (int rc = GetFileRec(F_PLU, uint16_t(record), 1, &v->rec, sizeof v->rec); rc < 0) return rc;
+  return ViewPlu(v, groups);
+}
+
+// ReadPlu of the PLU at index position `pos`: its record number in *record.
+int ReadPluAt(int pos, int* record, PluView* v, StatusGroupCopy* groups) {
+  std::memset(v, 0, sizeof *v);
+  const int size = PluRecSize();
+  if (size <= 0 || size > int(sizeof v->rec)) return kErrWrongFile;
+  *record = PluAtPosition(pos, &v->rec, sizeof v->rec);
+  if (*record < 0) return *record;
+  return ViewPlu(v, groups);
+}
+
+// The rest of the view of a PLU whose record is read.
+int ViewPlu(PluView* v, StatusGroupCopy* groups) {
   v->groups[0] = v->rec.ubGroup;
   v->status = BcdByte(v->rec.aubStatus[0]) * 100 + BcdByte(v->rec.aubStatus[1]);
   if (v->status == 0) return 0;
@@ -358,9 +375,8 @@ int XzRptAllPlu(int report_no) {
   // First pass of report 4: the amount total of the range.
   if (report == 4) {
     for (int pos = range_from; pos <= range_to; ++pos) {
-      const int recno = Inx2Rec(pos);
-      if (recno < 0) return recno;
-      if (int rc = ReadPlu(recno, &v, &status_groups); rc < 0) return rc;
+      int recno = 0;
+      if (int rc = ReadPluAt(pos, &recno, &v, &status_groups); rc < 0) return rc;
       if ((v.rec.ubFlags & kPluLeftOut) || v.status == 0 || (v.hash && !hash_overall)) continue;
       if (int rc = ReadTotals(r, recno, rec); rc < 0) return rc;
       if (ZeroSkip(r.file, rec, r.rec_bytes, 0)) continue;
@@ -370,62 +386,98 @@ int XzRptAllPlu(int report_no) {
     r.range_run.Store(r.range_total);
   }
 
+  // How pass 2 takes the PLU at `pos`; the totals of a PLU whose groups
+  // it marks are in `rec`.
+  enum Take {
+    kLeftOut,     // left out or without a status group: passed over
+    kUnchanged,   // not changed when only changed PLUs are asked for
+    kNotSummed,   // a hash PLU outside the overall totals: its groups marked
+    kNothingSold, // passed over, its groups marked
+    kSummed,
+  };
+  auto take = [&](int pos, int* recno, Take* how) -> int {
+    if (int rc = ReadPluAt(pos, recno, &v, &status_groups); rc < 0) return rc;
+    *how = kLeftOut;
+    if ((v.rec.ubFlags & kPluLeftOut) || v.status == 0) return 0;
+    *how = kUnchanged;
+    if (changed_only && !(v.rec.ubFlags & kPluChanged)) return 0;
+    *how = kNotSummed;
+    if (v.hash && !hash_overall) return 0;
+    if (int rc = ReadTotals(r, *recno, rec); rc < 0) return rc;
+    *how = ZeroSkip(r.file, rec, r.rec_bytes, 0) ? kNothingSold : kSummed;
+    return 0;
+  };
+  auto is_passed_over = [](Take how) { return how == kLeftOut || how == kNothingSold; };
+
   // Second pass: the sums, the groups that have PLUs, the top-20 lists.
-  r.grp_mark[0] = true;
   int passed_over = 0;
-  for (int pos = range_from; pos <= range_to; ++pos) {
-    const int recno = Inx2Rec(pos);
-    if (recno < 0) return recno;
-    if (int rc = ReadPlu(recno, &v, &status_groups); rc < 0) return rc;
-    if ((v.rec.ubFlags & kPluLeftOut) || v.status == 0) {
-      ++passed_over;
-      continue;
-    }
-    if (changed_only && !(v.rec.ubFlags & kPluChanged)) continue;
-    int plu_groups[3] = {BcdByte(v.groups[0]), v.groups[1] ? BcdByte(v.groups[1]) : -1,
-                         v.groups[2] ? BcdByte(v.groups[2]) : -1};
-    for (int g : plu_groups)
-      if (g >= 0 && g < kGroups) r.grp_mark[g] = true;
-    if (v.hash && !hash_overall) continue;
-    if (int rc = ReadTotals(r, recno, rec); rc < 0) return rc;
-    if (ZeroSkip(r.file, rec, r.rec_bytes, 0)) {
-      ++passed_over;
-      continue;
-    }
-    const Field promo(rec, r.c), waste(rec + r.c, r.c);
-    for (int g : plu_groups)
-      if (g >= 0 && g < kGroups)
-        if (int rc = AddSums(&r.grp_run[g], promo, waste); rc < 0) return rc;
-    if (int rc = AddSums(&r.all_run, promo, waste); rc < 0) return rc;
-    for (int s = 0; s < r.slots; ++s) {
-      const Field cnt(SlotCount(r, rec, s), r.c), amt(SlotAmount(r, rec, s), r.a);
-      const int level = BcdByte(v.rec.axLevel[s].ubLevel);
-      if (level >= 1 && level <= kPriceLevelNos) {
-        if (int rc = r.lvl_count_run[level - 1].Add(cnt); rc < 0) return rc;
-        if (int rc = r.lvl_amount_run[level - 1].Add(amt); rc < 0) return rc;
-      }
+  bool summed = false;
+  r.grp_mark[0] = true;
+  auto sum_all = [&]() -> int {
+    for (int pos = range_from; pos <= range_to; ++pos) {
+      int recno = 0;
+      Take how = kLeftOut;
+      if (int rc = take(pos, &recno, &how); rc < 0) return rc;
+      if (is_passed_over(how)) ++passed_over;
+      if (how == kLeftOut || how == kUnchanged) continue;
+      int plu_groups[3] = {BcdByte(v.groups[0]), v.groups[1] ? BcdByte(v.groups[1]) : -1,
+                           v.groups[2] ? BcdByte(v.groups[2]) : -1};
+      for (int g : plu_groups)
+        if (g >= 0 && g < kGroups) r.grp_mark[g] = true;
+      if (how != kSummed) continue;
+      const Field promo(rec, r.c), waste(rec + r.c, r.c);
       for (int g : plu_groups)
         if (g >= 0 && g < kGroups)
-          if (int rc = AddCounter(&r.grp_run[g], cnt, amt); rc < 0) return rc;
-      if (int rc = AddCounter(&r.all_run, cnt, amt); rc < 0) return rc;
+          if (int rc = AddSums(&r.grp_run[g], promo, waste); rc < 0) return rc;
+      if (int rc = AddSums(&r.all_run, promo, waste); rc < 0) return rc;
+      for (int s = 0; s < r.slots; ++s) {
+        const Field cnt(SlotCount(r, rec, s), r.c), amt(SlotAmount(r, rec, s), r.a);
+        const int level = BcdByte(v.rec.axLevel[s].ubLevel);
+        if (level >= 1 && level <= kPriceLevelNos) {
+          if (int rc = r.lvl_count_run[level - 1].Add(cnt); rc < 0) return rc;
+          if (int rc = r.lvl_amount_run[level - 1].Add(amt); rc < 0) return rc;
+        }
+        for (int g : plu_groups)
+          if (g >= 0 && g < kGroups)
+            if (int rc = AddCounter(&r.grp_run[g], cnt, amt); rc < 0) return rc;
+        if (int rc = AddCounter(&r.all_run, cnt, amt); rc < 0) return rc;
+      }
+      if (report == 7) {
+        uint8_t count[kCnt], amount[kAmt];
+        if (int rc = PluSums(r, rec, count, amount); rc < 0) return rc;
+        PLURptSort(r.top_count, count, r.top_count_rec, r.top_amount, amount, r.top_amount_rec, recno);
+      }
     }
-    if (report == 7) {
-      uint8_t count[kCnt], amount[kAmt];
-      if (int rc = PluSums(r, rec, count, amount); rc < 0) return rc;
-      PLURptSort(r.top_count, count, r.top_count_rec, r.top_amount, amount, r.top_amount_rec, recno);
+
+    for (int g = 0; g < kGroups; ++g) r.grp_run[g].Store(&r.grp[g]);
+    r.all_run.Store(&r.all);
+    for (int lv = 0; lv < kPriceLevelNos; ++lv) {
+      r.lvl_count_run[lv].Store(r.lvl_count[lv]);
+      r.lvl_amount_run[lv].Store(r.lvl_amount[lv]);
     }
-  }
+    summed = true;
+    return 0;
+  };
 
-  for (int g = 0; g < kGroups; ++g) r.grp_run[g].Store(&r.grp[g]);
-  r.all_run.Store(&r.all);
-  for (int lv = 0; lv < kPriceLevelNos; ++lv) {
-    r.lvl_count_run[lv].Store(r.lvl_count[lv]);
-    r.lvl_amount_run[lv].Store(r.lvl_amount[lv]);
-  }
-
+  // A screen page of a report that lists the PLUs in their order (the
+  // REPORT key's first run is one) needs the sums only when it comes to the
+  // total lines: a page that ends before them passes over no more PLUs than
+  // it shows. Whether any PLU is listed at all is known from the first one
+  // that is.
   const int positions = range_to - range_from + 1;
+  bool totals_only = true;
+  if (xOptXz.ubDest != kDestScreen || grouped || report == 7 || r.opt_percent) {
+    if (int rc = sum_all(); rc < 0) return rc;
+    totals_only = passed_over == std::max(positions, 0);
+  } else {
+    for (int pos = range_from; pos <= range_to && totals_only; ++pos) {
+      int recno = 0;
+      Take how = kLeftOut;
+      if (int rc = take(pos, &recno, &how); rc < 0) return rc;
+      totals_only = is_passed_over(how);
+    }
+  }
   int first = range_from, last = range_to;
-  const bool totals_only = passed_over == std::max(positions, 0);
   if (!totals_only && report == 7) {
     first = 0;
     last = 19;
@@ -506,6 +558,8 @@ int XzRptAllPlu(int report_no) {
     for (int pos = from; pos <= total_pos; ++pos) {
       if (CheckRptRange(report, g < 0 ? 0 : g, pos, page_last) == kRptPageFull) return 0;
       if (pos == total_pos) {
+        if (!summed)
+          if (int rc = sum_all(); rc < 0) return rc;
         if (int rc = print_heading(); rc < 0) return rc;
         if (report == 7) {
           for (int i = 0; i < 3; ++i)
@@ -549,11 +603,10 @@ int XzRptAllPlu(int report_no) {
       if (report == 7) {
         recno = use_amounts ? r.top_amount_rec[pos] : r.top_count_rec[pos];
         if (recno < 0) continue;
-      } else {
-        recno = Inx2Rec(pos);
-        if (recno < 0) return recno;
+        if (int rc = ReadPlu(recno, &v, &status_groups); rc < 0) return rc;
+      } else if (int rc = ReadPluAt(pos, &recno, &v, &status_groups); rc < 0) {
+        return rc;
       }
-      if (int rc = ReadPlu(recno, &v, &status_groups); rc < 0) return rc;
       if (v.status == 0 || (v.hash && !hash_indiv)) continue;
       if (grouped && !InGroup(v, g)) continue;
       if ((v.rec.ubFlags & kPluLeftOut) || (changed_only && !(v.rec.ubFlags & kPluChanged))) continue;

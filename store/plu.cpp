@@ -348,6 +348,20 @@ int Inx2Rec(int position) {
   return IndexAt(inx, position);
 }
 
+int PluAtPosition(int position, void* buffer, size_t bytes) {
+  const uint8_t* inx = Index();
+  const uint8_t* plu = FileAddr(F_PLU);
+  if (inx == nullptr || plu == nullptr) return kErrWrongFile;
+  const file_entry& e = paxFileTab[F_PLU];
+  if (e.size > bytes) return kErrRangeOver;
+  std::shared_lock lock(PluMemLock());
+  if (position < 0 || position >= paxFileTab[F_PLU_INX].used) return kErrRangeOver;
+  const uint16_t record = IndexAt(inx, position);
+  if (record >= e.used) return kErrRangeOver;
+  std::memcpy(buffer, plu + size_t(record) * e.size, e.size);
+  return record;
+}
+
 namespace {
 
 void MoveIndex(int from, int to, int count) {

@@ -1,5 +1,6 @@
 // PLU records, the sorted PLU index and PLU maintenance.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 struct remote_global;
@@ -61,6 +62,10 @@ int BinSrh(const uint8_t code[9], int* position, int* record);
 int PluRangePositions(const uint8_t from[9], const uint8_t to[9], int* from_pos, int* to_pos);
 int SrhPLU(void* buffer, const uint8_t code[9], int* position);
 int Inx2Rec(int position);
+// The record of the PLU at index position `position` copied into buffer
+// (`bytes` long), the index and the record read under one hold of the PLU
+// lock: the record number, or the error Inx2Rec or GetFileRec would answer.
+int PluAtPosition(int position, void* buffer, size_t bytes);
 int AddPLU(const void* record, int position);
 int RevPLU(const void* record, int number);
 int DelPLU(const uint8_t code[9]);

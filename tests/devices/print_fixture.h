@@ -20,6 +20,17 @@
 #include "store/store_fixture.h"
 #include "support/devices/paper.h"
 
+// "" when the paper is `want`, else where it first differs and the paper
+// around that place (a long paper is not shown whole).
+inline std::string PaperDifference(const std::string& got, const std::string& want) {
+  if (got == want) return "";
+  size_t at = 0;
+  while (at < got.size() && at < want.size() && got[at] == want[at]) ++at;
+  const size_t from = at > 80 ? at - 80 : 0;
+  return std::to_string(got.size()) + " bytes on paper, " + std::to_string(want.size()) + " wanted; from byte " +
+         std::to_string(at) + ":\n" + got.substr(from, 240) + "\nwanted:\n" + want.substr(from, 240);
+}
+
 class PrintTest : public StoreTest {
  protected:
   PrintTest() { readyImage_ = true; }

@@ -116,6 +116,36 @@ TEST_F(PrintHoldTest, AStartPrintsWhatACutLeftDueAndNothingOfARolledBackSale) {
   }
 }
 
+// The paper of a Z of a full PLU file runs to tens of megabytes.
+TEST_F(PrintHoldTest, ALongReportLeftDuePrintsWholeAtTheStart) {
+  constexpr int kLines = 300000;  // about 18 MB held
+  std::string expected = "NO.000007\n";
+  char text[16];
+  for (int i = 0; i < kLines; ++i) {
+    std::snprintf(text, sizeof text, "LINE %06d", i);
+    expected += text;
+    expected += '\n';
+  }
+  expected += kEnd;
+  InChild([&] {
+    PrintHold held(ctx_);
+    uint16_t counter = 0;
+    MakePrtline(ctx_, 0x01, "NO.000007", &counter, kLineOpen);
+    for (int i = 0; i < kLines; ++i) {
+      std::snprintf(text, sizeof text, "LINE %06d", i);
+      MakePrtline(ctx_, 0x01, text, &counter, kLineNormal);
+    }
+    MakePrtStartEnd(ctx_, 0x01, "", &counter, kLineClose, 0);
+    PowerFailBegin();
+    held.Due();
+    PowerFailEnd();
+    _exit(0);
+  });
+  ASSERT_FALSE(Restart());
+  EXPECT_EQ(PrintDueJobs(ctx_), 1);
+  EXPECT_EQ(PaperDifference(Paper(13), expected), "");
+}
+
 TEST_F(PrintHoldTest, ADueFileThatDoesNotReadBackIsDroppedAndSaidSo) {
   static const struct {
     const char* name;

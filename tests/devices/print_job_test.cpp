@@ -77,11 +77,12 @@ TEST_F(PrintTest, LongLinesAreCutAndEmptyLinesAddNothing) {
 }
 
 TEST_F(PrintTest, JobsOfAnyLengthPrintEveryLineOnceInOrder) {
-  for (int n : {48, 49, 50, 98, 120}) {
+  // 65,600: more lines than the line count holds.
+  for (int n : {48, 49, 50, 98, 120, 65600}) {
     std::remove(PaperPath(13).c_str());
     const auto lines = Numbered(n);
     ASSERT_EQ(Job(0x01, lines), 0) << n;
-    EXPECT_EQ(Paper(13), Joined(lines) + std::string(kEnd)) << n;
+    EXPECT_EQ(PaperDifference(Paper(13), Joined(lines) + std::string(kEnd)), "") << n;
     EXPECT_TRUE(PortFree(13)) << n;
   }
 }

@@ -141,6 +141,26 @@ TEST_F(PluReportTest, PagesOfAGroupedReportShowEveryPluAndHeadingOnce) {
   EXPECT_EQ(all_total, 1);
 }
 
+// The ALL PLU report page by page: the first page shows the first PLUs, and
+// the totals on the last page are those of every PLU, not of that page's.
+TEST_F(PluReportTest, PagesOfTheAllPluReportEndWithTheTotalsOfEveryPlu) {
+  for (int r = 0; r < 40; ++r) Sell(r, 100, 100 + r);  // 40 items for 47.80
+  std::vector<std::string> page;
+  ASSERT_EQ(Show(3, &page), 0);
+  ASSERT_FALSE(Codes(page).empty());
+  EXPECT_EQ(Codes(page).front(), "PLU1  ");
+  int pages = 1;
+  while (!(xOptXz.ubJobState & kJobStateLastPage) && pages < 20) {
+    ASSERT_EQ(XZReportRunCont(3), 0);
+    page = Shown();
+    ++pages;
+  }
+  EXPECT_GT(pages, 3);
+  ASSERT_GE(page.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(page.end() - 3, page.end()),
+            (std::vector<std::string>{"TOTAL", "", Cols({{40, "$47.80"}, {24, "40"}})}));
+}
+
 TEST_F(PluReportTest, ChangedPlusOnlyListsMarkedPlus) {
   Sell(0, 100, 100);
   Sell(1, 200, 200);
