@@ -994,6 +994,9 @@ bool ItemzPass::Consolidate(int i, const itemz_work& work, bool scale) {
         r->ubFlag4 &= uint8_t(~kItm4Master);
         r->ubFlag4 |= kItm4Served;
       }
+      // A recalled line that stood alone when it was stored has no row of
+      // its own once it joins a like line.
+      if (mode == kItemzRecall) r->ubFlag4 &= uint8_t(~kItm4Master);
     } else {
       fr->slQty -= work.slQty;
       r->slQty += work.slQty;
