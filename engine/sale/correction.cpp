@@ -102,10 +102,40 @@ int InsertCorr(remote_global* ctx, itemz_rec* corr, int mode) {
   return Itemz2Buffer(ctx, corr, mode, nullptr);
 }
 
-// After the insertion: the list shows its last line and the customer
-// display's bottom line is blank.
-int Finish(remote_global* ctx, int32_t amount) {
+// With like items consolidated, the line whose row the list focuses after
+// lines [start, end) are taken back: the row it would end on with every
+// registration on a line of its own (a condiment keyed next goes with it).
+// A registration merged into a line above has no row: taking one back
+// redraws that line, which must not take the focus from the last row, and
+// one still standing that was rung after the last row's line would have
+// been the last row itself. -1 when no such registration is concerned.
+int FocusAfterCorrection(remote_global* ctx, int start, int end) {
+  if (!Opt(gen::kConsolidateLikeItems)) return -1;
+  itemz_tbl* t = Table(ctx);
+  const int first = ctx->uwFirstOpen;
+  const auto taken = [&](int i) { return i >= start && i < end; };
+  bool concerned = false;
+  for (int i = std::max(start, first); i < end && i < t->count && !concerned; ++i) {
+    const itemz_rec* r = Rec(ctx, i);
+    concerned = IsPlu(r) && r->slQty == 0 && !Voided(r) && FindHolderItemz(ctx, r, i, first) >= 0;
+  }
+  int last = -1;
+  for (int i = t->count - 1; i >= first && last < 0; --i) {
+    const itemz_rec* r = Rec(ctx, i);
+    if (!taken(i) && !Voided(r) && !(r->ubFlag2 & kItm2NoDisp) && (r->ubFlag4 & kItm4Master) &&
+        !(r->ubFlag7 & kItm7PaidMask))
+      last = i;
+  }
+  if (const int holder = NewerMergedHolder(ctx, last, start, end); holder >= 0) return holder;
+  return concerned ? last : -1;
+}
+
+// After the insertion: the list shows its last line (or the line that holds
+// the last registration still standing) and the customer display's bottom
+// line is blank.
+int Finish(remote_global* ctx, int32_t amount, int start, int end) {
   MngDisplayRegString(ctx, int16_t(GetItemCount(ctx) - 1), nullptr, 0);
+  if (const int focus = FocusAfterCorrection(ctx, start, end); focus >= 0) ctx->uwFocusLine = uint16_t(focus + 1);
   char blank[41];
   std::memset(blank, ' ', 40);
   blank[40] = '\0';
@@ -159,7 +189,7 @@ int ErrorCorrect(remote_global* ctx, itemz_rec* corr, int32_t halo) {
   // A percent line is taken back as its void takes it back: its discount
   // leaves the covered lines and the totals once.
   if (r->ubType == ITM_PCNT && end == start + 1) pend.ubFlags |= kPendReentry;
-  return Finish(ctx, 0);
+  return Finish(ctx, 0, start, end);
 }
 
 // ---- VOID ITEM of the focused line ----
@@ -364,7 +394,7 @@ int VoidFocused(remote_global* ctx, itemz_rec* corr, int32_t halo) {
   if (ChkValidStatus(kFcVoidItem, 0, 0)) pend.ubFlags2 |= kPend2Valid;
   if (last_main) ctx->ubCondState &= uint8_t(~kCondRequired);
   SettleCondiments(ctx, ctx->swVoidLine);
-  return Finish(ctx, 0);
+  return Finish(ctx, 0, start, end);
 }
 
 // VOID ITEM after CLEAR or with a multiplication pending: a placeholder
@@ -473,7 +503,7 @@ int Reentry(remote_global* ctx, key_event* key) {
   pend.ubDispMarks |= kPendVoid;
   if (ChkValidStatus(kFcVoidItem, 0, 0)) pend.ubFlags2 |= kPend2Valid;
   ctx->swVoidLine = int16_t(line);
-  return Finish(ctx, amount);
+  return Finish(ctx, amount, start, end);
 }
 
 }  // namespace

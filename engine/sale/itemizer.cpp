@@ -295,6 +295,27 @@ int FindHolderItemz(remote_global* ctx, const itemz_rec* record, int index, int 
   return -1;
 }
 
+int NewerMergedHolder(remote_global* ctx, int last, int skip_from, int skip_to) {
+  if (!Opt(gen::kConsolidateLikeItems)) return -1;
+  itemz_tbl* t = ctx->pxItemzTbl;
+  const int first = ctx->uwFirstOpen, count = t->count;
+  int newest = -1;
+  uint16_t newest_at = 0;
+  for (int i = first; i < count; ++i) {
+    // Only PLU lines without a quantity of its own are looked at.
+    i = PassLines(t, i, count, 1, [](const itemz_rec* r) { return r->slQty != 0 || !IsPlu(r); });
+    if (i >= count) break;
+    if ((i >= skip_from && i < skip_to) || Voided(ItemRec(t, i))) continue;
+    const uint16_t at = ItemAux(t, i)->uwInsCount;
+    if (newest < 0 || at > newest_at) {
+      newest = i;
+      newest_at = at;
+    }
+  }
+  if (newest < 0 || (last >= 0 && last < count && newest_at <= ItemAux(t, last)->uwInsCount)) return -1;
+  return FindHolderItemz(ctx, ItemRec(t, newest), newest, first);
+}
+
 int IsVoidAble(remote_global* ctx, const itemz_rec* record) {
   const reg_pend& p = ctx->xPendReg;
   const bool mult = p.ubFlags & kPendMult;
