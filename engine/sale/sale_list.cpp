@@ -452,6 +452,8 @@ void DspItemz(remote_global* ctx, int keep) {
     for (int n = GetItemCount(ctx); n > floor; --n) RemoveRegItem(ctx, uint16_t(n - 1));
   }
   int lineNo = ctx->ubListFirstLine;
+  // The list holds no item rows: every row is drawn anew.
+  const bool fresh = GetItemCount(ctx) <= ctx->ubListFirstLine;
   // Every row drawn takes the focus, unless a key asked for its line's row.
   const int focus_line = ctx->uwFocusLine - 1;
   int focus_row = -1, last_row = -1;
@@ -548,12 +550,12 @@ void DspItemz(remote_global* ctx, int keep) {
     const int row = RowOfLine(ctx, focus_line);
     if (row >= 0 && row != GetFocusedItem()) focus_row = row;
   }
-  // A redraw down to the last row leaves the focus on the line that holds
-  // the last registration, when that one was merged into a line above after
-  // the last row's line was rung (a line just rung is the table's newest).
+  // A list drawn anew leaves the focus on the line that holds the last
+  // registration, when that one was merged into a line above after the last
+  // row's line was rung.
   itemz_tbl* main = ctx->pxItemzTbl;
-  if (focus_line < 0 && last_line >= 0 && last_line_row == last_row && last_row == GetItemCount(ctx) - 1 &&
-      Aux(main, last_line)->uwInsCount + 1 < main->count) {
+  if (fresh && focus_line < 0 && last_line >= 0 && last_line_row == last_row &&
+      last_row == GetItemCount(ctx) - 1 && Aux(main, last_line)->uwInsCount + 1 < main->count) {
     const int row = RowOfLine(ctx, NewerMergedHolder(ctx, last_line, 0, 0));
     if (row >= 0) focus_row = row;
   }
