@@ -107,8 +107,8 @@ int InsertCorr(remote_global* ctx, itemz_rec* corr, int mode) {
 // registration on a line of its own (a condiment keyed next goes with it).
 // A registration merged into a line above has no row: taking one back
 // redraws that line, which must not take the focus from the last row, and
-// one still standing that was rung after the last row's line would have
-// been the last row itself. -1 when no such registration is concerned.
+// one still standing that was rung after every line with a row would have
+// been the last row itself. -1 when no such registration is taken back.
 int FocusAfterCorrection(remote_global* ctx, int start, int end) {
   if (!Opt(gen::kConsolidateLikeItems)) return -1;
   itemz_tbl* t = Table(ctx);
@@ -126,8 +126,9 @@ int FocusAfterCorrection(remote_global* ctx, int start, int end) {
         !(r->ubFlag7 & kItm7PaidMask))
       last = i;
   }
-  if (const int holder = NewerMergedHolder(ctx, last, start, end); holder >= 0) return holder;
-  return concerned ? last : -1;
+  if (!concerned) return -1;
+  if (const int holder = NewerMergedHolder(ctx, start, end); holder >= 0) return holder;
+  return last;
 }
 
 // After the insertion: the list shows its last line (or the line that holds

@@ -295,24 +295,28 @@ int FindHolderItemz(remote_global* ctx, const itemz_rec* record, int index, int 
   return -1;
 }
 
-int NewerMergedHolder(remote_global* ctx, int last, int skip_from, int skip_to) {
+int NewerMergedHolder(remote_global* ctx, int skip_from, int skip_to) {
   if (!Opt(gen::kConsolidateLikeItems)) return -1;
   itemz_tbl* t = ctx->pxItemzTbl;
   const int first = ctx->uwFirstOpen, count = t->count;
   int newest = -1;
-  uint16_t newest_at = 0;
+  uint16_t newest_at = 0, row_at = 0;
+  bool rows = false;
   for (int i = first; i < count; ++i) {
-    // Only PLU lines without a quantity of its own are looked at.
-    i = PassLines(t, i, count, 1, [](const itemz_rec* r) { return r->slQty != 0 || !IsPlu(r); });
-    if (i >= count) break;
-    if ((i >= skip_from && i < skip_to) || Voided(ItemRec(t, i))) continue;
+    const itemz_rec* r = ItemRec(t, i);
+    if ((i >= skip_from && i < skip_to) || Voided(r)) continue;
     const uint16_t at = ItemAux(t, i)->uwInsCount;
-    if (newest < 0 || at > newest_at) {
-      newest = i;
-      newest_at = at;
+    if (IsPlu(r) && r->slQty == 0) {
+      if (newest < 0 || at > newest_at) {
+        newest = i;
+        newest_at = at;
+      }
+    } else if ((r->ubFlag4 & kItm4Master) && !(r->ubFlag2 & kItm2NoDisp) && !(r->ubFlag7 & kItm7PaidMask)) {
+      row_at = rows ? std::max(row_at, at) : at;
+      rows = true;
     }
   }
-  if (newest < 0 || (last >= 0 && last < count && newest_at <= ItemAux(t, last)->uwInsCount)) return -1;
+  if (newest < 0 || (rows && newest_at <= row_at)) return -1;
   return FindHolderItemz(ctx, ItemRec(t, newest), newest, first);
 }
 

@@ -118,11 +118,10 @@ int FindSameItemz(remote_global* ctx, const itemz_rec* record, uint16_t* found, 
 // merged into a line stand between it and the next such line.
 int FindHolderItemz(remote_global* ctx, const itemz_rec* record, int index, int first_open);
 // With like items consolidated: the line that holds the registration merged
-// into it that was rung last of those still standing, when that one was rung
-// after line `last` (the list's last row; -1 for none), lines [skip_from,
-// skip_to) not counted. Without consolidation every registration has a row
-// and that one would be the last row. -1 otherwise.
-int NewerMergedHolder(remote_global* ctx, int last, int skip_from, int skip_to);
+// into it that was rung last of those still standing, when it was rung after
+// every line that has a row (without consolidation it would have the last
+// row); lines [skip_from, skip_to) do not count. -1 otherwise.
+int NewerMergedHolder(remote_global* ctx, int skip_from, int skip_to);
 // 1 when two lines are equal for consolidation (whatever their quantities), else 0.
 int IsSameItemz(const itemz_rec* a, const itemz_rec* b);
 

@@ -556,7 +556,7 @@ void DspItemz(remote_global* ctx, int keep) {
   itemz_tbl* main = ctx->pxItemzTbl;
   if (fresh && focus_line < 0 && last_line >= 0 && last_line_row == last_row &&
       last_row == GetItemCount(ctx) - 1 && Aux(main, last_line)->uwInsCount + 1 < main->count) {
-    const int row = RowOfLine(ctx, NewerMergedHolder(ctx, last_line, 0, 0));
+    const int row = RowOfLine(ctx, NewerMergedHolder(ctx, 0, 0));
     if (row >= 0) focus_row = row;
   }
   if (focus_row >= 0 && focus_row != last_row) DisplayFor(ctx).SetSelectedItem(focus_row, -1);
