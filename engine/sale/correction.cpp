@@ -104,31 +104,22 @@ int InsertCorr(remote_global* ctx, itemz_rec* corr, int mode) {
 
 // With like items consolidated, the line whose row the list focuses after
 // lines [start, end) are taken back: the row it would end on with every
-// registration on a line of its own (a condiment keyed next goes with it).
-// A registration merged into a line above has no row: taking one back
-// redraws that line, which must not take the focus from the last row, and
-// one still standing that was rung after every line with a row would have
-// been the last row itself. -1 when no such registration is taken back.
+// registration on a line of its own, the row of the line rung last (a
+// condiment keyed next goes with it). That holds when a registration merged
+// into a line above is taken back (the line redrawn would take the focus) or
+// is the last one rung (it would have had the last row); -1 otherwise.
 int FocusAfterCorrection(remote_global* ctx, int start, int end) {
   if (!Opt(gen::kConsolidateLikeItems)) return -1;
   itemz_tbl* t = Table(ctx);
   const int first = ctx->uwFirstOpen;
-  const auto taken = [&](int i) { return i >= start && i < end; };
   bool concerned = false;
   for (int i = std::max(start, first); i < end && i < t->count && !concerned; ++i) {
     const itemz_rec* r = Rec(ctx, i);
     concerned = IsPlu(r) && r->slQty == 0 && !Voided(r) && FindHolderItemz(ctx, r, i, first) >= 0;
   }
-  int last = -1;
-  for (int i = t->count - 1; i >= first && last < 0; --i) {
-    const itemz_rec* r = Rec(ctx, i);
-    if (!taken(i) && !Voided(r) && !(r->ubFlag2 & kItm2NoDisp) && (r->ubFlag4 & kItm4Master) &&
-        !(r->ubFlag7 & kItm7PaidMask))
-      last = i;
-  }
-  if (!concerned) return -1;
-  if (const int holder = NewerMergedHolder(ctx, start, end); holder >= 0) return holder;
-  return last;
+  bool merged = false;
+  const int line = LastRegisteredLine(ctx, start, end, &merged);
+  return concerned || merged ? line : -1;
 }
 
 // After the insertion: the list shows its last line (or the line that holds

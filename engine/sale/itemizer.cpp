@@ -295,29 +295,30 @@ int FindHolderItemz(remote_global* ctx, const itemz_rec* record, int index, int 
   return -1;
 }
 
-int NewerMergedHolder(remote_global* ctx, int skip_from, int skip_to) {
+int LastRegisteredLine(remote_global* ctx, int skip_from, int skip_to, bool* merged) {
+  *merged = false;
   if (!Opt(gen::kConsolidateLikeItems)) return -1;
   itemz_tbl* t = ctx->pxItemzTbl;
   const int first = ctx->uwFirstOpen, count = t->count;
   int newest = -1;
-  uint16_t newest_at = 0, row_at = 0;
-  bool rows = false;
+  uint16_t newest_at = 0;
   for (int i = first; i < count; ++i) {
     const itemz_rec* r = ItemRec(t, i);
     if ((i >= skip_from && i < skip_to) || Voided(r)) continue;
+    const bool registration = IsPlu(r) && r->slQty == 0;
+    const bool row = (r->ubFlag4 & kItm4Master) && !(r->ubFlag2 & kItm2NoDisp) && !(r->ubFlag7 & kItm7PaidMask);
+    if (!registration && !row) continue;
     const uint16_t at = ItemAux(t, i)->uwInsCount;
-    if (IsPlu(r) && r->slQty == 0) {
-      if (newest < 0 || at > newest_at) {
-        newest = i;
-        newest_at = at;
-      }
-    } else if ((r->ubFlag4 & kItm4Master) && !(r->ubFlag2 & kItm2NoDisp) && !(r->ubFlag7 & kItm7PaidMask)) {
-      row_at = rows ? std::max(row_at, at) : at;
-      rows = true;
+    if (newest < 0 || at > newest_at) {
+      newest = i;
+      newest_at = at;
     }
   }
-  if (newest < 0 || (rows && newest_at <= row_at)) return -1;
-  return FindHolderItemz(ctx, ItemRec(t, newest), newest, first);
+  if (newest < 0) return -1;
+  const itemz_rec* r = ItemRec(t, newest);
+  if (!(IsPlu(r) && r->slQty == 0)) return newest;
+  *merged = true;
+  return FindHolderItemz(ctx, r, newest, first);
 }
 
 int IsVoidAble(remote_global* ctx, const itemz_rec* record) {

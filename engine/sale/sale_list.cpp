@@ -556,7 +556,9 @@ void DspItemz(remote_global* ctx, int keep) {
   itemz_tbl* main = ctx->pxItemzTbl;
   if (fresh && focus_line < 0 && last_line >= 0 && last_line_row == last_row &&
       last_row == GetItemCount(ctx) - 1 && Aux(main, last_line)->uwInsCount + 1 < main->count) {
-    const int row = RowOfLine(ctx, NewerMergedHolder(ctx, 0, 0));
+    bool merged = false;
+    const int line = LastRegisteredLine(ctx, 0, 0, &merged);
+    const int row = merged ? RowOfLine(ctx, line) : -1;
     if (row >= 0) focus_row = row;
   }
   if (focus_row >= 0 && focus_row != last_row) DisplayFor(ctx).SetSelectedItem(focus_row, -1);
