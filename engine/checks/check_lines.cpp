@@ -128,6 +128,18 @@ void PrepareForRebuild(remote_global* ctx, int i) {
   *LineRegCopy(ctx, i) = reg_pend{};
 }
 
+// A standing condiment at line `i` marks the main line it is printed under
+// as having condiments again, as its registration did: like items rung later
+// do not join that line.
+void MarkCondimentMain(remote_global* ctx, int i) {
+  itemz_tbl* t = ctx->pxItemzTbl;
+  const itemz_rec* r = ItemRec(t, i);
+  uint8_t group[stgrp::kSize] = {};
+  if (!IsPlu(r) || IsUpable(r) != 0 || !LineStatusGroup(r, group) || !(group[13] & stgrp::kCondiment)) return;
+  const int m = i > 0 ? GetNextMainItem(ctx, i - 1, 0, 1, 0, 0, 1) : -1;
+  if (m >= 0 && IsPlu(ItemRec(t, m))) ItemRec(t, m)->ubFlag30 |= kItm30SubCon;
+}
+
 }  // namespace
 
 int32_t GetTotal(remote_global* ctx, const tax_blk* taxes, int tax_only) {
@@ -518,12 +530,19 @@ int RecallItemize(remote_global* ctx, uint8_t* check, int mode) {
     {
       const ReportCountersAside counted(ctx);
       for (int i = 0; i < total; ++i) {
+        itemz_rec* r = ItemRec(t, i);
+        // A line stored with condiments under it stood alone in its sale; it
+        // keeps its mark while it is itemized, so that it does not join an
+        // equal line above and leave its condiments under another item.
+        const bool with_condiments = IsPlu(r) && (r->ubFlag30 & kItm30SubCon);
         PrepareForRebuild(ctx, i);
+        if (with_condiments) r->ubFlag30 |= kItm30SubCon;
         t->count = uint16_t(i + 1);
         t->computed = uint16_t(i);
         uint16_t failed = 0;
         MngItemz(ctx, &ev, &failed, kItemzRecall);
-        itemz_rec* r = ItemRec(t, i);
+        if (with_condiments) r->ubFlag30 &= uint8_t(~kItm30SubCon);
+        MarkCondimentMain(ctx, i);
         if (IsPlu(r) && (r->ubFlag30 & kItm30Held) && held_select) ItemAux(t, i)->ubMarks |= kAux80Selected;
       }
     }

@@ -76,6 +76,8 @@ int RegFuncRepeat(remote_global* ctx, key_event*) {
     itemz_rec* r = ItemRec(t, i);
     itemz_aux* aux = ItemAux(t, i);
     std::memset(aux, 0, sizeof *aux);
+    // Entered last, as any line appended: ERR.CORR. takes it back first.
+    aux->uwInsCount = uint16_t(i);
     aux->slNetAmt = -1;
     r->ubFlag3 &= uint8_t(~kItm3InCheck);
     r->slQty = 0;

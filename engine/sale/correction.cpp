@@ -102,10 +102,32 @@ int InsertCorr(remote_global* ctx, itemz_rec* corr, int mode) {
   return Itemz2Buffer(ctx, corr, mode, nullptr);
 }
 
-// After the insertion: the list shows its last line and the customer
-// display's bottom line is blank.
-int Finish(remote_global* ctx, int32_t amount) {
+// With like items consolidated, the line whose row the list focuses after
+// lines [start, end) are taken back: the row it would end on with every
+// registration on a line of its own, the row of the line rung last (a
+// condiment keyed next goes with it). That holds when a registration merged
+// into a line above is taken back (the line redrawn would take the focus) or
+// is the last one rung (it would have had the last row); -1 otherwise.
+int FocusAfterCorrection(remote_global* ctx, int start, int end) {
+  if (!Opt(gen::kConsolidateLikeItems)) return -1;
+  itemz_tbl* t = Table(ctx);
+  const int first = ctx->uwFirstOpen;
+  bool concerned = false;
+  for (int i = std::max(start, first); i < end && i < t->count && !concerned; ++i) {
+    const itemz_rec* r = Rec(ctx, i);
+    concerned = IsPlu(r) && r->slQty == 0 && !Voided(r) && FindHolderItemz(ctx, r, i, first) >= 0;
+  }
+  bool merged = false;
+  const int line = LastRegisteredLine(ctx, start, end, &merged);
+  return concerned || merged ? line : -1;
+}
+
+// After the insertion: the list shows its last line (or the line that holds
+// the last registration still standing) and the customer display's bottom
+// line is blank.
+int Finish(remote_global* ctx, int32_t amount, int start, int end) {
   MngDisplayRegString(ctx, int16_t(GetItemCount(ctx) - 1), nullptr, 0);
+  if (const int focus = FocusAfterCorrection(ctx, start, end); focus >= 0) ctx->uwFocusLine = uint16_t(focus + 1);
   char blank[41];
   std::memset(blank, ' ', 40);
   blank[40] = '\0';
@@ -159,7 +181,7 @@ int ErrorCorrect(remote_global* ctx, itemz_rec* corr, int32_t halo) {
   // A percent line is taken back as its void takes it back: its discount
   // leaves the covered lines and the totals once.
   if (r->ubType == ITM_PCNT && end == start + 1) pend.ubFlags |= kPendReentry;
-  return Finish(ctx, 0);
+  return Finish(ctx, 0, start, end);
 }
 
 // ---- VOID ITEM of the focused line ----
@@ -384,7 +406,7 @@ int VoidFocused(remote_global* ctx, itemz_rec* corr, int32_t halo) {
   if (ChkValidStatus(kFcVoidItem, 0, 0)) pend.ubFlags2 |= kPend2Valid;
   if (last_main) ctx->ubCondState &= uint8_t(~kCondRequired);
   SettleCondiments(ctx, ctx->swVoidLine);
-  return Finish(ctx, 0);
+  return Finish(ctx, 0, start, end);
 }
 
 // VOID ITEM after CLEAR or with a multiplication pending: a placeholder
@@ -493,7 +515,7 @@ int Reentry(remote_global* ctx, key_event* key) {
   pend.ubDispMarks |= kPendVoid;
   if (ChkValidStatus(kFcVoidItem, 0, 0)) pend.ubFlags2 |= kPend2Valid;
   ctx->swVoidLine = int16_t(line);
-  return Finish(ctx, amount);
+  return Finish(ctx, amount, start, end);
 }
 
 }  // namespace

@@ -295,6 +295,32 @@ int FindHolderItemz(remote_global* ctx, const itemz_rec* record, int index, int 
   return -1;
 }
 
+int LastRegisteredLine(remote_global* ctx, int skip_from, int skip_to, bool* merged) {
+  *merged = false;
+  if (!Opt(gen::kConsolidateLikeItems)) return -1;
+  itemz_tbl* t = ctx->pxItemzTbl;
+  const int first = ctx->uwFirstOpen, count = t->count;
+  int newest = -1;
+  uint16_t newest_at = 0;
+  for (int i = first; i < count; ++i) {
+    const itemz_rec* r = ItemRec(t, i);
+    if ((i >= skip_from && i < skip_to) || Voided(r)) continue;
+    const bool registration = IsPlu(r) && r->slQty == 0;
+    const bool row = (r->ubFlag4 & kItm4Master) && !(r->ubFlag2 & kItm2NoDisp) && !(r->ubFlag7 & kItm7PaidMask);
+    if (!registration && !row) continue;
+    const uint16_t at = ItemAux(t, i)->uwInsCount;
+    if (newest < 0 || at > newest_at) {
+      newest = i;
+      newest_at = at;
+    }
+  }
+  if (newest < 0) return -1;
+  const itemz_rec* r = ItemRec(t, newest);
+  if (!(IsPlu(r) && r->slQty == 0)) return newest;
+  *merged = true;
+  return FindHolderItemz(ctx, r, newest, first);
+}
+
 int IsVoidAble(remote_global* ctx, const itemz_rec* record) {
   const reg_pend& p = ctx->xPendReg;
   const bool mult = p.ubFlags & kPendMult;
@@ -1004,6 +1030,9 @@ bool ItemzPass::Consolidate(int i, const itemz_work& work, bool scale) {
         r->ubFlag4 &= uint8_t(~kItm4Master);
         r->ubFlag4 |= kItm4Served;
       }
+      // A recalled line that stood alone when it was stored has no row of
+      // its own once it joins a like line.
+      if (mode == kItemzRecall) r->ubFlag4 &= uint8_t(~kItm4Master);
     } else {
       fr->slQty -= work.slQty;
       r->slQty += work.slQty;

@@ -430,12 +430,15 @@ int PLU2Buff(remote_global* ctx, key_event* key) {
     if (found >= 0) {
       ctx->swFocusItem = int16_t(found);
       ins_mode = kInsAfterFocus;
+      // A line the itemizer does not consolidate (a return) goes in after
+      // its like line but keeps a row of its own.
+      const bool joins = IsConsAble(&rec, 0) == 0;
       // A registration that merges into the found line needs no place of
       // its own in a long sale: it waits at the end, unless something of
       // this key reads it by its printed line (kitchen entries, the real
       // time journal, promotions, a link chain).
-      const bool may_wait = !waste && !promo && !(rec.ubFlag29 & kItm29Link) && !Opt(print::kJournalRealTime) &&
-                            MnmTableCount() == 0 &&
+      const bool may_wait = joins && !waste && !promo && !(rec.ubFlag29 & kItm29Link) &&
+                            !Opt(print::kJournalRealTime) && MnmTableCount() == 0 &&
                             ctx->xTransOpt.uwPizzaCnt == 0 && ctx->uwFreeItemIdx == 0 &&
                             (ctx->pubKpItem == nullptr || (ctx->swKpItemCnt <= 0 && !IsKitem(ctx, rec.uwStatus)));
       if (may_wait) {
@@ -457,7 +460,7 @@ int PLU2Buff(remote_global* ctx, key_event* key) {
         PutLinesInOrder(ctx, &place);
         ctx->swFocusItem = int16_t(place);
       }
-      merged_into = appended ? found : ctx->swFocusItem;
+      if (joins) merged_into = appended ? found : ctx->swFocusItem;
     }
   }
   uint16_t at = 0;

@@ -10,6 +10,7 @@
 #include "engine/sale/amount_due.h"
 #include "engine/sale/cust_display.h"
 #include "engine/sale/item_names.h"
+#include "engine/sale/itemizer.h"
 #include "engine/sale/line_amounts.h"
 #include "engine/sale/tax.h"
 #include "engine/paper/journal_lines.h"
@@ -69,6 +70,20 @@ itemz_aux* Aux(itemz_tbl* t, int i) { return reinterpret_cast<itemz_aux*>(t->aux
 bool Voided(const itemz_rec* r) { return r->ubFlag2 & kItm2Voided; }
 bool NoDisp(const itemz_rec* r) { return r->ubFlag2 & kItm2NoDisp; }
 bool Transferred(const itemz_rec* r) { return r->ubFlag7 & kItm7PaidMask; }
+
+// The sale-list row of main-table line `line` (as GetItemzFromFocus counts
+// rows), or -1 when the line has none.
+int RowOfLine(remote_global* ctx, int line) {
+  itemz_tbl* tbl = ctx->pxItemzTbl;
+  if (tbl == nullptr || line < 0 || line >= tbl->count) return -1;
+  const auto has_row = [](const itemz_rec* item) {
+    return !NoDisp(item) && (item->ubFlag4 & kItm4Master) && !Voided(item) && !Transferred(item);
+  };
+  if (!has_row(Item(tbl, line))) return -1;
+  int row = ctx->ubListFirstLine;
+  for (int i = 0; i < line; ++i) row += has_row(Item(tbl, i)) ? 1 : 0;
+  return row;
+}
 
 // The 16-character name of function key `code`, terminated.
 std::string SysText(int n) {
@@ -437,9 +452,12 @@ void DspItemz(remote_global* ctx, int keep) {
     for (int n = GetItemCount(ctx); n > floor; --n) RemoveRegItem(ctx, uint16_t(n - 1));
   }
   int lineNo = ctx->ubListFirstLine;
+  // The list holds no item rows: every row is drawn anew.
+  const bool fresh = GetItemCount(ctx) <= ctx->ubListFirstLine;
   // Every row drawn takes the focus, unless a key asked for its line's row.
   const int focus_line = ctx->uwFocusLine - 1;
   int focus_row = -1, last_row = -1;
+  int last_line = -1, last_line_row = -1;  // the main-table line drawn last and its row
   ctx->uwFocusLine = 0;
   itemz_tbl* tables[2] = {ctx->pxItemzTbl, ctx->pxVxItemz};
   for (int t = 0; t < 2; ++t) {
@@ -507,6 +525,10 @@ void DspItemz(remote_global* ctx, int keep) {
       DisplayRegString(ctx, 1, lineNo, text, 0);
       last_row = lineNo - 1;
       if (isMain && i == focus_line) focus_row = last_row;
+      if (isMain) {
+        last_line = i;
+        last_line_row = last_row;
+      }
       DspQpd(ctx, 0, lineNo, i);
       const int last = ctx->uwLastCode;
       if (last != 18 && last != 21 && !(last >= 119 && last <= 134)) {
@@ -521,6 +543,23 @@ void DspItemz(remote_global* ctx, int keep) {
       }
       item->ubFlag4 = uint8_t((item->ubFlag4 & ~kItm4Refresh) | kItm4Displayed);
     }
+  }
+  // A line the key asked for keeps the focus even when its row was not
+  // redrawn.
+  if (focus_line >= 0 && focus_row < 0) {
+    const int row = RowOfLine(ctx, focus_line);
+    if (row >= 0 && row != GetFocusedItem()) focus_row = row;
+  }
+  // A list drawn anew leaves the focus on the line that holds the last
+  // registration, when that one was merged into a line above after the last
+  // row's line was rung.
+  itemz_tbl* main = ctx->pxItemzTbl;
+  if (fresh && focus_line < 0 && last_line >= 0 && last_line_row == last_row &&
+      last_row == GetItemCount(ctx) - 1 && Aux(main, last_line)->uwInsCount + 1 < main->count) {
+    bool merged = false;
+    const int line = LastRegisteredLine(ctx, 0, 0, &merged);
+    const int row = merged ? RowOfLine(ctx, line) : -1;
+    if (row >= 0) focus_row = row;
   }
   if (focus_row >= 0 && focus_row != last_row) DisplayFor(ctx).SetSelectedItem(focus_row, -1);
   ShowTotal(ctx, SaleSubtotal(ctx));
