@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -82,17 +83,85 @@ QFont CaptionFont(const QFont& base, int px) {
   return f;
 }
 
-// The room the captions of `keys` need at font `f`: the widest line and the
-// most lines.
-QSize CaptionRoom(const std::vector<QPushButton*>& keys, const QFont& f) {
+// A caption line too wide for its key, in two: at the blank that leaves the
+// wider half narrowest when it has one, else in the middle.
+QStringList Halves(const QString& line, const QFontMetrics& fm) {
+  QStringList best;
+  int best_width = 0;
+  for (qsizetype i = line.indexOf(' '); i >= 0; i = line.indexOf(' ', i + 1)) {
+    const QString a = line.left(i).trimmed(), b = line.mid(i + 1).trimmed();
+    if (a.isEmpty() || b.isEmpty()) continue;
+    const int width = std::max(fm.horizontalAdvance(a), fm.horizontalAdvance(b));
+    if (best.isEmpty() || width < best_width) {
+      best = {a, b};
+      best_width = width;
+    }
+  }
+  if (best.isEmpty()) best = {line.left((line.size() + 1) / 2), line.mid((line.size() + 1) / 2)};
+  return best;
+}
+
+// `caption` as shown on a key whose caption room is `width` wide at the
+// least font `fm`: each line wider than that broken in two.
+QString Broken(const QString& caption, const QFontMetrics& fm, int width) {
+  QStringList shown;
+  for (const QString& line : caption.split('\n')) {
+    const QString trimmed = line.trimmed();
+    if (trimmed.size() > 1 && fm.horizontalAdvance(line) > width) shown += Halves(trimmed, fm);
+    else shown += line;
+  }
+  return shown.join('\n');
+}
+
+// The room texts need at font `f`: the widest line and the most lines.
+QSize TextRoom(const QStringList& texts, const QFont& f) {
   const QFontMetrics fm(f);
   int width = 0, lines = 1;
-  for (const QPushButton* b : keys) {
-    const QStringList text = b->text().split('\n');
+  for (const QString& t : texts) {
+    const QStringList text = t.split('\n');
     lines = std::max(lines, int(text.size()));
     for (const QString& line : text) width = std::max(width, fm.horizontalAdvance(line));
   }
-  return {width + kKeyPad, lines * fm.lineSpacing() + kKeyPad};
+  return {width, lines * fm.lineSpacing()};
+}
+
+// The narrowest caption room at the least font `fm` in which no caption,
+// its too wide lines broken in two, takes more than `lines` lines.
+int LeastCaptionWidth(const QStringList& captions, const QFontMetrics& fm, int lines) {
+  struct Line {
+    int whole, halves;  // widths whole and broken in two
+  };
+  std::vector<std::vector<Line>> measured;
+  std::vector<int> widths{0};
+  for (const QString& caption : captions) {
+    if (caption.isEmpty()) continue;
+    auto& m = measured.emplace_back();
+    for (const QString& line : caption.split('\n')) {
+      const QString trimmed = line.trimmed();
+      Line l{fm.horizontalAdvance(line), fm.horizontalAdvance(line)};
+      if (trimmed.size() > 1) {
+        const QStringList h = Halves(trimmed, fm);
+        l.halves = std::max(fm.horizontalAdvance(h[0]), fm.horizontalAdvance(h[1]));
+      }
+      m.push_back(l);
+      widths.push_back(l.whole);
+      widths.push_back(l.halves);
+    }
+  }
+  std::sort(widths.begin(), widths.end());
+  for (int width : widths) {
+    bool fits = true;
+    for (const auto& caption : measured) {
+      int n = 0;
+      for (const Line& l : caption) n += l.whole <= width ? 1 : l.halves <= width ? 2 : lines + 1;
+      if (n > lines) {
+        fits = false;
+        break;
+      }
+    }
+    if (fits) return width;
+  }
+  return widths.back();
 }
 
 // The upper half of code page 437, the printers' characters above 0x7F.
@@ -438,16 +507,27 @@ void HardwareWindow::ShowBeside(QWidget* terminal) {
   const QRect area = terminal->screen()->availableGeometry();
   const QRect outer = terminal->frameGeometry();
   const QSize most(kMostWidth, kMostHeight);
+  const QRect rooms[] = {QRect(QPoint(outer.right() + 1 + kGap, area.top()), area.bottomRight()),
+                         QRect(QPoint(area.left(), outer.bottom() + 1 + kGap), area.bottomRight())};
   const auto place = [&](const QMargins& frame) {
-    const QSize least = minimumSizeHint().expandedTo(minimumSize());
-    for (const QRect& room : {QRect(QPoint(outer.right() + 1 + kGap, area.top()), area.bottomRight()),
-                              QRect(QPoint(area.left(), outer.bottom() + 1 + kGap), area.bottomRight())}) {
-      const QRect client = room.marginsRemoved(frame);
-      if (client.width() >= least.width() && client.height() >= least.height())
-        return QRect(client.topLeft(), client.size().boundedTo(most));
+    // Each caption line whole, else broken onto more lines to make the
+    // keyboard narrower and taller: the fewest with which the window fits
+    // beside.
+    for (int lines = 0; lines <= 2 * CaptionLines(); lines = lines ? lines + 1 : CaptionLines()) {
+      SetKeyLines(lines);
+      layout()->activate();
+      const QSize least = minimumSizeHint().expandedTo(minimumSize());
+      for (const QRect& room : rooms) {
+        const QRect client = room.marginsRemoved(frame);
+        if (client.width() >= least.width() && client.height() >= least.height())
+          return QRect(client.topLeft(), client.size().boundedTo(most));
+      }
     }
     // No room beside it: at its least in the area's bottom right corner,
     // over as little of the terminal's window as can be.
+    SetKeyLines(0);
+    layout()->activate();
+    const QSize least = minimumSizeHint().expandedTo(minimumSize());
     const QRect client = area.marginsRemoved(frame);
     const QSize size = least.boundedTo(client.size());
     return QRect(QPoint(client.right() + 1 - size.width(), client.bottom() + 1 - size.height()), size);
@@ -475,17 +555,53 @@ bool HardwareWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void HardwareWindow::FitCaptions() {
   if (keys_.empty()) return;
-  const QSize key = keys_[0]->size();
+  QSize key = keys_[0]->size();
+  for (const QPushButton* b : keys_) key = key.boundedTo(b->size());
+  const QSize room = key - QSize(kKeyPad, kKeyPad);
+  // The lines too wide for the key at the least font break; then the
+  // largest font at which every caption so broken fits its key.
+  QStringList texts;
+  const QFontMetrics least(CaptionFont(font(), kCaptionMinPx));
+  for (const QString& caption : captions_) texts += Broken(caption, least, room.width());
   int px = kCaptionMaxPx;
   while (px > kCaptionMinPx) {
-    const QSize need = CaptionRoom(keys_, CaptionFont(font(), px));
-    if (need.width() <= key.width() && need.height() <= key.height()) break;
+    const QSize need = TextRoom(texts, CaptionFont(font(), px));
+    if (need.width() <= room.width() && need.height() <= room.height()) break;
     --px;
   }
-  if (px == caption_px_) return;
-  caption_px_ = px;
-  const QFont f = CaptionFont(font(), px);
-  for (QPushButton* b : keys_) b->setFont(f);
+  if (px != caption_px_) {
+    caption_px_ = px;
+    const QFont f = CaptionFont(font(), px);
+    for (QPushButton* b : keys_) b->setFont(f);
+  }
+  for (size_t i = 0; i < keys_.size(); ++i)
+    if (keys_[i]->text() != texts[qsizetype(i)]) keys_[i]->setText(texts[qsizetype(i)]);
+}
+
+int HardwareWindow::CaptionLines() const {
+  int lines = 1;
+  for (const QString& caption : captions_)
+    if (!caption.isEmpty()) lines = std::max(lines, int(caption.count('\n')) + 1);
+  return lines;
+}
+
+void HardwareWindow::SetKeyLines(int lines) {
+  key_lines_ = lines > 0 ? std::clamp(lines, CaptionLines(), 2 * CaptionLines()) : 0;
+  // No key smaller than its caption needs at the least font, broken to
+  // at most key_lines_ lines (none broken for 0), whatever the window's size.
+  const QFont f = CaptionFont(font(), kCaptionMinPx);
+  const QFontMetrics fm(f);
+  const QSize least = key_lines_ ? QSize(LeastCaptionWidth(captions_, fm, key_lines_), key_lines_ * fm.lineSpacing())
+                                 : TextRoom(captions_, f);
+  const QSize size = (least + QSize(kKeyPad, kKeyPad)).expandedTo(QSize(24, 18));
+  if (keys_.front()->minimumSize() != size) {
+    for (QPushButton* b : keys_) b->setMinimumSize(size);
+    // The window's least size follows at once, not at the next layout pass.
+    keyboard_->updateGeometry();
+    keyboard_->parentWidget()->updateGeometry();
+  }
+  caption_px_ = 0;
+  FitCaptions();
 }
 
 void HardwareWindow::FitPaperFont() {
@@ -521,6 +637,7 @@ void HardwareWindow::BuildKeyboard() {
   }
   for (int r = 0; r < rows_; ++r) keys_layout_->setRowStretch(r, 1);
   for (int c = 0; c < cols_; ++c) keys_layout_->setColumnStretch(c, 1);
+  captions_ = QStringList(rows_ * cols_, QString());
   key_signature_.clear();
   caption_px_ = 0;
 }
@@ -550,18 +667,14 @@ void HardwareWindow::UpdateKeyboard(bool force) {
     const uint16_t code = have_map ? map.uwKeyCode[p - 1] : 0;
     QString full;
     const QString caption = code ? KeyCaption(p, code, &full) : QString();
-    if (b->text() != caption) b->setText(caption);
+    captions_[p - 1] = caption;
+    if (b->property("caption").toString() != caption) b->setProperty("caption", caption);
     const QString tip = QString("%1: %2").arg(p).arg(full);
     if (b->toolTip() != tip) b->setToolTip(tip);
     const QString style = KeyStyle(code);
     if (b->styleSheet() != style) b->setStyleSheet(style);
   }
-  // No key smaller than its caption at the least font, whatever the window's size.
-  const QSize least = CaptionRoom(keys_, CaptionFont(font(), kCaptionMinPx)).expandedTo(QSize(24, 18));
-  if (keys_.front()->minimumSize() != least)
-    for (QPushButton* b : keys_) b->setMinimumSize(least);
-  caption_px_ = 0;
-  FitCaptions();
+  SetKeyLines(key_lines_);
 }
 
 void HardwareWindow::UpdateModeLock() {

@@ -20,6 +20,7 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <cstdint>
 #include <string>
@@ -54,11 +55,14 @@ class HardwareWindow : public QWidget {
 
   // Places the window beside the terminal's window `terminal` on the
   // available area of its screen, shows it and leaves the keyboard with the
-  // terminal's window: to its right when it fits there, else below it, and
-  // when neither leaves room enough (a screen narrower than about 1600
-  // pixels), at its least size in the area's bottom right corner, over part
-  // of the terminal's window. The keys' captions shrink with the window down
-  // to a least font; the window is no smaller than that needs.
+  // terminal's window: to its right when it fits there, else below it. The
+  // keys' captions shrink with the window down to a least font; a caption
+  // line that is too wide for its key even so breaks in two, and where the
+  // window would not fit beside with each line whole (a screen narrower than
+  // about 1600 pixels), its least keys are made narrower and taller so that
+  // it does. When not even that leaves room enough, it opens at its least
+  // size in the area's bottom right corner, over part of the terminal's
+  // window.
   void ShowBeside(QWidget* terminal);
 
   // The keyboard's size as drawn.
@@ -89,6 +93,13 @@ class HardwareWindow : public QWidget {
   // tick until the changes have been over for a while.
   void Busy();
   void FitCaptions();
+  // The most lines a caption as programmed has.
+  int CaptionLines() const;
+  // Sets the keys' least size: for 0, each caption line whole at the least
+  // font; else narrower keys, their captions' lines too wide for them
+  // broken in two, on at most `lines` lines (from CaptionLines to twice
+  // that).
+  void SetKeyLines(int lines);
   void FitPaperFont();
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -100,6 +111,8 @@ class HardwareWindow : public QWidget {
   QWidget* keyboard_ = nullptr;
   QGridLayout* keys_layout_ = nullptr;
   std::vector<QPushButton*> keys_;  // position p at index p - 1
+  QStringList captions_;            // each key's caption as programmed, before it is broken to the key
+  int key_lines_ = 0;               // the lines a key may take, see SetKeyLines
   int rows_ = 0, cols_ = 0;
   QByteArray key_signature_;        // the level and its map as last drawn
   uint32_t drawn_writes_ = 0;       // programmed-data writes seen when the captions were drawn

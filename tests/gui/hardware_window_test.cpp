@@ -15,6 +15,7 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
@@ -22,6 +23,7 @@
 #include <QStyleOptionButton>
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <thread>
 #include <vector>
@@ -38,6 +40,7 @@
 #include "store/context.h"
 #include "store/options.h"
 #include "store/defaults/func_codes.h"
+#include "store/func_key.h"
 #include "store/func_list.h"
 #include "store/record_files.h"
 #include "store/shell_state.h"
@@ -75,7 +78,9 @@ class HardwareWindowTest : public MainWindowTest {
   }
 
   QPushButton* KeyAt(int position) { return Child<QPushButton>(hw_, ("HwKey_" + std::to_string(position)).c_str()); }
-  QString Caption(int position) { return KeyAt(position)->text(); }
+  // The key's caption as programmed (a key too narrow for a line shows it
+  // broken in two).
+  QString Caption(int position) { return KeyAt(position)->property("caption").toString(); }
   // A click on a keyboard key, then the event loop until `done` holds (the
   // key scan reads one key a pass, as a cashier's keys come).
   void Press(int position, const std::function<bool()>& done) {
@@ -499,44 +504,80 @@ std::vector<std::string> CutTexts(QWidget* window) {
   return cut;
 }
 
+// Keys whose caption does not show whole: its lines, broken or not, must
+// read as the caption as programmed.
+std::vector<std::string> PartCaptions(QWidget* window) {
+  std::vector<std::string> part;
+  const auto letters = [](QString s) { return s.remove(QRegularExpression("\\s")); };
+  for (QPushButton* b : window->findChildren<QPushButton*>()) {
+    if (!b->objectName().startsWith("HwKey_")) continue;
+    const QString caption = b->property("caption").toString();
+    if (letters(b->text()) != letters(caption))
+      part.push_back(b->objectName().toStdString() + " \"" + b->text().toStdString() + "\" for \"" +
+                     caption.toStdString() + "\"");
+  }
+  return part;
+}
+
 // The terminal's window and the stand-in beside it, as the program opens
 // them, on a screen of each size the desktop may have: run by the tests
 // gui_standin_fit.WIDTHxHEIGHT, each on an offscreen screen of that size
-// (ZOQ_FIT_SCREEN). Both whole on the screen, every caption whole; resized
-// by hand to less than its least, to its least or to the whole screen, the
-// stand-in still cuts no caption.
+// (ZOQ_FIT_SCREEN). Both whole on the screen and side by side, every
+// caption whole; resized by hand to less than its least, to its least or to
+// the whole screen, the stand-in still cuts no caption, and a key still
+// takes a click. So with the keyboard as it comes, and with a key named on
+// two lines, one of them as long as a line may be.
 TEST_F(HardwareWindowTest, BothWindowsFitTheScreenWithEveryCaptionWhole) {
   const QString size = qEnvironmentVariable("ZOQ_FIT_SCREEN");
   if (size.isEmpty()) GTEST_SKIP() << "run by gui_standin_fit.* on a screen of its own size";
   const QRect area = win_->screen()->availableGeometry();
   ASSERT_EQ(QString("%1x%2").arg(area.width()).arg(area.height()), size);
   ASSERT_TRUE(WaitFor([] { return Shell().BootState() == 2; }));
-  hw_->hide();
-  hw_->ShowBeside(win_);
-  QTest::qWait(50);
   const auto where = [](const QRect& r) {
     return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
            std::to_string(r.height());
   };
-  const QRect terminal = win_->frameGeometry(), standin = hw_->frameGeometry();
-  EXPECT_TRUE(area.contains(terminal)) << where(terminal);
-  EXPECT_TRUE(area.contains(standin)) << where(standin);
-  // Side by side from 1600 pixels on; on a narrower screen no keyboard of
-  // legible captions fits beside an 800-pixel window, and the stand-in lies
-  // in the corner away from the terminal's window, over as little of it as
-  // it can.
-  if (area.width() >= 1600) EXPECT_FALSE(standin.intersects(terminal)) << where(standin) << " over " << where(terminal);
-  else EXPECT_EQ(standin.bottomRight(), area.bottomRight()) << where(standin);
-  EXPECT_EQ(CutTexts(hw_), std::vector<std::string>{});
-  // Typing stays with the terminal's window.
-  EXPECT_TRUE(WaitFor([this] { return QApplication::activeWindow() == win_; }));
-
-  for (const QSize& to : {QSize(200, 150), hw_->minimumSize(), area.size()}) {
-    SCOPED_TRACE(std::to_string(to.width()) + "x" + std::to_string(to.height()));
-    hw_->resize(to);
+  const auto fits = [&] {
+    hw_->hide();
+    hw_->ShowBeside(win_);
     QTest::qWait(50);
-    EXPECT_GE(hw_->width(), hw_->minimumSize().width());
+    const QRect terminal = win_->frameGeometry(), standin = hw_->frameGeometry();
+    EXPECT_TRUE(area.contains(terminal)) << where(terminal);
+    EXPECT_TRUE(area.contains(standin)) << where(standin);
+    EXPECT_FALSE(standin.intersects(terminal)) << where(standin) << " over " << where(terminal);
     EXPECT_EQ(CutTexts(hw_), std::vector<std::string>{});
+    EXPECT_EQ(PartCaptions(hw_), std::vector<std::string>{});
+    // Typing stays with the terminal's window.
+    EXPECT_TRUE(WaitFor([this] { return QApplication::activeWindow() == win_; }));
+
+    for (const QSize& to : {QSize(200, 150), hw_->minimumSize(), area.size()}) {
+      SCOPED_TRACE(std::to_string(to.width()) + "x" + std::to_string(to.height()));
+      hw_->resize(to);
+      QTest::qWait(50);
+      EXPECT_GE(hw_->width(), hw_->minimumSize().width());
+      EXPECT_EQ(CutTexts(hw_), std::vector<std::string>{});
+      EXPECT_EQ(PartCaptions(hw_), std::vector<std::string>{});
+    }
+    hw_->resize(hw_->minimumSize());
+    QTest::qWait(50);
+  };
+  {
+    SCOPED_TRACE("as it comes");
+    fits();
+    // At its least a key still rings what its caption says.
+    OpenSale();
+    EXPECT_TRUE(Find<QListWidget>("RegSaleList")->item(0)->text().contains("PLU1"));
+  }
+  {
+    SCOPED_TRACE("a long name");
+    func_key cash{};
+    ASSERT_EQ(GetFileRec(F_FUNCKEY, fc::kCash - 1, 1, &cash), 1);
+    std::memset(cash.acName, 0, sizeof cash.acName);
+    std::memcpy(cash.acName, "DRAWERCASH PAID", 15);
+    ASSERT_EQ(PutFileRec(F_FUNCKEY, fc::kCash - 1, 1, &cash), 0);
+    ASSERT_TRUE(WaitFor([this] { return Caption(kCashKey) == "DRAWERCASH\nPAID"; }, 5000))
+        << Caption(kCashKey).toStdString();
+    fits();
   }
 }
 
