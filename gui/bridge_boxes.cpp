@@ -22,6 +22,7 @@
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/errors.h"
+#include "store/mode_names.h"
 #include "store/input_rings.h"
 #include "store/options.h"
 
@@ -68,24 +69,12 @@ int AskYesNo(QWidget* parent, const QString& title, const QString& text, uint16_
 // Parent of the boxes: the main window, none until it exists.
 QWidget* BoxParent() { return pxMainDialog; }
 
-const char* LockPosition(uint16_t mode) {
-  switch (mode) {
-    case kModeVoid: return "VOID";
-    case kModeOff: return "OFF";
-    case kModeReg: return "REG";
-    case kModeX: return "X";
-    case kModeZ: return "Z";
-    case kModeP: return "P";
-    case kModeS: return "S";
-    default: return "?";
-  }
-}
-
 // The way out written under "MODE CHANGE ERROR": the position the box waits
 // for, and what keeps the register from taking a turn (the screen in front
 // of it, or the sale).
 std::string ModeWaitHelp(const remote_global* ctx, uint16_t mode) {
-  std::string help = std::string("TURN THE LOCK TO ") + LockPosition(mode);
+  const char* position = ModeLockName(mode);
+  std::string help = std::string("TURN THE LOCK TO ") + (position != nullptr ? position : "?");
   QWidget* front = QApplication::activeModalWidget();
   if (const auto* map = qobject_cast<const TablePaymentDlg*>(front))
     return help + ",\n" + map->ModeLockHelp();

@@ -1,6 +1,7 @@
 // The shell role: its immediate implementation and the free functions the
 // engine calls on the main window around the register screen.
 #include "store/bridge_shell.h"
+#include "store/mode_names.h"
 
 #include <algorithm>
 #include <atomic>
@@ -106,3 +107,15 @@ int ScreenSaverShown() { return ScreenShell().ScreenSaverShown(); }
 void SendMemAllocClose(long code) { ScreenShell().SendMemAllocClose(code); }
 void DoChangeSaleArea(uint8_t area) { ScreenShell().DoChangeSaleArea(area); }
 
+const char* ModeLockName(int mode) {
+  switch (mode) {
+    case kModeVoid: return "VOID";
+    case kModeOff: return "OFF";
+    case kModeReg: return "REG";
+    case kModeX: return "X";
+    case kModeZ: return "Z";
+    case kModeP: return "P";
+    case kModeS: return "S";
+    default: return nullptr;
+  }
+}

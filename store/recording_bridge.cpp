@@ -12,6 +12,7 @@
 #include "store/func_key.h"
 #include "store/func_key_opts.h"
 #include "store/key_event.h"
+#include "store/mode_names.h"
 #include "store/record_files.h"
 #include "store/shell_state.h"
 
@@ -40,16 +41,8 @@ std::string OneLine(const char* text) {
 }
 
 std::string ModeName(int mode) {
-  switch (mode) {
-    case kModeVoid: return "VOID";
-    case kModeOff: return "OFF";
-    case kModeReg: return "REG";
-    case kModeX: return "X";
-    case kModeZ: return "Z";
-    case kModeP: return "P";
-    case kModeS: return "S";
-    default: return std::to_string(mode);
-  }
+  const char* name = ModeLockName(mode);
+  return name != nullptr ? name : std::to_string(mode);
 }
 
 // Page of the main window for a mode; -1 for a code that is no mode.
