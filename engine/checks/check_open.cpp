@@ -550,9 +550,10 @@ void DropSale(remote_global* ctx) {
   } else if (ctx->ubChkOpen1 && !IsZero(ctx->aubCheckNo, 5)) {
     if (int rc = ReleaseCheck(ctx, std::min<int>(ctx->ubCheckTrack, 3), ctx->aubCheckNo); rc < 0) DispRegErr(ctx, rc);
   }
+  EmptyItemTables(ctx);
   for (itemz_tbl* t : {ctx->pxItemzTbl, ctx->pxVxItemz}) {
     if (t == nullptr) continue;
-    t->count = t->computed = t->printed = t->resume = 0;
+    t->printed = t->resume = 0;
     t->insert = kInsertAppended;
   }
   InitCheckVars(ctx);

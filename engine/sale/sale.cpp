@@ -30,16 +30,6 @@ constexpr int kDispResetBit = 0x10;  // display block byte 0: the display was re
 
 bool InNullOrReady(const remote_global* ctx) { return ctx->ubState == ST_NULL || ctx->ubState == ST_READY; }
 
-void EmptyItemTables(remote_global* ctx) {
-  for (itemz_tbl* t : {ctx->pxItemzTbl, ctx->pxVxItemz}) {
-    if (t == nullptr) continue;
-    t->count = 0;
-    t->computed = 0;
-  }
-  SetWaitingLines(ctx, 0);
-  ctx->ulItemCounter = 0;
-}
-
 // CLEAR gives up what was keyed for the next item (a quantity, a price
 // change, a void or return key ...), as a registered line does; an error
 // reset keeps it, so that the cashier can go on from where the key failed.
@@ -85,6 +75,16 @@ void InitRegLCD(remote_global* ctx) {
   ctx->aubDispState[0] = ctx->aubDispState[1] = 0;
   if (ctx->ubState != ST_NULL && ctx->ubTrainMode) ShowTrainLogo(ctx);
   ClearRegDisplay(ctx);
+}
+
+void EmptyItemTables(remote_global* ctx) {
+  for (itemz_tbl* t : {ctx->pxItemzTbl, ctx->pxVxItemz}) {
+    if (t == nullptr) continue;
+    t->count = 0;
+    t->computed = 0;
+  }
+  SetWaitingLines(ctx, 0);
+  ctx->ulItemCounter = 0;
 }
 
 void InitPrnVars(remote_global* ctx, int save) {

@@ -7,6 +7,8 @@ struct key_event;
 void InitRegLCD(remote_global* ctx);
 void InitPrnVars(remote_global* ctx, int save);
 void InitSaleTrans(remote_global* ctx, int mode);
+// Empties the item tables of the sale: no line, none computed or waiting.
+void EmptyItemTables(remote_global* ctx);
 // Training by employee: on, training mode while a training employee is
 // signed on; off, back to what the mode was before the sign-on.
 void TrainClkOnOff(remote_global* ctx, int on);
