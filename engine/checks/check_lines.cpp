@@ -128,18 +128,6 @@ void PrepareForRebuild(remote_global* ctx, int i) {
   *LineRegCopy(ctx, i) = reg_pend{};
 }
 
-// A standing condiment at line `i` marks the main line it is printed under
-// as having condiments again, as its registration did: like items rung later
-// do not join that line.
-void MarkCondimentMain(remote_global* ctx, int i) {
-  itemz_tbl* t = ctx->pxItemzTbl;
-  const itemz_rec* r = ItemRec(t, i);
-  uint8_t group[stgrp::kSize] = {};
-  if (!IsPlu(r) || IsUpable(r) != 0 || !LineStatusGroup(r, group) || !(group[13] & stgrp::kCondiment)) return;
-  const int m = i > 0 ? GetNextMainItem(ctx, i - 1, 0, 1, 0, 0, 1) : -1;
-  if (m >= 0 && IsPlu(ItemRec(t, m))) ItemRec(t, m)->ubFlag30 |= kItm30SubCon;
-}
-
 }  // namespace
 
 int32_t GetTotal(remote_global* ctx, const tax_blk* taxes, int tax_only) {

@@ -12,6 +12,7 @@
 #include "engine/sale/sale.h"
 #include "engine/sale/sale_list.h"
 #include "engine/sale/line_order.h"
+#include "engine/sale/plu_reg.h"
 #include "store/bridge.h"
 #include "store/context.h"
 #include "store/errors.h"
@@ -82,6 +83,10 @@ int RegFuncRepeat(remote_global* ctx, key_event*) {
     r->ubFlag3 &= uint8_t(~kItm3InCheck);
     r->slQty = 0;
     r->aubReg[kItmRegByte52] &= uint8_t(~kItm52Served);
+    // A line of the order with condiments under it keeps that mark while it
+    // is registered, so that it does not join an equal line above; the mark
+    // goes with it then, and its condiments put it back as they follow.
+    const bool with_condiments = r->ubType == ITM_PLU && (r->ubFlag30 & kItm30SubCon);
     // The discounts of the order mark their copies again as they are
     // repeated; marks left from the first time would keep a copy from
     // joining its like line.
@@ -115,6 +120,8 @@ int RegFuncRepeat(remote_global* ctx, key_event*) {
       if (t->count <= i) copied[size_t(k)] = -1;
       continue;
     }
+    if (with_condiments) r->ubFlag30 &= uint8_t(~kItm30SubCon);
+    MarkCondimentMain(ctx, i);
     DspItemz(ctx, 1);
   }
   return 0;

@@ -721,6 +721,14 @@ int GetNextMainItem(remote_global* ctx, int from, int to, int backward, int mode
   return nth > 0 && (kind == 2 || kind == 6) ? latest : -1;
 }
 
+void MarkCondimentMain(remote_global* ctx, int i) {
+  itemz_tbl* t = ctx->pxItemzTbl;
+  const itemz_rec* r = ItemRec(t, i);
+  if (!IsCondimentLine(r) || IsUpable(r) != 0) return;
+  const int m = i > 0 ? GetNextMainItem(ctx, i - 1, 0, 1, 0, 0, 1) : -1;
+  if (m >= 0 && IsPlu(ItemRec(t, m))) ItemRec(t, m)->ubFlag30 |= kItm30SubCon;
+}
+
 void InitPizzaVars(remote_global* ctx) {
   trans_opt& o = ctx->xTransOpt;
   std::fill(std::begin(o.auwPizzaIdx), std::end(o.auwPizzaIdx), uint16_t(0));

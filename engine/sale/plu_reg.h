@@ -53,6 +53,11 @@ int CalMulDivCount(remote_global* ctx, const itemz_rec* rec, int32_t* count, int
 // one reached after `nth` of them. The index, or -1.
 int GetNextMainItem(remote_global* ctx, int from, int to, int backward, int mode, int nth, int kind);
 
+// A standing condiment at line `i` marks the main line it is printed under
+// as having condiments again, as its registration did: like items rung later
+// do not join that line. Other lines change nothing.
+void MarkCondimentMain(remote_global* ctx, int i);
+
 // Clears the buy-one-get-one state of the link pass.
 void InitPizzaVars(remote_global* ctx);
 // dst = taxables[n] plus the context's pending taxable amounts.
