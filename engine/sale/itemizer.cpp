@@ -315,10 +315,26 @@ int LastRegisteredLine(remote_global* ctx, int skip_from, int skip_to, bool* mer
     }
   }
   if (newest < 0) return -1;
+  const auto merged_registration = [&](int i) {
+    const itemz_rec* r = ItemRec(t, i);
+    return IsPlu(r) && r->slQty == 0 && !Voided(r) && FindHolderItemz(ctx, r, i, first) >= 0;
+  };
   const itemz_rec* r = ItemRec(t, newest);
-  if (!(IsPlu(r) && r->slQty == 0)) return newest;
-  *merged = true;
-  return FindHolderItemz(ctx, r, newest, first);
+  if (IsPlu(r) && r->slQty == 0) {
+    *merged = true;
+    return FindHolderItemz(ctx, r, newest, first);
+  }
+  // A condiment keyed for a registration merged into a line above has its
+  // row under that line, not the last row it would have had: its own row
+  // stands for it.
+  if (IsCondimentLine(r)) {
+    int main_line = newest - 1;
+    while (main_line >= first &&
+           (IsCondimentLine(ItemRec(t, main_line)) || ItemRec(t, main_line)->ubType == ITM_CORR))
+      --main_line;
+    *merged = main_line >= first && merged_registration(main_line);
+  }
+  return newest;
 }
 
 int IsVoidAble(remote_global* ctx, const itemz_rec* record) {

@@ -120,8 +120,10 @@ int FindHolderItemz(remote_global* ctx, const itemz_rec* record, int index, int 
 // With like items consolidated, the line whose row stands for the line rung
 // last of those still standing (lines [skip_from, skip_to) not counted):
 // that line, or, for a registration merged into a line above (`merged` set),
-// the line that holds it. Without consolidation the line rung last has the
-// last row. -1 without consolidation or lines.
+// the line that holds it. A condiment of such a registration is its own line
+// (`merged` set too: its row is not the last one either). Without
+// consolidation the line rung last has the last row. -1 without
+// consolidation or lines.
 int LastRegisteredLine(remote_global* ctx, int skip_from, int skip_to, bool* merged);
 // 1 when two lines are equal for consolidation (whatever their quantities), else 0.
 int IsSameItemz(const itemz_rec* a, const itemz_rec* b);

@@ -52,7 +52,13 @@ receipts (CANCEL receipts post nothing):
 The scripts of the "diff" kind (no cursor keys, VOID ITEM, item percent or
 SPLIT ITEM, whose lines would differ) are played again with like items not
 consolidated: every financial and PLU total, the receipts' TOTALs and the
-main item each condiment is printed under must be the same.
+main item each condiment is printed under must be the same. REPEAT copies a
+check's last order as it was stored, and with consolidation a like item
+stands there with the line it joined: the line copied last can differ. So a
+condiment keyed after REPEAT before any other item may go under another
+item (the condiments each receipt prints must still be the same), and after
+an ERR.CORR. keyed there the two plays are not compared (each is still
+checked on its own).
 
 A failure prints the seed, the check and the script shrunk to the steps
 that still fail the same check (the first --shrink failures by seed, 3 by
@@ -742,9 +748,38 @@ def LedgerFindings(status, out, err, paper):
     return found
 
 
-def DiffFindings(on, off):
-    """Consolidation on against off: the totals, the TOTALs and the condiments."""
+def AfterRepeat(steps):
+    """The kinds of step ("condiment", "correction") keyed after a REPEAT
+    before any other item is rung or the sale ends: they go with the line
+    the REPEAT copied last, which is not the same line with like items
+    consolidated and without."""
+    kinds = set()
+    after = False
+    for step in steps:
+        if step == ("key REPEAT",):
+            after = True
+        elif after and step == ("key ERR.CORR.",):
+            kinds.add("correction")
+        elif after and len(step) == 1 and step[0].startswith("plu ") and int(step[0].split()[1]) in CONDIMENTS:
+            kinds.add("condiment")
+        else:
+            # A weight keyed for a PLU that is not weighed is refused: nothing rung.
+            refused = "key SCALE" in step and "plu %d" % WEIGHED_PLU not in step
+            rings = any(l.startswith("plu ") for l in step) and not refused
+            ends = any(l in ("key CASH", "key CHEQUE", "key CANCEL", "key QUIT") or l.startswith("mode ")
+                       for l in step)
+            if rings or ends:
+                after = False
+    return kinds
+
+
+def DiffFindings(on, off, after_repeat=()):
+    """Consolidation on against off: the totals, the TOTALs and the condiments
+    (as far as the steps keyed after a REPEAT, `after_repeat`, let them be
+    the same)."""
     found = []
+    if "correction" in after_repeat:
+        return found
     s_on, s_off = Snapshots(on[1]), Snapshots(off[1])
     f_on = [v for m, v in s_on if m == FINAL]
     f_off = [v for m, v in s_off if m == FINAL]
@@ -763,21 +798,24 @@ def DiffFindings(on, off):
         found.append(("consolidation TOTALs", "receipt TOTALs %s consolidated, %s not" %
                       ([Money(t) for t in t_on], [Money(t) for t in t_off])))
     elif len(r_on) == len(r_off):
+        # A condiment keyed after a REPEAT may go under another item; which
+        # condiments the receipt prints is the same.
+        mains = "condiment" not in after_repeat
         for a, b in zip(r_on, r_off):
-            if Condiments(a) != Condiments(b):
+            if Condiments(a, mains) != Condiments(b, mains):
                 found.append(("consolidation condiments", "receipt %d: condiments under %s consolidated, %s not" %
                               (a.index, Condiments(a), Condiments(b))))
     return found
 
 
-def Condiments(receipt):
+def Condiments(receipt, mains=True):
     pairs = []
     main = None
     for line in receipt.body:
         if line.plu is None:
             continue
         if line.condiment:
-            pairs.append("PLU%s>PLU%d" % (main, line.plu))
+            pairs.append("PLU%s>PLU%d" % (main, line.plu) if mains else "PLU%d" % line.plu)
         else:
             main = line.plu
     return sorted(pairs)
@@ -794,7 +832,7 @@ def Findings(keyscript, kind, steps):
         papers.append(off[3])
         found += [(c, NOT_CONSOLIDATED + t) for c, t in LedgerFindings(*off)]
         if not any(c == "runner" for c, _ in found):
-            found += DiffFindings(on, off)
+            found += DiffFindings(on, off, AfterRepeat(steps))
     return found, papers
 
 
