@@ -238,13 +238,16 @@ int VoidRange(remote_global* ctx, int target, int* start_io, int* end_out, void_
   // error-corrected one: a percent key used on this item after such a line
   // stands behind it, and so do the registrations merged into the voided
   // line after it (the line's quantity holds them). The percent lines after
-  // a condiment are its main item's, and stay with it.
+  // a condiment are its main item's, and stay with it. A condiment keyed
+  // after a line taken back stands behind that line and its correction, yet
+  // it belongs to this item (the list shows it there): it goes with it.
   if (plu && end < count) {
     while (end < count) {
       const itemz_rec* e = Rec(ctx, end);
       const bool merged = IsPlu(e) && e->slQty == 0 && !Voided(e) && target == start &&
                           FindHolderItemz(ctx, e, end, ctx->uwFirstOpen) == target;
-      if (Voided(e) || e->ubType == ITM_CORR || (e->ubType == ITM_PCNT && !condiment) || merged)
+      const bool own_condiment = !condiment && !Voided(e) && IsCondiment(e);
+      if (Voided(e) || e->ubType == ITM_CORR || (e->ubType == ITM_PCNT && !condiment) || merged || own_condiment)
         ++end;
       else
         break;
@@ -436,14 +439,19 @@ int VoidItem(remote_global* ctx, itemz_rec* corr, int32_t halo) {
 // ---- Void by re-entry: the PLU key after VOID ITEM ----
 
 // The end of a void of item `line` that ends at `end`, taking in the
-// percent lines of item keys used on it: they stand after it, behind lines
-// already taken back, and go with it.
+// percent lines of item keys used on it and the condiments keyed for it:
+// they stand after it, behind lines already taken back, and go with it.
 int WithItemPercents(remote_global* ctx, int line, int end) {
   const int count = Table(ctx)->count;
+  const bool main = !IsCondiment(Rec(ctx, line));
   int taken = end;
   for (int i = end; i < count; ++i) {
     const itemz_rec* r = Rec(ctx, i);
     if (Voided(r) || r->ubType == ITM_CORR) continue;
+    if (main && IsCondiment(r)) {
+      taken = i + 1;
+      continue;
+    }
     if (!ItemPcntKey(r) || line < Pcnt(r)->uwStart || line >= Pcnt(r)->uwEnd) break;
     taken = i + 1;
   }

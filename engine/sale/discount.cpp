@@ -233,6 +233,10 @@ struct Computation {
 int Computation::ItemRate(int32_t rate) {
   const int start = p->uwStart, end = std::min<int>(p->uwEnd, t->count);
   const bool reentry = Reentry(ctx);
+  int kept_last = -1;
+  if (in_check && pass == 2 && !reentry && !(ctx->xPendReg.ubFlags & kPendErrCorr))
+    for (int i = start; i < end; ++i)
+      if (Main(ItemRec(t, i))) kept_last = i;
   const int last = LastEligible(start, end, [&](int i) { return Plain(ItemRec(t, i)); });
   // Under the void-by-re-entry mark the shares come from the lines' amounts
   // plus their part of the discounts still standing.
@@ -259,6 +263,16 @@ int Computation::ItemRate(int32_t rate) {
       itemz_work w{};
       if (int rc = CalEachItemDisc(ctx, rate, &w, taxes, i, code, index, pass, 0); rc < 0) return rc;
       d = w.slAmount;
+      // A check's item discount keeps the amount given when its lines are
+      // itemized again, as its sale discount does: the key's totals counted
+      // it, a discount keyed later on the item stands above it in the table
+      // but was taken of the item less this one, and like items that stood
+      // on one line come back one line each. The last of them takes what
+      // the others leave of it.
+      if (i == kept_last && result + d != p->slDiscount) {
+        p->slItemDisc += p->slDiscount - result - d;
+        d = p->slDiscount - result;
+      }
       base = reentry ? base_re : a->slBackupAmt;
       Group g(r);
       if (g.Hash()) hash = true;

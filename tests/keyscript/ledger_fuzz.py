@@ -592,9 +592,10 @@ def ItemDiscountBases(body, i):
     with the item discounts between them; or with those below it instead (a
     discount keyed on an item that has one already stands right under the
     item, before the earlier ones); or, when lines of that item stand
-    together above (a line split off after the discount), all of them. A
-    sale percent line between the item and its condiments or discounts
-    takes nothing off the item."""
+    together above (a line split off after the discount, or like items
+    that a recalled check shows one line each), all of them, returned ones
+    only with returned ones. A sale percent line between the item and its
+    condiments or discounts takes nothing off the item."""
     pcnt = 0
     j = i - 1
     while j >= 0 and (body[j].condiment or PCNT_NAME.match(body[j].name)):
@@ -614,7 +615,8 @@ def ItemDiscountBases(body, i):
         bases.append(body[j].amount + below)
     together = body[j].amount
     k = j - 1
-    while k >= 0 and body[k].plu == body[j].plu and not body[k].condiment:
+    while (k >= 0 and body[k].plu == body[j].plu and not body[k].condiment and
+           body[k].returned == body[j].returned):
         together += body[k].amount
         k -= 1
     if k < j - 1:
