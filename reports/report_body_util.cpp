@@ -117,7 +117,8 @@ void PutAtCol(int col, const char* text) {
   // The characters that fall on the line's columns.
   const int at = col - 1;
   if (at >= kRptWidth) return;
-  const int n = int(strnlen(text, size_t(kRptWidth - at)));
+  int n = 0;  // a few characters: counted in place
+  while (n < kRptWidth - at && text[n]) ++n;
   const int skip = at < 0 ? -at : 0;
   if (n > skip) std::memcpy(aubPrtMsg + at + skip, text + skip, size_t(n - skip));
 }

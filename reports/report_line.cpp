@@ -239,7 +239,9 @@ int PrintMsgBuf(int, const char*, int report, int line_no, const char* line, int
 }
 
 void Str2PrtMsg(int m, char* line, const char* text, int symbol) {
-  const int len = int(strnlen(text, kRptWidth));
+  // A column's text is a few characters: counted in place.
+  int len = 0;
+  while (len < kRptWidth && text[len]) ++len;
   const int end = kRptWidth - m;  // index of the last character
   int start = end - len + 1;
   // The characters that fall on the line's columns.
