@@ -20,12 +20,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "devices/print.h"
+#include "devices/short_copy.h"
 #include "platform/data_root.h"
 #include "platform/fd_io.h"
 #include "store/errors.h"
@@ -41,6 +45,43 @@ std::mutex& PaperLock() {
   static std::mutex m;
   return m;
 }
+
+// The text of the paper as it is rendered: plain bytes appended to, with
+// room kept from one packet to the next (a line's few appends are most of
+// what gathering it costs).
+class PaperText {
+ public:
+  void append(const char* s, size_t n) {
+    if (n == 0) return;
+    if (size_ + n > room_.size()) Grow(n);
+    CopyShort(room_.data() + size_, s, n);
+    size_ += n;
+  }
+  void append(size_t count, char c) {
+    if (count == 0) return;
+    if (size_ + count > room_.size()) Grow(count);
+    std::memset(room_.data() + size_, c, count);
+    size_ += count;
+  }
+  PaperText& operator+=(char c) {
+    if (size_ == room_.size()) Grow(1);
+    room_[size_++] = c;
+    return *this;
+  }
+  PaperText& operator+=(const std::string& text) {
+    append(text.data(), text.size());
+    return *this;
+  }
+  const char* data() const { return room_.data(); }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  void clear() { size_ = 0; }
+
+ private:
+  void Grow(size_t more) { room_.resize(std::max(2 * room_.size(), size_ + more + 256)); }
+  std::vector<char> room_;
+  size_t size_ = 0;
+};
 
 // A paper file is opened once and kept open; it is opened afresh when the
 // data root changes or the file was removed (fresh paper). Each write goes
@@ -58,7 +99,7 @@ struct Paper {
   // A batch is gathering: set and cleared under PaperLock, read without it
   // by PaperReady as a line begins.
   std::atomic<bool> batch = false;
-  std::string gathered;   // its text
+  PaperText gathered;     // its text
   bool batch_mid = false; // mid as the file has it
   off_t batch_at = 0;     // the file's size when the batch began
 };
@@ -105,7 +146,7 @@ int PaperFd(int port, off_t* size = nullptr, bool* kept = nullptr) {
   return fd;
 }
 
-bool WriteAll(int fd, const std::string& text) { return ::WriteAll(fd, text.data(), text.size()); }
+bool WriteAll(int fd, const PaperText& text) { return ::WriteAll(fd, text.data(), text.size()); }
 
 // Length of the fixed sequence at s (0: none).
 int FixedSeq(const uint8_t* s, int left) {
@@ -152,6 +193,21 @@ struct Match {
   int command = -1;
   int length = 0;
 };
+
+// Whether n bytes at a and b are the same: the few bytes a line's commands
+// and driver record are checked by, compared in place.
+inline bool SameBytes(const uint8_t* a, const uint8_t* b, int n) {
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    if (x != y) return false;
+  }
+  for (; i < n; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
 
 // How the paper renders the start of a printed line: the printer's command
 // prefix and the first four characters after it, on paper that stands inside
@@ -206,7 +262,7 @@ struct Commands {
 
   // Rebuilds from `record` (nullptr: no driver) when it differs from the last.
   void Use(const uint8_t* record) {
-    if (built && (record ? !none && std::memcmp(drv, record, kDrvBytes) == 0 : none)) return;
+    if (built && (record ? !none && SameBytes(drv, record, kDrvBytes) : none)) return;
     built = true;
     none = record == nullptr;
     for (Memo& m : memo) m.used = false;
@@ -302,9 +358,9 @@ namespace {
 // is read with all of `length` behind it, so rendering to a stop and then on
 // from the answer gives what rendering in one go gives.
 int RenderUntil(const Commands& commands, const uint8_t* data, int length, int stop, bool mid, bool* mid_after,
-                std::string* out) {
+                PaperText* out) {
   bool mid_now = mid;
-  std::string& text = *out;
+  PaperText& text = *out;
   auto own_line = [&](const std::string& line) {
     if (mid_now) text += '\n';
     text += line;
@@ -360,7 +416,7 @@ int RenderUntil(const Commands& commands, const uint8_t* data, int length, int s
 }
 
 void Render(const Commands& commands, const uint8_t* data, int length, bool mid, bool* mid_after,
-            std::string* out) {
+            PaperText* out) {
   RenderUntil(commands, data, length, length, mid, mid_after, out);
 }
 
@@ -439,7 +495,7 @@ int WriteLocked(int port, const Commands& commands, const uint8_t* data, int len
     f.mid = mid_after;
     return 0;
   }
-  static std::string& text = *new std::string;  // kept for its room
+  static PaperText& text = *new PaperText;  // kept for its room
   text.clear();
   Render(commands, data, length, f.mid, &mid_after, &text);
   if (text.empty()) return 0;
@@ -471,7 +527,7 @@ const LineStart* StartOf(Commands& commands, const uint8_t* prefix, int prefix_l
   LineStart& l = commands.line_starts[(line[0] ^ line[1] * 7u ^ unsigned(prefix_length) ^ (mid ? 5u : 0u)) %
                                       Commands::kStarts];
   if (l.used && l.ahead == ahead && l.prefix_length == prefix_length && l.mid == mid &&
-      std::memcmp(l.prefix, prefix, size_t(prefix_length)) == 0)
+      SameBytes(l.prefix, prefix, prefix_length))
     return &l;
   // Rendered on the bytes that decide it, with one more byte behind them so
   // that every command of the prefix is read as it is with the whole line
@@ -479,7 +535,7 @@ const LineStart* StartOf(Commands& commands, const uint8_t* prefix, int prefix_l
   uint8_t bytes[LineStart::kPrefixMax + kAhead + 1];
   std::memcpy(bytes, prefix, size_t(prefix_length));
   std::memcpy(bytes + prefix_length, line, kAhead + 1);
-  std::string text;
+  PaperText text;
   bool mid_after = false;
   const int next = RenderUntil(commands, bytes, prefix_length + kAhead + 1, prefix_length, mid, &mid_after, &text);
   l.used = false;
@@ -490,14 +546,14 @@ const LineStart* StartOf(Commands& commands, const uint8_t* prefix, int prefix_l
   l.mid = mid;
   l.skip = next - prefix_length;
   l.length = int(text.size());
-  std::memcpy(l.text, text.data(), text.size());
+  if (!text.empty()) std::memcpy(l.text, text.data(), text.size());
   l.used = true;
   return &l;
 }
 
 // Dropped for a station select, asked once for the commands.
 bool SelectDropped(Commands& commands, const uint8_t* select, int length) {
-  if (length != commands.select_length || std::memcmp(select, commands.select, size_t(length)) != 0) {
+  if (length != commands.select_length || !SameBytes(select, commands.select, length)) {
     if (length > int(sizeof commands.select)) return Dropped(commands, select, length);
     commands.select_dropped = Dropped(commands, select, length);
     std::memcpy(commands.select, select, size_t(length));
@@ -510,35 +566,50 @@ bool SelectDropped(Commands& commands, const uint8_t* select, int length) {
 
 bool PaperGatherLine(int port, const uint8_t* drv, const uint8_t* select, int select_length, const uint8_t* prefix,
                      int prefix_length, const uint8_t* line, int line_length) {
+  return PaperGatherLines(port, drv, select, select_length, prefix, prefix_length, prefix, prefix_length, &line,
+                          &line_length, 1) == 1;
+}
+
+int PaperGatherLines(int port, const uint8_t* drv, const uint8_t* select, int select_length,
+                     const uint8_t* first_prefix, int first_prefix_length, const uint8_t* prefix, int prefix_length,
+                     const uint8_t* const* lines, const int* lengths, int count) {
   constexpr int kAhead = LineStart::kAhead;
-  if ((port != 13 && port != 14) || prefix_length > LineStart::kPrefixMax || line_length < kAhead + 1 ||
-      line[line_length - 1] != '\n')
-    return false;
+  auto gathers = [&](int i) {
+    return lengths[i] >= kAhead + 1 && lines[i][lengths[i] - 1] == '\n';
+  };
+  if ((port != 13 && port != 14) || first_prefix_length > LineStart::kPrefixMax ||
+      prefix_length > LineStart::kPrefixMax || count < 1 || !gathers(0))
+    return 0;
   std::lock_guard lock(PaperLock());
   Paper& f = g_paper[port - 13];
-  if (g_tap || !f.batch) return false;
+  if (g_tap || !f.batch) return 0;
   Commands& commands = Cmds();
   commands.Use(drv);
   // The line feed that ends the line must end it on paper.
-  if (commands.MayStart('\n')) return false;
-  if (!SelectDropped(commands, select, select_length)) WriteLocked(port, commands, select, select_length);
-  const LineStart* start = StartOf(commands, prefix, prefix_length, line, f.mid);
-  if (!start) {
-    std::string bytes(reinterpret_cast<const char*>(prefix), size_t(prefix_length));
-    bytes.append(reinterpret_cast<const char*>(line), size_t(line_length));
-    WriteLocked(port, commands, reinterpret_cast<const uint8_t*>(bytes.data()), int(bytes.size()));
-    return true;
+  if (commands.MayStart('\n')) return 0;
+  const bool select_dropped = SelectDropped(commands, select, select_length);
+  PaperText& text = f.gathered;
+  int i = 0;
+  for (; i < count && gathers(i); ++i) {
+    const uint8_t* before = i == 0 ? first_prefix : prefix;
+    const int before_length = i == 0 ? first_prefix_length : prefix_length;
+    const uint8_t* line = lines[i];
+    const int line_length = lengths[i];
+    if (!select_dropped) WriteLocked(port, commands, select, select_length);
+    const LineStart* start = StartOf(commands, before, before_length, line, f.mid);
+    if (!start) {
+      std::string bytes(reinterpret_cast<const char*>(before), size_t(before_length));
+      bytes.append(reinterpret_cast<const char*>(line), size_t(line_length));
+      WriteLocked(port, commands, reinterpret_cast<const uint8_t*>(bytes.data()), int(bytes.size()));
+      continue;
+    }
+    // What the prefix puts on the paper, the characters its commands left,
+    // and the line feed.
+    text.append(start->text, size_t(start->length));
+    text.append(reinterpret_cast<const char*>(line) + start->skip, size_t(line_length - start->skip));
+    f.mid = false;
   }
-  // What the prefix puts on the paper, the characters its commands left,
-  // and the line feed.
-  std::string& text = f.gathered;
-  const size_t at = text.size(), rest = size_t(line_length - start->skip);
-  text.resize(at + size_t(start->length) + rest);
-  char* to = text.data() + at;
-  std::memcpy(to, start->text, size_t(start->length));
-  std::memcpy(to + start->length, line + start->skip, rest);
-  f.mid = false;
-  return true;
+  return i;
 }
 
 PaperBatch::PaperBatch(int port, bool continues) : port_(port == 13 || port == 14 ? port : 0) {

@@ -30,6 +30,14 @@ int PaperWriteDrv(int port, const uint8_t* drv, const uint8_t* data, int length,
 // another form), and the line is to be written the general way.
 bool PaperGatherLine(int port, const uint8_t* drv, const uint8_t* select, int select_length, const uint8_t* prefix,
                      int prefix_length, const uint8_t* line, int line_length);
+// PaperGatherLine of lines one after the other, the first with its own
+// prefix (the printer's INITIALIZE ahead of the others' commands), checked
+// once for all of them: the number of lines gathered from the first on (0:
+// none, and they are to be written the general way; fewer than `count`: the
+// next line is of another form).
+int PaperGatherLines(int port, const uint8_t* drv, const uint8_t* select, int select_length,
+                     const uint8_t* first_prefix, int first_prefix_length, const uint8_t* prefix, int prefix_length,
+                     const uint8_t* const* lines, const int* lengths, int count);
 
 // Gathers the paper writes of port 13 or 14 from its making to End() (or
 // its end), and then writes them to the file with one call: the lines of

@@ -150,6 +150,14 @@ struct PrinterRecs {
 bool ReadPrinterRecs(int index, PrinterRecs* recs);
 // PrinterOut with the records read once for the lines of a print packet.
 int PrinterOut(int index, const PrinterRecs& recs, const char* text, int length, int init);
+// The lines at the start of `lines` (lengths: of their texts) that are plain
+// (characters and a line feed) and of a printing kind, put on the internal
+// printer's paper in the packet's batch as PrinterOut puts each, in one
+// step: the number of lines printed (0: none; the next line prints through
+// PrinterOut). *init: the next line initialises the printer, cleared when a
+// line is printed.
+int PrinterOutPlain(int index, const PrinterRecs& recs, const print_line* lines, const int* lengths, int count,
+                    bool* init);
 int SetPrtCmd(uint8_t argument, uint8_t* buffer, int type, int command, int cancel);
 int SetPrtKick(int unused, uint8_t* buffer, int type);
 int Set950RJ(uint8_t* buffer, int type, int station);

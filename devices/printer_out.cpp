@@ -471,6 +471,40 @@ int PrinterOut(int index, const PrinterRecs& recs, const char* text, int length,
   return out.Result() < 0 ? kErrPrinterOffline : 0;
 }
 
+int PrinterOutPlain(int index, const PrinterRecs& recs, const print_line* lines, const int* lengths, int count,
+                    bool* init) {
+  const int port = index + 1;
+  // Only a batch gathers the lines, and its paper is ready.
+  if ((port != 13 && port != 14) || recs.port[21] != 1 || ubNextReceipt || ubNextJournal || ubNextSlip) return 0;
+  // The run of plain lines of a printing kind.
+  const uint8_t* texts[kPacketLines];
+  int n = 0;
+  for (; n < count && n < kPacketLines; ++n) {
+    const int kind = lines[n].ubKind;
+    if (kind != kLineOpen && kind != kLineNormal && kind != kLineNormal2 && kind != kLineNormal5) break;
+    texts[n] = reinterpret_cast<const uint8_t*>(lines[n].acText);
+    if (!PlainLine(texts[n], lengths[n])) break;
+  }
+  if (n == 0) return 0;
+  // The command prefix of each line as PrinterOut makes it: the styles
+  // cancelled and the print direction, INITIALIZE ahead of them on the line
+  // that initialises the printer; the receipt or journal select leads it.
+  const uint8_t* drv = recs.has_drv ? recs.drv : nullptr;
+  uint8_t prefix[4 * 5 + 3 + 5], first[4 * 5 + 3 + 5];  // a command writes 5 bytes whatever its length
+  int k = Cmd(drv, 0, prefix, kCmdExpanded, 1);
+  k += Cmd(drv, 0, prefix + k, kCmdRedRev, 1);
+  k += SetUpDownCmd(prefix + k, recs.port[22]);
+  int first_k = *init ? Cmd(drv, 0, first, kCmdInitialize, 0) : 0;
+  std::memcpy(first + first_k, prefix, size_t(k));
+  first_k += k;
+  uint8_t select[6];
+  const int select_length = Set950RJ(select, 18, port == 13 ? 1 : 0);
+  const int done =
+      PaperGatherLines(port, drv, select, select_length, first, first_k, prefix, k, texts, lengths, n);
+  if (done > 0) *init = false;
+  return done;
+}
+
 int WritePrtPacket(int port, const uint8_t* data, int length, int flag) {
   int rc;
   if (port >= 1 && port <= kSerialPorts) rc = SerialWrite(port, data, length, 0);

@@ -46,18 +46,40 @@ int BcdAddTo(const uint8_t* value, int bytes, uint8_t* acc, int acc_bytes) {
 }
 
 int BcdText(const uint8_t* value, int bytes, int decimals, char* text) {
-  char digits[48] = {};
-  // A field that reads as a number other than zero is written out here, as
-  // the conversion writes it: a sign and the digits. A zero goes the general
-  // way, which keeps the sign a zero field may carry.
+  // A field that reads as a number other than zero is written out here as
+  // the conversion and PutDecimal write it: a sign, the digits and the point
+  // put in. A zero goes the general way, which keeps the sign a zero field
+  // may carry.
   if (int64_t v = 0; bytes > 0 && BcdSignedValue(value, uint16_t(bytes), &v) && v != 0) {
     char back[24];
-    int n = 0;
-    for (uint64_t m = v < 0 ? 0 - uint64_t(v) : uint64_t(v); m != 0; m /= 10) back[n++] = char('0' + m % 10);
-    char* p = digits;
+    int count = 0;
+    for (uint64_t m = v < 0 ? 0 - uint64_t(v) : uint64_t(v); m != 0; m /= 10) back[count++] = char('0' + m % 10);
+    char* p = text;
     if (v < 0) *p++ = '-';
-    while (n > 0) *p++ = back[--n];
-  } else if (int rc = BcdChg(FA, value, uint16_t(bytes), digits, sizeof digits - 1); rc == kBcdNoNumber) {
+    if (decimals < 0) {
+      while (count > 0) *p++ = back[--count];
+      *p = 0;
+      return 0;
+    }
+    const int code = decimals == kDecSystem ? SystemDecimals() : decimals;
+    const int dec = code == 0 ? 0 : (code >= 1 && code <= 3) ? code : 2;
+    if (dec > 0 && count < dec + 1) {
+      *p++ = '0';
+      *p++ = '.';
+      for (int z = count; z < dec; ++z) *p++ = '0';
+      while (count > 0) *p++ = back[--count];
+    } else {
+      while (count > dec) *p++ = back[--count];
+      if (dec > 0) *p++ = '.';
+      while (count > 0) *p++ = back[--count];
+    }
+    // A quantity drops its ".00".
+    if (code == kDecDropZeros && p - text >= 2 && p[-1] == '0' && p[-2] == '0') p -= 3;
+    *p = 0;
+    return 0;
+  }
+  char digits[48] = {};
+  if (int rc = BcdChg(FA, value, uint16_t(bytes), digits, sizeof digits - 1); rc == kBcdNoNumber) {
     std::snprintf(text, 40, "%s", kDamagedText);
     return 0;
   } else if (rc < 0) {
@@ -95,7 +117,8 @@ void PutAtCol(int col, const char* text) {
   // The characters that fall on the line's columns.
   const int at = col - 1;
   if (at >= kRptWidth) return;
-  const int n = int(strnlen(text, size_t(kRptWidth - at)));
+  int n = 0;  // a few characters: counted in place
+  while (n < kRptWidth - at && text[n]) ++n;
   const int skip = at < 0 ? -at : 0;
   if (n > skip) std::memcpy(aubPrtMsg + at + skip, text + skip, size_t(n - skip));
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "devices/print.h"
+#include "devices/short_copy.h"
 #include "reports/report_collect.h"
 #include "reports/report_table.h"
 #include "store/bcd.h"
@@ -163,24 +164,55 @@ int PrintLineOf(const char* line, int length) {
   return rc < 0 ? rc : 0;
 }
 
+// strnlen(text, n); the shared line (most lines are made there) is looked
+// through eight bytes at a time, its room being known.
+size_t LineLength(const char* text, size_t n) {
+  if (text != aubPrtMsg || n > sizeof aubPrtMsg - 8) return strnlen(text, n);
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+  for (size_t i = 0; i < n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, text + i, sizeof w);
+    if (const uint64_t m = (w - kOnes) & ~w & kHighs) return std::min(n, i + size_t(__builtin_ctzll(m) / 8));
+  }
+  return n;
+}
+
 }  // namespace
 
 int XzRptPrintLine(const char* line) { return PrintLineOf(line, -1); }
 
 int PrintMsg(int report, int, const char* text, int) {
   const int width = report == kEjReport ? kRptWidth + 1 : kRptWidth;
-  char line[kRptLineSize] = {};
-  if (text) std::memcpy(line, text, strnlen(text, size_t(width)));
-  if (int rc = MkGoodPrtMsg(report, line); rc < 0) return rc;
+  char line[kRptLineSize];
+  const size_t given = text ? LineLength(text, size_t(width)) : 0;
+  int length = 0;
+  if (report != kEjReport) {
+    // MkGoodPrtMsg's line, made in place: empty, or the text on 40 columns,
+    // blank after its end.
+    line[0] = 0;
+    if (given > 0) {
+      CopyShort(line, text, given);
+      std::memset(line + given, ' ', kRptWidth - given);
+      line[kRptWidth] = 0;
+      length = kRptWidth;
+    }
+  } else {
+    std::memset(line, 0, sizeof line);
+    if (given) std::memcpy(line, text, given);
+    if (int rc = MkGoodPrtMsg(report, line); rc < 0) return rc;
+    length = int(strnlen(line, kRptLineSize));
+  }
 
   // The line as it prints: behind the red mark, or as it is (its bytes past
   // its end are zero).
   char red[kRptLineSize];
   const char* out = line;
   if (xOptXz.ubJobFlagC & kJobCRed) {
-    std::memset(red, 0, sizeof red);
+    const int n = std::min(length, kRptWidth);
     red[0] = char(kRedMark);
-    std::memcpy(red + 1, line, strnlen(line, kRptWidth));
+    std::memcpy(red + 1, line, size_t(n));
+    red[n + 1] = 0;
+    length = n + 1;
     out = red;
   }
 
@@ -194,7 +226,7 @@ int PrintMsg(int report, int, const char* text, int) {
       }
     }
   } else {
-    rc = PrintLineOf(out, int(strnlen(out, kRptLineSize)));
+    rc = PrintLineOf(out, length);
   }
   if (xOptXz.ubDest == kDestScreen) ++xOptXz.uwLines;
   InitPrnBuffer();
@@ -207,7 +239,9 @@ int PrintMsgBuf(int, const char*, int report, int line_no, const char* line, int
 }
 
 void Str2PrtMsg(int m, char* line, const char* text, int symbol) {
-  const int len = int(strnlen(text, kRptWidth));
+  // A column's text is a few characters: counted in place.
+  int len = 0;
+  while (len < kRptWidth && text[len]) ++len;
   const int end = kRptWidth - m;  // index of the last character
   int start = end - len + 1;
   // The characters that fall on the line's columns.

@@ -175,17 +175,23 @@ int ReadPlu(int record, PluView* v, StatusGroupCopy* groups) {
 
 // ReadPlu of the PLU at index position `pos`: its record number in *record.
 int ReadPluAt(int pos, int* record, PluView* v, StatusGroupCopy* groups) {
-  std::memset(v, 0, sizeof *v);
   const int size = PluRecSize();
   if (size <= 0 || size > int(sizeof v->rec)) return kErrWrongFile;
+  // The record's bytes past the file's record size read as zero.
+  std::memset(reinterpret_cast<uint8_t*>(&v->rec) + size, 0, sizeof v->rec - size_t(size));
   *record = PluAtPosition(pos, &v->rec, sizeof v->rec);
-  if (*record < 0) return *record;
+  if (*record < 0) {
+    std::memset(v, 0, sizeof *v);
+    return *record;
+  }
   return ViewPlu(v, groups);
 }
 
 // The rest of the view of a PLU whose record is read.
 int ViewPlu(PluView* v, StatusGroupCopy* groups) {
   v->groups[0] = v->rec.ubGroup;
+  v->groups[1] = v->groups[2] = 0;
+  v->hash = v->gallonage = false;
   v->status = BcdByte(v->rec.aubStatus[0]) * 100 + BcdByte(v->rec.aubStatus[1]);
   if (v->status == 0) return 0;
   const uint8_t* st = nullptr;
@@ -395,17 +401,22 @@ int XzRptAllPlu(int report_no) {
     kNothingSold, // passed over, its groups marked
     kSummed,
   };
-  auto take = [&](int pos, int* recno, Take* how) -> int {
-    if (int rc = ReadPluAt(pos, recno, &v, &status_groups); rc < 0) return rc;
+  // How the PLU read into v is taken; its totals are read into rec from
+  // kNotSummed on.
+  auto classify = [&](int recno, Take* how) -> int {
     *how = kLeftOut;
     if ((v.rec.ubFlags & kPluLeftOut) || v.status == 0) return 0;
     *how = kUnchanged;
     if (changed_only && !(v.rec.ubFlags & kPluChanged)) return 0;
     *how = kNotSummed;
     if (v.hash && !hash_overall) return 0;
-    if (int rc = ReadTotals(r, *recno, rec); rc < 0) return rc;
+    if (int rc = ReadTotals(r, recno, rec); rc < 0) return rc;
     *how = ZeroSkip(r.file, rec, r.rec_bytes, 0) ? kNothingSold : kSummed;
     return 0;
+  };
+  auto take = [&](int pos, int* recno, Take* how) -> int {
+    if (int rc = ReadPluAt(pos, recno, &v, &status_groups); rc < 0) return rc;
+    return classify(*recno, how);
   };
   auto is_passed_over = [](Take how) { return how == kLeftOut || how == kNothingSold; };
 
@@ -413,42 +424,40 @@ int XzRptAllPlu(int report_no) {
   int passed_over = 0;
   bool summed = false;
   r.grp_mark[0] = true;
-  auto sum_all = [&]() -> int {
-    for (int pos = range_from; pos <= range_to; ++pos) {
-      int recno = 0;
-      Take how = kLeftOut;
-      if (int rc = take(pos, &recno, &how); rc < 0) return rc;
-      if (is_passed_over(how)) ++passed_over;
-      if (how == kLeftOut || how == kUnchanged) continue;
-      int plu_groups[3] = {BcdByte(v.groups[0]), v.groups[1] ? BcdByte(v.groups[1]) : -1,
-                           v.groups[2] ? BcdByte(v.groups[2]) : -1};
-      for (int g : plu_groups)
-        if (g >= 0 && g < kGroups) r.grp_mark[g] = true;
-      if (how != kSummed) continue;
-      const Field promo(rec, r.c), waste(rec + r.c, r.c);
+  // The PLU taken (its view in v, its totals in rec) added to the sums.
+  auto sum_one = [&](int recno, Take how) -> int {
+    if (is_passed_over(how)) ++passed_over;
+    if (how == kLeftOut || how == kUnchanged) return 0;
+    int plu_groups[3] = {BcdByte(v.groups[0]), v.groups[1] ? BcdByte(v.groups[1]) : -1,
+                         v.groups[2] ? BcdByte(v.groups[2]) : -1};
+    for (int g : plu_groups)
+      if (g >= 0 && g < kGroups) r.grp_mark[g] = true;
+    if (how != kSummed) return 0;
+    const Field promo(rec, r.c), waste(rec + r.c, r.c);
+    for (int g : plu_groups)
+      if (g >= 0 && g < kGroups)
+        if (int rc = AddSums(&r.grp_run[g], promo, waste); rc < 0) return rc;
+    if (int rc = AddSums(&r.all_run, promo, waste); rc < 0) return rc;
+    for (int s = 0; s < r.slots; ++s) {
+      const Field cnt(SlotCount(r, rec, s), r.c), amt(SlotAmount(r, rec, s), r.a);
+      const int level = BcdByte(v.rec.axLevel[s].ubLevel);
+      if (level >= 1 && level <= kPriceLevelNos) {
+        if (int rc = r.lvl_count_run[level - 1].Add(cnt); rc < 0) return rc;
+        if (int rc = r.lvl_amount_run[level - 1].Add(amt); rc < 0) return rc;
+      }
       for (int g : plu_groups)
         if (g >= 0 && g < kGroups)
-          if (int rc = AddSums(&r.grp_run[g], promo, waste); rc < 0) return rc;
-      if (int rc = AddSums(&r.all_run, promo, waste); rc < 0) return rc;
-      for (int s = 0; s < r.slots; ++s) {
-        const Field cnt(SlotCount(r, rec, s), r.c), amt(SlotAmount(r, rec, s), r.a);
-        const int level = BcdByte(v.rec.axLevel[s].ubLevel);
-        if (level >= 1 && level <= kPriceLevelNos) {
-          if (int rc = r.lvl_count_run[level - 1].Add(cnt); rc < 0) return rc;
-          if (int rc = r.lvl_amount_run[level - 1].Add(amt); rc < 0) return rc;
-        }
-        for (int g : plu_groups)
-          if (g >= 0 && g < kGroups)
-            if (int rc = AddCounter(&r.grp_run[g], cnt, amt); rc < 0) return rc;
-        if (int rc = AddCounter(&r.all_run, cnt, amt); rc < 0) return rc;
-      }
-      if (report == 7) {
-        uint8_t count[kCnt], amount[kAmt];
-        if (int rc = PluSums(r, rec, count, amount); rc < 0) return rc;
-        PLURptSort(r.top_count, count, r.top_count_rec, r.top_amount, amount, r.top_amount_rec, recno);
-      }
+          if (int rc = AddCounter(&r.grp_run[g], cnt, amt); rc < 0) return rc;
+      if (int rc = AddCounter(&r.all_run, cnt, amt); rc < 0) return rc;
     }
-
+    if (report == 7) {
+      uint8_t count[kCnt], amount[kAmt];
+      if (int rc = PluSums(r, rec, count, amount); rc < 0) return rc;
+      PLURptSort(r.top_count, count, r.top_count_rec, r.top_amount, amount, r.top_amount_rec, recno);
+    }
+    return 0;
+  };
+  auto store_sums = [&] {
     for (int g = 0; g < kGroups; ++g) r.grp_run[g].Store(&r.grp[g]);
     r.all_run.Store(&r.all);
     for (int lv = 0; lv < kPriceLevelNos; ++lv) {
@@ -456,6 +465,15 @@ int XzRptAllPlu(int report_no) {
       r.lvl_amount_run[lv].Store(r.lvl_amount[lv]);
     }
     summed = true;
+  };
+  auto sum_all = [&]() -> int {
+    for (int pos = range_from; pos <= range_to; ++pos) {
+      int recno = 0;
+      Take how = kLeftOut;
+      if (int rc = take(pos, &recno, &how); rc < 0) return rc;
+      if (int rc = sum_one(recno, how); rc < 0) return rc;
+    }
+    store_sums();
     return 0;
   };
 
@@ -464,9 +482,18 @@ int XzRptAllPlu(int report_no) {
   // total lines: a page that ends before them passes over no more PLUs than
   // it shows. Whether any PLU is listed at all is known from the first one
   // that is.
+  //
+  // A printed report whose lines need no sum (not grouped, no top list, no
+  // share) adds each PLU to the sums as it comes to it in the listing, read
+  // once for both: a PLU passed over prints nothing, so the listing is the
+  // same whether any PLU is listed or none. Report 8 lists the PLUs that
+  // sold nothing, and only when some PLU is not passed over: it sums first.
+  const bool sum_listed = xOptXz.ubDest != kDestScreen && !grouped && report != 7 && report != 8 && !r.opt_percent;
   const int positions = range_to - range_from + 1;
   bool totals_only = true;
-  if (xOptXz.ubDest != kDestScreen || grouped || report == 7 || r.opt_percent) {
+  if (sum_listed) {
+    totals_only = positions <= 0;
+  } else if (xOptXz.ubDest != kDestScreen || grouped || report == 7 || r.opt_percent) {
     if (int rc = sum_all(); rc < 0) return rc;
     totals_only = passed_over == std::max(positions, 0);
   } else {
@@ -558,6 +585,7 @@ int XzRptAllPlu(int report_no) {
     for (int pos = from; pos <= total_pos; ++pos) {
       if (CheckRptRange(report, g < 0 ? 0 : g, pos, page_last) == kRptPageFull) return 0;
       if (pos == total_pos) {
+        if (sum_listed) store_sums();
         if (!summed)
           if (int rc = sum_all(); rc < 0) return rc;
         if (int rc = print_heading(); rc < 0) return rc;
@@ -607,10 +635,18 @@ int XzRptAllPlu(int report_no) {
       } else if (int rc = ReadPluAt(pos, &recno, &v, &status_groups); rc < 0) {
         return rc;
       }
+      bool have_totals = false;
+      if (sum_listed) {
+        Take how = kLeftOut;
+        if (int rc = classify(recno, &how); rc < 0) return rc;
+        if (int rc = sum_one(recno, how); rc < 0) return rc;
+        have_totals = how == kNothingSold || how == kSummed;
+      }
       if (v.status == 0 || (v.hash && !hash_indiv)) continue;
       if (grouped && !InGroup(v, g)) continue;
       if ((v.rec.ubFlags & kPluLeftOut) || (changed_only && !(v.rec.ubFlags & kPluChanged))) continue;
-      if (int rc = ReadTotals(r, recno, rec); rc < 0) return rc;
+      if (!have_totals)
+        if (int rc = ReadTotals(r, recno, rec); rc < 0) return rc;
       if (report == 8 || report == 9) {
         if (!ZeroSkip(r.file, rec, r.rec_bytes, 1)) continue;
       } else if (ZeroSkip(r.file, rec, r.rec_bytes, 0)) {
@@ -644,7 +680,7 @@ int XzRptAllPlu(int report_no) {
           col += 3;
         }
         if (v.rec.ubFlags & kPluNotFound) PutAtCol(col, "[NF]");
-        if (report != 7) {
+        if (report != 7 && (r.opt_promo || r.opt_usage)) {
           uint8_t promo[kCnt] = {}, waste[kCnt] = {};
           if (int rc = BcdAddTo(rec, r.c, promo, kCnt); rc < 0) return rc;
           if (int rc = BcdAddTo(rec + r.c, r.c, waste, kCnt); rc < 0) return rc;

@@ -49,12 +49,6 @@ std::string DispMsg(int n, int max) {
   return Bounded(rec, size_t(std::min(max, kRegDisMsgLen)));
 }
 
-// "6.  PRINT/DISPLAY DECIMAL POSITION": 0..3 decimals.
-int SystemDecimals() {
-  const uint8_t* smode = FileAddr(F_SMODE_OPT);
-  return smode ? (smode[0] & 0x06) >> 1 : 2;
-}
-
 // "DATE PRINT": 0 MMDDYY, 1 DDMMYY, 2 (and 3) YYMMDD.
 int DatePrint() { return Opt(print::kDatePrint); }
 
@@ -150,6 +144,12 @@ void FillSpace4Dsp(int width, char* text) {
   if (n >= width) return;
   std::memset(text + n, ' ', size_t(width - n));
   text[width] = '\0';
+}
+
+// "6.  PRINT/DISPLAY DECIMAL POSITION": 0..3 decimals.
+int SystemDecimals() {
+  const uint8_t* smode = FileAddr(F_SMODE_OPT);
+  return smode ? (smode[0] & 0x06) >> 1 : 2;
 }
 
 int PutDecimal(const char* src, char* dst, int dstSize, int code) {

@@ -16,6 +16,8 @@ inline constexpr int kJustLeft = 0, kJustCentre = 1, kJustRight = 2;
 // Decimal codes of PutDecimal beyond 0..3.
 inline constexpr int kDecDropZeros = 98;  // two decimals, ".00" dropped
 inline constexpr int kDecSystem = 99;     // the system's decimal position
+// The system's decimal position (0 to 3), as code kDecSystem reads it.
+int SystemDecimals();
 
 // Room GetDescriptors needs: the longest system text (41) and its NUL.
 inline constexpr int kDescriptorSize = 42;

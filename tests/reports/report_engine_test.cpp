@@ -4,9 +4,11 @@
 // the run's refusals, the header's register lines, and the report table.
 #include <gtest/gtest.h>
 
+#include "reports/report_body_util.h"
 #include "reports/report_fixture.h"
 #include "store/bcd.h"
 #include "store/errors.h"
+#include "store/text_fmt.h"
 
 namespace {
 
@@ -271,6 +273,35 @@ TEST_F(ReportEngineTest, LineNormalisingAndPlacing) {
   EXPECT_STREQ(text, "AB");
   char blank[] = "   ";
   EXPECT_EQ(RemoveSpace(blank, 0), -1);
+}
+
+// BcdText writes a number as the conversion to digits and PutDecimal write
+// it, for every decimal code and every system decimal position.
+TEST_F(ReportEngineTest, NumbersAsTextAsTheConversionWritesThem) {
+  const int64_t values[] = {1,   5,     9,      10,     99,          100,          101,     105,
+                            950, 1000,  123456, -1,     -5,          -95,          -100,    -1000,
+                            -12, 10000, 20000,  -30000, 99999999999, -99999999999, 1000000, 999999999999999999};
+  const int codes[] = {-1, 0, 1, 2, 3, kDecDropZeros, kDecSystem};
+  for (int system = 0; system <= 3; ++system) {
+    uint8_t rec[300] = {};
+    ASSERT_GE(GetFileRec(F_SMODE_OPT, 0, 1, rec, sizeof rec), 0);
+    rec[0] = uint8_t((rec[0] & ~0x06) | system << 1);
+    ASSERT_EQ(PutFileRec(F_SMODE_OPT, 0, 1, rec, sizeof rec), 0);
+    for (int bytes : {5, 8, 10})
+      for (int64_t v : values) {
+        uint8_t field[10];
+        if (I64ToBcd(v, field, bytes) < 0) continue;  // more digits than the field holds
+        char digits[48] = {};
+        ASSERT_GE(BcdChg(FA, field, uint16_t(bytes), digits, sizeof digits - 1), 0);
+        for (int code : codes) {
+          char want[40] = {}, got[40] = {};
+          if (code < 0) std::snprintf(want, sizeof want, "%.39s", digits);
+          else PutDecimal(digits, want, sizeof want, code);
+          ASSERT_EQ(BcdText(field, bytes, code, got), 0);
+          EXPECT_STREQ(got, want) << v << " in " << bytes << " bytes, code " << code << ", system " << system;
+        }
+      }
+  }
 }
 
 // Signed packed BCD of `v` in `bytes` bytes.
