@@ -18,6 +18,7 @@
 #include "store/errors.h"
 #include "store/itemz.h"
 #include "store/key_event.h"
+#include "store/plu_status.h"
 
 namespace {
 
@@ -81,7 +82,13 @@ int RegFuncRepeat(remote_global* ctx, key_event*) {
     aux->uwInsCount = uint16_t(i);
     aux->slNetAmt = -1;
     r->ubFlag3 &= uint8_t(~kItm3InCheck);
-    r->slQty = 0;
+    // The itemizer counts a line's quantity again, but the weight of a
+    // weighed item is what was put on the scale: it stays, and the amount
+    // is worked out from it as before.
+    uint8_t group[stgrp::kSize] = {};
+    const bool weighed = (r->ubType == ITM_PLU || r->ubType == ITM_PLU2) && LineStatusGroup(r, group) &&
+                         (group[14] & stgrp::kScaleable);
+    if (!weighed) r->slQty = 0;
     r->aubReg[kItmRegByte52] &= uint8_t(~kItm52Served);
     // A line of the order with condiments under it keeps that mark while it
     // is registered, so that it does not join an equal line above; the mark
