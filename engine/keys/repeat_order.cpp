@@ -18,6 +18,7 @@
 #include "store/errors.h"
 #include "store/itemz.h"
 #include "store/key_event.h"
+#include "store/plu_status.h"
 
 namespace {
 
@@ -69,6 +70,9 @@ int RegFuncRepeat(remote_global* ctx, key_event*) {
     for (int j = line - first; j < n && at < 0; ++j) at = copied[size_t(j)];
     return at < 0 ? int(t->count) : at;
   };
+  // The item of the order was refused: the condiments keyed for it follow
+  // it out, or they would go under the item before it.
+  bool item_refused = false;
   for (int k = 0; k < n; ++k) {
     // Each line is copied when its turn comes, to the end of the table: a
     // line refused before it is gone with RegClear and this one takes its place.
@@ -81,7 +85,16 @@ int RegFuncRepeat(remote_global* ctx, key_event*) {
     aux->uwInsCount = uint16_t(i);
     aux->slNetAmt = -1;
     r->ubFlag3 &= uint8_t(~kItm3InCheck);
-    r->slQty = 0;
+    // The itemizer counts a line's quantity again, but the weight of a
+    // weighed item is what was put on the scale: it stays, and the amount
+    // is worked out from it as before.
+    uint8_t group[stgrp::kSize] = {};
+    const bool plu = r->ubType == ITM_PLU || r->ubType == ITM_PLU2;
+    const bool grouped = plu && LineStatusGroup(r, group);
+    if (!grouped || !(group[14] & stgrp::kScaleable)) r->slQty = 0;
+    const bool condiment = grouped && (group[13] & stgrp::kCondiment);
+    if (condiment && item_refused) continue;
+    if (plu && !condiment) item_refused = false;
     r->aubReg[kItmRegByte52] &= uint8_t(~kItm52Served);
     // A line of the order with condiments under it keeps that mark while it
     // is registered, so that it does not join an equal line above; the mark
@@ -117,7 +130,10 @@ int RegFuncRepeat(remote_global* ctx, key_event*) {
       // The refused line goes with RegClear; the rest of the order is still repeated.
       RegClear(ctx, 0);
       DispRegErr(ctx, rc);
-      if (t->count <= i) copied[size_t(k)] = -1;
+      if (t->count <= i) {
+        copied[size_t(k)] = -1;
+        if (plu && !condiment) item_refused = true;
+      }
       continue;
     }
     if (with_condiments) r->ubFlag30 &= uint8_t(~kItm30SubCon);
