@@ -255,9 +255,12 @@ ETHERNET_PC = "rec 15 0 35 08"
 
 
 def free_port():
-    """A TCP port of loopback free just now: a terminal's PC-link port."""
+    """A TCP port free just now on every address: a terminal's PC-link port.
+    Asked of the wildcard address, so that a terminal told to listen on every
+    address (pc.bind 0.0.0.0) does not meet the port in use on another
+    loopback address by a terminal of another test running beside it."""
     with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
+        s.bind(("0.0.0.0", 0))
         return s.getsockname()[1]
 
 
