@@ -184,13 +184,18 @@ int XzRptPrintLine(const char* line) { return PrintLineOf(line, -1); }
 int PrintMsg(int report, int, const char* text, int) {
   const int width = report == kEjReport ? kRptWidth + 1 : kRptWidth;
   char line[kRptLineSize];
+  const char* made = line;
   const size_t given = text ? LineLength(text, size_t(width)) : 0;
   int length = 0;
   if (report != kEjReport) {
     // MkGoodPrtMsg's line, made in place: empty, or the text on 40 columns,
-    // blank after its end.
+    // blank after its end. The shared line when it fills the 40 columns and
+    // ends there (a line made in it) is that line as it stands.
     line[0] = 0;
-    if (given > 0) {
+    if (text == aubPrtMsg && given == size_t(kRptWidth) && aubPrtMsg[kRptWidth] == 0) {
+      made = text;
+      length = kRptWidth;
+    } else if (given > 0) {
       CopyShort(line, text, given);
       std::memset(line + given, ' ', kRptWidth - given);
       line[kRptWidth] = 0;
@@ -206,11 +211,11 @@ int PrintMsg(int report, int, const char* text, int) {
   // The line as it prints: behind the red mark, or as it is (its bytes past
   // its end are zero).
   char red[kRptLineSize];
-  const char* out = line;
+  const char* out = made;
   if (xOptXz.ubJobFlagC & kJobCRed) {
     const int n = std::min(length, kRptWidth);
     red[0] = char(kRedMark);
-    std::memcpy(red + 1, line, size_t(n));
+    std::memcpy(red + 1, made, size_t(n));
     red[n + 1] = 0;
     length = n + 1;
     out = red;

@@ -694,11 +694,14 @@ int XzRptAllPlu(int report_no) {
       uint8_t count[kCnt], amount[kAmt];
       const int64_t* count_number = plu_sum.known ? &plu_sum.count : nullptr;
       const int64_t* amount_number = plu_sum.known ? &plu_sum.amount : nullptr;
-      if (plu_sum.known) {
+      // The packed sums are made only for the columns that work on them.
+      const bool packed_needed = !plu_sum.known || plu_sum.count == 0 || plu_sum.amount == 0 || r.opt_promo ||
+                                 r.opt_usage || r.opt_percent || r.opt_profit;
+      if (packed_needed && plu_sum.known) {
         BcdSignedPut(plu_sum.count, count, kCnt);
         BcdSignedPut(plu_sum.amount, amount, kAmt);
-      } else if (int rc = PluSums(r, rec, count, amount); rc < 0) {
-        return rc;
+      } else if (packed_needed) {
+        if (int rc = PluSums(r, rec, count, amount); rc < 0) return rc;
       }
 
       // Second line: markers, promotion/waste, usage, share.
