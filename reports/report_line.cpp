@@ -247,6 +247,11 @@ void Str2PrtMsg(int m, char* line, const char* text, int symbol) {
   // A column's text is a few characters: counted in place.
   int len = 0;
   while (len < kRptWidth && text[len]) ++len;
+  Str2PrtMsg(m, line, text, len, symbol);
+}
+
+void Str2PrtMsg(int m, char* line, const char* text, int length, int symbol) {
+  const int len = std::clamp(length, 0, int(kRptWidth));
   const int end = kRptWidth - m;  // index of the last character
   int start = end - len + 1;
   // The characters that fall on the line's columns.

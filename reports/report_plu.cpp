@@ -244,15 +244,21 @@ int PluSums(const Run& r, const uint8_t* rec, uint8_t count[kCnt], uint8_t amoun
 // from that number.
 int PutQty(int m, const uint8_t* v, int bytes, const int64_t* number = nullptr) {
   char text[40];
-  if (number && *number != 0) NumberText(*number, kDecDropZeros, text);
-  else if (int rc = BcdText(v, bytes, kDecDropZeros, text); rc < 0) return rc;
+  if (number && *number != 0) {
+    Str2PrtMsg(m, aubPrtMsg, text, NumberText(*number, kDecDropZeros, text), 0);
+    return 0;
+  }
+  if (int rc = BcdText(v, bytes, kDecDropZeros, text); rc < 0) return rc;
   Str2PrtMsg(m, aubPrtMsg, text, 0);
   return 0;
 }
 int PutAmount(int m, const uint8_t* v, int bytes, const int64_t* number = nullptr) {
   char text[40];
-  if (number && *number != 0) NumberText(*number, kDecSystem, text);
-  else if (int rc = BcdText(v, bytes, kDecSystem, text); rc < 0) return rc;
+  if (number && *number != 0) {
+    Str2PrtMsg(m, aubPrtMsg, text, NumberText(*number, kDecSystem, text), 1);
+    return 0;
+  }
+  if (int rc = BcdText(v, bytes, kDecSystem, text); rc < 0) return rc;
   Str2PrtMsg(m, aubPrtMsg, text, 1);
   return 0;
 }
@@ -681,14 +687,10 @@ int XzRptAllPlu(int report_no) {
 
       // First line: descriptor and code.
       InitPrnBuffer();
-      char desc[21] = {};
-      std::memcpy(desc, v.rec.acDesc, 20);
-      for (int i = 0; i < 20; ++i)
-        if (desc[i] == 0) desc[i] = ' ';
-      PutAtCol(1, desc);
+      for (int i = 0; i < 20; ++i) aubPrtMsg[i] = v.rec.acDesc[i] ? v.rec.acDesc[i] : ' ';
       char code[19] = {};
       Bcd2Str(code, v.rec.aubPluCode, 18);
-      Str2PrtMsg(1, aubPrtMsg, code, 0);
+      Str2PrtMsg(1, aubPrtMsg, code, 18, 0);
       if (int rc = EmitLine(report); rc < 0) return rc;
 
       uint8_t count[kCnt], amount[kAmt];
