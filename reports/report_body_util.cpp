@@ -45,37 +45,49 @@ int BcdAddTo(const uint8_t* value, int bytes, uint8_t* acc, int acc_bytes) {
   return BcdCal(AFFF, value, uint16_t(bytes), acc, uint16_t(acc_bytes), acc, uint16_t(acc_bytes));
 }
 
+int NumberText(int64_t v, int decimals, char* text) {
+  // Written out as the conversion and PutDecimal write it: a sign, the
+  // digits and the point put in.
+  char back[24];
+  int count = 0;
+  uint64_t m = v < 0 ? 0 - uint64_t(v) : uint64_t(v);
+  for (; m >= 100; m /= 100) {  // the digits from the last, two at a time
+    const auto pair = unsigned(m % 100);
+    back[count++] = char('0' + pair % 10);
+    back[count++] = char('0' + pair / 10);
+  }
+  for (; m != 0; m /= 10) back[count++] = char('0' + m % 10);
+  char* p = text;
+  if (v < 0) *p++ = '-';
+  if (decimals < 0) {
+    while (count > 0) *p++ = back[--count];
+    *p = 0;
+    return int(p - text);
+  }
+  const int code = decimals == kDecSystem ? SystemDecimals() : decimals;
+  const int dec = code == 0 ? 0 : (code >= 1 && code <= 3) ? code : 2;
+  if (dec > 0 && count < dec + 1) {
+    *p++ = '0';
+    *p++ = '.';
+    for (int z = count; z < dec; ++z) *p++ = '0';
+    while (count > 0) *p++ = back[--count];
+  } else {
+    while (count > dec) *p++ = back[--count];
+    if (dec > 0) *p++ = '.';
+    while (count > 0) *p++ = back[--count];
+  }
+  // A quantity drops its ".00".
+  if (code == kDecDropZeros && p - text >= 2 && p[-1] == '0' && p[-2] == '0') p -= 3;
+  *p = 0;
+  return int(p - text);
+}
+
 int BcdText(const uint8_t* value, int bytes, int decimals, char* text) {
-  // A field that reads as a number other than zero is written out here as
-  // the conversion and PutDecimal write it: a sign, the digits and the point
-  // put in. A zero goes the general way, which keeps the sign a zero field
+  // A field that reads as a number other than zero is written as that
+  // number. A zero goes the general way, which keeps the sign a zero field
   // may carry.
   if (int64_t v = 0; bytes > 0 && BcdSignedValue(value, uint16_t(bytes), &v) && v != 0) {
-    char back[24];
-    int count = 0;
-    for (uint64_t m = v < 0 ? 0 - uint64_t(v) : uint64_t(v); m != 0; m /= 10) back[count++] = char('0' + m % 10);
-    char* p = text;
-    if (v < 0) *p++ = '-';
-    if (decimals < 0) {
-      while (count > 0) *p++ = back[--count];
-      *p = 0;
-      return 0;
-    }
-    const int code = decimals == kDecSystem ? SystemDecimals() : decimals;
-    const int dec = code == 0 ? 0 : (code >= 1 && code <= 3) ? code : 2;
-    if (dec > 0 && count < dec + 1) {
-      *p++ = '0';
-      *p++ = '.';
-      for (int z = count; z < dec; ++z) *p++ = '0';
-      while (count > 0) *p++ = back[--count];
-    } else {
-      while (count > dec) *p++ = back[--count];
-      if (dec > 0) *p++ = '.';
-      while (count > 0) *p++ = back[--count];
-    }
-    // A quantity drops its ".00".
-    if (code == kDecDropZeros && p - text >= 2 && p[-1] == '0' && p[-2] == '0') p -= 3;
-    *p = 0;
+    NumberText(v, decimals, text);
     return 0;
   }
   char digits[48] = {};

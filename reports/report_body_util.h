@@ -26,6 +26,9 @@ int BcdAddTo(const uint8_t* value, int bytes, uint8_t* acc, int acc_bytes);
 // otherwise PutDecimal's code (98 a quantity, 99 the system decimals).
 // text holds 40 bytes. 0 or the conversion's error.
 int BcdText(const uint8_t* value, int bytes, int decimals, char* text);
+// BcdText of a field that reads as the number v, v not zero; the length
+// of the text.
+int NumberText(int64_t v, int decimals, char* text);
 // Signed packed BCD to and from a 64-bit integer.
 int BcdToI64(const uint8_t* value, int bytes, int64_t* out);
 int I64ToBcd(int64_t v, uint8_t* value, int bytes);

@@ -184,13 +184,18 @@ int XzRptPrintLine(const char* line) { return PrintLineOf(line, -1); }
 int PrintMsg(int report, int, const char* text, int) {
   const int width = report == kEjReport ? kRptWidth + 1 : kRptWidth;
   char line[kRptLineSize];
+  const char* made = line;
   const size_t given = text ? LineLength(text, size_t(width)) : 0;
   int length = 0;
   if (report != kEjReport) {
     // MkGoodPrtMsg's line, made in place: empty, or the text on 40 columns,
-    // blank after its end.
+    // blank after its end. The shared line when it fills the 40 columns and
+    // ends there (a line made in it) is that line as it stands.
     line[0] = 0;
-    if (given > 0) {
+    if (text == aubPrtMsg && given == size_t(kRptWidth) && aubPrtMsg[kRptWidth] == 0) {
+      made = text;
+      length = kRptWidth;
+    } else if (given > 0) {
       CopyShort(line, text, given);
       std::memset(line + given, ' ', kRptWidth - given);
       line[kRptWidth] = 0;
@@ -206,11 +211,11 @@ int PrintMsg(int report, int, const char* text, int) {
   // The line as it prints: behind the red mark, or as it is (its bytes past
   // its end are zero).
   char red[kRptLineSize];
-  const char* out = line;
+  const char* out = made;
   if (xOptXz.ubJobFlagC & kJobCRed) {
     const int n = std::min(length, kRptWidth);
     red[0] = char(kRedMark);
-    std::memcpy(red + 1, line, size_t(n));
+    std::memcpy(red + 1, made, size_t(n));
     red[n + 1] = 0;
     length = n + 1;
     out = red;
@@ -242,6 +247,11 @@ void Str2PrtMsg(int m, char* line, const char* text, int symbol) {
   // A column's text is a few characters: counted in place.
   int len = 0;
   while (len < kRptWidth && text[len]) ++len;
+  Str2PrtMsg(m, line, text, len, symbol);
+}
+
+void Str2PrtMsg(int m, char* line, const char* text, int length, int symbol) {
+  const int len = std::clamp(length, 0, int(kRptWidth));
   const int end = kRptWidth - m;  // index of the last character
   int start = end - len + 1;
   // The characters that fall on the line's columns.

@@ -25,6 +25,8 @@ int XzRptPrintLine(const char* line);
 // currency symbol `symbol` (1 home, 2..6 converted 1..5) left of it, unless
 // the text begins with '-'.
 void Str2PrtMsg(int m, char* line, const char* text, int symbol);
+// The same for a text of `length` characters, no NUL among them.
+void Str2PrtMsg(int m, char* line, const char* text, int length, int symbol);
 // Writes text so that its last character stands at position width - 1; 0.
 int MsgToEdge(char* line, int width, const char* text);
 // Ends the text after its last character that is neither blank nor NUL

@@ -240,14 +240,24 @@ int PluSums(const Run& r, const uint8_t* rec, uint8_t count[kCnt], uint8_t amoun
 
 // Text helpers into the shared line: a quantity (two decimals) and an amount
 // (system decimals, home symbol) right-aligned at m.
-int PutQty(int m, const uint8_t* v, int bytes) {
+// A field already read as a number other than zero (`number`) is written
+// from that number.
+int PutQty(int m, const uint8_t* v, int bytes, const int64_t* number = nullptr) {
   char text[40];
+  if (number && *number != 0) {
+    Str2PrtMsg(m, aubPrtMsg, text, NumberText(*number, kDecDropZeros, text), 0);
+    return 0;
+  }
   if (int rc = BcdText(v, bytes, kDecDropZeros, text); rc < 0) return rc;
   Str2PrtMsg(m, aubPrtMsg, text, 0);
   return 0;
 }
-int PutAmount(int m, const uint8_t* v, int bytes) {
+int PutAmount(int m, const uint8_t* v, int bytes, const int64_t* number = nullptr) {
   char text[40];
+  if (number && *number != 0) {
+    Str2PrtMsg(m, aubPrtMsg, text, NumberText(*number, kDecSystem, text), 1);
+    return 0;
+  }
   if (int rc = BcdText(v, bytes, kDecSystem, text); rc < 0) return rc;
   Str2PrtMsg(m, aubPrtMsg, text, 1);
   return 0;
@@ -420,12 +430,21 @@ int XzRptAllPlu(int report_no) {
   };
   auto is_passed_over = [](Take how) { return how == kLeftOut || how == kNothingSold; };
 
+  // The count and amount of the PLU last summed, over its slots, when every
+  // field read as a number and each step of the sum stayed within fifteen
+  // digits: then they are exactly what PluSums makes of its totals.
+  struct PluSum {
+    bool known = false;
+    int64_t count = 0, amount = 0;
+  } plu_sum;
+
   // Second pass: the sums, the groups that have PLUs, the top-20 lists.
   int passed_over = 0;
   bool summed = false;
   r.grp_mark[0] = true;
   // The PLU taken (its view in v, its totals in rec) added to the sums.
   auto sum_one = [&](int recno, Take how) -> int {
+    plu_sum.known = false;
     if (is_passed_over(how)) ++passed_over;
     if (how == kLeftOut || how == kUnchanged) return 0;
     int plu_groups[3] = {BcdByte(v.groups[0]), v.groups[1] ? BcdByte(v.groups[1]) : -1,
@@ -438,8 +457,19 @@ int XzRptAllPlu(int report_no) {
       if (g >= 0 && g < kGroups)
         if (int rc = AddSums(&r.grp_run[g], promo, waste); rc < 0) return rc;
     if (int rc = AddSums(&r.all_run, promo, waste); rc < 0) return rc;
+    plu_sum = PluSum{true, 0, 0};
     for (int s = 0; s < r.slots; ++s) {
       const Field cnt(SlotCount(r, rec, s), r.c), amt(SlotAmount(r, rec, s), r.a);
+      if (cnt.number && amt.number) {
+        plu_sum.count += cnt.value;
+        plu_sum.amount += amt.value;
+        constexpr int64_t kLimit = RunningSum<kCnt>::kFifteenDigits;
+        if (plu_sum.count <= -kLimit || plu_sum.count >= kLimit || plu_sum.amount <= -kLimit ||
+            plu_sum.amount >= kLimit)
+          plu_sum.known = false;
+      } else {
+        plu_sum.known = false;
+      }
       const int level = BcdByte(v.rec.axLevel[s].ubLevel);
       if (level >= 1 && level <= kPriceLevelNos) {
         if (int rc = r.lvl_count_run[level - 1].Add(cnt); rc < 0) return rc;
@@ -636,6 +666,7 @@ int XzRptAllPlu(int report_no) {
         return rc;
       }
       bool have_totals = false;
+      plu_sum.known = false;
       if (sum_listed) {
         Take how = kLeftOut;
         if (int rc = classify(recno, &how); rc < 0) return rc;
@@ -656,18 +687,24 @@ int XzRptAllPlu(int report_no) {
 
       // First line: descriptor and code.
       InitPrnBuffer();
-      char desc[21] = {};
-      std::memcpy(desc, v.rec.acDesc, 20);
-      for (int i = 0; i < 20; ++i)
-        if (desc[i] == 0) desc[i] = ' ';
-      PutAtCol(1, desc);
+      for (int i = 0; i < 20; ++i) aubPrtMsg[i] = v.rec.acDesc[i] ? v.rec.acDesc[i] : ' ';
       char code[19] = {};
       Bcd2Str(code, v.rec.aubPluCode, 18);
-      Str2PrtMsg(1, aubPrtMsg, code, 0);
+      Str2PrtMsg(1, aubPrtMsg, code, 18, 0);
       if (int rc = EmitLine(report); rc < 0) return rc;
 
       uint8_t count[kCnt], amount[kAmt];
-      if (int rc = PluSums(r, rec, count, amount); rc < 0) return rc;
+      const int64_t* count_number = plu_sum.known ? &plu_sum.count : nullptr;
+      const int64_t* amount_number = plu_sum.known ? &plu_sum.amount : nullptr;
+      // The packed sums are made only for the columns that work on them.
+      const bool packed_needed = !plu_sum.known || plu_sum.count == 0 || plu_sum.amount == 0 || r.opt_promo ||
+                                 r.opt_usage || r.opt_percent || r.opt_profit;
+      if (packed_needed && plu_sum.known) {
+        BcdSignedPut(plu_sum.count, count, kCnt);
+        BcdSignedPut(plu_sum.amount, amount, kAmt);
+      } else if (packed_needed) {
+        if (int rc = PluSums(r, rec, count, amount); rc < 0) return rc;
+      }
 
       // Second line: markers, promotion/waste, usage, share.
       InitPrnBuffer();
@@ -707,8 +744,8 @@ int XzRptAllPlu(int report_no) {
                       v.groups[1], v.groups[2]);
         Str2PrtMsg(24, aubPrtMsg, groups, 0);
       }
-      if (int rc = PutQty(17, count, kCnt); rc < 0) return rc;
-      if (int rc = PutAmount(1, amount, kAmt); rc < 0) return rc;
+      if (int rc = PutQty(17, count, kCnt, count_number); rc < 0) return rc;
+      if (int rc = PutAmount(1, amount, kAmt, amount_number); rc < 0) return rc;
       if (int rc = EmitLine(report); rc < 0) return rc;
       if (report == 10) {
         for (int s = 0; s < r.slots; ++s) {

@@ -621,10 +621,15 @@ void Bcd2Str(char* text, const void* data, int n) {
     std::strcpy(text, "0");
     return;
   }
+  // A byte at a time: its two nibbles, the high one first.
+  static constexpr char kHex[] = "0123456789ABCDEF";
   const auto* p = static_cast<const uint8_t*>(data);
-  const size_t end = 2 * ((size_t(n) + 1) / 2);
   size_t t = 0;
-  for (size_t i = end - size_t(n); i < end; ++i) text[t++] = "0123456789ABCDEF"[StGetNibble(p, i)];
+  if (n % 2) text[t++] = kHex[*p++ & 0x0F];
+  for (; t < size_t(n); ++p) {
+    text[t++] = kHex[*p >> 4];
+    text[t++] = kHex[*p & 0x0F];
+  }
   text[t] = '\0';
 }
 

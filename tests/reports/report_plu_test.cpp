@@ -3,14 +3,19 @@
 // the refusals, the not-found list and the screen pages of a long report.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
+#include <sstream>
 
 #include "reports/body_fixture.h"
 #include "reports/report_bodies.h"
 #include "reports/report_plu.h"
+#include "reports/report_print.h"
+#include "reports/report_table.h"
 #include "store/errors.h"
 #include "store/options.h"
 #include "store/plu.h"
+#include "support/platform/files.h"
 
 namespace {
 
@@ -245,6 +250,76 @@ TEST_F(PluReportTest, TotalsGoOnPastFieldsThatAreNotPlainNumbers) {
   EXPECT_TRUE(Contains(lines, "                       1           $0.00")) << "PLU2";
   EXPECT_TRUE(Contains(lines, "                       2           $0.00")) << "PLU3";
   EXPECT_EQ(lines.back(), "                       7           $5.00");
+}
+
+// The printed listing takes each PLU's count and amount from the numbers its
+// sums read; the screen's listing makes them from the stored fields. Both
+// show every kind of field alike: signs, zeros, a minus zero and a damaged
+// field.
+TEST_F(PluReportTest, APrintedListingShowsEveryPluAsTheScreenDoes) {
+  Sell(0, 100, 100);
+  Sell(1, -300, -450);  // refunded
+  Sell(2, 0, 725);
+  Sell(3, 250, 0);
+  Sell(4, 1, 99999999);
+  Sell(5, 200, 300);
+  Sell(6, 200, 300);
+  std::vector<uint8_t> rec(paxFileTab[F_PLU1].size);
+  const int count_end = 3 * CountBytes() - 1, amount_end = 3 * CountBytes() + AmountBytes() - 1;
+  ASSERT_GE(GetFileRec(F_PLU1, 5, 1, rec.data(), rec.size()), 0);
+  rec[size_t(amount_end) - 1] = 0xA2;  // a digit nibble above 9
+  ASSERT_EQ(PutFileRec(F_PLU1, 5, 1, rec.data(), rec.size()), 0);
+  ASSERT_GE(GetFileRec(F_PLU1, 6, 1, rec.data(), rec.size()), 0);
+  std::fill(rec.begin() + 2 * CountBytes(), rec.begin() + count_end + 1, uint8_t(0));
+  rec[size_t(count_end)] = 0x0D;  // minus zero
+  ASSERT_EQ(PutFileRec(F_PLU1, 6, 1, rec.data(), rec.size()), 0);
+
+  // The lines from the first PLU's on, trailing blanks cut, without the
+  // blank lines and the lines of the heading (which a screen page repeats).
+  auto trimmed = [](std::string l) {
+    while (!l.empty() && l.back() == ' ') l.pop_back();
+    return l;
+  };
+  auto listing = [&](const std::vector<std::string>& lines, const std::set<std::string>& heading) {
+    std::vector<std::string> out;
+    bool in = false;
+    for (const std::string& line : lines) {
+      const std::string l = trimmed(line);
+      in = in || l.rfind("PLU", 0) == 0;
+      if (in && !l.empty() && !heading.count(l)) out.push_back(l);
+    }
+    return out;
+  };
+
+  xOptXz = xz_opt{};
+  xOptXz.uwRptNo = 3;
+  xOptXz.ubJobMode = WithLevel(0, 0);
+  RepHalf(3, 0)->ubMode = WithLevel(0, 0);
+  std::filesystem::remove(PaperPath(13));
+  ASSERT_EQ(PrintXzReport(ctx_, 0), 0);
+  std::vector<std::string> printed;
+  std::set<std::string> heading;
+  std::istringstream in(ReadText(PaperPath(13)));
+  bool listed = false;
+  for (std::string l; std::getline(in, l);) {
+    printed.push_back(l);
+    listed = listed || trimmed(l).rfind("PLU", 0) == 0;
+    if (!listed) heading.insert(trimmed(l));
+  }
+  std::vector<std::string> paper = listing(printed, heading);
+
+  std::vector<std::string> shown;
+  ASSERT_EQ(Show(3, &shown), 0);
+  for (int pages = 1; !(xOptXz.ubJobState & kJobStateLastPage) && pages < 20; ++pages) {
+    ASSERT_EQ(XZReportRunCont(3), 0);
+    const std::vector<std::string> page = Shown();
+    shown.insert(shown.end(), page.begin(), page.end());
+  }
+  const std::vector<std::string> screen = listing(shown, heading);
+  ASSERT_EQ(screen.size(), 7u * 2 + 2);
+  ASSERT_GE(paper.size(), screen.size());
+  paper.resize(screen.size());
+  EXPECT_EQ(paper, screen);
 }
 
 // The linked groups of a status group that is written while the report runs
