@@ -32,7 +32,11 @@
 
 namespace {
 
-constexpr char kMagic[4] = {'Z', 'D', 'U', 'E'};
+// The file's check is a WordCheck; a file of the earlier form ("ZDUE", left
+// due by the build before across an update) has an Fnv1a check and reads
+// back as well.
+constexpr char kMagic[4] = {'Z', 'D', 'U', '2'};
+constexpr char kEarlierMagic[4] = {'Z', 'D', 'U', 'E'};
 constexpr size_t kPacketHead = offsetof(print_packet, axLine);
 constexpr int kMaxPrinter = 42;
 // Far above the paper of the longest report (the PLU report by price level
@@ -169,10 +173,20 @@ std::vector<Held> HeldPackets(const std::vector<Block>& blocks, uint32_t count) 
 
 // The packets of a due file, or false when it is not what the mark names.
 bool Parse(const std::vector<uint8_t>& data, const due_mark& m, std::vector<Held>* packets) {
-  if (data.size() != m.size || Fnv1a(kFnv1aStart, data.data(), data.size()) != m.check || data.size() < sizeof(due_head)) return false;
+  if (data.size() != m.size || data.size() < sizeof(due_head)) return false;
   due_head h;
   std::memcpy(&h, data.data(), sizeof h);
-  if (std::memcmp(h.magic, kMagic, sizeof kMagic) != 0 || h.seq != m.seq) return false;
+  uint32_t check = 0;
+  if (std::memcmp(h.magic, kMagic, sizeof kMagic) == 0) {
+    WordCheck c;
+    c.Add(data.data(), data.size());
+    check = c.Value();
+  } else if (std::memcmp(h.magic, kEarlierMagic, sizeof kEarlierMagic) == 0) {
+    check = Fnv1a(kFnv1aStart, data.data(), data.size());
+  } else {
+    return false;
+  }
+  if (check != m.check || h.seq != m.seq) return false;
   size_t at = sizeof h;
   for (uint32_t i = 0; i < h.count; ++i) {
     due_packet d;
@@ -321,15 +335,16 @@ void PrintHold::Due() {
                   size, DuePath(slot).c_str());
     return;
   }
-  uint32_t check = Fnv1a(kFnv1aStart, &head, sizeof head);
-  for (const Block& b : h.blocks) check = Fnv1a(check, b.bytes.get(), b.used);
+  WordCheck check;
+  check.Add(&head, sizeof head);
+  for (const Block& b : h.blocks) check.Add(b.bytes.get(), b.used);
   if (!WriteFile(DuePath(slot), head, h.blocks, size)) {
     ConsolePrintf("print: cannot write %s: %s\n\r", DuePath(slot).c_str(), std::strerror(errno));
     return;
   }
   m.due = 1;
   m.size = uint32_t(size);
-  m.check = check;
+  m.check = check.Value();
   m.done = 0;
   WriteMark(slot, m);
 }

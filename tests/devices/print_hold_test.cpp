@@ -9,10 +9,12 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "devices/print_hold.h"
+#include "platform/fd_io.h"
 #include "platform/console.h"
 #include "platform/pwfail.h"
 #include "print_fixture.h"
@@ -144,6 +146,33 @@ TEST_F(PrintHoldTest, ALongReportLeftDuePrintsWholeAtTheStart) {
   ASSERT_FALSE(Restart());
   EXPECT_EQ(PrintDueJobs(ctx_), 1);
   EXPECT_EQ(PaperDifference(Paper(13), expected), "");
+}
+
+// A due file the build before left across an update (its own head and
+// check) prints as well.
+TEST_F(PrintHoldTest, ADueFileOfTheEarlierFormPrintsAtTheStart) {
+  InChild([&] {
+    PrintHold held(ctx_);
+    Sale();
+    {
+      PowerFailGuard sale;
+      held.Due();
+    }
+    _exit(0);
+  });
+  std::string bytes;
+  {
+    std::ifstream in(Due(), std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_GT(bytes.size(), 4u);
+  bytes.replace(0, 4, "ZDUE");
+  std::ofstream(Due(), std::ios::binary | std::ios::trunc) << bytes;
+  // The mark's check field (after its due flag, sequence number and size).
+  SetPgmU32(sysvar::kPrintDue + 12, Fnv1a(kFnv1aStart, bytes.data(), bytes.size()));
+  ASSERT_FALSE(Restart());
+  EXPECT_EQ(PrintDueJobs(ctx_), 2);
+  EXPECT_EQ(Paper(13), "NO.000007\n** COPY **\nTOTAL 2.00\n" + std::string(kEnd));
 }
 
 TEST_F(PrintHoldTest, ADueFileThatDoesNotReadBackIsDroppedAndSaidSo) {
