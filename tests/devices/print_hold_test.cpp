@@ -49,6 +49,19 @@ class PrintHoldTest : public PrintTest {
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
   }
+  // A sale marked due in a committed bracket, by a process that then ends
+  // before printing it.
+  void SaleLeftDue() {
+    InChild([&] {
+      PrintHold held(ctx_);
+      Sale();
+      {
+        PowerFailGuard sale;
+        held.Due();
+      }
+      _exit(0);
+    });
+  }
   std::string Due() const { return root_.file("print.due"); }
 };
 
@@ -151,15 +164,7 @@ TEST_F(PrintHoldTest, ALongReportLeftDuePrintsWholeAtTheStart) {
 // A due file the build before left across an update (its own head and
 // check) prints as well.
 TEST_F(PrintHoldTest, ADueFileOfTheEarlierFormPrintsAtTheStart) {
-  InChild([&] {
-    PrintHold held(ctx_);
-    Sale();
-    {
-      PowerFailGuard sale;
-      held.Due();
-    }
-    _exit(0);
-  });
+  SaleLeftDue();
   std::string bytes;
   {
     std::ifstream in(Due(), std::ios::binary);
@@ -197,15 +202,7 @@ TEST_F(PrintHoldTest, ADueFileThatDoesNotReadBackIsDroppedAndSaidSo) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     console.clear();
-    InChild([&] {
-      PrintHold held(ctx_);
-      Sale();
-      {
-        PowerFailGuard sale;
-        held.Due();
-      }
-      _exit(0);
-    });
+    SaleLeftDue();
     c.spoil(Due());
     ASSERT_FALSE(Restart());
     EXPECT_EQ(PrintDueJobs(ctx_), 0);
