@@ -255,12 +255,20 @@ int Computation::ItemRate(int32_t rate) {
     if (master >= 0) per_unit = TendRoundAmt(stored / WholeUnits(ItemRec(t, master)));
   }
   int32_t d = 0, base = 0;
+  // Taken back, the discount the line holds is taken once over all the items
+  // it covers (like items a recalled check brought back one line each).
+  bool taken = false;
+  int mains = 0;
+  for (int i = start; reentry && i < end; ++i)
+    if (Main(ItemRec(t, i))) ++mains;
   for (int i = start; i < end; ++i) {
     itemz_rec* r = ItemRec(t, i);
     itemz_aux* a = ItemAux(t, i);
     if (!Plain(r)) continue;
     const bool main = Main(r);
-    if (main) {
+    const bool again = main && reentry && taken;
+    if (main && !again) {
+      taken = true;
       itemz_work w{};
       if (int rc = CalEachItemDisc(ctx, rate, &w, taxes, i, code, index, pass, 0); rc < 0) return rc;
       d = w.slAmount;
@@ -289,8 +297,9 @@ int Computation::ItemRate(int32_t rate) {
     UpdateTaxable(ctx, taxes, r, code, share, pass);
     if (!voided && !reentry) Mark(r);
     MoveNet(ctx, r, a, share);
-    if (main) {
-      a->slBackupAmt += reentry ? -d : d;
+    if (main && mains > 1) a->slBackupAmt -= share;
+    if (main && !again) {
+      if (mains <= 1) a->slBackupAmt += reentry ? -d : d;
       result += d;
       if (!voided && !reentry && a->slNetAmt != -1 && Opt(gen::kConsolidateLikeItems))
         MarkMerged(t, i, end, nets ? kItm29Netted : 0, kItm30Discounted, true);
