@@ -216,6 +216,20 @@ int MergedRegistration(remote_global* ctx, int line) {
   return line;
 }
 
+// An item rate discount that covers items before `start` that stay (like
+// items a recalled check brought back one line each) stays with them: the
+// itemizer takes it as the rate of what stays once this item is gone.
+bool StaysWithOthers(remote_global* ctx, int line, int start) {
+  const itemz_rec* r = Rec(ctx, line);
+  if (!ItemPcntKey(r) || Voided(r) || FkOn(PcntOptions(r), fk::pcnt::kAmount)) return false;
+  const itm_pcnt* p = Pcnt(r);
+  for (int i = p->uwStart; i < start && i < Table(ctx)->count; ++i) {
+    const itemz_rec* c = Rec(ctx, i);
+    if (IsPlu(c) && (c->ubFlag4 & kItm4Master) && !Voided(c) && !IsCondiment(c)) return true;
+  }
+  return false;
+}
+
 // V5-V9: the range [start, end) of the void that starts at `start`.
 int VoidRange(remote_global* ctx, int target, int* start_io, int* end_out, void_marks* marks) {
   itemz_tbl* t = Table(ctx);
@@ -247,7 +261,8 @@ int VoidRange(remote_global* ctx, int target, int* start_io, int* end_out, void_
       const bool merged = IsPlu(e) && e->slQty == 0 && !Voided(e) && target == start &&
                           FindHolderItemz(ctx, e, end, ctx->uwFirstOpen) == target;
       const bool own_condiment = !condiment && !Voided(e) && IsCondiment(e);
-      if (Voided(e) || e->ubType == ITM_CORR || (e->ubType == ITM_PCNT && !condiment) || merged || own_condiment)
+      const bool pcnt = e->ubType == ITM_PCNT && !condiment && !StaysWithOthers(ctx, end, start);
+      if (Voided(e) || e->ubType == ITM_CORR || pcnt || merged || own_condiment)
         ++end;
       else
         break;
@@ -287,7 +302,8 @@ int VoidRange(remote_global* ctx, int target, int* start_io, int* end_out, void_
     const itemz_rec* e = Rec(ctx, end);
     if (IsPlu(e) && (e->ubTax & kItm28Netted)) {
       ++end;
-    } else if (ItemPcntKey(e) && !Voided(e) && !condiment && s->ubType != ITM_PCNT) {
+    } else if (ItemPcntKey(e) && !Voided(e) && !condiment && s->ubType != ITM_PCNT &&
+               !StaysWithOthers(ctx, end, start)) {
       marks->item_pcnt = end;
       marks->reentry = true;
       const int next = GetNextMainItem(ctx, end + 1, count - 1, 0, 0, 0, 6);

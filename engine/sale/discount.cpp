@@ -1,6 +1,7 @@
 #include "engine/sale/discount.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/sale/amount_due.h"
 #include "engine/sale/item_names.h"
@@ -254,12 +255,20 @@ int Computation::ItemRate(int32_t rate) {
     if (master >= 0) per_unit = TendRoundAmt(stored / WholeUnits(ItemRec(t, master)));
   }
   int32_t d = 0, base = 0;
+  // Taken back, the discount the line holds is taken once over all the items
+  // it covers (like items a recalled check brought back one line each).
+  bool taken = false;
+  int mains = 0;
+  for (int i = start; reentry && i < end; ++i)
+    if (Main(ItemRec(t, i))) ++mains;
   for (int i = start; i < end; ++i) {
     itemz_rec* r = ItemRec(t, i);
     itemz_aux* a = ItemAux(t, i);
     if (!Plain(r)) continue;
     const bool main = Main(r);
-    if (main) {
+    const bool again = main && reentry && taken;
+    if (main && !again) {
+      taken = true;
       itemz_work w{};
       if (int rc = CalEachItemDisc(ctx, rate, &w, taxes, i, code, index, pass, 0); rc < 0) return rc;
       d = w.slAmount;
@@ -288,8 +297,9 @@ int Computation::ItemRate(int32_t rate) {
     UpdateTaxable(ctx, taxes, r, code, share, pass);
     if (!voided && !reentry) Mark(r);
     MoveNet(ctx, r, a, share);
-    if (main) {
-      a->slBackupAmt += reentry ? -d : d;
+    if (main && mains > 1) a->slBackupAmt -= share;
+    if (main && !again) {
+      if (mains <= 1) a->slBackupAmt += reentry ? -d : d;
       result += d;
       if (!voided && !reentry && a->slNetAmt != -1 && Opt(gen::kConsolidateLikeItems))
         MarkMerged(t, i, end, nets ? kItm29Netted : 0, kItm30Discounted, true);
@@ -667,6 +677,73 @@ void KeepNettedShare(remote_global* ctx, itemz_tbl* items, int line) {
     }
     return;
   }
+}
+
+int ItemRateLeft(remote_global* ctx, itemz_tbl* items, int from, int to, tax_blk* taxes, std::vector<int>* changed) {
+  if (items == nullptr) return 0;
+  for (int k = std::max(to, 0); k < items->count; ++k) {
+    itemz_rec* rec = ItemRec(items, k);
+    if (rec->ubType != ITM_PCNT || PvVoid(rec)) continue;
+    itm_pcnt* p = Pcnt(rec);
+    const func_key key = ReadFuncKey(p->uwCode);
+    if (FkOn(key, fk::pcnt::kSale) || FkOn(key, fk::pcnt::kAmount) || FkOn(key, fk::pcnt::kDoItDiscount) ||
+        (p->ubFlags & kPcnt44Coupon) || (p->ubFlags46 & kPcnt46Selective))
+      continue;
+    const int start = p->uwStart, end = std::min<int>(p->uwEnd, items->count);
+    bool left = false, stays = false;
+    for (int i = start; i < end; ++i) {
+      const itemz_rec* r = ItemRec(items, i);
+      if (r->ubType != ITM_PLU || !(r->ubFlag4 & kItm4Master) || Group(r).Condiment()) continue;
+      if (i >= from && i < to && Voided(r)) left = true;
+      else if (Main(r)) stays = true;
+    }
+    if (!left || !stays) continue;
+    // The items that stay are what the rate is taken of now: their amounts
+    // with the item discounts that stand between them and this one.
+    int32_t base = 0;
+    for (int i = start; i < end; ++i) {
+      itemz_rec* r = ItemRec(items, i);
+      if (Plain(r)) base += ItemAux(items, i)->slAmount;
+      else if (i > start && r->ubType == ITM_PCNT && !PvVoid(r)) {
+        const func_key other = ReadFuncKey(Pcnt(r)->uwCode);
+        if (!FkOn(other, fk::pcnt::kSale) && !FkOn(other, fk::pcnt::kAmount)) base += Pcnt(r)->slDiscount;
+      }
+    }
+    int32_t value = p->slValue;
+    if (!FkOn(key, fk::pcnt::kPlus)) value = -value;
+    int32_t now = 0;
+    if (int rc = ApplyRate(base, value, &now); rc < 0) return rc;
+    const int32_t delta = now - p->slDiscount;
+    if (delta == 0) continue;
+    // The change is shared over the lines that stay as the discount was.
+    int32_t amounts = 0;
+    for (int i = start; i < end; ++i)
+      if (Plain(ItemRec(items, i))) amounts += ItemAux(items, i)->slAmount;
+    const int last = LastEligible(start, end, [&](int i) { return Plain(ItemRec(items, i)); });
+    slBackDcntAmt = 0;
+    int current = -1;
+    for (int i = start; i < end; ++i) {
+      itemz_rec* r = ItemRec(items, i);
+      itemz_aux* a = ItemAux(items, i);
+      if (!Plain(r)) continue;
+      if (Main(r)) current = i;
+      int32_t share = 0;
+      if (int rc = Share(ctx, items, a->slAmount, amounts, delta, last, i, r->ubSeat, 1, &share); rc < 0) return rc;
+      UpdateTaxable(ctx, taxes, r, p->uwCode, share, 0);
+      const int32_t before = NetOrAmount(a);
+      MoveNetOnly(ctx, r, a, share);
+      if (r->ubFlag3 & kItm3InCheck) UpStoredNetMove(ctx, r, NetOrAmount(a) - before);
+      if (current >= 0) ItemAux(items, current)->slBackupAmt += share;
+    }
+    p->slDiscount = now;
+    p->slItemDisc += delta;
+    ItemAux(items, k)->slAmount = now;
+    const int n = p->uwCode - kPcntCode1;
+    if (n >= 0 && n < 10)
+      AdCntl2(ctx, 0, delta, uint16_t(kFinPcnt1 + n), kCntlFin, uint16_t(kEmpPcnt1 + n), kCntlEmp, 0);
+    if (changed != nullptr) changed->push_back(k);
+  }
+  return 0;
 }
 
 void CheckPcnt(remote_global* ctx, int from, int to) {

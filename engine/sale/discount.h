@@ -4,6 +4,7 @@
 // voided.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 struct remote_global;
 struct itemz_tbl;
@@ -51,6 +52,14 @@ int CalSalePerDisc(remote_global* ctx, const tax_blk* source, tax_blk* taxes, in
 // carry the whole discount the sale keeps (a line stored with a check, whose
 // totals were counted at the store, moves them by the share).
 void KeepNettedShare(remote_global* ctx, itemz_tbl* items, int line);
+
+// Lines from..to-1 of `items` were just taken back (voided or corrected):
+// an item rate discount standing after them that covered one of those items
+// and covers others that stay becomes the rate of what stays. Its line, the
+// covered lines' net amounts, `taxes` and the key's counters move by the
+// difference; the percent lines changed are added to `changed`. 0 or a
+// packed-BCD error.
+int ItemRateLeft(remote_global* ctx, itemz_tbl* items, int from, int to, tax_blk* taxes, std::vector<int>* changed);
 
 // Clears the discount marks of lines from..to-1 that no percent line covers
 // any more.

@@ -1277,6 +1277,25 @@ int MngItemz(remote_global* ctx, key_event* key, uint16_t* line, int mode) {
     }
   }
 
+  // An item discount that covered an item taken back and covers others that
+  // stay is the rate of what stays.
+  if (ps.corr && !promo) {
+    tax_blk moved{};
+    std::vector<int> changed;
+    if (int rc = ItemRateLeft(ctx, t, to, corr_end, &moved, &changed); rc < 0) {
+      *line = uint16_t(last);
+      return rc;
+    }
+    AddTaxes(&moved, ps.acc, 1);
+    TaxBackup(ctx, Blk(ctx->aubTaxPostLine));
+    for (int k : changed) {
+      itemz_rec* r = ItemRec(t, k);
+      r->ubFlag4 |= kItm4Refresh;
+      MkSaleDispMsg(ctx, k, ItemAux(t, k)->acLine, r->slQty, ItemAux(t, k)->slAmount, 99, kSaleLineBytes,
+                    ps.flags & ~kSdJournal, kSdModeNormal);
+    }
+  }
+
   // The kitchen side of a correction.
   int kitchen = 0;
   if (ps.corr && ps.plain_plu >= 0 && !promo) {
