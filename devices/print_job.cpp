@@ -76,21 +76,6 @@ void SendCancel(int printer, print_packet* pk, int kind) {
   pk->uwEnd = end;
 }
 
-// Eight bytes at a time: whether n bytes at s hold the byte b.
-bool HasByte(const char* s, size_t n, uint8_t b) {
-  constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
-  size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    uint64_t w;
-    std::memcpy(&w, s + i, sizeof w);
-    w ^= kOnes * b;
-    if ((w - kOnes) & ~w & kHighs) return true;
-  }
-  for (; i < n; ++i)
-    if (uint8_t(s[i]) == b) return true;
-  return false;
-}
-
 // NormStr of a text of `length` bytes (-1: up to its NUL); the length of
 // what dst holds.
 int NormText(char* dst, const char* src, int length, int n) {
@@ -98,7 +83,7 @@ int NormText(char* dst, const char* src, int length, int n) {
   // Without a double-width mark the text is cut at n bytes.
   if (n >= 0) {
     const size_t given = length < 0 ? strnlen(src, size_t(n)) : std::min(size_t(length), size_t(n));
-    if (!HasByte(src, given, kPcDouble)) {
+    if (FindShort(src, given, kPcDouble) == given) {
       CopyShort(dst, src, given);
       dst[given] = 0;
       return int(given);
@@ -462,18 +447,7 @@ bool PacketSane(const print_packet* pk, int lengths[kPacketLines]) {
     if (!KnownKind(ln.ubKind)) return false;
     lengths[i] = 0;
     if (ln.ubKind == kLineBitmap) continue;
-    // The text's NUL, eight bytes at a time.
-    int at = 0;
-    constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
-    for (; at + 8 <= int(sizeof ln.acText); at += 8) {
-      uint64_t w;
-      std::memcpy(&w, ln.acText + at, sizeof w);
-      if (const uint64_t m = (w - kOnes) & ~w & kHighs) {
-        at += __builtin_ctzll(m) / 8;
-        break;
-      }
-    }
-    while (at < int(sizeof ln.acText) && ln.acText[at] != 0) ++at;
+    const int at = int(FindShort(ln.acText, sizeof ln.acText, 0));
     if (at == int(sizeof ln.acText)) return false;
     lengths[i] = at;
   }

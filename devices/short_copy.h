@@ -1,7 +1,8 @@
-// Copies of the few bytes of a print line, made in place: a call to the
-// library's copy costs more than the copy itself at these lengths.
+// Copies and searches of the few bytes of a print line, made in place: a
+// call to the library costs more than the work itself at these lengths.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 // memcpy(to, from, n) for the short texts of print lines; reads and writes
@@ -22,4 +23,21 @@ inline void CopyShort(void* to, const void* from, size_t n) {
   } else {
     for (size_t i = 0; i < n; ++i) d[i] = s[i];
   }
+}
+
+// The index of the first byte b among the n bytes at s, else n; looked
+// through eight bytes at a time, reading no byte outside the n.
+inline size_t FindShort(const void* s, size_t n, uint8_t b) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+  const auto* p = static_cast<const unsigned char*>(s);
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, p + i, sizeof w);
+    w ^= kOnes * b;
+    if (const uint64_t m = (w - kOnes) & ~w & kHighs) return i + size_t(__builtin_ctzll(m) / 8);
+  }
+  for (; i < n; ++i)
+    if (p[i] == b) return i;
+  return n;
 }

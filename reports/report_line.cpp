@@ -164,19 +164,6 @@ int PrintLineOf(const char* line, int length) {
   return rc < 0 ? rc : 0;
 }
 
-// strnlen(text, n); the shared line (most lines are made there) is looked
-// through eight bytes at a time, its room being known.
-size_t LineLength(const char* text, size_t n) {
-  if (text != aubPrtMsg || n > sizeof aubPrtMsg - 8) return strnlen(text, n);
-  constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
-  for (size_t i = 0; i < n; i += 8) {
-    uint64_t w;
-    std::memcpy(&w, text + i, sizeof w);
-    if (const uint64_t m = (w - kOnes) & ~w & kHighs) return std::min(n, i + size_t(__builtin_ctzll(m) / 8));
-  }
-  return n;
-}
-
 }  // namespace
 
 int XzRptPrintLine(const char* line) { return PrintLineOf(line, -1); }
@@ -185,7 +172,9 @@ int PrintMsg(int report, int, const char* text, int) {
   const int width = report == kEjReport ? kRptWidth + 1 : kRptWidth;
   char line[kRptLineSize];
   const char* made = line;
-  const size_t given = text ? LineLength(text, size_t(width)) : 0;
+  // The shared line (most lines are made there) has room for the
+  // eight-byte look; another text may end before the width.
+  const size_t given = !text ? 0 : text == aubPrtMsg ? FindShort(text, size_t(width), 0) : strnlen(text, size_t(width));
   int length = 0;
   if (report != kEjReport) {
     // MkGoodPrtMsg's line, made in place: empty, or the text on 40 columns,
